@@ -1,0 +1,78 @@
+#pragma once
+// The message catalogue: every text the system shows, records or raises is a
+// numbered entry (100001 to 115782) with placeholders "@1" ... "@n" for its
+// arguments.
+//
+// Compiled texts are immutable and shared by the whole process. Texts read from
+// `tab_messaggi` for a language are kept in one table per language code, also
+// shared by the whole process; a look-up names the language it wants, so two
+// root objects whose users speak different languages never see each other's
+// texts. A look-up without a language (code that runs without a user) gets the
+// compiled texts.
+#include <array>
+#include <initializer_list>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Variant.h"
+
+class KLDatabase;
+
+// First and last number of the catalogue.
+inline constexpr int KLPrimoMessaggio = 100001;
+inline constexpr int KLUltimoMessaggio = 115782;
+
+// The text of message PNumero (compiled texts) with its placeholders replaced.
+std::string KLMessaggio(int PNumero, std::initializer_list<rtl::Variant> PArgomenti = {});
+
+// The same in the language PLingua: the text loaded for that language when there
+// is one, else the compiled text. An empty PLingua means the compiled texts.
+std::string KLMessaggioLingua(const std::string& PLingua, int PNumero,
+                              std::initializer_list<rtl::Variant> PArgomenti = {});
+
+// The look-up behind KLMessaggio with an argument list built at run time.
+std::string KLMessaggioDaIndice(int PNumero, std::span<const rtl::Variant> PArgomenti,
+                                const std::string& PLingua = {});
+
+// The text of message PNumero before substitution. Numbers outside the catalogue
+// give "INDICE NON VALIDO " followed by PNumero - 100000. Numbers of the catalogue
+// that have no text of their own give "MESSAGGIO <n>" followed by one placeholder
+// per argument, so the arguments of the caller stay visible.
+std::string KLTestoMessaggio(int PNumero, const std::string& PLingua = {}, std::size_t PNumeroArgomenti = 0);
+
+// Replaces "@k" by argument k, for k from the number of arguments down to 1.
+std::string KLSostituisciParametri(std::string PTesto, std::span<const rtl::Variant> PArgomenti);
+
+// The text form of one argument.
+std::string KLValoreParametro(const rtl::Variant& PArgomento);
+
+// The text of the number paired with the first code equal to PCodice; 105741
+// "NESSUNA DESCRIZIONE" when no code matches.
+std::string KLMessaggioDaCodice(const std::vector<int>& PNumeri, const std::vector<int>& PCodici, int PCodice,
+                                const std::string& PLingua = {});
+
+// Loads the texts of language PLingua (falling back to the neutral language "*")
+// from `tab_messaggi` on the given connection, replacing what was loaded before
+// for that language. On failure the texts loaded before are kept.
+void KLCaricaMessaggiLingua(KLDatabase& PConnection, const std::string& PLingua);
+
+// Installs the texts of a language (number -> text) as KLCaricaMessaggiLingua
+// does after reading them. Numbers outside the catalogue are ignored.
+void KLImpostaMessaggiLingua(const std::string& PLingua, std::map<int, std::string> PTesti);
+
+// Forgets every loaded language (library unload, tests).
+void KLLiberaMessaggiLingua();
+
+// Operator keyword table: ">", ">=", "<", "<=", "=", "<>", "WORDS", "LIKE", and the
+// compiled texts of 107000 "LIBERO" and 107001 "SQL-LIBERO".
+const std::array<std::string, 10>& KLOperatori();
+
+// The compiled texts the catalogue holds, sorted by number (numbers absent from
+// this table get the generic text).
+struct KLTestoCompilato {
+    int Numero;
+    const char* Testo;
+};
+std::span<const KLTestoCompilato> KLTestiCompilati();
