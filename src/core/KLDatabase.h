@@ -1,0 +1,55 @@
+#pragma once
+// The system's database connection. Opened from the configuration file, from
+// explicit parameters, from another connection (SQL Server through ODBC), or
+// from a connect string and an initial file name (the embedded SQLite file).
+// Every connect runs "SET ANSI_WARNINGS OFF" once (a no-op on SQLite).
+#include "platform/data/Connection.h"
+
+#include <functional>
+#include <string>
+
+// Process-wide application name announced by every connection.
+extern std::string KLNomeApplicazione;
+
+class QVDatabase : public data::Connection {};
+
+class KLDatabase : public QVDatabase {
+public:
+    KLDatabase();
+    ~KLDatabase() override;
+
+    bool FLinguaggioModificato = false;
+    std::string KLdbregdbServerName;
+    std::string KLdbregdbDatabaseName;
+    std::string KLdbregdbUserName;
+    std::string KLdbregdbPassword;
+    bool KLdbregdbDaKeloIni = true;
+    bool KLdbregdbAutenticazioneTrusted = false;
+    std::function<void()> OnLocalReconnect;
+
+    void OpenFromIniFile(const std::string& PApplicationName, const std::string& PPathKeloIni);
+    void OpenFromParameters(const std::string& PServer, const std::string& PUser, const std::string& PPassword,
+                            const std::string& PDatabase, int PPacketSize, int PLockTimeout,
+                            bool PAutenticazioneTrusted, const std::string& PApplicationName);
+    void OpenFromConnection(const KLDatabase* PConnection, const std::string& PApplicationName);
+    // Local database: the connect string as given and the database file.
+    void OpenFromSubParameters(const std::string& ConnectString, const std::string& InitilaFileName);
+    // Opens from the configuration file found by the ini locator when the
+    // current parameters fail (the after-streaming fall-back).
+    void Loaded();
+
+    void ApriConnessione(const std::string& server, const std::string& user, const std::string& password,
+                         const std::string& applicationName, bool trusted, int lockTimeout, int packetSize,
+                         const std::string& database);
+    void ImpostaAnsiWarnings(data::Connection& connection);
+    void DoAfterConnect();
+
+    // The ODBC connect string (FreeTDS) of the current parameters, password masked.
+    std::string ConnectStringForLog() const;
+
+    // Builds the ODBC connect string for SQL Server through FreeTDS.
+    static std::string BuildOdbcConnectString(const data::ConnectionParams& params);
+
+private:
+    bool afterConnectInstalled_ = false;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// The system's stored-procedure call: a data::StoredProc with the system defaults.
+#include "core/KLQueryTimeOut.h"
+#include "platform/data/StoredProc.h"
+
+#include <string>
+
+class TStoredProcW9 : public data::StoredProc {
+public:
+    TStoredProcW9();
+    void Loaded();
+
+    const std::string& LimitazioneAccessoStored() const { return FLimitazioneAccessoStored; }
+    void SetLimitazioneAccessoStored(std::string value) { FLimitazioneAccessoStored = std::move(value); }
+    bool SnapshotActive = false;
+
+private:
+    void ApplyDefaults();
+    std::string FLimitazioneAccessoStored;
+};

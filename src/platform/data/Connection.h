@@ -1,0 +1,68 @@
+#pragma once
+// A database connection: one backend, its transaction, and a counter of the
+// statements sent (every command and procedure call counts one; tests and
+// benchmarks read it to prove how often a computation reaches the database).
+#include "platform/data/Backend.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace data {
+
+class Connection {
+public:
+    Connection();
+    virtual ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Parameters of the next Open.
+    ConnectionParams& Params() { return params_; }
+    const ConnectionParams& Params() const { return params_; }
+
+    // Opens with Params(); runs AfterConnect once connected. A failed open
+    // leaves the connection closed and raises the backend's error.
+    void Open();
+    void Close() noexcept;
+    void Disconnect() noexcept { Close(); }
+    bool Connected() const;
+
+    // Run after each successful connect.
+    std::function<void(Connection&)> AfterConnect;
+
+    // Transactions. StartTransaction inside a transaction raises.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+
+    // Runs a text without parameters and without a result.
+    int64_t ExecSQL(const std::string& text);
+
+    // Used by the datasets; each call counts one statement.
+    ExecResult Execute(const Command& command);
+    ExecResult ExecuteProcedure(const ProcedureCall& call);
+
+    uint64_t StatementCount() const { return statements_; }
+    void ResetStatementCount() { statements_ = 0; }
+
+    // The open backend (nullptr when closed).
+    Backend* GetBackend() const { return backend_.get(); }
+    bool IsSqlServer() const { return backend_ && backend_->Kind() == BackendKind::Odbc; }
+
+    // Connect text with the password masked, for messages and logs.
+    std::string DescribeForLog() const;
+
+private:
+    void CheckConnected() const;
+    ConnectionParams params_;
+    std::unique_ptr<Backend> backend_;
+    uint64_t statements_ = 0;
+};
+
+// The text with every "PWD=..." / "Password=..." value of a connect string replaced by "***".
+std::string MaskPassword(const std::string& connectString);
+
+} // namespace data

@@ -1,0 +1,35 @@
+#pragma once
+// Errors of the dataset model.
+#include "platform/rtl/Exception.h"
+
+#include <string>
+
+namespace data {
+
+// An error reported by the database: its message is the database's own text
+// (SQL Server's texts on every backend, so the translation of database errors
+// runs unchanged). nativeCode is SQL Server's error number where known.
+class EDatabaseError : public rtl::Exception {
+public:
+    explicit EDatabaseError(const std::string& message, int nativeCode = 0)
+        : rtl::Exception(message), nativeCode_(nativeCode) {}
+    int NativeCode() const { return nativeCode_; }
+
+private:
+    int nativeCode_;
+};
+
+// The connection to the database was lost or is not open.
+class EConnectionError : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
+// A misuse of a dataset: unknown field or parameter, navigation on a closed
+// dataset, a persistent field whose column is missing or of another kind.
+class EDatasetError : public rtl::Exception {
+public:
+    using rtl::Exception::Exception;
+};
+
+} // namespace data

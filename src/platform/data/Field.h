@@ -1,0 +1,122 @@
+#pragma once
+// A field of a dataset: the value of one column in the dataset's current
+// record. Dynamic fields are made by the dataset at Open; persistent fields are
+// created before Open (typed, see the subclasses below), bound to the column of
+// the same name at every Open, and keep their address across Close and Open.
+#include "platform/data/DataTypes.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Variant.h"
+
+#include <cstdint>
+#include <string>
+
+namespace data {
+
+class Dataset;
+
+class Field {
+public:
+    explicit Field(FieldType type, int size = 0);
+    virtual ~Field();
+    Field(const Field&) = delete;
+    Field& operator=(const Field&) = delete;
+
+    const std::string& FieldName() const { return name_; }
+    void SetFieldName(std::string name);
+    FieldType DataType() const { return type_; }
+    int Size() const { return size_; }
+    void SetSize(int size) { size_ = size; }
+    bool Required() const { return required_; }
+    void SetRequired(bool required) { required_ = required; }
+    // Created by the program before Open (true) or by the dataset at Open (false).
+    bool Persistent() const { return persistent_; }
+    // Position among the dataset's fields.
+    int Index() const;
+    Dataset* DataSet() const { return dataset_; }
+
+    // Value of the current record. Reading a closed or empty dataset raises.
+    bool IsNull() const;
+    rtl::Variant Value() const;
+    std::string AsString() const;
+    int32_t AsInteger() const;
+    int64_t AsInt64() const;
+    int64_t AsLargeInt() const { return AsInt64(); }
+    double AsFloat() const;
+    rtl::TDateTime AsDateTime() const;
+    bool AsBoolean() const;
+
+    // Writing needs a dataset in edit or insert state (in-memory tables).
+    void SetValue(const rtl::Variant& value);
+    void SetAsString(const std::string& value);
+    void SetAsInteger(int32_t value);
+    void SetAsInt64(int64_t value);
+    void SetAsLargeInt(int64_t value) { SetAsInt64(value); }
+    void SetAsFloat(double value);
+    void SetAsDateTime(rtl::TDateTime value);
+    void SetAsBoolean(bool value);
+    void Clear();
+
+    // Turns a value into this field's kind (raises EConvertError when it cannot).
+    rtl::Variant Coerce(const rtl::Variant& value) const;
+
+private:
+    friend class Dataset;
+    std::string name_;
+    FieldType type_;
+    int size_;
+    bool required_ = false;
+    bool persistent_ = false;
+    Dataset* dataset_ = nullptr;
+    int column_ = -1; // column of the dataset's rows this field reads
+};
+
+class StringField : public Field {
+public:
+    StringField() : Field(FieldType::String, 20) {}
+};
+class WideStringField : public Field {
+public:
+    WideStringField() : Field(FieldType::WideString, 20) {}
+};
+class MemoField : public Field {
+public:
+    MemoField() : Field(FieldType::Memo) {}
+};
+class WideMemoField : public Field {
+public:
+    WideMemoField() : Field(FieldType::WideMemo) {}
+};
+class SmallintField : public Field {
+public:
+    SmallintField() : Field(FieldType::Smallint) {}
+};
+class IntegerField : public Field {
+public:
+    IntegerField() : Field(FieldType::Integer) {}
+};
+class WordField : public Field {
+public:
+    WordField() : Field(FieldType::Word) {}
+};
+class LargeintField : public Field {
+public:
+    LargeintField() : Field(FieldType::LargeInt) {}
+};
+class FloatField : public Field {
+public:
+    FloatField() : Field(FieldType::Float) {}
+};
+class CurrencyField : public Field {
+public:
+    CurrencyField() : Field(FieldType::Currency) {}
+};
+class BooleanField : public Field {
+public:
+    BooleanField() : Field(FieldType::Boolean) {}
+};
+class DateTimeField : public Field {
+public:
+    DateTimeField() : Field(FieldType::DateTime) {}
+};
+
+} // namespace data

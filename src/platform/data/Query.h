@@ -1,0 +1,55 @@
+#pragma once
+// A query: T-SQL text with ":name" parameters, opened into memory or executed.
+//   data::Query q;  q.SetConnection(&db);
+//   q.SQL.Add("SELECT c_x FROM t WHERE c_y = :y OR c_z = :y");
+//   q.ParamByName("y")->SetAsString("A");  q.Open();
+//   for (q.First(); !q.Eof(); q.Next()) use(q.FieldByName("c_x")->AsString());
+#include "platform/data/Connection.h"
+#include "platform/data/Dataset.h"
+#include "platform/data/Param.h"
+#include "platform/data/SqlLines.h"
+
+#include <cstdint>
+
+namespace data {
+
+class Query : public Dataset {
+public:
+    Query() = default;
+    ~Query() override;
+
+    Connection* GetConnection() const { return connection_; }
+    void SetConnection(Connection* connection) { connection_ = connection; }
+
+    SqlLines SQL;
+
+    // Parameters of the current text (re-read when the text changes; values of
+    // names still present are kept).
+    data::Params& Params();
+    Param* ParamByName(std::string_view name) { return Params().ParamByName(name); }
+    Param* FindParam(std::string_view name) { return Params().FindParam(name); }
+    int ParamCount() { return Params().Count(); }
+
+    // Runs the text without reading a result.
+    void ExecSQL();
+    // Rows changed by the last ExecSQL (-1 when unknown).
+    int64_t RowsAffected() const { return rowsAffected_; }
+
+    // Command time-out in seconds (0: none).
+    int CommandTimeout = 0;
+
+    void Prepare() {}
+    void UnPrepare() {}
+
+protected:
+    void InternalOpen(ResultSet& result) override;
+    void SyncParams();
+    Connection& CheckedConnection() const;
+
+    Connection* connection_ = nullptr;
+    data::Params params_;
+    uint64_t parsedVersion_ = UINT64_MAX;
+    int64_t rowsAffected_ = -1;
+};
+
+} // namespace data

@@ -1,0 +1,32 @@
+#pragma once
+// A statement without a result set: text with ":name" parameters, Execute.
+#include "platform/data/Connection.h"
+#include "platform/data/Param.h"
+#include "platform/data/SqlLines.h"
+
+#include <cstdint>
+
+namespace data {
+
+class SqlStatement {
+public:
+    Connection* GetConnection() const { return connection_; }
+    void SetConnection(Connection* connection) { connection_ = connection; }
+
+    SqlLines SQL;
+    data::Params& Params();
+    Param* ParamByName(std::string_view name) { return Params().ParamByName(name); }
+    int ParamCount() { return Params().Count(); }
+
+    void Execute();
+    int64_t RowsAffected() const { return rowsAffected_; }
+    int CommandTimeout = 0;
+
+private:
+    Connection* connection_ = nullptr;
+    data::Params params_;
+    uint64_t parsedVersion_ = UINT64_MAX;
+    int64_t rowsAffected_ = -1;
+};
+
+} // namespace data

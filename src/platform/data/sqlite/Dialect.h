@@ -1,0 +1,39 @@
+#pragma once
+// T-SQL to SQLite. Generic rewrites: "WITH (NOLOCK)" and other table hints
+// dropped, "TOP n" to "LIMIT n", "dbo." prefixes dropped, "@@version" to
+// version(), "UPDATE t SET ... FROM t, u WHERE ..." to SQLite's UPDATE FROM,
+// "CONVERT(type, x[, style])" to cast forms, "+" between texts where declared
+// by an override. Texts no rewriter should guess go through the table of
+// per-statement overrides.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace data::sqlite {
+
+// Registers the SQLite text to run instead of a T-SQL text (compared with
+// runs of white space collapsed). Both use the same ":name" parameters.
+void RegisterOverride(std::string tsql, std::string sqliteText);
+// The override of a text, or nullptr.
+const std::string* FindOverride(std::string_view tsql);
+
+// Rewrites one T-SQL statement (with ":name" or "?" markers untouched).
+std::string TranslateStatement(std::string_view tsql);
+
+// One piece of a T-SQL batch as the backend runs it.
+struct BatchItem {
+    enum class Kind { Sql, Declare, SetOption, Exec } kind = Kind::Sql;
+    std::string text;                 // Sql: translated text
+    std::string variable;             // Declare: "@v"; Exec: unused
+    std::string typeName;             // Declare: table type or scalar type
+    std::string procedure;            // Exec: name without "dbo."
+    std::vector<std::string> arguments; // Exec: argument expressions as written
+};
+// Splits a batch into statements: DECLARE, SET NOCOUNT/ANSI_WARNINGS (no-ops),
+// EXEC/EXECUTE calls, and plain SQL (translated).
+std::vector<BatchItem> SplitBatch(std::string_view tsql);
+
+// Normalised white space, for override keys.
+std::string CollapseSpaces(std::string_view text);
+
+} // namespace data::sqlite

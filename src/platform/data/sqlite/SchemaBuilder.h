@@ -1,0 +1,17 @@
+#pragma once
+// Makes a database file from the schema folder: every "*.sql" file, applied in
+// name order. Statements are separated by lines holding only "GO". A
+// procedure or function is declared by a block
+//   -- @procedure name
+//   -- @params @a varchar(20), @b int OUTPUT
+//   -- @columns c_x varchar(20), n_y int
+//   <body: SQLite statements separated by ";">
+//   GO
+// which is stored in the table kl_procedures (see schema/README.md).
+#include <string>
+
+namespace data::sqlite {
+
+void BuildDatabase(const std::string& schemaFolder, const std::string& databasePath);
+
+} // namespace data::sqlite
