@@ -1,0 +1,72 @@
+#include "platform/rtl/Clock.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <mutex>
+
+namespace rtl {
+
+namespace {
+
+std::mutex& ClockMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::function<TDateTime()>& CurrentClock() {
+    static std::function<TDateTime()> clock;
+    return clock;
+}
+
+TDateTime SystemNow() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return ComposeDateTime(EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                           EncodeTime(local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec,
+                                      static_cast<int>(ms < 0 ? 0 : ms)));
+}
+
+} // namespace
+
+TDateTime Now() {
+    std::function<TDateTime()> clock;
+    {
+        std::lock_guard lock(ClockMutex());
+        clock = CurrentClock();
+    }
+    return clock ? clock() : SystemNow();
+}
+
+TDateTime Today() {
+    return DateOf(Now());
+}
+
+void SetClock(std::function<TDateTime()> clock) {
+    std::lock_guard lock(ClockMutex());
+    CurrentClock() = std::move(clock);
+}
+
+void ResetClock() {
+    SetClock(nullptr);
+}
+
+ScopedClock::ScopedClock(TDateTime fixed) : value_(std::make_shared<std::atomic<TDateTime>>(fixed)) {
+    std::lock_guard lock(ClockMutex());
+    previous_ = CurrentClock();
+    CurrentClock() = [value = value_] { return value->load(); };
+}
+
+ScopedClock::~ScopedClock() {
+    SetClock(std::move(previous_));
+}
+
+void ScopedClock::Set(TDateTime fixed) {
+    value_->store(fixed);
+}
+
+} // namespace rtl

@@ -1,0 +1,10 @@
+#include "platform/rtl/RegionalSettings.h"
+
+namespace rtl {
+
+RegionalSettings& Settings() {
+    static RegionalSettings settings;
+    return settings;
+}
+
+} // namespace rtl

@@ -1,0 +1,37 @@
+#pragma once
+// Text helpers. Texts are UTF-8 inside the library; UTF-16 is used at the
+// automation boundary and Windows-1252 ("ANSI") where a file or a peer needs it.
+#include <string>
+#include <string_view>
+
+namespace rtl {
+
+// UTF-8 <-> UTF-16. Malformed input becomes U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view text);
+std::string Utf16ToUtf8(std::u16string_view text);
+
+// UTF-8 <-> Windows-1252. A character the code page cannot hold becomes '?'.
+std::string Utf8ToAnsi(std::string_view text);
+std::string AnsiToUtf8(std::string_view text);
+
+// Remove blanks and control characters (everything up to ' ') at the ends.
+std::string Trim(std::string_view text);
+std::string TrimLeft(std::string_view text);
+std::string TrimRight(std::string_view text);
+
+// Letter case of ASCII and Latin-1 letters; other characters are left as they are.
+std::string UpperCase(std::string_view text);
+std::string LowerCase(std::string_view text);
+
+// Case-insensitive equality and ordering (ASCII and Latin-1 letters fold).
+bool SameText(std::string_view a, std::string_view b);
+// < 0, 0 or > 0 as a sorts before, equal to or after b.
+int CompareText(std::string_view a, std::string_view b);
+// Case-sensitive byte ordering: < 0, 0, > 0.
+int CompareStr(std::string_view a, std::string_view b);
+
+// Replace every occurrence of from (left to right, non-overlapping); an empty from changes nothing.
+std::string StringReplaceAll(std::string_view text, std::string_view from, std::string_view to,
+                             bool ignoreCase = false);
+
+} // namespace rtl

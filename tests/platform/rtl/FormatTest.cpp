@@ -1,0 +1,202 @@
+#include "platform/rtl/Format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/RegionalSettings.h"
+
+using namespace rtl;
+
+TEST(FloatToStr, FifteenSignificantDigitsGeneralForm) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.1 + 0.2, "0.3"},
+        {2.0, "2"},
+        {100.0, "100"},
+        {-1.5, "-1.5"},
+        {1.0 / 3.0, "0.333333333333333"},
+        {2.0 / 3.0, "0.666666666666667"},
+        {-2.0 / 3.0, "-0.666666666666667"},
+        {1e14, "100000000000000"},
+        {999999999999999.0, "999999999999999"},
+        {1e15, "1E15"},
+        {999999999999999.9, "1E15"},
+        {-1.5e20, "-1.5E20"},
+        {123456789012345678.0, "1.23456789012346E17"},
+        {0.0001, "0.0001"},
+        {0.00012345, "0.00012345"},
+        {1e-5, "1E-5"},
+        {-1e-7, "-1E-7"},
+        {1.25e-10, "1.25E-10"},
+        {0.0, "0"},
+        {-0.0, "0"},
+        {std::numeric_limits<double>::quiet_NaN(), "NAN"},
+        {std::numeric_limits<double>::infinity(), "INF"},
+        {-std::numeric_limits<double>::infinity(), "-INF"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FloatToStr(c.value), c.text) << c.text;
+}
+
+TEST(FloatToStr, FixedRoundsHalvesAwayFromZeroOnTheDecimalExpansion) {
+    EXPECT_EQ(FloatToStrFixed(0.125, 2), "0.13");
+    EXPECT_EQ(FloatToStrFixed(-0.125, 2), "-0.13");
+    EXPECT_EQ(FloatToStrFixed(2.5, 0), "3");
+    EXPECT_EQ(FloatToStrFixed(2.675, 2), "2.67"); // binary value is just below the half
+    EXPECT_EQ(FloatToStrFixed(9.995, 2), "9.99");
+    EXPECT_EQ(FloatToStrFixed(9.9951, 2), "10.00");
+    EXPECT_EQ(FloatToStrFixed(-0.004, 2), "0.00");
+    EXPECT_EQ(FloatToStrFixed(0.006, 2), "0.01");
+    EXPECT_EQ(FloatToStrFixed(123.0, 0), "123");
+}
+
+TEST(IntConversions, StrToIntAcceptsLeadingBlanksOnly) {
+    struct Case {
+        const char* text;
+        int32_t value;
+    };
+    const Case valid[] = {
+        {"12", 12},
+        {" 12", 12},
+        {"+7", 7},
+        {"-0", 0},
+        {"$FF", 255},
+        {"0x1A", 26},
+        {"$FFFFFFFF", -1},
+        {"-2147483648", INT32_MIN},
+        {"2147483647", INT32_MAX},
+        {"007", 7},
+    };
+    for (const Case& c : valid)
+        EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
+    for (const char* bad : {"12a", "", " ", "12 ", "1.5", "--1", "+", "$", "0x", "2147483648", "-2147483649",
+                            "$100000000", "1 2"}) {
+        EXPECT_THROW(StrToInt(bad), EConvertError) << bad;
+        int32_t untouched = 99;
+        EXPECT_FALSE(TryStrToInt(bad, untouched)) << bad;
+        EXPECT_EQ(untouched, 99);
+    }
+    try {
+        StrToInt("12a");
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "'12a' is not a valid integer value");
+    }
+}
+
+TEST(IntConversions, Int64Range) {
+    EXPECT_EQ(StrToInt64("9223372036854775807"), INT64_MAX);
+    EXPECT_EQ(StrToInt64("-9223372036854775808"), INT64_MIN);
+    EXPECT_EQ(StrToInt64(" 3000000000"), 3000000000LL);
+    EXPECT_THROW(StrToInt64("9223372036854775808"), EConvertError);
+    EXPECT_EQ(IntToStr(INT64_MIN), "-9223372036854775808");
+    EXPECT_EQ(IntToHex(255, 4), "00FF");
+    EXPECT_EQ(IntToHex(-1, 2), "FFFFFFFFFFFFFFFF");
+}
+
+TEST(FloatConversions, StrToFloatAllowsBlanksAtBothEnds) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case valid[] = {
+        {"1.5", 1.5},    {" 1.5 ", 1.5}, {"-2e3", -2000.0}, {"1E-2", 0.01},
+        {".5", 0.5},     {"5.", 5.0},    {"+0.1", 0.1},     {"0.30000000000000004", 0.1 + 0.2},
+        {"1e-400", 0.0}, {"007", 7.0},
+    };
+    for (const Case& c : valid)
+        EXPECT_EQ(StrToFloat(c.text), c.value) << c.text;
+    for (const char* bad : {"12a", "", " ", "1,5", "1.5.2", "e5", "1e", "- 1", ".", "1e400", "1 000"}) {
+        EXPECT_THROW(StrToFloat(bad), EConvertError) << bad;
+    }
+}
+
+TEST(RegionalSettings, DecimalSeparatorDrivesTextAndParsing) {
+    RegionalSettings& s = Settings();
+    EXPECT_EQ(s.DecimalSeparator, '.');
+    const RegionalSettings saved = s;
+    s.DecimalSeparator = ',';
+    s.ThousandSeparator = '.';
+    EXPECT_EQ(FloatToStr(1.5), "1,5");
+    EXPECT_EQ(StrToFloat("1,25"), 1.25);
+    EXPECT_THROW(StrToFloat("1.25"), EConvertError);
+    EXPECT_EQ(Format("%n", {1234.5}), "1.234,50");
+    s = saved;
+    EXPECT_EQ(FloatToStr(1.5), "1.5");
+}
+
+TEST(Format, Cases) {
+    struct Case {
+        const char* format;
+        std::initializer_list<Variant> args;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"%s-%d", {"a", 5}, "a-5"},
+        {"%d", {int64_t{-9000000000}}, "-9000000000"},
+        {"%-.8d", {42}, "00000042"},
+        {"%.8d", {-42}, "-00000042"},
+        {"%5d|", {42}, "   42|"},
+        {"%-5d|", {42}, "42   |"},
+        {"%.4f", {3.14159265}, "3.1416"},
+        {"%f", {2.0}, "2.00"},
+        {"%f", {0.125}, "0.13"},
+        {"%f", {1}, "1.00"},
+        {"%f", {Variant::FromCurrency(12345)}, "1.23"},
+        {"%8.2f|", {-3.14159}, "   -3.14|"},
+        {"%-8.2f|", {3.14159}, "3.14    |"},
+        {"%.0f", {2.5}, "3"},
+        {"%.1f", {-0.04}, "0.0"},
+        {"%5s|", {"ab"}, "   ab|"},
+        {"%-5s|", {"ab"}, "ab   |"},
+        {"%.2s", {"abcdef"}, "ab"},
+        {"%3s|", {"\xC3\xA8"}, "  \xC3\xA8|"},
+        {"%s", {0.1 + 0.2}, "0.3"},
+        {"%s", {Variant()}, ""},
+        {"%s/%s", {true, 7}, "True/7"},
+        {"%x", {255}, "FF"},
+        {"%.4x", {255}, "00FF"},
+        {"%x", {-1}, "FFFFFFFF"},
+        {"%u", {-1}, "4294967295"},
+        {"%e", {1234.5}, "1.23450000000000E+003"},
+        {"%.3e", {-0.000123456}, "-1.23E-004"},
+        {"%g", {0.1 + 0.2}, "0.3"},
+        {"%n", {1234567.891}, "1,234,567.89"},
+        {"%.0n", {-999.5}, "-1,000"},
+        {"%m", {1234.5}, "$1,234.50"},
+        {"%m", {-1234.5}, "-$1,234.50"},
+        {"100%%", {}, "100%"},
+        {"%1:s %0:s %s", {"a", "b"}, "b a b"},
+        {"%*d|", {5, 42}, "   42|"},
+        {"%-*d|", {4, 7}, "7   |"},
+        {"%.*f", {3, 1.0}, "1.000"},
+        {"%S %D", {"x", 1}, "x 1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Format(c.format, c.args), c.text) << c.format;
+}
+
+TEST(Format, MismatchesRaise) {
+    struct Case {
+        const char* format;
+        std::initializer_list<Variant> args;
+    };
+    const Case cases[] = {
+        {"%d", {2.5}}, {"%d", {"12"}}, {"%f", {"1.5"}}, {"%d", {}},     {"%s %s", {"a"}},
+        {"%q", {1}},   {"abc%", {}},   {"%2:s", {"a"}}, {"%x", {true}},
+    };
+    for (const Case& c : cases)
+        EXPECT_THROW(Format(c.format, c.args), EConvertError) << c.format;
+    try {
+        Format("%d", {"x"});
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "Format '%d' invalid or incompatible with argument");
+    }
+}

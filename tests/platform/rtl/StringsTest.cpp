@@ -1,0 +1,83 @@
+#include "platform/rtl/Strings.h"
+
+#include <gtest/gtest.h>
+
+using namespace rtl;
+
+TEST(Strings, Utf8Utf16RoundTripIncludingSurrogatePairs) {
+    const std::string text = "a\xC3\xA8\xE2\x82\xAC\xF0\x9F\x98\x80z"; // a è € 😀 z
+    const std::u16string wide = Utf8ToUtf16(text);
+    EXPECT_EQ(wide, (std::u16string{u'a', 0x00E8, 0x20AC, 0xD83D, 0xDE00, u'z'}));
+    EXPECT_EQ(Utf16ToUtf8(wide), text);
+}
+
+TEST(Strings, MalformedInputBecomesReplacementCharacter) {
+    EXPECT_EQ(Utf8ToUtf16("a\xFF"
+                          "b"),
+              (std::u16string{u'a', 0xFFFD, u'b'}));
+    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), (std::u16string{0xFFFD, 0xFFFD}));  // overlong '/'
+    EXPECT_EQ(Utf8ToUtf16("\xE2\x82"), (std::u16string{0xFFFD, 0xFFFD}));  // truncated
+    EXPECT_EQ(Utf16ToUtf8(std::u16string{u'x', 0xD800}), "x\xEF\xBF\xBD"); // lone surrogate
+}
+
+TEST(Strings, Windows1252RoundTrip) {
+    struct Case {
+        std::string utf8;
+        std::string ansi;
+    };
+    const Case cases[] = {
+        {"plain ASCII", "plain ASCII"},
+        {"\xE2\x82\xAC", "\x80"},                     // euro sign
+        {"\xC3\xA8\xC3\xA0\xC3\xB9", "\xE8\xE0\xF9"}, // è à ù
+        {"\xE2\x80\x9C"
+         "x\xE2\x80\x9D",
+         "\x93x\x94"},                    // curly quotes
+        {"\xC5\xB8", "\x9F"},             // Ÿ
+        {"\xC2\xA0\xC3\xBF", "\xA0\xFF"}, // no-break space, ÿ
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utf8ToAnsi(c.utf8), c.ansi) << c.utf8;
+        EXPECT_EQ(AnsiToUtf8(c.ansi), c.utf8) << c.utf8;
+    }
+}
+
+TEST(Strings, CharactersWindows1252CannotHoldBecomeQuestionMarks) {
+    EXPECT_EQ(Utf8ToAnsi("a\xCE\xA9"
+                         "b\xE4\xB8\xAD\xF0\x9F\x98\x80"),
+              "a?b??"); // Greek omega, CJK, emoji
+}
+
+TEST(Strings, TrimRemovesBlanksAndControlCharacters) {
+    EXPECT_EQ(Trim(" \t a b \r\n"), "a b");
+    EXPECT_EQ(TrimLeft("  a  "), "a  ");
+    EXPECT_EQ(TrimRight("  a  "), "  a");
+    EXPECT_EQ(Trim("   "), "");
+    EXPECT_EQ(Trim("\xC3\xA8 "), "\xC3\xA8"); // non-ASCII bytes are not blanks
+}
+
+TEST(Strings, CaseOfAsciiAndLatin1Letters) {
+    EXPECT_EQ(UpperCase("abc \xC3\xA8\xC3\xB6 xyz \xC3\xB7"), "ABC \xC3\x88\xC3\x96 XYZ \xC3\xB7");
+    EXPECT_EQ(LowerCase("ABC \xC3\x88\xC3\x96 \xC3\x97"), "abc \xC3\xA8\xC3\xB6 \xC3\x97");
+    EXPECT_EQ(UpperCase("\xE2\x82\xAC\xFF"), "\xE2\x82\xAC\xFF"); // others untouched, bad bytes kept
+}
+
+TEST(Strings, Comparisons) {
+    EXPECT_TRUE(SameText("Kelo", "kELO"));
+    EXPECT_TRUE(SameText("\xC3\xA8", "\xC3\x88"));
+    EXPECT_FALSE(SameText("Kelo", "Kelo "));
+    EXPECT_EQ(CompareText("abc", "ABD"), -1);
+    EXPECT_EQ(CompareText("ABC", "abc"), 0);
+    EXPECT_EQ(CompareText("b", "A"), 1);
+    EXPECT_EQ(CompareStr("B", "a"), -1);
+    EXPECT_EQ(CompareStr("a", "a"), 0);
+    EXPECT_EQ(CompareStr("ab", "a"), 1);
+}
+
+TEST(Strings, StringReplaceAll) {
+    EXPECT_EQ(StringReplaceAll("a.b.c", ".", "::"), "a::b::c");
+    EXPECT_EQ(StringReplaceAll("aaa", "aa", "b"), "ba");
+    EXPECT_EQ(StringReplaceAll("Abc abc", "ABC", "x"), "Abc abc");
+    EXPECT_EQ(StringReplaceAll("Abc abc", "ABC", "x", true), "x x");
+    EXPECT_EQ(StringReplaceAll("\xC3\x88t\xC3\xA8", "\xC3\xA8", "e", true), "ete");
+    EXPECT_EQ(StringReplaceAll("abc", "", "x"), "abc");
+}
