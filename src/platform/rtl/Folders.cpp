@@ -1,0 +1,88 @@
+#include "platform/rtl/Folders.h"
+
+#include <dlfcn.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace rtl {
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+std::string WithoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string ParentFolder(const std::string& file) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::weakly_canonical(file, ec);
+    if (ec) p = file;
+    return WithoutTrailingSlash(p.parent_path().string());
+}
+
+std::string HomeFolder() {
+    std::string home = Env("HOME");
+    if (!home.empty()) return home;
+    passwd entry{};
+    passwd* result = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &result) == 0 && result && result->pw_dir) {
+        return result->pw_dir;
+    }
+    return std::string();
+}
+
+} // namespace
+
+std::string UserAppDataFolder() {
+    const std::string xdg = Env("XDG_CONFIG_HOME");
+    if (!xdg.empty()) return WithoutTrailingSlash(xdg);
+    const std::string home = HomeFolder();
+    return home.empty() ? std::string() : WithoutTrailingSlash(home) + "/.config";
+}
+
+std::string CommonAppDataFolder() {
+    const std::string value = Env("KELO_COMMON_APPDATA");
+    return value.empty() ? "/etc/xdg" : WithoutTrailingSlash(value);
+}
+
+std::string WindowsFolder() {
+    const std::string value = Env("KELO_WINDOWS_DIR");
+    return value.empty() ? "/etc" : WithoutTrailingSlash(value);
+}
+
+std::string TempFolder() {
+    const std::string value = Env("TMPDIR");
+    return value.empty() ? "/tmp" : WithoutTrailingSlash(value);
+}
+
+std::string ModuleFolder() {
+    Dl_info info{};
+    // A relative name means the code sits in the program itself (its invocation name is not a path).
+    if (dladdr(reinterpret_cast<void*>(&ModuleFolder), &info) != 0 && info.dli_fname &&
+        info.dli_fname[0] == '/') {
+        return ParentFolder(info.dli_fname);
+    }
+    return HostProgramFolder();
+}
+
+std::string HostProgramFolder() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : WithoutTrailingSlash(exe.parent_path().string());
+}
+
+std::string LogFolder() {
+    return WithoutTrailingSlash(Env("KELO_LOG_DIR"));
+}
+
+} // namespace rtl

@@ -1,0 +1,197 @@
+#include "platform/rtl/IniFile.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
+
+namespace rtl {
+
+namespace {
+
+bool IsValidUtf8(std::string_view text) {
+    return Utf16ToUtf8(Utf8ToUtf16(text)) == text;
+}
+
+std::u16string Utf16FromBytes(std::string_view bytes, bool bigEndian) {
+    std::u16string out;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        out += static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+    }
+    return out;
+}
+
+std::string Unquote(std::string value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+} // namespace
+
+std::string LoadTextFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw EInOutError("Cannot open file \"" + path + "\"");
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    const std::string bytes = buffer.str();
+    const std::string_view view(bytes);
+    if (view.starts_with("\xEF\xBB\xBF")) return bytes.substr(3);
+    if (view.starts_with("\xFF\xFE")) return Utf16ToUtf8(Utf16FromBytes(view.substr(2), false));
+    if (view.starts_with("\xFE\xFF")) return Utf16ToUtf8(Utf16FromBytes(view.substr(2), true));
+    return IsValidUtf8(bytes) ? bytes : AnsiToUtf8(bytes);
+}
+
+IniFile::IniFile(std::string path) : path_(std::move(path)) {
+    std::ifstream probe(path_, std::ios::binary);
+    if (probe) {
+        probe.close();
+        original_ = LoadTextFile(path_);
+        StringList lines;
+        lines.SetText(original_);
+        for (int i = 0; i < lines.Count(); ++i)
+            lines_.push_back(lines.Strings(i));
+    }
+    Parse();
+}
+
+void IniFile::Parse() {
+    sections_.clear();
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const std::string line = Trim(lines_[i]);
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[') {
+            const size_t close = line.find(']');
+            const std::string name =
+                Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+            sections_.push_back(Section{name, i, {}});
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (sections_.empty() || eq == std::string::npos) continue;
+        sections_.back().entries.push_back(
+            Entry{Trim(line.substr(0, eq)), Unquote(Trim(line.substr(eq + 1))), i});
+    }
+}
+
+const IniFile::Section* IniFile::FindSection(std::string_view name) const {
+    for (const Section& section : sections_) {
+        if (SameText(section.name, Trim(name))) return &section;
+    }
+    return nullptr;
+}
+
+const IniFile::Entry* IniFile::FindEntry(std::string_view section, std::string_view key) const {
+    const Section* s = FindSection(section);
+    if (!s) return nullptr;
+    const std::string trimmedKey = Trim(key);
+    // Duplicate sections read as one: the first occurrence of a key wins.
+    for (const Section& each : sections_) {
+        if (!SameText(each.name, s->name)) continue;
+        for (const Entry& entry : each.entries) {
+            if (SameText(entry.key, trimmedKey)) return &entry;
+        }
+    }
+    return nullptr;
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view defaultValue) const {
+    const Entry* entry = FindEntry(section, key);
+    return entry ? entry->value : std::string(defaultValue);
+}
+
+int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int32_t defaultValue) const {
+    const Entry* entry = FindEntry(section, key);
+    int32_t value = 0;
+    return entry && TryStrToInt(entry->value, value) ? value : defaultValue;
+}
+
+bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void IniFile::ReadSection(std::string_view section, StringList& keys) const {
+    keys.Clear();
+    for (const Section& each : sections_) {
+        if (!SameText(each.name, Trim(section))) continue;
+        for (const Entry& entry : each.entries) {
+            bool seen = false;
+            for (int i = 0; i < keys.Count() && !seen; ++i)
+                seen = SameText(keys.Strings(i), entry.key);
+            if (!seen) keys.Add(entry.key);
+        }
+    }
+}
+
+void IniFile::ReadSectionValues(std::string_view section, StringList& lines) const {
+    StringList keys;
+    ReadSection(section, keys);
+    lines.Clear();
+    for (int i = 0; i < keys.Count(); ++i)
+        lines.Add(keys.Strings(i) + "=" + ReadString(section, keys.Strings(i), ""));
+}
+
+void IniFile::ReadSections(StringList& sections) const {
+    sections.Clear();
+    for (const Section& each : sections_) {
+        bool seen = false;
+        for (int i = 0; i < sections.Count() && !seen; ++i)
+            seen = SameText(sections.Strings(i), each.name);
+        if (!seen) sections.Add(each.name);
+    }
+}
+
+bool IniFile::SectionExists(std::string_view section) const {
+    return FindSection(section) != nullptr;
+}
+
+bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
+    return FindEntry(section, key) != nullptr;
+}
+
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    const std::string line = Trim(key) + "=" + std::string(value);
+    if (const Entry* entry = FindEntry(section, key)) {
+        lines_[entry->line] = line;
+    } else if (const Section* s = FindSection(section)) {
+        // After the section's last key line (or its header).
+        size_t at = s->line;
+        for (const Entry& e : s->entries)
+            at = e.line;
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at + 1), line);
+    } else {
+        lines_.push_back("[" + Trim(section) + "]");
+        lines_.push_back(line);
+    }
+    changed_ = true;
+    Parse();
+    UpdateFile();
+}
+
+void IniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
+    WriteString(section, key, IntToStr(value));
+}
+
+void IniFile::UpdateFile() const {
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    if (!out) throw EInOutError("Cannot create file \"" + path_ + "\"");
+    out << Text();
+    if (!out) throw EInOutError("Cannot write file \"" + path_ + "\"");
+}
+
+std::string IniFile::Text() const {
+    if (!changed_) return original_;
+    std::string text;
+    for (const std::string& line : lines_)
+        text += line + "\r\n";
+    return text;
+}
+
+} // namespace rtl

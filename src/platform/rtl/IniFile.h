@@ -1,0 +1,76 @@
+#pragma once
+// An ini file read the way the platform's profile functions read it: sections and keys
+// without letter case, names and values trimmed, a value enclosed in matching quotes
+// loses them, the first of duplicate sections or keys wins, lines starting with ';' are
+// comments, and a missing file reads as empty. Files are read as UTF-8 (a UTF-8 or UTF-16
+// byte-order mark is honoured; bytes that are not UTF-8 are read as Windows-1252) and
+// written as UTF-8.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/rtl/StringList.h"
+
+namespace rtl {
+
+class IniFile {
+public:
+    explicit IniFile(std::string path);
+
+    const std::string& FileName() const { return path_; }
+
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const;
+    // The value as an integer ("0x" hexadecimal accepted); the default when absent or not a number.
+    int32_t ReadInteger(std::string_view section, std::string_view key, int32_t defaultValue) const;
+    // ReadInteger(section, key, default ? 1 : 0) != 0.
+    bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
+
+    // Replaces the list's entries with the section's key names.
+    void ReadSection(std::string_view section, StringList& keys) const;
+    // Replaces the list's entries with "key=value" lines of the section.
+    void ReadSectionValues(std::string_view section, StringList& lines) const;
+    // Replaces the list's entries with the section names.
+    void ReadSections(StringList& sections) const;
+    bool SectionExists(std::string_view section) const;
+    bool ValueExists(std::string_view section, std::string_view key) const;
+
+    // Sets a value (adding the section or the key when missing) and writes the file at once,
+    // as the platform's profile functions do. Raises EInOutError when the file cannot be written.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, int32_t value);
+    // Writes the current contents to the file.
+    void UpdateFile() const;
+
+    // The whole text of the file as read (and as changed by writes).
+    std::string Text() const;
+
+private:
+    struct Entry {
+        std::string key;
+        std::string value;
+        size_t line;
+    };
+    struct Section {
+        std::string name;
+        size_t line;
+        std::vector<Entry> entries;
+    };
+
+    void Parse();
+    const Section* FindSection(std::string_view name) const;
+    const Entry* FindEntry(std::string_view section, std::string_view key) const;
+
+    std::string path_;
+    std::string original_; // the text as read, returned by Text() until a write changes it
+    bool changed_ = false;
+    std::vector<std::string> lines_;
+    std::vector<Section> sections_;
+};
+
+// Reads a text file: a byte-order mark (UTF-8, UTF-16 LE/BE) selects the encoding, otherwise
+// valid UTF-8 is taken as it is and anything else as Windows-1252. Returns UTF-8 text;
+// raises EInOutError when the file cannot be read.
+std::string LoadTextFile(const std::string& path);
+
+} // namespace rtl

@@ -1,0 +1,219 @@
+#include "platform/rtl/StringList.h"
+
+#include <algorithm>
+
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Strings.h"
+
+namespace rtl {
+
+void StringList::Check(int index) const {
+    if (index < 0 || index >= Count()) {
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    }
+}
+
+bool StringList::KeysEqual(std::string_view a, std::string_view b) const {
+    return caseSensitive_ ? a == b : SameText(a, b);
+}
+
+int StringList::AddEntry(std::string_view key, void* object, Deleter deleter) {
+    items_.push_back(Item{std::string(key), object, deleter});
+    return Count() - 1;
+}
+
+void StringList::InsertEntry(int index, std::string_view key, void* object, Deleter deleter) {
+    if (index < 0 || index > Count()) {
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    }
+    items_.insert(items_.begin() + index, Item{std::string(key), object, deleter});
+}
+
+void StringList::Delete(int index) {
+    Check(index);
+    items_.erase(items_.begin() + index);
+}
+
+void StringList::Exchange(int a, int b) {
+    Check(a);
+    Check(b);
+    std::swap(items_[static_cast<size_t>(a)], items_[static_cast<size_t>(b)]);
+}
+
+const std::string& StringList::Strings(int index) const {
+    Check(index);
+    return items_[static_cast<size_t>(index)].key;
+}
+
+void StringList::SetString(int index, std::string_view key) {
+    Check(index);
+    items_[static_cast<size_t>(index)].key = std::string(key);
+}
+
+void* StringList::Objects(int index) const {
+    Check(index);
+    return items_[static_cast<size_t>(index)].object;
+}
+
+void StringList::SetEntryObject(int index, void* object, Deleter deleter) {
+    Check(index);
+    Item& item = items_[static_cast<size_t>(index)];
+    item.object = object;
+    item.deleter = object ? deleter : nullptr;
+}
+
+void StringList::FreeObject(int index) {
+    Check(index);
+    Item& item = items_[static_cast<size_t>(index)];
+    void* object = item.object;
+    const Deleter deleter = item.deleter;
+    // The entry lets go first, so a destructor that looks at the list sees no dangling pointer.
+    item.object = nullptr;
+    item.deleter = nullptr;
+    if (object && deleter) deleter(object);
+}
+
+int StringList::IndexOf(std::string_view key) const {
+    for (int i = 0; i < Count(); ++i) {
+        if (KeysEqual(items_[static_cast<size_t>(i)].key, key)) return i;
+    }
+    return -1;
+}
+
+int StringList::IndexOfObject(const void* object) const {
+    for (int i = 0; i < Count(); ++i) {
+        if (items_[static_cast<size_t>(i)].object == object) return i;
+    }
+    return -1;
+}
+
+std::string StringList::Text() const {
+    std::string out;
+    for (const Item& item : items_) {
+        out += item.key;
+        out += "\r\n";
+    }
+    return out;
+}
+
+void StringList::SetText(std::string_view text) {
+    items_.clear();
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = pos;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+            ++end;
+        items_.push_back(Item{std::string(text.substr(pos, end - pos)), nullptr, nullptr});
+        if (end < text.size() && text[end] == '\r') ++end;
+        if (end < text.size() && text[end] == '\n') ++end;
+        pos = end;
+    }
+}
+
+std::string StringList::CommaText() const {
+    std::string out;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (i > 0) out += ',';
+        const std::string& key = items_[i].key;
+        const bool quote = key.empty() || std::any_of(key.begin(), key.end(), [](char c) {
+                               return static_cast<unsigned char>(c) <= ' ' || c == ',' || c == '"';
+                           });
+        if (!quote) {
+            out += key;
+            continue;
+        }
+        out += '"';
+        for (const char c : key) {
+            if (c == '"') out += '"';
+            out += c;
+        }
+        out += '"';
+    }
+    return out;
+}
+
+void StringList::SetCommaText(std::string_view text) {
+    items_.clear();
+    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    size_t pos = 0;
+    while (pos < text.size() && isBlank(text[pos]))
+        ++pos;
+    while (pos < text.size()) {
+        std::string item;
+        if (text[pos] == '"') {
+            ++pos;
+            while (pos < text.size()) {
+                if (text[pos] == '"') {
+                    if (pos + 1 < text.size() && text[pos + 1] == '"') {
+                        item += '"';
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos;
+                    break;
+                }
+                item += text[pos++];
+            }
+        } else {
+            while (pos < text.size() && text[pos] != ',' && !isBlank(text[pos]))
+                item += text[pos++];
+        }
+        items_.push_back(Item{item, nullptr, nullptr});
+        while (pos < text.size() && isBlank(text[pos]))
+            ++pos;
+        if (pos < text.size() && text[pos] == ',') {
+            ++pos;
+            while (pos < text.size() && isBlank(text[pos]))
+                ++pos;
+            if (pos == text.size()) items_.push_back(Item{});
+        }
+    }
+}
+
+void StringList::Sort() {
+    std::stable_sort(items_.begin(), items_.end(), [this](const Item& a, const Item& b) {
+        return (caseSensitive_ ? CompareStr(a.key, b.key) : CompareText(a.key, b.key)) < 0;
+    });
+}
+
+std::string StringList::Names(int index) const {
+    const std::string& key = Strings(index);
+    const size_t eq = key.find('=');
+    return eq == std::string::npos ? std::string() : key.substr(0, eq);
+}
+
+std::string StringList::ValueFromIndex(int index) const {
+    const std::string& key = Strings(index);
+    const size_t eq = key.find('=');
+    return eq == std::string::npos ? std::string() : key.substr(eq + 1);
+}
+
+int StringList::IndexOfName(std::string_view name) const {
+    for (int i = 0; i < Count(); ++i) {
+        const std::string& key = items_[static_cast<size_t>(i)].key;
+        const size_t eq = key.find('=');
+        if (eq != std::string::npos && KeysEqual(std::string_view(key).substr(0, eq), name)) return i;
+    }
+    return -1;
+}
+
+std::string StringList::Values(std::string_view name) const {
+    const int index = IndexOfName(name);
+    return index < 0 ? std::string() : ValueFromIndex(index);
+}
+
+void StringList::SetValue(std::string_view name, std::string_view value) {
+    const int index = IndexOfName(name);
+    if (value.empty()) {
+        if (index >= 0) Delete(index);
+        return;
+    }
+    const std::string line = std::string(name) + "=" + std::string(value);
+    if (index >= 0) {
+        items_[static_cast<size_t>(index)].key = line;
+    } else {
+        Add(line);
+    }
+}
+
+} // namespace rtl

@@ -1,0 +1,152 @@
+#include "platform/rtl/System.h"
+
+#include <dlfcn.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "platform/rtl/Exception.h"
+
+extern char** environ;
+
+namespace rtl {
+
+std::string ComputerName() {
+    char buffer[HOST_NAME_MAX + 1] = {};
+    if (gethostname(buffer, sizeof buffer - 1) != 0) return std::string();
+    return buffer;
+}
+
+std::string UserName() {
+    passwd entry{};
+    passwd* result = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &result) == 0 && result && result->pw_name) {
+        return result->pw_name;
+    }
+    const char* user = std::getenv("USER");
+    return user ? user : "";
+}
+
+int ProcessId() {
+    return static_cast<int>(getpid());
+}
+
+std::string UniqueTempFileName(const std::string& folder, const std::string& prefix) {
+    std::string base = folder;
+    if (!base.empty() && base.back() != '/') base += '/';
+    std::string pattern = base + prefix + "XXXXXX.tmp";
+    const int fd = mkstemps(pattern.data(), 4);
+    if (fd < 0) {
+        throw EInOutError("Cannot create a temporary file in \"" + folder + "\": " + std::strerror(errno));
+    }
+    close(fd);
+    return pattern;
+}
+
+DynamicLibrary::~DynamicLibrary() {
+    Unload();
+}
+
+DynamicLibrary::DynamicLibrary(DynamicLibrary&& other) noexcept
+    : handle_(other.handle_), error_(std::move(other.error_)) {
+    other.handle_ = nullptr;
+}
+
+DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept {
+    if (this != &other) {
+        Unload();
+        handle_ = other.handle_;
+        error_ = std::move(other.error_);
+        other.handle_ = nullptr;
+    }
+    return *this;
+}
+
+bool DynamicLibrary::Load(const std::string& path) {
+    Unload();
+    handle_ = dlopen(path.c_str(), RTLD_LOCAL | RTLD_NOW);
+    if (!handle_) {
+        const char* text = dlerror();
+        error_ = text ? text : "cannot load " + path;
+        return false;
+    }
+    error_.clear();
+    return true;
+}
+
+void DynamicLibrary::Unload() {
+    if (handle_) dlclose(handle_);
+    handle_ = nullptr;
+}
+
+void* DynamicLibrary::Symbol(const std::string& name) {
+    if (!handle_) {
+        error_ = "no library loaded";
+        return nullptr;
+    }
+    dlerror();
+    void* address = dlsym(handle_, name.c_str());
+    if (!address) {
+        const char* text = dlerror();
+        error_ = text ? text : "symbol not found: " + name;
+        return nullptr;
+    }
+    error_.clear();
+    return address;
+}
+
+namespace {
+
+int ExitCodeOf(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+int WaitFor(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return ExitCodeOf(status);
+}
+
+} // namespace
+
+ProcessResult StartProcess(const std::string& path, const std::vector<std::string>& args, bool wait,
+                           const std::string& workingFolder) {
+    std::vector<std::string> strings;
+    strings.push_back(path);
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : strings)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) throw Exception("Cannot start \"" + path + "\": " + std::strerror(rc));
+
+    ProcessResult result;
+    result.processId = static_cast<int>(pid);
+    if (wait) {
+        result.exitCode = WaitFor(pid);
+    } else {
+        std::thread([pid] { WaitFor(pid); }).detach();
+    }
+    return result;
+}
+
+} // namespace rtl

@@ -1,0 +1,56 @@
+#pragma once
+// Identity of the machine, user and process; temporary files; dynamic libraries; processes.
+#include <string>
+#include <vector>
+
+namespace rtl {
+
+// The host name (gethostname), empty when it cannot be read.
+std::string ComputerName();
+// The name of the effective user from the password database, else $USER, else empty.
+std::string UserName();
+int ProcessId();
+
+// Creates a new empty file "<folder>/<prefix>XXXXXX.tmp" with a unique name and returns its path.
+// Raises EInOutError when no file can be created in the folder.
+std::string UniqueTempFileName(const std::string& folder, const std::string& prefix);
+
+// A shared object opened with dlopen(RTLD_LOCAL | RTLD_NOW) and closed when the object goes.
+class DynamicLibrary {
+public:
+    DynamicLibrary() = default;
+    explicit DynamicLibrary(const std::string& path) { Load(path); }
+    ~DynamicLibrary();
+    DynamicLibrary(DynamicLibrary&& other) noexcept;
+    DynamicLibrary& operator=(DynamicLibrary&& other) noexcept;
+    DynamicLibrary(const DynamicLibrary&) = delete;
+    DynamicLibrary& operator=(const DynamicLibrary&) = delete;
+
+    // Closes what was open, then opens path; false (with Error()) when it cannot be loaded.
+    bool Load(const std::string& path);
+    void Unload();
+    bool IsLoaded() const { return handle_ != nullptr; }
+    // The address of an exported symbol of this library, or null (with Error()).
+    void* Symbol(const std::string& name);
+    // The text of the last failure, empty after a success.
+    const std::string& Error() const { return error_; }
+
+private:
+    void* handle_ = nullptr;
+    std::string error_;
+};
+
+struct ProcessResult {
+    // The exit status of a waited process (128 + signal number when a signal ended it); 0 when not waited.
+    int exitCode = 0;
+    int processId = 0;
+};
+
+// Starts path with the given arguments (argv[1..]; argv[0] is path) through posix_spawn, in
+// workingFolder when not empty. With wait, blocks until the process ends and returns its exit code;
+// without, the process is reaped in the background when it ends. Raises rtl::Exception when the
+// process cannot be started.
+ProcessResult StartProcess(const std::string& path, const std::vector<std::string>& args, bool wait,
+                           const std::string& workingFolder = "");
+
+} // namespace rtl

@@ -1,0 +1,132 @@
+#include "platform/rtl/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include "ScratchFolder.h"
+#include "platform/rtl/Exception.h"
+
+using namespace rtl;
+using rtl_test::ScratchFolder;
+
+namespace {
+const char* const kOddFile = "; comment line\r\n"
+                             "orphan=before any section\r\n"
+                             "[Database]\r\n"
+                             "Server = db1  \r\n"
+                             "ReportPersonalizzatiPath =/srv/reports\r\n"
+                             "Query=a=b;c\r\n"
+                             ";Server=commented\r\n"
+                             "Quoted=\"  spaced  \"\r\n"
+                             "Half=\"open\r\n"
+                             "NoEquals\r\n"
+                             "Empty=\r\n"
+                             "Number=42\r\n"
+                             "Hex=0x1F\r\n"
+                             "Bad=12a\r\n"
+                             "server=second wins not\r\n"
+                             "  [ Other ]  \r\n"
+                             "Key=1\r\n"
+                             "[DATABASE]\r\n"
+                             "Extra=from duplicate section\r\n";
+} // namespace
+
+TEST(IniFile, ReadsOddFilesLikeTheProfileFunctions) {
+    ScratchFolder dir;
+    const IniFile ini(dir.Write("odd.ini", kOddFile));
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Database", "Server", "db1"},
+        {"database", "SERVER", "db1"},
+        {"Database", "ReportPersonalizzatiPath", "/srv/reports"},
+        {"Database", "ReportPersonalizzatiPath ", "/srv/reports"},
+        {"Database", "Query", "a=b;c"},
+        {"Database", "Quoted", "  spaced  "},
+        {"Database", "Half", "\"open"},
+        {"Database", "Empty", ""},
+        {"Database", "NoEquals", "<default>"},
+        {"Database", ";Server", "<default>"},
+        {"Database", "Extra", "from duplicate section"},
+        {"Other", "Key", "1"},
+        {"Missing", "Server", "<default>"},
+        {"", "orphan", "<default>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ini.ReadString(c.section, c.key, "<default>"), c.value) << c.section << "/" << c.key;
+    }
+    EXPECT_EQ(ini.ReadInteger("Database", "Number", -1), 42);
+    EXPECT_EQ(ini.ReadInteger("Database", "Hex", -1), 31);
+    EXPECT_EQ(ini.ReadInteger("Database", "Bad", -1), -1);
+    EXPECT_EQ(ini.ReadInteger("Database", "Missing", 7), 7);
+    EXPECT_TRUE(ini.ReadBool("Other", "Key", false));
+    EXPECT_FALSE(ini.ReadBool("Database", "Empty", false));
+    EXPECT_TRUE(ini.SectionExists("other"));
+    EXPECT_FALSE(ini.SectionExists("Missing"));
+    EXPECT_TRUE(ini.ValueExists("DATABASE", "number"));
+    EXPECT_FALSE(ini.ValueExists("Database", "NoEquals"));
+    EXPECT_EQ(ini.Text(), kOddFile);
+}
+
+TEST(IniFile, SectionListings) {
+    ScratchFolder dir;
+    const IniFile ini(dir.Write("odd.ini", kOddFile));
+    StringList list;
+    ini.ReadSections(list);
+    EXPECT_EQ(list.CommaText(), "Database,Other");
+    list.Add("stale");
+    ini.ReadSection("Other", list);
+    EXPECT_EQ(list.CommaText(), "Key");
+    ini.ReadSectionValues("database", list);
+    EXPECT_EQ(list.Count(), 10);
+    EXPECT_EQ(list.Strings(0), "Server=db1");
+    EXPECT_EQ(list.Strings(2), "Query=a=b;c");
+    EXPECT_EQ(list.Values("Extra"), "from duplicate section");
+    ini.ReadSection("Missing", list);
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(IniFile, MissingFileReadsAsEmpty) {
+    ScratchFolder dir;
+    const IniFile ini(dir.File("absent.ini"));
+    EXPECT_EQ(ini.ReadString("A", "B", "dflt"), "dflt");
+    EXPECT_FALSE(ini.SectionExists("A"));
+    EXPECT_EQ(ini.Text(), "");
+}
+
+TEST(IniFile, WritesGoToTheFileAtOnceAndKeepTheRest) {
+    ScratchFolder dir;
+    const std::string path = dir.Write("w.ini", "; keep me\r\n[A]\r\nx=1\r\n[B]\r\ny=2\r\n");
+    IniFile ini(path);
+    ini.WriteString("a", "X", "10");
+    ini.WriteString("A", "z", "3");
+    ini.WriteString("C", "w", "4");
+    ini.WriteInteger("B", "y", -5);
+    EXPECT_EQ(dir.Read("w.ini"), "; keep me\r\n[A]\r\nX=10\r\nz=3\r\n[B]\r\ny=-5\r\n[C]\r\nw=4\r\n");
+    const IniFile again(path);
+    EXPECT_EQ(again.ReadString("a", "x", ""), "10");
+    EXPECT_EQ(again.ReadInteger("c", "W", 0), 4);
+    IniFile nowhere(dir.File("no/such/folder/x.ini"));
+    EXPECT_THROW(nowhere.WriteString("A", "b", "c"), EInOutError);
+}
+
+TEST(IniFile, EncodingsAreDetected) {
+    ScratchFolder dir;
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"utf8.ini", "[S]\r\nk=\xE2\x82\xAC\xC3\xA8\r\n"},
+        {"bom.ini", "\xEF\xBB\xBF[S]\r\nk=\xE2\x82\xAC\xC3\xA8\r\n"},
+        {"ansi.ini", "[S]\r\nk=\x80\xE8\r\n"},
+        {"utf16.ini", std::string("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\xAC\x20\xE8\0", 20)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IniFile(dir.Write(c.name, c.bytes)).ReadString("S", "k", ""), "\xE2\x82\xAC\xC3\xA8")
+            << c.name;
+    }
+    EXPECT_THROW(LoadTextFile(dir.File("absent.txt")), EInOutError);
+}

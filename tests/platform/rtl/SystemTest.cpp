@@ -1,0 +1,102 @@
+#include "platform/rtl/System.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "ScratchFolder.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Folders.h"
+
+using namespace rtl;
+using rtl_test::ScopedEnv;
+using rtl_test::ScratchFolder;
+
+TEST(Folders, EnvironmentOverridesAndDefaults) {
+    {
+        ScopedEnv a("XDG_CONFIG_HOME", "/x/config/");
+        ScopedEnv b("KELO_COMMON_APPDATA", "/x/common");
+        ScopedEnv c("KELO_WINDOWS_DIR", "/x/win");
+        ScopedEnv d("KELO_LOG_DIR", "/x/log/");
+        ScopedEnv e("TMPDIR", "/x/tmp");
+        EXPECT_EQ(UserAppDataFolder(), "/x/config");
+        EXPECT_EQ(CommonAppDataFolder(), "/x/common");
+        EXPECT_EQ(WindowsFolder(), "/x/win");
+        EXPECT_EQ(LogFolder(), "/x/log");
+        EXPECT_EQ(TempFolder(), "/x/tmp");
+    }
+    ScopedEnv a("XDG_CONFIG_HOME", nullptr);
+    ScopedEnv b("KELO_COMMON_APPDATA", nullptr);
+    ScopedEnv c("KELO_WINDOWS_DIR", nullptr);
+    ScopedEnv d("KELO_LOG_DIR", nullptr);
+    ScopedEnv e("HOME", "/home/someone");
+    EXPECT_EQ(UserAppDataFolder(), "/home/someone/.config");
+    EXPECT_EQ(CommonAppDataFolder(), "/etc/xdg");
+    EXPECT_EQ(WindowsFolder(), "/etc");
+    EXPECT_EQ(LogFolder(), "");
+}
+
+TEST(Folders, ProgramAndModuleFolders) {
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    EXPECT_EQ(HostProgramFolder(), std::filesystem::path(exe).parent_path().string());
+    // This code is linked into the test program, so the module is the program.
+    EXPECT_EQ(ModuleFolder(), HostProgramFolder());
+}
+
+TEST(System, Identity) {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    EXPECT_EQ(ComputerName(), host);
+    EXPECT_FALSE(UserName().empty());
+    EXPECT_EQ(ProcessId(), static_cast<int>(getpid()));
+}
+
+TEST(System, UniqueTempFileNamesCreateDistinctFiles) {
+    ScratchFolder dir;
+    const std::string a = UniqueTempFileName(dir.Path(), "~");
+    const std::string b = UniqueTempFileName(dir.Path() + "/", "~");
+    EXPECT_NE(a, b);
+    for (const std::string& p : {a, b}) {
+        EXPECT_TRUE(std::filesystem::exists(p)) << p;
+        EXPECT_EQ(std::filesystem::path(p).parent_path().string(), dir.Path());
+        EXPECT_TRUE(std::filesystem::path(p).filename().string().starts_with("~"));
+        EXPECT_EQ(std::filesystem::path(p).extension(), ".tmp");
+    }
+    EXPECT_THROW(UniqueTempFileName(dir.File("missing"), "~"), EInOutError);
+}
+
+TEST(System, DynamicLibraryLoadsAndLooksUpSymbols) {
+    DynamicLibrary lib;
+    EXPECT_FALSE(lib.IsLoaded());
+    EXPECT_EQ(lib.Symbol("cos"), nullptr);
+    ASSERT_TRUE(lib.Load("libm.so.6")) << lib.Error();
+    using CosFn = double (*)(double);
+    auto* cosine = reinterpret_cast<CosFn>(lib.Symbol("cos"));
+    ASSERT_NE(cosine, nullptr);
+    EXPECT_EQ(cosine(0.0), 1.0);
+    EXPECT_EQ(lib.Symbol("no_such_symbol_here"), nullptr);
+    EXPECT_FALSE(lib.Error().empty());
+    DynamicLibrary moved(std::move(lib));
+    EXPECT_TRUE(moved.IsLoaded());
+    EXPECT_FALSE(lib.IsLoaded());
+    DynamicLibrary missing;
+    EXPECT_FALSE(missing.Load("/no/such/library.so"));
+    EXPECT_FALSE(missing.Error().empty());
+}
+
+TEST(System, ProcessesRunAndReportTheirExitCode) {
+    ScratchFolder dir;
+    EXPECT_EQ(StartProcess("/bin/sh", {"-c", "exit 3"}, true).exitCode, 3);
+    const ProcessResult r =
+        StartProcess("/bin/sh", {"-c", "pwd > out.txt; printf '%s' \"$1\" >> out.txt", "sh", "two words"},
+                     true, dir.Path());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_GT(r.processId, 0);
+    EXPECT_EQ(dir.Read("out.txt"), dir.Path() + "\ntwo words");
+    EXPECT_EQ(StartProcess("/bin/sh", {"-c", "kill -9 $$"}, true).exitCode, 128 + 9);
+    const ProcessResult background = StartProcess("/bin/true", {}, false);
+    EXPECT_GT(background.processId, 0);
+    EXPECT_EQ(background.exitCode, 0);
+    EXPECT_THROW(StartProcess("/no/such/program", {}, true), Exception);
+}
