@@ -6,6 +6,8 @@
 
 namespace {
 
+// One line per message, as the texts are searched and compared by number.
+// clang-format off
 constexpr KLTestoCompilato Testi[] = {
     {100016, "RIGA @1-@2"},
     {100047, "@1"},
@@ -191,6 +193,7 @@ constexpr KLTestoCompilato Testi[] = {
     {115109, "Errore nel calcolo data per il giorno di rilascio settimanale con salta cadenza:\n1° giorno \"@1\", 2° giorno \"@2\", 3° giorno \"@3\"\ndalla data @4 per il calendario @5"},
     {115419, "Messaggi precedenti:"},
 };
+// clang-format on
 
 constexpr bool Ordinati() {
     for (std::size_t i = 1; i < std::size(Testi); ++i)
@@ -202,4 +205,6 @@ static_assert(Testi[0].Numero >= KLPrimoMessaggio && Testi[std::size(Testi) - 1]
 
 } // namespace
 
-std::span<const KLTestoCompilato> KLTestiCompilati() { return Testi; }
+std::span<const KLTestoCompilato> KLTestiCompilati() {
+    return Testi;
+}

@@ -1,0 +1,258 @@
+#include "core/KLAPPENV.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "core/KLFileIni.h"
+#include "core/KLLogSupporto.h"
+#include "core/KLMessaggio.h"
+#include "core/TKLVaskLogger.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Folders.h"
+#include "platform/rtl/IniFile.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/System.h"
+
+namespace {
+
+constexpr const char* PathLogPredefinito = "%appdata%\\Ombrix\\Kelo";
+
+bool Contiene(const std::vector<std::string>& lista, const std::string& voce) {
+    return std::find(lista.begin(), lista.end(), voce) != lista.end();
+}
+
+std::string NomeComputer() {
+    std::string nome;
+    try {
+        nome = rtl::ComputerName();
+    } catch (const std::exception&) {
+        throw rtl::Exception(KLMessaggio(105738));
+    }
+    nome = rtl::Trim(nome.substr(0, 15));
+    if (nome.empty()) throw rtl::Exception(KLMessaggio(105738));
+    return nome;
+}
+
+std::string NomeProgrammaOspite() {
+    std::error_code error;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.filename().string();
+}
+
+// "%APPDATA%" and "%ALLUSERSPROFILE%" (any letter case) replaced by the user's
+// and the common application-data folder; "\" separators become "/"; the result
+// ends with "/".
+std::string EspandiCartella(const std::string& path) {
+    auto senzaBarra = [](std::string folder) {
+        while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
+            folder.pop_back();
+        return folder;
+    };
+    std::string result = rtl::StringReplaceAll(path, "%APPDATA%", senzaBarra(rtl::UserAppDataFolder()), true);
+    result = rtl::StringReplaceAll(result, "%ALLUSERSPROFILE%", senzaBarra(rtl::CommonAppDataFolder()), true);
+    std::replace(result.begin(), result.end(), '\\', '/');
+    if (result.empty() || result.back() != '/') result += '/';
+    return result;
+}
+
+// Removes "\", "/", ":", "*", "?", "<", ">", "|" and double quotes.
+std::string PulisciNomeFile(const std::string& name) {
+    std::string result;
+    for (char c : name)
+        if (std::string_view("\\/:*?<>|\"").find(c) == std::string_view::npos) result += c;
+    return result;
+}
+
+std::string DueCifre(int n) {
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
+std::string TreCifre(int n) {
+    return (n < 100 ? "0" : "") + DueCifre(n);
+}
+
+} // namespace
+
+KLAPPENV::KLAPPENV() : A_c_pc(NomeComputer()) {}
+
+KLAPPENV::~KLAPPENV() {
+    if (A_fg_debugging) TKLVaskLogger::GetInstance().SetActiveFor(this, false);
+}
+
+const KLAPPENVItem& KLAPPENV::StackItem(int index) const {
+    if (index < 0 || index >= StackCount())
+        throw rtl::EListError("Indice dello stack dei messaggi fuori dai limiti (" + std::to_string(index) +
+                              ")");
+    return *A_stack_msg[static_cast<std::size_t>(index)];
+}
+
+bool KLAPPENV::DaRegistrare(const std::string& Argomento, const std::string& Classe, int Tipo) const {
+    if (Tipo == 2 || Tipo == 3) return true;
+    if (Tipo != 1 || !A_fg_debugging) return false;
+    const bool argomento = Contiene(A_argomenti, rtl::LowerCase(Argomento)) || Contiene(A_argomenti, "*");
+    const bool classe = Contiene(A_classe, rtl::LowerCase(Classe)) || Contiene(A_classe, "*");
+    return argomento && classe;
+}
+
+void KLAPPENV::Aggiungi(std::unique_ptr<KLAPPENVItem> item) {
+    // A verbose item is only traced, never kept.
+    if (item->FTipo != 1) A_stack_msg.push_back(std::move(item));
+}
+
+void KLAPPENV::AddInStack(const std::string& Argomento, const std::string& Classe, int Tipo, int IDMessaggio,
+                          std::initializer_list<rtl::Variant> Parametri, int IDMessaggioRegistrato) {
+    AddInStack(Argomento, Classe, Tipo, IDMessaggio,
+               std::span<const rtl::Variant>(Parametri.begin(), Parametri.size()), IDMessaggioRegistrato);
+}
+
+void KLAPPENV::AddInStack(const std::string& Argomento, const std::string& Classe, int Tipo, int IDMessaggio,
+                          std::span<const rtl::Variant> Parametri, int IDMessaggioRegistrato) {
+    if (!DaRegistrare(Argomento, Classe, Tipo)) return;
+    auto item = std::make_unique<KLAPPENVItem>();
+    item->FClasse = Classe;
+    item->FArgomento = Argomento;
+    item->FTipo = Tipo;
+    item->FIDMessaggio = IDMessaggioRegistrato > 0 ? IDMessaggioRegistrato : IDMessaggio;
+    try {
+        item->FMessaggio = KLMessaggioDaIndice(IDMessaggio, Parametri, FLinguaMessaggi);
+        if (A_fg_debugging || Tipo == 3) ScriviElemento(*item);
+    } catch (...) {
+        Aggiungi(std::move(item));
+        throw;
+    }
+    Aggiungi(std::move(item));
+}
+
+void KLAPPENV::AddInStackStr(const std::string& Argomento, const std::string& Classe,
+                             const std::string& Messaggio, int Tipo) {
+    if (!DaRegistrare(Argomento, Classe, Tipo)) return;
+    auto item = std::make_unique<KLAPPENVItem>();
+    item->FClasse = Classe;
+    item->FArgomento = Argomento;
+    item->FTipo = Tipo;
+    item->FMessaggio = Messaggio;
+    try {
+        if (A_fg_debugging || Tipo == 3) ScriviElemento(*item);
+    } catch (...) {
+        Aggiungi(std::move(item));
+        throw;
+    }
+    Aggiungi(std::move(item));
+}
+
+void KLAPPENV::ScriviElemento(const KLAPPENVItem& item) {
+    if (item.FTipo == 1) {
+        auto& logger = TKLVaskLogger::GetInstance();
+        if (!logger.Active()) logger.SetActiveFor(this, true);
+        logger.Trace(item.FClasse + "." + item.FArgomento, item.FMessaggio);
+    } else if (item.FTipo == 2 || item.FTipo == 3) {
+        ScriviSuLog(Fc_utente, A_c_pc, item.FArgomento, item.FClasse, 0, item.FMessaggio, "VERBOSE");
+    }
+}
+
+void KLAPPENV::ResetStack(const std::string& p_procedura) {
+    FProcedura = p_procedura;
+    A_stack_msg.clear();
+    if (!A_stack_msg_2.empty()) {
+        AddInStack("*", ClassName, 2, 115419);
+        for (const auto& earlier : A_stack_msg_2)
+            A_stack_msg.push_back(std::make_unique<KLAPPENVItem>(*earlier));
+        A_stack_msg_2.clear();
+    }
+}
+
+void KLAPPENV::SvuotaSuLog() {
+    // Items that writing adds (failures of the error log) are not written again.
+    const std::size_t count = A_stack_msg.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const KLAPPENVItem& item = *A_stack_msg[i];
+        if (item.FTipo == 2 || item.FTipo == 3) ScriviElemento(item);
+    }
+    ResetStack("");
+}
+
+void KLAPPENV::AssegnaDebugging(bool pb_Debug) {
+    auto& logger = TKLVaskLogger::GetInstance();
+    A_fg_debugging = pb_Debug;
+    logger.SetActiveFor(this, pb_Debug);
+    if (!pb_Debug) return;
+    try {
+        logger.Init();
+    } catch (...) {
+        // Tracing that cannot open its file stays off.
+        A_fg_debugging = false;
+        logger.SetActiveFor(this, false);
+        throw;
+    }
+}
+
+std::string KLAPPENV::GetFileLogUtente() {
+    if (!FKL_APPLICATION_LOG_FILE.empty()) return FKL_APPLICATION_LOG_FILE;
+    std::string cartella = PathLogPredefinito;
+    try {
+        std::string pathIni;
+        KLTrovaFileIni("ERROR.INI", pathIni);
+        if (!pathIni.empty())
+            cartella = rtl::IniFile(pathIni).ReadString("DESTINAZIONE_LOG", "Path", cartella);
+    } catch (const std::exception&) {
+        // An unreadable ERROR.INI counts as absent: the default folder is used.
+        cartella = PathLogPredefinito;
+    }
+    if (cartella == PathLogPredefinito) cartella += "\\Log";
+    cartella = EspandiCartella(cartella);
+    KLCreaCartelle(cartella);
+
+    int y, m, d, h, mi, s, ms;
+    const rtl::TDateTime now = rtl::Now();
+    rtl::DecodeDate(now, y, m, d);
+    rtl::DecodeTime(now, h, mi, s, ms);
+    const std::string dataOra = std::to_string(y) + "-" + DueCifre(m) + "-" + DueCifre(d) + " " +
+                                DueCifre(h) + "." + DueCifre(mi) + "." + DueCifre(s) + "." + TreCifre(ms);
+    const std::string nome = Fc_utente + rtl::LowerCase(NomeProgrammaOspite()) + dataOra +
+                             rtl::LowerCase(KLNuovoGuidTesto()) + ".txt";
+    FKL_APPLICATION_LOG_FILE = cartella + PulisciNomeFile(nome);
+    return FKL_APPLICATION_LOG_FILE;
+}
+
+void KLAPPENV::ScriviSuLog(const std::string& Putente, const std::string& Ppc, const std::string& Pargomento,
+                           const std::string& Pclassname, int Perrore, const std::string& Pmessaggio,
+                           const std::string& Pds_aggiuntiva) {
+    try {
+        const std::string file = GetFileLogUtente();
+        const bool nuovo = !std::filesystem::exists(file);
+        std::ofstream out(file, std::ios::binary | std::ios::app);
+        if (!out) throw rtl::EInOutError("Impossibile aprire il file di log \"" + file + "\"");
+        std::string testo;
+        if (nuovo)
+            testo = "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<Vask.Log>\r\n"
+                    "<!--Spostare la seguente riga alla fine del file per visualizzarlo come xml-->\r\n"
+                    "</Vask.Log>\r\n\r\n";
+        int y, m, d, h, mi, s, ms;
+        const rtl::TDateTime now = rtl::Now();
+        rtl::DecodeDate(now, y, m, d);
+        rtl::DecodeTime(now, h, mi, s, ms);
+        const std::string dataOra = DueCifre(d) + "-" + DueCifre(m) + "-" + std::to_string(y) + " " +
+                                    DueCifre(h) + ":" + DueCifre(mi) + ":" + DueCifre(s) + ":" + TreCifre(ms);
+        const std::string record =
+            "<recordlog> <datetime> " + dataOra + " </datetime> " + " <username> " + Putente +
+            " </username> " + " <pc> " + Ppc + " </pc> " + " <argomento> " + Pargomento + " </argomento> " +
+            " <classname> " + Pclassname + " </classname> " + " <errornumber> " + std::to_string(Perrore) +
+            " </errornumber> " + " <message> " + Pmessaggio + " </message> " + " <extendedmessage> " +
+            Pds_aggiuntiva + " </extendedmessage> " + "</recordlog>";
+        testo += KLTestoPerLog(record) + "\r\n";
+        out << rtl::Utf8ToAnsi(testo);
+        out.flush();
+        if (!out) throw rtl::EInOutError("Scrittura sul file di log \"" + file + "\" non riuscita");
+    } catch (const std::exception& e) {
+        // The record is lost; the failure is kept on the stack, without another
+        // attempt to write it.
+        auto item = std::make_unique<KLAPPENVItem>();
+        item->FClasse = ClassName;
+        item->FArgomento = "*";
+        item->FTipo = 2;
+        item->FIDMessaggio = 100047;
+        item->FMessaggio = KLMessaggioDaIndice(100047, std::vector<rtl::Variant>{e.what()}, FLinguaMessaggi);
+        A_stack_msg.push_back(std::move(item));
+    }
+}

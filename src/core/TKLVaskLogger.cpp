@@ -1,0 +1,184 @@
+#include "core/TKLVaskLogger.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "core/KLLogSupporto.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Folders.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/System.h"
+
+namespace {
+
+// The thread that loaded the library: the one running static initialisation.
+const long LoadingThreadId = static_cast<long>(::syscall(SYS_gettid));
+
+std::unique_ptr<TKLVaskLogger>& Instance() {
+    static std::unique_ptr<TKLVaskLogger> instance;
+    return instance;
+}
+
+std::string ModuleFileName() {
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&ModuleFileName), &info) != 0 && info.dli_fname)
+        return std::filesystem::path(info.dli_fname).filename().string();
+    return "kelo";
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    std::size_t pos = 0;
+    while ((pos = text.find(from, pos)) != std::string::npos) {
+        text.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+}
+
+std::string WithSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+bool FolderWritable(const std::string& folder) {
+    return !folder.empty() && ::access(folder.c_str(), W_OK) == 0;
+}
+
+} // namespace
+
+TKLVaskLogger& TKLVaskLogger::GetInstance() {
+    auto& instance = Instance();
+    if (!instance) instance.reset(new TKLVaskLogger());
+    return *instance;
+}
+
+void TKLVaskLogger::FreeInstances() {
+    Instance().reset();
+}
+
+TKLVaskLogger::TKLVaskLogger() : FGuid(KLNuovoGuidTesto()), FApplication(ModuleFileName()) {
+    try {
+        FComputerName = rtl::Trim(rtl::ComputerName().substr(0, 15));
+    } catch (const std::exception&) {
+        FComputerName.clear();
+    }
+    try {
+        FWindowsUserName = rtl::UserName();
+    } catch (const std::exception&) {
+        FWindowsUserName.clear();
+    }
+    if (FWindowsUserName == "*") FWindowsUserName = "_";
+}
+
+TKLVaskLogger::~TKLVaskLogger() {
+    CloseFile();
+}
+
+void TKLVaskLogger::CloseFile() noexcept {
+    if (FFile >= 0) ::close(FFile);
+    FFile = -1;
+}
+
+void TKLVaskLogger::SetActiveFor(const void* owner, bool value) {
+    if (value)
+        FOwners.insert(owner);
+    else
+        FOwners.erase(owner);
+    FActive = !FOwners.empty();
+}
+
+const char* TKLVaskLogger::LevelName(TKLLoggerLevel level) {
+    switch (level) {
+    case TKLLoggerLevel::Trace:
+        return "TRACE";
+    case TKLLoggerLevel::Debug:
+        return "DEBUG";
+    case TKLLoggerLevel::Info:
+        return "INFO";
+    case TKLLoggerLevel::Warn:
+        return "WARN";
+    case TKLLoggerLevel::Error:
+        return "ERROR";
+    case TKLLoggerLevel::Fatal:
+        return "FATAL";
+    }
+    return "";
+}
+
+std::string TKLVaskLogger::PulisciNomeFile(const std::string& text) {
+    std::string result = text;
+    for (char& c : result)
+        if (std::strchr("\\/:*?\"<>|", c) != nullptr && c != '\0') c = '_';
+    return result;
+}
+
+std::string TKLVaskLogger::DefaultFolder() const {
+    const std::string user = PulisciNomeFile(FWindowsUserName);
+    const std::string logRoot = rtl::LogFolder();
+    if (!logRoot.empty()) return WithSlash(logRoot) + user + "/";
+    const std::string module = rtl::ModuleFolder();
+    if (FolderWritable(module)) return WithSlash(module) + "Logs/" + user + "/";
+    return WithSlash(rtl::UserAppDataFolder()) + "Ombrix/Kelo/Logs/" + user + "/";
+}
+
+void TKLVaskLogger::Init() {
+    Init("", "", "%a.%w.%d.%g.log");
+}
+
+void TKLVaskLogger::Init(const std::string& filePrefix, const std::string& filePath,
+                         const std::string& format) {
+    if (!FActive) return;
+    std::string name = format;
+    ReplaceAll(name, "%a", FApplication);
+    ReplaceAll(name, "%t", std::to_string(LoadingThreadId));
+    ReplaceAll(name, "%d", rtl::DateToIso(rtl::Today()));
+    ReplaceAll(name, "%g", FGuid);
+    ReplaceAll(name, "%u", FUserName);
+    ReplaceAll(name, "%c", FComputerName);
+    ReplaceAll(name, "%w", FWindowsUserName);
+    name = filePrefix + name;
+
+    const std::string folder = WithSlash(filePath.empty() ? DefaultFolder() : filePath);
+    const std::string fileName = folder + PulisciNomeFile(name);
+    KLCreaCartelle(folder);
+
+    CloseFile();
+    const int file = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (file < 0)
+        throw rtl::EInOutError("Impossibile aprire il file di log \"" + fileName +
+                               "\": " + std::strerror(errno));
+    FFile = file;
+    FFileName = fileName;
+}
+
+void TKLVaskLogger::Log(TKLLoggerLevel ALevel, const std::string& ALabel, const std::string& AMsg) {
+    if (!FActive || ALevel < FThreshold || FFile < 0) return;
+    std::string line = FPattern;
+    ReplaceAll(line, "%n", rtl::DateTimeToIso(rtl::Now()));
+    ReplaceAll(line, "%l", LevelName(ALevel));
+    ReplaceAll(line, "%t", std::to_string(LoadingThreadId));
+    ReplaceAll(line, "%b", ALabel);
+    ReplaceAll(line, "%m", AMsg);
+    ReplaceAll(line, "%u", FUserName);
+    ReplaceAll(line, "%c", FComputerName);
+    ReplaceAll(line, "%w", FWindowsUserName);
+    line = KLTestoPerLog(line) + "\r\n";
+    const char* data = line.data();
+    std::size_t left = line.size();
+    while (left > 0) {
+        const ssize_t written = ::write(FFile, data, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            throw rtl::EInOutError(std::string("Scrittura sul file di log non riuscita: ") +
+                                   std::strerror(errno));
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}

@@ -1,0 +1,282 @@
+#include "core/KLAPPENV.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "core/KLExcW9.h"
+#include "core/KLMessaggio.h"
+#include "core/TKLVaskLogger.h"
+#include "platform/data/DataError.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Folders.h"
+#include "platform/rtl/Strings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Leggi(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+int Conta(const std::string& testo, const std::string& parte) {
+    int n = 0;
+    for (auto pos = testo.find(parte); pos != std::string::npos; pos = testo.find(parte, pos + parte.size()))
+        ++n;
+    return n;
+}
+
+const std::string Intestazione =
+    "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<Vask.Log>\r\n"
+    "<!--Spostare la seguente riga alla fine del file per visualizzarlo come xml-->\r\n"
+    "</Vask.Log>\r\n\r\n";
+
+// Every test gets its own ERROR.INI (in the user's configuration folder) naming
+// its own error-log folder.
+class KLAPPENVTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TKLVaskLogger::FreeInstances();
+        radice_ = fs::temp_directory_path() / ("kelo-appenv-" + std::to_string(::getpid()));
+        fs::remove_all(radice_);
+        fs::create_directories(radice_);
+        cartellaIni_ = fs::path(rtl::UserAppDataFolder()) / "Ombrix" / "Kelo";
+        fs::create_directories(cartellaIni_);
+        ScriviIni((radice_ / "errori").string());
+    }
+    void TearDown() override {
+        fs::remove_all(cartellaIni_ / "ERROR.INI");
+        fs::remove_all(radice_);
+        TKLVaskLogger::FreeInstances();
+        KLLiberaMessaggiLingua();
+    }
+    void ScriviIni(const std::string& path) {
+        std::ofstream(cartellaIni_ / "ERROR.INI") << "[DESTINAZIONE_LOG]\r\nPath=" << path << "\r\n";
+    }
+    std::vector<fs::path> FileDiLog(const fs::path& cartella) const {
+        std::vector<fs::path> files;
+        if (fs::exists(cartella))
+            for (const auto& voce : fs::directory_iterator(cartella))
+                files.push_back(voce.path());
+        return files;
+    }
+    std::string TracciaDi(const std::string& nomeFile) const { return Leggi(nomeFile); }
+
+    fs::path radice_;
+    fs::path cartellaIni_;
+    rtl::ScopedClock orologio_{rtl::EncodeDate(2024, 5, 17) + rtl::EncodeTime(14, 3, 9, 42)};
+};
+
+TEST_F(KLAPPENVTest, ErrorIsLoggedAtOnceAndAgainOnFlush) {
+    KLAPPENV env;
+    env.set_c_utente("mario");
+    env.AddInStack("*", "TKLProva", 3, 112136, {"Interprete.dll"});
+    ASSERT_EQ(env.StackCount(), 1);
+    EXPECT_EQ(env.StackItem(0).Messaggio(), "DLL Interprete.dll NON TROVATA");
+    const auto files = FileDiLog(radice_ / "errori");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(fs::path(env.GetFileLogUtente()), files[0]);
+    const std::string record =
+        "<recordlog> <datetime> 17-05-2024 14:03:09:042 </datetime>  <username> mario </username>  <pc> " +
+        env.c_pc() +
+        " </pc>  <argomento> * </argomento>  <classname> TKLProva </classname>  <errornumber> 0 "
+        "</errornumber>  "
+        "<message> DLL Interprete.dll NON TROVATA </message>  <extendedmessage> VERBOSE </extendedmessage> "
+        "</recordlog>\r\n";
+    EXPECT_EQ(Leggi(files[0]), Intestazione + record);
+
+    env.SvuotaSuLog();
+    EXPECT_EQ(env.StackCount(), 0);
+    EXPECT_EQ(Leggi(files[0]), Intestazione + record + record);
+}
+
+TEST_F(KLAPPENVTest, MessagesWaitForTheFlushVerboseNeedsTracing) {
+    KLAPPENV env;
+    env.AddInStack("*", "C", 1, 100546);
+    EXPECT_EQ(env.StackCount(), 0);
+    env.AddInStackStr("*", "C", "primo messaggio <&>", 2);
+    EXPECT_EQ(env.StackCount(), 1);
+    EXPECT_TRUE(FileDiLog(radice_ / "errori").empty());
+    env.SvuotaSuLog();
+    const auto files = FileDiLog(radice_ / "errori");
+    ASSERT_EQ(files.size(), 1u);
+    const std::string testo = Leggi(files[0]);
+    EXPECT_EQ(Conta(testo, "<recordlog>"), 1);
+    EXPECT_NE(testo.find("<message> primo messaggio <&> </message>"), std::string::npos);
+    EXPECT_EQ(testo.find("BEGIN TRAN"), std::string::npos);
+}
+
+TEST_F(KLAPPENVTest, TraceFiltersByTopicAndClass) {
+    KLAPPENV env;
+    env.argomenti() = {"calcolo"};
+    env.classe() = {"*"};
+    env.AssegnaDebugging(true);
+    ASSERT_TRUE(env.fg_debugging());
+    const std::string traccia = TKLVaskLogger::GetInstance().FileName();
+    ASSERT_FALSE(traccia.empty());
+    env.AddInStack("Calcolo", "TKLDistinta", 1, 100546);
+    env.AddInStack("altro", "TKLDistinta", 1, 100547);
+    EXPECT_EQ(env.StackCount(), 0);
+    const std::string testo = TracciaDi(traccia);
+    EXPECT_EQ(Conta(testo, "\r\n"), 1);
+    EXPECT_NE(testo.find(" | TKLDistinta.Calcolo | BEGIN TRAN\r\n"), std::string::npos) << testo;
+
+    // While tracing, a message is written at once.
+    env.AddInStack("*", "C", 2, 100545);
+    ASSERT_EQ(FileDiLog(radice_ / "errori").size(), 1u);
+
+    env.AssegnaDebugging(false);
+    EXPECT_FALSE(TKLVaskLogger::GetInstance().Active());
+    env.AddInStack("Calcolo", "TKLDistinta", 1, 100546);
+    EXPECT_EQ(Conta(TracciaDi(traccia), "\r\n"), 1);
+}
+
+TEST_F(KLAPPENVTest, ExistingLogIsAppendedWithoutHeader) {
+    KLAPPENV env;
+    const std::string file = env.GetFileLogUtente();
+    std::ofstream(file, std::ios::binary) << "esistente\r\n";
+    env.AddInStackStr("*", "C", "x", 3);
+    EXPECT_EQ(Leggi(file).rfind("esistente\r\n<recordlog>", 0), 0u);
+}
+
+TEST_F(KLAPPENVTest, LogFileNameAndDefaultFolder) {
+    fs::remove(cartellaIni_ / "ERROR.INI");
+    KLAPPENV env;
+    env.set_c_utente("ma:ri/o");
+    const std::string file = env.GetFileLogUtente();
+    const fs::path cartella = fs::path(rtl::UserAppDataFolder()) / "Ombrix" / "Kelo" / "Log";
+    EXPECT_EQ(fs::path(file).parent_path(), cartella);
+    const std::string nome = fs::path(file).filename().string();
+    const std::string programma = rtl::LowerCase(fs::read_symlink("/proc/self/exe").filename().string());
+    EXPECT_EQ(nome.rfind("mario" + programma + "2024-05-17 14.03.09.042{", 0), 0u) << nome;
+    EXPECT_EQ(nome.size(), std::string("mario" + programma + "2024-05-17 14.03.09.042").size() + 38 + 4);
+    EXPECT_EQ(nome.substr(nome.size() - 5), "}.txt");
+    EXPECT_EQ(nome, rtl::LowerCase(nome.substr(0, 5)) + nome.substr(5)) << "GUID in lower case";
+    EXPECT_EQ(env.GetFileLogUtente(), file) << "fixed for the environment's life";
+    fs::remove_all(cartella);
+}
+
+TEST_F(KLAPPENVTest, UnwritableLogFolderKeepsTheFailureOnTheStack) {
+    std::ofstream(radice_ / "file") << "x";
+    ScriviIni((radice_ / "file" / "sotto").string());
+    KLAPPENV env;
+    EXPECT_NO_THROW(env.AddInStack("*", "C", 3, 112136, {"x"}));
+    ASSERT_EQ(env.StackCount(), 2);
+    EXPECT_EQ(env.StackItem(0).Tipo(), 2);
+    EXPECT_EQ(env.StackItem(0).IDMessaggio(), 100047);
+    EXPECT_EQ(env.StackItem(0).Classe(), "KLAPPENV");
+    EXPECT_NE(env.StackItem(0).Messaggio().find("sotto"), std::string::npos) << env.StackItem(0).Messaggio();
+    EXPECT_EQ(env.StackItem(1).Messaggio(), "DLL x NON TROVATA");
+    EXPECT_NO_THROW(env.SvuotaSuLog());
+}
+
+TEST_F(KLAPPENVTest, UnreadableErrorIniFallsBackToTheDefaultFolder) {
+    fs::remove(cartellaIni_ / "ERROR.INI");
+    fs::create_directories(cartellaIni_ / "ERROR.INI");
+    KLAPPENV env;
+    std::string file;
+    EXPECT_NO_THROW(file = env.GetFileLogUtente());
+    EXPECT_EQ(fs::path(file).parent_path(), fs::path(rtl::UserAppDataFolder()) / "Ombrix" / "Kelo" / "Log");
+}
+
+TEST_F(KLAPPENVTest, PasswordsNeverReachTheErrorLog) {
+    KLAPPENV env;
+    env.AddInStackStr("*", "KLDatabase", "Connessione fallita: Server=db;UID=sa;PWD=Segreto1;", 3);
+    const auto files = FileDiLog(radice_ / "errori");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(Leggi(files[0]).find("Segreto1"), std::string::npos);
+}
+
+TEST_F(KLAPPENVTest, ResetStackRestoresEarlierMessages) {
+    KLAPPENV env;
+    env.AddInStackStr("*", "C", "corrente", 2);
+    auto precedente = std::make_unique<KLAPPENVItem>();
+    precedente->FMessaggio = "vecchio";
+    precedente->FTipo = 2;
+    env.stack_msg_2().push_back(std::move(precedente));
+    env.ResetStack("Calcola");
+    EXPECT_EQ(env.Procedura(), "Calcola");
+    ASSERT_EQ(env.StackCount(), 2);
+    EXPECT_EQ(env.StackItem(0).Messaggio(), "Messaggi precedenti:");
+    EXPECT_EQ(env.StackItem(1).Messaggio(), "vecchio");
+    EXPECT_TRUE(env.stack_msg_2().empty());
+    EXPECT_THROW(env.StackItem(2), rtl::EListError);
+}
+
+TEST_F(KLAPPENVTest, EachEnvironmentRecordsInItsUsersLanguage) {
+    KLImpostaMessaggiLingua("EN", {{100545, "COMMIT (EN)"}});
+    KLImpostaMessaggiLingua("DE", {{100545, "COMMIT (DE)"}});
+    KLAPPENV inglese, tedesco, senzaUtente;
+    inglese.SetLinguaMessaggi("EN");
+    tedesco.SetLinguaMessaggi("DE");
+    for (KLAPPENV* env : {&inglese, &tedesco, &senzaUtente})
+        env->AddInStack("*", "C", 2, 100545);
+    EXPECT_EQ(inglese.StackItem(0).Messaggio(), "COMMIT (EN)");
+    EXPECT_EQ(tedesco.StackItem(0).Messaggio(), "COMMIT (DE)");
+    EXPECT_EQ(senzaUtente.StackItem(0).Messaggio(), "COMMIT TRAN");
+    KLExcW9 errore(nullptr, &tedesco, "C", 100545);
+    EXPECT_EQ(errore.Message(), "COMMIT (DE)\r\n");
+}
+
+TEST_F(KLAPPENVTest, ExceptionRecordsOneErrorItem) {
+    KLAPPENV env;
+    KLExcW9 errore(nullptr, &env, "TKLGestoreConnessioni", 112136, {"Interprete.dll"});
+    EXPECT_EQ(errore.Tipo(), eW9Generica);
+    EXPECT_EQ(errore.Message(), "DLL Interprete.dll NON TROVATA\r\n");
+    ASSERT_EQ(env.StackCount(), 1);
+    EXPECT_EQ(env.StackItem(0).Tipo(), 3);
+    EXPECT_EQ(env.StackItem(0).IDMessaggio(), 112136);
+    EXPECT_EQ(env.StackItem(0).Classe(), "TKLGestoreConnessioni");
+    EXPECT_EQ(env.StackItem(0).Messaggio(), "DLL Interprete.dll NON TROVATA\r\n");
+    EXPECT_EQ(FileDiLog(radice_ / "errori").size(), 1u);
+}
+
+TEST_F(KLAPPENVTest, ExceptionKindsAndWrappedTexts) {
+    KLAPPENV env;
+    const rtl::EDivByZero divisione("Division by zero");
+    KLExcW9 diviso(nullptr, &env, "C", 100047, {"calcolo"}, &divisione);
+    EXPECT_EQ(diviso.Tipo(), eW9DivisionePer0);
+    EXPECT_EQ(diviso.Message(), "calcolo\r\nDivision by zero\r\n");
+
+    const data::EDatabaseError database("Timeout della connessione SQL Server.");
+    KLExcW9 db(nullptr, &env, "C", 100047, {"lettura"}, &database);
+    EXPECT_EQ(db.Tipo(), eW9Database);
+    EXPECT_EQ(db.MessaggioExc(), KLMessaggio(100561));
+    EXPECT_EQ(db.Message(), "lettura\r\n" + KLMessaggio(100561) + "\r\n");
+
+    const rtl::EConvertError conversione("'x' is not a valid integer value");
+    KLExcW9 generico(nullptr, &env, "C", 100047, {"conv"}, &conversione);
+    EXPECT_EQ(generico.Tipo(), eW9Generica);
+    EXPECT_EQ(generico.Message(), "conv\r\n'x' is not a valid integer value\r\n");
+
+    // Wrapping the system's own exception keeps the outer message only.
+    KLExcW9 esterno(nullptr, &env, "C", 112136, {"a.so"}, &diviso);
+    EXPECT_EQ(esterno.Tipo(), eW9Generica);
+    EXPECT_EQ(esterno.Message(), "DLL a.so NON TROVATA\r\n");
+}
+
+TEST_F(KLAPPENVTest, ReportingAnExceptionRecordsBothMessages) {
+    KLAPPENV env;
+    KLAPPENV altro;
+    KLExcW9 interno(nullptr, &altro, "C", 112136, {"b.so"});
+    KLExcW9::SegnalaErrore(nullptr, &env, "TKLProva", 100047, {"esterno"}, &interno);
+    ASSERT_EQ(env.StackCount(), 2);
+    EXPECT_EQ(env.StackItem(0).Messaggio(), "esterno\r\n");
+    EXPECT_EQ(env.StackItem(1).Messaggio(), "DLL b.so NON TROVATA\r\n");
+    EXPECT_EQ(env.StackItem(1).Tipo(), 3);
+    EXPECT_NO_THROW(KLExcW9::SegnalaErrore(nullptr, nullptr, "C", 100047, {"senza ambiente"}));
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+#include "core/KLExcW9.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "core/KLAPPENV.h"
+#include "core/KLMessaggio.h"
+#include "platform/data/DataError.h"
+
+namespace {
+
+// A catalogue answering from a fixed table of constraints.
+class CatalogoFisso : public KLCatalogoVincoli {
+public:
+    std::map<std::string, KLColonneVincolo> pk, fk, rif, ck;
+    std::vector<std::string> richieste;
+    KLColonneVincolo ColonnePK(const std::string& v) override { return Trova(pk, "PK " + v, v); }
+    KLColonneVincolo ColonneFK(const std::string& v) override { return Trova(fk, "FK " + v, v); }
+    KLColonneVincolo ColonneRiferite(const std::string& v) override { return Trova(rif, "RIF " + v, v); }
+    KLColonneVincolo VincoloCheck(const std::string& v) override { return Trova(ck, "CK " + v, v); }
+
+private:
+    KLColonneVincolo Trova(const std::map<std::string, KLColonneVincolo>& m, std::string richiesta,
+                           const std::string& v) {
+        richieste.push_back(std::move(richiesta));
+        auto it = m.find(v);
+        return it == m.end() ? KLColonneVincolo{} : it->second;
+    }
+};
+
+class CatalogoGuasto : public KLCatalogoVincoli {
+public:
+    KLColonneVincolo ColonnePK(const std::string&) override {
+        throw data::EConnectionError("connessione persa");
+    }
+    KLColonneVincolo ColonneFK(const std::string&) override {
+        throw data::EConnectionError("connessione persa");
+    }
+    KLColonneVincolo ColonneRiferite(const std::string&) override { throw data::EConnectionError("persa"); }
+    KLColonneVincolo VincoloCheck(const std::string&) override { throw data::EConnectionError("persa"); }
+};
+
+TEST(TraduciErroreSQL, CannedServerTexts) {
+    CatalogoFisso catalogo;
+    catalogo.pk["PK_tab_valute"] = {"tab_valute", {"c_valuta"}, ""};
+    catalogo.pk["PK_righe"] = {"righe", {"n_ordine", "n_riga"}, ""};
+    catalogo.fk["FK_art_marchio"] = {"art_generali", {"c_marchio"}, ""};
+    catalogo.rif["FK_art_marchio"] = {"marchi", {"c_marchio"}, ""};
+    catalogo.ck["CK_qta"] = {"righe", {"n_qta", "n_altro"}, "([n_qta] > 0)"};
+
+    struct Caso {
+        std::string testo;
+        std::string atteso;
+    };
+    const std::string deadlock =
+        "Transaction (Process ID 57) was deadlocked with another process and has been "
+        "chosen as the deadlock victim. Rerun your transaction.";
+    const Caso casi[] = {
+        {"[Microsoft][ODBC SQL Server Driver][SQL Server]Violation of PRIMARY KEY constraint "
+         "'PK_tab_valute'. "
+         "Cannot insert duplicate key in object 'tab_valute'.",
+         KLMessaggio(100554, {"UN VALORE DUPLICATO NEL CAMPO", "c_valuta", "tab_valute", "PK_tab_valute"})},
+        {"Violation of PRIMARY KEY constraint 'PK_righe'. Cannot insert duplicate key in object 'righe'.",
+         KLMessaggio(100554, {"VALORI DUPLICATI NEI CAMPI", "n_ordine, n_riga", "righe", "PK_righe"})},
+        {"INSERT statement conflicted with COLUMN FOREIGN KEY constraint 'FK_art_marchio'. The conflict "
+         "occurred "
+         "in database 'erp', table 'marchi', column 'c_marchio'.",
+         KLMessaggio(100555, {"UN VALORE NON CONSENTITO NEL CAMPO", "c_marchio", "art_generali",
+                              "LO STESSO VALORE NEL CAMPO", "c_marchio", "marchi", "FK_art_marchio"})},
+        {"UPDATE statement conflicted with COLUMN FOREIGN KEY constraint 'FK_art_marchio'. The conflict...",
+         KLMessaggio(100556, {"DEL CAMPO", "c_marchio", "art_generali", "IL VALORE SPECIFICATO",
+                              "LO STESSO VALORE NEL CAMPO", "c_marchio", "marchi", "FK_art_marchio"})},
+        {"DELETE statement conflicted with COLUMN REFERENCE constraint 'FK_art_marchio'. The conflict...",
+         KLMessaggio(100557, {"IL CAMPO", "c_marchio", "marchi", "E' SOGGETTO", "NEL CAMPO", "c_marchio",
+                              "art_generali", "FK_art_marchio"})},
+        {"INSERT statement conflicted with COLUMN CHECK constraint 'CK_qta'. The conflict...",
+         KLMessaggio(100558, {"n_qta", "righe", "([n_qta] > 0)", "CK_qta"})},
+        {"UPDATE statement conflicted with COLUMN CHECK constraint 'CK_qta'. The conflict...",
+         KLMessaggio(100559, {"n_qta", "righe", "([n_qta] > 0)", "CK_qta"})},
+        {"Cannot insert the value NULL into column 'c_valuta', table 'erp.dbo.tab_valute'; column does not "
+         "allow "
+         "nulls. INSERT fails.",
+         KLMessaggio(100560, {"c_valuta", "erp.dbo.tab_valute"})},
+        {"Timeout della connessione SQL Server.", KLMessaggio(100561)},
+        {deadlock, "DEADLOCK " + deadlock},
+        {"The DELETE statement conflicted with the REFERENCE constraint \"FK_x\". The conflict occurred in "
+         "database "
+         "\"erp\", table \"dbo.art_generali\", column 'c_marchio'.",
+         KLMessaggio(110906, {"dbo.art_generali\", column 'c_marchio'."})},
+        {"Row UPDATE FAILED: the row was changed. Violation of PRIMARY KEY constraint 'PK_tab_valute'.",
+         "RECORD MODIFICATO DA ALTRO PROCESSO. RILEGGERE I DATI E RIPROVARE."},
+        {"Invalid object name 'xyz'.", "Invalid object name 'xyz'."},
+        // A constraint the catalogue does not know: empty names, plural wording.
+        {"Violation of PRIMARY KEY constraint 'PK_ignoto'. Cannot insert duplicate key.",
+         KLMessaggio(100554, {"VALORI DUPLICATI NEI CAMPI", "", "", "PK_ignoto"})},
+    };
+    for (const auto& caso : casi)
+        EXPECT_EQ(KLExcW9::TraduciErroreSQL(&catalogo, caso.testo), caso.atteso) << caso.testo;
+}
+
+TEST(TraduciErroreSQL, NoCatalogueOrFailingCatalogueKeepsTheExplanation) {
+    const std::string testo =
+        "Violation of PRIMARY KEY constraint 'PK_tab_valute'. Cannot insert duplicate key.";
+    const std::string atteso = KLMessaggio(100554, {"VALORI DUPLICATI NEI CAMPI", "", "", "PK_tab_valute"});
+    CatalogoGuasto guasto;
+    EXPECT_EQ(KLExcW9::TraduciErroreSQL(&guasto, testo), atteso);
+    EXPECT_EQ(KLExcW9::TraduciErroreSQL(static_cast<KLDatabase*>(nullptr), testo), atteso);
+}
+
+TEST(TraduciErroreSQL, MalformedConstraintNamesDoNotBreakTheTranslation) {
+    CatalogoFisso catalogo;
+    const char* testi[] = {"Violation of PRIMARY KEY constraint",
+                           "Violation of PRIMARY KEY constraint '.",
+                           "Violation of PRIMARY KEY constraint .'x'",
+                           "Cannot insert the value NULL into column",
+                           "Cannot insert the value NULL into column 'a', table",
+                           "Cannot insert the value NULL into column 'a"};
+    for (const char* testo : testi)
+        EXPECT_NO_THROW(KLExcW9::TraduciErroreSQL(&catalogo, testo)) << testo;
+    EXPECT_EQ(KLExcW9::TraduciErroreSQL(&catalogo, "Cannot insert the value NULL into column 'a"),
+              KLMessaggio(100560, {"a", ""}));
+}
+
+TEST(TraduciErroreSQL, UsesTheGivenLanguage) {
+    KLImpostaMessaggiLingua("EN", {{100561, "CONNECTION TIME-OUT"}});
+    EXPECT_EQ(KLExcW9::TraduciErroreSQL(static_cast<KLCatalogoVincoli*>(nullptr),
+                                        "Timeout della connessione SQL Server.", "EN"),
+              "CONNECTION TIME-OUT");
+    KLLiberaMessaggiLingua();
+}
+
+} // namespace
