@@ -17,12 +17,72 @@ bool StringList::KeysEqual(std::string_view a, std::string_view b) const {
     return caseSensitive_ ? a == b : SameText(a, b);
 }
 
+void StringList::SetCaseSensitive(bool value) {
+    caseSensitive_ = value;
+    if (sorted_) Sort();
+}
+
+void StringList::SetSorted(bool value) {
+    if (value && !sorted_) Sort();
+    sorted_ = value;
+}
+
+int StringList::CompareKeys(std::string_view a, std::string_view b) const {
+    const int folded = CompareText(a, b);
+    if (folded != 0 || !caseSensitive_) return folded;
+    // Same letters: lower case first, then plain byte order.
+    const std::string lowerA = LowerCase(a);
+    const std::string lowerB = LowerCase(b);
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        const bool aLower = a[i] == lowerA[i];
+        const bool bLower = b[i] == lowerB[i];
+        if (aLower != bLower) return aLower ? -1 : 1;
+        return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+    }
+    return CompareStr(a, b);
+}
+
+bool StringList::Find(std::string_view key, int& index) const {
+    if (!sorted_) {
+        index = IndexOf(key);
+        return index >= 0;
+    }
+    int low = 0;
+    int high = Count() - 1;
+    bool found = false;
+    while (low <= high) {
+        const int mid = (low + high) / 2;
+        const int c = CompareKeys(items_[static_cast<size_t>(mid)].key, key);
+        if (c < 0) {
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+            if (c == 0) found = true;
+        }
+    }
+    index = low;
+    return found;
+}
+
 int StringList::AddEntry(std::string_view key, void* object, Deleter deleter) {
-    items_.push_back(Item{std::string(key), object, deleter});
-    return Count() - 1;
+    if (!sorted_) {
+        items_.push_back(Item{std::string(key), object, deleter});
+        return Count() - 1;
+    }
+    int index = 0;
+    if (Find(key, index)) {
+        if (duplicates_ == Duplicates::Ignore) return index;
+        if (duplicates_ == Duplicates::Error) throw EListError("String list does not allow duplicates");
+        while (index < Count() && CompareKeys(items_[static_cast<size_t>(index)].key, key) == 0)
+            ++index;
+    }
+    items_.insert(items_.begin() + index, Item{std::string(key), object, deleter});
+    return index;
 }
 
 void StringList::InsertEntry(int index, std::string_view key, void* object, Deleter deleter) {
+    if (sorted_) throw EListError("Operation not allowed on sorted list");
     if (index < 0 || index > Count()) {
         throw EListError("List index out of bounds (" + std::to_string(index) + ")");
     }
@@ -35,6 +95,7 @@ void StringList::Delete(int index) {
 }
 
 void StringList::Exchange(int a, int b) {
+    if (sorted_) throw EListError("Operation not allowed on sorted list");
     Check(a);
     Check(b);
     std::swap(items_[static_cast<size_t>(a)], items_[static_cast<size_t>(b)]);
@@ -47,6 +108,7 @@ const std::string& StringList::Strings(int index) const {
 
 void StringList::SetString(int index, std::string_view key) {
     Check(index);
+    if (sorted_) throw EListError("Operation not allowed on sorted list");
     items_[static_cast<size_t>(index)].key = std::string(key);
 }
 
@@ -74,6 +136,10 @@ void StringList::FreeObject(int index) {
 }
 
 int StringList::IndexOf(std::string_view key) const {
+    if (sorted_) {
+        int index = 0;
+        return Find(key, index) ? index : -1;
+    }
     for (int i = 0; i < Count(); ++i) {
         if (KeysEqual(items_[static_cast<size_t>(i)].key, key)) return i;
     }
@@ -103,7 +169,7 @@ void StringList::SetText(std::string_view text) {
         size_t end = pos;
         while (end < text.size() && text[end] != '\r' && text[end] != '\n')
             ++end;
-        items_.push_back(Item{std::string(text.substr(pos, end - pos)), nullptr, nullptr});
+        AddEntry(text.substr(pos, end - pos), nullptr, nullptr);
         if (end < text.size() && text[end] == '\r') ++end;
         if (end < text.size() && text[end] == '\n') ++end;
         pos = end;
@@ -158,22 +224,21 @@ void StringList::SetCommaText(std::string_view text) {
             while (pos < text.size() && text[pos] != ',' && !isBlank(text[pos]))
                 item += text[pos++];
         }
-        items_.push_back(Item{item, nullptr, nullptr});
+        AddEntry(item, nullptr, nullptr);
         while (pos < text.size() && isBlank(text[pos]))
             ++pos;
         if (pos < text.size() && text[pos] == ',') {
             ++pos;
             while (pos < text.size() && isBlank(text[pos]))
                 ++pos;
-            if (pos == text.size()) items_.push_back(Item{});
+            if (pos == text.size()) AddEntry("", nullptr, nullptr);
         }
     }
 }
 
 void StringList::Sort() {
-    std::stable_sort(items_.begin(), items_.end(), [this](const Item& a, const Item& b) {
-        return (caseSensitive_ ? CompareStr(a.key, b.key) : CompareText(a.key, b.key)) < 0;
-    });
+    std::stable_sort(items_.begin(), items_.end(),
+                     [this](const Item& a, const Item& b) { return CompareKeys(a.key, b.key) < 0; });
 }
 
 std::string StringList::Names(int index) const {
@@ -209,8 +274,12 @@ void StringList::SetValue(std::string_view name, std::string_view value) {
         return;
     }
     const std::string line = std::string(name) + "=" + std::string(value);
-    if (index >= 0) {
+    if (index >= 0 && !sorted_) {
         items_[static_cast<size_t>(index)].key = line;
+    } else if (index >= 0) {
+        Item item = items_[static_cast<size_t>(index)];
+        Delete(index);
+        AddEntry(line, item.object, item.deleter);
     } else {
         Add(line);
     }

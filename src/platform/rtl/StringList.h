@@ -17,6 +17,8 @@ namespace rtl {
 class StringList {
 public:
     using Deleter = void (*)(void*);
+    // What Add does with a key already present in a sorted list.
+    enum class Duplicates { Ignore, Accept, Error };
 
     StringList() = default;
     virtual ~StringList() = default;
@@ -25,7 +27,19 @@ public:
 
     // Key comparisons (IndexOf, IndexOfName, Values, Sort): case-insensitive by default.
     bool CaseSensitive() const { return caseSensitive_; }
-    void SetCaseSensitive(bool value) { caseSensitive_ = value; }
+    void SetCaseSensitive(bool value);
+
+    // A sorted list keeps its keys in order (Sort's order): Add puts a key in its place, look-ups
+    // search by halves, and Insert / SetString raise EListError. Switching it on sorts the list.
+    // A duplicate key is handled as Duplicates says (Ignore by default: Add returns the index of the
+    // key already there and stores nothing, so an object passed with it stays the caller's).
+    bool Sorted() const { return sorted_; }
+    void SetSorted(bool value);
+    Duplicates DuplicatesMode() const { return duplicates_; }
+    void SetDuplicates(Duplicates value) { duplicates_ = value; }
+    // Sorted lists: true when key is present (index of its first entry), else false with the index
+    // where it would go. Unsorted lists: a linear IndexOf.
+    bool Find(std::string_view key, int& index) const;
 
     int Count() const { return static_cast<int>(items_.size()); }
     bool Empty() const { return items_.empty(); }
@@ -72,8 +86,12 @@ public:
     std::string CommaText() const;
     void SetCommaText(std::string_view text);
 
-    // Sorts the keys (stable; case per CaseSensitive), keeping each object with its key.
+    // Sorts the keys (stable), keeping each object with its key. Case-sensitive lists order letters
+    // alphabetically first and put lower case before upper case ("a" < "A" < "b"), as the platform's
+    // locale comparison does; case-insensitive lists use CompareText.
     void Sort();
+    // The comparison Sort uses: < 0, 0, > 0.
+    int CompareKeys(std::string_view a, std::string_view b) const;
 
     // "name=value" entries.
     std::string Names(int index) const;
@@ -100,6 +118,8 @@ private:
 
     std::vector<Item> items_;
     bool caseSensitive_ = false;
+    bool sorted_ = false;
+    Duplicates duplicates_ = Duplicates::Ignore;
 };
 
 } // namespace rtl

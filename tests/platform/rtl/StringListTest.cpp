@@ -127,17 +127,22 @@ TEST(StringList, CommaTextQuotesWhatNeedsIt) {
 
 TEST(StringList, SortKeepsObjectsWithTheirKeys) {
     StringList list;
-    int x = 0, y = 0, z = 0;
+    int x = 0, y = 0, z = 0, w = 0;
     list.AddObject("b", &x);
     list.AddObject("C", &y);
     list.AddObject("a", &z);
+    list.AddObject("c", &w);
     list.Sort();
-    EXPECT_EQ(list.CommaText(), "a,b,C");
+    // Case-insensitive: "C" and "c" are equal and keep their order.
+    EXPECT_EQ(list.CommaText(), "a,b,C,c");
     EXPECT_EQ(list.Objects(0), &z);
+    EXPECT_EQ(list.Objects(2), &y);
     list.SetCaseSensitive(true);
     list.Sort();
-    EXPECT_EQ(list.CommaText(), "C,a,b");
-    EXPECT_EQ(list.Objects(0), &y);
+    // Case-sensitive: letters first, lower case before upper case.
+    EXPECT_EQ(list.CommaText(), "a,b,c,C");
+    EXPECT_EQ(list.Objects(2), &w);
+    EXPECT_EQ(list.Objects(3), &y);
 }
 
 TEST(StringList, NameValueEntries) {
@@ -154,4 +159,34 @@ TEST(StringList, NameValueEntries) {
     list.SetValue("New", "1");
     list.SetValue("Query", "");
     EXPECT_EQ(list.Text(), "Server=db2\r\nloose\r\nNew=1\r\n");
+}
+
+TEST(StringList, SortedListsKeepOrderAndHandleDuplicates) {
+    StringList list;
+    list.SetCaseSensitive(true);
+    for (const char* key : {"b", "B", "a", "A", "c"})
+        list.Add(key);
+    list.SetSorted(true);
+    EXPECT_EQ(list.CommaText(), "a,A,b,B,c");
+    int index = -1;
+    EXPECT_TRUE(list.Find("B", index));
+    EXPECT_EQ(index, 3);
+    EXPECT_FALSE(list.Find("bb", index));
+    EXPECT_EQ(index, 4);
+    EXPECT_EQ(list.IndexOf("C"), -1);
+    EXPECT_EQ(list.Add("ab"), 2);
+    int object = 0;
+    // Ignore: the key already there keeps its entry; the object is not stored.
+    EXPECT_EQ(list.AddObject("b", &object), 3);
+    EXPECT_EQ(list.Count(), 6);
+    EXPECT_EQ(list.IndexOfObject(&object), -1);
+    EXPECT_THROW(list.Insert(0, "x"), EListError);
+    EXPECT_THROW(list.SetString(0, "x"), EListError);
+    list.SetDuplicates(StringList::Duplicates::Error);
+    EXPECT_THROW(list.Add("c"), EListError);
+    list.SetDuplicates(StringList::Duplicates::Accept);
+    list.Add("c");
+    EXPECT_EQ(list.CommaText(), "a,A,ab,b,B,c,c");
+    list.SetText("z\r\ny\r\nx\r\n");
+    EXPECT_EQ(list.CommaText(), "x,y,z");
 }
