@@ -1,0 +1,44 @@
+#pragma once
+// The boundary every member of the automation interface runs inside: a failure never crosses
+// it as an exception. It becomes a result code plus the thread's error information carrying the
+// failure's message, the IID of the member's interface and, for the root object, its ProgID.
+#include "platform/com/ComBase.h"
+#include "platform/rtl/Exception.h"
+
+#include <string>
+#include <string_view>
+
+namespace com {
+
+// A failure that carries its own COM or system result code. A negative code is returned as it
+// is; any other is reported as E_UNEXPECTED.
+class ComError : public rtl::Exception {
+public:
+    ComError(HRESULT code, const std::string& message) : rtl::Exception(message), code_(code) {}
+    HRESULT Code() const { return code_; }
+
+private:
+    HRESULT code_;
+};
+
+// The description used when a failure has no message of its own.
+inline constexpr std::string_view kUnknownFailure = "Unexpected failure";
+
+// Records the failure as the thread's error information and returns the member's result.
+HRESULT ReportFailure(std::string_view message, HRESULT code, REFIID iid, std::string_view source) noexcept;
+
+// Runs a member body: S_OK when it returns, otherwise the failure's result with error information.
+template <class Body> HRESULT RunMember(REFIID iid, std::string_view source, Body&& body) noexcept {
+    try {
+        body();
+        return S_OK;
+    } catch (const ComError& e) {
+        return ReportFailure(e.what(), e.Code() < 0 ? e.Code() : E_UNEXPECTED, iid, source);
+    } catch (const std::exception& e) {
+        return ReportFailure(e.what(), E_UNEXPECTED, iid, source);
+    } catch (...) {
+        return ReportFailure(kUnknownFailure, E_UNEXPECTED, iid, source);
+    }
+}
+
+} // namespace com

@@ -1,0 +1,353 @@
+// Build-time generator: writes the C++ declarations of the type library's interfaces from its
+// table. For every interface: the IID and CLSID constants, the abstract interface (IUnknown and
+// IDispatch slots, then one pure virtual per member in table order), a description type per
+// member for handler registration, the vtable that forwards every slot to the implementation's
+// member dispatch, the slot caller that IDispatch::Invoke uses, and its InterfaceTraits.
+//
+// Usage: GenerateInterfaces <output header>
+#include "automation/TypeLibrary.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using com::InterfaceDesc;
+using com::MemberDesc;
+using com::MemberKind;
+using com::ParamDesc;
+
+std::string Hex(unsigned long v, int width) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "0x%0*lX", width, v);
+    return buf;
+}
+
+std::string GuidInit(const GUID& g) {
+    std::string s = "{" + Hex(g.Data1, 8) + ", " + Hex(g.Data2, 4) + ", " + Hex(g.Data3, 4) + ", {";
+    for (int i = 0; i < 8; ++i)
+        s += (i ? ", " : "") + Hex(g.Data4[i], 2);
+    return s + "}}";
+}
+
+std::string MethodName(const MemberDesc& m) {
+    switch (m.kind) {
+    case MemberKind::PropGet:
+        return std::string("get_") + m.name;
+    case MemberKind::PropPut:
+        return std::string("put_") + m.name;
+    case MemberKind::PropPutRef:
+        return std::string("putref_") + m.name;
+    case MemberKind::Method:
+        return m.name;
+    }
+    throw std::logic_error("member kind");
+}
+
+// The C++ type of a parameter in the vtable signature.
+std::string VtableType(const ParamDesc& p) {
+    switch (p.vt) {
+    case VT_BSTR:
+        return "BSTR";
+    case VT_I4:
+        return "LONG";
+    case VT_R8:
+        return "double";
+    case VT_DATE:
+        return "DATE";
+    case VT_BOOL:
+        return "VARIANT_BOOL";
+    case VT_DISPATCH:
+        return std::string(p.typeName) + "*";
+    }
+    throw std::runtime_error(std::string("unsupported parameter type of ") + p.name);
+}
+
+// The C++ type a handler sees.
+std::string HandlerType(const ParamDesc& p) {
+    switch (p.vt) {
+    case VT_BSTR:
+        return "std::string";
+    case VT_I4:
+        return "std::int32_t";
+    case VT_R8:
+    case VT_DATE:
+        return "double";
+    case VT_BOOL:
+        return "bool";
+    case VT_DISPATCH:
+        return std::string("com::ComPtr<::") + p.typeName + ">";
+    }
+    throw std::runtime_error(std::string("unsupported parameter type of ") + p.name);
+}
+
+std::string VtName(VARTYPE vt) {
+    switch (vt) {
+    case VT_BSTR:
+        return "VT_BSTR";
+    case VT_I4:
+        return "VT_I4";
+    case VT_R8:
+        return "VT_R8";
+    case VT_DATE:
+        return "VT_DATE";
+    case VT_BOOL:
+        return "VT_BOOL";
+    case VT_DISPATCH:
+        return "VT_DISPATCH";
+    case VT_EMPTY:
+        return "VT_EMPTY";
+    }
+    throw std::runtime_error("unsupported type");
+}
+
+std::string KindName(MemberKind k) {
+    switch (k) {
+    case MemberKind::Method:
+        return "Method";
+    case MemberKind::PropGet:
+        return "PropGet";
+    case MemberKind::PropPut:
+        return "PropPut";
+    case MemberKind::PropPutRef:
+        return "PropPutRef";
+    }
+    throw std::logic_error("member kind");
+}
+
+// The suffix of the CallFrame functions for a type (InBstr, TakeBstr, ResultBstr ...).
+std::string FrameSuffix(VARTYPE vt) {
+    switch (vt) {
+    case VT_BSTR:
+        return "Bstr";
+    case VT_I4:
+        return "I4";
+    case VT_R8:
+        return "R8";
+    case VT_DATE:
+        return "Date";
+    case VT_BOOL:
+        return "Bool";
+    case VT_DISPATCH:
+        return "Dispatch";
+    }
+    throw std::runtime_error("unsupported type");
+}
+
+std::string ArgField(VARTYPE vt) {
+    switch (vt) {
+    case VT_BSTR:
+        return "bstrVal";
+    case VT_I4:
+        return "lVal";
+    case VT_R8:
+        return "dblVal";
+    case VT_DATE:
+        return "date";
+    case VT_BOOL:
+        return "boolVal";
+    }
+    throw std::runtime_error("unsupported argument type");
+}
+
+std::string Signature(const MemberDesc& m) {
+    std::string s = MethodName(m) + "(";
+    for (std::size_t i = 0; i < m.paramCount; ++i) {
+        const ParamDesc& p = m.params[i];
+        if (i) s += ", ";
+        s += VtableType(p) + ((p.flags & PARAMFLAG_FRETVAL) ? "* " : " ") + p.name;
+    }
+    return s + ")";
+}
+
+void Check(const com::TypeLibraryDesc& lib) {
+    for (std::size_t k = 0; k < lib.interfaceCount; ++k) {
+        const InterfaceDesc& d = lib.interfaces[k];
+        for (std::size_t i = 0; i < d.memberCount; ++i) {
+            const MemberDesc& m = d.members[i];
+            if (m.paramCount > 16) throw std::runtime_error(std::string("too many parameters: ") + m.name);
+            for (std::size_t p = 0; p + 1 < m.paramCount; ++p)
+                if (m.params[p].flags & PARAMFLAG_FRETVAL)
+                    throw std::runtime_error(std::string("result parameter not last: ") + m.name);
+            for (std::size_t p = 0; p < m.InCount(); ++p)
+                if (m.params[p].vt == VT_DISPATCH)
+                    throw std::runtime_error(std::string("interface arguments are not supported: ") + m.name);
+            for (std::size_t j = 0; j < i; ++j)
+                if (MethodName(d.members[j]) == MethodName(m))
+                    throw std::runtime_error(std::string("duplicate member: ") + d.name + "." +
+                                             MethodName(m));
+        }
+    }
+}
+
+std::string Generate(const com::TypeLibraryDesc& lib) {
+    std::ostringstream o;
+    o << "// Generated at build time from the type library table (src/automation/TypeLibraryTable.cpp)\n"
+         "// by tools/typelibgen/GenerateInterfaces.cpp. Do not edit.\n"
+         "#pragma once\n"
+         "#include \"automation/TypeLibrary.h\"\n"
+         "#include \"platform/com/AutomationObject.h\"\n\n"
+         "#include <cstddef>\n#include <cstdint>\n#include <string>\n#include <tuple>\n\n";
+    o << "inline constexpr GUID LIBID_" << lib.name << " = " << GuidInit(lib.libid) << ";\n\n";
+    for (std::size_t k = 0; k < lib.interfaceCount; ++k)
+        o << "struct " << lib.interfaces[k].name << ";\n";
+    o << "\n";
+    for (std::size_t k = 0; k < lib.interfaceCount; ++k)
+        o << "inline constexpr IID IID_" << lib.interfaces[k].name << " = " << GuidInit(lib.interfaces[k].iid)
+          << ";\n";
+    for (std::size_t k = 0; k < lib.coclassCount; ++k)
+        o << "inline constexpr CLSID CLSID_" << lib.coclasses[k].name << " = "
+          << GuidInit(lib.coclasses[k].clsid) << ";\n";
+
+    // The interfaces.
+    o << "\n#if defined(__GNUC__)\n#pragma GCC diagnostic push\n"
+         "#pragma GCC diagnostic ignored \"-Wnon-virtual-dtor\"\n#endif\n";
+    for (std::size_t k = 0; k < lib.interfaceCount; ++k) {
+        const InterfaceDesc& d = lib.interfaces[k];
+        o << "\n// " << d.name << ": 7 slots of IDispatch, then " << d.memberCount << " of its own.\n";
+        o << "struct " << d.name << " : IDispatch {\n";
+        for (std::size_t i = 0; i < d.memberCount; ++i)
+            o << "    virtual HRESULT " << Signature(d.members[i]) << " = 0;\n";
+        o << "};\n";
+    }
+    o << "#if defined(__GNUC__)\n#pragma GCC diagnostic pop\n#endif\n";
+
+    // Member descriptions for handler registration.
+    for (std::size_t k = 0; k < lib.interfaceCount; ++k) {
+        const InterfaceDesc& d = lib.interfaces[k];
+        o << "\nnamespace " << d.name << "_members {\n";
+        for (std::size_t i = 0; i < d.memberCount; ++i) {
+            const MemberDesc& m = d.members[i];
+            const ParamDesc* r = m.Result();
+            o << "struct " << MethodName(m) << " {\n"
+              << "    using Interface = ::" << d.name << ";\n"
+              << "    static constexpr std::size_t index = " << i << ";\n"
+              << "    static constexpr DISPID dispid = " << Hex(static_cast<unsigned long>(m.dispid), 1)
+              << ";\n"
+              << "    static constexpr com::MemberKind kind = com::MemberKind::" << KindName(m.kind) << ";\n"
+              << "    using Params = std::tuple<";
+            for (std::size_t p = 0; p < m.InCount(); ++p)
+                o << (p ? ", " : "") << HandlerType(m.params[p]);
+            o << ">;\n"
+              << "    using Result = " << (r ? HandlerType(*r) : std::string("void")) << ";\n"
+              << "    static constexpr VARTYPE resultVt = "
+              << VtName(r ? r->vt : static_cast<VARTYPE>(VT_EMPTY)) << ";\n"
+              << "};\n";
+        }
+        o << "} // namespace " << d.name << "_members\n";
+    }
+
+    // Slot callers: Invoke's way into the vtable.
+    for (std::size_t k = 0; k < lib.interfaceCount; ++k) {
+        const InterfaceDesc& d = lib.interfaces[k];
+        o << "\ninline HRESULT " << d.name
+          << "_CallSlot(void* instance, std::size_t index, com::CallFrame& f) {\n"
+          << "    auto* p = static_cast<" << d.name << "*>(instance);\n"
+          << "    switch (index) {\n";
+        for (std::size_t i = 0; i < d.memberCount; ++i) {
+            const MemberDesc& m = d.members[i];
+            std::string args;
+            for (std::size_t p = 0; p < m.InCount(); ++p)
+                args += (p ? ", " : "") + std::string("f.Arg(") + std::to_string(p) + ")." +
+                        ArgField(m.params[p].vt);
+            if (const ParamDesc* r = m.Result()) {
+                o << "    case " << i << ": {\n"
+                  << "        " << VtableType(*r) << " v{};\n"
+                  << "        const HRESULT hr = p->" << MethodName(m) << "(" << args
+                  << (args.empty() ? "" : ", ") << "&v);\n"
+                  << "        f.Result" << FrameSuffix(r->vt) << "(v);\n"
+                  << "        return hr;\n"
+                  << "    }\n";
+            } else {
+                o << "    case " << i << ": return p->" << MethodName(m) << "(" << args << ");\n";
+            }
+        }
+        o << "    }\n    return DISP_E_MEMBERNOTFOUND;\n}\n";
+    }
+
+    // Traits.
+    for (std::size_t k = 0; k < lib.interfaceCount; ++k) {
+        const InterfaceDesc& d = lib.interfaces[k];
+        o << "\ntemplate <class Impl>\nstruct " << d.name << "_Forwarder;\n";
+        o << "template <>\nstruct com::InterfaceTraits<::" << d.name << "> {\n"
+          << "    using InterfaceType = ::" << d.name << ";\n"
+          << "    static const com::InterfaceDesc& Desc() { return automation::TypeLibrary().interfaces[" << k
+          << "]; }\n"
+          << "    static com::TypeInfo& Info() {\n"
+          << "        static com::TypeInfo info(Desc(), &::" << d.name
+          << "_CallSlot, automation::TypeLibrary().lcid);\n"
+          << "        return info;\n    }\n"
+          << "    template <class Impl>\n    using Forwarder = ::" << d.name << "_Forwarder<Impl>;\n"
+          << "    using Members = std::tuple<";
+        for (std::size_t i = 0; i < d.memberCount; ++i)
+            o << (i ? ", " : "") << "::" << d.name << "_members::" << MethodName(d.members[i]);
+        o << ">;\n};\n";
+    }
+
+    // Forwarding vtables: every slot clears its out parameter, builds the call frame and hands
+    // it to the implementation's CallMember.
+    for (std::size_t k = 0; k < lib.interfaceCount; ++k) {
+        const InterfaceDesc& d = lib.interfaces[k];
+        o << "\ntemplate <class Impl>\nstruct " << d.name << "_Forwarder : ::" << d.name << " {\n";
+        for (std::size_t i = 0; i < d.memberCount; ++i) {
+            const MemberDesc& m = d.members[i];
+            const ParamDesc* r = m.Result();
+            o << "    HRESULT " << Signature(m) << " override {\n";
+            if (r) {
+                o << "        if (!" << r->name << ") return E_POINTER;\n";
+                o << "        *" << r->name << " = {};\n";
+            }
+            o << "        com::CallFrame f(com::InterfaceTraits<::" << d.name << ">::Desc().members[" << i
+              << "]);\n";
+            for (std::size_t p = 0; p < m.InCount(); ++p)
+                o << "        f.In" << FrameSuffix(m.params[p].vt) << "(" << p << ", " << m.params[p].name
+                  << ");\n";
+            if (r) {
+                o << "        const HRESULT hr = static_cast<Impl*>(this)->CallMember(" << i << ", f);\n";
+                if (r->vt == VT_DISPATCH)
+                    o << "        if (SUCCEEDED(hr)) *" << r->name << " = f.TakeInterface<::" << r->typeName
+                      << ">();\n";
+                else
+                    o << "        if (SUCCEEDED(hr)) *" << r->name << " = f.Take" << FrameSuffix(r->vt)
+                      << "();\n";
+                o << "        return hr;\n";
+            } else {
+                o << "        return static_cast<Impl*>(this)->CallMember(" << i << ", f);\n";
+            }
+            o << "    }\n";
+        }
+        o << "};\n";
+    }
+    return o.str();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: GenerateInterfaces <output header>\n";
+        return 2;
+    }
+    try {
+        const com::TypeLibraryDesc& lib = automation::TypeLibrary();
+        Check(lib);
+        const std::string text = Generate(lib);
+        {
+            std::ifstream in(argv[1]);
+            std::stringstream old;
+            old << in.rdbuf();
+            if (in && old.str() == text) return 0; // unchanged: keep the time stamp
+        }
+        std::ofstream out(argv[1], std::ios::trunc);
+        out << text;
+        if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + argv[1]);
+    } catch (const std::exception& e) {
+        std::cerr << "GenerateInterfaces: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
