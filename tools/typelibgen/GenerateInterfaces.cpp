@@ -236,6 +236,7 @@ std::string Generate(const com::TypeLibraryDesc& lib) {
               << "    using Result = " << (r ? HandlerType(*r) : std::string("void")) << ";\n"
               << "    static constexpr VARTYPE resultVt = "
               << VtName(r ? r->vt : static_cast<VARTYPE>(VT_EMPTY)) << ";\n"
+              << "    static constexpr auto method = &::" << d.name << "::" << MethodName(m) << ";\n"
               << "};\n";
         }
         o << "} // namespace " << d.name << "_members\n";
@@ -322,6 +323,11 @@ std::string Generate(const com::TypeLibraryDesc& lib) {
         }
         o << "};\n";
     }
+    o << "\nnamespace automation {\n// Every interface of the type library, in table order.\nusing "
+         "AllInterfaces = std::tuple<";
+    for (std::size_t k = 0; k < lib.interfaceCount; ++k)
+        o << (k ? ", " : "") << "::" << lib.interfaces[k].name;
+    o << ">;\n} // namespace automation\n";
     return o.str();
 }
 
