@@ -81,7 +81,7 @@ std::string GroupThousands(const std::string& integer, char separator) {
 }
 
 // Fixed notation of an already rounded decimal: sign not included.
-std::string FixedDigits(const Decimal& d, int decimals, bool thousands) {
+std::string FixedDigits(const Decimal& d, int decimals, bool thousands, char decimalSeparator) {
     std::string integer;
     if (d.exponent <= 0) {
         integer = "0";
@@ -92,7 +92,7 @@ std::string FixedDigits(const Decimal& d, int decimals, bool thousands) {
     const RegionalSettings& settings = Settings();
     std::string out = thousands ? GroupThousands(integer, settings.ThousandSeparator) : integer;
     if (decimals > 0) {
-        out += settings.DecimalSeparator;
+        out += decimalSeparator;
         for (int i = 0; i < decimals; ++i)
             out += DigitAt(d, d.exponent + i);
     }
@@ -112,7 +112,7 @@ std::string FormatFixed(double value, int decimals, bool thousands) {
     if (!std::isfinite(value)) return NonFinite(value);
     Decimal d = ToDecimal(value);
     KeepDigits(d, d.exponent + decimals);
-    return Sign(d) + FixedDigits(d, decimals, thousands);
+    return Sign(d) + FixedDigits(d, decimals, thousands, Settings().DecimalSeparator);
 }
 
 std::string FormatExponent(double value, int precision) {
@@ -139,7 +139,7 @@ std::string FormatMoney(double value, int decimals) {
     Decimal d = ToDecimal(value);
     KeepDigits(d, d.exponent + decimals);
     const RegionalSettings& s = Settings();
-    const std::string number = FixedDigits(d, decimals, true);
+    const std::string number = FixedDigits(d, decimals, true, s.DecimalSeparator);
     const std::string& c = s.CurrencyString;
     if (!(d.negative && !d.digits.empty())) {
         switch (s.CurrencyFormat) {
@@ -259,7 +259,7 @@ std::string_view LeadingCharacters(std::string_view text, size_t count) {
 
 } // namespace
 
-std::string FloatToStrGeneral(double value, int precision) {
+static std::string GeneralText(double value, int precision, char separator) {
     if (!std::isfinite(value)) return NonFinite(value);
     if (precision < 1) precision = 1;
     if (precision > 18) precision = 18;
@@ -267,18 +267,25 @@ std::string FloatToStrGeneral(double value, int precision) {
     KeepDigits(d, precision);
     if (d.digits.empty()) return "0";
     const std::string sign = Sign(d);
-    const char separator = Settings().DecimalSeparator;
     if (d.exponent > precision || d.exponent < -3) {
         std::string out = sign + d.digits.substr(0, 1);
         if (d.digits.size() > 1) out += separator + d.digits.substr(1);
         return out + "E" + std::to_string(d.exponent - 1);
     }
     const int decimals = static_cast<int>(d.digits.size()) - d.exponent;
-    return sign + FixedDigits(d, decimals > 0 ? decimals : 0, false);
+    return sign + FixedDigits(d, decimals > 0 ? decimals : 0, false, separator);
+}
+
+std::string FloatToStrGeneral(double value, int precision) {
+    return GeneralText(value, precision, Settings().DecimalSeparator);
 }
 
 std::string FloatToStr(double value) {
-    return FloatToStrGeneral(value, 15);
+    return GeneralText(value, 15, Settings().DecimalSeparator);
+}
+
+std::string FloatToStr(double value, char decimalSeparator) {
+    return GeneralText(value, 15, decimalSeparator);
 }
 
 std::string FloatToStrFixed(double value, int decimals) {
@@ -332,6 +339,10 @@ int64_t StrToInt64(std::string_view text) {
 }
 
 bool TryStrToFloat(std::string_view text, double& value) {
+    return TryStrToFloat(text, value, Settings().DecimalSeparator);
+}
+
+bool TryStrToFloat(std::string_view text, double& value, char decimalSeparator) {
     size_t pos = 0;
     const auto blanks = [&] {
         while (pos < text.size() && text[pos] == ' ')
@@ -349,7 +360,7 @@ bool TryStrToFloat(std::string_view text, double& value) {
         significant = significant || text[pos] != '0';
         if (significant) ++magnitude;
     }
-    if (pos < text.size() && text[pos] == Settings().DecimalSeparator) {
+    if (pos < text.size() && text[pos] == decimalSeparator) {
         normal += '.';
         for (++pos; pos < text.size() && IsDigit(text[pos]); ++pos, ++digits) {
             normal += text[pos];
@@ -390,8 +401,12 @@ bool TryStrToFloat(std::string_view text, double& value) {
 }
 
 double StrToFloat(std::string_view text) {
+    return StrToFloat(text, Settings().DecimalSeparator);
+}
+
+double StrToFloat(std::string_view text, char decimalSeparator) {
     double value = 0.0;
-    if (!TryStrToFloat(text, value))
+    if (!TryStrToFloat(text, value, decimalSeparator))
         throw EConvertError(Quoted(text) + " is not a valid floating point value");
     return value;
 }

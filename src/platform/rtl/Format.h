@@ -13,6 +13,8 @@ namespace rtl {
 // General form with 15 significant digits: fixed notation unless the value needs more than
 // 15 integer digits or is below 0.0001, then "1E15" / "1.5E-5". 0.1 + 0.2 prints "0.3".
 std::string FloatToStr(double value);
+// The same with a given decimal separator, whatever the settings say (SQL texts, files).
+std::string FloatToStr(double value, char decimalSeparator);
 // The same with a chosen number of significant digits (Format's %g).
 std::string FloatToStrGeneral(double value, int precision);
 // Fixed notation with a given number of decimals ("1234.50"), halves rounded away from zero
@@ -31,6 +33,9 @@ bool TryStrToInt64(std::string_view text, int64_t& value);
 // Blanks allowed at both ends; digits with the settings' decimal separator and an optional exponent.
 double StrToFloat(std::string_view text);
 bool TryStrToFloat(std::string_view text, double& value);
+// The same with a given decimal separator, whatever the settings say.
+double StrToFloat(std::string_view text, char decimalSeparator);
+bool TryStrToFloat(std::string_view text, double& value, char decimalSeparator);
 
 // "%" [index ":"] ["-"] [width] ["." precision] type, with types
 //   d u x   integers (precision = minimum digits, zero padded; x is upper-case hexadecimal)

@@ -127,6 +127,10 @@ TEST(RegionalSettings, DecimalSeparatorDrivesTextAndParsing) {
     EXPECT_EQ(StrToFloat("1,25"), 1.25);
     EXPECT_THROW(StrToFloat("1.25"), EConvertError);
     EXPECT_EQ(Format("%n", {1234.5}), "1.234,50");
+    // An explicit separator ignores the settings.
+    EXPECT_EQ(FloatToStr(1234.5, '.'), "1234.5");
+    EXPECT_EQ(StrToFloat("1.25", '.'), 1.25);
+    EXPECT_THROW(StrToFloat("1,25", '.'), EConvertError);
     s = saved;
     EXPECT_EQ(FloatToStr(1.5), "1.5");
 }
