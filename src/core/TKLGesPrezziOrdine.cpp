@@ -1,0 +1,191 @@
+#include "core/TKLGesPrezziOrdine.h"
+
+#include <cmath>
+
+#include "core/TKLGesDatiAziendali.h"
+#include "platform/rtl/Format.h"
+
+namespace {
+
+double PotenzaDieci(int cifre) {
+    return std::pow(10.0, cifre);
+}
+
+// To an integer when cifre is 0, else at cifre decimals; threshold 0.5.
+double Arrotonda(int cifre, double x) {
+    return cifre == 0 ? KLArrotondaMezzo(x, 0.5) : KLArrotondaDecimali(cifre, x, 0.5);
+}
+
+// Number of decimals of a non-negative x as the length of the general text of its fractional
+// part minus 2 ("0.125" -> 3).
+int DecimaliDi(double x) {
+    return static_cast<int>(rtl::FloatToStr(x - std::trunc(x)).size()) - 2;
+}
+
+} // namespace
+
+double KLArrotondaMezzo(double x, double t) {
+    const double I = std::trunc(x);
+    // std::nearbyint rounds ties to even under the default rounding mode.
+    const double F = std::nearbyint((x - I) * 10000.0);
+    if (F >= 0) return F >= t * 10000.0 ? I + 1 : I;
+    return std::fabs(F) / 10000.0 >= t ? I - 1 : I;
+}
+
+double KLArrotondaDecimali(int cifre, double x, double t) {
+    const double p = PotenzaDieci(cifre);
+    return KLArrotondaMezzo(x * p, t) / p;
+}
+
+double KLSommaArrotondata(int cifre, double a, double b) {
+    return Arrotonda(cifre, a + b);
+}
+
+double KLSottraiArrotondato(int cifre, double a, double b) {
+    return Arrotonda(cifre, a - b);
+}
+
+double KLMoltiplicaArrotondato(int cifre, double a, double b) {
+    return Arrotonda(cifre, a * b);
+}
+
+double KLArrotondaPerTipo(int tipo, int cifre, double x) {
+    switch (tipo) {
+    case 0:
+        return x;
+    case 1:
+        return Arrotonda(cifre, x);
+    case 2: {
+        // Up means away from zero: a negative value is rounded as its magnitude, like kinds 1 and 3.
+        if (x < 0) return -KLArrotondaPerTipo(2, cifre, -x);
+        if (cifre == 0) {
+            const double I = std::trunc(x);
+            return x != I ? I + 1 : x;
+        }
+        const double p = PotenzaDieci(cifre);
+        if (p < PotenzaDieci(DecimaliDi(x))) return std::trunc(x * p + 1) / p;
+        return x;
+    }
+    case 3: {
+        if (cifre == 0) return std::trunc(x);
+        const double p = PotenzaDieci(cifre);
+        return std::trunc(x * p) / p;
+    }
+    default:
+        return 0.0;
+    }
+}
+
+double KLArrotondaAPasso(double o, double v, double s) {
+    if (s == 0) return v;
+    return o + s * std::trunc((v - o) / s);
+}
+
+TKLGesPrezziOrdine::TKLGesPrezziOrdine(TKLGesDatiAziendali* PKLGesDatiAziendali)
+    : FKLGesDatiAziendali(PKLGesDatiAziendali) {
+    if (FKLGesDatiAziendali) {
+        Ffg_arrotonda_ogni_sconto = FKLGesDatiAziendali->KLPAprzArrotondaOgniSconto;
+        Ffg_prezzo_x_quantita = FKLGesDatiAziendali->KLPAprzMoltiplicaQta;
+        Ffg_arrotonda_somma = FKLGesDatiAziendali->KLPAprzArrotondaSomma;
+    }
+}
+
+double TKLGesPrezziOrdine::ApplicaSconto(int Decimali, double Op1, double Op2) const {
+    return Arrotonda(Decimali, (100 - Op2) * Op1 / 100);
+}
+
+double TKLGesPrezziOrdine::ApplicaSconti(double x) const {
+    const double sconti[10] = {pc_sconto1_testata, pc_sconto2_testata, pc_sconto3_testata, pc_sconto4_testata,
+                               pc_sconto5_testata, F_pc_sconto1,       F_pc_sconto2,       F_pc_sconto3,
+                               F_pc_sconto4,       F_pc_sconto5};
+    if (Ffg_arrotonda_ogni_sconto == 1) {
+        for (const double p : sconti)
+            x = ApplicaSconto(FDecimali, x, p);
+    } else if (Ffg_arrotonda_ogni_sconto == 2) {
+        for (const double p : sconti)
+            x = (100 - p) * x / 100;
+    } else {
+        return x;
+    }
+    return KLArrotondaPerTipo(Ffg_arrotonda_prezzo_netto, Fn_cifre_prezzo_netto, x);
+}
+
+double TKLGesPrezziOrdine::CalcolaRigaOrdinePrezzoNetto(
+    int Pfg_arrotonda_ogni_sconto, int Pfg_prezzo_x_quantita, int Pfg_arrotonda_somma,
+    int Pfg_arrotonda_prezzo_netto, int Pn_cifre_prezzo_netto, int PDecimali, double Pn_prezzo_listino,
+    double Pn_sovrapprezzo_listino, double Pn_sovrapprezzo_fuori_misura, double Pn_qta, int Pfg_non_scontato,
+    double Ppc_sconto1_testata, double Ppc_sconto2_testata, double Ppc_sconto3_testata,
+    double Ppc_sconto4_testata, double Ppc_sconto5_testata, double Ppc_sconto1_riga, double Ppc_sconto2_riga,
+    double Ppc_sconto3_riga, double Ppc_sconto4_riga, double Ppc_sconto5_riga) {
+    Ffg_arrotonda_ogni_sconto = Pfg_arrotonda_ogni_sconto;
+    Ffg_prezzo_x_quantita = Pfg_prezzo_x_quantita;
+    Ffg_arrotonda_somma = Pfg_arrotonda_somma;
+    Ffg_arrotonda_prezzo_netto = Pfg_arrotonda_prezzo_netto;
+    Fn_cifre_prezzo_netto = Pn_cifre_prezzo_netto;
+    FDecimali = PDecimali;
+    F_n_prezzo_listino = Pn_prezzo_listino;
+    F_n_sovraprezzo_listino = Pn_sovrapprezzo_listino;
+    F_n_sovrapprezzo_fuori_misura = Pn_sovrapprezzo_fuori_misura;
+    F_n_qta = Pn_qta;
+    const bool nonScontato = Pfg_non_scontato != 0;
+    pc_sconto1_testata = nonScontato ? 0 : Ppc_sconto1_testata;
+    pc_sconto2_testata = nonScontato ? 0 : Ppc_sconto2_testata;
+    pc_sconto3_testata = nonScontato ? 0 : Ppc_sconto3_testata;
+    pc_sconto4_testata = nonScontato ? 0 : Ppc_sconto4_testata;
+    pc_sconto5_testata = nonScontato ? 0 : Ppc_sconto5_testata;
+    F_pc_sconto1 = Ppc_sconto1_riga;
+    F_pc_sconto2 = Ppc_sconto2_riga;
+    F_pc_sconto3 = Ppc_sconto3_riga;
+    F_pc_sconto4 = Ppc_sconto4_riga;
+    F_pc_sconto5 = Ppc_sconto5_riga;
+
+    const int D = FDecimali;
+    const auto R_D = [D](double v) { return KLSommaArrotondata(D, v, 0); };
+
+    // Gross amount. The company parameters reader admits only 1 to 3; any other value is taken
+    // as the plain sum rather than an undefined amount.
+    double G = 0.0;
+    switch (Ffg_arrotonda_somma) {
+    case 1:
+        G = R_D(R_D(F_n_prezzo_listino + F_n_sovraprezzo_listino) + F_n_sovrapprezzo_fuori_misura);
+        break;
+    case 2:
+        G = R_D(F_n_prezzo_listino + F_n_sovraprezzo_listino + F_n_sovrapprezzo_fuori_misura);
+        break;
+    default:
+        G = F_n_prezzo_listino + F_n_sovraprezzo_listino + F_n_sovrapprezzo_fuori_misura;
+        break;
+    }
+
+    double x = 0.0;
+    switch (Ffg_prezzo_x_quantita) {
+    case 1:
+        x = KLMoltiplicaArrotondato(D, G, F_n_qta);
+        x = ApplicaSconti(x);
+        if (Ffg_arrotonda_ogni_sconto == 2) x = R_D(x);
+        break;
+    case 2:
+        x = G * F_n_qta;
+        x = ApplicaSconti(x);
+        if (Ffg_arrotonda_ogni_sconto == 2) x = R_D(x);
+        break;
+    case 3:
+        x = ApplicaSconti(G);
+        x = KLMoltiplicaArrotondato(D, x, F_n_qta);
+        break;
+    case 4:
+        x = ApplicaSconti(G);
+        if (Ffg_arrotonda_prezzo_netto == 0) x = KLMoltiplicaArrotondato(D, x, 1);
+        x = KLMoltiplicaArrotondato(D, x, F_n_qta);
+        break;
+    default:
+        x = G;
+        break;
+    }
+    return x;
+}
+
+double TKLGesPrezziOrdine::CalcolaRigaOrdineArrotondaPrezzo(int Pfg_arrotonda_prezzo, int Pn_cifre_prezzo,
+                                                            double Pn_prezzo) const {
+    return KLArrotondaPerTipo(Pfg_arrotonda_prezzo, Pn_cifre_prezzo, Pn_prezzo);
+}
