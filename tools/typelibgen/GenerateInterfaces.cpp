@@ -324,7 +324,7 @@ std::string Generate(const com::TypeLibraryDesc& lib) {
         o << "};\n";
     }
     o << "\nnamespace automation {\n// Every interface of the type library, in table order.\nusing "
-         "AllInterfaces = std::tuple<";
+         "AllInterfaces = com::TypeList<";
     for (std::size_t k = 0; k < lib.interfaceCount; ++k)
         o << (k ? ", " : "") << "::" << lib.interfaces[k].name;
     o << ">;\n} // namespace automation\n";

@@ -30,6 +30,9 @@
 
 namespace com {
 
+// A list of types (for instance every interface of a type library) to expand in templates.
+template <class... T> struct TypeList {};
+
 // Specialised for every interface of the type library:
 //   static const InterfaceDesc& Desc();
 //   static TypeInfo& Info();                      // the interface's type information
