@@ -44,7 +44,7 @@ public:
 // embedded engine answers from its own catalogue.
 class KLCatalogoVincoliDB : public KLCatalogoVincoli {
 public:
-    explicit KLCatalogoVincoliDB(KLDatabase& connection) : FConnection(connection) {}
+    explicit KLCatalogoVincoliDB(KLDatabase& connection);
     KLColonneVincolo ColonnePK(const std::string& vincolo) override;
     KLColonneVincolo ColonneFK(const std::string& vincolo) override;
     KLColonneVincolo ColonneRiferite(const std::string& vincolo) override;
@@ -53,6 +53,10 @@ public:
 private:
     KLDatabase& FConnection;
 };
+
+// Registers, once per process, the embedded engine's answers to the catalogue
+// queries (the connection-based look-ups call it themselves).
+void KLRegistraCatalogoVincoliSQLite();
 
 class KLExcW9 : public rtl::Exception {
 public:
