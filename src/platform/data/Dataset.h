@@ -87,7 +87,8 @@ public:
 
     // --- search: keyFields is one name or several separated by ";".
     bool Locate(std::string_view keyFields, const rtl::Variant& value, LocateOptions options = {});
-    bool Locate(std::string_view keyFields, const std::vector<rtl::Variant>& values, LocateOptions options = {});
+    bool Locate(std::string_view keyFields, const std::vector<rtl::Variant>& values,
+                LocateOptions options = {});
     // Value of resultFields of the first record whose keys match, without moving; Null when none.
     rtl::Variant Lookup(std::string_view keyFields, const std::vector<rtl::Variant>& values,
                         std::string_view resultField);
@@ -144,6 +145,9 @@ protected:
     const std::vector<Row>& AllRows() const { return rows_; }
     void RefreshVisible();
     int CurrentRowIndex() const; // index into rows_, -1 when none
+    // Columns (ascending) that keep the rows ordered after Open, Post and ReplaceRows; empty: none.
+    void SetSortColumns(std::vector<int> columns);
+    void SortRows();
 
 private:
     void BindFields();
@@ -175,6 +179,7 @@ private:
     Row editBuffer_;
     int editRow_ = -1; // row being edited, -1 when inserting
     int insertAt_ = -1;
+    std::vector<int> sortColumns_;
 };
 
 } // namespace data

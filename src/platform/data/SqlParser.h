@@ -11,6 +11,9 @@ namespace data {
 struct ParsedSql {
     // The text with every marker replaced by "?".
     std::string positional;
+    // The text with every marker replaced by "?N", N the 1-based position of
+    // its name in names (a repeated name takes the same number).
+    std::string numbered;
     // Parameter name of each marker, in order (a name repeats when the text repeats it).
     std::vector<std::string> markers;
     // Distinct names in order of first appearance.
@@ -24,7 +27,7 @@ ParsedSql ParseSql(std::string_view text);
 struct ProcedureCallText {
     std::string procedure;
     bool hasResult = false;
-    std::string resultName;            // "RETURN_VALUE"
+    std::string resultName;             // "RETURN_VALUE"
     std::vector<std::string> arguments; // parameter names in order ("" for "?")
 };
 // False when the text is not a call escape.

@@ -12,8 +12,8 @@ public:
     VirtualTable();
     ~VirtualTable() override;
 
-    // Adds a column definition (the table must be closed). Returns its field.
-    Field* AddFieldDef(const std::string& name, FieldType type, int size = 0, bool required = false);
+    // Adds a column definition (the table must be closed); its field exists once the table is open.
+    void AddFieldDef(const std::string& name, FieldType type, int size = 0, bool required = false);
     bool HasFieldDef(std::string_view name) const;
     const std::vector<ColumnInfo>& Definitions() const { return defs_; }
     void ClearFieldDefs();
@@ -29,8 +29,8 @@ protected:
     void InternalOpen(ResultSet& result) override;
 
 private:
+    std::vector<int> IndexColumns() const;
     std::vector<ColumnInfo> defs_;
-    std::vector<Row> keptRows_;
     std::string indexFieldNames_;
 };
 

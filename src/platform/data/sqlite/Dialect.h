@@ -23,15 +23,18 @@ std::string TranslateStatement(std::string_view tsql);
 // One piece of a T-SQL batch as the backend runs it.
 struct BatchItem {
     enum class Kind { Sql, Declare, SetOption, Exec } kind = Kind::Sql;
-    std::string text;                 // Sql: translated text
-    std::string variable;             // Declare: "@v"; Exec: unused
-    std::string typeName;             // Declare: table type or scalar type
-    std::string procedure;            // Exec: name without "dbo."
+    std::string text;                   // Sql: translated text
+    std::string variable;               // Declare: "@v"; Exec: unused
+    std::string typeName;               // Declare: table type or scalar type
+    std::string procedure;              // Exec: name without "dbo."
     std::vector<std::string> arguments; // Exec: argument expressions as written
 };
 // Splits a batch into statements: DECLARE, SET NOCOUNT/ANSI_WARNINGS (no-ops),
 // EXEC/EXECUTE calls, and plain SQL (translated).
 std::vector<BatchItem> SplitBatch(std::string_view tsql);
+
+// Whether a DECLARE type names a table type (anything but the scalar types).
+bool IsTableVariableType(const std::string& typeName);
 
 // Normalised white space, for override keys.
 std::string CollapseSpaces(std::string_view text);

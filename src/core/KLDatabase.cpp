@@ -1,0 +1,168 @@
+#include "core/KLDatabase.h"
+
+#include "core/KLCifratura.h"
+#include "core/KLFileIni.h"
+#include "platform/data/DataError.h"
+#include "platform/rtl/IniFile.h"
+#include "platform/rtl/System.h"
+
+std::string KLNomeApplicazione = "VASK_KELO_ZEZODARAZA";
+
+namespace {
+
+// Default host of key "ServerName".
+constexpr const char* kDefaultServer = "localhost";
+
+// An ODBC connect-string value: braced when it holds characters that would end it.
+std::string OdbcValue(const std::string& value) {
+    if (value.find_first_of(";{}=") == std::string::npos &&
+        (value.empty() || (value.front() != ' ' && value.back() != ' ')))
+        return value;
+    std::string out = "{";
+    for (char c : value) {
+        out += c;
+        if (c == '}') out += '}';
+    }
+    return out + "}";
+}
+
+} // namespace
+
+KLDatabase::KLDatabase() {
+    AfterConnect = [this](data::Connection&) { DoAfterConnect(); };
+    afterConnectInstalled_ = true;
+}
+
+KLDatabase::~KLDatabase() = default;
+
+std::string KLDatabase::BuildOdbcConnectString(const data::ConnectionParams& p) {
+    std::string s = "Driver={FreeTDS};Server=" + OdbcValue(p.server) + ";Database=" + OdbcValue(p.database);
+    if (p.trusted) {
+        s += ";Trusted_Connection=Yes";
+    } else {
+        s += ";UID=" + OdbcValue(p.userName);
+        if (!p.password.empty()) s += ";PWD=" + OdbcValue(p.password);
+    }
+    s += ";APP=" + OdbcValue(p.applicationName) + ";WSID=" + OdbcValue(p.workstationId) +
+         ";Language=" + OdbcValue(p.language) + ";PacketSize=" + std::to_string(p.packetSize);
+    return s;
+}
+
+std::string KLDatabase::ConnectStringForLog() const {
+    return data::MaskPassword(Params().connectString);
+}
+
+void KLDatabase::ApriConnessione(const std::string& server, const std::string& user,
+                                 const std::string& password, const std::string& applicationName,
+                                 bool trusted, int lockTimeout, int packetSize, const std::string& database) {
+    Close();
+    data::ConnectionParams& p = Params();
+    p = data::ConnectionParams{};
+    p.kind = data::BackendKind::Odbc;
+    p.server = server;
+    p.database = database;
+    p.userName = user;
+    p.password = password;
+    p.applicationName = applicationName;
+    p.loginPrompt = false;
+    p.quotedIdentifier = false;
+    p.workstationId = rtl::ComputerName();
+    p.language = "us_english";
+    p.packetSize = packetSize;
+    p.lockTimeout = lockTimeout;
+    p.trusted = trusted;
+    p.connectString = BuildOdbcConnectString(p);
+    Open();
+    if (!AfterConnect) ImpostaAnsiWarnings(*this);
+}
+
+void KLDatabase::ImpostaAnsiWarnings(data::Connection& connection) {
+    // Sent on every backend; the embedded engine treats it as a no-op.
+    connection.ExecSQL("SET ANSI_WARNINGS OFF");
+}
+
+void KLDatabase::DoAfterConnect() {
+    ImpostaAnsiWarnings(*this);
+    if (OnLocalReconnect) OnLocalReconnect();
+}
+
+void KLDatabase::OpenFromIniFile(const std::string& PApplicationName, const std::string& PPathKeloIni) {
+    Close();
+    rtl::IniFile ini(PPathKeloIni);
+    int packetSize = ini.ReadInteger("DB", "PacketSize", 4096);
+    int lockTimeout = ini.ReadInteger("DB", "LockTimeout", 300000);
+    std::string server, database, user, password;
+    bool trusted;
+    if (KLdbregdbDaKeloIni) {
+        database = ini.ReadString("DB", "DatabaseFisico", "sqlskelo");
+        user = ini.ReadString("DB", "User", "sa");
+        server = ini.ReadString("DB", "ServerName", kDefaultServer);
+        trusted = ini.ReadString("DB", "Trusted", "0") == "1";
+        std::string stored = ini.ReadString("DB", "Password", "");
+        if (ini.ReadString("SICUREZZA", "Criptato", "0") != "0")
+            password = KLDecifraConIni(PPathKeloIni, stored);
+        else
+            password = stored;
+    } else {
+        server = KLdbregdbServerName;
+        database = KLdbregdbDatabaseName;
+        user = KLdbregdbUserName;
+        password = KLdbregdbPassword;
+        trusted = KLdbregdbAutenticazioneTrusted;
+    }
+    ApriConnessione(server, user, password, PApplicationName, trusted, lockTimeout, packetSize, database);
+}
+
+void KLDatabase::OpenFromParameters(const std::string& PServer, const std::string& PUser,
+                                    const std::string& PPassword, const std::string& PDatabase,
+                                    int PPacketSize, int PLockTimeout, bool PAutenticazioneTrusted,
+                                    const std::string& PApplicationName) {
+    ApriConnessione(PServer, PUser, PPassword, PApplicationName, PAutenticazioneTrusted, PLockTimeout,
+                    PPacketSize, PDatabase);
+}
+
+void KLDatabase::OpenFromConnection(const KLDatabase* PConnection, const std::string& PApplicationName) {
+    if (!PConnection) throw data::EConnectionError("No connection to copy the parameters from");
+    const data::ConnectionParams& other = PConnection->Params();
+    if (other.kind == data::BackendKind::SQLite) {
+        // The other connection is the embedded database: open the same file.
+        Close();
+        Params() = other;
+        Params().applicationName = PApplicationName;
+        Open();
+        if (!AfterConnect) ImpostaAnsiWarnings(*this);
+        return;
+    }
+    ApriConnessione(other.server, other.userName, other.password, PApplicationName, other.trusted,
+                    other.lockTimeout, other.packetSize, other.database);
+}
+
+void KLDatabase::OpenFromSubParameters(const std::string& ConnectString, const std::string& InitilaFileName) {
+    Close();
+    data::ConnectionParams& p = Params();
+    bool trusted = p.trusted; // the authentication kind is left as it was
+    p = data::ConnectionParams{};
+    p.kind = data::BackendKind::SQLite;
+    p.connectString = ConnectString;
+    p.applicationName = KLNomeApplicazione;
+    p.loginPrompt = false;
+    p.quotedIdentifier = false;
+    p.workstationId = rtl::ComputerName();
+    p.language = "us_english";
+    p.packetSize = 4096;
+    p.lockTimeout = 300000;
+    p.initialFileName = InitilaFileName;
+    p.trusted = trusted;
+    Open();
+    if (!AfterConnect) ImpostaAnsiWarnings(*this);
+}
+
+void KLDatabase::Loaded() {
+    try {
+        if (!Connected()) Open();
+    } catch (const std::exception&) {
+        std::string path;
+        KLTrovaFileIni(KLNomeFileIni, path);
+        OpenFromIniFile(KLNomeApplicazione, path);
+    }
+}

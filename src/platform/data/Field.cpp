@@ -1,0 +1,113 @@
+#include "platform/data/Field.h"
+
+#include "platform/data/DataError.h"
+#include "platform/data/Dataset.h"
+#include "platform/rtl/Exception.h"
+
+namespace data {
+
+Field::Field(FieldType type, int size) : type_(type), size_(size) {}
+Field::~Field() = default;
+
+void Field::SetFieldName(std::string name) {
+    if (dataset_ && dataset_->Active())
+        throw EDatasetError("Cannot rename field '" + name_ + "' of an open dataset");
+    name_ = std::move(name);
+}
+
+int Field::Index() const {
+    if (!dataset_) return -1;
+    for (int i = 0; i < dataset_->FieldCount(); ++i)
+        if (dataset_->Fields(i) == this) return i;
+    return -1;
+}
+
+bool Field::IsNull() const {
+    return Value().IsNull();
+}
+
+rtl::Variant Field::Value() const {
+    if (!dataset_) throw EDatasetError("Field '" + name_ + "' has no dataset");
+    return dataset_->CurrentValue(column_);
+}
+
+std::string Field::AsString() const {
+    return Value().AsString();
+}
+int32_t Field::AsInteger() const {
+    return Value().AsInteger();
+}
+int64_t Field::AsInt64() const {
+    return Value().AsInt64();
+}
+double Field::AsFloat() const {
+    return Value().AsFloat();
+}
+bool Field::AsBoolean() const {
+    return Value().AsBoolean();
+}
+
+rtl::TDateTime Field::AsDateTime() const {
+    rtl::Variant v = Value();
+    if (v.kind() == rtl::Variant::Kind::String) return rtl::IsoToDateTime(v.AsString());
+    return v.AsDateTime();
+}
+
+rtl::Variant Field::Coerce(const rtl::Variant& value) const {
+    if (value.IsNull()) return value;
+    switch (type_) {
+    case FieldType::String:
+    case FieldType::WideString:
+    case FieldType::Memo:
+    case FieldType::WideMemo:
+        return rtl::Variant(value.AsString());
+    case FieldType::Smallint:
+    case FieldType::Integer:
+    case FieldType::Word:
+        return rtl::Variant(value.AsInteger());
+    case FieldType::LargeInt:
+        return rtl::Variant(value.AsInt64());
+    case FieldType::Float:
+        return rtl::Variant(value.AsFloat());
+    case FieldType::Currency:
+        return rtl::Variant::FromCurrency(value.AsCurrency());
+    case FieldType::Boolean:
+        return rtl::Variant(value.AsBoolean());
+    case FieldType::DateTime:
+        if (value.kind() == rtl::Variant::Kind::String)
+            return rtl::Variant::FromDate(rtl::IsoToDateTime(value.AsString()));
+        return rtl::Variant::FromDate(value.AsDateTime());
+    default:
+        return value;
+    }
+}
+
+void Field::SetValue(const rtl::Variant& value) {
+    if (!dataset_) throw EDatasetError("Field '" + name_ + "' has no dataset");
+    if (dataset_->State() != DatasetState::Edit && dataset_->State() != DatasetState::Insert)
+        throw EDatasetError("Dataset not in edit or insert mode");
+    dataset_->SetCurrentValue(column_, Coerce(value));
+}
+void Field::SetAsString(const std::string& value) {
+    SetValue(rtl::Variant(value));
+}
+void Field::SetAsInteger(int32_t value) {
+    SetValue(rtl::Variant(value));
+}
+void Field::SetAsInt64(int64_t value) {
+    SetValue(rtl::Variant(value));
+}
+void Field::SetAsFloat(double value) {
+    SetValue(rtl::Variant(value));
+}
+void Field::SetAsDateTime(rtl::TDateTime value) {
+    SetValue(rtl::Variant::FromDate(value));
+}
+void Field::SetAsBoolean(bool value) {
+    SetValue(rtl::Variant(value));
+}
+void Field::Clear() {
+    SetValue(rtl::Variant());
+}
+
+} // namespace data

@@ -1,0 +1,48 @@
+#include "platform/data/Query.h"
+
+#include "platform/data/DataError.h"
+#include "platform/data/SqlParser.h"
+
+namespace data {
+
+Query::~Query() = default;
+
+void Query::SyncParams() {
+    if (parsedVersion_ == SQL.Version()) return;
+    params_.Rebuild(ParseSql(SQL.Text()).names);
+    parsedVersion_ = SQL.Version();
+}
+
+data::Params& Query::Params() {
+    SyncParams();
+    return params_;
+}
+
+Connection& Query::CheckedConnection() const {
+    if (!connection_) throw EDatasetError("Query has no connection");
+    return *connection_;
+}
+
+void Query::InternalOpen(ResultSet& result) {
+    SyncParams();
+    Command command;
+    command.text = SQL.Text();
+    command.params = &params_;
+    command.timeoutSeconds = CommandTimeout;
+    command.wantRows = true;
+    ExecResult r = CheckedConnection().Execute(command);
+    if (!r.hasRows) throw EDatasetError("Query returned no result set");
+    result = std::move(r.rows);
+}
+
+void Query::ExecSQL() {
+    SyncParams();
+    Command command;
+    command.text = SQL.Text();
+    command.params = &params_;
+    command.timeoutSeconds = CommandTimeout;
+    command.wantRows = false;
+    rowsAffected_ = CheckedConnection().Execute(command).rowsAffected;
+}
+
+} // namespace data

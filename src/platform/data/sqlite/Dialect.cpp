@@ -1,0 +1,822 @@
+#include "platform/data/sqlite/Dialect.h"
+
+#include "platform/data/DataError.h"
+#include "platform/rtl/Strings.h"
+
+#include <cctype>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+
+namespace data::sqlite {
+
+namespace {
+
+struct Token {
+    enum class Kind { Space, Word, String, QIdent, Number, Param, Variable, Symbol } kind;
+    std::string text;
+};
+
+bool IsWordStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '#' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+bool IsWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+std::vector<Token> Tokenize(std::string_view s) {
+    std::vector<Token> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        char c = s[i];
+        size_t start = i;
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
+                ++i;
+            out.push_back({Token::Kind::Space, " "});
+        } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
+            while (i < s.size() && s[i] != '\n')
+                ++i;
+            out.push_back({Token::Kind::Space, " "});
+        } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+            size_t end = s.find("*/", i + 2);
+            i = end == std::string_view::npos ? s.size() : end + 2;
+            out.push_back({Token::Kind::Space, " "});
+        } else if (c == '\'' || c == '"' || c == '[') {
+            char close = c == '[' ? ']' : c;
+            ++i;
+            while (i < s.size()) {
+                if (s[i] == close) {
+                    if (close != ']' && i + 1 < s.size() && s[i + 1] == close) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            out.push_back({c == '\'' ? Token::Kind::String : Token::Kind::QIdent,
+                           std::string(s.substr(start, i - start))});
+        } else if (std::isdigit(static_cast<unsigned char>(c)) ||
+                   (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+            if (c == '0' && i + 1 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+                i += 2;
+                while (i < s.size() && std::isxdigit(static_cast<unsigned char>(s[i])))
+                    ++i;
+            } else {
+                while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.'))
+                    ++i;
+                if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+                    ++i;
+                    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+                    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+                        ++i;
+                }
+            }
+            out.push_back({Token::Kind::Number, std::string(s.substr(start, i - start))});
+        } else if (c == '?') {
+            ++i;
+            while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+                ++i;
+            out.push_back({Token::Kind::Param, std::string(s.substr(start, i - start))});
+        } else if (c == ':' && i + 1 < s.size() && IsWordStart(s[i + 1])) {
+            ++i;
+            while (i < s.size() && IsWordChar(s[i]))
+                ++i;
+            out.push_back({Token::Kind::Param, std::string(s.substr(start, i - start))});
+        } else if (c == '@') {
+            ++i;
+            while (i < s.size() && (IsWordChar(s[i]) || s[i] == '@'))
+                ++i;
+            out.push_back({Token::Kind::Variable, std::string(s.substr(start, i - start))});
+        } else if (IsWordStart(c)) {
+            while (i < s.size() && IsWordChar(s[i]))
+                ++i;
+            out.push_back({Token::Kind::Word, std::string(s.substr(start, i - start))});
+        } else {
+            static const char* twoChar[] = {"<=", ">=", "<>", "!=", "||", "==", "!<", "!>"};
+            std::string sym(1, c);
+            if (i + 1 < s.size()) {
+                std::string two(s.substr(i, 2));
+                for (const char* t : twoChar)
+                    if (two == t) sym = two;
+            }
+            i += sym.size();
+            out.push_back({Token::Kind::Symbol, sym});
+        }
+    }
+    return out;
+}
+
+std::string Join(const std::vector<Token>& tokens, size_t from = 0, size_t to = SIZE_MAX) {
+    std::string out;
+    for (size_t i = from; i < tokens.size() && i < to; ++i)
+        out += tokens[i].text;
+    return out;
+}
+
+bool IsWord(const Token& t, const char* word) {
+    return t.kind == Token::Kind::Word && rtl::SameText(t.text, word);
+}
+bool IsSym(const Token& t, const char* sym) {
+    return t.kind == Token::Kind::Symbol && t.text == sym;
+}
+
+// Index of the next non-space token at or after i (tokens.size() when none).
+size_t NextSolid(const std::vector<Token>& t, size_t i) {
+    while (i < t.size() && t[i].kind == Token::Kind::Space)
+        ++i;
+    return i;
+}
+
+// Index of the ")" that closes the "(" at open.
+size_t MatchParen(const std::vector<Token>& t, size_t open) {
+    int depth = 0;
+    for (size_t i = open; i < t.size(); ++i) {
+        if (IsSym(t[i], "(")) ++depth;
+        if (IsSym(t[i], ")") && --depth == 0) return i;
+    }
+    return t.size();
+}
+
+const char* const kTableHints[] = {"NOLOCK",       "ROWLOCK",         "UPDLOCK",       "HOLDLOCK",
+                                   "READPAST",     "READUNCOMMITTED", "READCOMMITTED", "REPEATABLEREAD",
+                                   "SERIALIZABLE", "XLOCK",           "PAGLOCK",       "TABLOCK",
+                                   "TABLOCKX",     "NOWAIT",          "INDEX",         "FASTFIRSTROW"};
+
+bool IsHintList(const std::vector<Token>& t, size_t open, size_t close) {
+    bool any = false;
+    for (size_t i = open + 1; i < close; ++i) {
+        if (t[i].kind == Token::Kind::Space || IsSym(t[i], ",")) continue;
+        if (t[i].kind != Token::Kind::Word) return false;
+        bool hint = false;
+        for (const char* h : kTableHints)
+            if (rtl::SameText(t[i].text, h)) hint = true;
+        if (!hint) return false;
+        any = true;
+        if (rtl::SameText(t[i].text, "INDEX")) {
+            size_t p = NextSolid(t, i + 1);
+            if (p < close && IsSym(t[p], "(")) i = MatchParen(t, p);
+        }
+    }
+    return any;
+}
+
+// Token-level rewrites that do not depend on the statement's shape.
+std::vector<Token> RewriteTokens(const std::vector<Token>& in) {
+    std::vector<Token> out;
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        const Token& t = in[i];
+        // N'text' literals.
+        if (t.kind == Token::Kind::Word && (t.text == "N" || t.text == "n") && i + 1 < in.size() &&
+            in[i + 1].kind == Token::Kind::String)
+            continue;
+        // dbo. and [dbo]. prefixes.
+        if ((IsWord(t, "dbo") || (t.kind == Token::Kind::QIdent && rtl::SameText(t.text, "[dbo]"))) &&
+            i + 1 < in.size() && IsSym(in[i + 1], ".")) {
+            ++i;
+            continue;
+        }
+        // Table hints: WITH (NOLOCK), (NOLOCK).
+        if (IsWord(t, "WITH")) {
+            size_t p = NextSolid(in, i + 1);
+            if (p < in.size() && IsSym(in[p], "(")) {
+                size_t close = MatchParen(in, p);
+                if (close < in.size() && IsHintList(in, p, close)) {
+                    i = close;
+                    continue;
+                }
+            }
+        }
+        if (IsSym(t, "(")) {
+            size_t close = MatchParen(in, i);
+            if (close < in.size() && IsHintList(in, i, close) && !out.empty()) {
+                // Only after a table name or alias (not a function call like INDEX(...)).
+                size_t k = out.size();
+                while (k > 0 && out[k - 1].kind == Token::Kind::Space)
+                    --k;
+                if (k > 0 &&
+                    (out[k - 1].kind == Token::Kind::Word || out[k - 1].kind == Token::Kind::QIdent)) {
+                    i = close;
+                    continue;
+                }
+            }
+        }
+        if (t.kind == Token::Kind::Variable) {
+            if (rtl::SameText(t.text, "@@version")) {
+                out.push_back({Token::Kind::Word, "kl_version()"});
+                continue;
+            }
+            if (rtl::SameText(t.text, "@@rowcount")) {
+                out.push_back({Token::Kind::Word, "changes()"});
+                continue;
+            }
+            if (rtl::SameText(t.text, "@@identity")) {
+                out.push_back({Token::Kind::Word, "last_insert_rowid()"});
+                continue;
+            }
+        }
+        if (t.kind == Token::Kind::Word) {
+            size_t p = NextSolid(in, i + 1);
+            bool call = p < in.size() && IsSym(in[p], "(");
+            if (call && rtl::SameText(t.text, "ISNULL")) {
+                out.push_back({Token::Kind::Word, "ifnull"});
+                continue;
+            }
+            if (call && (rtl::SameText(t.text, "LEFT") || rtl::SameText(t.text, "RIGHT"))) {
+                out.push_back({Token::Kind::Word, "kl_" + rtl::LowerCase(t.text)});
+                continue;
+            }
+            if (call && rtl::SameText(t.text, "SCOPE_IDENTITY")) {
+                out.push_back({Token::Kind::Word, "last_insert_rowid"});
+                continue;
+            }
+            if (call && rtl::SameText(t.text, "CONVERT")) {
+                // CONVERT(type, expr[, style]) -> kl_convert('type', expr[, style])
+                size_t close = MatchParen(in, p);
+                size_t comma = p + 1;
+                int depth = 0;
+                for (; comma < close; ++comma) {
+                    if (IsSym(in[comma], "(")) ++depth;
+                    if (IsSym(in[comma], ")")) --depth;
+                    if (depth == 0 && IsSym(in[comma], ",")) break;
+                }
+                if (comma < close) {
+                    std::string type = rtl::Trim(Join(in, p + 1, comma));
+                    out.push_back({Token::Kind::Word, "kl_convert"});
+                    out.push_back({Token::Kind::Symbol, "("});
+                    out.push_back({Token::Kind::String, "'" + type + "'"});
+                    i = comma - 1; // the comma is copied next
+                    continue;
+                }
+            }
+            if (call && (rtl::SameText(t.text, "DATEADD") || rtl::SameText(t.text, "DATEDIFF") ||
+                         rtl::SameText(t.text, "DATEPART") || rtl::SameText(t.text, "DATENAME"))) {
+                size_t part = NextSolid(in, p + 1);
+                if (part < in.size() && in[part].kind == Token::Kind::Word) {
+                    out.push_back({Token::Kind::Word, "kl_" + rtl::LowerCase(t.text)});
+                    out.push_back({Token::Kind::Symbol, "("});
+                    out.push_back({Token::Kind::String, "'" + rtl::LowerCase(in[part].text) + "'"});
+                    i = part;
+                    continue;
+                }
+            }
+            if (call && rtl::SameText(t.text, "CAST")) {
+                // CAST(expr AS datetime) -> kl_datetime(expr); CAST(expr AS varchar(n)) -> CAST(expr AS TEXT)
+                size_t close = MatchParen(in, p);
+                size_t as = close;
+                int depth = 0;
+                for (size_t k = p + 1; k < close; ++k) {
+                    if (IsSym(in[k], "(")) ++depth;
+                    if (IsSym(in[k], ")")) --depth;
+                    if (depth == 0 && IsWord(in[k], "AS")) as = k;
+                }
+                if (as < close) {
+                    size_t type = NextSolid(in, as + 1);
+                    std::string typeName = type < close ? rtl::UpperCase(in[type].text) : "";
+                    std::vector<Token> expr(in.begin() + static_cast<long>(p) + 1,
+                                            in.begin() + static_cast<long>(as));
+                    while (!expr.empty() && expr.front().kind == Token::Kind::Space)
+                        expr.erase(expr.begin());
+                    while (!expr.empty() && expr.back().kind == Token::Kind::Space)
+                        expr.pop_back();
+                    expr = RewriteTokens(expr);
+                    if (typeName == "DATETIME" || typeName == "SMALLDATETIME" || typeName == "DATE" ||
+                        typeName == "DATETIME2") {
+                        out.push_back({Token::Kind::Word, "kl_datetime("});
+                        out.insert(out.end(), expr.begin(), expr.end());
+                        out.push_back({Token::Kind::Symbol, ")"});
+                        i = close;
+                        continue;
+                    }
+                    if (typeName == "VARCHAR" || typeName == "NVARCHAR" || typeName == "CHAR" ||
+                        typeName == "NCHAR") {
+                        out.push_back({Token::Kind::Word, "CAST("});
+                        out.insert(out.end(), expr.begin(), expr.end());
+                        out.push_back({Token::Kind::Word, " AS TEXT)"});
+                        i = close;
+                        continue;
+                    }
+                }
+            }
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
+// SELECT [DISTINCT] TOP n ... -> SELECT [DISTINCT] ... LIMIT n, in each SELECT scope.
+std::vector<Token> RewriteTop(const std::vector<Token>& in) {
+    std::vector<Token> out;
+    struct Pending {
+        int depth;
+        std::string limit;
+    };
+    std::vector<Pending> pending;
+    int depth = 0;
+    auto flush = [&](int atDepth) {
+        while (!pending.empty() && pending.back().depth >= atDepth) {
+            out.push_back({Token::Kind::Word, " LIMIT " + pending.back().limit});
+            pending.pop_back();
+        }
+    };
+    for (size_t i = 0; i < in.size(); ++i) {
+        const Token& t = in[i];
+        if (IsSym(t, "(")) ++depth;
+        if (IsSym(t, ")")) {
+            flush(depth);
+            --depth;
+        }
+        if (IsSym(t, ";")) flush(depth);
+        if (IsWord(t, "UNION") || IsWord(t, "EXCEPT") || IsWord(t, "INTERSECT")) flush(depth);
+        out.push_back(t);
+        if (IsWord(t, "SELECT")) {
+            size_t p = NextSolid(in, i + 1);
+            size_t keep = i;
+            if (p < in.size() && (IsWord(in[p], "DISTINCT") || IsWord(in[p], "ALL"))) {
+                keep = p;
+                p = NextSolid(in, p + 1);
+            }
+            if (p < in.size() && IsWord(in[p], "TOP")) {
+                size_t n = NextSolid(in, p + 1);
+                std::string limit;
+                size_t end = n;
+                if (n < in.size() && IsSym(in[n], "(")) {
+                    end = MatchParen(in, n);
+                    limit = Join(in, n, end + 1);
+                } else if (n < in.size()) {
+                    limit = in[n].text;
+                }
+                for (size_t k = i + 1; k <= keep; ++k)
+                    out.push_back(in[k]);
+                pending.push_back({depth, limit});
+                i = end;
+            }
+        }
+    }
+    flush(0);
+    return out;
+}
+
+struct FromItem {
+    size_t begin, end; // token range of the item (table [AS] alias)
+    std::string table, alias;
+};
+
+// Parses "name [AS] alias" at position i; returns the index after it.
+size_t ParseTableItem(const std::vector<Token>& t, size_t i, size_t limit, FromItem& item) {
+    i = NextSolid(t, i);
+    item.begin = i;
+    if (i >= limit || (t[i].kind != Token::Kind::Word && t[i].kind != Token::Kind::QIdent)) return i;
+    item.table = t[i].text;
+    size_t j = i + 1;
+    while (j + 1 < limit && IsSym(t[j], ".")) { // schema.table
+        item.table += "." + t[j + 1].text;
+        j += 2;
+    }
+    size_t k = NextSolid(t, j);
+    if (k < limit && IsWord(t[k], "AS")) k = NextSolid(t, k + 1);
+    static const char* const stop[] = {"WHERE", "INNER", "LEFT",  "RIGHT", "JOIN", "ON",   "CROSS",
+                                       "FULL",  "GROUP", "ORDER", "OUTER", "SET",  "UNION"};
+    bool isAlias = k < limit && (t[k].kind == Token::Kind::Word || t[k].kind == Token::Kind::QIdent);
+    for (const char* s : stop)
+        if (isAlias && IsWord(t[k], s)) isAlias = false;
+    if (isAlias) {
+        item.alias = t[k].text;
+        j = k + 1;
+    }
+    item.end = j;
+    return j;
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    auto strip = [](std::string s) {
+        if (s.size() >= 2 && ((s.front() == '[' && s.back() == ']') || (s.front() == '"' && s.back() == '"')))
+            s = s.substr(1, s.size() - 2);
+        return s;
+    };
+    return rtl::SameText(strip(a), strip(b));
+}
+
+// UPDATE x SET ... FROM ... where x is a table or alias of the FROM list.
+// SQLite's UPDATE FROM keeps the target out of its FROM list: a comma list
+// loses the target's item; a join chain keeps it under a new alias joined to
+// the target by rowid.
+std::vector<Token> RewriteUpdateFrom(const std::vector<Token>& in) {
+    size_t first = NextSolid(in, 0);
+    if (first >= in.size() || !IsWord(in[first], "UPDATE")) return in;
+    size_t targetAt = NextSolid(in, first + 1);
+    if (targetAt >= in.size()) return in;
+    std::string target = in[targetAt].text;
+    size_t set = in.size(), from = in.size(), where = in.size();
+    int depth = 0;
+    for (size_t i = targetAt + 1; i < in.size(); ++i) {
+        if (IsSym(in[i], "(")) ++depth;
+        if (IsSym(in[i], ")")) --depth;
+        if (depth != 0) continue;
+        if (set == in.size() && IsWord(in[i], "SET"))
+            set = i;
+        else if (set < in.size() && from == in.size() && where == in.size() && IsWord(in[i], "FROM"))
+            from = i;
+        else if (set < in.size() && where == in.size() && IsWord(in[i], "WHERE"))
+            where = i;
+    }
+    if (set == in.size()) return in;
+    size_t setEnd = std::min(from, where);
+    // SET list with bare assigned columns (SQLite takes no qualifier there).
+    std::vector<Token> setList;
+    {
+        bool atStart = true;
+        int d = 0;
+        for (size_t i = set + 1; i < setEnd; ++i) {
+            const Token& t = in[i];
+            if (IsSym(t, "(")) ++d;
+            if (IsSym(t, ")")) --d;
+            if (atStart && t.kind != Token::Kind::Space) {
+                atStart = false;
+                if ((t.kind == Token::Kind::Word || t.kind == Token::Kind::QIdent) && i + 2 < setEnd &&
+                    IsSym(in[i + 1], ".")) {
+                    ++i;
+                    continue;
+                }
+            }
+            if (d == 0 && IsSym(t, ",")) atStart = true;
+            setList.push_back(t);
+        }
+    }
+    auto word = [](const std::string& s) { return Token{Token::Kind::Word, s}; };
+    std::vector<Token> out(in.begin(), in.begin() + static_cast<long>(first) + 1);
+    if (from == in.size()) {
+        out.insert(out.end(), in.begin() + static_cast<long>(first) + 1,
+                   in.begin() + static_cast<long>(set) + 1);
+        out.insert(out.end(), setList.begin(), setList.end());
+        out.push_back({Token::Kind::Space, " "});
+        out.insert(out.end(), in.begin() + static_cast<long>(setEnd), in.end());
+        return out;
+    }
+    size_t fromEnd = where;
+    bool joins = false;
+    {
+        int d = 0;
+        for (size_t i = from + 1; i < fromEnd; ++i) {
+            if (IsSym(in[i], "(")) ++d;
+            if (IsSym(in[i], ")")) --d;
+            if (d == 0 && IsWord(in[i], "JOIN")) joins = true;
+        }
+    }
+    std::vector<Token> whereTokens;
+    if (where < in.size()) whereTokens.assign(in.begin() + static_cast<long>(where) + 1, in.end());
+
+    if (!joins) {
+        std::vector<std::pair<size_t, size_t>> items;
+        size_t itemStart = from + 1;
+        int d = 0;
+        for (size_t i = from + 1; i <= fromEnd; ++i) {
+            if (i < fromEnd) {
+                if (IsSym(in[i], "(")) ++d;
+                if (IsSym(in[i], ")")) --d;
+            }
+            if (i == fromEnd || (d == 0 && IsSym(in[i], ","))) {
+                items.push_back({itemStart, i});
+                itemStart = i + 1;
+            }
+        }
+        int found = -1;
+        FromItem targetItem;
+        for (size_t k = 0; k < items.size(); ++k) {
+            FromItem it;
+            ParseTableItem(in, items[k].first, items[k].second, it);
+            if (found < 0 &&
+                (SameName(it.alias, target) || (it.alias.empty() && SameName(it.table, target)))) {
+                found = static_cast<int>(k);
+                targetItem = it;
+            }
+        }
+        if (found < 0) { // target not in the FROM list: SQLite's own form
+            out.insert(out.end(), in.begin() + static_cast<long>(first) + 1,
+                       in.begin() + static_cast<long>(set) + 1);
+            out.insert(out.end(), setList.begin(), setList.end());
+            out.push_back({Token::Kind::Space, " "});
+            out.insert(out.end(), in.begin() + static_cast<long>(from), in.end());
+            return out;
+        }
+        out.push_back(word(" " + targetItem.table +
+                           (targetItem.alias.empty() ? "" : " AS " + targetItem.alias) + " SET"));
+        out.insert(out.end(), setList.begin(), setList.end());
+        bool any = false;
+        for (size_t k = 0; k < items.size(); ++k) {
+            if (static_cast<int>(k) == found) continue;
+            out.push_back(word(any ? "," : " FROM "));
+            out.insert(out.end(), in.begin() + static_cast<long>(items[k].first),
+                       in.begin() + static_cast<long>(items[k].second));
+            any = true;
+        }
+        if (where < in.size()) {
+            out.push_back(word(" WHERE "));
+            out.insert(out.end(), whereTokens.begin(), whereTokens.end());
+        }
+        return out;
+    }
+
+    // Join chain: find the target's item (after FROM or after a JOIN keyword).
+    FromItem targetItem;
+    bool found = false;
+    {
+        int d = 0;
+        for (size_t i = from; i < fromEnd && !found; ++i) {
+            if (IsSym(in[i], "(")) ++d;
+            if (IsSym(in[i], ")")) --d;
+            if (d != 0 || !(i == from || IsWord(in[i], "JOIN"))) continue;
+            FromItem it;
+            ParseTableItem(in, i + 1, fromEnd, it);
+            if (SameName(it.alias, target) || (it.alias.empty() && SameName(it.table, target))) {
+                targetItem = it;
+                found = true;
+            }
+        }
+    }
+    if (!found) return in;
+    const std::string alias = "kl_update_target";
+    auto requalify = [&](std::vector<Token> tokens) {
+        for (size_t i = 0; i + 1 < tokens.size(); ++i)
+            if ((tokens[i].kind == Token::Kind::Word || tokens[i].kind == Token::Kind::QIdent) &&
+                SameName(tokens[i].text, target) && IsSym(tokens[i + 1], ".") &&
+                (i == 0 || !IsSym(tokens[i - 1], ".")))
+                tokens[i].text = alias;
+        return tokens;
+    };
+    std::vector<Token> fromTokens(in.begin() + static_cast<long>(from) + 1,
+                                  in.begin() + static_cast<long>(targetItem.begin));
+    fromTokens.push_back(word("(SELECT rowid AS kl_rowid, * FROM " + targetItem.table + ") AS " + alias));
+    fromTokens.insert(fromTokens.end(), in.begin() + static_cast<long>(targetItem.end),
+                      in.begin() + static_cast<long>(fromEnd));
+    out.push_back(word(" " + targetItem.table + " SET"));
+    std::vector<Token> setOut = requalify(setList);
+    out.insert(out.end(), setOut.begin(), setOut.end());
+    out.push_back(word(" FROM "));
+    std::vector<Token> fromOut = requalify(fromTokens);
+    out.insert(out.end(), fromOut.begin(), fromOut.end());
+    out.push_back(word(" WHERE " + alias + ".kl_rowid = " + targetItem.table + ".rowid"));
+    if (where < in.size()) {
+        out.push_back(word(" AND ("));
+        std::vector<Token> w = requalify(whereTokens);
+        out.insert(out.end(), w.begin(), w.end());
+        out.push_back(word(")"));
+    }
+    return out;
+}
+
+std::mutex& OverrideMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<std::string, std::string>& Overrides() {
+    static std::map<std::string, std::string> map;
+    return map;
+}
+
+bool StartsStatement(const Token& t) {
+    static const char* const words[] = {"DECLARE", "SET",     "INSERT", "UPDATE",   "DELETE",
+                                        "EXEC",    "EXECUTE", "SELECT", "CREATE",   "DROP",
+                                        "IF",      "BEGIN",   "COMMIT", "ROLLBACK", "PRINT"};
+    for (const char* w : words)
+        if (IsWord(t, w)) return true;
+    return false;
+}
+
+} // namespace
+
+std::string CollapseSpaces(std::string_view text) {
+    std::string out;
+    bool space = false;
+    for (char c : text) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            space = !out.empty();
+            continue;
+        }
+        if (space) out += ' ';
+        space = false;
+        out += c;
+    }
+    return out;
+}
+
+void RegisterOverride(std::string tsql, std::string sqliteText) {
+    std::lock_guard lock(OverrideMutex());
+    Overrides()[CollapseSpaces(tsql)] = std::move(sqliteText);
+}
+
+const std::string* FindOverride(std::string_view tsql) {
+    std::lock_guard lock(OverrideMutex());
+    if (Overrides().empty()) return nullptr;
+    auto it = Overrides().find(CollapseSpaces(tsql));
+    return it == Overrides().end() ? nullptr : &it->second;
+}
+
+namespace {
+
+bool IsScalarType(const std::string& typeName) {
+    static const char* const scalars[] = {
+        "INT",     "INTEGER", "SMALLINT", "TINYINT",       "BIGINT",  "BIT",      "FLOAT", "REAL",
+        "DECIMAL", "NUMERIC", "MONEY",    "SMALLMONEY",    "VARCHAR", "NVARCHAR", "CHAR",  "NCHAR",
+        "TEXT",    "NTEXT",   "DATETIME", "SMALLDATETIME", "DATE",    "SYSNAME"};
+    std::string base = rtl::UpperCase(rtl::Trim(typeName.substr(0, typeName.find('('))));
+    for (const char* t : scalars)
+        if (base == t) return true;
+    return false;
+}
+
+std::string TranslateTokens(std::vector<Token> tokens, const std::set<std::string>& tableVars) {
+    if (!tableVars.empty())
+        for (auto& t : tokens)
+            if (t.kind == Token::Kind::Variable && tableVars.count(rtl::LowerCase(t.text)))
+                t = {Token::Kind::QIdent, "\"" + t.text + "\""};
+    tokens = RewriteTokens(tokens);
+    tokens = RewriteTop(tokens);
+    tokens = RewriteUpdateFrom(tokens);
+    return rtl::Trim(Join(tokens));
+}
+
+} // namespace
+
+bool IsTableVariableType(const std::string& typeName) {
+    return !IsScalarType(typeName);
+}
+
+std::string TranslateStatement(std::string_view tsql) {
+    std::vector<Token> tokens = Tokenize(tsql);
+    tokens = RewriteTokens(tokens);
+    tokens = RewriteTop(tokens);
+    tokens = RewriteUpdateFrom(tokens);
+    return rtl::Trim(Join(tokens));
+}
+
+std::vector<BatchItem> SplitBatch(std::string_view tsql) {
+    std::vector<Token> tokens = Tokenize(tsql);
+    // Statement boundaries at depth 0: ";" and the words that start a statement,
+    // except SET inside UPDATE, SELECT inside INSERT ... SELECT or after UNION.
+    std::vector<std::pair<size_t, size_t>> ranges;
+    size_t start = NextSolid(tokens, 0);
+    int depth = 0;
+    std::string head; // first word of the current statement
+    bool insertHasSource = false;
+    const Token* prevSolid = nullptr;
+    for (size_t i = start; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (t.kind == Token::Kind::Space) continue;
+        if (IsSym(t, "(")) ++depth;
+        if (IsSym(t, ")")) --depth;
+        bool boundary = false;
+        if (depth == 0 && IsSym(t, ";")) {
+            if (i > start) ranges.push_back({start, i});
+            start = NextSolid(tokens, i + 1);
+            head.clear();
+            prevSolid = nullptr;
+            insertHasSource = false;
+            continue;
+        }
+        if (depth == 0 && i > start && StartsStatement(t)) {
+            boundary = true;
+            std::string h = rtl::UpperCase(head);
+            if (IsWord(t, "SET") && h == "UPDATE") boundary = false;
+            if (IsWord(t, "SELECT")) {
+                if (h == "INSERT" && !insertHasSource) boundary = false;
+                if (prevSolid && (IsWord(*prevSolid, "UNION") || IsWord(*prevSolid, "ALL") ||
+                                  IsWord(*prevSolid, "EXCEPT") || IsWord(*prevSolid, "INTERSECT")))
+                    boundary = false;
+            }
+            if ((IsWord(t, "INSERT") || IsWord(t, "UPDATE") || IsWord(t, "DELETE")) && h == "CREATE")
+                boundary = false;
+        }
+        if (boundary) {
+            ranges.push_back({start, i});
+            start = i;
+            head.clear();
+            insertHasSource = false;
+        }
+        if (head.empty() && t.kind == Token::Kind::Word) head = t.text;
+        if (depth == 0 && rtl::SameText(head, "INSERT") && (IsWord(t, "VALUES") || IsWord(t, "SELECT")) &&
+            !(i == start))
+            insertHasSource = true;
+        prevSolid = &t;
+    }
+    if (start < tokens.size()) ranges.push_back({start, tokens.size()});
+
+    std::set<std::string> tableVars;
+    for (auto [b, e] : ranges) {
+        size_t f = NextSolid(tokens, b);
+        if (f >= e || !IsWord(tokens[f], "DECLARE")) continue;
+        // DECLARE @a Type, @b Type: the variables of table types.
+        int dd = 0;
+        bool expectVar = true;
+        for (size_t i = f + 1; i < e; ++i) {
+            const Token& t = tokens[i];
+            if (IsSym(t, "(")) ++dd;
+            if (IsSym(t, ")")) --dd;
+            if (dd == 0 && IsSym(t, ",")) expectVar = true;
+            if (expectVar && t.kind == Token::Kind::Variable) {
+                size_t ty = NextSolid(tokens, i + 1);
+                if (ty < e && IsWord(tokens[ty], "AS")) ty = NextSolid(tokens, ty + 1);
+                if (ty < e && !IsScalarType(tokens[ty].text)) tableVars.insert(rtl::LowerCase(t.text));
+                expectVar = false;
+            }
+        }
+    }
+    std::vector<BatchItem> items;
+    for (auto [b, e] : ranges) {
+        std::vector<Token> st(tokens.begin() + static_cast<long>(b), tokens.begin() + static_cast<long>(e));
+        size_t f = NextSolid(st, 0);
+        if (f >= st.size()) continue;
+        BatchItem item;
+        if (IsWord(st[f], "DECLARE")) {
+            // DECLARE @a Type, @b Type
+            size_t i = f + 1;
+            while (true) {
+                i = NextSolid(st, i);
+                if (i >= st.size()) break;
+                if (st[i].kind != Token::Kind::Variable)
+                    throw EDatabaseError("Incorrect syntax near 'DECLARE'.", 102);
+                BatchItem d;
+                d.kind = BatchItem::Kind::Declare;
+                d.variable = st[i].text;
+                size_t ty = NextSolid(st, i + 1);
+                if (ty < st.size() && IsWord(st[ty], "AS")) ty = NextSolid(st, ty + 1);
+                size_t k = ty;
+                int dd = 0;
+                for (; k < st.size(); ++k) {
+                    if (IsSym(st[k], "(")) ++dd;
+                    if (IsSym(st[k], ")")) --dd;
+                    if (dd == 0 && IsSym(st[k], ",")) break;
+                }
+                d.typeName = rtl::Trim(Join(st, ty, k));
+                items.push_back(d);
+                if (k >= st.size()) break;
+                i = k + 1;
+            }
+            continue;
+        }
+        if (IsWord(st[f], "SET")) {
+            size_t n = NextSolid(st, f + 1);
+            if (n < st.size() && st[n].kind == Token::Kind::Word) {
+                item.kind = BatchItem::Kind::SetOption;
+                item.text = Join(st);
+                items.push_back(item);
+                continue;
+            }
+            if (n < st.size() && st[n].kind == Token::Kind::Variable) {
+                // SET @v = expr -> SELECT expr AS "@v" (the backend assigns it)
+                size_t eq = NextSolid(st, n + 1);
+                if (eq < st.size() && IsSym(st[eq], "=")) {
+                    std::vector<Token> expr(st.begin() + static_cast<long>(eq) + 1, st.end());
+                    item.kind = BatchItem::Kind::Sql;
+                    item.variable = st[n].text;
+                    item.text = "SELECT " + TranslateTokens(expr, tableVars) + " AS \"" + st[n].text + "\"";
+                    items.push_back(item);
+                    continue;
+                }
+            }
+        }
+        if (IsWord(st[f], "EXEC") || IsWord(st[f], "EXECUTE")) {
+            item.kind = BatchItem::Kind::Exec;
+            size_t n = NextSolid(st, f + 1);
+            size_t k = n;
+            std::string name;
+            while (k < st.size() && (st[k].kind == Token::Kind::Word || st[k].kind == Token::Kind::QIdent ||
+                                     IsSym(st[k], "."))) {
+                name += st[k].text;
+                ++k;
+            }
+            if (name.empty()) throw EDatabaseError("Incorrect syntax near 'EXEC'.", 102);
+            size_t dot = name.rfind('.');
+            item.procedure = dot == std::string::npos ? name : name.substr(dot + 1);
+            if (item.procedure.size() >= 2 && item.procedure.front() == '[')
+                item.procedure = item.procedure.substr(1, item.procedure.size() - 2);
+            size_t argStart = k;
+            int dd = 0;
+            for (size_t a = k; a <= st.size(); ++a) {
+                if (a < st.size()) {
+                    if (IsSym(st[a], "(")) ++dd;
+                    if (IsSym(st[a], ")")) --dd;
+                }
+                if (a == st.size() || (dd == 0 && IsSym(st[a], ","))) {
+                    std::string arg = rtl::Trim(Join(st, argStart, a));
+                    if (!arg.empty()) item.arguments.push_back(TranslateStatement(arg));
+                    argStart = a + 1;
+                }
+            }
+            items.push_back(item);
+            continue;
+        }
+        item.kind = BatchItem::Kind::Sql;
+        item.text = TranslateTokens(st, tableVars);
+        items.push_back(item);
+    }
+    return items;
+}
+
+} // namespace data::sqlite

@@ -1,0 +1,163 @@
+#include "platform/data/sqlite/SchemaBuilder.h"
+
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/sqlite/SqliteBackend.h"
+#include "platform/rtl/Strings.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace data::sqlite {
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw rtl::EInOutError("Cannot read " + path.string());
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Exec(sqlite3* db, const std::string& sql, const std::string& where) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string msg = err ? err : "unknown error";
+        sqlite3_free(err);
+        throw EDatabaseError(where + ": " + msg);
+    }
+}
+
+// Blocks of a schema file: the text between lines that hold only "GO".
+std::vector<std::string> Blocks(const std::string& text) {
+    std::vector<std::string> blocks;
+    std::string current;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (rtl::SameText(rtl::Trim(line), "GO")) {
+            if (!rtl::Trim(current).empty()) blocks.push_back(current);
+            current.clear();
+            continue;
+        }
+        current += line + "\n";
+    }
+    if (!rtl::Trim(current).empty()) blocks.push_back(current);
+    return blocks;
+}
+
+void ApplyBlock(sqlite3* db, const std::string& block, const std::string& where) {
+    // A declaration block starts with "-- @procedure", "-- @function" or "-- @type".
+    std::istringstream in(block);
+    std::string line, kind, name, params, columns, body;
+    bool header = true;
+    while (std::getline(in, line)) {
+        std::string t = rtl::Trim(line);
+        if (header && t.rfind("--", 0) == 0) {
+            std::string d = rtl::Trim(std::string_view(t).substr(2));
+            auto value = [&](const char* key) {
+                size_t n = std::strlen(key);
+                return d.size() >= n && rtl::SameText(d.substr(0, n), key)
+                           ? rtl::Trim(std::string_view(d).substr(n))
+                           : std::string("\x01");
+            };
+            std::string v;
+            if ((v = value("@procedure")) != "\x01") {
+                kind = "P";
+                name = v;
+            } else if ((v = value("@function")) != "\x01") {
+                kind = "F";
+                name = v;
+            } else if ((v = value("@type")) != "\x01") {
+                kind = "T";
+                name = v;
+            } else if ((v = value("@params")) != "\x01") {
+                params += (params.empty() ? "" : ", ") + v;
+            } else if ((v = value("@columns")) != "\x01") {
+                columns += (columns.empty() ? "" : ", ") + v;
+            }
+            continue;
+        }
+        if (!t.empty()) header = false;
+        body += line + "\n";
+    }
+    if (kind.empty()) {
+        Exec(db, block, where);
+        return;
+    }
+    if (kind == "T") body = columns;
+    sqlite3_stmt* st = nullptr;
+    const char* sql = "INSERT OR REPLACE INTO kl_procedures (name, kind, params, columns, body) VALUES (?1, "
+                      "?2, ?3, ?4, ?5)";
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        throw EDatabaseError(where + ": " + sqlite3_errmsg(db));
+    }
+    std::string trimmed = rtl::Trim(body);
+    for (auto [i, v] : {std::pair{1, &name}, std::pair{2, &kind}, std::pair{3, &params},
+                        std::pair{4, &columns}, std::pair{5, &trimmed}})
+        sqlite3_bind_text(st, i, v->c_str(), -1, SQLITE_TRANSIENT);
+    int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) throw EDatabaseError(where + ": " + sqlite3_errmsg(db));
+}
+
+} // namespace
+
+void BuildDatabase(const std::string& schemaFolder, const std::string& databasePath) {
+    namespace fs = std::filesystem;
+    for (const std::string& p : {databasePath, AuxiliaryPath(databasePath)})
+        for (const char* suffix : {"", "-wal", "-shm"})
+            fs::remove(p + suffix);
+    {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(databasePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
+            std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
+            sqlite3_close(db);
+            throw EConnectionError("Cannot create " + databasePath + ": " + msg);
+        }
+        Exec(db, "PRAGMA journal_mode=WAL", databasePath);
+        sqlite3_close(db);
+    }
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(schemaFolder))
+        if (entry.is_regular_file() && entry.path().extension() == ".sql") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+
+    Connection connection;
+    connection.Params().kind = BackendKind::SQLite;
+    connection.Params().initialFileName = databasePath;
+    connection.Open();
+    sqlite3* db = Handle(*connection.GetBackend());
+    Exec(db,
+         "CREATE TABLE IF NOT EXISTS kl_procedures (name TEXT NOT NULL COLLATE NOCASE, kind TEXT NOT NULL, "
+         "params TEXT NOT NULL DEFAULT '', columns TEXT NOT NULL DEFAULT '', body TEXT NOT NULL DEFAULT '', "
+         "PRIMARY KEY (name, kind))",
+         "kl_procedures");
+    Exec(db, "BEGIN", databasePath);
+    try {
+        for (const auto& file : files) {
+            std::vector<std::string> blocks = Blocks(ReadFile(file));
+            for (size_t i = 0; i < blocks.size(); ++i)
+                ApplyBlock(db, blocks[i], file.filename().string() + " block " + std::to_string(i + 1));
+        }
+        Exec(db, "COMMIT", databasePath);
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    Exec(db, "PRAGMA main.wal_checkpoint(TRUNCATE)", databasePath);
+    Exec(db, "PRAGMA aux.wal_checkpoint(TRUNCATE)", databasePath);
+    connection.Close();
+}
+
+} // namespace data::sqlite

@@ -1,0 +1,31 @@
+#pragma once
+// SQL Server's functions and the code collation, registered on every SQLite
+// connection the backend opens (internal to the SQLite backend).
+#include "platform/rtl/DateTime.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_value;
+
+namespace data::sqlite {
+
+// Name of the collation of code columns: case-insensitive, trailing blanks
+// ignored, punctuation ("*") before digits before letters.
+inline constexpr const char* kCodeCollation = "KLCODE";
+
+int CompareCodes(std::string_view a, std::string_view b);
+
+// Registers the collation and the functions on a connection.
+void RegisterFunctions(sqlite3* db);
+
+// The canonical text of a date ("YYYY-MM-DD HH:MM:SS.mmm").
+std::string CanonicalDate(rtl::TDateTime value);
+// A date read from a canonical or ISO text, or from a day number.
+std::optional<rtl::TDateTime> DateFromValue(sqlite3_value* value);
+// True when the text has the canonical date form.
+bool LooksLikeCanonicalDate(std::string_view text);
+
+} // namespace data::sqlite

@@ -1,0 +1,91 @@
+#include "platform/data/sqlite/Dialect.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using data::sqlite::CollapseSpaces;
+using data::sqlite::TranslateStatement;
+
+TEST(Dialect, GenericRewrites) {
+    struct Case {
+        const char* tsql;
+        const char* sqlite;
+    } cases[] = {
+        {"SELECT TOP 1 a FROM dbo.t WITH (NOLOCK) WHERE b = ?1 ORDER BY a DESC",
+         "SELECT a FROM t WHERE b = ?1 ORDER BY a DESC LIMIT 1"},
+        {"SELECT DISTINCT TOP 5 a FROM t (NOLOCK)", "SELECT DISTINCT a FROM t LIMIT 5"},
+        {"SELECT a, (SELECT TOP 1 b FROM u WHERE u.k = t.k) c FROM t",
+         "SELECT a, (SELECT b FROM u WHERE u.k = t.k LIMIT 1) c FROM t"},
+        {"SELECT TOP (3) a FROM t WITH(NOLOCK, ROWLOCK)", "SELECT a FROM t LIMIT (3)"},
+        {"SELECT isNull(a, 0), IsNull(b,'') FROM [dbo].t", "SELECT ifnull(a, 0), ifnull(b,'') FROM t"},
+        {"SELECT patindex('%2000%',substring(@@version,1,26))",
+         "SELECT patindex('%2000%',substring(kl_version(),1,26))"},
+        {"SELECT N'abc'", "SELECT 'abc'"},
+        {"SELECT CONVERT(decimal(28,10), x) FROM t", "SELECT kl_convert('decimal(28,10)', x) FROM t"},
+        {"SELECT CAST(d AS datetime), CAST(n AS varchar(10)), CAST(c AS INT) FROM t",
+         "SELECT kl_datetime(d), CAST(n AS TEXT), CAST(c AS INT) FROM t"},
+        {"SELECT DATEADD(day, 1, d), LEFT(a, 2), RIGHT (a,1) FROM t LEFT JOIN u ON 1=1",
+         "SELECT kl_dateadd('day', 1, d), kl_left(a, 2), kl_right (a,1) FROM t LEFT JOIN u ON 1=1"},
+        {"SELECT 'WITH (NOLOCK) TOP 1 dbo.x' FROM t", "SELECT 'WITH (NOLOCK) TOP 1 dbo.x' FROM t"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CollapseSpaces(TranslateStatement(c.tsql)), CollapseSpaces(c.sqlite)) << c.tsql;
+}
+
+TEST(Dialect, UpdateFromForms) {
+    struct Case {
+        const char* tsql;
+        const char* sqlite;
+    } cases[] = {
+        // Target aliased in a comma list.
+        {"UPDATE G SET n = ?1 FROM categorie C, tab_gruppi G WHERE C.g = G.g and C.c = ?2",
+         "UPDATE tab_gruppi AS G SET n = ?1 FROM categorie C WHERE C.g = G.g and C.c = ?2"},
+        // Target first in a join chain whose ON conditions refer to it.
+        {"UPDATE A SET A.x = C.y FROM ast A INNER JOIN art B ON B.k = A.k LEFT JOIN cat C ON C.s = A.s WHERE "
+         "A.k = ?1",
+         "UPDATE ast SET x = C.y FROM (SELECT rowid AS kl_rowid, * FROM ast) AS kl_update_target INNER JOIN "
+         "art B ON "
+         "B.k = kl_update_target.k LEFT JOIN cat C ON C.s = kl_update_target.s WHERE "
+         "kl_update_target.kl_rowid = "
+         "ast.rowid AND ( kl_update_target.k = ?1)"},
+        // Target not in the FROM list: SQLite's own form, qualifiers of the SET list dropped.
+        {"UPDATE t SET t.a = u.b FROM u WHERE u.k = t.k", "UPDATE t SET a = u.b FROM u WHERE u.k = t.k"},
+        {"UPDATE t SET a = 1 WHERE k = 2", "UPDATE t SET a = 1 WHERE k = 2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CollapseSpaces(TranslateStatement(c.tsql)), CollapseSpaces(c.sqlite)) << c.tsql;
+}
+
+TEST(Dialect, SplitsBatches) {
+    auto items =
+        data::sqlite::SplitBatch("DECLARE @a ContenitoreTableType,\r\n@b ContenitoreTableType\r\n"
+                                 "SET NOCOUNT ON\r\nINSERT INTO @a VALUES (?1),('X')\r\n"
+                                 "INSERT INTO @b SELECT c FROM t UNION SELECT d FROM u\r\nSET NOCOUNT OFF\r\n"
+                                 "EXEC dbo.p ?1, 5, @a, @b");
+    using K = data::sqlite::BatchItem::Kind;
+    ASSERT_EQ(items.size(), 7u);
+    EXPECT_EQ(items[0].kind, K::Declare);
+    EXPECT_EQ(items[0].variable, "@a");
+    EXPECT_EQ(items[0].typeName, "ContenitoreTableType");
+    EXPECT_EQ(items[1].variable, "@b");
+    EXPECT_EQ(items[2].kind, K::SetOption);
+    EXPECT_EQ(items[3].kind, K::Sql);
+    EXPECT_EQ(items[3].text, "INSERT INTO \"@a\" VALUES (?1),('X')");
+    EXPECT_EQ(items[4].text, "INSERT INTO \"@b\" SELECT c FROM t UNION SELECT d FROM u");
+    EXPECT_EQ(items[5].kind, K::SetOption);
+    EXPECT_EQ(items[6].kind, K::Exec);
+    EXPECT_EQ(items[6].procedure, "p");
+    EXPECT_EQ(items[6].arguments, (std::vector<std::string>{"?1", "5", "@a", "@b"}));
+}
+
+TEST(Dialect, OverridesReplaceWholeTexts) {
+    data::sqlite::RegisterOverride("SELECT a + ' ' + b\n FROM   t_override",
+                                   "SELECT a || ' ' || b FROM t_override");
+    const std::string* found = data::sqlite::FindOverride("SELECT a + ' ' + b FROM t_override");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(*found, "SELECT a || ' ' || b FROM t_override");
+    EXPECT_EQ(data::sqlite::FindOverride("SELECT a FROM t_override"), nullptr);
+}
+
+} // namespace

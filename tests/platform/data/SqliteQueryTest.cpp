@@ -1,0 +1,275 @@
+// Queries on the embedded engine: parameters, the dialect, SQL Server's
+// comparison and sort semantics, types, persistent fields.
+#include "fixtures/TestDatabase.h"
+#include "platform/data/DataError.h"
+#include "platform/data/Query.h"
+#include "platform/rtl/Clock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using rtl::Variant;
+
+class SqliteQuery : public ::testing::Test {
+protected:
+    void SetUp() override {
+        conn = db.Connect();
+        q.SetConnection(conn.get());
+        for (auto [user, lang, group] : {std::tuple{"ROSSI", "IT", "G1"},
+                                         {"bianchi", "EN", "G2"},
+                                         {"*", "*", "G1"},
+                                         {"10", "IT", "G3"},
+                                         {"Verdi", nullptr, "G2"}})
+            db.Insert("tab_utenti", {{"c_utente", user},
+                                     {"c_lingua", lang ? Variant(lang) : Variant()},
+                                     {"c_gruppo_utenti", group}});
+    }
+    std::vector<std::string> Column(const std::string& sql, const char* field) {
+        q.Close();
+        q.SQL.SetText(sql);
+        q.Open();
+        std::vector<std::string> out;
+        for (q.First(); !q.Eof(); q.Next())
+            out.push_back(q.FieldByName(field)->IsNull() ? "<null>" : q.FieldByName(field)->AsString());
+        return out;
+    }
+    fixtures::TestDatabase db;
+    std::unique_ptr<data::Connection> conn;
+    data::Query q;
+};
+
+TEST_F(SqliteQuery, RepeatedNamedParameterTakesOneValue) {
+    q.SQL.Add("SELECT c_utente FROM tab_utenti");
+    q.SQL.Add("WHERE c_gruppo_utenti = :g OR c_lingua = :lang OR c_utente = :G");
+    q.SQL.Add("ORDER BY c_utente");
+    ASSERT_EQ(q.ParamCount(), 2);
+    q.ParamByName("@g")->SetAsString("G2");
+    q.ParamByName(":LANG")->SetAsString("xx");
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 2);
+    EXPECT_EQ(q.FieldByName("c_utente")->AsString(), "bianchi");
+    // Reopening with a new value reuses the parameter and the field objects.
+    data::Field* field = q.FieldByName("c_utente");
+    q.Close();
+    q.ParamByName("g")->SetAsString("G3");
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName("c_utente"), field);
+    EXPECT_EQ(field->AsString(), "10");
+}
+
+TEST_F(SqliteQuery, TopNolockDboAndIsNull) {
+    EXPECT_EQ(
+        Column("SELECT TOP 1 c_utente FROM dbo.tab_utenti WITH (NOLOCK) ORDER BY c_utente DESC", "c_utente"),
+        (std::vector<std::string>{"Verdi"}));
+    EXPECT_EQ(Column("SELECT c_utente, IsNull(c_lingua, 'none') AS l FROM tab_utenti (NOLOCK) WHERE c_utente "
+                     "= 'verdi'",
+                     "l"),
+              (std::vector<std::string>{"none"}));
+    EXPECT_EQ(
+        Column("SELECT c_utente, (SELECT TOP 1 u.c_utente FROM tab_utenti u WHERE u.c_gruppo_utenti = "
+               "t.c_gruppo_utenti ORDER BY u.c_utente DESC) AS other FROM tab_utenti t WHERE c_utente = '*'",
+               "other"),
+        (std::vector<std::string>{"ROSSI"}));
+}
+
+TEST_F(SqliteQuery, CodesCompareWithoutCaseAndTrailingBlanks) {
+    struct Case {
+        const char* value;
+        std::vector<std::string> found;
+    } cases[] = {{"rossi", {"ROSSI"}},
+                 {"ROSSI   ", {"ROSSI"}},
+                 {"BIANCHI", {"bianchi"}},
+                 {" ROSSI", {}},
+                 {"ROSS", {}}};
+    for (const auto& c : cases) {
+        q.Close();
+        q.SQL.SetText("SELECT c_utente FROM tab_utenti WHERE c_utente = :c");
+        q.ParamByName("c")->SetAsString(c.value);
+        q.Open();
+        std::vector<std::string> got;
+        for (; !q.Eof(); q.Next())
+            got.push_back(q.Fields(0)->AsString());
+        EXPECT_EQ(got, c.found) << c.value;
+    }
+    // A duplicate key that differs only in case or trailing blanks is a duplicate.
+    EXPECT_THROW(db.Insert("tab_utenti", {{"c_utente", "rossi  "}}), data::EDatabaseError);
+}
+
+TEST_F(SqliteQuery, StarSortsBeforeDigitsAndLettersAndNullsFirst) {
+    EXPECT_EQ(Column("SELECT c_utente FROM tab_utenti ORDER BY c_utente", "c_utente"),
+              (std::vector<std::string>{"*", "10", "bianchi", "ROSSI", "Verdi"}));
+    EXPECT_EQ(Column("SELECT c_utente FROM tab_utenti ORDER BY c_utente DESC", "c_utente"),
+              (std::vector<std::string>{"Verdi", "ROSSI", "bianchi", "10", "*"}));
+    EXPECT_EQ(Column("SELECT c_lingua FROM tab_utenti ORDER BY c_lingua", "c_lingua"),
+              (std::vector<std::string>{"<null>", "*", "EN", "IT", "IT"}));
+}
+
+TEST_F(SqliteQuery, TextsComeBackRightTrimmedWhenTheDatasetAsks) {
+    db.Exec("UPDATE tab_utenti SET ds_utente = '  Mario Rossi   ' WHERE c_utente = 'ROSSI'");
+    q.TrimVarChar = true;
+    EXPECT_EQ(Column("SELECT ds_utente FROM tab_utenti WHERE c_utente = 'ROSSI'", "ds_utente"),
+              (std::vector<std::string>{"  Mario Rossi"}));
+    q.TrimVarChar = false;
+    EXPECT_EQ(Column("SELECT ds_utente FROM tab_utenti WHERE c_utente = 'ROSSI'", "ds_utente"),
+              (std::vector<std::string>{"  Mario Rossi   "}));
+}
+
+TEST_F(SqliteQuery, UpdateFromAsSqlServerRunsIt) {
+    db.Exec("CREATE TABLE gruppi (c_gruppo VARCHAR(20) COLLATE KLCODE PRIMARY KEY, n_ultimo INT, ds "
+            "VARCHAR(20))");
+    db.Exec("INSERT INTO gruppi VALUES ('G1', 0, NULL), ('G2', 0, NULL), ('G3', 0, NULL)");
+    // Comma list with the target aliased.
+    q.SQL.SetText(
+        "UPDATE G SET n_ultimo = :n FROM tab_utenti U, gruppi G WHERE U.c_gruppo_utenti = G.c_gruppo "
+        "and U.c_utente = :u");
+    q.ParamByName("n")->SetAsInteger(7);
+    q.ParamByName("u")->SetAsString("bianchi");
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 1);
+    EXPECT_EQ(db.Scalar("SELECT n_ultimo FROM gruppi WHERE c_gruppo = 'G2'"), Variant(7));
+    // Join chain with a LEFT JOIN whose condition refers to the target.
+    q.SQL.SetText(
+        "UPDATE A SET A.ds = C.c_lingua FROM gruppi A INNER JOIN tab_utenti B ON B.c_gruppo_utenti = "
+        "A.c_gruppo LEFT JOIN tab_utenti C ON C.c_utente = B.c_utente AND C.c_lingua = 'IT' "
+        "WHERE A.c_gruppo = :g");
+    q.ParamByName("g")->SetAsString("G3");
+    q.ExecSQL();
+    EXPECT_EQ(db.Scalar("SELECT ds FROM gruppi WHERE c_gruppo = 'G3'"), Variant("IT"));
+    EXPECT_TRUE(db.Scalar("SELECT ds FROM gruppi WHERE c_gruppo = 'G1'").IsNull());
+}
+
+TEST_F(SqliteQuery, FieldKindsAlsoForAnEmptyResult) {
+    db.Exec(
+        "CREATE TABLE tipi (s VARCHAR(10), w NVARCHAR(40), n INT, sm SMALLINT, t TINYINT, b BIGINT, f FLOAT, "
+        "d DECIMAL(10,2), x BIT, dt DATETIME, m TEXT)");
+    q.SQL.SetText("SELECT * FROM tipi");
+    q.Open();
+    EXPECT_TRUE(q.IsEmpty());
+    using data::FieldType;
+    std::vector<FieldType> expected{FieldType::String,   FieldType::WideString, FieldType::Integer,
+                                    FieldType::Smallint, FieldType::Word,       FieldType::LargeInt,
+                                    FieldType::Float,    FieldType::Float,      FieldType::Boolean,
+                                    FieldType::DateTime, FieldType::Memo};
+    ASSERT_EQ(q.FieldCount(), static_cast<int>(expected.size()));
+    for (int i = 0; i < q.FieldCount(); ++i)
+        EXPECT_EQ(q.Fields(i)->DataType(), expected[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(q.FieldByName("s")->Size(), 10);
+    EXPECT_EQ(q.FieldByName("w")->Size(), 40);
+    EXPECT_TRUE(q.FieldByName("s")->IsNull());
+}
+
+TEST_F(SqliteQuery, DatesTravelInOneCanonicalForm) {
+    db.Exec("CREATE TABLE cambi (dt DATETIME, v FLOAT)");
+    q.SQL.SetText("INSERT INTO cambi VALUES (:d, :v)");
+    q.ParamByName("d")->SetAsDateTime(rtl::EncodeDate(2024, 3, 1) + rtl::EncodeTime(10, 30, 0, 0));
+    q.ParamByName("v")->SetAsFloat(1.25);
+    q.ExecSQL();
+    EXPECT_EQ(db.Count("cambi", "dt = '2024-03-01 10:30:00.000'"), 1); // stored as canonical text
+    q.SQL.SetText("SELECT dt, v FROM cambi WHERE dt <= :d");
+    q.ParamByName("d")->SetAsDateTime(rtl::EncodeDate(2024, 3, 2));
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName("dt")->AsDateTime(), rtl::EncodeDate(2024, 3, 1) + rtl::EncodeTime(10, 30, 0, 0));
+    q.Close();
+    rtl::ScopedClock clock(rtl::EncodeDate(2025, 12, 31) + rtl::EncodeTime(23, 59, 58, 0));
+    q.SQL.SetText(
+        "SELECT GETDATE() AS oggi, YEAR(GETDATE()) AS a, MONTH (GETDATE()) AS m, DAY(GETDATE()) AS g");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("oggi")->DataType(), data::FieldType::DateTime);
+    EXPECT_EQ(q.FieldByName("oggi")->AsDateTime(),
+              rtl::EncodeDate(2025, 12, 31) + rtl::EncodeTime(23, 59, 58, 0));
+    EXPECT_EQ(q.FieldByName("a")->AsInteger(), 2025);
+    EXPECT_EQ(q.FieldByName("m")->AsInteger(), 12);
+    EXPECT_EQ(q.FieldByName("g")->AsInteger(), 31);
+}
+
+TEST_F(SqliteQuery, SqlServerFunctions) {
+    struct Case {
+        const char* expr;
+        Variant value;
+    } cases[] = {
+        {"patindex('%2000%', substring(@@version, 1, 26))", Variant(int32_t{0})},
+        {"patindex('%b_d%', 'abcde')", Variant(int32_t{2})},
+        {"len('ab  ')", Variant(int32_t{2})},
+        {"charindex('C', 'abcabc', 4)", Variant(int32_t{6})},
+        {"LEFT('abcdef', 2)", Variant("ab")},
+        {"CONVERT(varchar(10), CAST('2024-02-29' AS datetime), 103)", Variant("29/02/2024")},
+        {"CONVERT(int, '42')", Variant(int32_t{42})},
+        {"CONVERT(decimal(28,10), 1.5)", Variant(1.5)},
+        {"DATEADD(day, 1, '2024-02-28')", Variant::FromDate(rtl::EncodeDate(2024, 2, 29))},
+        {"DATEDIFF(month, '2024-01-31', '2024-03-01')", Variant(int32_t{2})},
+    };
+    for (const auto& c : cases) {
+        q.Close();
+        q.SQL.SetText(std::string("SELECT ") + c.expr + " AS v");
+        q.Open();
+        EXPECT_EQ(q.Fields(0)->Value(), c.value) << c.expr;
+    }
+}
+
+TEST_F(SqliteQuery, PersistentFieldsBindByNameAndKeepTheirAddress) {
+    data::Field* lang = q.CreateField<data::StringField>("c_lingua");
+    data::Field* user = q.CreateField<data::StringField>("C_UTENTE");
+    q.SQL.SetText("SELECT c_utente, c_gruppo_utenti, c_lingua FROM tab_utenti WHERE c_utente = :u");
+    q.ParamByName("u")->SetAsString("rossi");
+    q.Open();
+    EXPECT_EQ(q.FieldCount(), 2); // extra columns are ignored
+    EXPECT_EQ(user->AsString(), "ROSSI");
+    EXPECT_EQ(lang->AsString(), "IT");
+    q.Close();
+    q.ParamByName("u")->SetAsString("bianchi");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("c_utente"), user);
+    EXPECT_EQ(user->AsString(), "bianchi");
+    EXPECT_THROW(q.CreateField<data::IntegerField>("c_gruppo_utenti"), data::EDatasetError)
+        << "only when closed";
+}
+
+TEST_F(SqliteQuery, PersistentFieldMissingOrOfAnotherKindFailsOpen) {
+    {
+        data::Query missing;
+        missing.SetConnection(conn.get());
+        missing.CreateField<data::StringField>("nope");
+        missing.SQL.SetText("SELECT c_utente FROM tab_utenti");
+        EXPECT_THROW(missing.Open(), data::EDatasetError);
+        EXPECT_FALSE(missing.Active());
+    }
+    struct Case {
+        const char* column;
+        std::unique_ptr<data::Field> field;
+        bool ok;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"c_utente", std::make_unique<data::IntegerField>(), false});
+    cases.push_back({"c_utente", std::make_unique<data::WideStringField>(), false});
+    cases.push_back({"c_messaggio", std::make_unique<data::FloatField>(), true});
+    cases.push_back({"c_messaggio", std::make_unique<data::StringField>(), false});
+    cases.push_back({"c_messaggio", std::make_unique<data::LargeintField>(), true});
+    db.Insert("tab_messaggi", {{"c_lingua", "*"}, {"c_messaggio", 1}});
+    for (auto& c : cases) {
+        data::Query t;
+        t.SetConnection(conn.get());
+        t.AddField(std::move(c.field), c.column);
+        t.SQL.SetText("SELECT u.c_utente, m.c_messaggio FROM tab_utenti u, tab_messaggi m");
+        if (c.ok)
+            EXPECT_NO_THROW(t.Open()) << c.column;
+        else
+            EXPECT_THROW(t.Open(), data::EDatasetError) << c.column;
+    }
+}
+
+TEST_F(SqliteQuery, StatementCounterCountsWhatReachesTheDatabase) {
+    conn->ResetStatementCount();
+    q.SQL.SetText("SELECT c_utente FROM tab_utenti");
+    q.Open();
+    q.First();
+    q.Locate("c_utente", Variant("ROSSI"));
+    q.Close();
+    q.Open();
+    conn->ExecSQL("UPDATE tab_utenti SET ds_utente = 'x'");
+    EXPECT_EQ(conn->StatementCount(), 3u);
+}
+
+} // namespace
