@@ -260,6 +260,7 @@ TEST_F(Dispatch, FailureThroughTheVtableLeavesErrorInformation) {
     com::ComPtr<ISupportErrorInfo> support;
     ASSERT_EQ(kelo_.As(IID_ISupportErrorInfo, support), S_OK);
     EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_ivkkelo), S_OK);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IDispatch), S_OK);
     EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_ivkelemento), S_FALSE);
 }
 

@@ -11,6 +11,11 @@
 // R8 and DATE -> double, BOOL -> bool, an interface -> com::ComPtr<Interface>. Slots without a
 // handler return E_NOTIMPL.
 //
+// Inside the class the bare member names are the vtable methods, so name the descriptions
+// through their namespace, e.g. `namespace M = ivkkelo_members;` then `On<M::get_versione_dll>`.
+// The handlers run inside the member boundary (MemberBoundary.h); out parameters are cleared
+// before the handler runs, the empty text returns as a null BSTR and booleans as -1 / 0.
+//
 // The per-interface pieces (InterfaceTraits specialisations, the member descriptions and the
 // forwarding vtable) are generated from the type library's table.
 #include "platform/com/ComPtr.h"
@@ -190,9 +195,11 @@ public:
                                      pVarResult, pExcepInfo, puArgErr);
     }
 
-    // ISupportErrorInfo.
+    // ISupportErrorInfo: S_OK for every interface the object implements.
     HRESULT InterfaceSupportsErrorInfo(REFIID riid) override {
-        return riid == Traits::Desc().iid ? S_OK : S_FALSE;
+        const bool implemented = riid == Traits::Desc().iid || riid == IID_IDispatch ||
+                                 riid == IID_IUnknown || riid == IID_ISupportErrorInfo;
+        return implemented ? S_OK : S_FALSE;
     }
 
     // Where every vtable slot of the interface arrives: the member's handler inside the member

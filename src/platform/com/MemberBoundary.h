@@ -21,6 +21,13 @@ private:
     HRESULT code_;
 };
 
+// The run time's silent abort: stops an operation without a message of its own to show.
+class SilentAbort : public rtl::Exception {
+public:
+    explicit SilentAbort(const std::string& message = "Operation aborted") : rtl::Exception(message) {}
+};
+inline constexpr HRESULT kSilentAbortResult = static_cast<HRESULT>(0xA0004004u);
+
 // The description used when a failure has no message of its own.
 inline constexpr std::string_view kUnknownFailure = "Unexpected failure";
 
@@ -32,6 +39,8 @@ template <class Body> HRESULT RunMember(REFIID iid, std::string_view source, Bod
     try {
         body();
         return S_OK;
+    } catch (const SilentAbort& e) {
+        return ReportFailure(e.what(), kSilentAbortResult, iid, source);
     } catch (const ComError& e) {
         return ReportFailure(e.what(), e.Code() < 0 ? e.Code() : E_UNEXPECTED, iid, source);
     } catch (const std::exception& e) {

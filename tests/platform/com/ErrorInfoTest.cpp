@@ -90,6 +90,8 @@ TEST(MemberBoundary, FailuresBecomeResultsWithErrorInformation) {
         {"positive code becomes E_UNEXPECTED", [] { throw com::ComError(5, "access denied"); }, E_UNEXPECTED,
          "access denied"},
         {"anything else", [] { throw 42; }, E_UNEXPECTED, "Unexpected failure"},
+        {"silent abort", [] { throw com::SilentAbort(); }, static_cast<HRESULT>(0xA0004004u),
+         "Operation aborted"},
     };
     for (const BoundaryCase& c : cases) {
         SCOPED_TRACE(c.name);
