@@ -241,7 +241,7 @@ void KLAPPENV::ScriviSuLog(const std::string& Putente, const std::string& Ppc, c
             " </errornumber> " + " <message> " + Pmessaggio + " </message> " + " <extendedmessage> " +
             Pds_aggiuntiva + " </extendedmessage> " + "</recordlog>";
         testo += KLTestoPerLog(record) + "\r\n";
-        out << rtl::Utf8ToAnsi(testo);
+        out << testo;
         out.flush();
         if (!out) throw rtl::EInOutError("Scrittura sul file di log \"" + file + "\" non riuscita");
     } catch (const std::exception& e) {

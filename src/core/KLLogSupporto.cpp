@@ -1,11 +1,11 @@
 #include "core/KLLogSupporto.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <system_error>
 
-#include "platform/data/Connection.h"
 #include "platform/rtl/Exception.h"
 
 std::string KLNuovoGuidTesto() {
@@ -33,6 +33,61 @@ void KLCreaCartelle(const std::string& folder) {
                                "\": " + (error ? error.message() : std::string("non e' una cartella")));
 }
 
+namespace {
+
+bool InizioChiave(const std::string& text, std::size_t pos) {
+    if (pos == 0) return true;
+    const unsigned char prima = static_cast<unsigned char>(text[pos - 1]);
+    return !std::isalnum(prima) && prima != '_';
+}
+
+bool UgualeSenzaMaiuscole(const std::string& text, std::size_t pos, std::string_view key) {
+    if (pos + key.size() > text.size()) return false;
+    for (std::size_t k = 0; k < key.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(text[pos + k])) != key[k]) return false;
+    return true;
+}
+
+} // namespace
+
 std::string KLTestoPerLog(const std::string& text) {
-    return data::MaskPassword(text);
+    // Every "PWD=" or "Password=" (any letter case, blanks allowed around "=")
+    // keeps its key; its value, up to the next ";" or line break (a braced or
+    // quoted value up to its closing character), becomes "***".
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t chiave = 0;
+        if (InizioChiave(text, i)) {
+            if (UgualeSenzaMaiuscole(text, i, "password"))
+                chiave = 8;
+            else if (UgualeSenzaMaiuscole(text, i, "pwd"))
+                chiave = 3;
+        }
+        std::size_t uguale = i + chiave;
+        while (chiave > 0 && uguale < text.size() && (text[uguale] == ' ' || text[uguale] == '\t'))
+            ++uguale;
+        if (chiave == 0 || uguale >= text.size() || text[uguale] != '=') {
+            out += text[i++];
+            continue;
+        }
+        out.append(text, i, uguale + 1 - i);
+        std::size_t valore = uguale + 1;
+        while (valore < text.size() && text[valore] == ' ')
+            ++valore;
+        std::size_t fine;
+        const char apertura = valore < text.size() ? text[valore] : '\0';
+        if (apertura == '{' || apertura == '"' || apertura == '\'') {
+            const char chiusura = apertura == '{' ? '}' : apertura;
+            fine = text.find(chiusura, valore + 1);
+            fine = fine == std::string::npos ? text.size() : fine + 1;
+        } else {
+            fine = text.find_first_of(";\r\n", valore);
+            if (fine == std::string::npos) fine = text.size();
+        }
+        out += "***";
+        i = fine;
+    }
+    return out;
 }

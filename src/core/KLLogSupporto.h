@@ -10,5 +10,6 @@ std::string KLNuovoGuidTesto();
 // folder and the reason when it cannot.
 void KLCreaCartelle(const std::string& folder);
 
-// The text to write to a log: every password of a connect string in it masked.
+// The text to write to a log: the value of every "PWD=" / "Password=" in it
+// (a connect string anywhere in the text) replaced by "***".
 std::string KLTestoPerLog(const std::string& text);

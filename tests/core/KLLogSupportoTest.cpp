@@ -1,0 +1,45 @@
+#include "core/KLLogSupporto.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+
+namespace {
+
+TEST(KLTestoPerLog, PasswordsOfConnectStringsAreMasked) {
+    struct Caso {
+        const char* testo;
+        const char* atteso;
+    };
+    const Caso casi[] = {
+        {"DRIVER=FreeTDS;SERVER=db;UID=sa;PWD=Segreto1;DATABASE=erp",
+         "DRIVER=FreeTDS;SERVER=db;UID=sa;PWD=***;DATABASE=erp"},
+        {"Errore: PWD=Segreto1", "Errore: PWD=***"},
+        {"2024-05-17 | TRACE | x | pwd = Segreto1;Server=db", "2024-05-17 | TRACE | x | pwd =***;Server=db"},
+        {"Password={a;b}c};UID=sa", "Password=***c};UID=sa"},
+        {"Provider=SQLOLEDB;Password=\"a b;c\";User ID=sa", "Provider=SQLOLEDB;Password=***;User ID=sa"},
+        {"PASSWORD=x\r\nriga seguente", "PASSWORD=***\r\nriga seguente"},
+        {"UserPassword=x;MyPwd=y", "UserPassword=x;MyPwd=y"},
+        {"nessuna password qui", "nessuna password qui"},
+        {"PWD", "PWD"},
+        {"Pwd=", "Pwd=***"},
+        {"", ""},
+    };
+    for (const auto& caso : casi)
+        EXPECT_EQ(KLTestoPerLog(caso.testo), caso.atteso) << caso.testo;
+}
+
+TEST(KLNuovoGuidTesto, BracedUpperCaseAndNew) {
+    const std::regex forma(R"(\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\})");
+    std::set<std::string> visti;
+    for (int i = 0; i < 100; ++i) {
+        const std::string guid = KLNuovoGuidTesto();
+        EXPECT_TRUE(std::regex_match(guid, forma)) << guid;
+        visti.insert(guid);
+    }
+    EXPECT_EQ(visti.size(), 100u);
+}
+
+} // namespace
