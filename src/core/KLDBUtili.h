@@ -1,0 +1,44 @@
+#pragma once
+// Database helpers shared by the company parameters and the element price:
+// exchange rates with the euro as pivot currency, currency decimals, and the
+// group and language of a user.
+#include <string>
+
+#include "platform/rtl/DateTime.h"
+
+class KLDatabase;
+class KLAPPENV;
+class TKLGesDatiAziendali;
+
+// Number of decimals of a currency (`tab_valute`). An unknown currency raises
+// rtl::Exception with the text of 106854, except the empty code, which gives 0.
+int KLNumDecimaliValuta(KLDatabase& PConnection, const std::string& PValuta);
+
+// One rate through `tab_cambi_tra_valute`: with PDiretto the rate of valuta2
+// against valuta1, otherwise of valuta1 against valuta2. PTipoData 0 takes the
+// newest rate on or before PData, any other value the rate of exactly PData.
+// Equal codes give rate 1 and the decimals of valuta2.
+bool KLCambioValuta(KLDatabase& PConnection, rtl::TDateTime PData, int PTipoData, bool PDiretto,
+                    const std::string& valuta1, const std::string& valuta2, int& decimali, double& cambio);
+
+// The two rates that convert an amount in PValuta into PValutaRiferimento
+// (amount * PCambioRiferimento / result), through PValutaEuro when needed.
+// A rate that is missing (or stored as 0) is returned as 1 so that nothing
+// divides by zero, and PTrovato is then false: callers must check PTrovato
+// before they use the rates. An unknown reference currency raises 106854.
+double KLCambioValutaEuro(KLDatabase& PConnection, TKLGesDatiAziendali& PDatiAziendali,
+                          KLAPPENV* PKLGesAPPENV, rtl::TDateTime PData, int PTipoData,
+                          const std::string& PValuta, const std::string& PValutaEuro,
+                          const std::string& PValutaRiferimento, int& PDecimali, double& PCambioRiferimento,
+                          bool& PTrovato);
+
+// KLCambioValutaEuro with today's date and the newest rate on or before it.
+double KLCambioValutaOdierno(KLDatabase& PConnection, TKLGesDatiAziendali& PDatiAziendali,
+                             KLAPPENV* PKLGesAPPENV, const std::string& PValuta,
+                             const std::string& PValutaEuro, const std::string& PValutaRiferimento,
+                             int& PDecimali, double& PCambioRiferimento, bool& PTrovato);
+
+// Group and language of a user (`tab_utenti`). No row: "*" and "*" for an empty
+// user; for any other user rtl::Exception with the text of 106852.
+void KLLinguaGruppoUtente(KLDatabase& PConnection, const std::string& Utente, std::string& Gruppo,
+                          std::string& Lingua);

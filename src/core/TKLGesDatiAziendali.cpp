@@ -1,0 +1,816 @@
+// Company parameters (cache of `tab_valori_aziendali`), the connect-time
+// reading of the configuration file and of `versioni`, and the current user.
+#include "core/TKLGesDatiAziendali.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/KLAPPENV.h"
+#include "core/KLCifratura.h"
+#include "core/KLDBUtili.h"
+#include "core/KLDatabase.h"
+#include "core/KLExcW9.h"
+#include "core/KLMessaggio.h"
+#include "core/KLQueryTimeOut.h"
+#include "core/TKLVaskLogger.h"
+#include "core/TPrinter.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/Folders.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/IniFile.h"
+#include "platform/rtl/Strings.h"
+
+namespace {
+
+constexpr const char* ClasseDatiAziendali = "KLDATIAZIENDALI";
+constexpr const char* ClasseOggetto = "TKLGesDatiAziendali";
+
+// Default of "DB" "ServerName": the local host.
+constexpr const char* ServerPredefinito = "localhost";
+
+std::string ValoreStringa(data::Dataset& q, const char* campo) {
+    const auto* f = q.FieldByName(campo);
+    return f->AsString();
+}
+
+// Expands "%appdata%" and "%allusersprofile%" (any letter case) to the user's
+// and the common application-data folders, turns "\" into "/" and ends the
+// result with "/".
+std::string EspandiCartella(const std::string& testo) {
+    std::string out = rtl::StringReplaceAll(testo, "%appdata%", rtl::UserAppDataFolder(), true);
+    out = rtl::StringReplaceAll(out, "%allusersprofile%", rtl::CommonAppDataFolder(), true);
+    out = rtl::StringReplaceAll(out, "\\", "/", false);
+    if (!out.empty() && out.back() != '/') out += '/';
+    return out;
+}
+
+bool IsSezione(const std::string& riga, std::string& nome) {
+    const std::string t = rtl::Trim(riga);
+    if (t.size() < 2 || t.front() != '[') return false;
+    const auto fine = t.find(']');
+    if (fine == std::string::npos) return false;
+    nome = rtl::Trim(t.substr(1, fine - 1));
+    return true;
+}
+
+// The configuration text with the database passwords enciphered: when the file
+// keeps them in clear ("Criptato" "0"), this copy holds them enciphered with
+// "mcbf" and says so in section "SICUREZZA", so reading the copy gives the same
+// passwords.
+std::string TestoIniSenzaPasswordInChiaro(const std::string& testo, bool criptato) {
+    if (criptato) return testo;
+    std::vector<std::string> righe;
+    {
+        std::string riga;
+        std::istringstream in(testo);
+        while (std::getline(in, riga))
+            righe.push_back(riga);
+    }
+    const bool crlf = testo.find("\r\n") != std::string::npos;
+    std::vector<std::string> out;
+    std::string sezione;
+    bool sicurezzaTrovata = false;
+    auto chiudiSicurezza = [&] {
+        if (rtl::SameText(sezione, "SICUREZZA")) {
+            out.push_back(crlf ? "Criptato=1\r" : "Criptato=1");
+            out.push_back(crlf ? "MC=mcbf\r" : "MC=mcbf");
+        }
+    };
+    for (const auto& riga : righe) {
+        std::string nome;
+        if (IsSezione(riga, nome)) {
+            chiudiSicurezza();
+            sezione = nome;
+            if (rtl::SameText(sezione, "SICUREZZA")) sicurezzaTrovata = true;
+            out.push_back(riga);
+            continue;
+        }
+        const auto uguale = riga.find('=');
+        const std::string chiave =
+            uguale == std::string::npos ? std::string() : rtl::Trim(riga.substr(0, uguale));
+        if (rtl::SameText(sezione, "SICUREZZA") &&
+            (rtl::SameText(chiave, "Criptato") || rtl::SameText(chiave, "MC")))
+            continue;
+        if (rtl::SameText(sezione, "DB") &&
+            (rtl::SameText(chiave, "Password") || rtl::SameText(chiave, "PasswordStorico"))) {
+            std::string valore = riga.substr(uguale + 1);
+            const bool cr = !valore.empty() && valore.back() == '\r';
+            valore = rtl::Trim(valore);
+            out.push_back(chiave + "=" + KLCifraMcbf(valore) + (cr ? "\r" : ""));
+            continue;
+        }
+        out.push_back(riga);
+    }
+    chiudiSicurezza();
+    std::string risultato;
+    for (const auto& r : out)
+        risultato += r + "\n";
+    if (!testo.empty() && testo.back() != '\n' && !risultato.empty()) risultato.pop_back();
+    if (!sicurezzaTrovata) {
+        const char* eol = crlf ? "\r\n" : "\n";
+        if (!risultato.empty() && risultato.back() != '\n') risultato += eol;
+        risultato += std::string("[SICUREZZA]") + eol + "Criptato=1" + eol + "MC=mcbf" + eol;
+    }
+    return risultato;
+}
+
+std::vector<std::string> DividiAmmessi(const std::string& elenco) {
+    std::vector<std::string> out;
+    std::string::size_type inizio = 0;
+    while (inizio <= elenco.size()) {
+        const auto virgola = elenco.find(',', inizio);
+        out.push_back(rtl::Trim(
+            elenco.substr(inizio, virgola == std::string::npos ? std::string::npos : virgola - inizio)));
+        if (virgola == std::string::npos) break;
+        inizio = virgola + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+TKLGesDatiAziendali::TKLGesDatiAziendali(KLDatabase* PDatabase, KLAPPENV* PKLGesAPPENV, TPrinter* PStampante)
+    : TObjectW9MT(PDatabase), FDatabase(PDatabase), FKLGesAPPENV(PKLGesAPPENV), FStampante(PStampante) {
+    FQueryCustomizeFormArray.SetConnection(FDatabase);
+}
+
+TKLGesDatiAziendali::~TKLGesDatiAziendali() = default;
+
+// ---------------------------------------------------------------- cache
+
+std::string TKLGesDatiAziendali::ChiaveDato(const std::string& Gruppo, const std::string& Dato) {
+    return Gruppo + "-" + rtl::LowerCase(rtl::TrimRight(Dato));
+}
+
+TKLProgramma& TKLGesDatiAziendali::CaricaProgramma(const std::string& programma) {
+    if (programma == "*" && FProgrammaNeutro != nullptr) return *FProgrammaNeutro;
+    if (auto it = FListaProgrammi.find(programma); it != FListaProgrammi.end()) return *it->second;
+
+    auto& entry = FListaProgrammi[programma];
+    entry = std::make_unique<TKLProgramma>();
+    TQueryW9 q;
+    q.SetConnection(FDatabase);
+    q.SQL.Add(" SELECT c_gruppo_utenti, dato, valore  FROM tab_valori_aziendali  "
+              "WHERE c_programma = :c_programma ");
+    q.ParamByName("c_programma")->SetAsAnsiString(programma);
+    try {
+        q.Open();
+    } catch (...) {
+        // A program whose rows could not be read is not left cached half empty.
+        FListaProgrammi.erase(programma);
+        throw;
+    }
+    for (q.First(); !q.Eof(); q.Next()) {
+        auto dato = std::make_unique<TKLDatoDatiAziendali>();
+        dato->Gruppo = ValoreStringa(q, "c_gruppo_utenti");
+        dato->Dato = rtl::LowerCase(ValoreStringa(q, "dato"));
+        dato->Valore = ValoreStringa(q, "valore");
+        const std::string chiave = ChiaveDato(dato->Gruppo, dato->Dato);
+        entry->FListaDati.emplace(chiave,
+                                  std::move(dato)); // the first row read wins
+    }
+    return *entry;
+}
+
+const TKLDatoDatiAziendali* TKLGesDatiAziendali::CercaValore(const std::string& Gruppo,
+                                                             const std::string& Programma,
+                                                             const std::string& Dato) {
+    auto& prog = CaricaProgramma(Programma);
+    auto it = prog.FListaDati.find(ChiaveDato(Gruppo, Dato));
+    return it == prog.FListaDati.end() ? nullptr : it->second.get();
+}
+
+void TKLGesDatiAziendali::RegistraLettura(const std::string& Dato, const std::string& Valore) {
+    if (FKLGesAPPENV != nullptr)
+        FKLGesAPPENV->AddInStack("*", ClasseDatiAziendali, 1, 101072, {Dato, Valore});
+}
+
+std::string TKLGesDatiAziendali::GetValoreAziendale(const std::string& Gruppo, const std::string& Programma,
+                                                    const std::string& Dato) {
+    const auto* v = CercaValore(Gruppo, Programma, Dato);
+    std::string valore = v != nullptr ? v->Valore : std::string();
+    RegistraLettura(Dato, valore);
+    return valore;
+}
+
+std::string TKLGesDatiAziendali::SetValoreAziendale(const std::string& Gruppo, const std::string& Programma,
+                                                    const std::string& Dato, const std::string& Valore,
+                                                    const std::string& DsValore) {
+    std::string valore = Valore;
+    try {
+        auto& prog = CaricaProgramma(Programma);
+        const std::string chiave = ChiaveDato(Gruppo, Dato);
+        if (auto it = prog.FListaDati.find(chiave); it != prog.FListaDati.end()) {
+            it->second->Valore = valore;
+            return valore;
+        }
+        TQueryW9 q;
+        q.SetConnection(FDatabase);
+        q.SQL.Add("SELECT valore FROM tab_valori_aziendali WHERE c_gruppo_utenti = "
+                  ":c_gruppo_utenti   AND "
+                  "c_programma = :c_programma  AND dato = :dato");
+        q.ParamByName("c_gruppo_utenti")->SetAsAnsiString(Gruppo);
+        q.ParamByName("c_programma")->SetAsAnsiString(Programma);
+        q.ParamByName("dato")->SetAsAnsiString(Dato);
+        q.Open();
+        if (!q.IsEmpty()) {
+            valore = ValoreStringa(q, "valore");
+        } else {
+            TQueryW9 ins;
+            ins.SetConnection(FDatabase);
+            ins.SQL.Add("INSERT INTO tab_valori_aziendali (c_gruppo_utenti, c_programma, "
+                        "dato, valore, ds_valore) "
+                        "VALUES (:gruppo_utenti, :programma, :dato, :valore, :ds_valore)");
+            ins.ParamByName("gruppo_utenti")->SetAsAnsiString(Gruppo);
+            ins.ParamByName("programma")->SetAsAnsiString(Programma);
+            ins.ParamByName("dato")->SetAsAnsiString(Dato);
+            ins.ParamByName("valore")->SetAsAnsiString(valore);
+            ins.ParamByName("ds_valore")->SetAsAnsiString(DsValore);
+            ins.ExecSQL();
+        }
+        auto dato = std::make_unique<TKLDatoDatiAziendali>();
+        dato->Gruppo = Gruppo;
+        dato->Dato = Dato;
+        dato->Valore = valore;
+        prog.FListaDati[chiave] = std::move(dato);
+    } catch (const std::exception& e) {
+        throw KLExcW9(FDatabase, FKLGesAPPENV, ClasseDatiAziendali, 101071, {}, &e);
+    }
+    return valore;
+}
+
+std::string TKLGesDatiAziendali::GetSetValoreAziendale(const std::string& Gruppo,
+                                                       const std::string& Programma, const std::string& Dato,
+                                                       const std::string& Valore,
+                                                       const std::string& DsValore) {
+    const auto* v = CercaValore(Gruppo, Programma, Dato);
+    std::string valore;
+    if (v != nullptr)
+        valore = v->Valore;
+    else
+        valore = SetValoreAziendale(Gruppo, Programma, Dato, Valore, DsValore);
+    RegistraLettura(Dato, valore);
+    return valore;
+}
+
+// ---------------------------------------------------------------- Init
+
+void TKLGesDatiAziendali::Init() {
+    for (Pigro* p : {&FGestioneCicli, &FGestioneCicliAlternativi, &FVestizioneContenitori, &FDPArticoloNeutro,
+                     &FUsaModelloRadice, &FRadicePrimoLiv, &FFermaSeAcquisto, &FUnitaMisuraTempi,
+                     &FArrotondamentoDecimale, &FValoriNonSignificativi, &FNCifreCodiceCollo,
+                     &FZoomDefaultAnteprima, &FRigheLayoutModificabile})
+        *p = Pigro{};
+
+    FQueryCustomizeFormArray.Close();
+    FQueryCustomizeFormArray.SQL.Clear();
+    FQueryCustomizeFormArray.SQL.Add("SELECT nome_campo_db , lower(c_form) as c_form , lower(elenco_utenti) "
+                                     "as "
+                                     "elenco_utenti , elenco_valori_esclusi FROM customize_form_array ");
+    FQueryCustomizeFormArray.Open();
+
+    FProgrammaNeutro = nullptr;
+    FListaProgrammi.clear();
+    FProgrammaNeutro = &CaricaProgramma("*");
+
+    c_valuta_rif = GetValoreAziendale("*", "*", "VALUTA RIFERIMENTO");
+    c_valuta_euro = GetValoreAziendale("*", "*", "VALUTA EURO");
+    c_valuta_contabile = GetValoreAziendale("*", "*", "VALUTA CONTABILE");
+
+    DecimaliRif = KLNumDecimaliValuta(*FDatabase, c_valuta_rif);
+    int decimali = DecimaliRif;
+    double cambioRif = 1;
+    bool trovato = true;
+    CambioEuroRif = KLCambioValutaOdierno(*FDatabase, *this, FKLGesAPPENV, c_valuta_rif, c_valuta_euro,
+                                          c_valuta_euro, decimali, cambioRif, trovato);
+    DecimaliRif = decimali;
+    CambioEuroRifTrovato = trovato;
+
+    auto gs = [&](const char* dato, const char* valore, const char* ds) {
+        return GetSetValoreAziendale("*", "*", dato, valore, ds);
+    };
+    auto intero = [](const std::string& s) { return rtl::StrToInt(s); };
+    auto uno = [](const std::string& s) { return s == "1"; };
+
+    struct Controllo {
+        const char* dato;
+        std::string valore;
+        const char* ammessi;
+    };
+    std::vector<Controllo> controlli;
+
+    DecimaliMag = intero(gs("N CIFRE DECIMALI PER IMPORTI MAGAZZINO", "2",
+                            "INDICA IL NUMERO DI CIFRE DECIMALI OLTRE QUELLA DEL "
+                            "CLIENTE PER INDICARE IL PREZZO "
+                            "NEL MAGAZZINO"));
+    DecimaliCambio =
+        intero(gs("N CIFRE DECIMALI PER I CAMBI", "6", "INDICA IL NUMERO DI CIFRE DECIMALI PER I CAMBI"));
+    {
+        const std::string v = gs("STATO CONTROLLO PRESENZA STAMPE GRAFICA", "3",
+                                 "INDICA LO STATO IN CUI EFFETTUARE LE PRESENZA DELLE STAMPE GRAFICHE");
+        int n = 0;
+        stato_controllo_stampe_grafiche = rtl::TryStrToInt(v, n) ? n : 3;
+    }
+    gestione_colli_logistica = uno(gs("GESTIONE COLLI CON LOGISTICA", "NO", "GESTIONE COLLI CON LOGISTICA"));
+    gestione_montaggio_logistica =
+        uno(gs("GESTIONE MONTAGGIO CON LOGISTICA", "NO", "GESTIONE MONTAGGIO CON LOGISTICA"));
+    gestione_produzione_logistica =
+        uno(gs("GESTIONE PRODUZIONE CON LOGISTICA", "NO", "GESTIONE PRODUZIONE CON LOGISTICA"));
+    gestione_merce_arrivo_logistica =
+        uno(gs("GESTIONE MERCE ARRIVO CON LOGISTICA", "NO", "GESTIONE MERCE ARRIVO CON LOGISTICA"));
+    gestione_inventario_logistica =
+        uno(gs("GESTIONE INVENTARIO CON LOGISTICA", "NO", "GESTIONE INVENTARIO CON LOGISTICA"));
+    gestione_conto_lavoro_logistica =
+        uno(gs("GESTIONE CONTO LAVORO CON LOGISTICA", "NO", "GESTIONE CONTO LAVORO CON LOGISTICA"));
+    giacenze_negative_in_ubicazioni =
+        uno(gs("GIACENZE NEGATIVE IN UBICAZIONI", "NO", "AMMETTI GIACENZE NEGATIVE IN UBICAZIONI"));
+    gestione_varianti_critiche =
+        uno(gs("GESTIONE VARIANTI CRITICHE", "0", "GESTIONE VARIANTI CRITICHE: 1-Si 0-No"));
+    gestione_revoche = uno(gs("GESTIONE REVOCHE ATTIVA", "0", "SE VALE 1 ATTIVA LA GESTIONE REVOCHE"));
+    gestione_revoche_colli =
+        uno(gs("GESTIONE REVOCHE COLLI ATTIVA", "0", "SE VALE 1 ATTIVA LA GESTIONE REVOCHE DEI COLLI"));
+    vecchia_descrizione_in_combo =
+        gs("GESTIONE DESCRIZIONE COMBO", "0", "0-SOLO DESCRIZIONE 1-CODICE E DESCRIZIONE") == "0";
+    OrdinamentoElenchi =
+        gs("ORDINAMENTO ELENCHI", "", "ORDINAMENTO PER CODICE O DESCRIZIONE NEGLI OGGETTI KELO");
+
+    auto controllato = [&](const char* dato, const char* valore, const char* ds, const char* ammessi) {
+        std::string v = gs(dato, valore, ds);
+        controlli.push_back({dato, v, ammessi});
+        return v;
+    };
+    GestioneMovimenti = uno(
+        controllato("GESTIONE MOVIMENTI", "1", "0-GESTIONE MOVIMENTI NO 1-GESTIONE MOVIMENTI SI", "0, 1"));
+    KLPAggSettimana = intero(
+        controllato("PRIMO GIORNO SETTIMANA", "2", "1-DOMENICA, 2-LUNEDI...7-SABATO", "1, 2, 3, 4, 5, 6, 7"));
+    KLPAPrimaSettimanaAnno = intero(
+        controllato("PRIMA SETTIMANA ANNO", "0",
+                    "1-IL 1/1 INIZIA SETT 1; 0-LA SETT 1 PARTE IL GIORNO DEL P.A. PR.GG.SETT", "0, 1, 2"));
+    static const char* const DsMoltiplica =
+        "1-DOPO SOMMA CON ARR.; 2-DOPO SOMMA SENZA ARR.; 3-DOPO SCONTI CON ARR.";
+    static const char* const DsSomma = "1-ARR. SOMME PARZIALI; 2-ARR. SOMMA FINALE; 3-NON ARROTONDA";
+    KLPAprzArrotondaOgniSconto = intero(controllato("ARROTONDA OGNI SCONTO", "1", "1-SI; 2-NO", "1, 2"));
+    KLPAprzMoltiplicaQta = intero(controllato("MOLTIPLICA QTA", "1", DsMoltiplica, "1, 2, 3, 4"));
+    KLPAprzArrotondaSomma = intero(controllato("ARROTONDA SOMMA", "1", DsSomma, "1, 2, 3"));
+    KLPAprzArrotondaOgniScontoOF = intero(controllato("ARROTONDA OF OGNI SCONTO", "1", "1-SI; 2-NO", "1, 2"));
+    KLPAprzMoltiplicaQtaOF = intero(controllato("MOLTIPLICA OF QTA", "1", DsMoltiplica, "1, 2, 3, 4"));
+    KLPAprzArrotondaSommaOF = intero(controllato("ARROTONDA OF SOMMA", "1", DsSomma, "1, 2, 3"));
+    CalcoloTotaliDaComposizioni = uno(GetValoreAziendale("*", "*", "PREZZO COMPOSIZIONI IN TOTALI"));
+    STATO_MAX_COLLO_PER_RIPRISTINO_STATO_PROD = intero(
+        gs("STATO MAX COLLO IN RIPRISTINO STATO PROD", "35", "STATO_MAX_COLLO_PER_RIPRISTINO_STATO_PROD"));
+
+    std::string avvisi;
+    for (const auto& c : controlli) {
+        bool ammesso = false;
+        for (const auto& a : DividiAmmessi(c.ammessi))
+            ammesso = ammesso || a == c.valore;
+        if (!ammesso)
+            avvisi +=
+                "\r\n" + KLMessaggioLingua(FKLGesAPPENV ? FKLGesAPPENV->LinguaMessaggi() : std::string(),
+                                           108311, {c.dato, c.valore, c.ammessi});
+    }
+    if (!avvisi.empty() && FKLGesAPPENV != nullptr)
+        FKLGesAPPENV->AddInStackStr("*", ClasseOggetto, avvisi, 2);
+}
+
+// ---------------------------------------------------------------- lazily read
+// parameters
+
+const std::string& TKLGesDatiAziendali::LeggiPigro(Pigro& p, const char* dato, const char* valore,
+                                                   const char* ds) {
+    if (!p.letto) {
+        p.valore = GetSetValoreAziendale("*", "*", dato, valore, ds);
+        p.letto = true;
+    }
+    return p.valore;
+}
+
+const std::string& TKLGesDatiAziendali::LeggiPigroSenzaInserire(Pigro& p, const char* dato) {
+    if (!p.letto) {
+        p.valore = GetValoreAziendale("*", "*", dato);
+        p.letto = true;
+    }
+    return p.valore;
+}
+
+bool TKLGesDatiAziendali::GestioneCicli() {
+    return LeggiPigroSenzaInserire(FGestioneCicli, "GESTIONE CICLI") == "1";
+}
+bool TKLGesDatiAziendali::GestioneCicliAlternativi() {
+    return LeggiPigro(FGestioneCicliAlternativi, "GESTIONE CICLI ALTERNATIVI", "0",
+                      "SE VALE 1 ATTIVA LA GESTIONE DEI CICLI ALTERNATIVI") == "1";
+}
+bool TKLGesDatiAziendali::VestizioneContenitori() {
+    return LeggiPigro(FVestizioneContenitori, "VESTIZIONE_CON_CONTENITORI", "",
+                      "UTILIZZA I CONTENITORI NELLE STORE DI VESTIZIONE") == "1";
+}
+bool TKLGesDatiAziendali::DPArticoloNeutroPrezziOVSoloSeAssente() {
+    return LeggiPigroSenzaInserire(FDPArticoloNeutro, "DP ARTICOLO NEUTRO SOLO SE ASSENTE") == "1";
+}
+std::string TKLGesDatiAziendali::PAESPDBUSAMODELLORADICE() {
+    return LeggiPigroSenzaInserire(FUsaModelloRadice, "ESP DB USA MODELLO RADICE");
+}
+std::string TKLGesDatiAziendali::PAESPDBRADICEPRIMOLIV() {
+    return LeggiPigro(FRadicePrimoLiv, "ESP DB RADICE PRIMO LIV", "0",
+                      "0-NON BLOCCA L'ESPLOSIONE DI UNA RIGA ORDINE PRIMA "
+                      "GESTITA AL MONTAGGIO");
+}
+bool TKLGesDatiAziendali::ESPDBFERMASEACQUISTO() {
+    return LeggiPigro(FFermaSeAcquisto, "ESP DB FERMA SE ACQUISTO", "0",
+                      "0-PROSEGUI ESPLOSIONE SUI FIGLI; 1-FERMA ESPLOSIONE SUI FIGLI") == "1";
+}
+std::string TKLGesDatiAziendali::pa_db_Unita_misura_tempi() {
+    return LeggiPigro(FUnitaMisuraTempi, "UNITA DI MISURA DEI TEMPI", "0", "0: secondi; 1:minuti,secondi");
+}
+std::string TKLGesDatiAziendali::pa_db_Arrotondamento_decimale() {
+    return LeggiPigro(FArrotondamentoDecimale, "ARROTONDAMENTO DECIMALE", "2", "Num. Cifre decimali");
+}
+std::string TKLGesDatiAziendali::ValoriNonSignificativiInPrezziOV() {
+    return LeggiPigro(FValoriNonSignificativi, "VALORI NON SIGNIFICATIVI IN PREZZI OV", "0",
+                      "0: USO IL PRIMO NON SIGNIFICATIVO IN GRIGLIA; 1: USO IL "
+                      "PRIMO NON SIGNIFICATIVO A LISTINO");
+}
+int TKLGesDatiAziendali::NCifreCodiceCollo() {
+    try {
+        int n = 6;
+        if (rtl::TryStrToInt(LeggiPigro(FNCifreCodiceCollo, "N. CIFRE CODICE COLLO", "6",
+                                        "Per n=6 se > 1000000 inizia la numerazione con le lettere"),
+                             n))
+            return n;
+    } catch (const std::exception&) {
+    }
+    return 6;
+}
+int TKLGesDatiAziendali::ZoomDefaultAnteprima() {
+    return rtl::StrToInt(
+        LeggiPigro(FZoomDefaultAnteprima, "ZOOM DEFAULT ANTEPRIMA", "100", "ZOOM DI DEFAULT IN ANTEPRIMA"));
+}
+
+// ---------------------------------------------------------------- week numbers
+
+rtl::TDateTime TKLGesDatiAziendali::FirstDayFirstWeek(int Anno, int g, int mode) {
+    const rtl::TDateTime d = rtl::EncodeDate(Anno, 1, 1);
+    const int w = rtl::DayOfWeek(d);
+    if (mode == 2) {
+        static const int spostamento[8] = {0, 1, 0, -1, -2, -3, 3, 2}; // by day of week, Sunday = 1
+        return d + spostamento[w];
+    }
+    return g >= w ? d + (g - w) : d + 7 - (w - g);
+}
+
+int TKLGesDatiAziendali::WeekNumber(rtl::TDateTime Data, int g, int mode) {
+    int anno = 0, mese = 0, giorno = 0;
+    rtl::DecodeDate(Data, anno, mese, giorno);
+    if (anno == 0) return 0;
+    const rtl::TDateTime data = rtl::DateOf(Data);
+    if (mode == 2) {
+        // ISO 8601: the week of the Thursday of the date's week.
+        const rtl::TDateTime giovedi = data - (rtl::DayOfTheWeek(data) - 4);
+        int a = 0, m = 0, gg = 0;
+        rtl::DecodeDate(giovedi, a, m, gg);
+        return static_cast<int>((giovedi - rtl::EncodeDate(a, 1, 1)) / 7) + 1;
+    }
+    const rtl::TDateTime primo = FirstDayFirstWeek(anno, g, mode);
+    const int c = static_cast<int>(std::floor(data - primo));
+    if (mode == 1) {
+        if (c < 0) return 1;
+        return c / 7 + 1 + (primo != rtl::EncodeDate(anno, 1, 1) ? 1 : 0);
+    }
+    if (c < 0) return WeekNumber(rtl::EncodeDate(anno - 1, 12, 31), g, mode);
+    return c / 7 + 1;
+}
+
+int TKLGesDatiAziendali::YearWeekNumber(rtl::TDateTime Data, int g, int mode) {
+    int anno = 0, mese = 0, giorno = 0;
+    rtl::DecodeDate(Data, anno, mese, giorno);
+    if (anno == 0) return 0;
+    const rtl::TDateTime data = rtl::DateOf(Data);
+    if (mode == 1) return anno;
+    if (mode == 0) return data < FirstDayFirstWeek(anno, g, mode) ? anno - 1 : anno;
+    int risultato = anno;
+    if (data < FirstDayFirstWeek(anno, g, mode))
+        risultato = anno - 1;
+    else if (data >= FirstDayFirstWeek(anno + 1, g, mode))
+        risultato = anno + 1;
+    if (rtl::DayOfWeek(rtl::EncodeDate(risultato, 12, 25)) == 2 && WeekNumber(Data, g, mode) == 53)
+        risultato = risultato + 1;
+    return risultato;
+}
+
+rtl::TDateTime TKLGesDatiAziendali::DtIni(int anno, int settimana, int g, int mode) {
+    if (anno == 0 || settimana == 0) return 0;
+    const rtl::TDateTime primo = FirstDayFirstWeek(anno, g, mode);
+    if (mode == 1) {
+        const rtl::TDateTime capodanno = rtl::EncodeDate(anno, 1, 1);
+        if (settimana == 1) return capodanno;
+        return primo != capodanno ? primo + (settimana - 2) * 7.0 : primo + (settimana - 1) * 7.0;
+    }
+    if (mode == 2 && settimana == 53 && rtl::DayOfWeek(rtl::EncodeDate(anno, 12, 25)) == 2)
+        return FirstDayFirstWeek(anno + 1, g, mode);
+    return primo + (settimana - 1) * 7.0;
+}
+
+rtl::TDateTime TKLGesDatiAziendali::KLGetFirstDayFirstWeek(int Anno) const {
+    return FirstDayFirstWeek(Anno, KLPAggSettimana, KLPAPrimaSettimanaAnno);
+}
+int TKLGesDatiAziendali::KLWeekNumber(rtl::TDateTime Data) const {
+    return WeekNumber(Data, KLPAggSettimana, KLPAPrimaSettimanaAnno);
+}
+int TKLGesDatiAziendali::KLYearWeekNumber(rtl::TDateTime Data) const {
+    return YearWeekNumber(Data, KLPAggSettimana, KLPAPrimaSettimanaAnno);
+}
+rtl::TDateTime TKLGesDatiAziendali::KLDtIni(int anno, int settimana) const {
+    return DtIni(anno, settimana, KLPAggSettimana, KLPAPrimaSettimanaAnno);
+}
+
+// ----------------------------------------------------------------
+// configuration file
+
+std::string TKLGesDatiAziendali::LeggiValoreDiretto(const std::string& Dato) {
+    TQueryW9 q;
+    q.SetConnection(FDatabase);
+    q.SQL.Add("SELECT valore FROM tab_valori_aziendali WHERE c_gruppo_utenti = "
+              ":c_gruppo_utenti  AND c_programma = "
+              ":c_programma  AND dato = :dato ");
+    q.ParamByName("c_gruppo_utenti")->SetAsAnsiString("*");
+    q.ParamByName("c_programma")->SetAsAnsiString("*");
+    q.ParamByName("dato")->SetAsAnsiString(Dato);
+    q.Open();
+    return q.IsEmpty() ? std::string() : ValoreStringa(q, "valore");
+}
+
+void TKLGesDatiAziendali::InizializzaOggetti(bool /*ControlloPATCH*/, bool /*PControllaUtenti*/,
+                                             bool PControllaIniFile, bool /*PControllaCRUFLU*/,
+                                             const std::string& PPathKeloIni) {
+    std::error_code ec;
+    const bool esiste = !PPathKeloIni.empty() && std::filesystem::is_regular_file(PPathKeloIni, ec);
+    if (PControllaIniFile && !esiste)
+        throw KLExcW9(FDatabase, FKLGesAPPENV, ClasseOggetto, 100047,
+                      {"Kelo.ini non trovato.\nConnessione Database Impossibile."});
+
+    const rtl::IniFile ini(esiste ? PPathKeloIni : std::string());
+    PathLog = EspandiCartella(ini.ReadString("DESTINAZIONE_LOG", "Path", "%appdata%\\Ombrix\\Kelo"));
+    GiorniLatenzaLog = ini.ReadString("DESTINAZIONE_LOG", "GiorniLatenza", "7");
+    ReportPath = ini.ReadString("APP", "Path", "");
+    if (ReportPath.empty()) ReportPath = LeggiValoreDiretto("ReportPath");
+    ReportPathGF = ini.ReadString("APP", "PathGF", ReportPath);
+    // The key is written with a trailing blank in the configuration files; keys
+    // are compared trimmed.
+    ReportPersonalizzatiPath = ini.ReadString("APP", "ReportPersonalizzatiPath", "");
+    if (ReportPersonalizzatiPath.empty())
+        ReportPersonalizzatiPath = LeggiValoreDiretto("ReportPathPersonalizzati");
+    {
+        TQueryW9 q;
+        q.SetConnection(FDatabase);
+        q.SQL.Add("select patindex('%2000%',substring(@@version,1,26)) ");
+        q.Open();
+        SQLVersion2000 = !q.IsEmpty() && q.Fields(0)->AsInteger() != 0;
+    }
+    BitmapPath = ini.ReadString("APP", "BitmapPath", "C:\\Kelo\\Bitmaps\\");
+    AS400Path = ini.ReadString("APP", "AS400", "");
+    ImportExport = ini.ReadString("APP", "ImportExport", "KELOIMEX");
+    DBName = ini.ReadString("DB", "DatabaseFisico", "sqlskelo");
+    DBNameFisico = ini.ReadString("DB", "DatabaseFisico", "klsvil");
+    DBServerName = ini.ReadString("DB", "ServerName", ServerPredefinito);
+    DBUser = ini.ReadString("DB", "User", "sa");
+    const int queryTimeOut = ini.ReadInteger("DB", "QueryTimeOut", 300);
+    PacketSize = ini.ReadInteger("DB", "PacketSize", 4096);
+    LockTimeout = ini.ReadInteger("DB", "LockTimeout", 300000);
+    KLQueryTimeOut = KLCalcolaQueryTimeOut(queryTimeOut, LockTimeout);
+    AutenticazioneTrusted = ini.ReadString("DB", "Trusted", "0") == "1";
+    const bool criptato = ini.ReadString("SICUREZZA", "Criptato", "0") != "0";
+    const std::string password = ini.ReadString("DB", "Password", "");
+    const std::string passwordStorico = ini.ReadString("DB", "PasswordStorico", password);
+    if (criptato) {
+        FDBPassword = KLDecifraConIni(PPathKeloIni, password);
+        FDBPasswordStorico = KLDecifraConIni(PPathKeloIni, passwordStorico);
+    } else {
+        FDBPassword = password;
+        FDBPasswordStorico = passwordStorico;
+    }
+    GestioneLavori = ini.ReadString("SERVER IMPEGNI", "SchedulazioneLavori", "1");
+    UtenteImportGrafica = ini.ReadString("SERVER IMPEGNI", "UtenteImportGrafica", "");
+
+    if (FKLGesAPPENV != nullptr) FKLGesAPPENV->set_c_utente(DBUser);
+    Init();
+    LeggiVersioni();
+
+    ConnessioneMDB = ini.ReadString("STATISTICHE", "StringaConnessioneMdb", "");
+    ConnessioneSql = ini.ReadString("STATISTICHE", "StringaConnessioneSql", "");
+
+    if (esiste) FIniFileText = TestoIniSenzaPasswordInChiaro(ini.Text(), criptato);
+}
+
+void TKLGesDatiAziendali::LeggiVersioni() {
+    {
+        TQueryW9 q;
+        q.SetConnection(FDatabase);
+        q.SQL.Add("SELECT TOP 1 fg_tipo_db,        server_db_prova_rif, "
+                  "db_prova_rif,        "
+                  "server_db_archiviazione_rif, db_archiviazione_rif,        "
+                  "server_db_ufficiale_rif, "
+                  "db_ufficiale_rif FROM   versioni ORDER BY c_main DESC, c_minor "
+                  "DESC, c_maint DESC, c_build DESC  ");
+        q.Open();
+        if (q.IsEmpty()) {
+            TipoDatabase = 0;
+        } else {
+            TipoDatabase = q.FieldByName("fg_tipo_db")->AsInteger();
+            ServerDBProva = ValoreStringa(q, "server_db_prova_rif");
+            DBProva = ValoreStringa(q, "db_prova_rif");
+            ServerDBArchiviazione = ValoreStringa(q, "server_db_archiviazione_rif");
+            DBArchiviazione = ValoreStringa(q, "db_archiviazione_rif");
+            AliasDBArchiviazione = DBArchiviazione;
+            ServerDBUfficiale = ValoreStringa(q, "server_db_ufficiale_rif");
+            DBUfficiale = ValoreStringa(q, "db_ufficiale_rif");
+        }
+        DatabaseUfficiale = TipoDatabase == 1;
+    }
+    TQueryW9 q;
+    q.SetConnection(FDatabase);
+    q.SQL.Add("SELECT TOP 1 c_main, c_minor, c_maint, c_build, cliente FROM versioni "
+              "ORDER BY CAST(c_main AS INT) DESC, CAST(c_minor AS INT) DESC, "
+              "CAST(c_maint AS INT) DESC, "
+              "CAST(c_build AS INT) DESC");
+    q.Open();
+    if (q.IsEmpty()) {
+        VersioneDB.clear();
+        ClienteInstallazione.clear();
+        return;
+    }
+    VersioneDB = ValoreStringa(q, "c_main") + "." + ValoreStringa(q, "c_minor") + "." +
+                 ValoreStringa(q, "c_maint") + "." + ValoreStringa(q, "c_build");
+    ClienteInstallazione = ValoreStringa(q, "cliente");
+}
+
+// ---------------------------------------------------------------- current user
+
+void TKLGesDatiAziendali::SetUser(const std::string& Utente) {
+    const std::string linguaPrecedente = AppUserLingua;
+    std::string gruppo, lingua;
+    KLLinguaGruppoUtente(*FDatabase, Utente, gruppo, lingua);
+    AppUserGroup = gruppo;
+    AppUserLingua = lingua;
+    FPerTutteDitte.reset();
+    AppUser = Utente;
+    MessageUser = Utente;
+    if (lingua != linguaPrecedente || FFirstTime) {
+        KLCaricaMessaggiLingua(*FDatabase, lingua);
+        FFirstTime = false;
+    }
+    if (FKLGesAPPENV != nullptr) FKLGesAPPENV->SetLinguaMessaggi(lingua);
+    ImpostaDatiUtente(Utente);
+    TKLVaskLogger::GetInstance().SetUserName(Utente);
+}
+
+void TKLGesDatiAziendali::ImpostaDatiUtente(const std::string& ps_Utente) {
+    {
+        TQueryW9 q;
+        q.SetConnection(FDatabase);
+        q.SQL.Add("SELECT path_pdf_temporanei, riga_comando_stampa_pdf, "
+                  "riga_comando_stampa_pdf_batch, "
+                  "fg_import_automatico_ord_gra, c_agente_ut, "
+                  "fg_controllo_attivita, n_timer_controllo_attivita, "
+                  "fg_layout_righe_oc, fg_stato_minimo_dettaglio_righe, "
+                  "fg_layout_modificabile_righe, "
+                  "c_agente_vecchio , fg_solo_ditta_login FROM tab_utenti WHERE "
+                  "c_utente = :c_utente");
+        q.ParamByName("c_utente")->SetAsAnsiString(ps_Utente);
+        q.Open();
+        if (!q.IsEmpty()) {
+            PathPdfTemporanei = rtl::Trim(ValoreStringa(q, "path_pdf_temporanei"));
+            RigaComandoStampaPdf = rtl::Trim(ValoreStringa(q, "riga_comando_stampa_pdf"));
+            RigaComandoStampaPdfBatch = rtl::Trim(ValoreStringa(q, "riga_comando_stampa_pdf_batch"));
+            const int importa = q.FieldByName("fg_import_automatico_ord_gra")->AsInteger();
+            ImportAutomaticoOrdiniGrafici = importa == 2 || importa == 3;
+            AgenteCollegato = ValoreStringa(q, "c_agente_ut");
+            AgenteVecchio = ValoreStringa(q, "c_agente_vecchio");
+            ControlloAttivita = q.FieldByName("fg_controllo_attivita")->AsInteger();
+            TimerControlloAttivita = q.FieldByName("n_timer_controllo_attivita")->AsInteger();
+            LayoutRigheVendita = q.FieldByName("fg_layout_righe_oc")->AsInteger();
+            FLayoutModificabile = q.FieldByName("fg_layout_modificabile_righe")->AsInteger();
+            const auto* statoMinimo = q.FieldByName("fg_stato_minimo_dettaglio_righe");
+            if (statoMinimo->IsNull())
+                LayoutRigheStatoMinimoxConsultazione = rtl::StrToInt(
+                    GetSetValoreAziendale("*", "*", "STATO MINIMO CONSULTAZIONE RIGHE 2", "-1",
+                                          "Stato minimo per cui le righe da catalogo si aprono in "
+                                          "modalità "
+                                          "consultazione"));
+            else
+                LayoutRigheStatoMinimoxConsultazione = statoMinimo->AsInteger();
+            SoloDittaLogin = q.FieldByName("fg_solo_ditta_login")->AsInteger() == 1;
+        }
+    }
+    {
+        TQueryW9 q;
+        q.SetConnection(FDatabase);
+        q.SQL.Add("SELECT c_gruppo_utenti FROM tab_utenti_abilitazioni WHERE "
+                  "c_utente = :c_utente");
+        q.ParamByName("c_utente")->SetAsAnsiString(ps_Utente);
+        q.Open();
+        GruppiAbilitati.clear();
+        for (q.First(); !q.Eof(); q.Next())
+            GruppiAbilitati.push_back(ValoreStringa(q, "c_gruppo_utenti"));
+    }
+    TQueryW9 q;
+    q.SetConnection(FDatabase);
+    q.SQL.Add("SELECT argomento,classe FROM settaggio_log WHERE utente_log = "
+              ":utente_log");
+    q.ParamByName("utente_log")->SetAsAnsiString(ps_Utente);
+    q.Open();
+    if (FKLGesAPPENV != nullptr) {
+        FKLGesAPPENV->AssegnaDebugging(!q.IsEmpty());
+        FKLGesAPPENV->argomenti().clear();
+        FKLGesAPPENV->classe().clear();
+        for (q.First(); !q.Eof(); q.Next()) {
+            FKLGesAPPENV->argomenti().push_back(rtl::LowerCase(ValoreStringa(q, "argomento")));
+            FKLGesAPPENV->classe().push_back(rtl::LowerCase(ValoreStringa(q, "classe")));
+        }
+    }
+}
+
+bool TKLGesDatiAziendali::LayoutRigheModificabile() {
+    if (FLayoutModificabile != 0) return FLayoutModificabile == 2;
+    return LeggiPigro(FRigheLayoutModificabile, "RIGHE 2 LAYOUT MODIFICABILE", "1",
+                      "RIGHE 2 LAYOUT MODIFICABILE") == "1";
+}
+
+// ---------------------------------------------------------------- company of
+// the user
+
+void TKLGesDatiAziendali::LeggiDatiDitta() {
+    TQueryW9 q;
+    q.SetConnection(FDatabase);
+    q.SQL.Add("SELECT D.c_ditta, D.colore_ditta_rgb, sigla_sped_ditta FROM ditte "
+              "D WHERE D.c_ditta = :c_ditta ");
+    q.ParamByName("c_ditta")->SetAsInteger(FAppUserDitta);
+    q.Open();
+    if (q.IsEmpty()) {
+        FDittaLetta = false;
+        FColoreDitta = -1;
+        FSiglaSpedDitta.clear();
+        return;
+    }
+    const auto* colore = q.FieldByName("colore_ditta_rgb");
+    FColoreDitta = colore->IsNull() ? -1 : colore->AsInteger();
+    FSiglaSpedDitta = ValoreStringa(q, "sigla_sped_ditta");
+    FDittaLetta = true;
+}
+
+void TKLGesDatiAziendali::SetAppUserDitta(int pi_ditta) {
+    if (pi_ditta == FAppUserDitta) return;
+    FAppUserDitta = pi_ditta;
+    LeggiDatiDitta();
+}
+
+int TKLGesDatiAziendali::AppUserColoreDitta() {
+    if (!FDittaLetta) LeggiDatiDitta();
+    return FColoreDitta;
+}
+
+bool TKLGesDatiAziendali::AppUserPerTutteDitte() {
+    if (!FPerTutteDitte) {
+        TQueryW9 q;
+        q.SetConnection(FDatabase);
+        q.SQL.Add("SELECT count(A.c_ditta) as tot_ditte, count(C.c_ditta) as "
+                  "n_ditte_abilitate FROM ditte A LEFT "
+                  "JOIN tab_utenti_ditte C  ON A.c_ditta = C.c_ditta   AND "
+                  "C.c_utente = :c_utente WHERE "
+                  "A.annullato = 0 ");
+        q.ParamByName("c_utente")->SetAsAnsiString(AppUser);
+        q.Open();
+        FPerTutteDitte = !SoloDittaLogin && q.FieldByName("tot_ditte")->AsInteger() ==
+                                                q.FieldByName("n_ditte_abilitate")->AsInteger();
+    }
+    return *FPerTutteDitte;
+}
+
+rtl::TDateTime TKLGesDatiAziendali::DataOdierna() {
+    const rtl::TDateTime oggi = rtl::Today();
+    if (oggi != FDataComputer) {
+        TQueryW9 q;
+        q.SetConnection(FDatabase);
+        q.SQL.Add("SELECT YEAR(GETDATE()) AS anno, MONTH (GETDATE()) as mese, "
+                  "DAY(GETDATE()) as giorno");
+        q.Open();
+        FDataOdierna = rtl::EncodeDate(q.FieldByName("anno")->AsInteger(), q.FieldByName("mese")->AsInteger(),
+                                       q.FieldByName("giorno")->AsInteger());
+        FDataComputer = oggi;
+    }
+    return FDataOdierna;
+}
+
+std::string TKLGesDatiAziendali::StampanteDiSistema() {
+    if (FStampante == nullptr) return {};
+    const auto& elenco = FStampante->Printers();
+    if (!FStampanteLetta || std::find(elenco.begin(), elenco.end(), FNomeStampante) == elenco.end()) {
+        const int i = FStampante->PrinterIndex();
+        FNomeStampante = i >= 0 && i < static_cast<int>(elenco.size()) ? elenco[static_cast<std::size_t>(i)]
+                                                                       : std::string();
+        FStampanteLetta = true;
+    }
+    return FNomeStampante;
+}

@@ -1,0 +1,263 @@
+#pragma once
+// Company parameters, configuration-file settings and the current user of one
+// connection manager.
+//
+// Company parameters live in `tab_valori_aziendali` (user group, program,
+// parameter name, value, description). They are read per program into a cache;
+// a parameter asked for with GetSetValoreAziendale and missing from the table is
+// inserted with its default value and description. Parameter names compare
+// without letter case (and without trailing blanks), as SQL Server compares them;
+// groups compare exactly.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/TObjectW9.h"
+#include "core/TQueryW9.h"
+#include "platform/rtl/DateTime.h"
+
+class KLDatabase;
+class KLAPPENV;
+class TPrinter;
+
+// One cached parameter.
+class TKLDatoDatiAziendali : public TObjectW9 {
+public:
+    std::string Gruppo;
+    std::string Dato;
+    std::string Valore;
+};
+
+// The cached parameters of one program, keyed by group "-" lower-cased name.
+class TKLProgramma : public TObjectW9 {
+public:
+    std::map<std::string, std::unique_ptr<TKLDatoDatiAziendali>> FListaDati;
+};
+
+class TKLGesDatiAziendali : public TObjectW9MT {
+public:
+    // The connection (primary), the environment and the printer are not owned.
+    TKLGesDatiAziendali(KLDatabase* PDatabase, KLAPPENV* PKLGesAPPENV, TPrinter* PStampante = nullptr);
+    ~TKLGesDatiAziendali() override;
+    TKLGesDatiAziendali(const TKLGesDatiAziendali&) = delete;
+    TKLGesDatiAziendali& operator=(const TKLGesDatiAziendali&) = delete;
+
+    KLDatabase* Database() const { return FDatabase; }
+    KLAPPENV* KLGesAPPENV() const { return FKLGesAPPENV; }
+
+    // ---- company parameters
+    // The cached value; empty when the parameter does not exist. Inserts nothing.
+    std::string GetValoreAziendale(const std::string& Gruppo, const std::string& Programma,
+                                   const std::string& Dato);
+    // The cached value; when missing, the parameter is inserted with Valore and
+    // DsValore unless another process stored it meanwhile, and the value now in
+    // force (the stored one, else Valore) is returned.
+    std::string GetSetValoreAziendale(const std::string& Gruppo, const std::string& Programma,
+                                      const std::string& Dato, const std::string& Valore,
+                                      const std::string& DsValore);
+    // Caches a value; inserts the row when the table lacks it (a stored value
+    // wins over Valore). Returns the value cached. Failures raise 101071.
+    std::string SetValoreAziendale(const std::string& Gruppo, const std::string& Programma,
+                                   const std::string& Dato, const std::string& Valore,
+                                   const std::string& DsValore);
+    // Reads the parameters of the connect list (and reloads the cache of "*").
+    void Init();
+
+    // Key of a value in the cache: group "-" name in lower case, trailing blanks removed.
+    static std::string ChiaveDato(const std::string& Gruppo, const std::string& Dato);
+
+    // ---- week numbers (platform day numbering 1 Sunday .. 7 Saturday)
+    rtl::TDateTime KLGetFirstDayFirstWeek(int Anno) const;
+    int KLWeekNumber(rtl::TDateTime Data) const;
+    int KLYearWeekNumber(rtl::TDateTime Data) const;
+    rtl::TDateTime KLDtIni(int anno, int settimana) const;
+    // The same with the first day of the week g and the mode given explicitly.
+    static rtl::TDateTime FirstDayFirstWeek(int Anno, int g, int mode);
+    static int WeekNumber(rtl::TDateTime Data, int g, int mode);
+    static int YearWeekNumber(rtl::TDateTime Data, int g, int mode);
+    static rtl::TDateTime DtIni(int anno, int settimana, int g, int mode);
+
+    // ---- values read at connect (Init)
+    std::string c_valuta_rif, c_valuta_euro, c_valuta_contabile;
+    int DecimaliRif = 0;
+    double CambioEuroRif = 1;
+    // False when no euro rate of the reference currency was found (CambioEuroRif is then 1).
+    bool CambioEuroRifTrovato = true;
+    int DecimaliMag = 2;
+    int DecimaliCambio = 6;
+    int stato_controllo_stampe_grafiche = 3;
+    bool gestione_colli_logistica = false;
+    bool gestione_montaggio_logistica = false;
+    bool gestione_produzione_logistica = false;
+    bool gestione_merce_arrivo_logistica = false;
+    bool gestione_inventario_logistica = false;
+    bool gestione_conto_lavoro_logistica = false;
+    bool giacenze_negative_in_ubicazioni = false;
+    bool gestione_varianti_critiche = false;
+    bool gestione_revoche = false;
+    bool gestione_revoche_colli = false;
+    bool vecchia_descrizione_in_combo = true;
+    std::string OrdinamentoElenchi;
+    bool GestioneMovimenti = true;
+    int KLPAggSettimana = 2;
+    int KLPAPrimaSettimanaAnno = 0;
+    int KLPAprzArrotondaOgniSconto = 1;
+    int KLPAprzMoltiplicaQta = 1;
+    int KLPAprzArrotondaSomma = 1;
+    int KLPAprzArrotondaOgniScontoOF = 1;
+    int KLPAprzMoltiplicaQtaOF = 1;
+    int KLPAprzArrotondaSommaOF = 1;
+    bool CalcoloTotaliDaComposizioni = false;
+    int STATO_MAX_COLLO_PER_RIPRISTINO_STATO_PROD = 35;
+
+    // ---- parameters read on first use after Init
+    bool GestioneCicli();
+    bool GestioneCicliAlternativi();
+    bool VestizioneContenitori();
+    bool DPArticoloNeutroPrezziOVSoloSeAssente();
+    std::string PAESPDBUSAMODELLORADICE();
+    std::string PAESPDBRADICEPRIMOLIV();
+    bool ESPDBFERMASEACQUISTO();
+    std::string pa_db_Unita_misura_tempi();
+    std::string pa_db_Arrotondamento_decimale();
+    std::string ValoriNonSignificativiInPrezziOV();
+    int NCifreCodiceCollo();
+    int ZoomDefaultAnteprima();
+
+    // ---- configuration file (read by InizializzaOggetti)
+    void InizializzaOggetti(bool ControlloPATCH, bool PControllaUtenti, bool PControllaIniFile,
+                            bool PControllaCRUFLU, const std::string& PPathKeloIni);
+
+    std::string PathLog;
+    std::string GiorniLatenzaLog = "7";
+    std::string ReportPath;
+    std::string ReportPathGF;
+    std::string ReportPersonalizzatiPath;
+    std::string BitmapPath = "C:\\Kelo\\Bitmaps\\";
+    std::string AS400Path;
+    std::string ImportExport = "KELOIMEX";
+    std::string DBName = "sqlskelo";
+    std::string DBNameFisico = "klsvil";
+    std::string DBServerName;
+    std::string DBUser = "sa";
+    int PacketSize = 4096;
+    int LockTimeout = 300000;
+    bool AutenticazioneTrusted = false;
+    std::string GestioneLavori = "1";
+    std::string UtenteImportGrafica;
+    std::string ConnessioneMDB;
+    std::string ConnessioneSql;
+    bool SQLVersion2000 = false;
+
+    // The configuration file's text as read at connect, with the database
+    // passwords kept enciphered (a clear password is enciphered in this copy), so
+    // the text can be written to a temporary file without exposing them.
+    const std::string& IniFileText() const { return FIniFileText; }
+
+    void SetDBName(const std::string& ParametroDB) { DBName = ParametroDB; }
+    void SetDBNameFisico(const std::string& ParametroDB) { DBNameFisico = ParametroDB; }
+    void SetDBServerName(const std::string& ParametroDB) { DBServerName = ParametroDB; }
+    void SetDBUserName(const std::string& ParametroDB) { DBUser = ParametroDB; }
+    void SetDBPassword(const std::string& ParametroDB) { FDBPassword = ParametroDB; }
+    const std::string& GetDBUser() const { return DBUser; }
+    const std::string& GetDBPassword() const { return FDBPassword; }
+    const std::string& GetDBPasswordStorico() const { return FDBPasswordStorico; }
+    int GetLockTimeout() const { return LockTimeout; }
+    int GetPacketSize() const { return PacketSize; }
+    bool GetAutenticazioneTrusted() const { return AutenticazioneTrusted; }
+
+    // ---- installation (table `versioni`)
+    int TipoDatabase = 0;
+    bool DatabaseUfficiale = false;
+    std::string ServerDBProva, DBProva, ServerDBArchiviazione, DBArchiviazione, AliasDBArchiviazione,
+        ServerDBUfficiale, DBUfficiale;
+    std::string VersioneDB;
+    std::string ClienteInstallazione;
+
+    // ---- current user
+    void SetUser(const std::string& Utente);
+    void ImpostaDatiUtente(const std::string& ps_Utente);
+    const std::string& KLUserName() const { return AppUser; }
+    const std::string& KLGroupName() const { return AppUserGroup; }
+
+    std::string AppUser = "*";
+    std::string MessageUser = "*";
+    std::string AppUserGroup = "*";
+    std::string AppUserLingua = "*";
+    bool FFirstTime = true;
+    std::vector<std::string> GruppiAbilitati;
+
+    std::string PathPdfTemporanei;
+    std::string RigaComandoStampaPdf;
+    std::string RigaComandoStampaPdfBatch;
+    bool ImportAutomaticoOrdiniGrafici = false;
+    std::string AgenteCollegato;
+    std::string AgenteVecchio;
+    int ControlloAttivita = 0;
+    int TimerControlloAttivita = 0;
+    int LayoutRigheVendita = 0;
+    int LayoutRigheStatoMinimoxConsultazione = -1;
+    bool SoloDittaLogin = false;
+    bool LayoutRigheModificabile();
+
+    // ---- company of the user
+    void SetAppUserDitta(int pi_ditta);
+    int AppUserDitta() const { return FAppUserDitta; }
+    int AppUserColoreDitta();
+    const std::string& SiglaSpedDitta() const { return FSiglaSpedDitta; }
+    bool AppUserPerTutteDitte();
+
+    // The server's date, queried again whenever the computer's date changes.
+    rtl::TDateTime DataOdierna();
+
+    // Name of the printer's current printer (empty when there is none), read on
+    // first use and again when it is no longer installed.
+    std::string StampanteDiSistema();
+
+private:
+    TKLProgramma& CaricaProgramma(const std::string& programma);
+    const TKLDatoDatiAziendali* CercaValore(const std::string& Gruppo, const std::string& Programma,
+                                            const std::string& Dato);
+    void RegistraLettura(const std::string& Dato, const std::string& Valore);
+    std::string LeggiValoreDiretto(const std::string& Dato);
+    void LeggiVersioni();
+    void LeggiDatiDitta();
+
+    // A lazily read parameter.
+    struct Pigro {
+        bool letto = false;
+        std::string valore;
+    };
+    const std::string& LeggiPigro(Pigro& p, const char* dato, const char* valore, const char* ds);
+    const std::string& LeggiPigroSenzaInserire(Pigro& p, const char* dato);
+
+    KLDatabase* FDatabase;
+    KLAPPENV* FKLGesAPPENV;
+    TPrinter* FStampante;
+    bool FStampanteLetta = false;
+    std::string FNomeStampante;
+    std::map<std::string, std::unique_ptr<TKLProgramma>> FListaProgrammi;
+    TKLProgramma* FProgrammaNeutro = nullptr;
+    TQueryW9 FQueryCustomizeFormArray;
+
+    Pigro FGestioneCicli, FGestioneCicliAlternativi, FVestizioneContenitori, FDPArticoloNeutro,
+        FUsaModelloRadice, FRadicePrimoLiv, FFermaSeAcquisto, FUnitaMisuraTempi, FArrotondamentoDecimale,
+        FValoriNonSignificativi, FNCifreCodiceCollo, FZoomDefaultAnteprima, FRigheLayoutModificabile;
+
+    std::string FDBPassword;
+    std::string FDBPasswordStorico;
+    std::string FIniFileText;
+
+    int FLayoutModificabile = 0;
+
+    int FAppUserDitta = 0;
+    bool FDittaLetta = false;
+    int FColoreDitta = -1;
+    std::string FSiglaSpedDitta;
+    std::optional<bool> FPerTutteDitte;
+
+    rtl::TDateTime FDataOdierna = 0;
+    rtl::TDateTime FDataComputer = -1;
+};

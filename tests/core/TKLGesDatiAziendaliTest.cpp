@@ -1,0 +1,495 @@
+// Company parameters, the connect-time reading of the configuration file and of
+// `versioni`, and the current user, on a fresh database.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/KLAPPENV.h"
+#include "core/KLCifratura.h"
+#include "core/KLDatabase.h"
+#include "core/KLExcW9.h"
+#include "core/KLMessaggio.h"
+#include "core/KLQueryTimeOut.h"
+#include "core/TKLGesDatiAziendali.h"
+#include "fixtures/TestDatabase.h"
+#include "platform/data/Query.h"
+#include "platform/rtl/Exception.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DatiAziendaliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_.Open(kl_);
+        env_.set_fg_esecuzione(KLtyModalitaAPPENV::tymodBatch);
+        cartella_ = fs::path(db_.Path()).parent_path();
+    }
+    // The time-out is process-wide: leave it as the library starts.
+    void TearDown() override { KLQueryTimeOut = 300; }
+
+    std::unique_ptr<TKLGesDatiAziendali> Nuovo() {
+        return std::make_unique<TKLGesDatiAziendali>(&kl_, &env_);
+    }
+
+    // Connect-time reading without a configuration file.
+    std::unique_ptr<TKLGesDatiAziendali> Connetti(const std::string& ini = "") {
+        auto da = Nuovo();
+        da->InizializzaOggetti(false, false, false, false, ini);
+        return da;
+    }
+
+    std::string ScriviIni(const std::string& testo, const std::string& nome = "KELO.INI") {
+        const auto p = cartella_ / nome;
+        std::ofstream(p, std::ios::binary) << testo;
+        return p.string();
+    }
+
+    // Names of the stored parameters in the order they were inserted.
+    std::vector<std::string> Dati() {
+        data::Query q;
+        q.SetConnection(&db_.Connection());
+        q.SQL.Add("SELECT dato FROM tab_valori_aziendali ORDER BY rowid");
+        q.Open();
+        std::vector<std::string> out;
+        for (q.First(); !q.Eof(); q.Next())
+            out.push_back(q.Fields(0)->AsString());
+        return out;
+    }
+
+    void Parametro(const std::string& dato, const std::string& valore, const std::string& gruppo = "*") {
+        db_.Insert("tab_valori_aziendali", {{"c_gruppo_utenti", gruppo},
+                                            {"c_programma", "*"},
+                                            {"dato", dato},
+                                            {"valore", valore},
+                                            {"ds_valore", "test"}});
+    }
+
+    fixtures::TestDatabase db_;
+    KLDatabase kl_;
+    KLAPPENV env_;
+    fs::path cartella_;
+};
+
+// ------------------------------------------------------------ company parameters
+
+TEST_F(DatiAziendaliTest, FreshDatabaseGetsMissingParametersOnceInOrder) {
+    Connetti();
+    const std::vector<std::string> attesi = {
+        "RICERCA CAMBIO INVERSO",
+        "N CIFRE DECIMALI PER IMPORTI MAGAZZINO",
+        "N CIFRE DECIMALI PER I CAMBI",
+        "STATO CONTROLLO PRESENZA STAMPE GRAFICA",
+        "GESTIONE COLLI CON LOGISTICA",
+        "GESTIONE MONTAGGIO CON LOGISTICA",
+        "GESTIONE PRODUZIONE CON LOGISTICA",
+        "GESTIONE MERCE ARRIVO CON LOGISTICA",
+        "GESTIONE INVENTARIO CON LOGISTICA",
+        "GESTIONE CONTO LAVORO CON LOGISTICA",
+        "GIACENZE NEGATIVE IN UBICAZIONI",
+        "GESTIONE VARIANTI CRITICHE",
+        "GESTIONE REVOCHE ATTIVA",
+        "GESTIONE REVOCHE COLLI ATTIVA",
+        "GESTIONE DESCRIZIONE COMBO",
+        "ORDINAMENTO ELENCHI",
+        "GESTIONE MOVIMENTI",
+        "PRIMO GIORNO SETTIMANA",
+        "PRIMA SETTIMANA ANNO",
+        "ARROTONDA OGNI SCONTO",
+        "MOLTIPLICA QTA",
+        "ARROTONDA SOMMA",
+        "ARROTONDA OF OGNI SCONTO",
+        "MOLTIPLICA OF QTA",
+        "ARROTONDA OF SOMMA",
+        "STATO MAX COLLO IN RIPRISTINO STATO PROD",
+    };
+    EXPECT_EQ(Dati(), attesi);
+    EXPECT_EQ(
+        db_.Scalar(
+               "SELECT ds_valore FROM tab_valori_aziendali WHERE dato = 'GESTIONE MONTAGGIO CON LOGISTICA'")
+            .AsString(),
+        "GESTIONE MONTAGGIO CON LOGISTICA");
+    EXPECT_EQ(
+        db_.Scalar("SELECT valore FROM tab_valori_aziendali WHERE dato = 'PRIMA SETTIMANA ANNO'").AsString(),
+        "0");
+    EXPECT_EQ(
+        db_.Scalar("SELECT ds_valore FROM tab_valori_aziendali WHERE dato = 'MOLTIPLICA OF QTA'").AsString(),
+        "1-DOPO SOMMA CON ARR.; 2-DOPO SOMMA SENZA ARR.; 3-DOPO SCONTI CON ARR.");
+
+    // A second connect, by a new object or the same one, inserts nothing.
+    Connetti();
+    auto da = Connetti();
+    da->Init();
+    EXPECT_EQ(Dati(), attesi);
+}
+
+TEST_F(DatiAziendaliTest, ConnectReadsTheStoredValues) {
+    Parametro("PRIMO GIORNO SETTIMANA", "1");
+    Parametro("GESTIONE MOVIMENTI", "0");
+    Parametro("GESTIONE COLLI CON LOGISTICA", "1");
+    Parametro("GESTIONE DESCRIZIONE COMBO", "1");
+    Parametro("PREZZO COMPOSIZIONI IN TOTALI", "1");
+    auto da = Connetti();
+    EXPECT_EQ(da->KLPAggSettimana, 1);
+    EXPECT_FALSE(da->GestioneMovimenti);
+    EXPECT_TRUE(da->gestione_colli_logistica);
+    EXPECT_FALSE(da->gestione_montaggio_logistica); // default "NO" is not "1"
+    EXPECT_FALSE(da->vecchia_descrizione_in_combo);
+    EXPECT_TRUE(da->CalcoloTotaliDaComposizioni);
+    EXPECT_EQ(da->DecimaliCambio, 6);
+    EXPECT_EQ(da->STATO_MAX_COLLO_PER_RIPRISTINO_STATO_PROD, 35);
+}
+
+TEST_F(DatiAziendaliTest, NamesCompareWithoutLetterCaseGroupsWithCase) {
+    Parametro("GESTIONE CICLI ALTERNATIVI", "1");
+    auto da = Connetti();
+    EXPECT_EQ(da->GetSetValoreAziendale("*", "*", "gestione cicli alternativi", "0", "x"), "1");
+    EXPECT_TRUE(da->GestioneCicliAlternativi());
+    EXPECT_EQ(db_.Count("tab_valori_aziendali", "upper(dato) = 'GESTIONE CICLI ALTERNATIVI'"), 1);
+    EXPECT_EQ(da->GetValoreAziendale("X", "*", "GESTIONE CICLI ALTERNATIVI"), "");
+
+    // A row stored by another process after the cache was loaded: found by the
+    // look-up of the missing key, in whatever letter case it is asked for.
+    Parametro("GESTIONE CICLI", "1");
+    EXPECT_EQ(da->GetSetValoreAziendale("*", "*", "gestione cicli", "0", "x"), "1");
+    EXPECT_EQ(da->GetSetValoreAziendale("*", "*", "Gestione Cicli", "0", "x"), "1");
+    EXPECT_EQ(db_.Count("tab_valori_aziendali", "upper(dato) = 'GESTIONE CICLI'"), 1);
+    EXPECT_EQ(da->GetValoreAziendale("*", "*", "GESTIONE CICLI"), "1");
+}
+
+TEST_F(DatiAziendaliTest, ReadOnlyParametersAreNeverInserted) {
+    auto da = Connetti();
+    EXPECT_FALSE(da->GestioneCicli());
+    EXPECT_FALSE(da->DPArticoloNeutroPrezziOVSoloSeAssente());
+    EXPECT_EQ(da->PAESPDBUSAMODELLORADICE(), "");
+    EXPECT_EQ(da->GetValoreAziendale("*", "*", "VALUTA RIFERIMENTO"), "");
+    for (const char* dato :
+         {"GESTIONE CICLI", "DP ARTICOLO NEUTRO SOLO SE ASSENTE", "ESP DB USA MODELLO RADICE",
+          "VALUTA RIFERIMENTO", "VALUTA EURO", "VALUTA CONTABILE", "PREZZO COMPOSIZIONI IN TOTALI"})
+        EXPECT_EQ(db_.Count("tab_valori_aziendali", std::string("dato = '") + dato + "'"), 0) << dato;
+    // A lazily read parameter with a default is inserted on first use, once.
+    EXPECT_EQ(da->NCifreCodiceCollo(), 6);
+    EXPECT_EQ(da->NCifreCodiceCollo(), 6);
+    EXPECT_EQ(db_.Count("tab_valori_aziendali", "dato = 'N. CIFRE CODICE COLLO'"), 1);
+}
+
+TEST_F(DatiAziendaliTest, ValueOutsideItsSetIsKeptAndReported) {
+    Parametro("PRIMO GIORNO SETTIMANA", "0");
+    Parametro("ARROTONDA SOMMA", "9");
+    auto da = Connetti();
+    EXPECT_EQ(da->KLPAggSettimana, 0);
+    EXPECT_EQ(da->KLPAprzArrotondaSomma, 9);
+    int trovati = 0;
+    for (int i = 0; i < env_.StackCount(); ++i) {
+        const auto& item = env_.StackItem(i);
+        if (item.Tipo() != 2) continue;
+        ++trovati;
+        EXPECT_NE(item.Messaggio().find(
+                      KLMessaggio(108311, {"PRIMO GIORNO SETTIMANA", "0", "1, 2, 3, 4, 5, 6, 7"})),
+                  std::string::npos);
+        EXPECT_NE(item.Messaggio().find(KLMessaggio(108311, {"ARROTONDA SOMMA", "9", "1, 2, 3"})),
+                  std::string::npos);
+    }
+    EXPECT_EQ(trovati, 1); // one message for all the values
+}
+
+TEST_F(DatiAziendaliTest, NonNumericIntegerParameterFailsTheConnect) {
+    Parametro("STATO CONTROLLO PRESENZA STAMPE GRAFICA", "abc");
+    auto da = Connetti();
+    EXPECT_EQ(da->stato_controllo_stampe_grafiche, 3);
+
+    db_.Exec("UPDATE tab_valori_aziendali SET valore = 'sei' WHERE dato = 'N CIFRE DECIMALI PER I CAMBI'");
+    EXPECT_THROW(Connetti(), rtl::EConvertError);
+}
+
+// ------------------------------------------------------------ configuration file
+
+TEST_F(DatiAziendaliTest, DefaultsForEveryKeyWhenTheFileIsAbsent) {
+    for (const std::string& path : {std::string(), (cartella_ / "missing.ini").string()}) {
+        KLQueryTimeOut = 1;
+        auto da = Connetti(path);
+        EXPECT_EQ(da->GiorniLatenzaLog, "7");
+        EXPECT_FALSE(da->PathLog.empty());
+        EXPECT_NE(da->PathLog.find("Ombrix/Kelo/"), std::string::npos) << da->PathLog;
+        EXPECT_EQ(da->ReportPath, "");
+        EXPECT_EQ(da->ReportPathGF, "");
+        EXPECT_EQ(da->ReportPersonalizzatiPath, "");
+        EXPECT_EQ(da->BitmapPath, "C:\\Kelo\\Bitmaps\\");
+        EXPECT_EQ(da->AS400Path, "");
+        EXPECT_EQ(da->ImportExport, "KELOIMEX");
+        EXPECT_EQ(da->DBName, "sqlskelo");
+        EXPECT_EQ(da->DBNameFisico, "klsvil");
+        EXPECT_EQ(da->GetDBUser(), "sa");
+        EXPECT_EQ(env_.c_utente(), "sa");
+        EXPECT_EQ(KLQueryTimeOut, 302);
+        EXPECT_EQ(da->GetPacketSize(), 4096);
+        EXPECT_EQ(da->GetLockTimeout(), 300000);
+        EXPECT_FALSE(da->GetAutenticazioneTrusted());
+        EXPECT_EQ(da->GetDBPassword(), "");
+        EXPECT_EQ(da->GetDBPasswordStorico(), "");
+        EXPECT_EQ(da->GestioneLavori, "1");
+        EXPECT_EQ(da->UtenteImportGrafica, "");
+        EXPECT_EQ(da->ConnessioneMDB, "");
+        EXPECT_EQ(da->ConnessioneSql, "");
+        EXPECT_EQ(da->IniFileText(), "");
+    }
+}
+
+TEST_F(DatiAziendaliTest, SettingsAreReadFromTheFile) {
+    const std::string ini =
+        ScriviIni("[DESTINAZIONE_LOG]\r\nPath=%APPDATA%\\Logs\\Kelo\r\nGiorniLatenza=3\r\n"
+                  "[APP]\r\nPath=/rep\r\nReportPersonalizzatiPath =/pers\r\nAS400=/as\r\n"
+                  "[DB]\r\nDatabaseFisico=erp\r\nServerName=db1\r\nUser=kelo\r\nQueryTimeOut=60\r\n"
+                  "LockTimeout=120000\r\nPacketSize=8192\r\n"
+                  "[SERVER IMPEGNI]\r\nSchedulazioneLavori=0\r\nUtenteImportGrafica=IMP\r\n"
+                  "[STATISTICHE]\r\nStringaConnessioneMdb=mdb\r\nStringaConnessioneSql=sql\r\n");
+    auto da = Connetti(ini);
+    EXPECT_EQ(da->GiorniLatenzaLog, "3");
+    EXPECT_NE(da->PathLog.find("/Logs/Kelo/"), std::string::npos) << da->PathLog;
+    EXPECT_EQ(da->PathLog.find('%'), std::string::npos) << da->PathLog;
+    EXPECT_EQ(da->ReportPath, "/rep");
+    EXPECT_EQ(da->ReportPathGF, "/rep"); // defaults to the report folder
+    EXPECT_EQ(da->ReportPersonalizzatiPath, "/pers");
+    EXPECT_EQ(da->AS400Path, "/as");
+    EXPECT_EQ(da->DBName, "erp");
+    EXPECT_EQ(da->DBNameFisico, "erp");
+    EXPECT_EQ(da->DBServerName, "db1");
+    EXPECT_EQ(da->GetDBUser(), "kelo");
+    EXPECT_EQ(KLQueryTimeOut, 122);
+    EXPECT_EQ(da->GetPacketSize(), 8192);
+    EXPECT_EQ(da->GetLockTimeout(), 120000);
+    EXPECT_EQ(da->GestioneLavori, "0");
+    EXPECT_EQ(da->UtenteImportGrafica, "IMP");
+    EXPECT_EQ(da->ConnessioneMDB, "mdb");
+    EXPECT_EQ(da->ConnessioneSql, "sql");
+}
+
+TEST_F(DatiAziendaliTest, EmptyReportFoldersComeFromCompanyParameters) {
+    Parametro("ReportPath", "/dal/db");
+    Parametro("ReportPathPersonalizzati", "/pers/db");
+    auto da = Connetti(ScriviIni("[APP]\nPath=\n"));
+    EXPECT_EQ(da->ReportPath, "/dal/db");
+    EXPECT_EQ(da->ReportPathGF, "/dal/db");
+    EXPECT_EQ(da->ReportPersonalizzatiPath, "/pers/db");
+}
+
+TEST_F(DatiAziendaliTest, QueryTimeOutRule) {
+    struct Caso {
+        const char* testo;
+        int atteso;
+    } casi[] = {
+        {"", 302},
+        {"[DB]\nQueryTimeOut=0\n", 0},
+        {"[DB]\nQueryTimeOut=600\nLockTimeout=300000\n", 600},
+        {"[DB]\nQueryTimeOut=60\nLockTimeout=120000\n", 122},
+    };
+    for (const auto& c : casi) {
+        Connetti(ScriviIni(c.testo));
+        EXPECT_EQ(KLQueryTimeOut, c.atteso) << c.testo;
+    }
+}
+
+TEST_F(DatiAziendaliTest, TrustedIsExactlyOne) {
+    struct Caso {
+        const char* valore;
+        bool atteso;
+    } casi[] = {{"1", true}, {"0", false}, {"true", false}, {"yes", false}, {"\" 1\"", false}, {"2", false}};
+    for (const auto& c : casi) {
+        auto da = Connetti(ScriviIni(std::string("[DB]\nTrusted=") + c.valore + "\n"));
+        EXPECT_EQ(da->GetAutenticazioneTrusted(), c.atteso) << c.valore;
+    }
+    EXPECT_FALSE(Connetti(ScriviIni("[APP]\n"))->GetAutenticazioneTrusted());
+}
+
+TEST_F(DatiAziendaliTest, CriptatoOtherThanZeroDeciphersBothPasswords) {
+    const std::string cifrata = KLCifraMcbf("segreta");
+    struct Caso {
+        std::string sicurezza;
+        std::string password;
+        std::string attesa;
+    } casi[] = {
+        {"", "chiara", "chiara"},                      // "Criptato" absent
+        {"Criptato=0\nMC=mcbf\n", "chiara", "chiara"}, // "0": as stored
+        {"Criptato=1\nMC=mcbf\n", cifrata, "segreta"},
+        {"Criptato=yes\nMC=mcbf\n", cifrata, "segreta"},
+        {"Criptato=1\nMC=mccc\n", KLCifraMccc("abc-XY"), "abc-XY"},
+    };
+    for (const auto& c : casi) {
+        auto da = Connetti(ScriviIni("[SICUREZZA]\n" + c.sicurezza + "[DB]\nPassword=" + c.password + "\n"));
+        EXPECT_EQ(da->GetDBPassword(), c.attesa) << c.sicurezza;
+        EXPECT_EQ(da->GetDBPasswordStorico(), c.attesa) << c.sicurezza; // absent: the same stored text
+    }
+    auto da = Connetti(ScriviIni("[SICUREZZA]\nCriptato=1\nMC=mcbf\n[DB]\nPassword=" + cifrata +
+                                 "\nPasswordStorico=" + KLCifraMcbf("storica") + "\n"));
+    EXPECT_EQ(da->GetDBPassword(), "segreta");
+    EXPECT_EQ(da->GetDBPasswordStorico(), "storica");
+}
+
+TEST_F(DatiAziendaliTest, TamperedOrUnmarkedPasswordFailsTheConnect) {
+    std::string cifrata = KLCifraMcbf("segreta");
+    cifrata[5] = cifrata[5] == 'Q' ? 'R' : 'Q';
+    EXPECT_THROW(Connetti(ScriviIni("[SICUREZZA]\nCriptato=1\nMC=mcbf\n[DB]\nPassword=" + cifrata + "\n")),
+                 ECipherException);
+    // Marked as enciphered but without a method.
+    EXPECT_THROW(Connetti(ScriviIni("[SICUREZZA]\nCriptato=1\n[DB]\nPassword=" + KLCifraMcbf("x") + "\n")),
+                 rtl::Exception);
+}
+
+TEST_F(DatiAziendaliTest, IniTextNeverKeepsThePasswordInClear) {
+    const std::string ini = ScriviIni("[APP]\r\nAS400=/as\r\n[DB]\r\nUser=kelo\r\nPassword=Segreta-1\r\n"
+                                      "PasswordStorico=Storica-2\r\n[SICUREZZA]\r\nCriptato=0\r\n");
+    auto da = Connetti(ini);
+    ASSERT_EQ(da->GetDBPassword(), "Segreta-1");
+    const std::string testo = da->IniFileText();
+    EXPECT_EQ(testo.find("Segreta-1"), std::string::npos) << testo;
+    EXPECT_EQ(testo.find("Storica-2"), std::string::npos) << testo;
+    EXPECT_NE(testo.find("AS400=/as"), std::string::npos) << testo;
+
+    // A copy written from the text reads back as the same settings and passwords.
+    const std::string copia = ScriviIni(testo, "copia.ini");
+    auto da2 = Connetti(copia);
+    EXPECT_EQ(da2->GetDBPassword(), "Segreta-1");
+    EXPECT_EQ(da2->GetDBPasswordStorico(), "Storica-2");
+    EXPECT_EQ(da2->GetDBUser(), "kelo");
+    EXPECT_EQ(da2->AS400Path, "/as");
+
+    // Without a section "SICUREZZA", and with a password already enciphered.
+    auto da3 = Connetti(ScriviIni("[DB]\nPassword=Terza-3\n", "terza.ini"));
+    EXPECT_EQ(da3->IniFileText().find("Terza-3"), std::string::npos);
+    EXPECT_EQ(Connetti(ScriviIni(da3->IniFileText(), "terza-copia.ini"))->GetDBPassword(), "Terza-3");
+    const std::string cifrata = "[SICUREZZA]\nCriptato=1\nMC=mcbf\n[DB]\nPassword=" + KLCifraMcbf("q") + "\n";
+    EXPECT_EQ(Connetti(ScriviIni(cifrata, "cifrata.ini"))->IniFileText(), cifrata);
+}
+
+TEST_F(DatiAziendaliTest, MissingFileFailsWhenChecked) {
+    auto da = Nuovo();
+    try {
+        da->InizializzaOggetti(false, false, true, false, (cartella_ / "missing.ini").string());
+        FAIL() << "missing configuration file accepted";
+    } catch (const KLExcW9& e) {
+        EXPECT_NE(std::string(e.what()).find("Kelo.ini non trovato.\nConnessione Database Impossibile."),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_NO_THROW(da->InizializzaOggetti(false, false, true, false, ScriviIni("[APP]\n")));
+}
+
+// ------------------------------------------------------------ installation
+
+TEST_F(DatiAziendaliTest, VersionAndInstallationFromTheNewestRow) {
+    auto vuoto = Connetti();
+    EXPECT_EQ(vuoto->TipoDatabase, 0);
+    EXPECT_FALSE(vuoto->DatabaseUfficiale);
+    EXPECT_EQ(vuoto->VersioneDB, "");
+
+    db_.Insert("versioni", {{"c_main", 1},
+                            {"c_minor", 9},
+                            {"c_maint", 0},
+                            {"c_build", 0},
+                            {"cliente", "OLD"},
+                            {"fg_tipo_db", 0},
+                            {"db_prova_rif", "prova-old"}});
+    db_.Insert("versioni", {{"c_main", 1},
+                            {"c_minor", 10},
+                            {"c_maint", 2},
+                            {"c_build", 7},
+                            {"cliente", "NEW"},
+                            {"fg_tipo_db", 1},
+                            {"db_prova_rif", "prova"},
+                            {"db_archiviazione_rif", "arch"}});
+    auto da = Connetti();
+    EXPECT_EQ(da->VersioneDB, "1.10.2.7");
+    EXPECT_EQ(da->ClienteInstallazione, "NEW");
+    EXPECT_EQ(da->TipoDatabase, 1);
+    EXPECT_TRUE(da->DatabaseUfficiale);
+    EXPECT_EQ(da->DBProva, "prova");
+    EXPECT_EQ(da->DBArchiviazione, "arch");
+    EXPECT_EQ(da->AliasDBArchiviazione, "arch");
+    EXPECT_FALSE(da->SQLVersion2000);
+}
+
+// ------------------------------------------------------------ current user
+
+class UtenteTest : public DatiAziendaliTest {
+protected:
+    void SetUp() override {
+        DatiAziendaliTest::SetUp();
+        db_.Insert("tab_utenti", {{"c_utente", "*"}, {"c_gruppo_utenti", "*"}, {"c_lingua", "*"}});
+        db_.Insert("tab_utenti", {{"c_utente", "MARIO"},
+                                  {"c_gruppo_utenti", "VEND"},
+                                  {"c_lingua", "EN"},
+                                  {"path_pdf_temporanei", " /tmp/pdf  "},
+                                  {"fg_import_automatico_ord_gra", 3},
+                                  {"c_agente_ut", "AG1"},
+                                  {"fg_layout_modificabile_righe", 2},
+                                  {"fg_solo_ditta_login", 1}});
+        da_ = Connetti();
+    }
+    std::unique_ptr<TKLGesDatiAziendali> da_;
+};
+
+TEST_F(UtenteTest, SetUserTakesGroupLanguageAndUserData) {
+    da_->SetUser("MARIO");
+    EXPECT_EQ(da_->KLUserName(), "MARIO");
+    EXPECT_EQ(da_->MessageUser, "MARIO");
+    EXPECT_EQ(da_->KLGroupName(), "VEND");
+    EXPECT_EQ(da_->AppUserLingua, "EN");
+    EXPECT_FALSE(da_->FFirstTime);
+    EXPECT_EQ(da_->PathPdfTemporanei, "/tmp/pdf");
+    EXPECT_TRUE(da_->ImportAutomaticoOrdiniGrafici);
+    EXPECT_EQ(da_->AgenteCollegato, "AG1");
+    EXPECT_TRUE(da_->LayoutRigheModificabile());
+    EXPECT_TRUE(da_->SoloDittaLogin);
+    EXPECT_EQ(da_->LayoutRigheStatoMinimoxConsultazione, -1); // NULL: company parameter default
+}
+
+TEST_F(UtenteTest, UnknownUserRaisesAndKeepsThePreviousUser) {
+    da_->SetUser("MARIO");
+    try {
+        da_->SetUser("NESSUNO");
+        FAIL() << "unknown user accepted";
+    } catch (const rtl::Exception& e) {
+        EXPECT_EQ(std::string(e.what()), KLMessaggio(106852, {"NESSUNO"}));
+    }
+    EXPECT_EQ(da_->KLUserName(), "MARIO");
+    EXPECT_EQ(da_->KLGroupName(), "VEND");
+    EXPECT_EQ(da_->AppUserLingua, "EN");
+    EXPECT_EQ(da_->PathPdfTemporanei, "/tmp/pdf");
+}
+
+TEST_F(UtenteTest, MessageTextsAreLoadedOnlyWhenTheLanguageChanges) {
+    db_.Insert("tab_messaggi",
+               {{"c_messaggio", 106852}, {"c_lingua", "EN"}, {"ds_messaggio", "USER @1 NOT FOUND"}});
+    da_->SetUser("MARIO");
+    EXPECT_EQ(KLMessaggioLingua("EN", 106852, {"X"}), "USER X NOT FOUND");
+    EXPECT_EQ(env_.LinguaMessaggi(), "EN");
+    db_.Exec("UPDATE tab_messaggi SET ds_messaggio = 'CHANGED @1' WHERE c_messaggio = 106852");
+    da_->SetUser("MARIO"); // same language: not loaded again
+    EXPECT_EQ(KLMessaggioLingua("EN", 106852, {"X"}), "USER X NOT FOUND");
+    da_->SetUser("*");
+    da_->SetUser("MARIO"); // language changed twice: loaded again
+    EXPECT_EQ(KLMessaggioLingua("EN", 106852, {"X"}), "CHANGED X");
+    KLLiberaMessaggiLingua();
+}
+
+TEST_F(UtenteTest, TraceSwitchAndEnabledGroupsFollowTheUser) {
+    db_.Insert("settaggio_log",
+               {{"utente_log", "MARIO"}, {"argomento", "Prezzi"}, {"classe", "TW9COMPREZZI"}});
+    db_.Insert("tab_utenti_abilitazioni", {{"c_utente", "MARIO"}, {"c_gruppo_utenti", "G1"}});
+    db_.Insert("tab_utenti_abilitazioni", {{"c_utente", "MARIO"}, {"c_gruppo_utenti", "G2"}});
+    da_->SetUser("MARIO");
+    EXPECT_TRUE(env_.fg_debugging());
+    EXPECT_EQ(env_.argomenti(), std::vector<std::string>{"prezzi"});
+    EXPECT_EQ(env_.classe(), std::vector<std::string>{"tw9comprezzi"});
+    EXPECT_EQ(da_->GruppiAbilitati, (std::vector<std::string>{"G1", "G2"}));
+    da_->SetUser("*");
+    EXPECT_FALSE(env_.fg_debugging());
+    EXPECT_TRUE(env_.argomenti().empty());
+    EXPECT_TRUE(da_->GruppiAbilitati.empty());
+}
+
+} // namespace
