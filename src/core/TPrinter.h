@@ -1,0 +1,22 @@
+#pragma once
+// The platform's printer object: the installed printers and the current one.
+// Nothing here drives a real printer; until printing is built this object
+// knows no printers.
+#include <string>
+#include <vector>
+
+class TPrinter {
+public:
+    TPrinter() = default;
+    TPrinter(const TPrinter&) = delete;
+    TPrinter& operator=(const TPrinter&) = delete;
+
+    // Names of the installed printers.
+    const std::vector<std::string>& Printers() const { return FPrinters; }
+    // Position of the current printer in Printers(), -1 when there is none.
+    int PrinterIndex() const { return FPrinterIndex; }
+
+private:
+    std::vector<std::string> FPrinters;
+    int FPrinterIndex = -1;
+};
