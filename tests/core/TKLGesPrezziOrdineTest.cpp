@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+
+#include "core/TKLGesDatiAziendali.h"
 
 namespace {
 struct Caso {
@@ -170,4 +173,27 @@ TEST(TKLGesPrezziOrdine, StoresTheArgumentsOfTheLastCalculation) {
     EXPECT_EQ(c.pc_sconto1_testata, 10);
     EXPECT_EQ(c.pc_sconto5_testata, 14);
     EXPECT_EQ(c.CalcolaRigaOrdineArrotondaPrezzo(2, 2, 2.121), 2.13);
+}
+
+namespace {
+// Exposes the settings the calculator copied at creation.
+class SondaPrezzi : public TKLGesPrezziOrdine {
+public:
+    using TKLGesPrezziOrdine::TKLGesPrezziOrdine;
+    std::array<int, 5> Impostazioni() const {
+        return {Ffg_arrotonda_ogni_sconto, Ffg_prezzo_x_quantita, Ffg_arrotonda_somma,
+                Ffg_arrotonda_prezzo_netto, Fn_cifre_prezzo_netto};
+    }
+};
+} // namespace
+
+TEST(TKLGesPrezziOrdine, CreationCopiesTheCompanySettings) {
+    TKLGesDatiAziendali dati(nullptr, nullptr);
+    dati.KLPAprzArrotondaOgniSconto = 2;
+    dati.KLPAprzMoltiplicaQta = 4;
+    dati.KLPAprzArrotondaSomma = 3;
+    const SondaPrezzi calcolatore(&dati);
+    EXPECT_EQ(calcolatore.KLGesDatiAziendali(), &dati);
+    EXPECT_EQ(calcolatore.Impostazioni(), (std::array<int, 5>{2, 4, 3, 0, 0}));
+    EXPECT_EQ(SondaPrezzi(nullptr).Impostazioni(), (std::array<int, 5>{1, 1, 1, 0, 0}));
 }
