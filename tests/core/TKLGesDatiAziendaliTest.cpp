@@ -16,6 +16,7 @@
 #include "core/TKLGesDatiAziendali.h"
 #include "fixtures/TestDatabase.h"
 #include "platform/data/Query.h"
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/Exception.h"
 
 namespace fs = std::filesystem;
@@ -490,6 +491,46 @@ TEST_F(UtenteTest, TraceSwitchAndEnabledGroupsFollowTheUser) {
     EXPECT_FALSE(env_.fg_debugging());
     EXPECT_TRUE(env_.argomenti().empty());
     EXPECT_TRUE(da_->GruppiAbilitati.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UtenteTest, CompaniesOfTheUser) {
+    db_.Insert("ditte", {{"c_ditta", 1}, {"colore_ditta_rgb", 255}, {"sigla_sped_ditta", "D1"}});
+    db_.Insert("ditte", {{"c_ditta", 2}, {"sigla_sped_ditta", "D2"}});
+    db_.Insert("ditte", {{"c_ditta", 3}, {"annullato", 1}});
+    db_.Insert("tab_utenti", {{"c_utente", "LUCA"}, {"c_gruppo_utenti", "*"}, {"c_lingua", "*"}});
+    db_.Insert("tab_utenti_ditte", {{"c_utente", "LUCA"}, {"c_ditta", 1}});
+
+    da_->SetAppUserDitta(1);
+    EXPECT_EQ(da_->AppUserDitta(), 1);
+    EXPECT_EQ(da_->AppUserColoreDitta(), 255);
+    EXPECT_EQ(da_->SiglaSpedDitta(), "D1");
+    da_->SetAppUserDitta(2);
+    EXPECT_EQ(da_->AppUserColoreDitta(), -1); // NULL colour
+    EXPECT_EQ(da_->SiglaSpedDitta(), "D2");
+
+    da_->SetUser("LUCA");
+    EXPECT_FALSE(da_->AppUserPerTutteDitte()); // enabled for 1 of the 2 active companies
+    db_.Insert("tab_utenti_ditte", {{"c_utente", "LUCA"}, {"c_ditta", 2}});
+    EXPECT_FALSE(da_->AppUserPerTutteDitte()); // read once per user
+    da_->SetUser("LUCA");
+    EXPECT_TRUE(da_->AppUserPerTutteDitte());
+    db_.Insert("tab_utenti_ditte", {{"c_utente", "MARIO"}, {"c_ditta", 1}});
+    db_.Insert("tab_utenti_ditte", {{"c_utente", "MARIO"}, {"c_ditta", 2}});
+    da_->SetUser("MARIO");
+    EXPECT_FALSE(da_->AppUserPerTutteDitte()); // restricted to the login company
+}
+
+TEST_F(UtenteTest, ServerDateFollowsTheComputerDate) {
+    {
+        rtl::ScopedClock orologio(rtl::EncodeDate(2024, 2, 29) + 0.75);
+        EXPECT_EQ(da_->DataOdierna(), rtl::EncodeDate(2024, 2, 29));
+    }
+    rtl::ScopedClock orologio(rtl::EncodeDate(2024, 3, 1) + 0.1);
+    EXPECT_EQ(da_->DataOdierna(), rtl::EncodeDate(2024, 3, 1));
 }
 
 } // namespace
