@@ -28,19 +28,7 @@ void StringList::SetSorted(bool value) {
 }
 
 int StringList::CompareKeys(std::string_view a, std::string_view b) const {
-    const int folded = CompareText(a, b);
-    if (folded != 0 || !caseSensitive_) return folded;
-    // Same letters: lower case first, then plain byte order.
-    const std::string lowerA = LowerCase(a);
-    const std::string lowerB = LowerCase(b);
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        if (a[i] == b[i]) continue;
-        const bool aLower = a[i] == lowerA[i];
-        const bool bLower = b[i] == lowerB[i];
-        if (aLower != bLower) return aLower ? -1 : 1;
-        return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
-    }
-    return CompareStr(a, b);
+    return caseSensitive_ ? AnsiCompareStr(a, b) : AnsiCompareText(a, b);
 }
 
 bool StringList::Find(std::string_view key, int& index) const {

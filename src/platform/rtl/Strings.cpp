@@ -212,6 +212,26 @@ int CompareStr(std::string_view a, std::string_view b) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+int AnsiCompareStr(std::string_view a, std::string_view b) {
+    const int folded = CompareText(a, b);
+    if (folded != 0) return folded;
+    // Same letters (folding keeps byte lengths): lower case first at the first difference.
+    const std::string lowerA = LowerCase(a);
+    const std::string lowerB = LowerCase(b);
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        const bool aLower = a[i] == lowerA[i];
+        const bool bLower = b[i] == lowerB[i];
+        if (aLower != bLower) return aLower ? -1 : 1;
+        return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+    }
+    return CompareStr(a, b);
+}
+
+int AnsiCompareText(std::string_view a, std::string_view b) {
+    return CompareText(a, b);
+}
+
 std::string StringReplaceAll(std::string_view text, std::string_view from, std::string_view to,
                              bool ignoreCase) {
     if (from.empty()) return std::string(text);

@@ -29,6 +29,11 @@ bool SameText(std::string_view a, std::string_view b);
 int CompareText(std::string_view a, std::string_view b);
 // Case-sensitive byte ordering: < 0, 0, > 0.
 int CompareStr(std::string_view a, std::string_view b);
+// The ordering of the platform's locale comparison, with fixed rules: letters compare without case
+// first, then lower case comes before upper case ("a" < "A" < "b" < "B"); other bytes by value.
+int AnsiCompareStr(std::string_view a, std::string_view b);
+// Without case: the same as CompareText.
+int AnsiCompareText(std::string_view a, std::string_view b);
 
 // Replace every occurrence of from (left to right, non-overlapping); an empty from changes nothing.
 std::string StringReplaceAll(std::string_view text, std::string_view from, std::string_view to,

@@ -81,3 +81,16 @@ TEST(Strings, StringReplaceAll) {
     EXPECT_EQ(StringReplaceAll("\xC3\x88t\xC3\xA8", "\xC3\xA8", "e", true), "ete");
     EXPECT_EQ(StringReplaceAll("abc", "", "x"), "abc");
 }
+
+TEST(Strings, LocaleOrdering) {
+    const char* ordered[] = {"", " 1", "1", "a", "A", "ab", "aB", "Ab", "b", "B", "\xC3\xA8", "\xC3\x88"};
+    const size_t n = sizeof ordered / sizeof ordered[0];
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = 0; j < n; ++j) {
+            const int expected = i < j ? -1 : (i > j ? 1 : 0);
+            EXPECT_EQ(AnsiCompareStr(ordered[i], ordered[j]), expected) << ordered[i] << " vs " << ordered[j];
+        }
+    }
+    EXPECT_EQ(AnsiCompareText("ab", "AB"), 0);
+    EXPECT_EQ(AnsiCompareText("a", "B"), -1);
+}
