@@ -1,6 +1,7 @@
 #include "platform/rtl/Folders.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -67,11 +68,13 @@ std::string TempFolder() {
 
 std::string ModuleFolder() {
     Dl_info info{};
-    // A relative name means the code sits in the program itself (its invocation name is not a path).
-    if (dladdr(reinterpret_cast<void*>(&ModuleFolder), &info) != 0 && info.dli_fname &&
-        info.dli_fname[0] == '/') {
-        return ParentFolder(info.dli_fname);
+    link_map* map = nullptr;
+    if (dladdr1(reinterpret_cast<void*>(&ModuleFolder), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) !=
+            0 &&
+        map && map->l_name && *map->l_name) {
+        return ParentFolder(map->l_name);
     }
+    // The main program's entry has no name: this code is linked into the program itself.
     return HostProgramFolder();
 }
 
