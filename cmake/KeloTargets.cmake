@@ -19,7 +19,9 @@ function(kelo_test_suite name folder)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs})
+  # The test environment (private folders) is compiled into every suite: as a member
+  # of a static library nothing references it, so the linker would drop it.
+  add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/test_environment.cpp)
   target_link_libraries(${name} PRIVATE kl_test_fixtures ${ARGN} GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
