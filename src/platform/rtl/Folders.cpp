@@ -69,8 +69,8 @@ std::string TempFolder() {
 std::string ModuleFolder() {
     Dl_info info{};
     link_map* map = nullptr;
-    if (dladdr1(reinterpret_cast<void*>(&ModuleFolder), &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) !=
-            0 &&
+    if (dladdr1(reinterpret_cast<void*>(&ModuleFolder), &info, reinterpret_cast<void**>(&map),
+                RTLD_DL_LINKMAP) != 0 &&
         map && map->l_name && *map->l_name) {
         return ParentFolder(map->l_name);
     }

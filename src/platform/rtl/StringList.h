@@ -7,6 +7,7 @@
 // To be freeable, an object must be stored through a typed pointer (AddObject(key, T*),
 // InsertObject, SetObject(i, T*)): the list then records how to delete a T. An object stored
 // as a bare void* is a reference only; FreeObject forgets it without deleting it.
+// A copy of a list refers to the same objects: free them through one of the copies only.
 #include <string>
 #include <string_view>
 #include <type_traits>
