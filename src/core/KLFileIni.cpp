@@ -20,10 +20,8 @@ bool FileExists(const fs::path& p) {
 
 // Copies without overwriting; a failed copy is not reported (the caller only
 // learns where the file was found).
-void CopyIfMissing(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::create_directories(to.parent_path(), ec);
-    fs::copy_file(from, to, fs::copy_options::skip_existing, ec);
+void CopyIfMissing(const fs::path& from, const fs::path& to, const KLCallbackMessaggio& callback) {
+    KLCopiaFile(from.filename().string(), from.parent_path().string(), to.parent_path().string(), callback);
 }
 
 fs::path InFolder(const std::string& folder, const fs::path& relative) {
@@ -33,7 +31,7 @@ fs::path InFolder(const std::string& folder, const fs::path& relative) {
 
 } // namespace
 
-bool KLTrovaFileIni(const std::string& Nome, std::string& Path) {
+bool KLTrovaFileIni(const std::string& Nome, std::string& Path, const KLCallbackMessaggio& PCallback) {
     Path.clear();
     const fs::path name(Nome);
     const fs::path user = InFolder(rtl::UserAppDataFolder(), fs::path(SottoCartella) / name);
@@ -43,19 +41,19 @@ bool KLTrovaFileIni(const std::string& Nome, std::string& Path) {
 
     const fs::path common = InFolder(rtl::CommonAppDataFolder(), fs::path(SottoCartella) / name);
     if (FileExists(common)) {
-        CopyIfMissing(common, user);
+        CopyIfMissing(common, user, PCallback);
         return true;
     }
     if (!name.has_parent_path()) {
         const fs::path windows = InFolder(rtl::WindowsFolder(), name);
         if (FileExists(windows)) {
-            CopyIfMissing(windows, user);
+            CopyIfMissing(windows, user, PCallback);
             return true;
         }
     }
     const fs::path host = InFolder(rtl::HostProgramFolder(), fs::path("Default") / name);
     if (FileExists(host)) {
-        CopyIfMissing(host, user);
+        CopyIfMissing(host, user, PCallback);
         return true;
     }
     return false;

@@ -2,6 +2,8 @@
 // Locating the configuration file "KELO.INI".
 #include <string>
 
+#include "core/KLUtilita.h"
+
 // Name of the configuration file.
 inline constexpr const char* KLNomeFileIni = "KELO.INI";
 
@@ -13,7 +15,9 @@ inline constexpr const char* KLNomeFileIni = "KELO.INI";
 // "Default" sub-folder of the host program's folder. A file found in one of the
 // last three is copied to the user's folder, never over an existing file.
 // Returns whether the file was found somewhere (not whether the copy succeeded).
-bool KLTrovaFileIni(const std::string& Nome, std::string& Path);
+// PCallback, when given, is told of a copy made (message 100047 with a note).
+bool KLTrovaFileIni(const std::string& Nome, std::string& Path,
+                    const KLCallbackMessaggio& PCallback = nullptr);
 
 // The user's configuration file, located (and copied into place) as above.
 // Returns the path of the user's copy even when no file was found, so that

@@ -15,6 +15,7 @@
 #include "core/KLExcW9.h"
 #include "core/KLMessaggio.h"
 #include "core/KLQueryTimeOut.h"
+#include "core/KLUtilita.h"
 #include "core/TKLVaskLogger.h"
 #include "core/TPrinter.h"
 #include "platform/rtl/Clock.h"
@@ -36,15 +37,10 @@ std::string ValoreStringa(data::Dataset& q, const char* campo) {
     return f->AsString();
 }
 
-// Expands "%appdata%" and "%allusersprofile%" (any letter case) to the user's
-// and the common application-data folders, turns "\" into "/" and ends the
-// result with "/".
+// The log folder of the configuration file ("%appdata%\Ombrix\Kelo"): variables
+// expanded, folders separated by "/", ending with "/".
 std::string EspandiCartella(const std::string& testo) {
-    std::string out = rtl::StringReplaceAll(testo, "%appdata%", rtl::UserAppDataFolder(), true);
-    out = rtl::StringReplaceAll(out, "%allusersprofile%", rtl::CommonAppDataFolder(), true);
-    out = rtl::StringReplaceAll(out, "\\", "/", false);
-    if (!out.empty() && out.back() != '/') out += '/';
-    return out;
+    return rtl::StringReplaceAll(KLEspandiVariabili(testo), "\\", "/", false);
 }
 
 bool IsSezione(const std::string& riga, std::string& nome) {

@@ -78,10 +78,14 @@ TEST_F(KLFileIniTest, EachPlaceInOrderIsCopiedToTheUserFolder) {
 TEST_F(KLFileIniTest, CopyIsMadeOnlyWhenTheUserCopyIsMissing) {
     Scrivi(comune_, "[DB]\nUser=first\n");
     std::string path;
-    ASSERT_TRUE(KLTrovaFileIni(nome_, path));
+    int copie = 0;
+    auto conta = [&](int numero, const std::string&) { copie += numero == 100047 ? 1 : 0; };
+    ASSERT_TRUE(KLTrovaFileIni(nome_, path, conta));
+    EXPECT_EQ(copie, 1);
     ASSERT_EQ(Leggi(utente_), "[DB]\nUser=first\n");
     Scrivi(comune_, "[DB]\nUser=second\n");
-    ASSERT_TRUE(KLTrovaFileIni(nome_, path));
+    ASSERT_TRUE(KLTrovaFileIni(nome_, path, conta));
+    EXPECT_EQ(copie, 1);
     EXPECT_EQ(Leggi(utente_), "[DB]\nUser=first\n"); // a later change of the common copy is not seen
 }
 
