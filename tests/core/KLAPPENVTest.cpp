@@ -113,6 +113,7 @@ TEST_F(KLAPPENVTest, MessagesWaitForTheFlushVerboseNeedsTracing) {
     const auto files = FileDiLog(radice_ / "errori");
     ASSERT_EQ(files.size(), 1u);
     const std::string testo = Leggi(files[0]);
+    EXPECT_EQ(testo.rfind(Intestazione + "<recordlog> ", 0), 0u) << testo;
     EXPECT_EQ(Conta(testo, "<recordlog>"), 1);
     EXPECT_NE(testo.find("<message> primo messaggio <&> </message>"), std::string::npos);
     EXPECT_EQ(testo.find("BEGIN TRAN"), std::string::npos);
