@@ -2,6 +2,7 @@
 // names resolve through the type information, and Invoke handles arguments and failures as
 // automation callers expect.
 #include "automation/Interfaces.h"
+#include "platform/com/ClassFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,13 @@ struct Connection {
     bool trusted = false;
 };
 
+int g_kelosAlive = 0;
+
 class FakeKelo : public com::AutomationObject<FakeKelo, ivkkelo> {
 public:
+    FakeKelo() { ++g_kelosAlive; }
+    ~FakeKelo() override { --g_kelosAlive; }
+
     Connection connection;
     std::string lingua = "IT";
     bool disattiva = false;
@@ -396,6 +402,39 @@ TEST(AutomationObject, DiesExactlyAtItsLastRelease) {
     EXPECT_EQ(g_elementsAlive, 1);
     d.Reset();
     EXPECT_EQ(g_elementsAlive, 0);
+}
+
+TEST(AutomationObject, FactoryObjectsAreCountedInTheModuleWhicheverInterfaceComesFirst) {
+    com::ClassFactory factory(CLSID_tvkkelo, [] { return com::CreateCountedObject<FakeKelo>(); });
+    ASSERT_EQ(com::Module::CanUnloadNow(), S_OK);
+
+    // Asking for the interface directly.
+    com::ComPtr<ivkkelo> direct;
+    ASSERT_EQ(factory.CreateInstance(nullptr, IID_ivkkelo, direct.OutVoid()), S_OK);
+    EXPECT_EQ(g_kelosAlive, 1);
+    EXPECT_EQ(com::Module::CanUnloadNow(), S_FALSE);
+
+    // Asking for IUnknown first and the interface afterwards.
+    com::ComPtr<IUnknown> unknown;
+    ASSERT_EQ(factory.CreateInstance(nullptr, IID_IUnknown, unknown.OutVoid()), S_OK);
+    com::ComPtr<ivkkelo> later;
+    ASSERT_EQ(unknown.As(IID_ivkkelo, later), S_OK);
+    EXPECT_EQ(g_kelosAlive, 2);
+    unknown.Reset();
+    EXPECT_EQ(g_kelosAlive, 2);
+    BSTR version = nullptr;
+    ASSERT_EQ(later->get_versione_dll(&version), S_OK);
+    SysFreeString(version);
+
+    direct.Reset();
+    EXPECT_EQ(g_kelosAlive, 1);
+    later.Reset();
+    EXPECT_EQ(g_kelosAlive, 0);
+    EXPECT_EQ(com::Module::CanUnloadNow(), S_OK);
+
+    // An object made without the factory does not hold the module.
+    com::ComPtr<ivkkelo> uncounted = com::MakeObject<FakeKelo>();
+    EXPECT_EQ(com::Module::CanUnloadNow(), S_OK);
 }
 
 } // namespace

@@ -236,4 +236,13 @@ template <class T, class... Args> ComPtr<typename T::Traits::InterfaceType> Make
         (new T(std::forward<Args>(args)...))->GetInterface()));
 }
 
+// For a class factory: a new object that keeps the module loaded while it lives, as its IUnknown
+// with one reference (the factory's QueryInterface adds the caller's).
+template <class T, class... Args> IUnknown* CreateCountedObject(Args&&... args) {
+    T* object = new T(std::forward<Args>(args)...);
+    object->CountInModule();
+    object->AddRef();
+    return object->GetInterface();
+}
+
 } // namespace com

@@ -350,6 +350,7 @@ HRESULT VariantCopyInd(VARIANT* dest, const VARIANTARG* src) {
     if (!dest || !src) return E_INVALIDARG;
     if (!(src->vt & VT_BYREF)) return VariantCopy(dest, src);
     const VARTYPE base = src->vt & static_cast<VARTYPE>(~VT_BYREF);
+    if (base == VT_VARIANT && !src->pvarVal) return E_INVALIDARG;
     return VariantChangeType(dest, src, 0, base == VT_VARIANT ? src->pvarVal->vt : base);
 }
 
