@@ -1,0 +1,608 @@
+#include "LuaSandbox.h"
+
+#include <lua.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <string_view>
+
+namespace interpreter {
+
+namespace {
+
+// Standard names a formula may not use; reading one of them (when no variable has that
+// name) fails with a clear text instead of a nil.
+constexpr std::string_view kUnavailableNames[] = {
+    "io",       "os",      "require",  "load",           "loadstring",   "dofile",
+    "loadfile", "debug",   "package",  "collectgarbage", "coroutine",    "print",
+    "rawget",   "rawset",  "rawequal", "rawlen",         "getmetatable", "setmetatable",
+    "module",   "setfenv", "getfenv",  "warn",           "_G",
+};
+
+constexpr const char* kBaseFunctions[] = {"assert", "error",    "ipairs",   "next", "pairs",
+                                          "select", "tonumber", "tostring", "type", "_VERSION"};
+
+struct Library {
+    const char* name;
+    lua_CFunction open;
+};
+constexpr Library kLibraries[] = {
+    {LUA_STRLIBNAME, luaopen_string},
+    {LUA_MATHLIBNAME, luaopen_math},
+    {LUA_TABLIBNAME, luaopen_table},
+    {LUA_UTF8LIBNAME, luaopen_utf8},
+};
+
+constexpr const char* kMoveNames[] = {"DammiPrimoFiglio", "DammiNodoSuccessivo", "DammiNodoPadre",
+                                      "DammiPrimaLavorazione", "DammiLavorazioneSuccessiva"};
+
+constexpr const char* kResultName = "ret";
+
+bool isUnavailable(std::string_view name) {
+    for (std::string_view unavailable : kUnavailableNames)
+        if (name == unavailable) return true;
+    return false;
+}
+
+void pushNumber(lua_State* L, double value) {
+    constexpr double kLargestExactInteger = 9007199254740992.0; // 2^53
+    if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) <= kLargestExactInteger &&
+        !(value == 0.0 && std::signbit(value)))
+        lua_pushinteger(L, static_cast<lua_Integer>(value));
+    else
+        lua_pushnumber(L, value);
+}
+
+// The writes into the set allocate on the C++ heap; they are kept apart so that no C++
+// object is alive when the caller raises a Lua error.
+bool storeNumber(VariableSet& set, std::string_view name, double value) noexcept {
+    try {
+        set.setNumber(name, value);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool storeText(VariableSet& set, std::string_view name, std::string_view value) noexcept {
+    try {
+        set.setText(name, value);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Calls one move of the host's callback; on an exception copies its text into failure.
+bool callMove(IKeloCallBack& callback, int which, std::int32_t id, std::int32_t& result, char* failure,
+              std::size_t failureSize) noexcept {
+    try {
+        switch (which) {
+        case 0:
+            result = callback.DammiPrimoFiglio(id);
+            break;
+        case 1:
+            result = callback.DammiNodoSuccessivo(id);
+            break;
+        case 2:
+            result = callback.DammiNodoPadre(id);
+            break;
+        case 3:
+            result = callback.DammiPrimaLavorazione(id);
+            break;
+        default:
+            result = callback.DammiLavorazioneSuccessiva(id);
+            break;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        std::snprintf(failure, failureSize, "%s", e.what());
+    } catch (...) {
+        std::snprintf(failure, failureSize, "%s", "unknown error");
+    }
+    return false;
+}
+
+bool callVersion(IKeloCallBack& callback, std::int32_t& result, char* failure,
+                 std::size_t failureSize) noexcept {
+    try {
+        result = callback.GetVersione();
+        return true;
+    } catch (const std::exception& e) {
+        std::snprintf(failure, failureSize, "%s", e.what());
+    } catch (...) {
+        std::snprintf(failure, failureSize, "%s", "unknown error");
+    }
+    return false;
+}
+
+std::string numberText(double value) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
+LuaSandbox& LuaSandbox::of(lua_State* L) {
+    return **static_cast<LuaSandbox**>(lua_getextraspace(L));
+}
+
+void* LuaSandbox::allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize) {
+    auto* memory = static_cast<Memory*>(ud);
+    if (!block) oldSize = 0; // then oldSize only tells the kind of object
+    if (newSize == 0) {
+        std::free(block);
+        memory->used -= oldSize;
+        return nullptr;
+    }
+    if (newSize > oldSize && newSize - oldSize > memory->limit - memory->used) return nullptr;
+    void* grown = std::realloc(block, newSize);
+    if (!grown) return nullptr;
+    memory->used = memory->used - oldSize + newSize;
+    return grown;
+}
+
+void LuaSandbox::countHook(lua_State* L, lua_Debug*) {
+    LuaSandbox& sandbox = of(L);
+    sandbox.instructions_ += kHookInterval;
+    if (sandbox.instructions_ > kInstructionBudget) sandbox.budgetExceeded_ = true;
+    if (sandbox.budgetExceeded_) luaL_error(L, "instruction budget exceeded");
+}
+
+void LuaSandbox::noteStatus(int status) {
+    if (status == LUA_ERRMEM) memoryExceeded_ = true;
+}
+
+std::unique_ptr<LuaSandbox> LuaSandbox::create(std::string& error) {
+    std::unique_ptr<LuaSandbox> sandbox(new LuaSandbox);
+    sandbox->L_ = lua_newstate(&LuaSandbox::allocate, &sandbox->memory_);
+    if (!sandbox->L_) {
+        error = "the formula interpreter could not start: not enough memory";
+        return nullptr;
+    }
+    *static_cast<LuaSandbox**>(lua_getextraspace(sandbox->L_)) = sandbox.get();
+    lua_pushcfunction(sandbox->L_, &LuaSandbox::setUp);
+    if (lua_pcall(sandbox->L_, 0, 0, 0) != LUA_OK) {
+        error = "the formula interpreter could not start: ";
+        error += lua_type(sandbox->L_, -1) == LUA_TSTRING ? lua_tostring(sandbox->L_, -1) : "unknown error";
+        return nullptr;
+    }
+    return sandbox;
+}
+
+LuaSandbox::~LuaSandbox() {
+    if (L_) lua_close(L_);
+}
+
+int LuaSandbox::setUp(lua_State* L) {
+    LuaSandbox& sandbox = of(L);
+
+    lua_newtable(L); // 1: the standard names visible to formulas
+    luaL_requiref(L, LUA_GNAME, luaopen_base, 0);
+    for (const char* name : kBaseFunctions) {
+        lua_getfield(L, -1, name);
+        lua_setfield(L, 1, name);
+    }
+    lua_pop(L, 1);
+    lua_pushcfunction(L, &LuaSandbox::protectedCall);
+    lua_setfield(L, 1, "pcall");
+    lua_pushcfunction(L, &LuaSandbox::protectedCallWithHandler);
+    lua_setfield(L, 1, "xpcall");
+
+    // Read-only views of the libraries: an empty table whose reads go to the library and
+    // whose writes fail. Strings index the real string table, so dump goes from there.
+    for (const Library& library : kLibraries) {
+        luaL_requiref(L, library.name, library.open, 0);
+        if (std::strcmp(library.name, LUA_STRLIBNAME) == 0) {
+            lua_pushnil(L);
+            lua_setfield(L, -2, "dump");
+        }
+        lua_newtable(L);
+        lua_newtable(L);
+        lua_pushvalue(L, -3);
+        lua_setfield(L, -2, "__index");
+        lua_pushstring(L, library.name);
+        lua_pushcclosure(L, &LuaSandbox::refuseLibraryWrite, 1);
+        lua_setfield(L, -2, "__newindex");
+        lua_pushboolean(L, 0);
+        lua_setfield(L, -2, "__metatable");
+        lua_setmetatable(L, -2);
+        lua_setfield(L, 1, library.name);
+        lua_pop(L, 1);
+    }
+
+    // V["any name"]: every variable, whatever its name.
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushcfunction(L, &LuaSandbox::variablesIndex);
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, &LuaSandbox::variablesNewIndex);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+    lua_setmetatable(L, -2);
+    lua_setfield(L, 1, "V");
+
+    // The moves of the host's callback.
+    for (int which = 0; which < static_cast<int>(std::size(kMoveNames)); ++which) {
+        lua_pushinteger(L, which);
+        lua_pushcclosure(L, &LuaSandbox::callbackMove, 1);
+        lua_setfield(L, 1, kMoveNames[which]);
+    }
+    lua_pushcfunction(L, &LuaSandbox::callbackVersion);
+    lua_setfield(L, 1, "GetVersione");
+
+    // The environment of every formula: an empty table whose reads and writes go through
+    // the metamethods, so that the variable set is read and written live.
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushcfunction(L, &LuaSandbox::environmentIndex);
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, &LuaSandbox::environmentNewIndex);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+    lua_setmetatable(L, -2);
+    sandbox.environmentRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+
+    sandbox.librariesRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_newtable(L);
+    sandbox.cacheRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pushboolean(L, 0); // a placeholder, so that clearing the slot later needs no allocation
+    sandbox.scriptGlobalsRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+    return 0;
+}
+
+HRESULT LuaSandbox::run(const char* formula, VariableSet& set, IKeloCallBack* callback, std::string& error) {
+    set_ = &set;
+    callback_ = callback;
+    formula_ = formula;
+    formulaLength_ = std::strlen(formula);
+    instructions_ = 0;
+    budgetExceeded_ = false;
+    memoryExceeded_ = false;
+    phase_ = Phase::Compiling;
+
+    lua_settop(L_, 0);
+    lua_pushcfunction(L_, &LuaSandbox::runFormula);
+    int status = lua_pcall(L_, 0, 0, 0);
+    lua_sethook(L_, nullptr, 0, 0);
+    noteStatus(status);
+    HRESULT result = S_OK;
+    if (status != LUA_OK) {
+        error = describeFailure(status);
+        result = budgetExceeded_ ? E_ABORT : memoryExceeded_ ? E_OUTOFMEMORY : E_FAIL;
+    }
+    lua_settop(L_, 0);
+    // Drop the script's own globals (no allocation: the slot exists), and collect at once
+    // after a failure, which may have left much garbage behind.
+    lua_pushboolean(L_, 0);
+    lua_rawseti(L_, LUA_REGISTRYINDEX, scriptGlobalsRef_);
+    if (status != LUA_OK) lua_gc(L_, LUA_GCCOLLECT, 0);
+    set_ = nullptr;
+    callback_ = nullptr;
+    formula_ = nullptr;
+    formulaLength_ = 0;
+    return result;
+}
+
+std::string LuaSandbox::describeFailure(int status) const {
+    if (budgetExceeded_)
+        return "the formula was stopped after " + std::to_string(kInstructionBudget) +
+               " instructions (an endless loop?)";
+    if (memoryExceeded_ || status == LUA_ERRMEM)
+        return "the formula needs more memory than the " + std::to_string(kMemoryLimit >> 20) +
+               " MiB it may use";
+    std::string message;
+    switch (lua_type(L_, -1)) {
+    case LUA_TSTRING:
+        message = lua_tostring(L_, -1);
+        break;
+    case LUA_TNUMBER:
+        message = numberText(lua_tonumber(L_, -1));
+        break;
+    default:
+        message = std::string("an error value of type ") + luaL_typename(L_, -1);
+        break;
+    }
+    return (phase_ == Phase::Compiling ? "syntax error: " : "runtime error: ") + message;
+}
+
+int LuaSandbox::runFormula(lua_State* L) {
+    LuaSandbox& sandbox = of(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, sandbox.cacheRef_);         // 1: cache
+    lua_pushlstring(L, sandbox.formula_, sandbox.formulaLength_); // 2: formula text
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, 1) != LUA_TFUNCTION) { // 3: compiled formula
+        lua_pop(L, 1);
+        compile(L);
+        if (sandbox.cacheEntries_ >= kCacheLimit) {
+            lua_newtable(L);
+            lua_pushvalue(L, -1);
+            lua_rawseti(L, LUA_REGISTRYINDEX, sandbox.cacheRef_);
+            lua_replace(L, 1);
+            sandbox.cacheEntries_ = 0;
+        }
+        lua_pushvalue(L, 2);
+        lua_pushvalue(L, 3);
+        lua_rawset(L, 1);
+        ++sandbox.cacheEntries_;
+    }
+    // A script may assign _ENV; the environment is therefore set again on every run.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, sandbox.environmentRef_);
+    lua_setupvalue(L, 3, 1);
+    lua_newtable(L);
+    lua_rawseti(L, LUA_REGISTRYINDEX, sandbox.scriptGlobalsRef_);
+
+    sandbox.phase_ = Phase::Running;
+    lua_sethook(L, &LuaSandbox::countHook, LUA_MASKCOUNT, kHookInterval);
+    lua_pushvalue(L, 3);
+    lua_call(L, 0, 1);
+    lua_sethook(L, nullptr, 0, 0);
+    return storeResult(L);
+}
+
+// Compiles the formula as an expression, else as a chunk; pushes the function.
+int LuaSandbox::compile(lua_State* L) {
+    LuaSandbox& sandbox = of(L);
+    // The line break keeps a trailing comment from swallowing the closing parenthesis.
+    const char* expression = lua_pushfstring(L, "return (%s\n)", sandbox.formula_);
+    int status = luaL_loadbufferx(L, expression, std::strlen(expression), "=formula", "t");
+    if (status == LUA_OK) {
+        lua_remove(L, -2);
+        return 1;
+    }
+    lua_pop(L, 2);
+    status = luaL_loadbufferx(L, sandbox.formula_, sandbox.formulaLength_, "=formula", "t");
+    if (status != LUA_OK) {
+        sandbox.noteStatus(status);
+        return lua_error(L);
+    }
+    return 1;
+}
+
+int LuaSandbox::storeResult(lua_State* L) {
+    LuaSandbox& sandbox = of(L);
+    bool stored = true;
+    switch (lua_type(L, -1)) {
+    case LUA_TNIL:
+        break;
+    case LUA_TNUMBER:
+        stored = storeNumber(*sandbox.set_, kResultName, lua_tonumber(L, -1));
+        break;
+    case LUA_TBOOLEAN:
+        stored = storeNumber(*sandbox.set_, kResultName, lua_toboolean(L, -1) ? 1.0 : 0.0);
+        break;
+    case LUA_TSTRING: {
+        std::size_t length = 0;
+        const char* text = lua_tolstring(L, -1, &length);
+        stored = storeText(*sandbox.set_, kResultName, std::string_view(text, length));
+        break;
+    }
+    default:
+        return luaL_error(L, "the formula gave a %s, not a number or a text", luaL_typename(L, -1));
+    }
+    if (!stored) return luaL_error(L, "not enough memory to store the result");
+    return 0;
+}
+
+// Pushes the script's own global named by the value at keyIndex; false (nothing pushed)
+// when there is none.
+bool LuaSandbox::pushScriptGlobal(lua_State* L, int keyIndex) {
+    if (lua_rawgeti(L, LUA_REGISTRYINDEX, of(L).scriptGlobalsRef_) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_pushvalue(L, keyIndex);
+    if (lua_rawget(L, -2) == LUA_TNIL) {
+        lua_pop(L, 2);
+        return false;
+    }
+    lua_remove(L, -2);
+    return true;
+}
+
+bool LuaSandbox::pushVariable(lua_State* L, int nameIndex) {
+    std::size_t length = 0;
+    const char* name = lua_tolstring(L, nameIndex, &length);
+    const Variable* variable = of(L).set_->find(std::string_view(name, length));
+    if (!variable) return false;
+    if (variable->isText())
+        lua_pushlstring(L, variable->text().data(), variable->text().size());
+    else
+        pushNumber(L, variable->number());
+    return true;
+}
+
+// Writes the number, text or boolean at valueIndex into the variable named at nameIndex.
+void LuaSandbox::writeVariable(lua_State* L, int nameIndex, int valueIndex) {
+    VariableSet& set = *of(L).set_;
+    std::size_t length = 0;
+    const char* name = lua_tolstring(L, nameIndex, &length);
+    std::string_view key(name, length);
+    bool stored = false;
+    switch (lua_type(L, valueIndex)) {
+    case LUA_TNUMBER:
+        stored = storeNumber(set, key, lua_tonumber(L, valueIndex));
+        break;
+    case LUA_TBOOLEAN:
+        stored = storeNumber(set, key, lua_toboolean(L, valueIndex) ? 1.0 : 0.0);
+        break;
+    default: {
+        std::size_t textLength = 0;
+        const char* text = lua_tolstring(L, valueIndex, &textLength);
+        stored = storeText(set, key, std::string_view(text, textLength));
+        break;
+    }
+    }
+    if (!stored) luaL_error(L, "not enough memory to store variable '%s'", name);
+}
+
+// __index of the environment: (environment, key).
+int LuaSandbox::environmentIndex(lua_State* L) {
+    lua_settop(L, 2);
+    if (pushScriptGlobal(L, 2)) return 1;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, of(L).librariesRef_);
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, -2) != LUA_TNIL) return 1;
+    lua_pop(L, 2);
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        if (pushVariable(L, 2)) return 1;
+        std::size_t length = 0;
+        const char* name = lua_tolstring(L, 2, &length);
+        if (isUnavailable(std::string_view(name, length)))
+            return luaL_error(L, "'%s' is not available in formulas", name);
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+// __newindex of the environment: (environment, key, value).
+int LuaSandbox::environmentNewIndex(lua_State* L) {
+    lua_settop(L, 3);
+    LuaSandbox& sandbox = of(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, sandbox.scriptGlobalsRef_); // 4: the script's own globals
+    lua_rawgeti(L, LUA_REGISTRYINDEX, sandbox.librariesRef_);     // 5
+    lua_pushvalue(L, 2);
+    bool standardName = lua_rawget(L, 5) != LUA_TNIL;
+    lua_pop(L, 2);
+    int valueType = lua_type(L, 3);
+    if (lua_type(L, 2) != LUA_TSTRING || standardName) {
+        lua_pushvalue(L, 2);
+        lua_pushvalue(L, 3);
+        lua_rawset(L, 4);
+        return 0;
+    }
+    if (valueType == LUA_TNUMBER || valueType == LUA_TSTRING || valueType == LUA_TBOOLEAN) {
+        lua_pushvalue(L, 2);
+        lua_pushnil(L);
+        lua_rawset(L, 4);
+        writeVariable(L, 2, 3);
+        return 0;
+    }
+    std::size_t length = 0;
+    const char* name = lua_tolstring(L, 2, &length);
+    bool isVariable = sandbox.set_->find(std::string_view(name, length)) != nullptr;
+    if (valueType == LUA_TNIL) {
+        lua_pushvalue(L, 2);
+        bool ownGlobal = lua_rawget(L, 4) != LUA_TNIL;
+        lua_pop(L, 1);
+        if (!ownGlobal && isVariable)
+            return luaL_error(L, "variable '%s' cannot be removed (assign it a number or a text)", name);
+    } else if (isVariable) {
+        return luaL_error(L, "variable '%s' takes numbers and texts, not a %s", name, luaL_typename(L, 3));
+    }
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, 3);
+    lua_rawset(L, 4);
+    return 0;
+}
+
+// __index of V: (V, name).
+int LuaSandbox::variablesIndex(lua_State* L) {
+    if (lua_type(L, 2) != LUA_TSTRING || !pushVariable(L, 2)) lua_pushnil(L);
+    return 1;
+}
+
+// __newindex of V: (V, name, value).
+int LuaSandbox::variablesNewIndex(lua_State* L) {
+    lua_settop(L, 3);
+    if (lua_type(L, 2) != LUA_TSTRING)
+        return luaL_error(L, "variable names are texts, not a %s", luaL_typename(L, 2));
+    const char* name = lua_tostring(L, 2);
+    int valueType = lua_type(L, 3);
+    if (valueType == LUA_TNUMBER || valueType == LUA_TSTRING || valueType == LUA_TBOOLEAN) {
+        writeVariable(L, 2, 3);
+        return 0;
+    }
+    if (valueType == LUA_TNIL) {
+        if (pushVariable(L, 2))
+            return luaL_error(L, "variable '%s' cannot be removed (assign it a number or a text)", name);
+        return 0;
+    }
+    return luaL_error(L, "variable '%s' takes numbers and texts, not a %s", name, luaL_typename(L, 3));
+}
+
+int LuaSandbox::refuseLibraryWrite(lua_State* L) {
+    return luaL_error(L, "the library '%s' cannot be changed", lua_tostring(L, lua_upvalueindex(1)));
+}
+
+// pcall that cannot swallow the end of the instruction budget or of the memory.
+int LuaSandbox::protectedCall(lua_State* L) {
+    luaL_checkany(L, 1);
+    int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
+    LuaSandbox& sandbox = of(L);
+    sandbox.noteStatus(status);
+    if (status != LUA_OK && sandbox.aborting()) return lua_error(L);
+    lua_pushboolean(L, status == LUA_OK);
+    lua_insert(L, 1);
+    return lua_gettop(L);
+}
+
+// xpcall (f, handler, ...) with the same guarantee. The script's handler is wrapped so
+// that it is skipped once the run is being stopped: Lua runs a message handler before it
+// unwinds, and after an error raised by the count hook it runs it with hooks disabled, so
+// a looping handler would never be stopped.
+int LuaSandbox::protectedCallWithHandler(lua_State* L) {
+    int arguments = lua_gettop(L);
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_pushvalue(L, 2);
+    lua_pushcclosure(L, &LuaSandbox::guardedHandler, 1);
+    lua_replace(L, 2);
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 2);
+    lua_replace(L, 1); // 1: guarded handler
+    lua_replace(L, 2); // 2: function
+    int status = lua_pcall(L, arguments - 2, LUA_MULTRET, 1);
+    LuaSandbox& sandbox = of(L);
+    sandbox.noteStatus(status);
+    if (status != LUA_OK && sandbox.aborting()) return lua_error(L);
+    lua_pushboolean(L, status == LUA_OK);
+    lua_replace(L, 1);
+    return lua_gettop(L);
+}
+
+int LuaSandbox::guardedHandler(lua_State* L) {
+    lua_settop(L, 1);
+    if (of(L).aborting()) return 1;
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, 1, 1);
+    return 1;
+}
+
+int LuaSandbox::callbackVersion(lua_State* L) {
+    LuaSandbox& sandbox = of(L);
+    if (!sandbox.callback_) return luaL_error(L, "GetVersione: this evaluation was given no callback");
+    std::int32_t version = 0;
+    char failure[256] = "";
+    if (!callVersion(*sandbox.callback_, version, failure, sizeof failure))
+        return luaL_error(L, "GetVersione failed: %s", failure);
+    lua_pushinteger(L, version);
+    return 1;
+}
+
+// DammiPrimoFiglio and the other moves: (id) -> id reached, or -1.
+int LuaSandbox::callbackMove(lua_State* L) {
+    int which = static_cast<int>(lua_tointeger(L, lua_upvalueindex(1)));
+    const char* name = kMoveNames[which];
+    lua_Integer id = luaL_checkinteger(L, 1);
+    if (id < std::numeric_limits<std::int32_t>::min() || id > std::numeric_limits<std::int32_t>::max())
+        return luaL_error(L, "%s: id %I out of range", name, id);
+    LuaSandbox& sandbox = of(L);
+    if (!sandbox.callback_) return luaL_error(L, "%s: this evaluation was given no callback", name);
+    std::int32_t reached = -1;
+    char failure[256] = "";
+    if (!callMove(*sandbox.callback_, which, static_cast<std::int32_t>(id), reached, failure, sizeof failure))
+        return luaL_error(L, "%s(%I) failed: %s", name, id, failure);
+    lua_pushinteger(L, reached);
+    return 1;
+}
+
+} // namespace interpreter

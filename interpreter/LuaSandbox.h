@@ -1,0 +1,109 @@
+#pragma once
+// A Lua 5.4 state in which formulas run, sandboxed: formulas reach their variable set, the
+// callback moves and a read-only selection of the standard library (math, string without
+// dump, table, utf8 and the harmless base functions), never files, the operating system or
+// other code. Every run has an instruction budget and the state a memory cap.
+//
+// What a formula author sees:
+// - A formula that is an expression ("B1*2") leaves its value in "ret". Otherwise the text
+//   runs as a chunk, which may assign "ret" and any other variable; a value it returns goes
+//   to "ret" as well. A nil result leaves "ret" as it was.
+// - Reading a global name gives, in this order: what the script itself defined in this run
+//   (functions, tables), the standard names, the variable of that name, else nil. Every
+//   variable, whatever its name, is reachable as V["name"]; so is a variable whose name is
+//   also a standard name.
+// - Assigning a number, a text or a boolean to a global name writes the variable of that
+//   name at once, creating it at the end of the set when it is new (so the host can read
+//   it back by index); booleans are stored as 1 or 0. Functions and tables assigned to
+//   globals stay private to the run. Assigning to a standard name only shadows it for the
+//   run. A variable cannot be removed: assigning nil to it is an error.
+// - Reads are live: a variable the callback writes while the script runs is seen at once.
+// - A number variable with an integral value up to 2^53 enters the script as a Lua
+//   integer, so "ART" .. B1 gives "ART600" rather than "ART600.0"; other numbers enter as
+//   floats. Results are stored back as doubles.
+// - Nothing survives from one run to the next except the variables: the standard tables
+//   cannot be changed and the script's own globals are dropped after each run.
+#include "VariableSet.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct lua_State;
+struct lua_Debug;
+
+namespace interpreter {
+
+class LuaSandbox {
+public:
+    static constexpr std::size_t kMemoryLimit = std::size_t{64} << 20; // bytes per state
+    static constexpr std::int64_t kInstructionBudget = 10'000'000;     // virtual machine instructions per run
+    static constexpr int kHookInterval = 1000;                         // instructions between budget checks
+    static constexpr int kCacheLimit = 512;                            // compiled formulas kept per state
+
+    // A new sandbox, or null with the reason in error.
+    static std::unique_ptr<LuaSandbox> create(std::string& error);
+    ~LuaSandbox();
+    LuaSandbox(const LuaSandbox&) = delete;
+    LuaSandbox& operator=(const LuaSandbox&) = delete;
+
+    // Runs formula against the set, with the callback moves bound to callback (may be null).
+    // S_OK, or a negative result with the reason in error.
+    HRESULT run(const char* formula, VariableSet& set, IKeloCallBack* callback, std::string& error);
+
+private:
+    struct Memory {
+        std::size_t used = 0;
+        std::size_t limit = kMemoryLimit;
+    };
+    enum class Phase { Compiling, Running };
+
+    LuaSandbox() = default;
+    static LuaSandbox& of(lua_State* L);
+    static void* allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize);
+    static void countHook(lua_State* L, lua_Debug* ar);
+    bool aborting() const { return budgetExceeded_ || memoryExceeded_; }
+    void noteStatus(int status);
+    std::string describeFailure(int status) const;
+
+    // Lua C functions (called from Lua: they never let a C++ exception out and raise Lua
+    // errors only where no C++ object needs destroying).
+    static int setUp(lua_State* L);
+    static int runFormula(lua_State* L);
+    static int compile(lua_State* L);
+    static int storeResult(lua_State* L);
+    static int environmentIndex(lua_State* L);
+    static int environmentNewIndex(lua_State* L);
+    static int variablesIndex(lua_State* L);
+    static int variablesNewIndex(lua_State* L);
+    static int refuseLibraryWrite(lua_State* L);
+    static int protectedCall(lua_State* L);
+    static int protectedCallWithHandler(lua_State* L);
+    static int guardedHandler(lua_State* L);
+    static int callbackVersion(lua_State* L);
+    static int callbackMove(lua_State* L);
+    static bool pushVariable(lua_State* L, int nameIndex);
+    static void writeVariable(lua_State* L, int nameIndex, int valueIndex);
+    static bool pushScriptGlobal(lua_State* L, int keyIndex);
+
+    lua_State* L_ = nullptr;
+    Memory memory_;
+    int environmentRef_ = 0;   // the proxy every formula runs in
+    int librariesRef_ = 0;     // the standard names visible to formulas
+    int scriptGlobalsRef_ = 0; // the script's own globals of the current run (nil between runs)
+    int cacheRef_ = 0;         // formula text -> compiled function
+    int cacheEntries_ = 0;
+
+    // The current run.
+    VariableSet* set_ = nullptr;
+    IKeloCallBack* callback_ = nullptr;
+    const char* formula_ = nullptr;
+    std::size_t formulaLength_ = 0;
+    std::int64_t instructions_ = 0;
+    bool budgetExceeded_ = false;
+    bool memoryExceeded_ = false;
+    Phase phase_ = Phase::Compiling;
+};
+
+} // namespace interpreter

@@ -1,0 +1,212 @@
+// Evaluating formulas and scripts against a variable set.
+#include "InterpreterLibrary.h"
+
+#include <cmath>
+#include <variant>
+
+namespace interpreter_test {
+namespace {
+
+class EvaluatorTest : public InterpreterTest {
+protected:
+    void SetUp() override {
+        InterpreterTest::SetUp();
+        variables_->ImpostaDouble("B1", 12.5);
+        variables_->ImpostaDouble("L", 600.0);
+        variables_->ImpostaDouble("H", 400.0);
+        variables_->ImpostaStringa("GEST_COL.1", "BIANCO");
+        variables_->ImpostaDouble("NODOCORRENTE 1-orig", 7.0);
+        variables_->ImpostaStringa("TXT", "3.5");
+        variables_->ImpostaStringa("type", "ABC"); // the name of a standard function
+    }
+};
+
+struct ResultCase {
+    const char* formula;
+    std::variant<double, const char*> expected;
+};
+
+TEST_F(EvaluatorTest, ExpressionsAndScriptsLeaveTheirValueInRet) {
+    const ResultCase cases[] = {
+        {"B1*2", 25.0},
+        {"B1 * 2 -- doubled", 25.0},
+        {"'ANTA' .. L .. 'X' .. H", "ANTA600X400"},
+        {"'B' .. B1", "B12.5"},
+        {"ret = 'TESTO'", "TESTO"},
+        {"B1 > 10", 1.0},
+        {"B1 > 100", 0.0},
+        {"V['GEST_COL.1'] .. '/' .. V['NODOCORRENTE 1-orig']", "BIANCO/7"},
+        {"if B1 > 10 then ret = L else ret = H end", 600.0},
+        {"local x = L / 4\nreturn x + 1", 151.0},
+        {"math.floor(B1) + #'abc'", 15.0},
+        {"string.upper(V['GEST_COL.1']):sub(1, 3)", "BIA"},
+        {"TXT * 2", 7.0},
+        {"L // 7", 85.0},
+        {"7 / 2", 3.5},
+        {"function twice(x) return 2 * x end\nret = twice(H)", 800.0},
+        {"V['type'] .. type(1)", "ABCnumber"},
+        {"select('#', pcall(error, 'x'))", 2.0},
+        {"select(2, pcall(math.max, 3, 9))", 9.0},
+        {"select(2, xpcall(error, function(m) return 'handled ' .. m end, 'boom'))", "handled boom"},
+        {"string.format('%05.1f', B1)", "012.5"},
+        {"ret = 1 ret = ret + 1 return ret * 10", 20.0},
+    };
+    for (const ResultCase& c : cases) {
+        variables_->ImpostaDouble("ret", 0.0);
+        ASSERT_EQ(evaluate(c.formula), 0) << c.formula << ": " << errorText();
+        EXPECT_EQ(errorText(), "") << c.formula;
+        VariableValue ret = result();
+        ASSERT_EQ(ret.name, "ret");
+        if (const double* number = std::get_if<double>(&c.expected)) {
+            EXPECT_EQ(ret.type, kTipoVariabileNumero) << c.formula;
+            EXPECT_EQ(ret.number, *number) << c.formula;
+        } else {
+            EXPECT_EQ(ret.type, kTipoVariabileTesto) << c.formula;
+            EXPECT_EQ(ret.text, std::get<const char*>(c.expected)) << c.formula;
+        }
+    }
+}
+
+TEST_F(EvaluatorTest, ANilResultLeavesRetAsItWas) {
+    for (const char* formula : {"nil", "", "-- only a comment", "local unused = 1", "B1 = 3", "return"}) {
+        variables_->ImpostaDouble("ret", 42.0);
+        ASSERT_EQ(evaluate(formula), 0) << formula << ": " << errorText();
+        EXPECT_EQ(result().type, kTipoVariabileNumero) << formula;
+        EXPECT_EQ(result().number, 42.0) << formula;
+    }
+}
+
+TEST_F(EvaluatorTest, AScriptWritesVariablesThatAreReadBackByIndex) {
+    const std::int32_t before = variables_->GetNumeroVariabili();
+    ASSERT_EQ(evaluate("B1 = B1 + 1\n"
+                       "NEW_NUM = B1 * 2\n"
+                       "NEW_TEXT = 'abc'\n"
+                       "V['new name'] = true\n"
+                       "L = 'now a text'\n"
+                       "helper = function() return 1 end\n"
+                       "tbl = {1, 2}\n"
+                       "ret = 'done'"),
+              0)
+        << errorText();
+    ASSERT_EQ(variables_->GetNumeroVariabili(), before + 3); // functions and tables are no variables
+    EXPECT_EQ(result().text, "done");
+    EXPECT_EQ(variable(1).name, "B1");
+    EXPECT_EQ(variable(1).number, 13.5);
+    EXPECT_EQ(variable(2).name, "L");
+    EXPECT_EQ(variable(2).type, kTipoVariabileTesto);
+    EXPECT_EQ(variable(2).text, "now a text");
+    const struct {
+        const char* name;
+        std::int32_t type;
+        double number;
+        const char* text;
+    } created[] = {
+        {"NEW_NUM", kTipoVariabileNumero, 27.0, "27"},
+        {"NEW_TEXT", kTipoVariabileTesto, 0.0, "abc"},
+        {"new name", kTipoVariabileNumero, 1.0, "1"},
+    };
+    for (std::int32_t i = 0; i < 3; ++i) {
+        VariableValue value = variable(before + i);
+        EXPECT_EQ(value.name, created[i].name);
+        EXPECT_EQ(value.type, created[i].type) << value.name;
+        EXPECT_EQ(value.number, created[i].number) << value.name;
+        EXPECT_EQ(value.text, created[i].text) << value.name;
+    }
+}
+
+TEST_F(EvaluatorTest, IntegralNumbersEnterAsIntegersOthersAsFloats) {
+    const ResultCase cases[] = {
+        {"math.type(L)", "integer"},
+        {"math.type(B1)", "float"},
+        {"X = 50 / 2\nret = 'A' .. X", "A25"}, // read back from the set, hence an integer
+        {"math.type(2^53)", "float"},          // a float literal stays one inside the script
+        {"BIG = 2^60\nret = math.type(BIG)", "float"},
+        {"ret = 2^53 + 1", 9007199254740992.0},
+    };
+    for (const ResultCase& c : cases) {
+        ASSERT_EQ(evaluate(c.formula), 0) << c.formula << ": " << errorText();
+        if (const double* number = std::get_if<double>(&c.expected))
+            EXPECT_EQ(result().number, *number) << c.formula;
+        else
+            EXPECT_EQ(result().text, std::get<const char*>(c.expected)) << c.formula;
+    }
+}
+
+TEST_F(EvaluatorTest, NothingButVariablesSurvivesARun) {
+    ASSERT_EQ(evaluate("function helper() return 5 end\nret = helper()"), 0) << errorText();
+    EXPECT_EQ(result().number, 5.0);
+    EXPECT_LT(evaluate("helper()"), 0);
+    EXPECT_NE(errorText().find("helper"), std::string::npos) << errorText();
+
+    ASSERT_EQ(evaluate("_ENV = nil"), 0) << errorText();
+    ASSERT_EQ(evaluate("B1 * 2"), 0) << errorText();
+    EXPECT_EQ(result().number, 25.0);
+
+    ASSERT_EQ(evaluate("math = 1\nstring = nil\nret = math"), 0) << errorText(); // shadowed for this run only
+    EXPECT_EQ(result().number, 1.0);
+    ASSERT_EQ(evaluate("math.max(1, 2) .. string.rep('a', 2)"), 0) << errorText();
+    EXPECT_EQ(result().text, "2aa");
+}
+
+TEST_F(EvaluatorTest, TheSameFormulaRunsAgainstEachSetItIsGiven) {
+    Held<IVariabili> other(create<IVariabili>("IVariabili"));
+    ASSERT_TRUE(other);
+    other->ImpostaDouble("ret", 0.0);
+    other->ImpostaDouble("B1", 5.0);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(evaluate("B1*2"), 0) << errorText();
+        ASSERT_EQ(evaluator_->ValutaEspressione("B1*2", other.get(), nullptr), 0) << errorText();
+        EXPECT_EQ(result().number, 25.0);
+        EXPECT_EQ(readVariable(*other, 0).number, 10.0);
+    }
+}
+
+TEST_F(EvaluatorTest, ManyDifferentFormulasStayCorrect) {
+    for (int i = 0; i < 1200; ++i) {
+        std::string formula = "B1 + " + std::to_string(i);
+        ASSERT_EQ(evaluate(formula.c_str()), 0) << formula << ": " << errorText();
+        ASSERT_EQ(result().number, 12.5 + i) << formula;
+    }
+    ASSERT_EQ(evaluate("B1 + 3"), 0) << errorText();
+    EXPECT_EQ(result().number, 15.5);
+}
+
+// A variable set that does not come from the interpreter.
+class ForeignSet final : public IVariabili {
+public:
+    HRESULT QueryInterface(REFIID, void** object) override {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT Reserved3() override { return E_NOTIMPL; }
+    std::int32_t GetNumeroVariabili() override { return 0; }
+    VariabileInterprete* GetVariabile(std::int32_t) override { return nullptr; }
+    HRESULT Reserved6() override { return E_NOTIMPL; }
+    void ImpostaDouble(const char*, double) override {}
+    void ImpostaStringa(const char*, const char*) override {}
+    HRESULT Reserved9() override { return E_NOTIMPL; }
+    HRESULT Reserved10() override { return E_NOTIMPL; }
+    void SvuotaVariabili() override {}
+};
+
+TEST_F(EvaluatorTest, MissingOrForeignArgumentsAreRefused) {
+    ForeignSet foreign;
+    const struct {
+        const char* formula;
+        IVariabili* set;
+        const char* text;
+    } cases[] = {
+        {nullptr, variables_.get(), "no formula text"},
+        {"1", nullptr, "no variable set"},
+        {"1", &foreign, "not made by this interpreter"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_LT(evaluator_->ValutaEspressione(c.formula, c.set, nullptr), 0) << c.text;
+        EXPECT_NE(errorText().find(c.text), std::string::npos) << errorText();
+    }
+}
+
+} // namespace
+} // namespace interpreter_test

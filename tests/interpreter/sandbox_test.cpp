@@ -1,0 +1,135 @@
+// Formulas that must fail: bad texts, runaway scripts, and every way out of the sandbox.
+#include "InterpreterLibrary.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace interpreter_test {
+namespace {
+
+class SandboxTest : public InterpreterTest {
+protected:
+    void SetUp() override {
+        InterpreterTest::SetUp();
+        variables_->ImpostaDouble("B1", 12.5);
+    }
+
+    // The formula fails with a negative result and a text holding `fragment`, and the
+    // evaluator works normally afterwards.
+    void expectRejected(const std::string& formula, const std::string& fragment) {
+        EXPECT_LT(evaluate(formula.c_str()), 0) << formula;
+        EXPECT_NE(errorText().find(fragment), std::string::npos) << formula << "\n  gave: " << errorText();
+        ASSERT_EQ(evaluate("B1*2"), 0) << "after " << formula << ": " << errorText();
+        EXPECT_EQ(result().number, 25.0) << "after " << formula;
+        EXPECT_EQ(errorText(), "") << "after " << formula;
+    }
+};
+
+struct RejectedCase {
+    const char* formula;
+    const char* fragment;
+};
+
+TEST_F(SandboxTest, BadFormulasFailWithAClearText) {
+    const RejectedCase cases[] = {
+        {"B1 *", "syntax error: formula:"},
+        {"ret = = 1", "syntax error"},
+        {"if B1 then", "syntax error"},
+        {"\x1bLua", "binary chunk"},
+        {"ret = UNDEFINED_NAME + 1",
+         "runtime error: formula:1: attempt to perform arithmetic on a nil value (global "
+         "'UNDEFINED_NAME')"},
+        {"error('stopped by the formula')", "runtime error: formula:1: stopped by the formula"},
+        {"error({})", "an error value of type table"},
+        {"error(42, 0)", "runtime error: 42"},
+        {"{}", "the formula gave a table, not a number or a text"},
+        {"function() end", "gave a function"},
+        {"B1 = nil", "variable 'B1' cannot be removed"},
+        {"V.B1 = {}", "variable 'B1' takes numbers and texts, not a table"},
+        {"B1 = print", "'print' is not available"},
+        {"B1 = function() end", "variable 'B1' takes numbers and texts, not a function"},
+        {"V[1] = 2", "variable names are texts"},
+        {"string.upper = nil", "the library 'string' cannot be changed"},
+        {"math.pi = 3", "the library 'math' cannot be changed"},
+        {"table.insert = nil", "cannot be changed"},
+        {"1 % 0", "attempt to perform 'n%0'"},
+    };
+    for (const RejectedCase& c : cases)
+        expectRejected(c.formula, c.fragment);
+}
+
+TEST_F(SandboxTest, RunawayScriptsAreStopped) {
+    const RejectedCase cases[] = {
+        {"while true do end", "stopped after 10000000 instructions"},
+        {"local function f() return f() end return f()", "stopped after"},
+        {"while true do pcall(function() while true do end end) end", "stopped after"},
+        {"xpcall(function() while true do end end, function() while true do end end)", "stopped after"},
+        {"ret = string.rep('x', 2^30)", "more memory than the 64 MiB"},
+        {"local s = 'x' while true do s = s .. s end", "more memory"},
+        {"local t = {} for i = 1, 1e8 do t[i] = i end", "more memory"},
+        {"pcall(string.rep, 'x', 2^30) ret = 1", "more memory"},
+        {"local function f() return 1 + f() end return f()", "more memory"},
+    };
+    for (const RejectedCase& c : cases)
+        expectRejected(c.formula, c.fragment);
+}
+
+TEST_F(SandboxTest, FilesTheSystemAndOtherCodeAreOutOfReach) {
+    const RejectedCase cases[] = {
+        {"io.open('/etc/passwd')", "'io' is not available in formulas"},
+        {"io.read()", "'io' is not available"},
+        {"os.execute('true')", "'os' is not available"},
+        {"os.getenv('HOME')", "'os' is not available"},
+        {"os.exit(1)", "'os' is not available"},
+        {"require('io')", "'require' is not available"},
+        {"load('return 1')()", "'load' is not available"},
+        {"loadstring('return 1')()", "'loadstring' is not available"},
+        {"dofile('/etc/passwd')", "'dofile' is not available"},
+        {"loadfile('/etc/passwd')", "'loadfile' is not available"},
+        {"debug.getinfo(1)", "'debug' is not available"},
+        {"package.loadlib('libc.so.6', 'system')", "'package' is not available"},
+        {"collectgarbage('stop')", "'collectgarbage' is not available"},
+        {"coroutine.wrap(function() end)", "'coroutine' is not available"},
+        {"string.dump(math.max)", "field 'dump'"},
+        {"('x'):dump()", "method 'dump'"},
+        {"setmetatable({}, {})", "'setmetatable' is not available"},
+        {"getmetatable('').__index.dump", "'getmetatable' is not available"},
+        {"rawset(V, 'x', 1)", "'rawset' is not available"},
+        {"_G.io", "'_G' is not available"},
+        {"_ENV.os.execute('true')", "'os' is not available"},
+        {"getmetatable(V)", "'getmetatable' is not available"},
+    };
+    for (const RejectedCase& c : cases)
+        expectRejected(c.formula, c.fragment);
+}
+
+TEST_F(SandboxTest, NoFormulaCreatesAFile) {
+    const std::filesystem::path marker =
+        std::filesystem::temp_directory_path() / ("kelo-interpreter-marker-" + std::to_string(getpid()));
+    std::filesystem::remove(marker);
+    const std::string path = marker.string();
+    const std::string formulas[] = {
+        "io.open('" + path + "', 'w'):write('x')",
+        "os.execute('touch " + path + "')",
+        "io.popen('touch " + path + "')",
+        "os.rename('/nonexistent', '" + path + "')",
+        "load(\"io.open('" + path + "', 'w')\")()",
+        "pcall(function() return io.open('" + path + "', 'w') end)\nret = 1",
+    };
+    for (const std::string& formula : formulas) {
+        evaluate(formula.c_str());
+        EXPECT_FALSE(std::filesystem::exists(marker)) << formula;
+    }
+    std::filesystem::remove(marker);
+}
+
+// A variable of a reserved name is still the variable: only missing names are refused.
+TEST_F(SandboxTest, AVariableMayCarryTheNameOfAnUnavailableLibrary) {
+    variables_->ImpostaStringa("os", "LINUX");
+    ASSERT_EQ(evaluate("os .. '-' .. V['os']"), 0) << errorText();
+    EXPECT_EQ(result().text, "LINUX-LINUX");
+}
+
+} // namespace
+} // namespace interpreter_test

@@ -1,0 +1,123 @@
+// The variable set and its variable handles, used directly as the library uses them.
+#include "InterpreterLibrary.h"
+
+#include <vector>
+
+namespace interpreter_test {
+namespace {
+
+class VariableSetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(getInstanceByName(), nullptr) << interpreterPath();
+        ASSERT_TRUE(set_);
+    }
+    VariableValue at(std::int32_t index) { return readVariable(*set_, index); }
+
+    Held<IVariabili> set_{create<IVariabili>("IVariabili")};
+};
+
+TEST_F(VariableSetTest, KeepsCreationOrderAndOverwritesInPlace) {
+    set_->ImpostaDouble("ret", 0.0);
+    set_->ImpostaDouble("b", 1.0);
+    set_->ImpostaStringa("a", "x");
+    set_->ImpostaDouble("B", 7.0); // names are case-sensitive
+    set_->ImpostaDouble("b", 2.0);
+    set_->ImpostaStringa("ret", "testo"); // a number variable becomes a text one where it is
+
+    ASSERT_EQ(set_->GetNumeroVariabili(), 4);
+    const struct {
+        const char* name;
+        std::int32_t type;
+        double number;
+        const char* text;
+    } expected[] = {
+        {"ret", kTipoVariabileTesto, 0.0, "testo"},
+        {"b", kTipoVariabileNumero, 2.0, "2"},
+        {"a", kTipoVariabileTesto, 0.0, "x"},
+        {"B", kTipoVariabileNumero, 7.0, "7"},
+    };
+    for (std::int32_t i = 0; i < 4; ++i) {
+        VariableValue value = at(i);
+        EXPECT_EQ(value.name, expected[i].name) << i;
+        EXPECT_EQ(value.type, expected[i].type) << i;
+        EXPECT_EQ(value.number, expected[i].number) << i;
+        EXPECT_EQ(value.text, expected[i].text) << i;
+    }
+    EXPECT_EQ(set_->GetVariabile(-1), nullptr);
+    EXPECT_EQ(set_->GetVariabile(4), nullptr);
+}
+
+TEST_F(VariableSetTest, EmptyingRestartsTheIndexes) {
+    set_->ImpostaDouble("ret", 5.0);
+    set_->ImpostaDouble("x", 1.0);
+    set_->SvuotaVariabili();
+    EXPECT_EQ(set_->GetNumeroVariabili(), 0);
+    EXPECT_EQ(set_->GetVariabile(0), nullptr);
+
+    set_->ImpostaDouble("x", 3.0);
+    set_->ImpostaDouble("ret", 0.0);
+    ASSERT_EQ(set_->GetNumeroVariabili(), 2);
+    EXPECT_EQ(at(0).name, "x");
+    EXPECT_EQ(at(0).number, 3.0);
+    EXPECT_EQ(at(1).name, "ret");
+}
+
+TEST_F(VariableSetTest, NumbersReadAsTextAndTextsReadAsNumbers) {
+    const struct {
+        double number;
+        const char* text;
+    } numbers[] = {
+        {25.0, "25"},    {12.5, "12.5"}, {0.1, "0.1"}, {-3.0, "-3"}, {1.0 / 3.0, "0.333333333333333"},
+        {1e20, "1e+20"},
+    };
+    for (const auto& c : numbers) {
+        set_->ImpostaDouble("n", c.number);
+        EXPECT_EQ(at(0).text, c.text) << c.number;
+    }
+    const struct {
+        const char* text;
+        double number;
+    } texts[] = {
+        {"3.25", 3.25}, {" 3.25 ", 3.25}, {"-4", -4.0}, {"+4", 4.0},    {"1e3", 1000.0},
+        {"", 0.0},      {"abc", 0.0},     {"1,5", 0.0}, {"12abc", 0.0},
+    };
+    for (const auto& c : texts) {
+        set_->ImpostaStringa("n", c.text);
+        EXPECT_EQ(at(0).type, kTipoVariabileTesto) << c.text;
+        EXPECT_EQ(at(0).number, c.number) << c.text;
+    }
+}
+
+TEST_F(VariableSetTest, AHandleWritesItsOwnVariable) {
+    set_->ImpostaDouble("ret", 1.5);
+    set_->ImpostaDouble("other", 2.0);
+    VariabileInterprete* ret = set_->GetVariabile(0);
+    ASSERT_NE(ret, nullptr);
+    EXPECT_EQ(ret->AddRef(), 1u); // handles belong to the set
+    EXPECT_EQ(ret->Release(), 1u);
+    ret->ImpostaValoreStringa("A-01");
+    EXPECT_EQ(at(0).type, kTipoVariabileTesto);
+    EXPECT_EQ(at(0).text, "A-01");
+    EXPECT_EQ(at(1).number, 2.0);
+    ret->ImpostaValoreStringa(nullptr);
+    EXPECT_EQ(at(0).text, "");
+}
+
+TEST_F(VariableSetTest, AnyTextIsAName) {
+    const std::vector<std::string> names = {
+        "NODOCORRENTE_1_orig", "GEST_COL.1", "nome con spazi", "àè€", "1B", ""};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        set_->ImpostaDouble(names[i].c_str(), static_cast<double>(i));
+    ASSERT_EQ(set_->GetNumeroVariabili(), static_cast<std::int32_t>(names.size()));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(at(static_cast<std::int32_t>(i)).name, names[i]);
+        EXPECT_EQ(at(static_cast<std::int32_t>(i)).number, static_cast<double>(i));
+    }
+    set_->ImpostaDouble(nullptr, 1.0);
+    set_->ImpostaStringa(nullptr, "x");
+    EXPECT_EQ(set_->GetNumeroVariabili(), static_cast<std::int32_t>(names.size()));
+}
+
+} // namespace
+} // namespace interpreter_test
