@@ -180,6 +180,7 @@ public:
     }
 
     std::string Decifra(const std::string& text) {
+        if (text.empty()) return {}; // no password stored
         Bytes data = FromBase64(text);
         if (data.size() % BlockSize != 0 || data.size() < 2 * BlockSize + TagSize)
             throw ECipherException("Invalid file format");

@@ -7,7 +7,8 @@
 //   "mccc"  a shift of the lower-case letters a..z.
 // The Blowfish key is derived from a key text read from the environment variable
 // KELO_CIPHER_KEY (default "3D9F07C2B41A58E"). Texts enciphered with another key
-// text, or by other programs, cannot be deciphered.
+// text, or by other programs, cannot be deciphered. An empty value deciphers to
+// the empty text (no password).
 #include <memory>
 #include <string>
 

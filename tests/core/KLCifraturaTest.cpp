@@ -61,6 +61,7 @@ TEST(KLCifratura, McbfRejectsTamperedOrForeignTexts) {
         bad[i] = bad[i] == 'A' ? 'B' : 'A';
         EXPECT_THROW(KLDecifraMcbf(bad), ECipherException) << i;
     }
+    EXPECT_EQ(KLDecifraMcbf(""), ""); // an empty value is no password, not an altered one
     const std::string cases[] = {
         "plainpassword",                 // not Base64 of a valid length
         "pass word=",                    // character outside the alphabet
