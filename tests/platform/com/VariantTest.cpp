@@ -218,4 +218,50 @@ TEST(VariantChangeType, ByReferenceFormsAreFollowed) {
     SysFreeString(text);
 }
 
+// An object that only counts its references.
+class CountingDispatch final : public IDispatch {
+public:
+    ULONG refs = 1;
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (riid != IID_IUnknown && riid != IID_IDispatch) {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        *ppv = static_cast<IDispatch*>(this);
+        ++refs;
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+        return E_NOTIMPL;
+    }
+};
+
+TEST(Variant, InterfaceReferencesAreCountedByCopyClearAndCoercion) {
+    CountingDispatch object;
+    {
+        com::Variant a = com::Variant::Dispatch(&object);
+        EXPECT_EQ(object.refs, 2u);
+        com::Variant b;
+        ASSERT_EQ(VariantCopy(&b, &a), S_OK);
+        EXPECT_EQ(object.refs, 3u);
+        com::Variant unknown;
+        ASSERT_EQ(VariantChangeType(&unknown, &a, 0, VT_UNKNOWN), S_OK);
+        EXPECT_EQ(unknown.vt, VT_UNKNOWN);
+        EXPECT_EQ(object.refs, 4u);
+        com::Variant back;
+        ASSERT_EQ(VariantChangeType(&back, &unknown, 0, VT_DISPATCH), S_OK);
+        EXPECT_EQ(back.pdispVal, static_cast<IDispatch*>(&object));
+        EXPECT_EQ(object.refs, 5u);
+        com::Variant text;
+        EXPECT_EQ(VariantChangeType(&text, &a, 0, VT_BSTR), DISP_E_TYPEMISMATCH);
+        EXPECT_EQ(object.refs, 5u);
+    }
+    EXPECT_EQ(object.refs, 1u);
+}
+
 } // namespace
