@@ -361,6 +361,20 @@ TEST_F(Dispatch, OneReferenceCountForAllInterfacesOfTheObject) {
     EXPECT_EQ(fake_->RefCount(), 3u);
 }
 
+TEST_F(Dispatch, CallableThroughTheRawVtableAsACallerWrittenInCWould) {
+    // C callers see an interface as a pointer to a table of functions taking the object first.
+    void** vtable = *reinterpret_cast<void***>(kelo_.get());
+    using GetText = HRESULT (*)(void*, BSTR*);
+    using AddRefFn = ULONG (*)(void*);
+    using ReleaseFn = ULONG (*)(void*);
+    EXPECT_EQ(reinterpret_cast<AddRefFn>(vtable[1])(kelo_.get()), 2u);
+    EXPECT_EQ(reinterpret_cast<ReleaseFn>(vtable[2])(kelo_.get()), 1u);
+    BSTR version = nullptr;
+    ASSERT_EQ(reinterpret_cast<GetText>(vtable[7 + 2])(kelo_.get(), &version), S_OK); // versione_dll
+    EXPECT_EQ(com::BstrToUtf8(version), "9.01.01.01");
+    SysFreeString(version);
+}
+
 TEST_F(Dispatch, TypeInformationOfTheObject) {
     UINT count = 0;
     ASSERT_EQ(kelo_->GetTypeInfoCount(&count), S_OK);
