@@ -169,6 +169,24 @@ TEST_F(ManagerTest, ConnectingFromAnotherConnectionOpensBothOnTheSameDatabase) {
     EXPECT_TRUE(source.Connected());
 }
 
+TEST_F(ManagerTest, ASecondConnectRunsAgainOnTheSameConnectionObjects) {
+    auto m = Connected();
+    KLDatabase* primary = m->ConnessionePrimaria();
+    KLDatabase* secondary = m->ConnessioneSecondaria();
+    fixtures::TestDatabase other;
+    m->InizializzaLocalDB("", other.Path());
+    EXPECT_EQ(m->ConnessionePrimaria(), primary);
+    EXPECT_EQ(m->ConnessioneSecondaria(), secondary);
+    EXPECT_TRUE(primary->Connected());
+    EXPECT_TRUE(secondary->Connected());
+    WriteMain(*m);
+    WriteAux(*m);
+    EXPECT_EQ(MainRows(), 0);
+    EXPECT_EQ(AuxRows(), 0);
+    EXPECT_EQ(other.Count("tab_valori_aziendali", "dato = 'PROVA TRANSAZIONE'"), 1);
+    EXPECT_EQ(other.Count("tab_numeratori", "c_numeratore = 'PROVA'"), 1);
+}
+
 TEST_F(ManagerTest, ConnectingFromParametersHandsThemToTheServerConnection) {
     // There is no SQL Server here: the connect attempt fails with the driver's
     // error, after the parameters were set on the primary connection.
