@@ -4,6 +4,8 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+
 namespace automation {
 
 namespace {
@@ -11,8 +13,11 @@ namespace {
 // The shared object (or program) this code is linked into.
 std::string ThisModulePath() {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&ThisModulePath), &info) != 0 && info.dli_fname) return info.dli_fname;
-    return {};
+    if (dladdr(reinterpret_cast<void*>(&ThisModulePath), &info) == 0 || !info.dli_fname) return {};
+    // The name the module was loaded by may be relative; the registration needs a full path.
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::absolute(info.dli_fname, ec);
+    return ec ? std::string(info.dli_fname) : path.lexically_normal().string();
 }
 
 } // namespace
