@@ -3,6 +3,7 @@
 #include "core/KLCifratura.h"
 #include "core/KLFileIni.h"
 #include "platform/data/DataError.h"
+#include "platform/data/SqlCatalog.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/System.h"
 
@@ -78,7 +79,7 @@ void KLDatabase::ApriConnessione(const std::string& server, const std::string& u
 
 void KLDatabase::ImpostaAnsiWarnings(data::Connection& connection) {
     // Sent on every backend; the embedded engine treats it as a no-op.
-    connection.ExecSQL("SET ANSI_WARNINGS OFF");
+    connection.ExecSQL(KL_SQL("SET ANSI_WARNINGS OFF"));
 }
 
 void KLDatabase::DoAfterConnect() {

@@ -4,14 +4,11 @@
 
 void TVirtualTableW9::CloneAllFields(data::Dataset* ds) {
     if (!ds) throw data::EDatasetError("CloneAllFields: no source dataset");
-    bool wasActive = Active();
     for (int i = 0; i < ds->FieldCount(); ++i) {
         data::Field* f = ds->Fields(i);
-        if (HasFieldDef(f->FieldName())) continue;
-        if (Active()) Close(); // field definitions change only on a closed table
-        AddFieldDef(f->FieldName(), f->DataType(), f->Size(), f->Required());
+        if (!HasFieldDef(f->FieldName()))
+            AddFieldDef(f->FieldName(), f->DataType(), f->Size(), f->Required());
     }
-    if (wasActive && !Active()) Open();
 }
 
 void TVirtualTableW9::CloneAllFrom(data::Dataset* ds) {

@@ -9,9 +9,11 @@ VirtualTable::VirtualTable() = default;
 VirtualTable::~VirtualTable() = default;
 
 void VirtualTable::AddFieldDef(const std::string& name, FieldType type, int size, bool required) {
-    if (Active()) throw EDatasetError("Cannot add field '" + name + "' to an open table");
     if (HasFieldDef(name)) throw EDatasetError("Duplicate field name '" + name + "'");
+    bool reopen = Active();
+    if (reopen) Close(); // the rows are kept and gain an empty column
     defs_.push_back(ColumnInfo{name, type, size, required});
+    if (reopen) Open();
 }
 
 std::vector<int> VirtualTable::IndexColumns() const {
@@ -42,6 +44,7 @@ bool VirtualTable::HasFieldDef(std::string_view name) const {
 void VirtualTable::ClearFieldDefs() {
     if (Active()) throw EDatasetError("Cannot change the fields of an open table");
     defs_.clear();
+    keptRows_.clear();
 }
 
 void VirtualTable::SetIndexFieldNames(std::string names) {
@@ -50,15 +53,23 @@ void VirtualTable::SetIndexFieldNames(std::string names) {
 }
 
 void VirtualTable::Clear() {
+    keptRows_.clear();
     if (!Active()) return;
     ReplaceRows({});
     First();
 }
 
+void VirtualTable::InternalClose() {
+    keptRows_ = AllRows();
+}
+
 void VirtualTable::InternalOpen(ResultSet& result) {
     SetSortColumns(IndexColumns());
     result.columns = defs_;
-    result.rows.clear();
+    result.rows = std::move(keptRows_);
+    keptRows_.clear();
+    for (auto& row : result.rows)
+        row.resize(defs_.size());
 }
 
 } // namespace data

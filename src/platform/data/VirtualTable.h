@@ -12,7 +12,8 @@ public:
     VirtualTable();
     ~VirtualTable() override;
 
-    // Adds a column definition (the table must be closed); its field exists once the table is open.
+    // Adds a column definition; on an open table the rows are kept and the new
+    // column is empty. Its field exists while the table is open.
     void AddFieldDef(const std::string& name, FieldType type, int size = 0, bool required = false);
     bool HasFieldDef(std::string_view name) const;
     const std::vector<ColumnInfo>& Definitions() const { return defs_; }
@@ -22,15 +23,17 @@ public:
     const std::string& IndexFieldNames() const { return indexFieldNames_; }
     void SetIndexFieldNames(std::string names);
 
-    // Drops every row (the table stays open).
+    // Drops every row. Closing the table keeps its rows; this drops them.
     void Clear();
 
 protected:
     void InternalOpen(ResultSet& result) override;
+    void InternalClose() override;
 
 private:
     std::vector<int> IndexColumns() const;
     std::vector<ColumnInfo> defs_;
+    std::vector<Row> keptRows_;
     std::string indexFieldNames_;
 };
 

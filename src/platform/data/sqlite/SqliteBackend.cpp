@@ -484,12 +484,21 @@ public:
     }
 
     // Prepares every statement of a text without running it (schema checks).
-    void Check(std::string_view text) {
+    void Check(std::string_view text, bool translate) {
         CheckOpen();
         auto plan = GetPlan(std::string(text));
         RunPlain("SAVEPOINT kl_check");
         try {
-            if (!plan->batch) {
+            if (!translate) {
+                // An SQLite text: markers numbered, nothing rewritten.
+                const char* tail = plan->parsed.numbered.c_str();
+                while (tail && *tail) {
+                    sqlite3_stmt* st = nullptr;
+                    int rc = sqlite3_prepare_v2(db_, tail, -1, &st, &tail);
+                    sqlite3_finalize(st);
+                    if (rc != SQLITE_OK) Fail(rc, plan->parsed.numbered);
+                }
+            } else if (!plan->batch) {
                 Prepared p = Prepare(plan->single);
             } else {
                 for (const auto& item : plan->items) {
@@ -1326,10 +1335,10 @@ std::string AuxiliaryPath(const std::string& databasePath) {
     return databasePath + "-aux";
 }
 
-void CheckStatement(Backend& backend, std::string_view text) {
+void CheckStatement(Backend& backend, std::string_view text, bool translate) {
     auto* sqlite = dynamic_cast<SqliteBackend*>(&backend);
     if (!sqlite) throw EDatabaseError("Not an SQLite connection");
-    sqlite->Check(text);
+    sqlite->Check(text, translate);
 }
 
 sqlite3* Handle(Backend& backend) {

@@ -23,9 +23,10 @@ namespace data::sqlite {
 std::string AuxiliaryPath(const std::string& databasePath);
 
 // Prepares (without running) a T-SQL text on an open SQLite connection:
-// translated by the dialect layer, every statement prepared, every procedure
-// or function it calls looked up. Raises EDatabaseError with the database's text.
-void CheckStatement(Backend& backend, std::string_view text);
+// translated by the dialect layer (unless translate is false: an SQLite text),
+// every statement prepared, every procedure or function it calls looked up.
+// Raises EDatabaseError with the database's text.
+void CheckStatement(Backend& backend, std::string_view text, bool translate = true);
 
 // The raw handle of an open SQLite backend (nullptr for other backends).
 sqlite3* Handle(Backend& backend);
