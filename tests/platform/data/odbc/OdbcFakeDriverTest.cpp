@@ -103,9 +103,9 @@ TEST_F(OdbcFakeDriver, ProcedureCallReturnsTheFirstResultSetAndReadsInOutValuesA
 
     const std::string log = Log();
     EXPECT_NE(log.find("{? = CALL dbo.p_inout (?, ?)}\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("BIND 1 io=4 c=-16 sql=4"), std::string::npos) << log;  // result: output SLONG INTEGER
-    EXPECT_NE(log.find("BIND 2 io=2 c=1 sql=12"), std::string::npos) << log; // in-out CHAR VARCHAR
-    EXPECT_NE(log.find("BIND 3 io=2 c=-16 sql=4"), std::string::npos) << log;  // in-out SLONG INTEGER
+    EXPECT_NE(log.find("BIND 1 io=4 c=-16 sql=4"), std::string::npos) << log; // result: output SLONG INTEGER
+    EXPECT_NE(log.find("BIND 2 io=2 c=1 sql=12"), std::string::npos) << log;  // in-out CHAR VARCHAR
+    EXPECT_NE(log.find("BIND 3 io=2 c=-16 sql=4"), std::string::npos) << log; // in-out SLONG INTEGER
 
     ASSERT_EQ(sp.FieldCount(), 3);
     EXPECT_EQ(sp.Fields(0)->DataType(), data::FieldType::WideString);

@@ -14,8 +14,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-
-
 typedef struct {
     char state[6];
     int native;
@@ -47,15 +45,15 @@ typedef struct {
 
 /* A value of a result cell: NULL when text and wide are both null. */
 typedef struct {
-    const char* text;      /* narrow text (UTF-8) or integer in decimal */
-    const uint16_t* wide;  /* UTF-16, zero-terminated */
+    const char* text;     /* narrow text (UTF-8) or integer in decimal */
+    const uint16_t* wide; /* UTF-16, zero-terminated */
 } Cell;
 
 typedef struct {
-    int rowCount;          /* >= 0: a row count result; -1: a result set */
+    int rowCount; /* >= 0: a row count result; -1: a result set */
     const Column* columns;
     int columnCount;
-    const Cell* cells;     /* rows * columns */
+    const Cell* cells; /* rows * columns */
     int rows;
 } Result;
 
@@ -66,10 +64,10 @@ typedef struct {
     const Result* results;
     int resultCount;
     int current;
-    int row;            /* current row of a result set, -1 before the first fetch */
-    size_t offset;      /* bytes of the current cell already handed out */
+    int row;       /* current row of a result set, -1 before the first fetch */
+    size_t offset; /* bytes of the current cell already handed out */
     int lastColumn;
-    int writeOutputs;   /* the procedure call: outputs written at the end */
+    int writeOutputs; /* the procedure call: outputs written at the end */
     SQLULEN queryTimeout;
 } Stmt;
 
@@ -80,8 +78,12 @@ static void Log(const char* text) {
     snprintf(fakeLog + used, sizeof fakeLog - used, "%s\n", text);
 }
 
-const char* fake_odbc_log(void) { return fakeLog; }
-void fake_odbc_clear_log(void) { fakeLog[0] = '\0'; }
+const char* fake_odbc_log(void) {
+    return fakeLog;
+}
+void fake_odbc_clear_log(void) {
+    fakeLog[0] = '\0';
+}
 
 static void SetDiag(Diag* d, const char* state, int native, const char* message) {
     snprintf(d->state, sizeof d->state, "%s", state);
@@ -92,7 +94,8 @@ static void SetDiag(Diag* d, const char* state, int native, const char* message)
 
 /* ---- scripts */
 
-static const Column kProcColumns[] = {{"ds_estesa", SQL_WVARCHAR, 40}, {"ds_breve", SQL_VARCHAR, 20}, {"n", SQL_INTEGER, 10}};
+static const Column kProcColumns[] = {
+    {"ds_estesa", SQL_WVARCHAR, 40}, {"ds_breve", SQL_VARCHAR, 20}, {"n", SQL_INTEGER, 10}};
 static const uint16_t kWideOmega[] = {0x03A9, ' ', 'w', 'i', 'd', 'e', 0};
 static const uint16_t kWideX[] = {'x', 0};
 static const Cell kProcCells[] = {{NULL, kWideOmega}, {"narrow", NULL}, {"1", NULL},
@@ -157,8 +160,9 @@ SQLRETURN SQL_API SQLConnect(SQLHDBC dbc, SQLCHAR* server, SQLSMALLINT serverLen
     return SQL_SUCCESS;
 }
 
-SQLRETURN SQL_API SQLDriverConnect(SQLHDBC dbc, SQLHWND window, SQLCHAR* in, SQLSMALLINT inLength, SQLCHAR* out,
-                                   SQLSMALLINT outMax, SQLSMALLINT* outLength, SQLUSMALLINT completion) {
+SQLRETURN SQL_API SQLDriverConnect(SQLHDBC dbc, SQLHWND window, SQLCHAR* in, SQLSMALLINT inLength,
+                                   SQLCHAR* out, SQLSMALLINT outMax, SQLSMALLINT* outLength,
+                                   SQLUSMALLINT completion) {
     (void)window, (void)completion;
     char text[1024];
     size_t n = inLength == SQL_NTS ? strlen((const char*)in) : (size_t)inLength;
@@ -315,8 +319,8 @@ SQLRETURN SQL_API SQLRowCount(SQLHSTMT handle, SQLLEN* count) {
 }
 
 SQLRETURN SQL_API SQLDescribeCol(SQLHSTMT handle, SQLUSMALLINT column, SQLCHAR* name, SQLSMALLINT max,
-                                 SQLSMALLINT* nameLength, SQLSMALLINT* sqlType, SQLULEN* size, SQLSMALLINT* digits,
-                                 SQLSMALLINT* nullable) {
+                                 SQLSMALLINT* nameLength, SQLSMALLINT* sqlType, SQLULEN* size,
+                                 SQLSMALLINT* digits, SQLSMALLINT* nullable) {
     const Result* r = Current((Stmt*)handle);
     if (!r || column < 1 || column > r->columnCount) return SQL_ERROR;
     const Column* c = &r->columns[column - 1];
@@ -342,7 +346,8 @@ SQLRETURN SQL_API SQLFetch(SQLHSTMT handle) {
 
 static size_t WideLength(const uint16_t* w) {
     size_t n = 0;
-    while (w[n]) ++n;
+    while (w[n])
+        ++n;
     return n;
 }
 
