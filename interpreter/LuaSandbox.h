@@ -20,7 +20,11 @@
 // - Reads are live: a variable the callback writes while the script runs is seen at once.
 // - A number variable with an integral value up to 2^53 enters the script as a Lua
 //   integer, so "ART" .. B1 gives "ART600" rather than "ART600.0"; other numbers enter as
-//   floats. Results are stored back as doubles.
+//   floats. Results are stored back as doubles. Lua integer arithmetic wraps beyond 2^63,
+//   so a formula that multiplies large integral values should make one of them a float
+//   (x * 1.0); a division (/) always gives a float.
+// - The instruction budget counts virtual machine instructions: time spent inside one
+//   library call (a string pattern match, for one) is not counted.
 // - Nothing survives from one run to the next except the variables: the standard tables
 //   cannot be changed and the script's own globals are dropped after each run.
 #include "VariableSet.h"
