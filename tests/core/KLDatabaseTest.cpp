@@ -202,3 +202,24 @@ TEST_F(KLDatabaseIni, ExplicitParametersAndCopyFromAnotherConnection) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(KLDatabaseLoaded, KeepsWorkingParametersElseFallsBackToTheConfigurationFile) {
+    fixtures::TestDatabase file;
+    KLDatabase ok;
+    ok.Params().initialFileName = file.Path();
+    ok.Loaded();
+    EXPECT_TRUE(ok.Connected());
+    EXPECT_EQ(ok.StatementCount(), 1u);
+
+    KLDatabase broken;
+    broken.Params().initialFileName = file.Path() + ".absent";
+    OpenIgnoringTheServer([&] { broken.Loaded(); });
+    // The configuration file (absent here: every default) was used instead.
+    EXPECT_EQ(broken.Params().kind, data::BackendKind::Odbc);
+    EXPECT_EQ(broken.Params().database, "sqlskelo");
+    EXPECT_EQ(broken.Params().applicationName, KLNomeApplicazione);
+}
+
+} // namespace

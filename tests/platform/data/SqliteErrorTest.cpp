@@ -2,6 +2,7 @@
 #include "fixtures/TestDatabase.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Query.h"
+#include "platform/data/sqlite/Dialect.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,46 @@ TEST(SqliteErrors, FileThatIsNotADatabase) {
     }
     std::remove(path.c_str());
     std::remove((path + "-aux").c_str());
+}
+
+} // namespace
+
+namespace {
+
+TEST(SqliteErrors, CommandTimeOut) {
+    fixtures::TestDatabase db;
+    auto conn = db.Connect();
+    data::Query q;
+    q.SetConnection(conn.get());
+    q.CommandTimeout = 1;
+    q.SQL.SetText("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT max(i) FROM n");
+    try {
+        q.Open();
+        FAIL() << "the statement should have been interrupted";
+    } catch (const data::EDatabaseError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Timeout della connessione SQL Server.", 0), 0u) << e.what();
+    }
+    // The connection stays usable.
+    q.CommandTimeout = 0;
+    q.SQL.SetText("SELECT COUNT(*) FROM tab_utenti");
+    q.Open();
+    EXPECT_EQ(q.Fields(0)->AsInteger(), 0);
+}
+
+TEST(SqliteErrors, OverrideRegisteredAfterAFirstRunTakesEffect) {
+    fixtures::TestDatabase db;
+    auto conn = db.Connect();
+    const std::string tsql = "SELECT 'a' + 'b' AS v FROM tab_utenti WHERE 1 = 0 UNION ALL SELECT 'x' + 'y'";
+    data::Query q;
+    q.SetConnection(conn.get());
+    q.SQL.SetText(tsql);
+    q.Open();
+    EXPECT_NE(q.Fields(0)->AsString(), "xy"); // SQLite's "+" is arithmetic
+    q.Close();
+    data::sqlite::RegisterOverride(
+        tsql, "SELECT 'a' || 'b' AS v FROM tab_utenti WHERE 1 = 0 UNION ALL SELECT 'x' || 'y'");
+    q.Open();
+    EXPECT_EQ(q.Fields(0)->AsString(), "xy");
 }
 
 } // namespace

@@ -76,3 +76,31 @@ TEST_F(TwoConnections, WriteThatWouldWaitForTheOtherConnectionFailsAtOnce) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TwoConnections, StaleSnapshotOfTheMainTransactionIsADeadlockVictim) {
+    // The main transaction reads, the secondary connection then commits a write
+    // to the same file: the main transaction can no longer write, and says so
+    // with the deadlock text instead of writing over the other's change.
+    primary->StartTransaction();
+    data::Query q;
+    q.SetConnection(primary.get());
+    q.SQL.SetText("SELECT COUNT(*) FROM tab_utenti");
+    q.Open();
+    secondary->ExecSQL("INSERT INTO tab_utenti (c_utente) VALUES ('SECONDARY')");
+    try {
+        primary->ExecSQL("INSERT INTO tab_utenti (c_utente) VALUES ('MAIN')");
+        FAIL() << "the write should have been refused";
+    } catch (const data::EDatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("was deadlocked with another process and has been chosen as the "
+                                             "deadlock victim. Rerun your transaction."),
+                  std::string::npos)
+            << e.what();
+        EXPECT_EQ(e.NativeCode(), 1205);
+    }
+    primary->Rollback();
+    EXPECT_EQ(db.Count("tab_utenti"), 1);
+}
+
+} // namespace

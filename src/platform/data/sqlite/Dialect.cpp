@@ -3,6 +3,7 @@
 #include "platform/data/DataError.h"
 #include "platform/rtl/Strings.h"
 
+#include <atomic>
 #include <cctype>
 #include <map>
 #include <mutex>
@@ -606,9 +607,18 @@ std::string CollapseSpaces(std::string_view text) {
     return out;
 }
 
+namespace {
+std::atomic<uint64_t> overridesVersion{0};
+}
+
+uint64_t OverridesVersion() {
+    return overridesVersion.load();
+}
+
 void RegisterOverride(std::string tsql, std::string sqliteText) {
     std::lock_guard lock(OverrideMutex());
     Overrides()[CollapseSpaces(tsql)] = std::move(sqliteText);
+    ++overridesVersion;
 }
 
 const std::string* FindOverride(std::string_view tsql) {

@@ -5,6 +5,7 @@
 // "CONVERT(type, x[, style])" to cast forms, "+" between texts where declared
 // by an override. Texts no rewriter should guess go through the table of
 // per-statement overrides.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,8 @@ namespace data::sqlite {
 // Registers the SQLite text to run instead of a T-SQL text (compared with
 // runs of white space collapsed). Both use the same ":name" parameters.
 void RegisterOverride(std::string tsql, std::string sqliteText);
+// Changes whenever an override is registered (caches of translated texts compare it).
+uint64_t OverridesVersion();
 // The override of a text, or nullptr.
 const std::string* FindOverride(std::string_view tsql);
 

@@ -225,9 +225,18 @@ bool NeedsBatch(const std::string& text) {
     return false;
 }
 
+uint64_t& PlansVersion() {
+    static uint64_t version = 0;
+    return version;
+}
+
 std::shared_ptr<const Plan> GetPlan(const std::string& text) {
     {
         std::lock_guard lock(PlanMutex());
+        if (PlansVersion() != OverridesVersion()) { // an override registered since: translate again
+            Plans().clear();
+            PlansVersion() = OverridesVersion();
+        }
         auto it = Plans().find(text);
         if (it != Plans().end()) return it->second;
     }
