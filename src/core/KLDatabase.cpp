@@ -2,10 +2,10 @@
 
 #include "core/KLCifratura.h"
 #include "core/KLFileIni.h"
+#include "core/KLUtilita.h"
 #include "platform/data/DataError.h"
 #include "platform/data/SqlCatalog.h"
 #include "platform/rtl/IniFile.h"
-#include "platform/rtl/System.h"
 
 std::string KLNomeApplicazione = "VASK_KELO_ZEZODARAZA";
 
@@ -67,7 +67,7 @@ void KLDatabase::ApriConnessione(const std::string& server, const std::string& u
     p.applicationName = applicationName;
     p.loginPrompt = false;
     p.quotedIdentifier = false;
-    p.workstationId = rtl::ComputerName();
+    p.workstationId = KLNomeComputer();
     p.language = "us_english";
     p.packetSize = packetSize;
     p.lockTimeout = lockTimeout;
@@ -148,7 +148,7 @@ void KLDatabase::OpenFromSubParameters(const std::string& ConnectString, const s
     p.applicationName = KLNomeApplicazione;
     p.loginPrompt = false;
     p.quotedIdentifier = false;
-    p.workstationId = rtl::ComputerName();
+    p.workstationId = KLNomeComputer();
     p.language = "us_english";
     p.packetSize = 4096;
     p.lockTimeout = 300000;
