@@ -151,16 +151,34 @@ void Dataset::BindFields() {
         return;
     }
     // Dynamic fields: kept when the columns are the same as last time, so
-    // pointers taken before a reopen stay valid.
+    // pointers taken before a reopen stay valid. A repeated column name gets a
+    // suffix, as the platform names it: c, c_1, c_2.
+    auto kindOf = [](const ColumnInfo& c) {
+        return c.type == FieldType::Unknown ? FieldType::String : c.type;
+    };
+    std::vector<std::string> names;
+    for (const auto& c : columns_) {
+        std::string name = c.name;
+        for (int n = 1; std::any_of(names.begin(), names.end(),
+                                    [&](const std::string& x) { return rtl::SameText(x, name); });
+             ++n)
+            name = c.name + "_" + std::to_string(n);
+        names.push_back(name);
+    }
     bool same = fields_.size() == columns_.size();
     for (size_t i = 0; same && i < columns_.size(); ++i)
-        same = fields_[i]->name_ == columns_[i].name && fields_[i]->type_ == columns_[i].type;
-    if (same) return;
+        same = fields_[i]->name_ == names[i] && fields_[i]->type_ == kindOf(columns_[i]);
+    if (same) {
+        for (size_t i = 0; i < columns_.size(); ++i) {
+            fields_[i]->size_ = columns_[i].size;
+            fields_[i]->required_ = columns_[i].required;
+        }
+        return;
+    }
     fields_.clear();
     for (size_t i = 0; i < columns_.size(); ++i) {
-        auto f = std::make_unique<Field>(
-            columns_[i].type == FieldType::Unknown ? FieldType::String : columns_[i].type, columns_[i].size);
-        f->name_ = columns_[i].name;
+        auto f = std::make_unique<Field>(kindOf(columns_[i]), columns_[i].size);
+        f->name_ = names[i];
         f->required_ = columns_[i].required;
         f->dataset_ = this;
         f->column_ = static_cast<int>(i);

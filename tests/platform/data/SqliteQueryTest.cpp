@@ -273,3 +273,24 @@ TEST_F(SqliteQuery, StatementCounterCountsWhatReachesTheDatabase) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SqliteQuery, RepeatedColumnNamesAndUntypedEmptyColumns) {
+    q.SQL.SetText(
+        "SELECT u.c_utente, v.c_utente, v.c_utente FROM tab_utenti u, tab_utenti v WHERE u.c_utente = '*' "
+        "AND v.c_utente = '10'");
+    q.Open();
+    EXPECT_EQ(q.GetFieldNames(), (std::vector<std::string>{"c_utente", "c_utente_1", "c_utente_2"}));
+    EXPECT_EQ(q.FieldByName("c_utente_1")->AsString(), "10");
+    q.Close();
+    // An expression column without rows has no kind yet: a typed persistent field reads it.
+    data::Query m;
+    m.SetConnection(conn.get());
+    data::Field* n = m.CreateField<data::IntegerField>("n");
+    m.SQL.SetText("SELECT MAX(c_messaggio) + 1 AS n FROM tab_messaggi");
+    m.Open();
+    EXPECT_TRUE(n->IsNull());
+}
+
+} // namespace

@@ -164,7 +164,7 @@ void InferColumn(ColumnInfo& column, std::vector<Row>& rows, size_t c) {
     else if (anyInt)
         column.type = big ? FieldType::LargeInt : FieldType::Integer;
     else
-        column.type = FieldType::String;
+        column.type = FieldType::Unknown; // no value tells: any persistent field may read it
     if (column.type == FieldType::String) {
         size_t longest = 1;
         for (auto& row : rows) {
