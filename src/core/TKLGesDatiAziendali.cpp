@@ -18,6 +18,7 @@
 #include "core/KLUtilita.h"
 #include "core/TKLVaskLogger.h"
 #include "core/TPrinter.h"
+#include "platform/data/SqlCatalog.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/Format.h"
@@ -149,8 +150,8 @@ TKLProgramma& TKLGesDatiAziendali::CaricaProgramma(const std::string& programma)
     entry = std::make_unique<TKLProgramma>();
     TQueryW9 q;
     q.SetConnection(FDatabase);
-    q.SQL.Add(" SELECT c_gruppo_utenti, dato, valore  FROM tab_valori_aziendali  "
-              "WHERE c_programma = :c_programma ");
+    q.SQL.Add(KL_SQL(" SELECT c_gruppo_utenti, dato, valore  FROM tab_valori_aziendali  "
+                     "WHERE c_programma = :c_programma "));
     q.ParamByName("c_programma")->SetAsAnsiString(programma);
     try {
         q.Open();
@@ -205,9 +206,9 @@ std::string TKLGesDatiAziendali::SetValoreAziendale(const std::string& Gruppo, c
         }
         TQueryW9 q;
         q.SetConnection(FDatabase);
-        q.SQL.Add("SELECT valore FROM tab_valori_aziendali WHERE c_gruppo_utenti = "
-                  ":c_gruppo_utenti   AND "
-                  "c_programma = :c_programma  AND dato = :dato");
+        q.SQL.Add(KL_SQL("SELECT valore FROM tab_valori_aziendali WHERE c_gruppo_utenti = "
+                         ":c_gruppo_utenti   AND "
+                         "c_programma = :c_programma  AND dato = :dato"));
         q.ParamByName("c_gruppo_utenti")->SetAsAnsiString(Gruppo);
         q.ParamByName("c_programma")->SetAsAnsiString(Programma);
         q.ParamByName("dato")->SetAsAnsiString(Dato);
@@ -217,9 +218,9 @@ std::string TKLGesDatiAziendali::SetValoreAziendale(const std::string& Gruppo, c
         } else {
             TQueryW9 ins;
             ins.SetConnection(FDatabase);
-            ins.SQL.Add("INSERT INTO tab_valori_aziendali (c_gruppo_utenti, c_programma, "
-                        "dato, valore, ds_valore) "
-                        "VALUES (:gruppo_utenti, :programma, :dato, :valore, :ds_valore)");
+            ins.SQL.Add(KL_SQL("INSERT INTO tab_valori_aziendali (c_gruppo_utenti, c_programma, "
+                               "dato, valore, ds_valore) "
+                               "VALUES (:gruppo_utenti, :programma, :dato, :valore, :ds_valore)"));
             ins.ParamByName("gruppo_utenti")->SetAsAnsiString(Gruppo);
             ins.ParamByName("programma")->SetAsAnsiString(Programma);
             ins.ParamByName("dato")->SetAsAnsiString(Dato);
@@ -255,17 +256,16 @@ std::string TKLGesDatiAziendali::GetSetValoreAziendale(const std::string& Gruppo
 // ---------------------------------------------------------------- Init
 
 void TKLGesDatiAziendali::Init() {
-    for (Pigro* p : {&FGestioneCicli, &FGestioneCicliAlternativi, &FVestizioneContenitori, &FDPArticoloNeutro,
-                     &FUsaModelloRadice, &FRadicePrimoLiv, &FFermaSeAcquisto, &FUnitaMisuraTempi,
-                     &FArrotondamentoDecimale, &FValoriNonSignificativi, &FNCifreCodiceCollo,
-                     &FZoomDefaultAnteprima, &FRigheLayoutModificabile})
-        *p = Pigro{};
+    for (auto& p : FPigri)
+        p = ValoreLetto{};
+    FSnapshotLetto = false;
 
     FQueryCustomizeFormArray.Close();
     FQueryCustomizeFormArray.SQL.Clear();
-    FQueryCustomizeFormArray.SQL.Add("SELECT nome_campo_db , lower(c_form) as c_form , lower(elenco_utenti) "
-                                     "as "
-                                     "elenco_utenti , elenco_valori_esclusi FROM customize_form_array ");
+    FQueryCustomizeFormArray.SQL.Add(
+        KL_SQL("SELECT nome_campo_db , lower(c_form) as c_form , lower(elenco_utenti) "
+               "as "
+               "elenco_utenti , elenco_valori_esclusi FROM customize_form_array "));
     FQueryCustomizeFormArray.Open();
 
     FProgrammaNeutro = nullptr;
@@ -375,74 +375,148 @@ void TKLGesDatiAziendali::Init() {
 // ---------------------------------------------------------------- lazily read
 // parameters
 
-const std::string& TKLGesDatiAziendali::LeggiPigro(Pigro& p, const char* dato, const char* valore,
-                                                   const char* ds) {
-    if (!p.letto) {
-        p.valore = GetSetValoreAziendale("*", "*", dato, valore, ds);
-        p.letto = true;
-    }
-    return p.valore;
+namespace {
+
+using C = KLConversioneDato;
+
+// One row per KLDatoPigro, in its order. Parameters the ERP documents without a
+// description of their own are stored with their name as description.
+constexpr KLParametroPigro ParametriPigri[] = {
+    {"GESTIONE CICLI", nullptr, nullptr, C::Uguale1},
+    {"GESTIONE CICLI ALTERNATIVI", "0", "SE VALE 1 ATTIVA LA GESTIONE DEI CICLI ALTERNATIVI", C::Uguale1},
+    {"VESTIZIONE_CON_CONTENITORI", "", "UTILIZZA I CONTENITORI NELLE STORE DI VESTIZIONE", C::Uguale1},
+    {"DP ARTICOLO NEUTRO SOLO SE ASSENTE", nullptr, nullptr, C::Uguale1},
+    {"ESP DB USA MODELLO RADICE", nullptr, nullptr, C::Testo},
+    {"ESP DB RADICE PRIMO LIV", "0",
+     "0-NON BLOCCA L'ESPLOSIONE DI UNA RIGA ORDINE PRIMA GESTITA AL MONTAGGIO", C::Testo},
+    {"ESP DB FERMA SE ACQUISTO", "0", "0-PROSEGUI ESPLOSIONE SUI FIGLI; 1-FERMA ESPLOSIONE SUI FIGLI",
+     C::Uguale1},
+    {"UNITA DI MISURA DEI TEMPI", "0", "0: secondi; 1:minuti,secondi", C::Testo},
+    {"ARROTONDAMENTO DECIMALE", "2", "Num. Cifre decimali", C::Testo},
+    {"VALORI NON SIGNIFICATIVI IN PREZZI OV", "0",
+     "0: USO IL PRIMO NON SIGNIFICATIVO IN GRIGLIA; 1: USO IL PRIMO NON SIGNIFICATIVO A LISTINO", C::Testo},
+    {"N. CIFRE CODICE COLLO", "6", "Per n=6 se > 1000000 inizia la numerazione con le lettere",
+     C::InteroOSei},
+    {"ZOOM DEFAULT ANTEPRIMA", "100", "ZOOM DI DEFAULT IN ANTEPRIMA", C::Intero},
+
+    {"PROACTIVE - DIFF. GIORNI PROT.SPED.", "0", "PROACTIVE - DIFF. GIORNI PROT.SPED.", C::Testo},
+    {"LEAD TIME ORDINE DT MAX CONFERMA", "0", "LEAD TIME ORDINE DT MAX CONFERMA", C::Testo},
+    {"MARCHIO PREFERENZIALE PER GEN OF", "*", "MARCHIO PREFERENZIALE PER GEN OF", C::Testo},
+    {"GESTIONE LAVORAZIONE CONTO LAVORO", "0", "GESTIONE LAVORAZIONE CONTO LAVORO", C::Testo},
+    {"IMPORTA MATERIALI IN CONTO LAVORO", "0", "IMPORTA MATERIALI IN CONTO LAVORO", C::Testo},
+    {"DATE ORDINE FORNITORE DA PROPOSTE", "1", "DATE ORDINE FORNITORE DA PROPOSTE", C::Testo},
+    {"DATE ORDINE PRODUZIONE DA PPP", "0", "DATE ORDINE PRODUZIONE DA PPP", C::Testo},
+    {"ELIMINAZIONE PROPOSTE PRODUZIONE", "0", "ELIMINAZIONE PROPOSTE PRODUZIONE", C::Testo},
+    {"STATO ORDINE IN ANNULLAMENTO RILASCI", "0", "STATO ORDINE IN ANNULLAMENTO RILASCI", C::Uguale0},
+    {"GESTIONE REVOCHE COLLI ORDINI ANNULLATI", "0", "GESTIONE REVOCHE COLLI ORDINI ANNULLATI", C::Testo},
+    {"GESTIONE REVOCHE COLLI TRASVERSALE", "0", "GESTIONE REVOCHE COLLI TRASVERSALE", C::Testo},
+    {"CONTROLLO OF ST 0 IN ELIMINA PPP", "0", "CONTROLLO OF ST 0 IN ELIMINA PPP", C::Testo},
+    {"COSTRUZIONE DATA PREVISTA PRODUZIONE OV", "DTATP;DTCONCONF;DTCONCONC;DTCONPREV;DTCONRIC;DTAPP",
+     "COSTRUZIONE DATA PREVISTA PRODUZIONE OV", C::Testo},
+    {"TIPO ABBINAMENTO CICLO PASSIVO", "0", "TIPO ABBINAMENTO CICLO PASSIVO", C::Testo},
+    {"TIPOLOGIA LEGAME IMP ORDINE GRAF", "0", "TIPOLOGIA LEGAME IMP ORDINE GRAF", C::Testo},
+    {"TIPO VAR CRI LT PEGGIORE", "*", "TIPO VAR CRI LT PEGGIORE", C::Testo},
+    {"CATEGORIA VAR CRI LT PEGGIORE", "*", "CATEGORIA VAR CRI LT PEGGIORE", C::Testo},
+    {"VALORE VAR CRI LT PEGGIORE", "*", "VALORE VAR CRI LT PEGGIORE", C::Testo},
+    {"RIGHE 2 LAYOUT MODIFICABILE", "1", "RIGHE 2 LAYOUT MODIFICABILE", C::Uguale1},
+    {"ASSEGNAZIONE AREA PARCHEGGIO", "0", "ASSEGNAZIONE AREA PARCHEGGIO", C::Testo},
+    {"PATH JSON DISTINTA", "/srv/kelo/distinte/json/", "PATH JSON DISTINTA", C::Testo},
+    {"CALENDARIO PER STORICO", "*", "CALENDARIO PER STORICO", C::Testo},
+    {"CONTROLLO PRODUZIONE ACQUISTI", "0", "CONTROLLO PRODUZIONE ACQUISTI", C::Testo},
+    {"NUMERO CIFRE PER ARROTONDAMENTI", "4", "NUMERO CIFRE PER ARROTONDAMENTI", C::Testo},
+    {"STORE DATA PREVISTA PRODUZIONE OV", "0", "STORE DATA PREVISTA PRODUZIONE OV", C::Testo},
+    {"CALCOLO VOLUME COLLO", "0", "CALCOLO VOLUME COLLO", C::Testo},
+    {"PESO VOLUME COLLO DA ARTICOLO MAGAZZINO", "0", "PESO VOLUME COLLO DA ARTICOLO MAGAZZINO", C::Testo},
+    {"PREZZO SOST.1°LIV. IN PREZZO PER COMPON.", "0", "PREZZO SOST.1°LIV. IN PREZZO PER COMPON.", C::Testo},
+    {"BLOCCA ESPLOSIONE RIGHE GRAFICHE", "1", "BLOCCA ESPLOSIONE RIGHE GRAFICHE", C::Testo},
+    {"STATO ESTESO COLLO MINIMO PER REVOCHE", "0", "STATO ESTESO COLLO MINIMO PER REVOCHE", C::Testo},
+    {"STATO ORDINE PER ABBINAMENTO TRASVERSALE", "0", "STATO ORDINE PER ABBINAMENTO TRASVERSALE", C::Testo},
+    {"SPACCA DDT/FATT CON PROG CONSEGNA", "0", "SPACCA DDT/FATT CON PROG CONSEGNA", C::Testo},
+    {"CIFRE DOPO VIRGOLA", "4", "CIFRE DOPO VIRGOLA", C::Testo},
+    {"FORMAT DOPO VIRGOLA", "0", "FORMAT DOPO VIRGOLA", C::Testo},
+    {"SIMBOLO MIGLIAIA", "0", "SIMBOLO MIGLIAIA", C::Testo},
+    {"SIMBOLO MIGLIAIA IMPORTI", "0", "SIMBOLO MIGLIAIA IMPORTI", C::Testo},
+    {"UTILIZZO SNAPSHOT", "0", "UTILIZZO SNAPSHOT", C::Uguale1},
+    {"STATO MAX OF PER AUTO UPD DATA", "0", "STATO MAX OF PER AUTO UPD DATA", C::Testo},
+    {"STATO MAX OP PER AUTO UPD DATA", "0", "STATO MAX OP PER AUTO UPD DATA", C::Testo},
+    {"STATO OF PER OV IMPEGNATO", "0", "STATO OF PER OV IMPEGNATO", C::Testo},
+    {"STATO OP PER OV IMPEGNATO", "0", "STATO OP PER OV IMPEGNATO", C::Testo},
+};
+static_assert(std::size(ParametriPigri) == static_cast<std::size_t>(KLDatoPigro::Numero),
+              "one row per lazily read parameter");
+
+} // namespace
+
+const KLParametroPigro& TKLGesDatiAziendali::ParametroPigro(KLDatoPigro dato) {
+    return ParametriPigri[static_cast<std::size_t>(dato)];
 }
 
-const std::string& TKLGesDatiAziendali::LeggiPigroSenzaInserire(Pigro& p, const char* dato) {
-    if (!p.letto) {
-        p.valore = GetValoreAziendale("*", "*", dato);
-        p.letto = true;
+const rtl::Variant& TKLGesDatiAziendali::ValorePigro(KLDatoPigro dato) {
+    ValoreLetto& letto = FPigri[static_cast<std::size_t>(dato)];
+    if (letto.letto) return letto.valore;
+    const KLParametroPigro& p = ParametroPigro(dato);
+    auto leggi = [&] {
+        return p.Valore == nullptr ? GetValoreAziendale("*", "*", p.Dato)
+                                   : GetSetValoreAziendale("*", "*", p.Dato, p.Valore, p.DsValore);
+    };
+    switch (p.Conversione) {
+    case KLConversioneDato::Testo:
+        letto.valore = rtl::Variant(leggi());
+        break;
+    case KLConversioneDato::Uguale1:
+        letto.valore = rtl::Variant(leggi() == "1");
+        break;
+    case KLConversioneDato::Uguale0:
+        letto.valore = rtl::Variant(leggi() == "0");
+        break;
+    case KLConversioneDato::Intero:
+        letto.valore = rtl::Variant(rtl::StrToInt(leggi()));
+        break;
+    case KLConversioneDato::InteroOSei: {
+        int32_t n = 6;
+        try {
+            if (!rtl::TryStrToInt(leggi(), n)) n = 6;
+        } catch (const std::exception&) {
+            n = 6;
+        }
+        letto.valore = rtl::Variant(n);
+        break;
     }
-    return p.valore;
+    }
+    letto.letto = true;
+    return letto.valore;
 }
 
-bool TKLGesDatiAziendali::GestioneCicli() {
-    return LeggiPigroSenzaInserire(FGestioneCicli, "GESTIONE CICLI") == "1";
+char TKLGesDatiAziendali::CarattereTACP(std::size_t posizione) {
+    const std::string& valore = ValorePigro(KLDatoPigro::TipoAbbinamentoCicloPassivo).AsString();
+    return posizione <= valore.size() ? valore[posizione - 1] : '0';
 }
-bool TKLGesDatiAziendali::GestioneCicliAlternativi() {
-    return LeggiPigro(FGestioneCicliAlternativi, "GESTIONE CICLI ALTERNATIVI", "0",
-                      "SE VALE 1 ATTIVA LA GESTIONE DEI CICLI ALTERNATIVI") == "1";
-}
-bool TKLGesDatiAziendali::VestizioneContenitori() {
-    return LeggiPigro(FVestizioneContenitori, "VESTIZIONE_CON_CONTENITORI", "",
-                      "UTILIZZA I CONTENITORI NELLE STORE DI VESTIZIONE") == "1";
-}
-bool TKLGesDatiAziendali::DPArticoloNeutroPrezziOVSoloSeAssente() {
-    return LeggiPigroSenzaInserire(FDPArticoloNeutro, "DP ARTICOLO NEUTRO SOLO SE ASSENTE") == "1";
-}
-std::string TKLGesDatiAziendali::PAESPDBUSAMODELLORADICE() {
-    return LeggiPigroSenzaInserire(FUsaModelloRadice, "ESP DB USA MODELLO RADICE");
-}
-std::string TKLGesDatiAziendali::PAESPDBRADICEPRIMOLIV() {
-    return LeggiPigro(FRadicePrimoLiv, "ESP DB RADICE PRIMO LIV", "0",
-                      "0-NON BLOCCA L'ESPLOSIONE DI UNA RIGA ORDINE PRIMA "
-                      "GESTITA AL MONTAGGIO");
-}
-bool TKLGesDatiAziendali::ESPDBFERMASEACQUISTO() {
-    return LeggiPigro(FFermaSeAcquisto, "ESP DB FERMA SE ACQUISTO", "0",
-                      "0-PROSEGUI ESPLOSIONE SUI FIGLI; 1-FERMA ESPLOSIONE SUI FIGLI") == "1";
-}
-std::string TKLGesDatiAziendali::pa_db_Unita_misura_tempi() {
-    return LeggiPigro(FUnitaMisuraTempi, "UNITA DI MISURA DEI TEMPI", "0", "0: secondi; 1:minuti,secondi");
-}
-std::string TKLGesDatiAziendali::pa_db_Arrotondamento_decimale() {
-    return LeggiPigro(FArrotondamentoDecimale, "ARROTONDAMENTO DECIMALE", "2", "Num. Cifre decimali");
-}
-std::string TKLGesDatiAziendali::ValoriNonSignificativiInPrezziOV() {
-    return LeggiPigro(FValoriNonSignificativi, "VALORI NON SIGNIFICATIVI IN PREZZI OV", "0",
-                      "0: USO IL PRIMO NON SIGNIFICATIVO IN GRIGLIA; 1: USO IL "
-                      "PRIMO NON SIGNIFICATIVO A LISTINO");
-}
-int TKLGesDatiAziendali::NCifreCodiceCollo() {
-    try {
-        int n = 6;
-        if (rtl::TryStrToInt(LeggiPigro(FNCifreCodiceCollo, "N. CIFRE CODICE COLLO", "6",
-                                        "Per n=6 se > 1000000 inizia la numerazione con le lettere"),
-                             n))
-            return n;
-    } catch (const std::exception&) {
+
+bool TKLGesDatiAziendali::snapshot_isolation_on() {
+    if (!FSnapshotLetto) {
+        FSnapshot = false;
+        if (ValorePigro(KLDatoPigro::UtilizzoSnapshot).AsBoolean()) {
+            // A catalogue view of SQL Server; any failure (another engine, no
+            // rights on the view) means no snapshot isolation.
+            try {
+                TQueryW9 q;
+                q.SetConnection(FDatabase);
+                q.SQL.Add(KL_SQL_SERVER(
+                    "SELECT snapshot_isolation_state FROM sys.databases WHERE name = DB_NAME() "));
+                q.Open();
+                FSnapshot = !q.IsEmpty() && q.Fields(0)->AsInteger() == 1;
+            } catch (const std::exception&) {
+                FSnapshot = false;
+            }
+        }
+        FSnapshotLetto = true;
     }
-    return 6;
+    return FSnapshot;
 }
-int TKLGesDatiAziendali::ZoomDefaultAnteprima() {
-    return rtl::StrToInt(
-        LeggiPigro(FZoomDefaultAnteprima, "ZOOM DEFAULT ANTEPRIMA", "100", "ZOOM DI DEFAULT IN ANTEPRIMA"));
+
+int TKLGesDatiAziendali::IDLogEventiAutomatici() {
+    if (FIDLogEventiAutomatici < 0) FIDLogEventiAutomatici = 0;
+    return FIDLogEventiAutomatici;
 }
 
 // ---------------------------------------------------------------- week numbers
@@ -528,9 +602,9 @@ rtl::TDateTime TKLGesDatiAziendali::KLDtIni(int anno, int settimana) const {
 std::string TKLGesDatiAziendali::LeggiValoreDiretto(const std::string& Dato) {
     TQueryW9 q;
     q.SetConnection(FDatabase);
-    q.SQL.Add("SELECT valore FROM tab_valori_aziendali WHERE c_gruppo_utenti = "
-              ":c_gruppo_utenti  AND c_programma = "
-              ":c_programma  AND dato = :dato ");
+    q.SQL.Add(KL_SQL("SELECT valore FROM tab_valori_aziendali WHERE c_gruppo_utenti = "
+                     ":c_gruppo_utenti  AND c_programma = "
+                     ":c_programma  AND dato = :dato "));
     q.ParamByName("c_gruppo_utenti")->SetAsAnsiString("*");
     q.ParamByName("c_programma")->SetAsAnsiString("*");
     q.ParamByName("dato")->SetAsAnsiString(Dato);
@@ -561,7 +635,7 @@ void TKLGesDatiAziendali::InizializzaOggetti(bool /*ControlloPATCH*/, bool /*PCo
     {
         TQueryW9 q;
         q.SetConnection(FDatabase);
-        q.SQL.Add("select patindex('%2000%',substring(@@version,1,26)) ");
+        q.SQL.Add(KL_SQL("select patindex('%2000%',substring(@@version,1,26)) "));
         q.Open();
         SQLVersion2000 = !q.IsEmpty() && q.Fields(0)->AsInteger() != 0;
     }
@@ -604,12 +678,12 @@ void TKLGesDatiAziendali::LeggiVersioni() {
     {
         TQueryW9 q;
         q.SetConnection(FDatabase);
-        q.SQL.Add("SELECT TOP 1 fg_tipo_db,        server_db_prova_rif, "
-                  "db_prova_rif,        "
-                  "server_db_archiviazione_rif, db_archiviazione_rif,        "
-                  "server_db_ufficiale_rif, "
-                  "db_ufficiale_rif FROM   versioni ORDER BY c_main DESC, c_minor "
-                  "DESC, c_maint DESC, c_build DESC  ");
+        q.SQL.Add(KL_SQL("SELECT TOP 1 fg_tipo_db,        server_db_prova_rif, "
+                         "db_prova_rif,        "
+                         "server_db_archiviazione_rif, db_archiviazione_rif,        "
+                         "server_db_ufficiale_rif, "
+                         "db_ufficiale_rif FROM   versioni ORDER BY c_main DESC, c_minor "
+                         "DESC, c_maint DESC, c_build DESC  "));
         q.Open();
         if (q.IsEmpty()) {
             TipoDatabase = 0;
@@ -627,10 +701,10 @@ void TKLGesDatiAziendali::LeggiVersioni() {
     }
     TQueryW9 q;
     q.SetConnection(FDatabase);
-    q.SQL.Add("SELECT TOP 1 c_main, c_minor, c_maint, c_build, cliente FROM versioni "
-              "ORDER BY CAST(c_main AS INT) DESC, CAST(c_minor AS INT) DESC, "
-              "CAST(c_maint AS INT) DESC, "
-              "CAST(c_build AS INT) DESC");
+    q.SQL.Add(KL_SQL("SELECT TOP 1 c_main, c_minor, c_maint, c_build, cliente FROM versioni "
+                     "ORDER BY CAST(c_main AS INT) DESC, CAST(c_minor AS INT) DESC, "
+                     "CAST(c_maint AS INT) DESC, "
+                     "CAST(c_build AS INT) DESC"));
     q.Open();
     if (q.IsEmpty()) {
         VersioneDB.clear();
@@ -666,14 +740,14 @@ void TKLGesDatiAziendali::ImpostaDatiUtente(const std::string& ps_Utente) {
     {
         TQueryW9 q;
         q.SetConnection(FDatabase);
-        q.SQL.Add("SELECT path_pdf_temporanei, riga_comando_stampa_pdf, "
-                  "riga_comando_stampa_pdf_batch, "
-                  "fg_import_automatico_ord_gra, c_agente_ut, "
-                  "fg_controllo_attivita, n_timer_controllo_attivita, "
-                  "fg_layout_righe_oc, fg_stato_minimo_dettaglio_righe, "
-                  "fg_layout_modificabile_righe, "
-                  "c_agente_vecchio , fg_solo_ditta_login FROM tab_utenti WHERE "
-                  "c_utente = :c_utente");
+        q.SQL.Add(KL_SQL("SELECT path_pdf_temporanei, riga_comando_stampa_pdf, "
+                         "riga_comando_stampa_pdf_batch, "
+                         "fg_import_automatico_ord_gra, c_agente_ut, "
+                         "fg_controllo_attivita, n_timer_controllo_attivita, "
+                         "fg_layout_righe_oc, fg_stato_minimo_dettaglio_righe, "
+                         "fg_layout_modificabile_righe, "
+                         "c_agente_vecchio , fg_solo_ditta_login FROM tab_utenti WHERE "
+                         "c_utente = :c_utente"));
         q.ParamByName("c_utente")->SetAsAnsiString(ps_Utente);
         q.Open();
         if (!q.IsEmpty()) {
@@ -703,8 +777,8 @@ void TKLGesDatiAziendali::ImpostaDatiUtente(const std::string& ps_Utente) {
     {
         TQueryW9 q;
         q.SetConnection(FDatabase);
-        q.SQL.Add("SELECT c_gruppo_utenti FROM tab_utenti_abilitazioni WHERE "
-                  "c_utente = :c_utente");
+        q.SQL.Add(KL_SQL("SELECT c_gruppo_utenti FROM tab_utenti_abilitazioni WHERE "
+                         "c_utente = :c_utente"));
         q.ParamByName("c_utente")->SetAsAnsiString(ps_Utente);
         q.Open();
         GruppiAbilitati.clear();
@@ -713,8 +787,8 @@ void TKLGesDatiAziendali::ImpostaDatiUtente(const std::string& ps_Utente) {
     }
     TQueryW9 q;
     q.SetConnection(FDatabase);
-    q.SQL.Add("SELECT argomento,classe FROM settaggio_log WHERE utente_log = "
-              ":utente_log");
+    q.SQL.Add(KL_SQL("SELECT argomento,classe FROM settaggio_log WHERE utente_log = "
+                     ":utente_log"));
     q.ParamByName("utente_log")->SetAsAnsiString(ps_Utente);
     q.Open();
     if (FKLGesAPPENV != nullptr) {
@@ -730,8 +804,7 @@ void TKLGesDatiAziendali::ImpostaDatiUtente(const std::string& ps_Utente) {
 
 bool TKLGesDatiAziendali::LayoutRigheModificabile() {
     if (FLayoutModificabile != 0) return FLayoutModificabile == 2;
-    return LeggiPigro(FRigheLayoutModificabile, "RIGHE 2 LAYOUT MODIFICABILE", "1",
-                      "RIGHE 2 LAYOUT MODIFICABILE") == "1";
+    return ValorePigro(KLDatoPigro::Righe2LayoutModificabile).AsBoolean();
 }
 
 // ---------------------------------------------------------------- company of
@@ -740,8 +813,8 @@ bool TKLGesDatiAziendali::LayoutRigheModificabile() {
 void TKLGesDatiAziendali::LeggiDatiDitta() {
     TQueryW9 q;
     q.SetConnection(FDatabase);
-    q.SQL.Add("SELECT D.c_ditta, D.colore_ditta_rgb, sigla_sped_ditta FROM ditte "
-              "D WHERE D.c_ditta = :c_ditta ");
+    q.SQL.Add(KL_SQL("SELECT D.c_ditta, D.colore_ditta_rgb, sigla_sped_ditta FROM ditte "
+                     "D WHERE D.c_ditta = :c_ditta "));
     q.ParamByName("c_ditta")->SetAsInteger(FAppUserDitta);
     q.Open();
     if (q.IsEmpty()) {
@@ -771,11 +844,11 @@ bool TKLGesDatiAziendali::AppUserPerTutteDitte() {
     if (!FPerTutteDitte) {
         TQueryW9 q;
         q.SetConnection(FDatabase);
-        q.SQL.Add("SELECT count(A.c_ditta) as tot_ditte, count(C.c_ditta) as "
-                  "n_ditte_abilitate FROM ditte A LEFT "
-                  "JOIN tab_utenti_ditte C  ON A.c_ditta = C.c_ditta   AND "
-                  "C.c_utente = :c_utente WHERE "
-                  "A.annullato = 0 ");
+        q.SQL.Add(KL_SQL("SELECT count(A.c_ditta) as tot_ditte, count(C.c_ditta) as "
+                         "n_ditte_abilitate FROM ditte A LEFT "
+                         "JOIN tab_utenti_ditte C  ON A.c_ditta = C.c_ditta   AND "
+                         "C.c_utente = :c_utente WHERE "
+                         "A.annullato = 0 "));
         q.ParamByName("c_utente")->SetAsAnsiString(AppUser);
         q.Open();
         FPerTutteDitte = !SoloDittaLogin && q.FieldByName("tot_ditte")->AsInteger() ==
@@ -789,8 +862,8 @@ rtl::TDateTime TKLGesDatiAziendali::DataOdierna() {
     if (oggi != FDataComputer) {
         TQueryW9 q;
         q.SetConnection(FDatabase);
-        q.SQL.Add("SELECT YEAR(GETDATE()) AS anno, MONTH (GETDATE()) as mese, "
-                  "DAY(GETDATE()) as giorno");
+        q.SQL.Add(KL_SQL("SELECT YEAR(GETDATE()) AS anno, MONTH (GETDATE()) as mese, "
+                         "DAY(GETDATE()) as giorno"));
         q.Open();
         FDataOdierna = rtl::EncodeDate(q.FieldByName("anno")->AsInteger(), q.FieldByName("mese")->AsInteger(),
                                        q.FieldByName("giorno")->AsInteger());

@@ -8,6 +8,8 @@
 // inserted with its default value and description. Parameter names compare
 // without letter case (and without trailing blanks), as SQL Server compares them;
 // groups compare exactly.
+#include <array>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +19,7 @@
 #include "core/TObjectW9.h"
 #include "core/TQueryW9.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Variant.h"
 
 class KLDatabase;
 class KLAPPENV;
@@ -34,6 +37,82 @@ public:
 class TKLProgramma : public TObjectW9 {
 public:
     std::map<std::string, std::unique_ptr<TKLDatoDatiAziendali>> FListaDati;
+};
+
+// Company parameters read on first use after Init (group "*", program "*").
+enum class KLDatoPigro : int {
+    // used by the engines
+    GestioneCicli,
+    GestioneCicliAlternativi,
+    VestizioneContenitori,
+    DPArticoloNeutroPrezziOVSoloSeAssente,
+    PAESPDBUSAMODELLORADICE,
+    PAESPDBRADICEPRIMOLIV,
+    ESPDBFERMASEACQUISTO,
+    pa_db_Unita_misura_tempi,
+    pa_db_Arrotondamento_decimale,
+    ValoriNonSignificativiInPrezziOV,
+    NCifreCodiceCollo,
+    ZoomDefaultAnteprima,
+    // kept for the ERP's programs, read by no operation of this library
+    ProactiveDiffGiorniProtSped,
+    LeadTimeOrdineDtMaxConferma,
+    MarchioPreferenzialePerGenOF,
+    GestioneLavorazioneContoLavoro,
+    ImportaMaterialiInContoLavoro,
+    DateOrdineFornitoreDaProposte,
+    DateOrdineProduzioneDaPPP,
+    EliminazioneProposteProduzione,
+    StatoOrdineInAnnullamentoRilasci,
+    GestioneRevocheColliOrdiniAnnullati,
+    GestioneRevocheColliTrasversale,
+    ControlloOFSt0InEliminaPPP,
+    CostruzioneDataPrevistaProduzioneOV,
+    TipoAbbinamentoCicloPassivo,
+    TipologiaLegameImpOrdineGraf,
+    TipoVarCriLTPeggiore,
+    CategoriaVarCriLTPeggiore,
+    ValoreVarCriLTPeggiore,
+    Righe2LayoutModificabile,
+    AssegnazioneAreaParcheggio,
+    PathJsonDistinta,
+    CalendarioPerStorico,
+    ControlloProduzioneAcquisti,
+    NumeroCifrePerArrotondamenti,
+    StoreDataPrevistaProduzioneOV,
+    CalcoloVolumeCollo,
+    PesoVolumeColloDaArticoloMagazzino,
+    PrezzoSost1LivInPrezzoPerCompon,
+    BloccaEsplosioneRigheGrafiche,
+    StatoEstesoColloMinimoPerRevoche,
+    StatoOrdinePerAbbinamentoTrasversale,
+    SpaccaDdtFattConProgConsegna,
+    CifreDopoVirgola,
+    FormatDopoVirgola,
+    SimboloMigliaia,
+    SimboloMigliaiaImporti,
+    UtilizzoSnapshot,
+    StatoMaxOFPerAutoUpdData,
+    StatoMaxOPPerAutoUpdData,
+    StatoOFPerOVImpegnato,
+    StatoOPPerOVImpegnato,
+    Numero // how many there are
+};
+
+// How the text of a lazily read parameter becomes its value.
+enum class KLConversioneDato {
+    Testo,     // kept as text
+    Uguale1,   // true exactly when the text is "1"
+    Uguale0,   // true exactly when the text is "0"
+    Intero,    // text to integer; a non-numeric text raises rtl::EConvertError
+    InteroOSei // text to integer; 6 when reading or converting fails
+};
+
+struct KLParametroPigro {
+    const char* Dato;
+    const char* Valore;   // default; nullptr: only read, never inserted
+    const char* DsValore; // description stored with the default
+    KLConversioneDato Conversione;
 };
 
 class TKLGesDatiAziendali : public TObjectW9MT {
@@ -113,18 +192,81 @@ public:
     int STATO_MAX_COLLO_PER_RIPRISTINO_STATO_PROD = 35;
 
     // ---- parameters read on first use after Init
-    bool GestioneCicli();
-    bool GestioneCicliAlternativi();
-    bool VestizioneContenitori();
-    bool DPArticoloNeutroPrezziOVSoloSeAssente();
-    std::string PAESPDBUSAMODELLORADICE();
-    std::string PAESPDBRADICEPRIMOLIV();
-    bool ESPDBFERMASEACQUISTO();
-    std::string pa_db_Unita_misura_tempi();
-    std::string pa_db_Arrotondamento_decimale();
-    std::string ValoriNonSignificativiInPrezziOV();
-    int NCifreCodiceCollo();
-    int ZoomDefaultAnteprima();
+    // The parameter behind a lazily read value: name, default, description, conversion.
+    static const KLParametroPigro& ParametroPigro(KLDatoPigro dato);
+    // The converted value, read with GetSetValoreAziendale (GetValoreAziendale
+    // for the parameters that are never inserted) the first time it is asked
+    // for after Init and answered from memory until the next Init.
+    const rtl::Variant& ValorePigro(KLDatoPigro dato);
+
+    bool GestioneCicli() { return ValorePigro(KLDatoPigro::GestioneCicli).AsBoolean(); }
+    bool GestioneCicliAlternativi() { return ValorePigro(KLDatoPigro::GestioneCicliAlternativi).AsBoolean(); }
+    bool VestizioneContenitori() { return ValorePigro(KLDatoPigro::VestizioneContenitori).AsBoolean(); }
+    bool DPArticoloNeutroPrezziOVSoloSeAssente() {
+        return ValorePigro(KLDatoPigro::DPArticoloNeutroPrezziOVSoloSeAssente).AsBoolean();
+    }
+    std::string PAESPDBUSAMODELLORADICE() {
+        return ValorePigro(KLDatoPigro::PAESPDBUSAMODELLORADICE).AsString();
+    }
+    std::string PAESPDBRADICEPRIMOLIV() { return ValorePigro(KLDatoPigro::PAESPDBRADICEPRIMOLIV).AsString(); }
+    bool ESPDBFERMASEACQUISTO() { return ValorePigro(KLDatoPigro::ESPDBFERMASEACQUISTO).AsBoolean(); }
+    std::string pa_db_Unita_misura_tempi() {
+        return ValorePigro(KLDatoPigro::pa_db_Unita_misura_tempi).AsString();
+    }
+    std::string pa_db_Arrotondamento_decimale() {
+        return ValorePigro(KLDatoPigro::pa_db_Arrotondamento_decimale).AsString();
+    }
+    std::string ValoriNonSignificativiInPrezziOV() {
+        return ValorePigro(KLDatoPigro::ValoriNonSignificativiInPrezziOV).AsString();
+    }
+    int NCifreCodiceCollo() { return ValorePigro(KLDatoPigro::NCifreCodiceCollo).AsInteger(); }
+    int ZoomDefaultAnteprima() { return ValorePigro(KLDatoPigro::ZoomDefaultAnteprima).AsInteger(); }
+
+    // "CALCOLO VOLUME COLLO" at "1" and at "2".
+    bool CalcoloVolumeCollo1() { return ValorePigro(KLDatoPigro::CalcoloVolumeCollo).AsString() == "1"; }
+    bool CalcoloVolumeCollo2() { return ValorePigro(KLDatoPigro::CalcoloVolumeCollo).AsString() == "2"; }
+
+    // "TIPO ABBINAMENTO CICLO PASSIVO": one-character flags by position; a
+    // position beyond the value's length counts as "0".
+    std::string TIPOABBINAMENTOCICLOPASSIVOAE() { return std::string(1, CarattereTACP(1)); }
+    std::string TIPOABBINAMENTOCICLOPASSIVOAS() { return std::string(1, CarattereTACP(2)); }
+    bool TACPControlloDatiAnagraficiOp() { return CarattereTACP(3) == '1'; }
+    bool TACPControlloCentroLavoroOp() { return CarattereTACP(4) == '1'; }
+    bool TACPControlloDimSezionaturaOp() { return CarattereTACP(5) == '1'; }
+    bool TACPControlloPartProgramOp() { return CarattereTACP(6) == '1'; }
+    bool TACPControlloDatiAnagraficiSovrascrittiOp() { return CarattereTACP(7) == '1'; }
+    bool TACPControlloDatiSpecificiOp() { return CarattereTACP(8) == '1'; }
+    bool TACPControlloDatiAnagraficiCl() { return CarattereTACP(9) == '1'; }
+    bool TACPControlloDimSezionaturaCl() { return CarattereTACP(10) == '1'; }
+    bool TACPControlloPartProgramCl() { return CarattereTACP(11) == '1'; }
+    bool TACPControlloDatiAnagraficiSovrascrittiCl() { return CarattereTACP(12) == '1'; }
+    bool TACPControlloDatiSpecificiCl() { return CarattereTACP(13) == '1'; }
+    bool TACPControlloDatiAnagraficiAc() { return CarattereTACP(14) == '1'; }
+    bool TACPControlloDimSezionaturaAc() { return CarattereTACP(15) == '1'; }
+    bool TACPControlloPartProgramAc() { return CarattereTACP(16) == '1'; }
+    bool TACPControlloDatiAnagraficiSovrascrittiAc() { return CarattereTACP(17) == '1'; }
+    bool TACPControlloDatiSpecificiAc() { return CarattereTACP(18) == '1'; }
+    bool TACPControlloDatiRisorseTempiOp() { return CarattereTACP(19) == '1'; }
+    bool TACPControlloDatiAnagraficiCicloOp() { return CarattereTACP(20) == '1'; }
+    bool TACPControlloDatiAnagraficiCicloCl() { return CarattereTACP(21) == '1'; }
+    std::string TIPOABBINAMENTOCICLOPASSIVOAL() { return std::string(1, CarattereTACP(22)); }
+
+    // True when "UTILIZZO SNAPSHOT" is "1" and the database has snapshot
+    // isolation switched on; false when the state cannot be read (as on the
+    // embedded engine). Read on first use after Init.
+    bool snapshot_isolation_on();
+
+    // Number of the automatic-events log: -1 until first read, then 0.
+    int IDLogEventiAutomatici();
+
+    // Ask a question of the dialog hook only once; setting it clears the
+    // already-asked flag.
+    bool UnicaRichiestaSuDialog() const { return FUnicaRichiestaSuDialog; }
+    void SetUnicaRichiestaSuDialog(bool value) {
+        FUnicaRichiestaSuDialog = value;
+        RichiestaSuDialogFatta = false;
+    }
+    bool RichiestaSuDialogFatta = false;
 
     // ---- configuration file (read by InizializzaOggetti)
     void InizializzaOggetti(bool ControlloPATCH, bool PControllaUtenti, bool PControllaIniFile,
@@ -225,13 +367,12 @@ private:
     void LeggiVersioni();
     void LeggiDatiDitta();
 
-    // A lazily read parameter.
-    struct Pigro {
+    char CarattereTACP(std::size_t posizione);
+
+    struct ValoreLetto {
         bool letto = false;
-        std::string valore;
+        rtl::Variant valore;
     };
-    const std::string& LeggiPigro(Pigro& p, const char* dato, const char* valore, const char* ds);
-    const std::string& LeggiPigroSenzaInserire(Pigro& p, const char* dato);
 
     KLDatabase* FDatabase;
     KLAPPENV* FKLGesAPPENV;
@@ -242,9 +383,11 @@ private:
     TKLProgramma* FProgrammaNeutro = nullptr;
     TQueryW9 FQueryCustomizeFormArray;
 
-    Pigro FGestioneCicli, FGestioneCicliAlternativi, FVestizioneContenitori, FDPArticoloNeutro,
-        FUsaModelloRadice, FRadicePrimoLiv, FFermaSeAcquisto, FUnitaMisuraTempi, FArrotondamentoDecimale,
-        FValoriNonSignificativi, FNCifreCodiceCollo, FZoomDefaultAnteprima, FRigheLayoutModificabile;
+    std::array<ValoreLetto, static_cast<std::size_t>(KLDatoPigro::Numero)> FPigri;
+    bool FSnapshotLetto = false;
+    bool FSnapshot = false;
+    int FIDLogEventiAutomatici = -1;
+    bool FUnicaRichiestaSuDialog = false;
 
     std::string FDBPassword;
     std::string FDBPasswordStorico;
