@@ -88,21 +88,51 @@ std::string Connection::DescribeForLog() const {
 }
 
 std::string MaskPassword(const std::string& connectString) {
+    // Attributes are "key=value" separated by ';'; a value in braces may itself hold ';'
+    // and '}' written twice, so the brace form is read to its closing brace.
     std::string out;
-    size_t start = 0;
-    while (start < connectString.size()) {
-        size_t end = connectString.find(';', start);
-        if (end == std::string::npos) end = connectString.size();
-        std::string part = connectString.substr(start, end - start);
-        size_t eq = part.find('=');
-        if (eq != std::string::npos) {
-            std::string key = rtl::Trim(std::string_view(part).substr(0, eq));
-            if (rtl::SameText(key, "PWD") || rtl::SameText(key, "Password"))
-                part = part.substr(0, eq + 1) + "***";
+    size_t pos = 0;
+    const size_t n = connectString.size();
+    while (pos < n) {
+        size_t eq = connectString.find('=', pos);
+        size_t semi = connectString.find(';', pos);
+        if (eq == std::string::npos || (semi != std::string::npos && semi < eq)) {
+            size_t end = semi == std::string::npos ? n : semi + 1;
+            out.append(connectString, pos, end - pos);
+            pos = end;
+            continue;
         }
-        out += part;
-        if (end < connectString.size()) out += ';';
-        start = end + 1;
+        std::string key = rtl::Trim(std::string_view(connectString).substr(pos, eq - pos));
+        size_t valueStart = eq + 1;
+        size_t first = valueStart;
+        while (first < n && connectString[first] == ' ')
+            ++first;
+        size_t valueEnd;
+        if (first < n && connectString[first] == '{') {
+            valueEnd = first + 1;
+            while (valueEnd < n) {
+                if (connectString[valueEnd] == '}') {
+                    if (valueEnd + 1 < n && connectString[valueEnd + 1] == '}') {
+                        valueEnd += 2;
+                        continue;
+                    }
+                    ++valueEnd;
+                    break;
+                }
+                ++valueEnd;
+            }
+            size_t next = connectString.find(';', valueEnd);
+            valueEnd = next == std::string::npos ? n : next;
+        } else {
+            valueEnd = semi == std::string::npos ? n : semi;
+        }
+        out.append(connectString, pos, valueStart - pos);
+        if (rtl::SameText(key, "PWD") || rtl::SameText(key, "Password"))
+            out += "***";
+        else
+            out.append(connectString, valueStart, valueEnd - valueStart);
+        if (valueEnd < n) out += ';';
+        pos = valueEnd + 1;
     }
     return out;
 }

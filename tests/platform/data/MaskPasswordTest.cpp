@@ -1,0 +1,29 @@
+#include "platform/data/Connection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct MaskCase {
+    const char* input;
+    const char* expected;
+};
+
+class MaskPasswordTest : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(MaskPasswordTest, HidesEveryPasswordValue) {
+    EXPECT_EQ(data::MaskPassword(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConnectStrings, MaskPasswordTest,
+    ::testing::Values(MaskCase{"Server=h;UID=sa;PWD=secret;Database=d", "Server=h;UID=sa;PWD=***;Database=d"},
+                      MaskCase{"Password=secret", "Password=***"},
+                      MaskCase{"pwd = secret;APP=x", "pwd =***;APP=x"},
+                      // A braced value may hold ';' and a doubled '}': none of it may show.
+                      MaskCase{"UID=u;PWD={a;b}};c};Database=d", "UID=u;PWD=***;Database=d"},
+                      MaskCase{"PWD={x;y}", "PWD=***"},
+                      MaskCase{"Driver={FreeTDS};Server=h", "Driver={FreeTDS};Server=h"}, MaskCase{"", ""},
+                      MaskCase{"no attributes here", "no attributes here"}));
+
+} // namespace
