@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the sample caller.
+# Sets up, builds everything, makes the demo database and runs the sample caller against it:
+# both versions, then a pass-through query printed as the XML data packet.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 build="${KELO_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELO_TESTS=OFF -DKELO_BENCH=OFF
 cmake --build "$build" --parallel "$(nproc)"
-"$build/bin/kelo-caller" --help
+# A fresh demo database every run.
+rm -f "$build/demo/kelo-demo.db" "$build/demo/kelo-demo.db-aux"
+cmake --build "$build" --target demo-database
+database="$build/demo/kelo-demo.db"
+echo "Demo database: $database"
+"$build/bin/kelo-caller" --local-db "$database" \
+  versions \
+  sql "SELECT c_ditta, ds_ditta, c_magazzino_principale FROM ditte ORDER BY c_ditta" \
+  sql "SELECT c_valuta, c_valuta_riferimento, dt_cambio, im_cambio_del_giorno FROM tab_cambi_giornalieri ORDER BY c_valuta"

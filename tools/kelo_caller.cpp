@@ -1,18 +1,308 @@
-// Sample caller: drives the library only through its public automation interface.
-#include <cstdio>
-#include <cstring>
+// Sample caller: loads the library, obtains the root object through get_InstanceByName and calls
+// its members only through IDispatch by name (GetIDsOfNames + Invoke), as a scripting host does.
+//
+//   kelo-caller [--library FILE] [--login USER] [CONNECTION] COMMAND...
+#include "platform/com/Bstr.h"
+#include "platform/com/Dispatch.h"
+#include "platform/com/Variant.h"
 
-static void usage() {
-    std::puts("usage: kelo-caller [--help]\n"
-              "  --help   print this text");
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Usage(std::FILE* out) {
+    std::fputs("usage: kelo-caller [--library FILE] [--login USER] [CONNECTION] COMMAND...\n"
+               "\n"
+               "Loads libkelo.so (default: ../lib/libkelo.so next to this program), obtains the root\n"
+               "object with get_InstanceByName(\"ivkkelo\") and calls it through IDispatch by name.\n"
+               "\n"
+               "CONNECTION (at most one):\n"
+               "  --local-db FILE [--connect-string TEXT]\n"
+               "                      ConnettiLocalDB: the embedded database file\n"
+               "  --ini               Connetti: the configuration file KELO.INI of the user\n"
+               "                      ($XDG_CONFIG_HOME/Ombrix/Kelo/KELO.INI)\n"
+               "  --server NAME --database NAME [--user NAME] [--packet-size N] [--trusted]\n"
+               "                      ConnettiDaParametri: SQL Server; the password is read from the\n"
+               "                      environment variable KELO_DB_PASSWORD\n"
+               "  --login USER        AutenticazioneKelo before connecting (the user whose settings\n"
+               "                      apply); its password from KELO_LOGIN_PASSWORD\n"
+               "\n"
+               "COMMANDS (run in order):\n"
+               "  versions            print versione_dll and versione_db\n"
+               "  sql TEXT            run TEXT on the database (GetSQLResult) and print the XML data packet\n"
+               "\n"
+               "On a failure the error description is printed and the exit status is 1 (2 for bad usage).\n",
+               out);
 }
 
-int main(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
-        usage();
-        return 0;
+struct Failure {
+    std::string text;
+};
+
+// An argument of a member, in the caller's order.
+VARIANT Text(const std::string& value) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    v.bstrVal = com::AllocBstrAlways(value);
+    return v;
+}
+VARIANT Integer(std::int32_t value) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = value;
+    return v;
+}
+VARIANT Boolean(bool value) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BOOL;
+    v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+    return v;
+}
+
+std::string HexCode(HRESULT hr) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(hr));
+    return buf;
+}
+
+// Late-bound calls on one IDispatch.
+class LateBound {
+public:
+    explicit LateBound(IDispatch* object) : object_(object) {}
+    LateBound(const LateBound&) = delete;
+    LateBound& operator=(const LateBound&) = delete;
+    ~LateBound() {
+        if (object_) object_->Release();
     }
-    std::fprintf(stderr, "unknown command: %s\n", argv[1]);
-    usage();
-    return 2;
+
+    // Calls a method or reads a property by name; the result converted to text.
+    std::string Call(const std::string& name, WORD flags, std::vector<VARIANT> args = {}) {
+        std::u16string wide(name.begin(), name.end());
+        LPOLESTR names[] = {wide.data()};
+        DISPID dispid = DISPID_UNKNOWN;
+        HRESULT hr = object_->GetIDsOfNames(IID_NULL, names, 1, 0, &dispid);
+        if (FAILED(hr)) {
+            Clear(args);
+            throw Failure{name + ": unknown member (" + HexCode(hr) + ")"};
+        }
+        std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+        DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr,
+                          static_cast<UINT>(reversed.size()), 0};
+        VARIANT result;
+        VariantInit(&result);
+        EXCEPINFO excep{};
+        UINT argErr = 0;
+        hr = object_->Invoke(dispid, IID_NULL, 0, flags, &params, &result, &excep, &argErr);
+        Clear(args);
+        if (hr == DISP_E_EXCEPTION) {
+            std::string description = com::BstrToUtf8(excep.bstrDescription);
+            SysFreeString(excep.bstrSource);
+            SysFreeString(excep.bstrDescription);
+            SysFreeString(excep.bstrHelpFile);
+            VariantClear(&result);
+            throw Failure{name + ": " + (description.empty() ? HexCode(excep.scode) : description)};
+        }
+        if (FAILED(hr)) {
+            VariantClear(&result);
+            throw Failure{name + ": failed with " + HexCode(hr)};
+        }
+        std::string text;
+        if (result.vt == VT_BSTR) text = com::BstrToUtf8(result.bstrVal);
+        VariantClear(&result);
+        return text;
+    }
+
+private:
+    static void Clear(std::vector<VARIANT>& args) {
+        for (VARIANT& v : args)
+            VariantClear(&v);
+    }
+    IDispatch* object_;
+};
+
+std::string DefaultLibrary() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "libkelo.so";
+    return (exe.parent_path().parent_path() / "lib" / "libkelo.so").string();
+}
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+struct Options {
+    std::string library;
+    std::string login;
+    enum class Mode { None, LocalDb, Ini, Server } mode = Mode::None;
+    std::string localDb, connectString;
+    std::string server, database, user;
+    std::int32_t packetSize = 4096;
+    bool trusted = false;
+    std::vector<std::pair<std::string, std::string>> commands; // (command, argument)
+};
+
+// Parses the command line; false with a message on bad usage.
+bool Parse(int argc, char** argv, Options& o, std::string& error) {
+    auto value = [&](int& i, const char* option) -> const char* {
+        if (i + 1 >= argc) {
+            error = std::string(option) + " needs a value";
+            return nullptr;
+        }
+        return argv[++i];
+    };
+    auto setMode = [&](Options::Mode mode) {
+        if (o.mode != Options::Mode::None && o.mode != mode) {
+            error = "give at most one connection";
+            return false;
+        }
+        o.mode = mode;
+        return true;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const char* v = nullptr;
+        if (a == "--library") {
+            if (!(v = value(i, "--library"))) return false;
+            o.library = v;
+        } else if (a == "--login") {
+            if (!(v = value(i, "--login"))) return false;
+            o.login = v;
+        } else if (a == "--local-db") {
+            if (!setMode(Options::Mode::LocalDb) || !(v = value(i, "--local-db"))) return false;
+            o.localDb = v;
+        } else if (a == "--connect-string") {
+            if (!(v = value(i, "--connect-string"))) return false;
+            o.connectString = v;
+        } else if (a == "--ini") {
+            if (!setMode(Options::Mode::Ini)) return false;
+        } else if (a == "--server") {
+            if (!setMode(Options::Mode::Server) || !(v = value(i, "--server"))) return false;
+            o.server = v;
+        } else if (a == "--database") {
+            if (!(v = value(i, "--database"))) return false;
+            o.database = v;
+        } else if (a == "--user") {
+            if (!(v = value(i, "--user"))) return false;
+            o.user = v;
+        } else if (a == "--packet-size") {
+            if (!(v = value(i, "--packet-size"))) return false;
+            char* end = nullptr;
+            const long n = std::strtol(v, &end, 10);
+            if (!*v || *end || n <= 0 || n > 65536) {
+                error = "--packet-size needs a number from 1 to 65536";
+                return false;
+            }
+            o.packetSize = static_cast<std::int32_t>(n);
+        } else if (a == "--trusted") {
+            o.trusted = true;
+        } else if (a == "versions") {
+            o.commands.emplace_back(a, "");
+        } else if (a == "sql") {
+            if (!(v = value(i, "sql"))) return false;
+            o.commands.emplace_back(a, v);
+        } else {
+            error = "unknown argument: " + a;
+            return false;
+        }
+    }
+    if (o.mode == Options::Mode::Server && o.database.empty()) {
+        error = "--server needs --database";
+        return false;
+    }
+    if (o.commands.empty()) {
+        error = "no command given";
+        return false;
+    }
+    return true;
+}
+
+using GetInstanceByName = HRESULT (*)(const char*, void**);
+
+int Run(const Options& o) {
+    const std::string path = o.library.empty() ? DefaultLibrary() : o.library;
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        std::fprintf(stderr, "kelo-caller: cannot load %s: %s\n", path.c_str(), dlerror());
+        return 1;
+    }
+    int status = 0;
+    {
+        auto entry = reinterpret_cast<GetInstanceByName>(dlsym(library, "get_InstanceByName"));
+        void* instance = nullptr;
+        const HRESULT hr = entry ? entry("ivkkelo", &instance) : E_FAIL;
+        if (FAILED(hr) || !instance) {
+            std::fprintf(stderr, "kelo-caller: get_InstanceByName failed with %s\n", HexCode(hr).c_str());
+            dlclose(library);
+            return 1;
+        }
+        LateBound root(static_cast<IDispatch*>(instance));
+        try {
+            if (!o.login.empty())
+                root.Call("AutenticazioneKelo", DISPATCH_METHOD,
+                          {Text(o.login), Text(Env("KELO_LOGIN_PASSWORD"))});
+            switch (o.mode) {
+            case Options::Mode::LocalDb:
+                root.Call("ConnettiLocalDB", DISPATCH_METHOD, {Text(o.connectString), Text(o.localDb)});
+                break;
+            case Options::Mode::Ini:
+                root.Call("Connetti", DISPATCH_METHOD);
+                break;
+            case Options::Mode::Server:
+                root.Call("ConnettiDaParametri", DISPATCH_METHOD,
+                          {Text(o.server), Text(o.database), Text(o.user), Text(Env("KELO_DB_PASSWORD")),
+                           Integer(o.packetSize), Boolean(o.trusted)});
+                break;
+            case Options::Mode::None:
+                break;
+            }
+            for (const auto& [command, argument] : o.commands) {
+                if (command == "versions") {
+                    const std::string dll = root.Call("versione_dll", DISPATCH_PROPERTYGET);
+                    std::printf("versione_dll: %s\n", dll.c_str());
+                    const std::string db = root.Call("versione_db", DISPATCH_PROPERTYGET);
+                    std::printf("versione_db: %s\n", db.c_str());
+                } else {
+                    const std::string packet = root.Call("GetSQLResult", DISPATCH_METHOD, {Text(argument)});
+                    std::printf("%s\n", packet.c_str());
+                }
+                std::fflush(stdout);
+            }
+        } catch (const Failure& f) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "kelo-caller: %s\n", f.text.c_str());
+            status = 1;
+        }
+    }
+    dlclose(library);
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            Usage(stdout);
+            return 0;
+        }
+    Options options;
+    std::string error;
+    if (!Parse(argc, argv, options, error)) {
+        std::fprintf(stderr, "kelo-caller: %s\n\n", error.c_str());
+        Usage(stderr);
+        return 2;
+    }
+    return Run(options);
 }

@@ -1,0 +1,217 @@
+#include "automation/DataPacket.h"
+
+#include "platform/data/Dataset.h"
+#include "platform/data/Field.h"
+#include "platform/rtl/DateTime.h"
+
+#include <charconv>
+#include <cstdio>
+#include <set>
+#include <string_view>
+#include <vector>
+
+namespace automation {
+
+namespace {
+
+struct FieldType {
+    const char* fieldtype;
+    const char* subtype; // nullptr: none
+    int width;           // 0: no WIDTH attribute
+};
+
+FieldType PacketType(const data::Field& field) {
+    using T = data::FieldType;
+    const int size = field.Size() > 0 ? field.Size() : 1;
+    switch (field.DataType()) {
+    case T::WideString:
+        return {"string.uni", nullptr, size * 2};
+    case T::Memo:
+        return {"bin.hex", "Text", 0};
+    case T::WideMemo:
+        return {"bin.hex", "WideText", 0};
+    case T::Smallint:
+        return {"i2", nullptr, 0};
+    case T::Integer:
+        return {"i4", nullptr, 0};
+    case T::Word:
+        return {"ui2", nullptr, 0};
+    case T::LargeInt:
+        return {"i8", nullptr, 0};
+    case T::Float:
+        return {"r8", nullptr, 0};
+    case T::Currency:
+        return {"r8", "Money", 0};
+    case T::Boolean:
+        return {"boolean", nullptr, 0};
+    case T::DateTime:
+        return {"dateTime", nullptr, 0};
+    case T::Bytes:
+        return {"bin.hex", "Binary", 0};
+    case T::String:
+    case T::Unknown:
+    case T::Variant:
+        break;
+    }
+    return {"string", nullptr, size};
+}
+
+// Appends text as the content of a double-quoted attribute.
+void AppendEscaped(std::string& out, std::string_view text) {
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case '\n':
+            out += "&#10;";
+            break;
+        case '\t':
+            out += "&#9;";
+            break;
+        default:
+            if (c >= 0x20) out += ch; // other control characters cannot appear in XML 1.0
+        }
+    }
+}
+
+bool IsNameStart(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+}
+bool IsNameChar(unsigned char c) {
+    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+// The column name as an XML attribute name.
+std::string XmlName(const std::string& name, int index) {
+    if (name.empty()) return "COLUMN" + std::to_string(index + 1);
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (i == 0 ? IsNameStart(c) : IsNameChar(c)) {
+            out += name[i];
+        } else {
+            char buf[12];
+            std::snprintf(buf, sizeof buf, "_x%04X_", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+std::string NumberText(double value) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    return std::string(buf, r.ptr);
+}
+
+std::string DateTimeText(rtl::TDateTime value) {
+    int y, m, d, h, mi, s, ms;
+    rtl::DecodeDate(value, y, m, d);
+    rtl::DecodeTime(value, h, mi, s, ms);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d:%02d:%02d%03d", y, m, d, h, mi, s, ms);
+    return buf;
+}
+
+std::string HexText(const std::string& bytes) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        out += digits[c >> 4];
+        out += digits[c & 0xF];
+    }
+    return out;
+}
+
+std::string ValueText(const data::Field& field) {
+    using T = data::FieldType;
+    switch (field.DataType()) {
+    case T::Smallint:
+    case T::Integer:
+    case T::Word:
+    case T::LargeInt:
+        return std::to_string(field.AsInt64());
+    case T::Float:
+    case T::Currency:
+        return NumberText(field.AsFloat());
+    case T::Boolean:
+        return field.AsBoolean() ? "TRUE" : "FALSE";
+    case T::DateTime:
+        return DateTimeText(field.AsDateTime());
+    case T::Bytes:
+        return HexText(field.AsString());
+    default:
+        return field.AsString();
+    }
+}
+
+} // namespace
+
+std::string DataPacketXml(data::Dataset& dataset) {
+    const int count = dataset.FieldCount();
+    std::vector<std::string> names;
+    std::set<std::string> used;
+    for (int i = 0; i < count; ++i) {
+        const std::string base = XmlName(dataset.Fields(i)->FieldName(), i);
+        std::string name = base;
+        for (int n = 1; used.count(name) != 0; ++n)
+            name = base + "_" + std::to_string(n);
+        used.insert(name);
+        names.push_back(std::move(name));
+    }
+
+    std::string out =
+        R"(<?xml version="1.0" standalone="yes"?>  <DATAPACKET Version="2.0"><METADATA><FIELDS>)";
+    for (int i = 0; i < count; ++i) {
+        const FieldType type = PacketType(*dataset.Fields(i));
+        out += "<FIELD attrname=\"";
+        AppendEscaped(out, names[static_cast<std::size_t>(i)]);
+        out += "\" fieldtype=\"";
+        out += type.fieldtype;
+        out += '"';
+        if (type.subtype) {
+            out += " SUBTYPE=\"";
+            out += type.subtype;
+            out += '"';
+        }
+        if (type.width > 0) out += " WIDTH=\"" + std::to_string(type.width) + '"';
+        out += "/>";
+    }
+    out += "</FIELDS><PARAMS/></METADATA><ROWDATA>";
+    for (dataset.First(); !dataset.Eof(); dataset.Next()) {
+        out += "<ROW";
+        for (int i = 0; i < count; ++i) {
+            const data::Field& field = *dataset.Fields(i);
+            if (field.IsNull()) continue;
+            out += ' ';
+            out += names[static_cast<std::size_t>(i)];
+            out += "=\"";
+            AppendEscaped(out, ValueText(field));
+            out += '"';
+        }
+        out += "/>";
+    }
+    out += "</ROWDATA></DATAPACKET>";
+    return out;
+}
+
+} // namespace automation

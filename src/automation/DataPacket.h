@@ -1,0 +1,29 @@
+#pragma once
+// The XML data packet of a client dataset: the field definitions of an open dataset (name,
+// type, width) followed by one row element per record.
+//
+//   <?xml version="1.0" standalone="yes"?>  <DATAPACKET Version="2.0"><METADATA><FIELDS>
+//   <FIELD attrname="c_articolo" fieldtype="string" WIDTH="20"/>...</FIELDS><PARAMS/></METADATA>
+//   <ROWDATA><ROW c_articolo="A1" n_qta="1.5"/>...</ROWDATA></DATAPACKET>
+//
+// (written on one line). Field types: string (WIDTH in characters), string.uni (WIDTH in bytes),
+// i2, i4, ui2, i8, r8 (SUBTYPE="Money" for currency), boolean (TRUE/FALSE), dateTime
+// (yyyymmddThh:nn:sszzz), bin.hex with SUBTYPE Text / WideText (the text itself) or Binary (hex
+// digits). A NULL value leaves its attribute out; numbers use "." whatever the regional settings;
+// values are XML-escaped, CR, LF and TAB as character references; other control characters,
+// which XML 1.0 cannot carry, are left out. A column name that is not an XML name is written
+// with its other characters as _xHHHH_ (the name in attrname and in the rows alike), and a
+// repeated name gets a suffix _1, _2, ... so that every row stays well-formed.
+#include <string>
+
+namespace data {
+class Dataset;
+}
+
+namespace automation {
+
+// The packet of every record of an open dataset, from its first record on (the dataset is left
+// after its last record).
+std::string DataPacketXml(data::Dataset& dataset);
+
+} // namespace automation

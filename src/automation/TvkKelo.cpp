@@ -1,0 +1,148 @@
+#include "automation/TvkKelo.h"
+
+#include "automation/TW9comGestore.h"
+#include "automation/TypeLibraryServer.h"
+#include "core/KLAPPENV.h"
+#include "core/TKLGesDatiAziendali.h"
+#include "core/TKLGestoreConnessioni.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/DateTime.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+std::atomic<int> g_live{0};
+std::atomic<bool> g_reportMemoryLeaks{false};
+
+// Text of the failure of a member that needs the session before any connect.
+constexpr const char* kNessunaSessione =
+    "Sessione non aperta: chiamare prima Connetti, ConnettiDaParametri, ConnettiLocalDB o AutenticazioneKelo";
+
+std::string OraCorrente() {
+    int h, mi, s, ms;
+    rtl::DecodeTime(rtl::Now(), h, mi, s, ms);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d:%03d", h, mi, s, ms);
+    return buf;
+}
+
+} // namespace
+
+namespace automation {
+
+bool ReportMemoryLeaks() {
+    return g_reportMemoryLeaks.load();
+}
+
+void SetReportMemoryLeaks(bool value) {
+    g_reportMemoryLeaks.store(value);
+}
+
+} // namespace automation
+
+TvkKelo::TvkKelo() {
+    ++g_live;
+}
+
+TvkKelo* TvkKelo::Create() {
+    auto* kelo = new TvkKelo();
+    kelo->AddRef();
+    return kelo;
+}
+
+TvkKelo::~TvkKelo() {
+    FOBJGestore.reset();
+    FGestoreConnessioni.reset();
+    --g_live;
+}
+
+int TvkKelo::LiveCount() {
+    return g_live.load();
+}
+
+std::string TvkKelo::ErrorSource() const {
+    return automation::RootProgId();
+}
+
+void TvkKelo::CreaSessione() {
+    if (FGestoreConnessioni) return;
+    auto gestore = std::make_shared<TKLGestoreConnessioni>(nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                           nullptr, nullptr, nullptr, true, std::string());
+    auto hub = std::make_shared<TW9comGestore>(gestore.get());
+    FGestoreConnessioni = std::move(gestore);
+    FOBJGestore = std::move(hub);
+    if (KLAPPENV* env = FGestoreConnessioni->KLGesAPPENV())
+        env->AddInStackStr("*", ClassName, "Connetti: Ora " + OraCorrente(), 1);
+}
+
+TKLGestoreConnessioni& TvkKelo::GestoreConnessioni() const {
+    if (!FGestoreConnessioni) throw rtl::Exception(kNessunaSessione);
+    return *FGestoreConnessioni;
+}
+
+TW9comGestore& TvkKelo::OBJGestore() const {
+    if (!FOBJGestore) throw rtl::Exception(kNessunaSessione);
+    return *FOBJGestore;
+}
+
+void TvkKelo::ApplicaUtenteECanale() {
+    GestoreConnessioni().KLGesDatiAziendali()->SetUser(OBJGestore().c_utente_kelo());
+    OBJGestore().Setc_canale("*");
+}
+
+void TvkKelo::ApriDaConfigurazione() {
+    CreaSessione();
+    FGestoreConnessioni->Inizializza();
+    ApplicaUtenteECanale();
+}
+
+void TvkKelo::ApriDaParametri(const std::string& Server, const std::string& Database, const std::string& User,
+                              const std::string& Password, int PacketSize, bool Trusted) {
+    CreaSessione();
+    FGestoreConnessioni->InizializzaDaParametri(Server, User, Password, Database, PacketSize,
+                                                LockTimeoutParametri, Trusted);
+    ApplicaUtenteECanale();
+}
+
+void TvkKelo::ApriLocalDB(const std::string& ConnectString, const std::string& InitialFileName) {
+    CreaSessione();
+    FGestoreConnessioni->InizializzaLocalDB(ConnectString, InitialFileName);
+    ApplicaUtenteECanale();
+}
+
+void TvkKelo::Autentica(const std::string& Pc_utente, const std::string& Ppassword) {
+    CreaSessione();
+    FOBJGestore->Setc_utente_kelo(Pc_utente);
+    FOBJGestore->Setpassword_kelo(Ppassword);
+}
+
+std::string TvkKelo::LeggiVersioneDB() const {
+    return GestoreConnessioni().KLGesDatiAziendali()->VersioneDB;
+}
+
+const com::HandlerTable<TvkKelo>& TvkKelo::Handlers() {
+    namespace M = ivkkelo_members; // the bare member names are the vtable methods
+    using S = const std::string&;
+    static const com::HandlerTable<TvkKelo> table =
+        com::HandlerTable<TvkKelo>(com::InterfaceTraits<ivkkelo>::Desc())
+            .On<M::Connetti>([](TvkKelo& k) { k.ApriDaConfigurazione(); })
+            .On<M::ConnettiDaParametri>([](TvkKelo& k, S server, S database, S user, S password,
+                                           std::int32_t packetSize, bool trusted) {
+                k.ApriDaParametri(server, database, user, password, packetSize, trusted);
+            })
+            .On<M::ConnettiLocalDB>([](TvkKelo& k, S connectString, S initialFileName) {
+                k.ApriLocalDB(connectString, initialFileName);
+            })
+            .On<M::AutenticazioneKelo>([](TvkKelo& k, S user, S password) { k.Autentica(user, password); })
+            .On<M::get_versione_dll>([](TvkKelo&) { return std::string(VersioneDll); })
+            .On<M::get_versione_db>([](TvkKelo& k) { return k.LeggiVersioneDB(); })
+            .On<M::Reset>([](TvkKelo& k) { k.OBJGestore().Reset(); })
+            .On<M::GetSQLResult>([](TvkKelo& k, S text) { return k.OBJGestore().GetSQLResult(text); })
+            .On<M::GetSQLResultZipped>([](TvkKelo& k, S text) { return k.OBJGestore().GetSQLResult(text); })
+            .On<M::get_ReportMemoryLeaks>([](TvkKelo&) { return automation::ReportMemoryLeaks(); })
+            .On<M::put_ReportMemoryLeaks>(
+                [](TvkKelo&, bool value) { automation::SetReportMemoryLeaks(value); });
+    return table;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The root object behind coclass tvkkelo and interface ivkkelo: the one object a calling program
+// creates. It owns one connection manager and one configurator hub, both made by the first
+// connect or authentication member (CreaSessione), and turns its members into calls on them.
+//
+// Members whose engines are not part of the library yet are not in the handler table and answer
+// E_NOTIMPL.
+#include "automation/Interfaces.h"
+
+#include <memory>
+#include <string>
+
+class TKLGestoreConnessioni;
+class TW9comGestore;
+
+class TvkKelo : public com::AutomationObject<TvkKelo, ivkkelo> {
+public:
+    static constexpr const char* ClassName = "TvkKelo";
+    // The text of versione_dll.
+    static constexpr const char* VersioneDll = "9.01.01.01";
+    // Lock time-out of ConnettiDaParametri, in milliseconds.
+    static constexpr int LockTimeoutParametri = 300000;
+
+    // get_InstanceByName's way: the object starts with one reference, held by the caller.
+    static TvkKelo* Create();
+    // The class factory's way: count 0, the factory's QueryInterface gives the first reference.
+    TvkKelo();
+
+    static const com::HandlerTable<TvkKelo>& Handlers();
+
+    // Root objects alive in this process.
+    static int LiveCount();
+
+    // Makes the connection manager and the hub when they do not exist yet.
+    void CreaSessione();
+
+    // The manager and the hub, or a failure when no connect or authentication member ran yet.
+    TKLGestoreConnessioni& GestoreConnessioni() const;
+    TW9comGestore& OBJGestore() const;
+    bool SessioneCreata() const { return static_cast<bool>(FGestoreConnessioni); }
+
+    // The work of the connect and authentication members (the bare member names are the
+    // vtable slots of ivkkelo).
+    void ApriDaConfigurazione();
+    void ApriDaParametri(const std::string& Server, const std::string& Database, const std::string& User,
+                         const std::string& Password, int PacketSize, bool Trusted);
+    void ApriLocalDB(const std::string& ConnectString, const std::string& InitialFileName);
+    void Autentica(const std::string& Pc_utente, const std::string& Ppassword);
+    std::string LeggiVersioneDB() const;
+
+protected:
+    ~TvkKelo() override;
+    std::string ErrorSource() const override;
+
+private:
+    // After a connect: the hub's user becomes the current user, then the channel is set to "*".
+    void ApplicaUtenteECanale();
+
+    // The hub is freed before the manager it works on.
+    std::shared_ptr<TKLGestoreConnessioni> FGestoreConnessioni;
+    std::shared_ptr<TW9comGestore> FOBJGestore;
+};
+
+namespace automation {
+
+// The process-wide switch of ReportMemoryLeaks: when on, root objects still alive when the
+// library is unloaded (or the process ends) are reported on the standard error stream.
+bool ReportMemoryLeaks();
+void SetReportMemoryLeaks(bool value);
+
+} // namespace automation
