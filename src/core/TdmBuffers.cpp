@@ -1,5 +1,189 @@
 #include "core/TdmBuffers.h"
 
+#include "core/KLDatabase.h"
+#include "core/KLMessaggio.h"
+#include "core/TKLGesDatiAziendali.h"
+#include "core/TKLGestoreConnessioni.h"
+#include "core/TQueryW9.h"
+#include "platform/data/SqlCatalog.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char* const SqlCategorie =
+    KL_SQL("SELECT c_categoria, ds_abbr_categoria, c_gruppo_categoria, ds_categoria, "
+           "file_disegno, fg_accetta_categorie_doppie FROM categorie");
+const char* const SqlStatoVariante = KL_SQL(
+    "SELECT fg_stato_variante, ds_stato_variante, ds_abbr_stato_variante, colore, fg_fuori_produzione, "
+    "n_ordinamento FROM tab_stato_variante");
+const char* const SqlGruppiCategorie = KL_SQL(
+    "SELECT c_gruppo_categoria, ds_gruppo_categoria, annullato, fg_tipo_ricerca, "
+    "fg_non_significativo_visibile, "
+    "fg_fornitore_acquisto_visibile, fg_articolo_produttore_visibile, fg_tab_valori_1_visibile, "
+    "fg_tab_valori_2_visibile, fg_tab_valori_3_visibile, fg_tab_valori_4_visibile, fg_tab_valori_5_visibile, "
+    "fg_tab_valori_6_visibile, fg_tab_valori_7_visibile, fg_tab_valori_8_visibile, fg_tab_valori_9_visibile, "
+    "ds_tab_valori_1, ds_tab_valori_2, ds_tab_valori_3, ds_tab_valori_4, ds_tab_valori_5, ds_tab_valori_6, "
+    "ds_tab_valori_7, ds_tab_valori_8, ds_tab_valori_9, fg_tipo_gruppo, n_ultimo_valore, "
+    "fg_articolo_commerciale_visibile, fg_colore_visibile, fg_immagine_visibile, fg_valore_visibile, "
+    "fg_ditta_obbligatoria, fg_tipo_gestione FROM tab_gruppi_categorie");
+const char* const SqlValori =
+    KL_SQL("SELECT c_valore, ds_abbr_valore, fg_significativo, ds_valore, n_R, n_G, n_B "
+           "FROM valori WHERE c_gruppo_categoria = :c_gruppo_categoria");
+const char* const SqlGriglie =
+    KL_SQL("SELECT c_griglia_variante, fg_costruzione_griglia, fg_griglia_neutra FROM tab_griglia_varianti");
+const char* const SqlFattoriConversione =
+    KL_SQL("SELECT c_fattore_conversione, c_um_1, c_um_2, n_fattore, formula, n_fattore_numeratore, "
+           "n_fattore_denominatore FROM tab_fattori_conversione");
+const char* const SqlMarchi =
+    KL_SQL("SELECT A.c_marchio, A.c_marchio_acquisti, B.c_ditta c_ditta_acquisti, C.c_ditta FROM marchi A "
+           "LEFT JOIN ditte_marchi B ON B.c_marchio = A.c_marchio_acquisti LEFT JOIN ditte_marchi C ON "
+           "C.c_marchio = A.c_marchio");
+const char* const SqlMagazzini = KL_SQL(
+    "SELECT A.c_magazzino, B.c_calendario, B.c_stabilimento, B.c_calendario_spedizione, "
+    "B.c_ditta_appartenenza, "
+    "B.fg_stabilimento_interno, B.c_marchio_acquisto , A.fg_abilitato_logistica, A.c_magazzino_wip FROM "
+    "tab_magazzini A, tab_stabilimento B WHERE A.c_stabilimento = B.c_stabilimento");
+const char* const SqlListini =
+    KL_SQL("SELECT A.c_listino, A.c_valuta, A.c_listino_master FROM tab_listini A");
+const char* const SqlValute = KL_SQL("SELECT A.c_valuta, A.fg_divisa_gestita_con_decimali FROM tab_valute A");
+const char* const SqlPianoCodifica =
+    KL_SQL("SELECT c_piano_codifica, fg_modalita_generazione_auto , fg_genera_solo_obbligatorie, "
+           "fg_genera_solo_terne_std , causali_ord_cli_escluse FROM tab_piano_codifica");
+const char* const SqlMagazzinoPrincipale = KL_SQL("SELECT d.c_magazzino_principale\n"
+                                                  "FROM  ditte d\n"
+                                                  "WHERE d.c_ditta = :c_ditta");
+const char* const SqlMagazzinoSpedizioneZona = KL_SQL(
+    "SELECT CASE TP.c_magazzino_spedizione WHEN :ChiaveNeutra THEN TA.c_magazzino_spedizione ELSE "
+    "TP.c_magazzino_spedizione END c_magazzino_spedizione\n"
+    "FROM zone_percorsi ZP, tab_aree_spedizioni TA, tab_percorsi TP WHERE ZP.c_percorso = TP.c_percorso   "
+    "AND TP.c_area_spedizione = TA.c_area_spedizione   AND ZP.dt_inizio_validita <= :dt_oggi   AND "
+    "isNull(ZP.dt_fine_validita, :dt_oggi) >= :dt_oggi   AND ZP.c_zona_spedizione = :c_zona_spedizione");
+const char* const SqlGrafica = KL_SQL(
+    "SELECT c_grafica, ds_grafica, ds_abbr_grafica, annullato, fg_tipo_grafica, fg_tipo_importazione, "
+    "fg_transazione_riga, fg_usa_tabella_sincronizzazione, fg_pulizia_tabelle, programma_grafica, "
+    "fg_importa_subagente, fg_gestione_prezzi_righe, fg_reperimento_disegno_collo, c_gestione_disegni_colli, "
+    "fg_tipo_generazione_disegni_colli, fg_esecuzione_stampe, fg_tipo_gestione_collo, "
+    "fg_controlla_vestizione, "
+    "stati_grafici_ammessi, tipi_ordine_ammessi, causali_ordine_escluse, fg_in_costruzione, "
+    "fg_scheda_da_esploso, "
+    "fg_importazione_colli, fg_calcolo_provvigioni, fg_importazione_righe_completa, "
+    "fg_imp_disegni_prt_flusso, "
+    "fg_tipo_importazione_righe, fg_importa_righe_annullate, fg_inserimento_oct, fg_stato_massimo_imp, "
+    "fg_controllo_articoli_listino, fg_disegni_usa_dll_grafica, fg_stato_iniziale_imp, "
+    "numeratori_ordine_esclusi, fg_stato_iniziale_imp_sosp, fg_selezionabile_man_edi, "
+    "fg_stato_iniziale_imp_bloccato\n"
+    "FROM tab_grafica_attiva \n"
+    "ORDER BY c_grafica ");
+const char* const SqlPolitiche = KL_SQL(
+    "SELECT c_politica_pianificazione, gg_rilascio_prima_dt_inizio, fg_aggiungi_sfrido, fg_tipo_cmg_per_rop, "
+    "formula_1, formula_2, formula_3, fg_stato_oc_min_imp_mag, fg_stato_default_op, fg_tipo_politica, "
+    "fg_stato_default_ppp, fg_stato_oc_min_rilascio, fg_crea_auto_op_proposte, "
+    "fg_congela_ppp_oltre_orizzonte, "
+    "fg_genera_op_per_giac_neg, gg_rilascio_prima_ptf, fg_includi_giacenza, fg_includi_ordini_vendita, "
+    "fg_includi_ordini_prod_mont, fg_includi_ordini_fornitori, fg_includi_proposte_ordini, fg_tipo_scheda, "
+    "fg_adegua_con_gg_rilascio, fg_includi_impegni_mrp,\n"
+    "fg_stato_of_min_rilascio\n"
+    "FROM tab_politica_pianificazione");
+
+// A query on the connection with the given text, ready for its parameters.
+std::unique_ptr<TQueryW9> Apri(KLDatabase* connessione, const char* sql) {
+    auto q = std::make_unique<TQueryW9>();
+    q->SetConnection(connessione);
+    q->SQL.SetText(sql);
+    return q;
+}
+
+std::string S(const TQueryW9& q, const char* campo) {
+    return q.FieldByName(campo)->AsString();
+}
+int I(const TQueryW9& q, const char* campo) {
+    return q.FieldByName(campo)->AsInteger();
+}
+double F(const TQueryW9& q, const char* campo) {
+    return q.FieldByName(campo)->AsFloat();
+}
+
+[[noreturn]] void Errore(int numero, std::initializer_list<rtl::Variant> argomenti) {
+    throw rtl::Exception(KLMessaggio(numero, argomenti));
+}
+
+// A sorted owning list: sorted once every row is in.
+template <class L> void Ordina(L& lista) {
+    lista.SetSorted(true);
+}
+
+// One row of the category-group query.
+struct RigaGruppo {
+    std::string codice;
+    TKLBFGruppoCategoria dati{nullptr};
+};
+
+void CopiaGruppo(TKLBFGruppoCategoria& g, const TKLBFGruppoCategoria& d) {
+    g.c_gruppo_categoria = d.c_gruppo_categoria;
+    g.ds_gruppo_categoria = d.ds_gruppo_categoria;
+    g.fg_tipo_ricerca = d.fg_tipo_ricerca;
+    g.fg_non_significativo_visibile = d.fg_non_significativo_visibile;
+    g.fg_fornitore_acquisto_visibile = d.fg_fornitore_acquisto_visibile;
+    g.fg_articolo_produttore_visibile = d.fg_articolo_produttore_visibile;
+    for (int i = 0; i < 9; ++i) {
+        g.fg_tab_valori_visibile[i] = d.fg_tab_valori_visibile[i];
+        g.ds_tab_valori[i] = d.ds_tab_valori[i];
+    }
+    g.fg_tipo_gruppo = d.fg_tipo_gruppo;
+    g.n_ultimo_valore = d.n_ultimo_valore;
+    g.fg_articolo_commerciale_visibile = d.fg_articolo_commerciale_visibile;
+    g.fg_colore_visibile = d.fg_colore_visibile;
+    g.fg_immagine_visibile = d.fg_immagine_visibile;
+    g.fg_valore_visibile = d.fg_valore_visibile;
+    g.fg_ditta_obbligatoria = d.fg_ditta_obbligatoria;
+    g.fg_tipo_gestione = d.fg_tipo_gestione;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- records
+
+std::string TKLBFListaFattConv::Chiave(const std::string& Fattore, const std::string& CUM1,
+                                       const std::string& CUM2) {
+    return "C" + Fattore + "UM1" + CUM1 + "UM2" + CUM2;
+}
+
+void TKLBFGruppoCategoria::CaricaValori() {
+    auto q = Apri(FConnessionePrimaria, SqlValori);
+    q->ParamByName("c_gruppo_categoria")->SetAsAnsiString(c_gruppo_categoria);
+    q->Open();
+    auto lista = std::make_unique<rtl::ObjectDictionary<std::string, TKLBFValore>>(rtl::doOwnsValues);
+    for (q->First(); !q->Eof(); q->Next()) {
+        auto v = std::make_unique<TKLBFValore>();
+        v->Fds_valore = S(*q, "ds_valore");
+        v->Fds_abbr_valore = S(*q, "ds_abbr_valore");
+        v->Ffg_significativo = I(*q, "fg_significativo");
+        v->Fn_r = I(*q, "n_R");
+        v->Fn_g = I(*q, "n_G");
+        v->Fn_b = I(*q, "n_B");
+        const std::string chiaveRiga = S(*q, "c_valore");
+        lista->AddOrSetValue(chiaveRiga, v.release());
+    }
+    FListaValori = std::move(lista);
+}
+
+TKLBFValore* TKLBFGruppoCategoria::GetValore(const std::string& Pc_valore) {
+    TKLBFValore* v = nullptr;
+    if (FListaValori != nullptr && FListaValori->TryGetValue(Pc_valore, v)) return v;
+    // Not loaded yet, or a miss: read this group's values (again) and look once more.
+    CaricaValori();
+    FListaValori->TryGetValue(Pc_valore, v);
+    return v;
+}
+
+// ---------------------------------------------------------------- holder
+
 TdmBuffers::TdmBuffers(KLDatabase* PConnessionePrimaria, TKLGesDatiAziendali* PKLGesDatiAziendali,
                        KLAPPENV* PKLGesAPPENV)
     : FConnessionePrimaria(PConnessionePrimaria), FKLGesDatiAziendali(PKLGesDatiAziendali),
@@ -8,5 +192,696 @@ TdmBuffers::TdmBuffers(KLDatabase* PConnessionePrimaria, TKLGesDatiAziendali* PK
 TdmBuffers::~TdmBuffers() = default;
 
 void TdmBuffers::RefreshAll() {
-    // No cache is held yet: nothing to drop.
+    RefreshStatoVariante();
+    RefreshCategorie();
+    RefreshValori();
+    RefreshFattoriConversione();
+    RefreshMarchi();
+    RefreshCentri();
+    RefreshGrafica();
+    RefreshDettaglioPrezzi();
+    RefreshMagazzini();
+    RefreshGruppiCategorie();
+    RefreshListinoVendita();
+    RefreshValuta();
+    RefreshGriglie();
+    RefreshPolitiche();
+    RefreshPianoCodifica();
+}
+
+void TdmBuffers::RefreshCategorie() {
+    FListaCategoria.reset();
+}
+void TdmBuffers::RefreshStatoVariante() {
+    FListaStatoVariante.reset();
+}
+void TdmBuffers::RefreshGruppiCategorie() {
+    if (FListaGruppoCategoria != nullptr) FRefreshGruppi = true;
+}
+void TdmBuffers::RefreshFattoriConversione() {
+    FListaFattConv.reset();
+}
+void TdmBuffers::RefreshGriglie() {
+    FListaGriglieVarianti.reset();
+}
+void TdmBuffers::RefreshMarchi() {
+    FListaMarchio.reset();
+}
+void TdmBuffers::RefreshMagazzini() {
+    FListaMagazzino.reset();
+    FListaDitta.reset();
+}
+void TdmBuffers::RefreshListinoVendita() {
+    FListaListinoVendita.reset();
+}
+void TdmBuffers::RefreshValuta() {
+    FListaValuta.reset();
+}
+void TdmBuffers::RefreshPianoCodifica() {
+    FListaPianoCodifica.reset();
+}
+void TdmBuffers::RefreshGrafica() {
+    if (FListaGrafica != nullptr) FRefreshGrafica = true;
+}
+void TdmBuffers::RefreshDettaglioPrezzi() {
+    FOBJDettaglioPrezzi.reset();
+}
+void TdmBuffers::RefreshPolitiche() {
+    FListaPoliticaPianificazione.reset();
+}
+
+// ---------------------------------------------------------------- categories
+
+void TdmBuffers::CaricaCategorie() {
+    auto q = Apri(FConnessionePrimaria, SqlCategorie);
+    q->Open();
+    auto lista = std::make_unique<rtl::ObjectDictionary<std::string, TKLBFCategoria>>(rtl::doOwnsValues);
+    for (q->First(); !q->Eof(); q->Next()) {
+        auto c = std::make_unique<TKLBFCategoria>();
+        c->Fds_categoria = S(*q, "ds_categoria");
+        c->Fds_abbr_categoria = S(*q, "ds_abbr_categoria");
+        c->Fc_gruppo_categoria = S(*q, "c_gruppo_categoria");
+        c->Ffile_disegno = S(*q, "file_disegno");
+        c->Ffg_accetta_categorie_doppie = I(*q, "fg_accetta_categorie_doppie");
+        const std::string chiaveRiga = S(*q, "c_categoria");
+        lista->AddOrSetValue(chiaveRiga, c.release());
+    }
+    FListaCategoria = std::move(lista);
+}
+
+TKLBFCategoria* TdmBuffers::TrovaCategoria(const std::string& Categoria) {
+    TKLBFCategoria* c = nullptr;
+    if (FListaCategoria != nullptr && FListaCategoria->TryGetValue(Categoria, c)) return c;
+    RefreshCategorie();
+    CaricaCategorie();
+    FListaCategoria->TryGetValue(Categoria, c);
+    return c;
+}
+
+TKLBFCategoria* TdmBuffers::CategoriaObbligatoria(const std::string& Categoria) {
+    TKLBFCategoria* c = TrovaCategoria(Categoria);
+    if (c == nullptr) Errore(112164, {Categoria});
+    return c;
+}
+
+std::string TdmBuffers::GetCategoriaDes(const std::string& Categoria) {
+    return CategoriaObbligatoria(Categoria)->Fds_categoria;
+}
+std::string TdmBuffers::GetCategoriaDsAbbr(const std::string& Categoria) {
+    return CategoriaObbligatoria(Categoria)->Fds_abbr_categoria;
+}
+std::string TdmBuffers::GetCategoriaFileDisegno(const std::string& Categoria) {
+    TKLBFCategoria* c = TrovaCategoria(Categoria);
+    return c == nullptr ? std::string() : c->Ffile_disegno;
+}
+
+// ---------------------------------------------------------------- category groups
+
+void TdmBuffers::CaricaGruppiCategorie() {
+    auto q = Apri(FConnessionePrimaria, SqlGruppiCategorie);
+    q->Open();
+    // Every row is read before any cached group changes, so a failure leaves the
+    // groups as they were (and the reload flag set for the next access).
+    std::vector<std::unique_ptr<RigaGruppo>> righe;
+    for (q->First(); !q->Eof(); q->Next()) {
+        auto r = std::make_unique<RigaGruppo>();
+        TKLBFGruppoCategoria& g = r->dati;
+        r->codice = S(*q, "c_gruppo_categoria");
+        g.c_gruppo_categoria = r->codice;
+        g.ds_gruppo_categoria = S(*q, "ds_gruppo_categoria");
+        g.fg_tipo_ricerca = I(*q, "fg_tipo_ricerca");
+        g.fg_non_significativo_visibile = I(*q, "fg_non_significativo_visibile");
+        g.fg_fornitore_acquisto_visibile = I(*q, "fg_fornitore_acquisto_visibile");
+        g.fg_articolo_produttore_visibile = I(*q, "fg_articolo_produttore_visibile");
+        for (int i = 0; i < 9; ++i) {
+            const std::string n = std::to_string(i + 1);
+            g.fg_tab_valori_visibile[i] = q->FieldByName("fg_tab_valori_" + n + "_visibile")->AsInteger();
+            g.ds_tab_valori[i] = q->FieldByName("ds_tab_valori_" + n)->AsString();
+        }
+        g.fg_tipo_gruppo = I(*q, "fg_tipo_gruppo");
+        g.n_ultimo_valore = I(*q, "n_ultimo_valore");
+        g.fg_articolo_commerciale_visibile = I(*q, "fg_articolo_commerciale_visibile");
+        g.fg_colore_visibile = I(*q, "fg_colore_visibile");
+        g.fg_immagine_visibile = I(*q, "fg_immagine_visibile");
+        g.fg_valore_visibile = I(*q, "fg_valore_visibile");
+        g.fg_ditta_obbligatoria = I(*q, "fg_ditta_obbligatoria");
+        g.fg_tipo_gestione = I(*q, "fg_tipo_gestione");
+        righe.push_back(std::move(r));
+    }
+    if (FListaGruppoCategoria == nullptr)
+        FListaGruppoCategoria =
+            std::make_unique<rtl::ObjectDictionary<std::string, TKLBFGruppoCategoria>>(rtl::doOwnsValues);
+    std::vector<TKLBFGruppoCategoria*> daRicaricare;
+    for (const auto& r : righe) {
+        TKLBFGruppoCategoria* g = nullptr;
+        if (!FListaGruppoCategoria->TryGetValue(r->codice, g)) {
+            g = new TKLBFGruppoCategoria(FConnessionePrimaria);
+            FListaGruppoCategoria->Add(r->codice, g);
+        } else if (g->ValoriCaricati()) {
+            daRicaricare.push_back(g);
+        }
+        CopiaGruppo(*g, r->dati);
+    }
+    FRefreshGruppi = false;
+    // Groups whose values were in use get them fresh at once.
+    for (TKLBFGruppoCategoria* g : daRicaricare)
+        g->CaricaValori();
+}
+
+TKLBFGruppoCategoria* TdmBuffers::GetOBJGruppoCategoriaSilente(const std::string& Pc_gruppo_categoria) {
+    const bool caricati = FListaGruppoCategoria == nullptr || FRefreshGruppi;
+    if (caricati) CaricaGruppiCategorie();
+    TKLBFGruppoCategoria* g = nullptr;
+    if (FListaGruppoCategoria->TryGetValue(Pc_gruppo_categoria, g) || caricati) return g;
+    FRefreshGruppi = true;
+    CaricaGruppiCategorie();
+    FListaGruppoCategoria->TryGetValue(Pc_gruppo_categoria, g);
+    return g;
+}
+
+TKLBFGruppoCategoria* TdmBuffers::GetOBJGruppoCategoria(const std::string& Pc_gruppo_categoria) {
+    TKLBFGruppoCategoria* g = GetOBJGruppoCategoriaSilente(Pc_gruppo_categoria);
+    if (g == nullptr) Errore(105497, {Pc_gruppo_categoria});
+    return g;
+}
+
+TKLBFValore* TdmBuffers::ValoreObbligatorio(const std::string& GruppoCategoria, const std::string& Valore) {
+    TKLBFValore* v = GetOBJGruppoCategoria(GruppoCategoria)->GetValore(Valore);
+    if (v == nullptr) Errore(112163, {GruppoCategoria + "-" + Valore});
+    return v;
+}
+
+std::string TdmBuffers::GetValoreDes(const std::string& GruppoCategoria, const std::string& Valore) {
+    return ValoreObbligatorio(GruppoCategoria, Valore)->Fds_valore;
+}
+std::string TdmBuffers::GetValoreDsAbbr(const std::string& GruppoCategoria, const std::string& Valore) {
+    return ValoreObbligatorio(GruppoCategoria, Valore)->Fds_abbr_valore;
+}
+
+// ---------------------------------------------------------------- variant states and grids
+
+void TdmBuffers::CaricaStatoVariante() {
+    auto q = Apri(FConnessionePrimaria, SqlStatoVariante);
+    q->Open();
+    auto lista = std::make_unique<rtl::ObjectDictionary<int, TKLBFStatoVariante>>(rtl::doOwnsValues);
+    for (q->First(); !q->Eof(); q->Next()) {
+        auto s = std::make_unique<TKLBFStatoVariante>();
+        s->Ffg_stato_variante = I(*q, "fg_stato_variante");
+        s->Fds_stato_variante = S(*q, "ds_stato_variante");
+        s->Fds_abbr_stato_variante = S(*q, "ds_abbr_stato_variante");
+        s->Fcolore = I(*q, "colore");
+        s->Ffg_fuori_produzione = I(*q, "fg_fuori_produzione");
+        s->Fn_ordinamento = I(*q, "n_ordinamento");
+        const int chiave = s->Ffg_stato_variante;
+        lista->AddOrSetValue(chiave, s.release());
+    }
+    FListaStatoVariante = std::move(lista);
+}
+
+TKLBFStatoVariante* TdmBuffers::GetObjStatoVariante(int Pfg_stato_variante) {
+    TKLBFStatoVariante* s = nullptr;
+    if (FListaStatoVariante != nullptr && FListaStatoVariante->TryGetValue(Pfg_stato_variante, s)) return s;
+    RefreshStatoVariante();
+    CaricaStatoVariante();
+    FListaStatoVariante->TryGetValue(Pfg_stato_variante, s);
+    return s;
+}
+
+void TdmBuffers::CaricaGriglie() {
+    auto q = Apri(FConnessionePrimaria, SqlGriglie);
+    q->Open();
+    auto lista = std::make_unique<TKLBFListaGrigliaVarianti>(FConnessionePrimaria);
+    for (q->First(); !q->Eof(); q->Next()) {
+        auto g = std::make_unique<TKLBFGrigliaVarianti>();
+        g->Ffg_costruzione_griglia = I(*q, "fg_costruzione_griglia");
+        g->Ffg_griglia_neutra = I(*q, "fg_griglia_neutra");
+        const std::string chiaveRiga = S(*q, "c_griglia_variante");
+        lista->FLista.AddOrSetValue(chiaveRiga, g.release());
+    }
+    FListaGriglieVarianti = std::move(lista);
+}
+
+TKLBFGrigliaVarianti* TdmBuffers::GrigliaObbligatoria(const std::string& Pc_griglia_variante) {
+    TKLBFGrigliaVarianti* g = nullptr;
+    if (FListaGriglieVarianti != nullptr && FListaGriglieVarianti->FLista.TryGetValue(Pc_griglia_variante, g))
+        return g;
+    RefreshGriglie();
+    CaricaGriglie();
+    if (!FListaGriglieVarianti->FLista.TryGetValue(Pc_griglia_variante, g))
+        Errore(105532, {Pc_griglia_variante});
+    return g;
+}
+
+int TdmBuffers::GetCostruzioneGriglia(const std::string& Pc_griglia_variante) {
+    return GrigliaObbligatoria(Pc_griglia_variante)->Ffg_costruzione_griglia;
+}
+int TdmBuffers::GetGrigliaNeutra(const std::string& Pc_griglia_variante) {
+    return GrigliaObbligatoria(Pc_griglia_variante)->Ffg_griglia_neutra;
+}
+
+// ---------------------------------------------------------------- conversion factors
+
+void TdmBuffers::CaricaFattoriConversione() {
+    auto q = Apri(FConnessionePrimaria, SqlFattoriConversione);
+    q->Open();
+    auto lista = std::make_unique<TKLBFListaFattConv>(FConnessionePrimaria);
+    for (q->First(); !q->Eof(); q->Next()) {
+        auto f = std::make_unique<TKLBFFattConv>();
+        f->Fn_fattore = F(*q, "n_fattore");
+        f->Fn_fattore_num = F(*q, "n_fattore_numeratore");
+        f->Fn_fattore_den = F(*q, "n_fattore_denominatore");
+        f->Fformula = rtl::Trim(S(*q, "formula"));
+        const std::string chiaveRiga =
+            TKLBFListaFattConv::Chiave(S(*q, "c_fattore_conversione"), S(*q, "c_um_1"), S(*q, "c_um_2"));
+        lista->AddOrSetValue(chiaveRiga, f.release());
+    }
+    FListaFattConv = std::move(lista);
+}
+
+double TdmBuffers::GetFattoreConversione(const std::string& Fattore, const std::string& CUM1,
+                                         const std::string& CUM2, bool PValoreDaFormula,
+                                         double PValoreFormula, double PValoreFormulaNum,
+                                         double PValoreFormulaDen, const std::string& Pc_articolo,
+                                         const std::string& Pc_scheda, double& Pn_fattore_numeratore,
+                                         double& Pn_fattore_denominatore) {
+    Pn_fattore_numeratore = 1;
+    Pn_fattore_denominatore = 1;
+    if (CUM1 == CUM2) return 1;
+
+    const std::string chiaveDiretta = TKLBFListaFattConv::Chiave(Fattore, CUM1, CUM2);
+    const std::string chiaveInversa = TKLBFListaFattConv::Chiave(Fattore, CUM2, CUM1);
+    TKLBFFattConv* diretto = nullptr;
+    TKLBFFattConv* inverso = nullptr;
+    bool appenaCaricati = false;
+    if (FListaFattConv == nullptr) {
+        CaricaFattoriConversione();
+        appenaCaricati = true;
+    }
+    if (!FListaFattConv->TryGetValue(chiaveDiretta, diretto))
+        FListaFattConv->TryGetValue(chiaveInversa, inverso);
+    if (diretto == nullptr && inverso == nullptr && !appenaCaricati) {
+        // A factor added after the cache was read is not taken for a missing one:
+        // read the factors once more before falling back to 1.
+        RefreshFattoriConversione();
+        CaricaFattoriConversione();
+        if (!FListaFattConv->TryGetValue(chiaveDiretta, diretto))
+            FListaFattConv->TryGetValue(chiaveInversa, inverso);
+    }
+
+    double risultato = 1;
+    if (diretto != nullptr) {
+        if (!diretto->Fformula.empty() && PValoreDaFormula) {
+            risultato = PValoreFormula;
+            Pn_fattore_numeratore = PValoreFormulaNum;
+            Pn_fattore_denominatore = PValoreFormulaDen;
+        } else {
+            risultato = diretto->Fn_fattore;
+            Pn_fattore_numeratore = diretto->Fn_fattore_num;
+            Pn_fattore_denominatore = diretto->Fn_fattore_den;
+        }
+    } else if (inverso != nullptr) {
+        const bool daFormula = !inverso->Fformula.empty() && PValoreDaFormula;
+        const double base = daFormula ? PValoreFormula : inverso->Fn_fattore;
+        Pn_fattore_numeratore = daFormula ? PValoreFormulaDen : inverso->Fn_fattore_den;
+        Pn_fattore_denominatore = daFormula ? PValoreFormulaNum : inverso->Fn_fattore_num;
+        if (base == 0) {
+            if (daFormula) Errore(109910, {Pc_articolo, Pc_scheda, Fattore, CUM1, CUM2, inverso->Fformula});
+            Errore(109911, {Pc_articolo, Pc_scheda, Fattore, CUM1, CUM2});
+        }
+        risultato = 1 / base;
+    } else {
+        return 1;
+    }
+    if (Pn_fattore_numeratore == 0 || Pn_fattore_denominatore == 0) {
+        Pn_fattore_numeratore = risultato;
+        Pn_fattore_denominatore = 1;
+    }
+    return risultato;
+}
+
+std::string TdmBuffers::GetFormulaFattConv(const std::string& Fattore, const std::string& CUM1,
+                                           const std::string& CUM2) {
+    if (FListaFattConv == nullptr) CaricaFattoriConversione();
+    TKLBFFattConv* f = nullptr;
+    if (FListaFattConv->TryGetValue(TKLBFListaFattConv::Chiave(Fattore, CUM1, CUM2), f)) return f->Fformula;
+    if (FListaFattConv->TryGetValue(TKLBFListaFattConv::Chiave(Fattore, CUM2, CUM1), f)) return f->Fformula;
+    return {};
+}
+
+// ---------------------------------------------------------------- brands
+
+void TdmBuffers::CaricaMarchi() {
+    auto q = Apri(FConnessionePrimaria, SqlMarchi);
+    q->Open();
+    auto lista = std::make_unique<TKLBFListaMarchi>(FConnessionePrimaria);
+    for (q->First(); !q->Eof(); q->Next()) {
+        auto m = std::make_unique<TKLBFMarchio>();
+        m->Fc_marchio = S(*q, "c_marchio");
+        m->Fc_marchio_acquisti = S(*q, "c_marchio_acquisti");
+        const bool esiste = !q->FieldByName("c_ditta")->IsNull();
+        m->Fesiste_ditta = esiste;
+        m->Fc_ditta = esiste ? I(*q, "c_ditta") : 0;
+        m->Fc_ditta_acquisti =
+            q->FieldByName("c_ditta_acquisti")->IsNull() ? m->Fc_ditta : I(*q, "c_ditta_acquisti");
+        const std::string chiave = m->Fc_marchio;
+        lista->AddObject(chiave, m.release());
+    }
+    FListaMarchio = std::move(lista);
+}
+
+TKLBFMarchio* TdmBuffers::TrovaMarchio(const std::string& Pc_marchio) {
+    const bool caricati = FListaMarchio == nullptr;
+    if (caricati) CaricaMarchi();
+    TKLBFMarchio* m = FListaMarchio->Oggetto<TKLBFMarchio>(Pc_marchio);
+    if ((m == nullptr || !m->Fesiste_ditta) && !caricati) {
+        RefreshMarchi();
+        CaricaMarchi();
+        m = FListaMarchio->Oggetto<TKLBFMarchio>(Pc_marchio);
+    }
+    return m;
+}
+
+int TdmBuffers::GetDittaDaMarchio(const std::string& Pc_marchio, bool PConRaise) {
+    TKLBFMarchio* m = TrovaMarchio(Pc_marchio);
+    if (m != nullptr && m->Fesiste_ditta) return m->Fc_ditta;
+    if (PConRaise) Errore(106850, {Pc_marchio});
+    return 0;
+}
+
+std::string TdmBuffers::GetCalendarioDaMarchio(const std::string& Pc_marchio) {
+    return GetCalendarioDaDitta(GetDittaDaMarchio(Pc_marchio, false));
+}
+
+// ---------------------------------------------------------------- warehouses and companies
+
+void TdmBuffers::CaricaMagazzini() {
+    auto q = Apri(FConnessionePrimaria, SqlMagazzini);
+    q->Open();
+    auto magazzini = std::make_unique<TKLBFListaMagazzino>(FConnessionePrimaria);
+    auto ditte = std::make_unique<TKLBFListaDitta>(FConnessionePrimaria);
+    for (q->First(); !q->Eof(); q->Next()) {
+        auto m = std::make_unique<TKLBFMagazzino>();
+        m->Fc_magazzino = S(*q, "c_magazzino");
+        m->Fc_calendario = S(*q, "c_calendario");
+        m->Fc_calendario_spedizione = S(*q, "c_calendario_spedizione");
+        m->Fc_stabilimento = S(*q, "c_stabilimento");
+        m->Fc_marchio_acquisto = S(*q, "c_marchio_acquisto");
+        m->Ffg_abilitato_logistica = I(*q, "fg_abilitato_logistica");
+        m->Fc_magazzino_wip = S(*q, "c_magazzino_wip");
+        m->Fc_ditta_appartenenza = I(*q, "c_ditta_appartenenza");
+        if (I(*q, "fg_stabilimento_interno") == 1) {
+            const std::string chiaveDitta = rtl::IntToStr(m->Fc_ditta_appartenenza);
+            if (ditte->IndexOf(chiaveDitta) < 0) {
+                auto d = std::make_unique<TKLBFDitta>();
+                d->Fc_ditta = m->Fc_ditta_appartenenza;
+                d->Fc_calendario = m->Fc_calendario;
+                ditte->AddObject(chiaveDitta, d.release());
+            }
+        }
+        const std::string chiave = m->Fc_magazzino;
+        magazzini->AddObject(chiave, m.release());
+    }
+    Ordina(*magazzini);
+    Ordina(*ditte);
+    FListaMagazzino = std::move(magazzini);
+    FListaDitta = std::move(ditte);
+}
+
+TKLBFMagazzino* TdmBuffers::TrovaMagazzino(const std::string& Pc_magazzino) {
+    const bool caricati = FListaMagazzino == nullptr;
+    if (caricati) CaricaMagazzini();
+    TKLBFMagazzino* m = FListaMagazzino->Oggetto<TKLBFMagazzino>(Pc_magazzino);
+    if (m == nullptr && !caricati) {
+        RefreshMagazzini();
+        CaricaMagazzini();
+        m = FListaMagazzino->Oggetto<TKLBFMagazzino>(Pc_magazzino);
+    }
+    return m;
+}
+
+int TdmBuffers::GetDittaDaMagazzino(const std::string& Pc_magazzino, bool PConRaise) {
+    TKLBFMagazzino* m = TrovaMagazzino(Pc_magazzino);
+    if (m != nullptr) return m->Fc_ditta_appartenenza;
+    if (PConRaise) Errore(105533, {Pc_magazzino});
+    return 0;
+}
+
+std::string TdmBuffers::GetCodCalendarioSpedizioneDaMagazzino(const std::string& Pc_magazzino,
+                                                              bool pVerificaAncheCalProd) {
+    TKLBFMagazzino* m = TrovaMagazzino(Pc_magazzino);
+    if (m == nullptr) Errore(105533, {Pc_magazzino});
+    if (pVerificaAncheCalProd && FKLGesDatiAziendali != nullptr &&
+        FKLGesDatiAziendali->GetValoreAziendale("*", "*", "CALENDARIO APPRONTAMENTO DA PRODUZIONE") == "1")
+        return m->Fc_calendario;
+    return m->Fc_calendario_spedizione;
+}
+
+std::string TdmBuffers::GetCalendarioDaDitta(int Pc_ditta) {
+    if (FListaDitta == nullptr) CaricaMagazzini();
+    TKLBFDitta* d = FListaDitta->Oggetto<TKLBFDitta>(rtl::IntToStr(Pc_ditta));
+    return d == nullptr ? std::string("*") : d->Fc_calendario;
+}
+
+// ---------------------------------------------------------------- price lists, currencies, coding plans
+
+void TdmBuffers::CaricaListinoVendita() {
+    auto q = Apri(FConnessionePrimaria, SqlListini);
+    q->Open();
+    auto lista = std::make_unique<TKLBFListaListinoVendita>(FConnessionePrimaria);
+    for (q->First(); !q->Eof(); q->Next()) {
+        auto l = std::make_unique<TKLBFListinoVendita>();
+        l->Fc_listino = S(*q, "c_listino");
+        l->Fc_valuta = S(*q, "c_valuta");
+        l->Fc_listino_master = S(*q, "c_listino_master");
+        const std::string chiave = l->Fc_listino;
+        lista->AddObject(chiave, l.release());
+    }
+    Ordina(*lista);
+    FListaListinoVendita = std::move(lista);
+}
+
+std::string TdmBuffers::KLRicavaValutaDaListino(const std::string& Pc_listino) {
+    const bool caricati = FListaListinoVendita == nullptr;
+    if (caricati) CaricaListinoVendita();
+    auto* l = FListaListinoVendita->Oggetto<TKLBFListinoVendita>(Pc_listino);
+    if (l == nullptr && !caricati) {
+        RefreshListinoVendita();
+        CaricaListinoVendita();
+        l = FListaListinoVendita->Oggetto<TKLBFListinoVendita>(Pc_listino);
+    }
+    if (l == nullptr) Errore(105502, {Pc_listino});
+    return l->Fc_valuta;
+}
+
+void TdmBuffers::CaricaValuta() {
+    auto q = Apri(FConnessionePrimaria, SqlValute);
+    q->Open();
+    auto lista = std::make_unique<TKLBFListaValuta>(FConnessionePrimaria);
+    for (q->First(); !q->Eof(); q->Next()) {
+        auto v = std::make_unique<TKLBFValuta>();
+        v->Fc_valuta = S(*q, "c_valuta");
+        v->Ffg_divisa_gestita_con_decimali = I(*q, "fg_divisa_gestita_con_decimali");
+        const std::string chiave = v->Fc_valuta;
+        lista->AddObject(chiave, v.release());
+    }
+    Ordina(*lista);
+    FListaValuta = std::move(lista);
+}
+
+int TdmBuffers::KLNumDecimali(const std::string& Pc_valuta) {
+    const bool caricati = FListaValuta == nullptr;
+    if (caricati) CaricaValuta();
+    auto* v = FListaValuta->Oggetto<TKLBFValuta>(Pc_valuta);
+    if (v == nullptr && !caricati) {
+        RefreshValuta();
+        CaricaValuta();
+        v = FListaValuta->Oggetto<TKLBFValuta>(Pc_valuta);
+    }
+    if (v == nullptr) Errore(105518, {Pc_valuta});
+    return v->Ffg_divisa_gestita_con_decimali;
+}
+
+void TdmBuffers::CaricaPianoCodifica() {
+    auto q = Apri(FConnessionePrimaria, SqlPianoCodifica);
+    q->Open();
+    auto lista = std::make_unique<TKLBFListaPianoCodifica>(FConnessionePrimaria);
+    for (q->First(); !q->Eof(); q->Next()) {
+        auto p = std::make_unique<TKLBFPianoCodifica>();
+        p->c_piano_codifica = S(*q, "c_piano_codifica");
+        p->fg_modalita_generazione_auto = I(*q, "fg_modalita_generazione_auto");
+        p->fg_genera_solo_obbligatorie = I(*q, "fg_genera_solo_obbligatorie");
+        p->fg_genera_solo_terne_std = I(*q, "fg_genera_solo_terne_std");
+        p->causali_ord_cli_escluse = S(*q, "causali_ord_cli_escluse");
+        const std::string chiave = p->c_piano_codifica;
+        lista->AddObject(chiave, p.release());
+    }
+    Ordina(*lista);
+    lista->FLastRefresh = rtl::Now();
+    FListaPianoCodifica = std::move(lista);
+}
+
+TKLBFPianoCodifica* TdmBuffers::GetPianoCodifica(const std::string& Pc_piano_codifica) {
+    if (FListaPianoCodifica != nullptr &&
+        rtl::Now() > FListaPianoCodifica->FLastRefresh + ScadenzaPianoCodificaSecondi / 86400.0)
+        RefreshPianoCodifica();
+    if (FListaPianoCodifica == nullptr) CaricaPianoCodifica();
+    return FListaPianoCodifica->Oggetto<TKLBFPianoCodifica>(Pc_piano_codifica);
+}
+
+// ---------------------------------------------------------------- graphic configurations
+
+void TdmBuffers::CaricaGrafica() {
+    auto q = Apri(FConnessionePrimaria, SqlGrafica);
+    q->Open();
+    // Read every row before touching the cached records.
+    std::vector<std::unique_ptr<TKLBFGrafica>> righe;
+    for (q->First(); !q->Eof(); q->Next()) {
+        auto g = std::make_unique<TKLBFGrafica>(FConnessionePrimaria);
+        g->Fc_grafica = I(*q, "c_grafica");
+        g->Fds_grafica = S(*q, "ds_grafica");
+        g->Fds_abbr_grafica = S(*q, "ds_abbr_grafica");
+        g->Fannullato = I(*q, "annullato");
+        g->Ffg_tipo_grafica = I(*q, "fg_tipo_grafica");
+        g->Ffg_tipo_importazione = I(*q, "fg_tipo_importazione");
+        g->Ffg_transazione_riga = I(*q, "fg_transazione_riga");
+        g->Ffg_usa_tabella_sincronizzazione = I(*q, "fg_usa_tabella_sincronizzazione");
+        g->Ffg_pulizia_tabelle = I(*q, "fg_pulizia_tabelle");
+        g->Fprogramma_grafica = S(*q, "programma_grafica");
+        g->Ffg_importa_subagente = I(*q, "fg_importa_subagente");
+        g->Ffg_gestione_prezzi_righe = I(*q, "fg_gestione_prezzi_righe");
+        g->Ffg_reperimento_disegno_collo = I(*q, "fg_reperimento_disegno_collo");
+        g->Fc_gestione_disegni_colli = S(*q, "c_gestione_disegni_colli");
+        g->Ffg_tipo_generazione_disegni_colli = I(*q, "fg_tipo_generazione_disegni_colli");
+        g->Ffg_esecuzione_stampe = I(*q, "fg_esecuzione_stampe");
+        g->Ffg_tipo_gestione_collo = I(*q, "fg_tipo_gestione_collo");
+        g->Ffg_controlla_vestizione = I(*q, "fg_controlla_vestizione");
+        g->Fstati_grafici_ammessi = S(*q, "stati_grafici_ammessi");
+        g->Ftipi_ordine_ammessi = S(*q, "tipi_ordine_ammessi");
+        g->Fcausali_ordine_escluse = S(*q, "causali_ordine_escluse");
+        g->Ffg_in_costruzione = I(*q, "fg_in_costruzione");
+        g->Ffg_scheda_da_esploso = I(*q, "fg_scheda_da_esploso");
+        g->Ffg_importazione_colli = I(*q, "fg_importazione_colli") == 1;
+        g->Ffg_calcolo_provvigioni = I(*q, "fg_calcolo_provvigioni") == 1;
+        g->Ffg_importazione_righe_completa = I(*q, "fg_importazione_righe_completa") == 1;
+        g->Ffg_importa_disegni_in_pratica_flusso = I(*q, "fg_imp_disegni_prt_flusso") == 1;
+        g->Ffg_tipo_importazione_righe = I(*q, "fg_tipo_importazione_righe");
+        g->Ffg_importa_righe_annullate = I(*q, "fg_importa_righe_annullate");
+        g->Ffg_inserimento_oct = I(*q, "fg_inserimento_oct");
+        g->Ffg_stato_massimo_importazione = I(*q, "fg_stato_massimo_imp");
+        g->Ffg_controllo_articoli_listino = I(*q, "fg_controllo_articoli_listino");
+        g->Ffg_disegni_usa_dll_grafica = I(*q, "fg_disegni_usa_dll_grafica");
+        g->Ffg_stato_iniziale_importazione =
+            q->FieldByName("fg_stato_iniziale_imp")->IsNull() ? -1 : I(*q, "fg_stato_iniziale_imp");
+        g->Fnumeratori_ordine_esclusi = S(*q, "numeratori_ordine_esclusi");
+        g->Ffg_stato_iniziale_importazione_sosp = I(*q, "fg_stato_iniziale_imp_sosp");
+        g->Ffg_selezionabile_man_edi = I(*q, "fg_selezionabile_man_edi");
+        g->Ffg_stato_iniziale_imp_bloccato = I(*q, "fg_stato_iniziale_imp_bloccato");
+        righe.push_back(std::move(g));
+    }
+    for (auto& r : righe) {
+        const std::string chiave = rtl::IntToStr(r->Fc_grafica);
+        const int i = FListaGrafica->IndexOf(chiave);
+        if (i < 0) {
+            FListaGrafica->AddObject(chiave, r.release());
+        } else {
+            auto* g = static_cast<TKLBFGrafica*>(FListaGrafica->Objects(i));
+            *g = *r;
+        }
+    }
+    FRefreshGrafica = false;
+}
+
+TKLBFListaGrafica* TdmBuffers::ListaGrafica() {
+    if (FListaGrafica == nullptr) {
+        FListaGrafica = std::make_unique<TKLBFListaGrafica>(FConnessionePrimaria);
+        FRefreshGrafica = true;
+    }
+    if (FRefreshGrafica) CaricaGrafica();
+    return FListaGrafica.get();
+}
+
+// ---------------------------------------------------------------- price details
+
+TKLBFGestoreDettaglioPrezzi* TdmBuffers::DettaglioPrezzi() {
+    if (FOBJDettaglioPrezzi == nullptr) {
+        auto d = std::make_unique<TKLBFGestoreDettaglioPrezzi>(FConnessionePrimaria);
+        d->Carica();
+        FOBJDettaglioPrezzi = std::move(d);
+    }
+    return FOBJDettaglioPrezzi.get();
+}
+
+// ---------------------------------------------------------------- planning policies
+
+void TdmBuffers::CaricaPolitiche() {
+    auto q = Apri(FConnessionePrimaria, SqlPolitiche);
+    q->Open();
+    auto lista = std::make_unique<TKLMRPListaPoliticaPianificazione>(FConnessionePrimaria);
+    for (q->First(); !q->Eof(); q->Next()) {
+        auto p = std::make_unique<TKLMRPPoliticaPianificazione>();
+        p->gg_rilascio_prima_dt_inizio = I(*q, "gg_rilascio_prima_dt_inizio");
+        p->fg_aggiungi_sfrido = I(*q, "fg_aggiungi_sfrido");
+        p->fg_tipo_cmg_per_rop = I(*q, "fg_tipo_cmg_per_rop");
+        p->formula_1 = S(*q, "formula_1");
+        p->formula_2 = S(*q, "formula_2");
+        p->formula_3 = S(*q, "formula_3");
+        p->fg_stato_oc_min_imp_mag = I(*q, "fg_stato_oc_min_imp_mag");
+        p->fg_stato_default_op = I(*q, "fg_stato_default_op");
+        p->fg_tipo_politica = I(*q, "fg_tipo_politica");
+        p->fg_stato_default_ppp = I(*q, "fg_stato_default_ppp");
+        p->fg_stato_oc_min_rilascio = I(*q, "fg_stato_oc_min_rilascio");
+        p->fg_crea_auto_op_proposte = I(*q, "fg_crea_auto_op_proposte");
+        p->fg_congela_ppp_oltre_orizzonte = I(*q, "fg_congela_ppp_oltre_orizzonte");
+        p->fg_genera_op_per_giac_neg = I(*q, "fg_genera_op_per_giac_neg");
+        p->gg_rilascio_prima_ptf = I(*q, "gg_rilascio_prima_ptf");
+        p->fg_includi_giacenza = I(*q, "fg_includi_giacenza");
+        p->fg_includi_ordini_vendita = I(*q, "fg_includi_ordini_vendita");
+        p->fg_includi_ordini_prod_mont = I(*q, "fg_includi_ordini_prod_mont");
+        p->fg_includi_ordini_fornitori = I(*q, "fg_includi_ordini_fornitori");
+        p->fg_includi_proposte_ordini = I(*q, "fg_includi_proposte_ordini");
+        p->fg_tipo_scheda = I(*q, "fg_tipo_scheda");
+        p->fg_stato_of_min_rilascio = I(*q, "fg_stato_of_min_rilascio");
+        p->fg_adegua_con_gg_rilascio = I(*q, "fg_adegua_con_gg_rilascio");
+        p->fg_includi_impegni_mrp = I(*q, "fg_includi_impegni_mrp");
+        if (p->fg_congela_ppp_oltre_orizzonte == 1 || p->fg_stato_default_ppp == 60 ||
+            p->fg_stato_default_ppp == 70)
+            lista->Fesiste_politica_con_modifica_stato = true;
+        if (p->fg_crea_auto_op_proposte == 1) lista->Fesiste_politica_con_rilascio_automatico = true;
+        const std::string chiaveRiga = S(*q, "c_politica_pianificazione");
+        lista->FLista.AddOrSetValue(chiaveRiga, p.release());
+    }
+    FListaPoliticaPianificazione = std::move(lista);
+}
+
+bool TdmBuffers::Fesiste_politica_con_modifica_stato() {
+    if (FListaPoliticaPianificazione == nullptr) CaricaPolitiche();
+    return FListaPoliticaPianificazione->Fesiste_politica_con_modifica_stato;
+}
+
+bool TdmBuffers::Fesiste_politica_con_rilascio_automatico() {
+    if (FListaPoliticaPianificazione == nullptr) CaricaPolitiche();
+    return FListaPoliticaPianificazione->Fesiste_politica_con_rilascio_automatico;
+}
+
+// ---------------------------------------------------------------- direct look-ups
+
+std::string KLMagazzinoPrincipaleDitta(KLDatabase* Connessione, int c_ditta) {
+    auto q = Apri(Connessione, SqlMagazzinoPrincipale);
+    q->ParamByName("c_ditta")->SetAsInteger(c_ditta);
+    q->Open();
+    std::string risultato = "*";
+    if (!q->Eof()) risultato = q->Fields(0)->AsString();
+    return risultato;
+}
+
+std::string KLMagazzinoSpedizioneZona(TKLGestoreConnessioni* GestoreConnessioni,
+                                      const std::string& c_zona_spedizione) {
+    auto q = Apri(GestoreConnessioni->ConnessionePrimaria(), SqlMagazzinoSpedizioneZona);
+    q->ParamByName("c_zona_spedizione")->SetAsAnsiString(c_zona_spedizione);
+    q->ParamByName("dt_oggi")->SetAsDateTime(rtl::Today());
+    q->ParamByName("ChiaveNeutra")->SetAsAnsiString("*");
+    q->Open();
+    std::string risultato = "*";
+    if (!q->Eof()) risultato = S(*q, "c_magazzino_spedizione");
+    return risultato;
 }

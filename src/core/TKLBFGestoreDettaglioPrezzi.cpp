@@ -1,0 +1,203 @@
+#include "core/TKLBFGestoreDettaglioPrezzi.h"
+
+#include "core/KLDatabase.h"
+#include "core/TQueryW9.h"
+#include "core/TStoredProcW9.h"
+#include "platform/data/SqlCatalog.h"
+#include "platform/rtl/Exception.h"
+
+#include <cctype>
+
+namespace {
+
+const char* const SqlDettaglioPrezzi = KL_SQL(
+    "SELECT A.fg_tipo, A.c_dettaglio_prezzi, B.n_ordinamento, A.fg_attivo, B.fg_visibile, "
+    "B.fg_tipo_posizione, B.store, B.fg_scorpora, B.fg_iva, B.fg_sconto_finanziario FROM "
+    "master_dettaglio_prezzi A, tab_dettaglio_prezzi B WHERE A.c_dettaglio_prezzi = B.c_dettaglio_prezzi");
+const char* const SqlPersonalizzati = KL_SQL(
+    "SELECT B.fg_tipo, B.c_dettaglio_prezzi, B.n_ordinamento, B.fg_visibile, B.fg_tipo_posizione, B.store, "
+    "B.fg_scorpora, B.fg_iva, B.fg_sconto_finanziario FROM tab_dettaglio_prezzi B WHERE B.fg_tipo >= "
+    ":fg_tipo");
+
+constexpr int PrimoTipoPersonalizzato = 1000;
+
+// Fills a record from the current row (fg_attivo only when the query has it).
+TRDettaglioPrezzi LeggiDettaglio(const TQueryW9& q) {
+    TRDettaglioPrezzi d;
+    d.c_dettaglio_prezzi = q.FieldByName("c_dettaglio_prezzi")->AsString();
+    d.fg_tipo = q.FieldByName("fg_tipo")->AsInteger();
+    d.n_ordinamento = q.FieldByName("n_ordinamento")->AsInteger();
+    if (auto* f = q.FindField("fg_attivo")) d.fg_attivo = f->AsInteger();
+    d.fg_visibile = q.FieldByName("fg_visibile")->AsInteger();
+    d.fg_tipo_posizione = q.FieldByName("fg_tipo_posizione")->AsInteger();
+    d.fg_scorpora = q.FieldByName("fg_scorpora")->AsInteger();
+    d.fg_iva = q.FieldByName("fg_iva")->AsInteger();
+    d.fg_sconto_finanziario = q.FieldByName("fg_sconto_finanziario")->AsInteger();
+    return d;
+}
+
+// A procedure name read from the database goes into a call text: only a plain
+// (optionally owner-qualified or bracketed) identifier is accepted.
+bool NomeProceduraValido(const std::string& nome) {
+    if (nome.empty()) return false;
+    for (unsigned char c : nome)
+        if (!std::isalnum(c) && c != '_' && c != '.' && c != '[' && c != ']') return false;
+    return true;
+}
+
+} // namespace
+
+TDettaglioPrezzi::TDettaglioPrezzi(KLDatabase* PConnessionePrimaria, const std::string& PStore)
+    : TObjectW9MT(PConnessionePrimaria) {
+    if (PStore.empty()) return;
+    if (!NomeProceduraValido(PStore))
+        throw rtl::Exception("Nome di procedura non valido per il dettaglio prezzi: " + PStore);
+    Store = std::make_unique<TStoredProcW9>();
+    Store->SetConnection(PConnessionePrimaria);
+    Store->SetStoredProcName(PStore);
+    Store->SQL.Add("{:RETURN_VALUE = CALL " + PStore + " (:n_anno, :c_numeratore, " +
+                   ":n_ordine, :n_riga, :n_progressivo, :n_sequenza_esploso, :fg_testata)} ");
+    auto dichiara = [this](const char* nome, data::FieldType tipo, data::ParamType verso) {
+        data::Param* p = Store->ParamByName(nome);
+        p->SetDataType(tipo);
+        p->SetParamType(verso);
+        return p;
+    };
+    RETURN_VALUE = dichiara("RETURN_VALUE", data::FieldType::Integer, data::ParamType::Result);
+    n_anno = dichiara("n_anno", data::FieldType::Integer, data::ParamType::Input);
+    c_numeratore = dichiara("c_numeratore", data::FieldType::String, data::ParamType::Input);
+    n_ordine = dichiara("n_ordine", data::FieldType::Integer, data::ParamType::Input);
+    n_riga = dichiara("n_riga", data::FieldType::Integer, data::ParamType::Input);
+    n_progressivo = dichiara("n_progressivo", data::FieldType::Integer, data::ParamType::Input);
+    n_sequenza_esploso = dichiara("n_sequenza_esploso", data::FieldType::Integer, data::ParamType::Input);
+    fg_testata = dichiara("fg_testata", data::FieldType::Integer, data::ParamType::Input);
+    Store->AfterOpen = [this](data::Dataset& d) {
+        Fn_valore = d.FindField("n_valore");
+        Fn_valore_condizione = d.FindField("n_valore_condizione");
+        Fn_valore_manuale = d.FindField("n_valore_manuale");
+        Fds_dettaglio = d.FindField("ds_dettaglio");
+        Fn_valore_imponibile = d.FindField("n_valore_imponibile");
+        Ffg_regola_calcolo = d.FindField("fg_regola_calcolo");
+        Ffg_scontato = d.FindField("fg_scontato");
+        Fc_campo_chiave = d.FindField("c_campo_chiave");
+    };
+}
+
+TDettaglioPrezzi::~TDettaglioPrezzi() = default;
+
+TKLBFGestoreDettaglioPrezzi::TKLBFGestoreDettaglioPrezzi(KLDatabase* PConnessionePrimaria)
+    : TObjectW9MT(PConnessionePrimaria) {}
+
+TKLBFGestoreDettaglioPrezzi::~TKLBFGestoreDettaglioPrezzi() = default;
+
+TRDettaglioPrezzi* TKLBFGestoreDettaglioPrezzi::RecordDaTipo(int fg_tipo) {
+    switch (fg_tipo) {
+    case 0:
+        return &PrezzoListinoCorrente;
+    case 1:
+        return &SovrapprezzoListinoCorrente;
+    case 2:
+        return &PrezzoListinoImposto;
+    case 3:
+        return &SovrapprezzoListinoImposto;
+    case 4:
+        return &SovrapprezzoManualeImposto;
+    case 5:
+        return &SovrapprezzoManuale;
+    case 6:
+        return &SovrapprezzoCampagna;
+    case 7:
+        return &SovrapprezzoManualeVarianti;
+    case 16:
+        return &IvaTotale;
+    case 18:
+        return &IvaRAE;
+    case 19:
+        return &IvaSpese;
+    case 20:
+        return &Iva;
+    case 21:
+        return &PrezzoEsterno;
+    case 22:
+        return &PrezzoNettoEsterno;
+    case 30:
+        return &CoefficenteListino;
+    case 31:
+        return &ScontoListino1;
+    case 32:
+        return &ScontoListino2;
+    case 33:
+        return &ScontoListino3;
+    case 34:
+        return &TotaleSconti;
+    case 50:
+        return &PrezzoListinoMasterCorrente;
+    case 51:
+        return &SovrapprezzoListinoMasterCorrente;
+    case 52:
+        return &PrezzoListinoMasterImposto;
+    case 53:
+        return &SovrapprezzoListinoMasterImposto;
+    case 54:
+        return &PrezzoListinoMaster;
+    case 55:
+        return &SovrapprezzoListinoMaster;
+    case 60:
+        return &PrezzoListinoDeltaPuntiCorrente;
+    case 61:
+        return &SovrapprezzoListinoDeltaPuntiCorrente;
+    case 62:
+        return &PrezzoListinoDeltaPuntiImposto;
+    case 63:
+        return &SovrapprezzoListinoDeltaPuntiImposto;
+    case 64:
+        return &PrezzoListinoDeltaPunti;
+    case 65:
+        return &SovrapprezzoListinoDeltaPunti;
+    default:
+        if (fg_tipo >= 71 && fg_tipo <= 80) return &Sconto[fg_tipo - 71];
+        return nullptr;
+    }
+}
+
+void TKLBFGestoreDettaglioPrezzi::Carica() {
+    TQueryW9 q;
+    q.SetConnection(FConnessionePrimaria);
+    q.SQL.SetText(SqlDettaglioPrezzi);
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        const TRDettaglioPrezzi d = LeggiDettaglio(q);
+        if (d.fg_tipo >= PrimoTipoPersonalizzato) {
+            auto p =
+                std::make_unique<TDettaglioPrezzi>(FConnessionePrimaria, q.FieldByName("store")->AsString());
+            p->Dettaglio = d;
+            ListaPersonalizzati.push_back(std::move(p));
+            continue;
+        }
+        TRDettaglioPrezzi* r = RecordDaTipo(d.fg_tipo);
+        if (r == nullptr) continue;
+        *r = d;
+        if (d.fg_tipo == 34 && d.fg_attivo == 1) Ffg_dettaglio_sconti_attivo = true;
+        if (d.fg_tipo >= 71 && d.fg_tipo <= 80 && d.fg_attivo == 1) Ffg_dettaglio_sconti_riga_attivo = true;
+    }
+}
+
+const std::vector<std::unique_ptr<TDettaglioPrezzi>>& TKLBFGestoreDettaglioPrezzi::ListaPersonalizzatiVCL() {
+    if (FListaPersonalizzatiVCL == nullptr) {
+        TQueryW9 q;
+        q.SetConnection(FConnessionePrimaria);
+        q.SQL.SetText(SqlPersonalizzati);
+        q.ParamByName("fg_tipo")->SetAsInteger(PrimoTipoPersonalizzato);
+        q.Open();
+        auto lista = std::make_unique<std::vector<std::unique_ptr<TDettaglioPrezzi>>>();
+        for (q.First(); !q.Eof(); q.Next()) {
+            auto p =
+                std::make_unique<TDettaglioPrezzi>(FConnessionePrimaria, q.FieldByName("store")->AsString());
+            p->Dettaglio = LeggiDettaglio(q);
+            p->Dettaglio.fg_attivo = 1;
+            lista->push_back(std::move(p));
+        }
+        FListaPersonalizzatiVCL = std::move(lista);
+    }
+    return *FListaPersonalizzatiVCL;
+}

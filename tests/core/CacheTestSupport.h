@@ -1,0 +1,78 @@
+#pragma once
+// A fresh database with the cache holder and a connection manager in shared mode
+// on it, for the tests of the reference caches and the translations.
+#include "core/KLAPPENV.h"
+#include "core/KLDatabase.h"
+#include "core/TKLGesDatiAziendali.h"
+#include "core/TKLGestoreConnessioni.h"
+#include "core/TdmBuffers.h"
+#include "fixtures/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace cachetest {
+
+// Points the interpreter look-up at the built interpreter while alive.
+class InterpreterPath {
+public:
+    InterpreterPath() {
+        if (const char* old = std::getenv(TKLGestoreConnessioni::VariabilePercorsoInterprete)) {
+            had_ = true;
+            old_ = old;
+        }
+        const std::string path = std::string(KELO_BUILD_DIR) + "/lib/Interprete.so";
+        setenv(TKLGestoreConnessioni::VariabilePercorsoInterprete, path.c_str(), 1);
+    }
+    ~InterpreterPath() {
+        if (had_)
+            setenv(TKLGestoreConnessioni::VariabilePercorsoInterprete, old_.c_str(), 1);
+        else
+            unsetenv(TKLGestoreConnessioni::VariabilePercorsoInterprete);
+    }
+    InterpreterPath(const InterpreterPath&) = delete;
+    InterpreterPath& operator=(const InterpreterPath&) = delete;
+
+private:
+    bool had_ = false;
+    std::string old_;
+};
+
+class CacheTest : public ::testing::Test {
+protected:
+    CacheTest() {
+        db_.Open(primary_);
+        db_.Open(secondary_);
+    }
+
+    // Statements sent on the primary connection since the last call.
+    uint64_t Statements() {
+        const uint64_t n = primary_.StatementCount() - mark_;
+        mark_ = primary_.StatementCount();
+        return n;
+    }
+    // A manager sharing this fixture's objects (made on first use).
+    TKLGestoreConnessioni* Manager() {
+        if (manager_ == nullptr)
+            manager_ = std::make_unique<TKLGestoreConnessioni>(
+                &primary_, &secondary_, &company_, &env_, &buffers_, nullptr, nullptr, nullptr, false, "");
+        return manager_.get();
+    }
+
+    fixtures::TestDatabase db_;
+    KLDatabase primary_;
+    KLDatabase secondary_;
+    KLAPPENV env_;
+    TKLGesDatiAziendali company_{&primary_, &env_};
+    TdmBuffers buffers_{&primary_, &company_, &env_};
+    uint64_t mark_ = 0;
+
+private:
+    InterpreterPath interpreter_;
+    std::unique_ptr<TKLGestoreConnessioni> manager_;
+};
+
+} // namespace cachetest

@@ -1,0 +1,223 @@
+// Translations: per-language caches loaded once, reloaded only when the language
+// changes, the caller's text when there is no translation, the same answer in
+// both call orders, every translated entity, catalogued tables and failed loads.
+#include "CacheTestSupport.h"
+
+#include "core/TKLGestoreTraduzioni.h"
+
+namespace {
+
+class TraduzioniTest : public cachetest::CacheTest {
+protected:
+    TraduzioniTest() {
+        db_.Exec("INSERT INTO categorie (c_categoria, ds_categoria) VALUES ('ANTA', 'Anta'), ('FIANCO', "
+                 "'Fianco')");
+        db_.Exec("INSERT INTO des_lingua_categorie (c_lingua, c_categoria, ds_categoria_lingua) VALUES "
+                 "('EN', 'ANTA', 'Door'), ('*', 'ANTA', 'Anta neutra')");
+        db_.Exec(
+            "INSERT INTO valori (c_gruppo_categoria, c_valore, ds_valore, ds_abbr_valore) VALUES "
+            "('COL', 'ROSSO', 'Rosso', 'RS'), ('COL', 'BLU', 'Blu', 'BL'), ('MAT', 'LEGNO', 'Legno', 'LG')");
+        db_.Exec("INSERT INTO des_lingua_valori (c_lingua, c_gruppo_categoria, c_valore, ds_valore_lingua, "
+                 "ds_abbr_valore_lingua) VALUES ('EN', 'COL', 'ROSSO', 'Red', 'RD')");
+        Manager();
+        traduzioni_ = std::make_unique<TKLGestoreTraduzioni>(Manager());
+        Statements();
+    }
+    std::unique_ptr<TKLGestoreTraduzioni> traduzioni_;
+};
+
+TEST_F(TraduzioniTest, CachesLoadOnceAndReloadOnlyWhenTheLanguageChanges) {
+    TKLTraduzioniCategorie& c = *traduzioni_->TraduzioniCategorie();
+    EXPECT_EQ(traduzioni_->c_lingua(), "*");
+    EXPECT_EQ(c.GetCategoriaTradotta("ANTA", "Anta", false), "Anta neutra");
+    EXPECT_EQ(Statements(), 1u);
+    traduzioni_->Setc_lingua("EN");
+    EXPECT_EQ(c.GetCategoriaTradotta("ANTA", "Anta", false), "Door");
+    EXPECT_EQ(c.GetCategoriaTradotta("FIANCO", "Fianco", false), "Fianco");
+    EXPECT_EQ(Statements(), 1u);
+    traduzioni_->Setc_lingua("EN");
+    EXPECT_EQ(c.GetCategoriaTradotta("ANTA", "Anta", false), "Door");
+    EXPECT_EQ(Statements(), 0u) << "the same language keeps the caches";
+    traduzioni_->Setc_lingua("*");
+    EXPECT_EQ(c.GetCategoriaTradotta("ANTA", "Anta", false), "Anta neutra");
+    EXPECT_EQ(Statements(), 1u);
+    traduzioni_->Reset();
+    EXPECT_EQ(c.GetCategoriaTradotta("ANTA", "Anta", false), "Anta neutra");
+    EXPECT_EQ(Statements(), 1u);
+}
+
+TEST_F(TraduzioniTest, TheSameDescriptionInBothCallOrders) {
+    // The dressing passes the base description and no table read; the root object
+    // passes an empty description and asks for the base descriptions of the table.
+    struct Case {
+        const char* codice;
+        const char* base;
+        const char* atteso;
+    };
+    const Case categorie[] = {{"ANTA", "Anta", "Door"}, {"FIANCO", "Fianco", "Fianco"}};
+    for (bool vestizionePrima : {true, false}) {
+        for (const auto& k : categorie) {
+            SCOPED_TRACE(std::string(k.codice) + (vestizionePrima ? " dressing first" : " root first"));
+            TKLGestoreTraduzioni t(Manager());
+            t.Setc_lingua("EN");
+            auto& c = *t.TraduzioniCategorie();
+            auto vestizione = [&] { return c.GetCategoriaTradotta(k.codice, k.base, false); };
+            auto radice = [&] { return c.GetCategoriaTradotta(k.codice, "", true); };
+            const std::string primo = vestizionePrima ? vestizione() : radice();
+            const std::string secondo = vestizionePrima ? radice() : vestizione();
+            EXPECT_EQ(primo, k.atteso);
+            EXPECT_EQ(secondo, k.atteso);
+        }
+    }
+    for (bool vestizionePrima : {true, false}) {
+        SCOPED_TRACE(vestizionePrima ? "values, dressing first" : "values, root first");
+        TKLGestoreTraduzioni t(Manager());
+        t.Setc_lingua("EN");
+        auto& v = *t.TraduzioniValori();
+        auto vestizione = [&] { return v.GetValoreTradotto("COL", "BLU", "Blu", false); };
+        auto radice = [&] { return v.GetValoreTradotto("COL", "BLU", "", true); };
+        const std::string primo = vestizionePrima ? vestizione() : radice();
+        const std::string secondo = vestizionePrima ? radice() : vestizione();
+        EXPECT_EQ(primo, "Blu");
+        EXPECT_EQ(secondo, "Blu");
+        EXPECT_EQ(v.GetValoreTradottoAbbr("COL", "ROSSO", "", true), "RD");
+    }
+}
+
+TEST_F(TraduzioniTest, ValuesAreLoadedOneGroupAtATimeAndAGroupWithoutTranslationsOnce) {
+    traduzioni_->Setc_lingua("EN");
+    TKLTraduzioniValori& v = *traduzioni_->TraduzioniValori();
+    EXPECT_EQ(v.GetValoreTradotto("COL", "ROSSO", "Rosso", false), "Red");
+    EXPECT_EQ(v.GetValoreTradottoAbbr("COL", "ROSSO", "RS", false), "RD");
+    EXPECT_EQ(v.GetValoreTradotto("COL", "BLU", "Blu", false), "Blu");
+    EXPECT_EQ(Statements(), 1u);
+    EXPECT_EQ(v.GetValoreTradotto("MAT", "LEGNO", "Legno", false), "Legno");
+    EXPECT_EQ(v.GetValoreTradotto("MAT", "LEGNO", "", false), "");
+    EXPECT_EQ(Statements(), 1u) << "a group without translations is read once";
+
+    tstringlistW9 gruppi;
+    gruppi.Add("COL");
+    gruppi.Add("MAT");
+    TKLGruppoTradotto* ultimo = v.LoadListaGruppi(gruppi, true);
+    EXPECT_EQ(Statements(), 1u);
+    ASSERT_NE(ultimo, nullptr);
+    EXPECT_EQ(ultimo->Fc_gruppo_categoria, "MAT");
+    EXPECT_EQ(v.GetValoreTradotto("MAT", "LEGNO", "", true), "Legno");
+    EXPECT_EQ(v.GetValoreTradotto("COL", "ROSSO", "", true), "Red");
+    EXPECT_EQ(Statements(), 0u);
+}
+
+TEST_F(TraduzioniTest, EveryTranslatedEntityThroughGetTraduzione) {
+    db_.Exec(
+        "INSERT INTO des_lingua_art_generali (c_lingua, c_articolo, ds_estesa_lingua, ds_aggiuntiva_lingua) "
+        "VALUES ('EN', 'ART1', 'Wardrobe', 'Oak')");
+    db_.Exec("INSERT INTO des_lingua_causale_ordine VALUES ('EN', 'C1', 'Reason')");
+    db_.Exec("INSERT INTO des_lingua_sconti VALUES ('EN', 'S1', 'Discount')");
+    db_.Exec("INSERT INTO des_lingua_allestimenti VALUES ('EN', 'A1', 'Set-up')");
+    db_.Exec("INSERT INTO des_lingua_consegne VALUES ('EN', 'D1', 'Delivery')");
+    db_.Exec("INSERT INTO des_lingua_linea VALUES ('EN', 'L1', 'Line')");
+    db_.Exec("INSERT INTO des_lingua_modotrasporto VALUES ('EN', 'T1', 'Truck')");
+    db_.Exec("INSERT INTO des_lingua_pagamenti VALUES ('EN', 'P1', 'Cash')");
+    db_.Exec("INSERT INTO des_lingua_spedizioni VALUES ('EN', 'SP1', 'Courier')");
+    db_.Exec("INSERT INTO des_lingua_spese VALUES ('EN', 'E1', 'Freight')");
+    db_.Exec("INSERT INTO des_lingua_tipo_collo VALUES ('EN', 'K1', 'Box')");
+    db_.Exec("INSERT INTO des_lingua_art_gestionali VALUES ('EN', 'ART1', 7, 'Managed')");
+    traduzioni_->Setc_lingua("EN");
+    struct Case {
+        const char* tabella;
+        const char* campo;
+        const char* chiave1;
+        const char* chiave2;
+        const char* atteso;
+    };
+    const Case cases[] = {
+        {"art_generali", "ds_estesa", "ART1", "", "Wardrobe"},
+        {"art_generali", "ds_aggiuntiva", "ART1", "", "Oak"},
+        {"art_generali", "ds_breve", "ART1", "", "given"},
+        {"art_generali", "ds_estesa", "ART9", "", "given"},
+        {"categorie", "ds_categoria", "ANTA", "", "Door"},
+        {"valori", "ds_valore", "COL", "ROSSO", "Red"},
+        {"tab_causale_ordine", "ds", "C1", "", "Reason"},
+        {"tab_sconti", "ds", "S1", "", "Discount"},
+        {"tab_allestimenti", "ds", "A1", "", "Set-up"},
+        {"tab_aspbeni", "ds", "A1", "", "Set-up"},
+        {"tab_consegne", "ds", "D1", "", "Delivery"},
+        {"tab_linea_prodotto", "ds", "L1", "", "Line"},
+        {"tab_linea_vendita", "ds", "L1", "", "Line"},
+        {"tab_modo_trasporto", "ds", "T1", "", "Truck"},
+        {"tab_pagamenti", "ds", "P1", "", "Cash"},
+        {"tab_spedizioni", "ds", "SP1", "", "Courier"},
+        {"tab_spese", "ds", "E1", "", "Freight"},
+        {"tab_tipo_collo", "ds", "K1", "", "Box"},
+        {"tab_tipo_collo", "ds", "K9", "", "given"},
+        {"art_gestionali", "qualsiasi", "ART1", "7", "Managed"},
+        {"art_gestionali", "qualsiasi", "ART1", "8", "given"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tabella) + " " + c.campo + " " + c.chiave1);
+        EXPECT_EQ(traduzioni_->GetTraduzione(c.tabella, c.campo, c.chiave1, c.chiave2, "given"), c.atteso);
+    }
+    // Each entity's cache was read once.
+    Statements();
+    for (const auto& c : cases)
+        traduzioni_->GetTraduzione(c.tabella, c.campo, c.chiave1, c.chiave2, "given");
+    EXPECT_EQ(Statements(), 0u);
+}
+
+TEST_F(TraduzioniTest, CataloguedTablesChooseTheColumnByTheCatalogueNames) {
+    db_.Exec(
+        "INSERT INTO tab_catalogo_des_lingua (tabella, campo_c_chiave, campo_ds_chiave_lingua, "
+        "campo_ds_abbr_chiave_lingua, campo_ds_1, campo_ds_2, campo_ds_3, campo_ds_4) VALUES "
+        "('titoli_dati_ulteriori', 'c_titolo', 'campo_descrizione', 'campo_abbr', 'n1', 'n2', 'n3', 'n4')");
+    db_.Exec("INSERT INTO des_lingua_generica (c_lingua, contesto, c_chiave, fg_stato_traduzione, "
+             "ds_chiave_lingua, "
+             "ds_abbr_chiave_lingua, campo_ds_1, campo_ds_2, campo_ds_3, campo_ds_4) VALUES "
+             "('EN', 'titoli_dati_ulteriori', 'T1', 1, 'Title', 'Ti', 'one', 'two', 'three', 'four'), "
+             "('EN', 'titoli_dati_ulteriori', 'T2', 0, 'Draft', 'Dr', '', '', '', ''), "
+             "('EN', 'altro', 'K1', 1, 'Other', 'Ot', '', '', '', '')");
+    traduzioni_->Setc_lingua("EN");
+    struct Case {
+        const char* campo;
+        const char* chiave;
+        const char* atteso;
+    };
+    const Case cases[] = {
+        {"campo_descrizione", "T1", "Title"},
+        {"campo_abbr", "T1", "Ti"},
+        {"n1", "T1", "one"},
+        {"n2", "T1", "two"},
+        {"n3", "T1", "three"},
+        {"n4", "T1", "four"},
+        {"altro_campo", "T1", "given"},
+        {"campo_descrizione", "T2", "given"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.campo);
+        EXPECT_EQ(traduzioni_->GetTraduzione("titoli_dati_ulteriori", c.campo, c.chiave, "", "given"),
+                  c.atteso);
+    }
+    // A table missing from the catalogue: empty column names, so an empty column
+    // name gives the translated description.
+    EXPECT_EQ(traduzioni_->GetTraduzione("altro", "", "K1", "", "given"), "Other");
+    EXPECT_EQ(traduzioni_->GetTraduzione("altro", "ds", "K1", "", "given"), "given");
+}
+
+TEST_F(TraduzioniTest, AFailingLoadLeavesTheCacheEmptyAndTheNextLookupReadsAgain) {
+    traduzioni_->Setc_lingua("EN");
+    db_.Exec("ALTER TABLE des_lingua_sconti RENAME TO sconti_altrove");
+    EXPECT_ANY_THROW(traduzioni_->GetTraduzione("tab_sconti", "ds", "S1", "", "given"));
+    db_.Exec("ALTER TABLE sconti_altrove RENAME TO des_lingua_sconti");
+    db_.Exec("INSERT INTO des_lingua_sconti VALUES ('EN', 'S1', 'Discount')");
+    EXPECT_EQ(traduzioni_->GetTraduzione("tab_sconti", "ds", "S1", "", "given"), "Discount");
+
+    // A load that fails on its second row keeps nothing of the first.
+    db_.Exec("INSERT INTO des_lingua_art_gestionali VALUES ('EN', 'A', 1, 'One'), ('EN', 'B', 'x', 'Two')");
+    EXPECT_ANY_THROW(traduzioni_->GetTraduzione("art_gestionali", "", "A", "1", "given"));
+    Statements();
+    EXPECT_ANY_THROW(traduzioni_->GetTraduzione("art_gestionali", "", "A", "1", "given"));
+    EXPECT_EQ(Statements(), 1u);
+    db_.Exec("UPDATE des_lingua_art_gestionali SET n_id_interno = 2 WHERE c_articolo = 'B'");
+    EXPECT_EQ(traduzioni_->GetTraduzione("art_gestionali", "", "B", "2", "given"), "Two");
+}
+
+} // namespace
