@@ -162,6 +162,12 @@ TEST_F(TraduzioniTest, EveryTranslatedEntityThroughGetTraduzione) {
     for (const auto& c : cases)
         traduzioni_->GetTraduzione(c.tabella, c.campo, c.chiave1, c.chiave2, "given");
     EXPECT_EQ(Statements(), 0u);
+    // A change of language and back empties every cache: each of the fifteen is read again.
+    traduzioni_->Setc_lingua("*");
+    traduzioni_->Setc_lingua("EN");
+    for (const auto& c : cases)
+        EXPECT_EQ(traduzioni_->GetTraduzione(c.tabella, c.campo, c.chiave1, c.chiave2, "given"), c.atteso);
+    EXPECT_EQ(Statements(), 15u);
 }
 
 TEST_F(TraduzioniTest, CataloguedTablesChooseTheColumnByTheCatalogueNames) {
@@ -200,6 +206,10 @@ TEST_F(TraduzioniTest, CataloguedTablesChooseTheColumnByTheCatalogueNames) {
     // name gives the translated description.
     EXPECT_EQ(traduzioni_->GetTraduzione("altro", "", "K1", "", "given"), "Other");
     EXPECT_EQ(traduzioni_->GetTraduzione("altro", "ds", "K1", "", "given"), "given");
+    // The catalogued tables' caches follow the language too.
+    traduzioni_->Setc_lingua("*");
+    EXPECT_EQ(traduzioni_->GetTraduzione("altro", "", "K1", "", "given"), "given");
+    EXPECT_EQ(traduzioni_->GetTraduzione("titoli_dati_ulteriori", "n1", "T1", "", "given"), "given");
 }
 
 TEST_F(TraduzioniTest, AFailingLoadLeavesTheCacheEmptyAndTheNextLookupReadsAgain) {
