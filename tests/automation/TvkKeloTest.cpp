@@ -1,0 +1,256 @@
+// The root object on a real embedded database: connect members, versions, the SQL pass-through
+// with its failure recording, members that need the session, and the object's lifetime for both
+// ways of creation.
+#include "automation/TvkKelo.h"
+#include "automation/KeloServer.h"
+#include "automation/TW9comGestore.h"
+#include "automation/TypeLibraryServer.h"
+#include "core/KLAPPENV.h"
+#include "core/KLDatabase.h"
+#include "core/TKLGesDatiAziendali.h"
+#include "core/TKLGestoreConnessioni.h"
+#include "fixtures/TestDatabase.h"
+#include "platform/com/ClassFactory.h"
+#include "platform/com/Module.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The error information the last failing member left on this thread.
+com::ErrorDetails TakeError() {
+    IErrorInfo* info = nullptr;
+    if (GetErrorInfo(0, &info) != S_OK || !info) return {};
+    com::ErrorDetails details = com::ReadErrorInfo(info);
+    info->Release();
+    return details;
+}
+
+// Every error-log text written under the private folders of the test run.
+std::string ErrorLogs() {
+    std::string all;
+    for (const char* var : {"XDG_CONFIG_HOME", "KELO_LOG_DIR"}) {
+        const char* folder = std::getenv(var);
+        std::error_code ec;
+        if (!folder || !std::filesystem::exists(folder, ec)) continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".txt") continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            all += text.str();
+        }
+    }
+    return all;
+}
+
+class RootObject : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv(TKLGestoreConnessioni::VariabilePercorsoInterprete, KELO_BUILD_DIR "/lib/Interprete.so", 1);
+        db_.Insert("tab_utenti", {{"c_utente", "*"}, {"c_lingua", "*"}, {"c_gruppo_utenti", "*"}});
+        db_.Insert("tab_utenti",
+                   {{"c_utente", "progettista"}, {"c_lingua", "*"}, {"c_gruppo_utenti", "PROG"}});
+        db_.Exec("INSERT INTO versioni (c_main, c_minor, c_maint, c_build) VALUES (9, 4, 2, 17)");
+        kelo_ = TvkKelo::Create();
+    }
+    void TearDown() override {
+        if (kelo_) kelo_->Release();
+    }
+
+    HRESULT Connect() {
+        com::Bstr none, file(db_.Path());
+        return kelo_->ConnettiLocalDB(none.get(), file.get());
+    }
+
+    std::string Sql(const std::string& text, HRESULT* hr = nullptr) {
+        com::Bstr sql(text), result;
+        const HRESULT r = kelo_->GetSQLResult(sql.get(), result.Out());
+        if (hr) *hr = r;
+        return result.Utf8();
+    }
+
+    fixtures::TestDatabase db_;
+    TvkKelo* kelo_ = nullptr;
+};
+
+TEST_F(RootObject, VersionOfTheLibraryNeedsNoSession) {
+    com::Bstr version;
+    ASSERT_EQ(kelo_->get_versione_dll(version.Out()), S_OK);
+    EXPECT_EQ(version.Utf8(), "9.01.01.01");
+    EXPECT_FALSE(kelo_->SessioneCreata());
+}
+
+TEST_F(RootObject, MembersThatNeedTheSessionFailBeforeAnyConnect) {
+    com::Bstr out, sql("SELECT 1");
+    struct Case {
+        const char* member;
+        HRESULT hr;
+    };
+    const Case cases[] = {
+        {"Reset", kelo_->Reset()},
+        {"versione_db", kelo_->get_versione_db(out.Out())},
+        {"GetSQLResult", kelo_->GetSQLResult(sql.get(), out.Out())},
+        {"GetSQLResultZipped", kelo_->GetSQLResultZipped(sql.get(), out.Out())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        EXPECT_EQ(c.hr, E_UNEXPECTED);
+    }
+    // Each failure replaced the thread's error information; the last one is left.
+    const com::ErrorDetails error = TakeError();
+    EXPECT_NE(error.description.find("Connetti"), std::string::npos) << error.description;
+    EXPECT_EQ(error.guid, IID_ivkkelo);
+    EXPECT_EQ(error.source, "vasksoftwarekelozezodaraza.tvkkelo");
+    EXPECT_EQ(out.get(), nullptr);
+    EXPECT_FALSE(kelo_->SessioneCreata()); // a failing member changes nothing
+}
+
+TEST_F(RootObject, LocalConnectAppliesTheGenericUserAndReadsTheDatabaseVersion) {
+    ASSERT_EQ(Connect(), S_OK) << TakeError().description;
+    EXPECT_EQ(kelo_->GestoreConnessioni().KLGesDatiAziendali()->KLUserName(), "*");
+    EXPECT_EQ(kelo_->OBJGestore().c_canale(), "*");
+    com::Bstr version;
+    ASSERT_EQ(kelo_->get_versione_db(version.Out()), S_OK);
+    EXPECT_EQ(version.Utf8(), "9.4.2.17");
+}
+
+TEST_F(RootObject, AuthenticationNamesTheUserTheNextConnectApplies) {
+    com::Bstr user("progettista"), password("segreta");
+    ASSERT_EQ(kelo_->AutenticazioneKelo(user.get(), password.get()), S_OK);
+    ASSERT_TRUE(kelo_->SessioneCreata());
+    TKLGestoreConnessioni* manager = &kelo_->GestoreConnessioni();
+    EXPECT_EQ(manager->KLGesDatiAziendali()->KLUserName(), "*"); // not applied before a connect
+    ASSERT_EQ(Connect(), S_OK) << TakeError().description;
+    EXPECT_EQ(&kelo_->GestoreConnessioni(), manager); // the connect reuses the session
+    EXPECT_EQ(manager->KLGesDatiAziendali()->KLUserName(), "progettista");
+    EXPECT_EQ(manager->KLGesDatiAziendali()->KLGroupName(), "PROG");
+}
+
+TEST_F(RootObject, FailedConnectLeavesTheSessionForARetry) {
+    com::Bstr none, missing("/nonexistent-folder/kelo.db");
+    EXPECT_EQ(kelo_->ConnettiLocalDB(none.get(), missing.get()), E_UNEXPECTED);
+    EXPECT_FALSE(TakeError().description.empty());
+    ASSERT_TRUE(kelo_->SessioneCreata());
+    EXPECT_EQ(Connect(), S_OK) << TakeError().description;
+}
+
+TEST_F(RootObject, SqlPassThroughAndItsZippedFormGiveTheSamePacket) {
+    ASSERT_EQ(Connect(), S_OK);
+    HRESULT hr = E_FAIL;
+    const std::string packet = Sql("SELECT c_utente, c_gruppo_utenti FROM tab_utenti ORDER BY c_utente", &hr);
+    ASSERT_EQ(hr, S_OK);
+    EXPECT_NE(
+        packet.find(
+            R"(<ROW c_utente="*" c_gruppo_utenti="*"/><ROW c_utente="progettista" c_gruppo_utenti="PROG"/>)"),
+        std::string::npos)
+        << packet;
+    com::Bstr sql("SELECT c_utente, c_gruppo_utenti FROM tab_utenti ORDER BY c_utente"), zipped;
+    ASSERT_EQ(kelo_->GetSQLResultZipped(sql.get(), zipped.Out()), S_OK);
+    EXPECT_EQ(zipped.Utf8(), packet);
+}
+
+TEST_F(RootObject, FailingQueryReturnsTheDatabaseMessageAndIsRecorded) {
+    ASSERT_EQ(Connect(), S_OK);
+    HRESULT hr = S_OK;
+    EXPECT_EQ(Sql("SELECT c_nulla FROM tabella_inesistente", &hr), "");
+    EXPECT_EQ(hr, E_UNEXPECTED);
+    const com::ErrorDetails error = TakeError();
+    EXPECT_EQ(error.description, "Invalid object name 'tabella_inesistente'.");
+    EXPECT_EQ(error.guid, IID_ivkkelo);
+    // Recorded on the message stack with the operation's name, which the hub then wrote to the
+    // error log (and emptied).
+    const std::string logs = ErrorLogs();
+    EXPECT_NE(logs.find("Errore in metodo GetSQLResult"), std::string::npos) << logs;
+    EXPECT_NE(logs.find("tabella_inesistente"), std::string::npos) << logs;
+    EXPECT_EQ(kelo_->GestoreConnessioni().KLGesAPPENV()->StackCount(), 0);
+}
+
+TEST_F(RootObject, ClosedDatabaseGivesAnErrorNotACrash) {
+    ASSERT_EQ(Connect(), S_OK);
+    kelo_->GestoreConnessioni().ConnessionePrimaria()->Close();
+    HRESULT hr = S_OK;
+    EXPECT_EQ(Sql("SELECT 1 AS uno", &hr), "");
+    EXPECT_EQ(hr, E_UNEXPECTED);
+    EXPECT_FALSE(TakeError().description.empty());
+}
+
+TEST_F(RootObject, ResetEmptiesTheMessageStackAndRestartsTheIds) {
+    ASSERT_EQ(Connect(), S_OK);
+    TW9comGestore& hub = kelo_->OBJGestore();
+    hub.NuovoIdElemento();
+    hub.NuovoIdElemento();
+    kelo_->GestoreConnessioni().KLGesAPPENV()->AddInStackStr("*", "Test", "messaggio", 2);
+    ASSERT_EQ(kelo_->Reset(), S_OK);
+    EXPECT_EQ(hub.NuovoIdElemento(), 1);
+    EXPECT_EQ(kelo_->GestoreConnessioni().KLGesAPPENV()->StackCount(), 0);
+}
+
+TEST_F(RootObject, MembersWithoutTheirEnginesAreNotImplemented) {
+    ivkelemento* element = reinterpret_cast<ivkelemento*>(0x1);
+    EXPECT_EQ(kelo_->NuovoElemento(&element), E_NOTIMPL);
+    EXPECT_EQ(element, nullptr);
+    EXPECT_EQ(kelo_->ResetOrdine(), E_NOTIMPL);
+}
+
+TEST_F(RootObject, ReportMemoryLeaksIsOneSwitchForTheProcess) {
+    TvkKelo* other = TvkKelo::Create();
+    VARIANT_BOOL value = 0;
+    ASSERT_EQ(kelo_->put_ReportMemoryLeaks(VARIANT_TRUE), S_OK);
+    ASSERT_EQ(other->get_ReportMemoryLeaks(&value), S_OK);
+    EXPECT_EQ(value, VARIANT_TRUE);
+    ASSERT_EQ(other->put_ReportMemoryLeaks(VARIANT_FALSE), S_OK);
+    ASSERT_EQ(kelo_->get_ReportMemoryLeaks(&value), S_OK);
+    EXPECT_EQ(value, VARIANT_FALSE);
+    other->Release();
+}
+
+TEST(RootObjectLifetime, InstanceByNameDiesAtItsLastReleaseAndIsNotCounted) {
+    const int before = TvkKelo::LiveCount();
+    void* instance = nullptr;
+    ASSERT_EQ(automation::GetInstanceByName("ivkkelo", &instance), S_OK);
+    auto* kelo = static_cast<ivkkelo*>(instance);
+    EXPECT_EQ(TvkKelo::LiveCount(), before + 1);
+    EXPECT_EQ(automation::CanUnloadNow(), S_OK);
+    EXPECT_EQ(kelo->AddRef(), 2u);
+    EXPECT_EQ(kelo->Release(), 1u);
+    EXPECT_EQ(TvkKelo::LiveCount(), before + 1);
+    EXPECT_EQ(kelo->Release(), 0u);
+    EXPECT_EQ(TvkKelo::LiveCount(), before);
+}
+
+TEST(RootObjectLifetime, FactoryObjectLivesUntilItsLastReferenceWhicheverInterfaceCameFirst) {
+    IClassFactory* factory = nullptr;
+    ASSERT_EQ(
+        automation::GetClassObject(CLSID_tvkkelo, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
+        S_OK);
+    const int before = TvkKelo::LiveCount();
+    for (const IID* first : {&IID_IUnknown, &IID_ivkkelo}) {
+        IUnknown* unknown = nullptr;
+        ASSERT_EQ(factory->CreateInstance(nullptr, *first, reinterpret_cast<void**>(&unknown)), S_OK);
+        EXPECT_EQ(automation::CanUnloadNow(), S_FALSE);
+        ivkkelo* kelo = nullptr;
+        ASSERT_EQ(unknown->QueryInterface(IID_ivkkelo, reinterpret_cast<void**>(&kelo)), S_OK);
+        EXPECT_EQ(unknown->Release(), 1u);
+        EXPECT_EQ(TvkKelo::LiveCount(), before + 1);
+        EXPECT_EQ(automation::CanUnloadNow(), S_FALSE);
+        EXPECT_EQ(kelo->Release(), 0u);
+        EXPECT_EQ(TvkKelo::LiveCount(), before);
+        EXPECT_EQ(automation::CanUnloadNow(), S_OK);
+    }
+}
+
+TEST(RootObjectLifetime, OnlyTheRootCoclassHasAFactory) {
+    void* factory = reinterpret_cast<void*>(0x1);
+    EXPECT_EQ(automation::GetClassObject(CLSID_tvkelemento, IID_IClassFactory, &factory),
+              CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(factory, nullptr);
+}
+
+} // namespace
