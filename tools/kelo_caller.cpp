@@ -244,7 +244,6 @@ int Run(const Options& o) {
         const HRESULT hr = entry ? entry("ivkkelo", &instance) : E_FAIL;
         if (FAILED(hr) || !instance) {
             std::fprintf(stderr, "kelo-caller: get_InstanceByName failed with %s\n", HexCode(hr).c_str());
-            dlclose(library);
             return 1;
         }
         LateBound root(static_cast<IDispatch*>(instance));
@@ -285,7 +284,7 @@ int Run(const Options& o) {
             status = 1;
         }
     }
-    dlclose(library);
+    // The library stays loaded until the process ends, as a host keeps an in-process server.
     return status;
 }
 

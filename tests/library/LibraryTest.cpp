@@ -1,0 +1,350 @@
+// The library as a calling program sees it: loaded with dlopen, reached only through its exports,
+// the vtables and IDispatch.
+#include "automation/Interfaces.h"
+#include "fixtures/TestDatabase.h"
+#include "platform/com/ClassFactory.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using GetInstanceByNameFn = HRESULT (*)(const char*, void**);
+using DllGetClassObjectFn = HRESULT (*)(REFCLSID, REFIID, void**);
+using DllCanUnloadNowFn = HRESULT (*)();
+using DllRegisterServerFn = HRESULT (*)();
+using GetErrorInfoFn = HRESULT (*)(ULONG, IErrorInfo**);
+
+// {D3ACBE0F-35C0-4ACE-AA72-3F4DB280229C} and {08C5E849-1C77-41C2-94E5-9E2F8EA6DA80}, as a caller
+// copies them from the type library's documentation.
+constexpr IID kIidIvkkelo = {0xD3ACBE0F, 0x35C0, 0x4ACE, {0xAA, 0x72, 0x3F, 0x4D, 0xB2, 0x80, 0x22, 0x9C}};
+constexpr CLSID kClsidTvkkelo = {
+    0x08C5E849, 0x1C77, 0x41C2, {0x94, 0xE5, 0x9E, 0x2F, 0x8E, 0xA6, 0xDA, 0x80}};
+
+std::string LibraryPath() {
+    return std::string(KELO_BUILD_DIR) + "/lib/libkelo.so";
+}
+
+class Library : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        handle_ = dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle_, nullptr) << dlerror();
+        getInstance_ = reinterpret_cast<GetInstanceByNameFn>(dlsym(handle_, "get_InstanceByName"));
+        getClassObject_ = reinterpret_cast<DllGetClassObjectFn>(dlsym(handle_, "DllGetClassObject"));
+        canUnloadNow_ = reinterpret_cast<DllCanUnloadNowFn>(dlsym(handle_, "DllCanUnloadNow"));
+        register_ = reinterpret_cast<DllRegisterServerFn>(dlsym(handle_, "DllRegisterServer"));
+        unregister_ = reinterpret_cast<DllRegisterServerFn>(dlsym(handle_, "DllUnregisterServer"));
+        getErrorInfo_ = reinterpret_cast<GetErrorInfoFn>(dlsym(handle_, "KeloGetErrorInfo"));
+        ASSERT_TRUE(getInstance_ && getClassObject_ && canUnloadNow_ && register_ && unregister_ &&
+                    getErrorInfo_);
+    }
+    static void TearDownTestSuite() {
+        if (handle_) dlclose(handle_);
+        handle_ = nullptr;
+    }
+
+    void SetUp() override {
+        db_.Insert("tab_utenti", {{"c_utente", "*"}, {"c_lingua", "*"}, {"c_gruppo_utenti", "*"}});
+        db_.Exec("INSERT INTO versioni (c_main, c_minor, c_maint, c_build) VALUES (9, 1, 1, 3)");
+        void* instance = nullptr;
+        ASSERT_EQ(getInstance_("ivkkelo", &instance), S_OK);
+        kelo_ = static_cast<ivkkelo*>(instance);
+    }
+    void TearDown() override {
+        if (kelo_) kelo_->Release();
+    }
+
+    // The library's error information of this thread.
+    static com::ErrorDetails TakeError() {
+        IErrorInfo* info = nullptr;
+        if (getErrorInfo_(0, &info) != S_OK || !info) return {};
+        com::ErrorDetails details = com::ReadErrorInfo(info);
+        info->Release();
+        return details;
+    }
+
+    DISPID Id(const std::string& name) {
+        std::u16string wide(name.begin(), name.end());
+        LPOLESTR names[] = {wide.data()};
+        DISPID id = 12345;
+        const HRESULT hr = kelo_->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+        return hr == S_OK ? id : DISPID_UNKNOWN;
+    }
+
+    struct Call {
+        HRESULT hr = E_FAIL;
+        std::string text; // a BSTR result
+        std::string description;
+        SCODE scode = 0;
+        UINT argErr = 0;
+    };
+    // Invoke with the arguments in the caller's order (they are freed here).
+    Call Invoke(DISPID id, WORD flags, std::vector<VARIANT> args = {}) {
+        std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+        DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr,
+                          static_cast<UINT>(reversed.size()), 0};
+        VARIANT result;
+        VariantInit(&result);
+        EXCEPINFO excep{};
+        Call call;
+        call.argErr = 999;
+        call.hr = kelo_->Invoke(id, IID_NULL, 0, flags, &params, &result, &excep, &call.argErr);
+        if (result.vt == VT_BSTR) call.text = com::BstrToUtf8(result.bstrVal);
+        call.description = com::BstrToUtf8(excep.bstrDescription);
+        call.scode = excep.scode;
+        SysFreeString(excep.bstrSource);
+        SysFreeString(excep.bstrDescription);
+        SysFreeString(excep.bstrHelpFile);
+        VariantClear(&result);
+        for (VARIANT& v : args)
+            VariantClear(&v);
+        return call;
+    }
+    Call Invoke(const std::string& name, WORD flags, std::vector<VARIANT> args = {}) {
+        return Invoke(Id(name), flags, std::move(args));
+    }
+
+    static VARIANT Text(const std::string& value) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_BSTR;
+        v.bstrVal = com::AllocBstrAlways(value);
+        return v;
+    }
+    static VARIANT I4(std::int32_t value) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_I4;
+        v.lVal = value;
+        return v;
+    }
+    static VARIANT Bool(bool value) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_BOOL;
+        v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+        return v;
+    }
+
+    void ConnectByName() {
+        const Call c = Invoke("ConnettiLocalDB", DISPATCH_METHOD, {Text(""), Text(db_.Path())});
+        ASSERT_EQ(c.hr, S_OK) << c.description;
+    }
+
+    static inline void* handle_ = nullptr;
+    static inline GetInstanceByNameFn getInstance_ = nullptr;
+    static inline DllGetClassObjectFn getClassObject_ = nullptr;
+    static inline DllCanUnloadNowFn canUnloadNow_ = nullptr;
+    static inline DllRegisterServerFn register_ = nullptr;
+    static inline DllRegisterServerFn unregister_ = nullptr;
+    static inline GetErrorInfoFn getErrorInfo_ = nullptr;
+
+    fixtures::TestDatabase db_;
+    ivkkelo* kelo_ = nullptr;
+};
+
+TEST_F(Library, InstanceByNameAcceptsExactlyTheRootInterfaceName) {
+    struct Case {
+        const char* name;
+        HRESULT hr;
+    };
+    const Case cases[] = {{"ivkkelo", S_OK},    {"IVKKELO", E_FAIL},     {"ivkkelo ", E_FAIL}, {"", E_FAIL},
+                          {" ivkkelo", E_FAIL}, {"ivkelemento", E_FAIL}, {nullptr, E_FAIL}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name ? std::string("\"") + c.name + "\"" : "null");
+        void* instance = reinterpret_cast<void*>(0x1); // cleared first
+        EXPECT_EQ(getInstance_(c.name, &instance), c.hr);
+        if (c.hr == S_OK) {
+            ASSERT_NE(instance, nullptr);
+            BSTR version = nullptr;
+            EXPECT_EQ(static_cast<ivkkelo*>(instance)->get_versione_dll(&version), S_OK);
+            EXPECT_EQ(com::BstrToUtf8(version), "9.01.01.01");
+            SysFreeString(version);
+            EXPECT_EQ(static_cast<ivkkelo*>(instance)->Release(), 0u);
+        } else {
+            EXPECT_EQ(instance, nullptr);
+        }
+    }
+    EXPECT_EQ(getInstance_("ivkkelo", nullptr), E_POINTER);
+}
+
+TEST_F(Library, ResetBeforeConnectFailsWithErrorInformationOfTheInterface) {
+    EXPECT_EQ(kelo_->Reset(), E_UNEXPECTED);
+    const com::ErrorDetails error = TakeError();
+    EXPECT_EQ(error.description, "Sessione non aperta: chiamare prima Connetti, ConnettiDaParametri, "
+                                 "ConnettiLocalDB o AutenticazioneKelo");
+    EXPECT_EQ(error.guid, kIidIvkkelo);
+    EXPECT_EQ(error.source, "vasksoftwarekelozezodaraza.tvkkelo");
+    // GetErrorInfo hands the error over and clears it.
+    IErrorInfo* again = nullptr;
+    EXPECT_EQ(getErrorInfo_(0, &again), S_FALSE);
+    EXPECT_EQ(again, nullptr);
+
+    ISupportErrorInfo* support = nullptr;
+    ASSERT_EQ(kelo_->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&support)), S_OK);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(kIidIvkkelo), S_OK);
+    EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IClassFactory), S_FALSE);
+    support->Release();
+}
+
+TEST_F(Library, InvokeByNameReachesTheSameCodeAsTheVtable) {
+    BSTR version = nullptr;
+    ASSERT_EQ(kelo_->get_versione_dll(&version), S_OK);
+    const Call byName = Invoke("versione_dll", DISPATCH_PROPERTYGET);
+    EXPECT_EQ(byName.hr, S_OK);
+    EXPECT_EQ(byName.text, com::BstrToUtf8(version));
+    SysFreeString(version);
+
+    // The same failure: E_UNEXPECTED with error information through the vtable, an exception
+    // with the same description through Invoke.
+    EXPECT_EQ(kelo_->Reset(), E_UNEXPECTED);
+    const std::string vtableError = TakeError().description;
+    const Call reset = Invoke("reset", DISPATCH_METHOD); // names are matched without regard to case
+    EXPECT_EQ(reset.hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(reset.scode, E_UNEXPECTED);
+    EXPECT_EQ(reset.description, vtableError);
+
+    ConnectByName();
+    const std::string sql = "SELECT c_main, c_minor, c_maint, c_build FROM versioni";
+    const Call packet = Invoke("GetSQLResult", DISPATCH_METHOD, {Text(sql)});
+    ASSERT_EQ(packet.hr, S_OK) << packet.description;
+    BSTR text = com::AllocBstr(sql), result = nullptr;
+    ASSERT_EQ(kelo_->GetSQLResult(text, &result), S_OK);
+    EXPECT_EQ(com::BstrToUtf8(result), packet.text);
+    EXPECT_NE(packet.text.find(R"(<ROW c_main="9" c_minor="1" c_maint="1" c_build="3"/>)"),
+              std::string::npos);
+    SysFreeString(text);
+    SysFreeString(result);
+
+    BSTR dbVersion = nullptr;
+    ASSERT_EQ(kelo_->get_versione_db(&dbVersion), S_OK);
+    EXPECT_EQ(com::BstrToUtf8(dbVersion), "9.1.1.3");
+    EXPECT_EQ(Invoke("versione_db", DISPATCH_PROPERTYGET).text, "9.1.1.3");
+    SysFreeString(dbVersion);
+}
+
+TEST_F(Library, FailingQueryGivesTheDatabaseMessage) {
+    ConnectByName();
+    const Call c = Invoke("GetSQLResult", DISPATCH_METHOD, {Text("SELECT x FROM non_esiste")});
+    EXPECT_EQ(c.hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(c.scode, E_UNEXPECTED);
+    EXPECT_EQ(c.description, "Invalid object name 'non_esiste'.");
+    EXPECT_EQ(c.text, "");
+}
+
+TEST_F(Library, BadInputGivesTheDocumentedResults) {
+    // Unknown member name.
+    std::u16string unknown = u"NonEsiste";
+    LPOLESTR names[] = {unknown.data()};
+    DISPID id = 0;
+    EXPECT_EQ(kelo_->GetIDsOfNames(IID_NULL, names, 1, 0, &id), DISP_E_UNKNOWNNAME);
+    EXPECT_EQ(id, DISPID_UNKNOWN);
+    EXPECT_EQ(Invoke(DISPID(0x7777), DISPATCH_METHOD).hr, DISP_E_MEMBERNOTFOUND);
+
+    // Wrong argument count: a missing argument, then too many.
+    EXPECT_EQ(Invoke("GetSQLResult", DISPATCH_METHOD).hr, DISP_E_PARAMNOTOPTIONAL);
+    EXPECT_EQ(Invoke("GetSQLResult", DISPATCH_METHOD, {Text("SELECT 1"), Text("x")}).hr,
+              DISP_E_BADPARAMCOUNT);
+    EXPECT_EQ(Invoke("Reset", DISPATCH_METHOD, {I4(1)}).hr, DISP_E_BADPARAMCOUNT);
+
+    // Wrong argument type: PacketSize (the fifth of six) is not a number; puArgErr counts from
+    // the end, as the arguments travel reversed.
+    const Call typed = Invoke("ConnettiDaParametri", DISPATCH_METHOD,
+                              {Text("srv"), Text("db"), Text("u"), Text("p"), Text("molti"), Bool(false)});
+    EXPECT_EQ(typed.hr, DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(typed.argErr, 1u);
+
+    // Null out pointers.
+    EXPECT_EQ(kelo_->get_versione_dll(nullptr), E_POINTER);
+    BSTR sql = com::AllocBstr("SELECT 1");
+    EXPECT_EQ(kelo_->GetSQLResult(sql, nullptr), E_POINTER);
+    VARIANT_BOOL* noFlag = nullptr;
+    EXPECT_EQ(kelo_->get_ReportMemoryLeaks(noFlag), E_POINTER);
+
+    // A database that could not be opened: the session exists, its connection is closed.
+    BSTR none = nullptr, missing = com::AllocBstr("/nonexistent-folder/kelo.db");
+    EXPECT_EQ(kelo_->ConnettiLocalDB(none, missing), E_UNEXPECTED);
+    EXPECT_FALSE(TakeError().description.empty());
+    BSTR stale = com::AllocBstr("not cleared"), result = stale;
+    EXPECT_EQ(kelo_->GetSQLResult(sql, &result), E_UNEXPECTED);
+    EXPECT_EQ(result, nullptr); // out parameters are cleared first
+    SysFreeString(stale);
+    EXPECT_FALSE(TakeError().description.empty());
+    SysFreeString(sql);
+    SysFreeString(missing);
+
+    // Members whose engines are not in the library yet.
+    ivkelemento* element = nullptr;
+    EXPECT_EQ(kelo_->NuovoElemento(&element), E_NOTIMPL);
+    EXPECT_EQ(element, nullptr);
+}
+
+TEST_F(Library, FactoryObjectIsCountedAndDiesAtItsLastRelease) {
+    void* unknownFactory = reinterpret_cast<void*>(0x1);
+    EXPECT_EQ(getClassObject_(kIidIvkkelo, IID_IClassFactory, &unknownFactory), CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(unknownFactory, nullptr);
+
+    IClassFactory* factory = nullptr;
+    ASSERT_EQ(getClassObject_(kClsidTvkkelo, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    EXPECT_EQ(canUnloadNow_(), S_OK); // the root object made by name is not counted
+
+    IUnknown* unknown = nullptr;
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
+    EXPECT_EQ(canUnloadNow_(), S_FALSE);
+    ivkkelo* kelo = nullptr;
+    ASSERT_EQ(unknown->QueryInterface(kIidIvkkelo, reinterpret_cast<void**>(&kelo)), S_OK);
+    EXPECT_EQ(unknown->Release(), 1u);
+    EXPECT_EQ(canUnloadNow_(), S_FALSE);
+    const Call version = [&] {
+        std::swap(kelo_, kelo);
+        Call c = Invoke("versione_dll", DISPATCH_PROPERTYGET);
+        std::swap(kelo_, kelo);
+        return c;
+    }();
+    EXPECT_EQ(version.text, "9.01.01.01");
+    EXPECT_EQ(kelo->Release(), 0u);
+    EXPECT_EQ(canUnloadNow_(), S_OK);
+
+    EXPECT_EQ(factory->LockServer(1), S_OK);
+    EXPECT_EQ(canUnloadNow_(), S_FALSE);
+    EXPECT_EQ(factory->LockServer(0), S_OK);
+    EXPECT_EQ(canUnloadNow_(), S_OK);
+}
+
+TEST_F(Library, InstanceByNameObjectDiesAtItsLastRelease) {
+    EXPECT_EQ(kelo_->AddRef(), 2u);
+    IDispatch* dispatch = nullptr;
+    ASSERT_EQ(kelo_->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)), S_OK);
+    EXPECT_EQ(dispatch->Release(), 2u);
+    EXPECT_EQ(kelo_->Release(), 1u);
+    EXPECT_EQ(canUnloadNow_(), S_OK);
+    EXPECT_EQ(kelo_->Release(), 0u);
+    kelo_ = nullptr;
+}
+
+TEST_F(Library, RegistrationWritesAndRemovesTheServerEntries) {
+    const std::string file = std::string(std::getenv("XDG_CONFIG_HOME")) + "/kelo/com-registry.ini";
+    auto read = [&] {
+        std::ifstream in(file);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    ASSERT_EQ(register_(), S_OK);
+    const std::string registered = read();
+    EXPECT_NE(registered.find("08C5E849-1C77-41C2-94E5-9E2F8EA6DA80"), std::string::npos) << registered;
+    EXPECT_NE(registered.find("vasksoftwarekelozezodaraza.tvkkelo"), std::string::npos);
+    EXPECT_NE(registered.find(std::filesystem::canonical(LibraryPath()).string()), std::string::npos);
+    ASSERT_EQ(unregister_(), S_OK);
+    EXPECT_EQ(read().find("08C5E849-1C77-41C2-94E5-9E2F8EA6DA80"), std::string::npos);
+}
+
+} // namespace

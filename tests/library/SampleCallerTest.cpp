@@ -1,0 +1,130 @@
+// End to end: the database tool builds a fresh demo database, and the sample caller loads the
+// library, connects to it and prints the versions and a pass-through result, as the main job does.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& arg) {
+    std::string q = "'";
+    for (const char c : arg)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class SampleCaller : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("kelo-caller-test-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        const std::string source = KELO_SOURCE_DIR;
+        const Outcome made =
+            Run(Bin("kelo-makedb"), {source + "/schema", Database(), source + "/schema/demo"});
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+
+    static std::string Bin(const std::string& name) { return std::string(KELO_BUILD_DIR) + "/bin/" + name; }
+    std::string Database() const { return (folder_ / "kelo-demo.db").string(); }
+
+    Outcome Run(const std::string& program, const std::vector<std::string>& args) {
+        std::string command = Quote(program);
+        for (const auto& a : args)
+            command += " " + Quote(a);
+        const fs::path out = folder_ / "stdout.txt", err = folder_ / "stderr.txt";
+        command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
+        Outcome o;
+        const int raw = std::system(command.c_str());
+        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        o.out = ReadFile(out);
+        o.err = ReadFile(err);
+        return o;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(SampleCaller, PrintsBothVersionsAndAPassThroughResultOfTheDemoDatabase) {
+    const Outcome o = Run(Bin("kelo-caller"), {"--local-db", Database(), "versions", "sql",
+                                               "SELECT c_ditta, ds_ditta FROM ditte ORDER BY c_ditta"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out.rfind("versione_dll: 9.01.01.01\nversione_db: 9.1.1.1\n", 0), 0u) << o.out;
+    EXPECT_NE(o.out.find(R"(<FIELD attrname="c_ditta" fieldtype="i4"/>)"), std::string::npos) << o.out;
+    EXPECT_NE(
+        o.out.find(R"(<ROW c_ditta="1" ds_ditta="Mobilificio Dimostrativo S.r.l."/>)"
+                   R"(<ROW c_ditta="2" ds_ditta="Cucine Dimostrative S.p.A."/></ROWDATA></DATAPACKET>)"),
+        std::string::npos)
+        << o.out;
+}
+
+TEST_F(SampleCaller, FailuresPrintTheErrorDescriptionAndExitNonZero) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        std::string err; // expected to be contained in the error output
+    };
+    const std::vector<Case> cases = {
+        {"query the database rejects",
+         {"--local-db", Database(), "versions", "sql", "SELECT * FROM nessuna_tabella"},
+         1,
+         "kelo-caller: GetSQLResult: Invalid object name 'nessuna_tabella'.\n"},
+        {"no connection", {"versions"}, 1, "kelo-caller: versione_db: Sessione non aperta"},
+        {"missing database folder",
+         {"--local-db", (folder_ / "manca" / "x.db").string(), "versions"},
+         1,
+         "kelo-caller: ConnettiLocalDB: "},
+        {"unknown login",
+         {"--login", "sconosciuto", "--local-db", Database(), "versions"},
+         1,
+         "ConnettiLocalDB: "},
+        {"library not found", {"--library", (folder_ / "nessuna.so").string(), "versions"}, 1, "cannot load"},
+        {"no command", {"--local-db", Database()}, 2, "no command given"},
+        {"unknown argument", {"--boh"}, 2, "unknown argument: --boh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome o = Run(Bin("kelo-caller"), c.args);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        EXPECT_NE(o.err.find(c.err), std::string::npos) << o.err;
+    }
+    // The versions printed before the failing query stay printed.
+    const Outcome o = Run(Bin("kelo-caller"), cases[0].args);
+    EXPECT_EQ(o.out, "versione_dll: 9.01.01.01\nversione_db: 9.1.1.1\n");
+}
+
+TEST_F(SampleCaller, LibraryGivenExplicitly) {
+    const Outcome o = Run(Bin("kelo-caller"), {"--library", std::string(KELO_BUILD_DIR) + "/lib/libkelo.so",
+                                               "--local-db", Database(), "versions"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "versione_dll: 9.01.01.01\nversione_db: 9.1.1.1\n");
+}
+
+} // namespace
