@@ -1,0 +1,32 @@
+// The article tables and procedures of schema/ are the ones the readers' column
+// tables make: a column added to a reader and not to its procedure fails here.
+#include "SchemaDatiArticolo.h"
+#include "fixtures/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+TEST(SchemaDatiArticolo, SchemaFileIsTheOneTheReadersMake) {
+    std::string path = fixtures::SchemaFolder() + "/" + fixtures::FileSchemaDatiArticolo;
+    std::string expected = fixtures::GeneraSchemaDatiArticolo(false);
+    if (ReadFile(path) != expected) {
+        std::string made = std::string(KELO_BUILD_DIR) + "/" + fixtures::FileSchemaDatiArticolo;
+        std::ofstream(made, std::ios::binary) << expected;
+        FAIL() << path << " differs from the readers' column tables; the text they make is in " << made
+               << ": copy it over the schema file.";
+    }
+}
+
+} // namespace
