@@ -118,9 +118,9 @@ TEST_F(DataPacket, EmptyResultStillListsItsFields) {
 
 TEST_F(DataPacket, FieldTypesOfTheDeclaredColumnTypes) {
     db_.Exec("CREATE TABLE packet_tipi (a SMALLINT, b INT, c TINYINT, d BIGINT, e FLOAT, f DECIMAL(10,2), "
-             "g BIT, h DATETIME, i VARCHAR(7), j NVARCHAR(7), k TEXT, l NTEXT)");
+             "g BIT, h DATETIME, i VARCHAR(7), j NVARCHAR(7), k TEXT, l NTEXT, m VARBINARY(4))");
     db_.Exec("INSERT INTO packet_tipi VALUES (-2, 70000, 200, 5000000000, 2.5, 3.25, 1, "
-             "'2026-01-02 03:04:05.006', 'abc', 'àé', 'memo', 'memo wide')");
+             "'2026-01-02 03:04:05.006', 'abc', 'àé', 'memo', 'memo wide', x'00FF10')");
     db_.Exec("INSERT INTO packet_tipi (g) VALUES (0)");
     const Parsed p = Parse(Packet("SELECT * FROM packet_tipi ORDER BY g DESC"));
     ASSERT_TRUE(p.wellFormed);
@@ -144,6 +144,7 @@ TEST_F(DataPacket, FieldTypesOfTheDeclaredColumnTypes) {
         {"j", "string.uni", "", "14", "àé"},
         {"k", "bin.hex", "Text", "", "memo"},
         {"l", "bin.hex", "WideText", "", "memo wide"},
+        {"m", "bin.hex", "Binary", "", "00FF10"},
     };
     ASSERT_EQ(p.fields.size(), std::size(cases));
     ASSERT_EQ(p.rows.size(), 2u);

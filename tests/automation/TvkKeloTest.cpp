@@ -211,6 +211,27 @@ TEST_F(RootObject, ReportMemoryLeaksIsOneSwitchForTheProcess) {
     other->Release();
 }
 
+TEST(RootObjectLifetime, ReportMemoryLeaksNamesTheRootObjectsStillAlive) {
+    TvkKelo* kelo = TvkKelo::Create();
+    const int live = TvkKelo::LiveCount();
+    automation::SetReportMemoryLeaks(false);
+    testing::internal::CaptureStderr();
+    automation::ReportUnreleasedObjects();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    automation::SetReportMemoryLeaks(true);
+    testing::internal::CaptureStderr();
+    automation::ReportUnreleasedObjects();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Oggetti non rilasciati: " + std::to_string(live) + " TvkKelo\n");
+    kelo->Release();
+    if (live == 1) {
+        testing::internal::CaptureStderr();
+        automation::ReportUnreleasedObjects();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+    automation::SetReportMemoryLeaks(false);
+}
+
 TEST(RootObjectLifetime, InstanceByNameDiesAtItsLastReleaseAndIsNotCounted) {
     const int before = TvkKelo::LiveCount();
     void* instance = nullptr;
