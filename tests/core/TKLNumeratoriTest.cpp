@@ -3,9 +3,11 @@
 // transaction, the custom-numbering list, blocked years, failures that leave
 // nothing half-written, and the package-number text.
 #include "core/TKLNumeratori.h"
+#include "SchemaDatiArticolo.h"
 #include "core/KLDatabase.h"
 #include "core/KLExcW9.h"
 #include "core/TKLGestoreConnessioni.h"
+#include "core/TdtmStoreProcedure.h"
 #include "fixtures/TestDatabase.h"
 #include "platform/data/sqlite/SqliteBackend.h"
 
@@ -102,6 +104,13 @@ TEST_F(NumeratoriTest, FreshDatabaseNumbersOneTwoThree) {
     EXPECT_EQ(db_.Scalar("SELECT fg_partenza_numeratore FROM tab_numeratori WHERE c_numeratore = 'SCT'")
                   .AsInteger(),
               3);
+    // The manager made its holder once; the numbers are taken on the secondary connection.
+    TdtmStoreProcedure* holder = Manager().dtmStoreProcedure();
+    EXPECT_EQ(Manager().dtmStoreProcedure(), holder);
+    EXPECT_EQ(holder->stpNuovoProgressivoNumeratore->Query()->GetConnection(),
+              Manager().ConnessioneSecondaria());
+    EXPECT_EQ(holder->stpLeggiDatiArticoli->ConnessionePrimaria(), Manager().ConnessionePrimaria());
+    EXPECT_FALSE(holder->SonoInUnDBRivenditore());
     EXPECT_FALSE(db_.Scalar("SELECT dt_ultimo_protocollo FROM tab_numeratori_anni WHERE c_numeratore = 'SCT'")
                      .IsNull());
 }
@@ -231,6 +240,23 @@ TEST_F(NumeratoriTest, PackageNumberUsesTheCompanyDigits) {
     EXPECT_EQ(collo, "000001");
     n.NuovoNumeroCollo(collo);
     EXPECT_EQ(collo, "000002");
+}
+
+TEST_F(NumeratoriTest, DealerDatabaseGivesTheHolderWideDescriptions) {
+    // A dealer database keeps article descriptions in wide columns: the manager's probe
+    // tells the holder, whose full and Esp readers then bind wide-text fields.
+    for (const char* t : {"art_generali", "art_gestionali", "art_gestionali_magazzino",
+                          "articolo_scheda_tecnica", "art_codici_magazzino_scheda", "schede_tecniche"})
+        db_.Exec(std::string("DROP TABLE ") + t);
+    db_.Exec(fixtures::GeneraTabelleDatiArticolo(true));
+    const std::string testo = "Anta \xe6\x9d\xb1\xe4\xba\xac";
+    db_.Insert("art_generali", {{"c_articolo", "ART1"}, {"ds_estesa", testo}});
+    TdtmStoreProcedure* holder = Manager().dtmStoreProcedure();
+    EXPECT_TRUE(holder->SonoInUnDBRivenditore());
+    holder->stpLeggiDatiArticoliEsp->LoadDati("ART1", "SC1");
+    EXPECT_EQ(holder->stpLeggiDatiArticoliEsp->ds_estesa(), testo);
+    EXPECT_EQ(holder->stpLeggiDatiArticoliEsp->Query()->FindField("ds_estesa")->DataType(),
+              data::FieldType::WideString);
 }
 
 TEST(Numeratori, KnownCodesSetTextsAndFlags) {

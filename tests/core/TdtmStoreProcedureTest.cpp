@@ -280,7 +280,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoNumero{"SELECT 21 AS n_ultimo_protocollo, 0 AS esiste_anno, 0 AS fg_anno_bloccato", true, 21,
                    true, false},
         CasoNumero{"SELECT 22 AS n_ultimo_protocollo, 1 AS esiste_anno, 1 AS fg_anno_bloccato", true, 0, true,
-                   true}));
+                   true},
+        // Null values read as 0: no crash, and a null esiste_anno is not -1.
+        CasoNumero{"SELECT NULL AS n_ultimo_protocollo, NULL AS esiste_anno, NULL AS fg_anno_bloccato", false,
+                   0, true, false}));
 
 TEST(Holder, SchemaProceduresNumberTheYearRow) {
     fixtures::TestDatabase db;
