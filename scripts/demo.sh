@@ -14,5 +14,4 @@ database="$build/demo/kelo-demo.db"
 echo "Demo database: $database"
 "$build/bin/kelo-caller" --local-db "$database" \
   versions \
-  sql "SELECT c_ditta, ds_ditta, c_magazzino_principale FROM ditte ORDER BY c_ditta" \
-  sql "SELECT c_valuta, c_valuta_riferimento, dt_cambio, im_cambio_del_giorno FROM tab_cambi_giornalieri ORDER BY c_valuta"
+  sql "SELECT c_articolo, ds_estesa, c_griglia_varianti, n_peso_netto FROM art_generali ORDER BY c_articolo"

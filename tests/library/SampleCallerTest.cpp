@@ -72,7 +72,9 @@ protected:
 
 TEST_F(SampleCaller, PrintsBothVersionsAndAPassThroughResultOfTheDemoDatabase) {
     const Outcome o = Run(Bin("kelo-caller"), {"--local-db", Database(), "versions", "sql",
-                                               "SELECT c_ditta, ds_ditta FROM ditte ORDER BY c_ditta"});
+                                               "SELECT c_ditta, ds_ditta FROM ditte ORDER BY c_ditta", "sql",
+                                               "SELECT c_articolo, c_griglia_varianti FROM art_generali "
+                                               "WHERE c_articolo LIKE 'BASE%' ORDER BY c_articolo"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.out.rfind("versione_dll: 9.01.01.01\nversione_db: 9.1.1.1\n", 0), 0u) << o.out;
@@ -81,6 +83,10 @@ TEST_F(SampleCaller, PrintsBothVersionsAndAPassThroughResultOfTheDemoDatabase) {
         o.out.find(R"(<ROW c_ditta="1" ds_ditta="Mobilificio Dimostrativo S.r.l."/>)"
                    R"(<ROW c_ditta="2" ds_ditta="Cucine Dimostrative S.p.A."/></ROWDATA></DATAPACKET>)"),
         std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find(R"(<ROWDATA><ROW c_articolo="BASE60" c_griglia_varianti="BASI"/>)"
+                         R"(<ROW c_articolo="BASE90" c_griglia_varianti="BASI"/></ROWDATA>)"),
+              std::string::npos)
         << o.out;
 }
 
