@@ -6,6 +6,7 @@
 #include <random>
 #include <system_error>
 
+#include "platform/data/Connection.h"
 #include "platform/rtl/Exception.h"
 
 std::string KLNuovoGuidTesto() {
@@ -52,8 +53,9 @@ bool UgualeSenzaMaiuscole(const std::string& text, std::size_t pos, std::string_
 
 std::string KLTestoPerLog(const std::string& text) {
     // Every "PWD=" or "Password=" (any letter case, blanks allowed around "=")
-    // keeps its key; its value, up to the next ";" or line break (a braced or
-    // quoted value up to its closing character), becomes "***".
+    // keeps its key; its value becomes "***". The value is read as a connect
+    // string's value is (data::ConnectValueEnd): a braced or quoted value with
+    // its doubled closing characters, then on to the next ";" or line break.
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;
@@ -76,16 +78,7 @@ std::string KLTestoPerLog(const std::string& text) {
         std::size_t valore = uguale + 1;
         while (valore < text.size() && text[valore] == ' ')
             ++valore;
-        std::size_t fine;
-        const char apertura = valore < text.size() ? text[valore] : '\0';
-        if (apertura == '{' || apertura == '"' || apertura == '\'') {
-            const char chiusura = apertura == '{' ? '}' : apertura;
-            fine = text.find(chiusura, valore + 1);
-            fine = fine == std::string::npos ? text.size() : fine + 1;
-        } else {
-            fine = text.find_first_of(";\r\n", valore);
-            if (fine == std::string::npos) fine = text.size();
-        }
+        const std::size_t fine = data::ConnectValueEnd(text, valore, ";\r\n");
         out += "***";
         i = fine;
     }

@@ -18,8 +18,18 @@ TEST(KLTestoPerLog, PasswordsOfConnectStringsAreMasked) {
          "DRIVER=FreeTDS;SERVER=db;UID=sa;PWD=***;DATABASE=erp"},
         {"Errore: PWD=Segreto1", "Errore: PWD=***"},
         {"2024-05-17 | TRACE | x | pwd = Segreto1;Server=db", "2024-05-17 | TRACE | x | pwd =***;Server=db"},
-        {"Password={a;b}c};UID=sa", "Password=***c};UID=sa"},
+        // A braced or quoted value is hidden whole, its doubled closing characters
+        // and whatever follows the closing character up to the next ";" included.
+        {"Password={a;b}c};UID=sa", "Password=***;UID=sa"},
+        {"PWD={ab}}cd};UID=sa", "PWD=***;UID=sa"},
+        {"Errore: PWD={}};x}};y};UID=sa", "Errore: PWD=***;UID=sa"},
         {"Provider=SQLOLEDB;Password=\"a b;c\";User ID=sa", "Provider=SQLOLEDB;Password=***;User ID=sa"},
+        {"Password=\"a\"\"b;c\";User ID=sa", "Password=***;User ID=sa"},
+        {"Password='it''s;x';User ID=sa", "Password=***;User ID=sa"},
+        {"PWD={a\r\nb};UID=sa\r\nriga", "PWD=***;UID=sa\r\nriga"},
+        // A value never closed is hidden to the end of the text.
+        {"PWD={ab;UID=sa\r\nriga", "PWD=***"},
+        {"PWD=\"ab;UID=sa", "PWD=***"},
         {"PASSWORD=x\r\nriga seguente", "PASSWORD=***\r\nriga seguente"},
         {"UserPassword=x;MyPwd=y", "UserPassword=x;MyPwd=y"},
         {"nessuna password qui", "nessuna password qui"},

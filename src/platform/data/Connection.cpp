@@ -88,8 +88,8 @@ std::string Connection::DescribeForLog() const {
 }
 
 std::string MaskPassword(const std::string& connectString) {
-    // Attributes are "key=value" separated by ';'; a value in braces may itself hold ';'
-    // and '}' written twice, so the brace form is read to its closing brace.
+    // Attributes are "key=value" separated by ';'; a braced or quoted value may itself
+    // hold ';' and its closing character written twice (ConnectValueEnd).
     std::string out;
     size_t pos = 0;
     const size_t n = connectString.size();
@@ -107,25 +107,7 @@ std::string MaskPassword(const std::string& connectString) {
         size_t first = valueStart;
         while (first < n && connectString[first] == ' ')
             ++first;
-        size_t valueEnd;
-        if (first < n && connectString[first] == '{') {
-            valueEnd = first + 1;
-            while (valueEnd < n) {
-                if (connectString[valueEnd] == '}') {
-                    if (valueEnd + 1 < n && connectString[valueEnd + 1] == '}') {
-                        valueEnd += 2;
-                        continue;
-                    }
-                    ++valueEnd;
-                    break;
-                }
-                ++valueEnd;
-            }
-            size_t next = connectString.find(';', valueEnd);
-            valueEnd = next == std::string::npos ? n : next;
-        } else {
-            valueEnd = semi == std::string::npos ? n : semi;
-        }
+        const size_t valueEnd = ConnectValueEnd(connectString, first);
         out.append(connectString, pos, valueStart - pos);
         if (rtl::SameText(key, "PWD") || rtl::SameText(key, "Password"))
             out += "***";
@@ -135,6 +117,29 @@ std::string MaskPassword(const std::string& connectString) {
         pos = valueEnd + 1;
     }
     return out;
+}
+
+size_t ConnectValueEnd(std::string_view text, size_t start, std::string_view separators) {
+    const size_t n = text.size();
+    size_t i = start;
+    if (i < n && (text[i] == '{' || text[i] == '"' || text[i] == '\'')) {
+        const char closing = text[i] == '{' ? '}' : text[i];
+        ++i;
+        while (true) {
+            if (i >= n) return n;
+            if (text[i] == closing) {
+                if (i + 1 < n && text[i + 1] == closing) {
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            ++i;
+        }
+    }
+    const size_t end = text.find_first_of(separators, i);
+    return end == std::string_view::npos ? n : end;
 }
 
 } // namespace data
