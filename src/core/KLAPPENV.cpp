@@ -23,6 +23,8 @@ bool Contiene(const std::vector<std::string>& lista, const std::string& voce) {
     return std::find(lista.begin(), lista.end(), voce) != lista.end();
 }
 
+// Read while the environment is built, before any user (and so any language of
+// messages) is known: 105738 is the compiled text.
 std::string NomeComputer() {
     std::string nome;
     try {

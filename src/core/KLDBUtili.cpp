@@ -52,7 +52,7 @@ Cambio LeggiCambio(KLDatabase& db, const std::string& sql, const char* p1, const
 
 } // namespace
 
-int KLNumDecimaliValuta(KLDatabase& PConnection, const std::string& PValuta) {
+int KLNumDecimaliValuta(KLDatabase& PConnection, const std::string& PValuta, const std::string& PLingua) {
     TQueryW9 q;
     q.SetConnection(&PConnection);
     q.SQL.Add("SELECT fg_divisa_gestita_con_decimali FROM tab_valute WHERE "
@@ -61,14 +61,15 @@ int KLNumDecimaliValuta(KLDatabase& PConnection, const std::string& PValuta) {
     q.Open();
     if (!q.IsEmpty()) return q.FieldByName("fg_divisa_gestita_con_decimali")->AsInteger();
     if (PValuta.empty()) return 0;
-    throw rtl::Exception(KLMessaggio(106854, {PValuta}));
+    throw rtl::Exception(KLMessaggioLingua(PLingua, 106854, {PValuta}));
 }
 
 bool KLCambioValuta(KLDatabase& PConnection, rtl::TDateTime PData, int PTipoData, bool PDiretto,
-                    const std::string& valuta1, const std::string& valuta2, int& decimali, double& cambio) {
+                    const std::string& valuta1, const std::string& valuta2, int& decimali, double& cambio,
+                    const std::string& PLingua) {
     if (StessaValuta(valuta1, valuta2)) {
         cambio = 1;
-        decimali = KLNumDecimaliValuta(PConnection, valuta2);
+        decimali = KLNumDecimaliValuta(PConnection, valuta2, PLingua);
         return true;
     }
     const std::string sql = std::string("SELECT TOP 1 A.c_valuta, A.c_valuta_riferimento, "
@@ -96,6 +97,9 @@ double KLCambioValutaEuro(KLDatabase& PConnection, TKLGesDatiAziendali& PDatiAzi
                           const std::string& PValuta, const std::string& PValutaEuro,
                           const std::string& PValutaRiferimento, int& PDecimali, double& PCambioRiferimento,
                           bool& PTrovato) {
+    // Texts raised here are in the language of the environment's user.
+    KLAPPENV* env = PKLGesAPPENV != nullptr ? PKLGesAPPENV : PDatiAziendali.KLGesAPPENV();
+    const std::string lingua = env != nullptr ? env->LinguaMessaggi() : std::string();
     const bool inverso =
         rtl::StrToInt(PDatiAziendali.GetSetValoreAziendale(
             "*", "*", "RICERCA CAMBIO INVERSO", "0", "0=NO; 1=SI; USATO IN REPERIMENTO DEI CAMBI")) == 1;
@@ -130,25 +134,26 @@ double KLCambioValutaEuro(KLDatabase& PConnection, TKLGesDatiAziendali& PDatiAzi
         if (inverso) {
             int dec = 0;
             double r = 0;
-            if (KLCambioValuta(PConnection, PData, PTipoData, true, PValutaEuro, PValuta, dec, r)) {
+            if (KLCambioValuta(PConnection, PData, PTipoData, true, PValutaEuro, PValuta, dec, r, lingua)) {
                 PCambioValuta = r;
                 PCambioRiferimento = 1;
                 PDecimali = dec;
-            } else if (KLCambioValuta(PConnection, PData, PTipoData, false, PValutaEuro, PValuta, dec, r)) {
+            } else if (KLCambioValuta(PConnection, PData, PTipoData, false, PValutaEuro, PValuta, dec, r,
+                                      lingua)) {
                 PCambioValuta = 1;
                 PCambioRiferimento = r;
                 PDecimali = dec;
             } else {
                 PCambioValuta = 1;
                 PCambioRiferimento = 1;
-                PDecimali = KLNumDecimaliValuta(PConnection, PValuta);
+                PDecimali = KLNumDecimaliValuta(PConnection, PValuta, lingua);
                 PTrovato = false;
             }
-            if (KLCambioValuta(PConnection, PData, PTipoData, true, PValutaEuro, PValutaRiferimento, dec,
-                               r)) {
+            if (KLCambioValuta(PConnection, PData, PTipoData, true, PValutaEuro, PValutaRiferimento, dec, r,
+                               lingua)) {
                 PCambioRiferimento = PCambioRiferimento * r;
             } else if (KLCambioValuta(PConnection, PData, PTipoData, false, PValutaEuro, PValutaRiferimento,
-                                      dec, r)) {
+                                      dec, r, lingua)) {
                 PCambioValuta = PCambioValuta * r;
             } else {
                 PCambioValuta = 1;
@@ -174,7 +179,7 @@ double KLCambioValutaEuro(KLDatabase& PConnection, TKLGesDatiAziendali& PDatiAzi
             } else {
                 PCambioValuta = 0;
                 PCambioRiferimento = 0;
-                PDecimali = KLNumDecimaliValuta(PConnection, PValuta);
+                PDecimali = KLNumDecimaliValuta(PConnection, PValuta, lingua);
             }
             const Cambio b =
                 LeggiCambio(PConnection,
@@ -200,12 +205,13 @@ double KLCambioValutaEuro(KLDatabase& PConnection, TKLGesDatiAziendali& PDatiAzi
         if (inverso) {
             int dec = 0;
             double r = 0;
-            if (KLCambioValuta(PConnection, PData, PTipoData, true, PValutaRiferimento, PValuta, dec, r)) {
+            if (KLCambioValuta(PConnection, PData, PTipoData, true, PValutaRiferimento, PValuta, dec, r,
+                               lingua)) {
                 PCambioValuta = r;
                 PCambioRiferimento = 1;
                 PDecimali = dec;
             } else if (KLCambioValuta(PConnection, PData, PTipoData, false, PValutaRiferimento, PValuta, dec,
-                                      r)) {
+                                      r, lingua)) {
                 PCambioValuta = 1;
                 PCambioRiferimento = r;
                 PDecimali = dec;
@@ -234,7 +240,7 @@ double KLCambioValutaEuro(KLDatabase& PConnection, TKLGesDatiAziendali& PDatiAzi
             } else {
                 PCambioValuta = 0;
                 PCambioRiferimento = 0;
-                PDecimali = KLNumDecimaliValuta(PConnection, PValuta);
+                PDecimali = KLNumDecimaliValuta(PConnection, PValuta, lingua);
             }
         }
     }
@@ -257,7 +263,7 @@ double KLCambioValutaOdierno(KLDatabase& PConnection, TKLGesDatiAziendali& PDati
 }
 
 void KLLinguaGruppoUtente(KLDatabase& PConnection, const std::string& Utente, std::string& Gruppo,
-                          std::string& Lingua) {
+                          std::string& Lingua, const std::string& PLingua) {
     TQueryW9 q;
     q.SetConnection(&PConnection);
     q.SQL.Add("SELECT c_lingua, c_gruppo_utenti  FROM tab_utenti WHERE c_utente "
@@ -269,7 +275,7 @@ void KLLinguaGruppoUtente(KLDatabase& PConnection, const std::string& Utente, st
         Lingua = q.FieldByName("c_lingua")->AsString();
         return;
     }
-    if (!Utente.empty()) throw rtl::Exception(KLMessaggio(106852, {Utente}));
+    if (!Utente.empty()) throw rtl::Exception(KLMessaggioLingua(PLingua, 106852, {Utente}));
     Gruppo = "*";
     Lingua = "*";
 }

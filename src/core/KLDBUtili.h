@@ -11,21 +11,26 @@ class KLAPPENV;
 class TKLGesDatiAziendali;
 
 // Number of decimals of a currency (`tab_valute`). An unknown currency raises
-// rtl::Exception with the text of 106854, except the empty code, which gives 0.
-int KLNumDecimaliValuta(KLDatabase& PConnection, const std::string& PValuta);
+// rtl::Exception with the text of 106854 in language PLingua (empty: the compiled
+// text), except the empty code, which gives 0.
+int KLNumDecimaliValuta(KLDatabase& PConnection, const std::string& PValuta, const std::string& PLingua = {});
 
 // One rate through `tab_cambi_tra_valute`: with PDiretto the rate of valuta2
 // against valuta1, otherwise of valuta1 against valuta2. PTipoData 0 takes the
 // newest rate on or before PData, any other value the rate of exactly PData.
-// Equal codes give rate 1 and the decimals of valuta2.
+// Equal codes give rate 1 and the decimals of valuta2 (106854 in PLingua for an
+// unknown one).
 bool KLCambioValuta(KLDatabase& PConnection, rtl::TDateTime PData, int PTipoData, bool PDiretto,
-                    const std::string& valuta1, const std::string& valuta2, int& decimali, double& cambio);
+                    const std::string& valuta1, const std::string& valuta2, int& decimali, double& cambio,
+                    const std::string& PLingua = {});
 
 // The two rates that convert an amount in PValuta into PValutaRiferimento
 // (amount * PCambioRiferimento / result), through PValutaEuro when needed.
 // A rate that is missing (or stored as 0) is returned as 1 so that nothing
 // divides by zero, and PTrovato is then false: callers must check PTrovato
-// before they use the rates. An unknown reference currency raises 106854.
+// before they use the rates. An unknown reference currency raises 106854; texts
+// raised are in the language of PKLGesAPPENV's user (else of the environment of
+// PDatiAziendali).
 double KLCambioValutaEuro(KLDatabase& PConnection, TKLGesDatiAziendali& PDatiAziendali,
                           KLAPPENV* PKLGesAPPENV, rtl::TDateTime PData, int PTipoData,
                           const std::string& PValuta, const std::string& PValutaEuro,
@@ -39,6 +44,7 @@ double KLCambioValutaOdierno(KLDatabase& PConnection, TKLGesDatiAziendali& PDati
                              int& PDecimali, double& PCambioRiferimento, bool& PTrovato);
 
 // Group and language of a user (`tab_utenti`). No row: "*" and "*" for an empty
-// user; for any other user rtl::Exception with the text of 106852.
+// user; for any other user rtl::Exception with the text of 106852 in language
+// PLingua (empty: the compiled text).
 void KLLinguaGruppoUtente(KLDatabase& PConnection, const std::string& Utente, std::string& Gruppo,
-                          std::string& Lingua);
+                          std::string& Lingua, const std::string& PLingua = {});

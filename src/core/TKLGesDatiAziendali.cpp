@@ -276,7 +276,7 @@ void TKLGesDatiAziendali::Init() {
     c_valuta_euro = GetValoreAziendale("*", "*", "VALUTA EURO");
     c_valuta_contabile = GetValoreAziendale("*", "*", "VALUTA CONTABILE");
 
-    DecimaliRif = KLNumDecimaliValuta(*FDatabase, c_valuta_rif);
+    DecimaliRif = KLNumDecimaliValuta(*FDatabase, c_valuta_rif, LinguaMessaggi());
     int decimali = DecimaliRif;
     double cambioRif = 1;
     bool trovato = true;
@@ -364,9 +364,7 @@ void TKLGesDatiAziendali::Init() {
         for (const auto& a : DividiAmmessi(c.ammessi))
             ammesso = ammesso || a == c.valore;
         if (!ammesso)
-            avvisi +=
-                "\r\n" + KLMessaggioLingua(FKLGesAPPENV ? FKLGesAPPENV->LinguaMessaggi() : std::string(),
-                                           108311, {c.dato, c.valore, c.ammessi});
+            avvisi += "\r\n" + KLMessaggioLingua(LinguaMessaggi(), 108311, {c.dato, c.valore, c.ammessi});
     }
     if (!avvisi.empty() && FKLGesAPPENV != nullptr)
         FKLGesAPPENV->AddInStackStr("*", ClasseOggetto, avvisi, 2);
@@ -718,10 +716,14 @@ void TKLGesDatiAziendali::LeggiVersioni() {
 
 // ---------------------------------------------------------------- current user
 
+std::string TKLGesDatiAziendali::LinguaMessaggi() const {
+    return FKLGesAPPENV != nullptr ? FKLGesAPPENV->LinguaMessaggi() : AppUserLingua;
+}
+
 void TKLGesDatiAziendali::SetUser(const std::string& Utente) {
     const std::string linguaPrecedente = AppUserLingua;
     std::string gruppo, lingua;
-    KLLinguaGruppoUtente(*FDatabase, Utente, gruppo, lingua);
+    KLLinguaGruppoUtente(*FDatabase, Utente, gruppo, lingua, LinguaMessaggi());
     AppUserGroup = gruppo;
     AppUserLingua = lingua;
     FPerTutteDitte.reset();

@@ -294,8 +294,11 @@ public:
     bool SQLVersion2000 = false;
 
     // The configuration file's text as read at connect, with the database
-    // passwords kept enciphered (a clear password is enciphered in this copy), so
-    // the text can be written to a temporary file without exposing them.
+    // passwords kept enciphered (a clear password is enciphered in this copy) so
+    // that the text never holds them in the clear. The temporary copy of the file
+    // that the connection manager writes from it for other threads
+    // (TKLGestoreConnessioni::PathKeloIniThread) holds no password at all: every
+    // password value is removed from it.
     const std::string& IniFileText() const { return FIniFileText; }
 
     void SetDBName(const std::string& ParametroDB) { DBName = ParametroDB; }
@@ -366,6 +369,9 @@ private:
     std::string LeggiValoreDiretto(const std::string& Dato);
     void LeggiVersioni();
     void LeggiDatiDitta();
+    // Language of the texts this object raises and records: the environment's
+    // (set with the user), else the current user's.
+    std::string LinguaMessaggi() const;
 
     char CarattereTACP(std::size_t posizione);
 

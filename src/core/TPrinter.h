@@ -3,6 +3,7 @@
 // Nothing here drives a real printer; until printing is built this object
 // knows no printers.
 #include <string>
+#include <utility>
 #include <vector>
 
 class TPrinter {
@@ -15,6 +16,10 @@ public:
     const std::vector<std::string>& Printers() const { return FPrinters; }
     // Position of the current printer in Printers(), -1 when there is none.
     int PrinterIndex() const { return FPrinterIndex; }
+
+    // The in-memory list of printers and the position of the current one.
+    void SetPrinters(std::vector<std::string> printers) { FPrinters = std::move(printers); }
+    void SetPrinterIndex(int index) { FPrinterIndex = index; }
 
 private:
     std::vector<std::string> FPrinters;

@@ -186,6 +186,45 @@ TEST_F(CambiTest, CurrencyDecimals) {
     }
 }
 
+TEST_F(CambiTest, UnknownCodesAreReportedInTheUsersLanguage) {
+    KLImpostaMessaggiLingua("EN", {{106852, "USER @1 NOT FOUND"}, {106854, "CURRENCY @1 UNKNOWN"}});
+    struct Libera {
+        ~Libera() { KLLiberaMessaggiLingua(); }
+    } libera;
+    auto testo = [](const auto& chiamata) -> std::string {
+        try {
+            chiamata();
+        } catch (const rtl::Exception& e) {
+            return e.what();
+        }
+        return "no exception";
+    };
+    std::string gruppo, lingua;
+    struct Caso {
+        std::string lingua;
+        std::string valuta;
+        std::string utente;
+    } casi[] = {
+        {"EN", "CURRENCY ZZZ UNKNOWN", "USER NESSUNO NOT FOUND"},
+        {"", KLMessaggio(106854, {"ZZZ"}), KLMessaggio(106852, {"NESSUNO"})},   // no language: compiled
+        {"DE", KLMessaggio(106854, {"ZZZ"}), KLMessaggio(106852, {"NESSUNO"})}, // no texts loaded: compiled
+    };
+    for (const auto& c : casi) {
+        EXPECT_EQ(testo([&] { KLNumDecimaliValuta(kl_, "ZZZ", c.lingua); }), c.valuta) << c.lingua;
+        EXPECT_EQ(testo([&] { KLLinguaGruppoUtente(kl_, "NESSUNO", gruppo, lingua, c.lingua); }), c.utente)
+            << c.lingua;
+    }
+    // The rates look-up raises in the language of the environment's user.
+    env_.SetLinguaMessaggi("EN");
+    EXPECT_EQ(testo([&] { Euro(EncodeDate(2024, 3, 5), 0, "ZZZ", "USD"); }), "CURRENCY ZZZ UNKNOWN");
+    int decimali = 0;
+    double cambio = 0;
+    EXPECT_EQ(testo([&] {
+                  KLCambioValuta(kl_, EncodeDate(2024, 3, 5), 0, true, "ZZZ", "ZZZ", decimali, cambio, "EN");
+              }),
+              "CURRENCY ZZZ UNKNOWN");
+}
+
 TEST_F(CambiTest, CompanyKeepsWhetherTheEuroRateWasFound) {
     db_.Insert("tab_valori_aziendali", {{"c_gruppo_utenti", "*"},
                                         {"c_programma", "*"},

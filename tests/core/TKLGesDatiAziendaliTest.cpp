@@ -2,6 +2,7 @@
 // `versioni`, and the current user, on a fresh database.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,14 +15,39 @@
 #include "core/KLMessaggio.h"
 #include "core/KLQueryTimeOut.h"
 #include "core/TKLGesDatiAziendali.h"
+#include "core/TPrinter.h"
 #include "fixtures/TestDatabase.h"
 #include "platform/data/Query.h"
+#include "platform/data/sqlite/Dialect.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exception.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// An environment variable set for the life of the object.
+class Ambiente {
+public:
+    Ambiente(const char* nome, const std::string& valore) : nome_(nome) {
+        const char* vecchio = std::getenv(nome);
+        c_eraPrima_ = vecchio != nullptr;
+        if (c_eraPrima_) vecchio_ = vecchio;
+        setenv(nome, valore.c_str(), 1);
+    }
+    ~Ambiente() {
+        if (c_eraPrima_)
+            setenv(nome_.c_str(), vecchio_.c_str(), 1);
+        else
+            unsetenv(nome_.c_str());
+    }
+    Ambiente(const Ambiente&) = delete;
+    Ambiente& operator=(const Ambiente&) = delete;
+
+private:
+    std::string nome_, vecchio_;
+    bool c_eraPrima_ = false;
+};
 
 class DatiAziendaliTest : public ::testing::Test {
 protected:
@@ -210,12 +236,15 @@ TEST_F(DatiAziendaliTest, NonNumericIntegerParameterFailsTheConnect) {
 // ------------------------------------------------------------ configuration file
 
 TEST_F(DatiAziendaliTest, DefaultsForEveryKeyWhenTheFileIsAbsent) {
+    // The log folder defaults to "%appdata%\Ombrix\Kelo" in the user's application-data folder.
+    const std::string appData = (cartella_ / "appdata").string();
+    Ambiente xdg("XDG_CONFIG_HOME", appData);
     for (const std::string& path : {std::string(), (cartella_ / "missing.ini").string()}) {
         KLQueryTimeOut = 1;
         auto da = Connetti(path);
         EXPECT_EQ(da->GiorniLatenzaLog, "7");
-        EXPECT_FALSE(da->PathLog.empty());
-        EXPECT_NE(da->PathLog.find("Ombrix/Kelo/"), std::string::npos) << da->PathLog;
+        EXPECT_EQ(da->PathLog, appData + "/Ombrix/Kelo/");
+        EXPECT_EQ(da->DBServerName, "localhost");
         EXPECT_EQ(da->ReportPath, "");
         EXPECT_EQ(da->ReportPathGF, "");
         EXPECT_EQ(da->ReportPersonalizzatiPath, "");
@@ -413,6 +442,32 @@ TEST_F(DatiAziendaliTest, VersionAndInstallationFromTheNewestRow) {
     EXPECT_FALSE(da->SQLVersion2000);
 }
 
+// The probe looks for "2000" in the first 26 characters of the server's version
+// text. The embedded engine answers with its own version; here the probe's text
+// is redirected to a canned version text of the server.
+TEST_F(DatiAziendaliTest, SQLVersion2000FromTheServersVersionText) {
+    const std::string sonda = "select patindex('%2000%',substring(@@version,1,26)) ";
+    struct Ripristino {
+        std::string sonda;
+        ~Ripristino() { data::sqlite::RegisterOverride(sonda, sonda); }
+    } ripristino{sonda};
+    struct Caso {
+        const char* versione;
+        bool atteso;
+    } casi[] = {
+        {"Microsoft SQL Server  2000 - 8.00.2039 (Intel X86) May  3 2005", true},
+        {"Microsoft SQL Server 2000 - 8.00.194", true},
+        {"Microsoft SQL Server 2005 - 9.00.5000.00 (Intel X86)", false},
+        // "2000" only after the first 26 characters.
+        {"Microsoft SQL Server 2008 R2 (RTM) - 10.50.1600.1 Copyright (c) 1988-2000", false},
+    };
+    for (const auto& c : casi) {
+        data::sqlite::RegisterOverride(sonda, std::string("select patindex('%2000%',substring('") +
+                                                  c.versione + "',1,26)) ");
+        EXPECT_EQ(Connetti()->SQLVersion2000, c.atteso) << c.versione;
+    }
+}
+
 // ------------------------------------------------------------ current user
 
 class UtenteTest : public DatiAziendaliTest {
@@ -449,12 +504,18 @@ TEST_F(UtenteTest, SetUserTakesGroupLanguageAndUserData) {
 }
 
 TEST_F(UtenteTest, UnknownUserRaisesAndKeepsThePreviousUser) {
+    // The text is in the language of the user in force (MARIO: "EN").
+    db_.Insert("tab_messaggi",
+               {{"c_messaggio", 106852}, {"c_lingua", "EN"}, {"ds_messaggio", "USER @1 NOT FOUND"}});
+    struct Libera {
+        ~Libera() { KLLiberaMessaggiLingua(); }
+    } libera;
     da_->SetUser("MARIO");
     try {
         da_->SetUser("NESSUNO");
         FAIL() << "unknown user accepted";
     } catch (const rtl::Exception& e) {
-        EXPECT_EQ(std::string(e.what()), KLMessaggio(106852, {"NESSUNO"}));
+        EXPECT_EQ(std::string(e.what()), "USER NESSUNO NOT FOUND");
     }
     EXPECT_EQ(da_->KLUserName(), "MARIO");
     EXPECT_EQ(da_->KLGroupName(), "VEND");
@@ -522,6 +583,30 @@ TEST_F(UtenteTest, CompaniesOfTheUser) {
     db_.Insert("tab_utenti_ditte", {{"c_utente", "MARIO"}, {"c_ditta", 2}});
     da_->SetUser("MARIO");
     EXPECT_FALSE(da_->AppUserPerTutteDitte()); // restricted to the login company
+}
+
+TEST_F(DatiAziendaliTest, SystemPrinterIsReadOnceAndAgainWhenItIsGone) {
+    EXPECT_EQ(Nuovo()->StampanteDiSistema(), ""); // no printer object
+
+    TPrinter stampante;
+    TKLGesDatiAziendali da(&kl_, &env_, &stampante);
+    EXPECT_EQ(da.StampanteDiSistema(), ""); // no printers installed
+
+    stampante.SetPrinters({"Ufficio", "Magazzino"});
+    stampante.SetPrinterIndex(1);
+    TKLGesDatiAziendali da2(&kl_, &env_, &stampante);
+    EXPECT_EQ(da2.StampanteDiSistema(), "Magazzino");
+    // Still installed: the name read first is kept.
+    stampante.SetPrinterIndex(0);
+    EXPECT_EQ(da2.StampanteDiSistema(), "Magazzino");
+    // No longer installed: the current printer is read again.
+    stampante.SetPrinters({"Ufficio", "Etichette"});
+    stampante.SetPrinterIndex(1);
+    EXPECT_EQ(da2.StampanteDiSistema(), "Etichette");
+    // Gone again, and the current position names no printer.
+    stampante.SetPrinters({"Ufficio"});
+    stampante.SetPrinterIndex(3);
+    EXPECT_EQ(da2.StampanteDiSistema(), "");
 }
 
 TEST_F(UtenteTest, ServerDateFollowsTheComputerDate) {
