@@ -14,19 +14,6 @@ namespace {
 // Default host of key "ServerName".
 constexpr const char* kDefaultServer = "localhost";
 
-// An ODBC connect-string value: braced when it holds characters that would end it.
-std::string OdbcValue(const std::string& value) {
-    if (value.find_first_of(";{}=") == std::string::npos &&
-        (value.empty() || (value.front() != ' ' && value.back() != ' ')))
-        return value;
-    std::string out = "{";
-    for (char c : value) {
-        out += c;
-        if (c == '}') out += '}';
-    }
-    return out + "}";
-}
-
 } // namespace
 
 KLDatabase::KLDatabase() {
@@ -36,21 +23,8 @@ KLDatabase::KLDatabase() {
 
 KLDatabase::~KLDatabase() = default;
 
-std::string KLDatabase::BuildOdbcConnectString(const data::ConnectionParams& p) {
-    std::string s = "Driver={FreeTDS};Server=" + OdbcValue(p.server) + ";Database=" + OdbcValue(p.database);
-    if (p.trusted) {
-        s += ";Trusted_Connection=Yes";
-    } else {
-        s += ";UID=" + OdbcValue(p.userName);
-        if (!p.password.empty()) s += ";PWD=" + OdbcValue(p.password);
-    }
-    s += ";APP=" + OdbcValue(p.applicationName) + ";WSID=" + OdbcValue(p.workstationId) +
-         ";Language=" + OdbcValue(p.language) + ";PacketSize=" + std::to_string(p.packetSize);
-    return s;
-}
-
 std::string KLDatabase::ConnectStringForLog() const {
-    return data::MaskPassword(Params().connectString);
+    return DescribeForLog();
 }
 
 void KLDatabase::ApriConnessione(const std::string& server, const std::string& user,
@@ -72,14 +46,14 @@ void KLDatabase::ApriConnessione(const std::string& server, const std::string& u
     p.packetSize = packetSize;
     p.lockTimeout = lockTimeout;
     p.trusted = trusted;
-    p.connectString = BuildOdbcConnectString(p);
+    // The ODBC backend builds the connect string from these parameters.
     Open();
     if (!AfterConnect) ImpostaAnsiWarnings(*this);
 }
 
 void KLDatabase::ImpostaAnsiWarnings(data::Connection& connection) {
-    // Sent on every backend; the embedded engine treats it as a no-op.
-    connection.ExecSQL(KL_SQL("SET ANSI_WARNINGS OFF"));
+    // SQL Server only (by the driver's DBMS name); elsewhere nothing is sent.
+    if (connection.IsSqlServer()) connection.ExecSQL(KL_SQL("SET ANSI_WARNINGS OFF"));
 }
 
 void KLDatabase::DoAfterConnect() {

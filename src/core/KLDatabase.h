@@ -2,7 +2,8 @@
 // The system's database connection. Opened from the configuration file, from
 // explicit parameters, from another connection (SQL Server through ODBC), or
 // from a connect string and an initial file name (the embedded SQLite file).
-// Every connect runs "SET ANSI_WARNINGS OFF" once (a no-op on SQLite).
+// Every connect to SQL Server runs "SET ANSI_WARNINGS OFF" once; on any other
+// database (the embedded SQLite file, another ODBC driver) nothing is sent.
 #include "platform/data/Connection.h"
 
 #include <functional>
@@ -28,9 +29,10 @@ public:
     std::function<void()> OnLocalReconnect;
 
     void OpenFromIniFile(const std::string& PApplicationName, const std::string& PPathKeloIni);
-    void OpenFromParameters(const std::string& PServer, const std::string& PUser, const std::string& PPassword,
-                            const std::string& PDatabase, int PPacketSize, int PLockTimeout,
-                            bool PAutenticazioneTrusted, const std::string& PApplicationName);
+    void OpenFromParameters(const std::string& PServer, const std::string& PUser,
+                            const std::string& PPassword, const std::string& PDatabase, int PPacketSize,
+                            int PLockTimeout, bool PAutenticazioneTrusted,
+                            const std::string& PApplicationName);
     void OpenFromConnection(const KLDatabase* PConnection, const std::string& PApplicationName);
     // Local database: the connect string as given and the database file.
     void OpenFromSubParameters(const std::string& ConnectString, const std::string& InitilaFileName);
@@ -44,11 +46,9 @@ public:
     void ImpostaAnsiWarnings(data::Connection& connection);
     void DoAfterConnect();
 
-    // The ODBC connect string (FreeTDS) of the current parameters, password masked.
+    // The connect string of the current parameters as the backend builds it
+    // (driver, server and port, client character set), password masked.
     std::string ConnectStringForLog() const;
-
-    // Builds the ODBC connect string for SQL Server through FreeTDS.
-    static std::string BuildOdbcConnectString(const data::ConnectionParams& params);
 
 private:
     bool afterConnectInstalled_ = false;

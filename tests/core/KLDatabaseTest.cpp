@@ -1,10 +1,13 @@
-// The system's connection: the four ways to open, the start-up statement,
-// the connect string built for SQL Server.
+// The system's connection: the four ways to open, the start-up statement
+// (nothing sent on the embedded engine), the connect string described for logs.
+// The start-up statement on SQL Server: KLDatabaseOdbcTest.cpp.
 #include "core/KLDatabase.h"
 #include "core/KLCifratura.h"
+#include "core/KLUtilita.h"
 #include "fixtures/TestDatabase.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Query.h"
+#include "platform/rtl/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +57,7 @@ TEST(KLDatabase, LocalDatabaseOpensTheSqliteFile) {
     EXPECT_EQ(db.Params().packetSize, 4096);
     EXPECT_EQ(db.Params().lockTimeout, 300000);
     EXPECT_EQ(db.Params().connectString, "Provider=local");
-    EXPECT_EQ(db.StatementCount(), 1u); // SET ANSI_WARNINGS OFF, once per connect
+    EXPECT_EQ(db.StatementCount(), 0u); // SET ANSI_WARNINGS OFF is for SQL Server only
     EXPECT_EQ(reconnects, 1);
     data::Query q;
     q.SetConnection(&db);
@@ -63,16 +66,20 @@ TEST(KLDatabase, LocalDatabaseOpensTheSqliteFile) {
     EXPECT_EQ(q.Fields(0)->AsInteger(), 0);
     q.Close();
     db.OpenFromSubParameters("", file.Path());
-    EXPECT_EQ(db.StatementCount(), 3u);
+    EXPECT_EQ(db.StatementCount(), 1u);
     EXPECT_EQ(reconnects, 2);
 }
 
-TEST(KLDatabase, StartUpStatementRunsOnceAlsoWithoutTheHandler) {
+TEST(KLDatabase, EmbeddedEngineGetsNoStartUpStatementWithOrWithoutTheHandler) {
     fixtures::TestDatabase file;
-    KLDatabase db;
-    db.AfterConnect = nullptr;
-    db.OpenFromSubParameters("", file.Path());
-    EXPECT_EQ(db.StatementCount(), 1u);
+    for (bool handler : {true, false}) {
+        KLDatabase db;
+        if (!handler) db.AfterConnect = nullptr;
+        db.OpenFromSubParameters("", file.Path());
+        ASSERT_TRUE(db.Connected());
+        EXPECT_FALSE(db.IsSqlServer());
+        EXPECT_EQ(db.StatementCount(), 0u) << handler;
+    }
 }
 
 TEST(KLDatabase, ApplicationNameAtLoad) {
@@ -91,29 +98,11 @@ TEST(KLDatabase, SecondConnectionFromTheFirstOnTheSameFile) {
     EXPECT_EQ(file.Count("tab_utenti"), 1);
 }
 
-TEST(KLDatabase, OdbcConnectStringForFreeTds) {
-    data::ConnectionParams p;
-    p.server = "srv";
-    p.database = "erp";
-    p.userName = "kelo";
-    p.password = "pa;ss}";
-    p.applicationName = "APP";
-    p.workstationId = "PC1";
-    p.packetSize = 8192;
-    EXPECT_EQ(KLDatabase::BuildOdbcConnectString(p),
-              "Driver={FreeTDS};Server=srv;Database=erp;UID=kelo;PWD={pa;ss}}};APP=APP;WSID=PC1;"
-              "Language=us_english;PacketSize=8192");
-    p.password.clear();
-    EXPECT_EQ(KLDatabase::BuildOdbcConnectString(p).find("PWD"), std::string::npos);
-    p.trusted = true;
-    EXPECT_EQ(KLDatabase::BuildOdbcConnectString(p).find("UID"), std::string::npos);
-    EXPECT_NE(KLDatabase::BuildOdbcConnectString(p).find("Trusted_Connection=Yes"), std::string::npos);
-}
-
 TEST_F(KLDatabaseIni, ParametersFromTheFileAndThePasswordMasked) {
     std::string path =
         WriteIni(folder, "[DB]\nServerName=dbhost\nDatabaseFisico=erp\nUser=kelo\nPassword=segreto\n"
                          "PacketSize=8192\nLockTimeout=120000\n");
+    rtl_test::ScopedEnv driver("KELO_ODBC_DRIVER", nullptr);
     OpenIgnoringTheServer([&] { db.OpenFromIniFile("APPNAME", path); });
     const auto& p = db.Params();
     EXPECT_EQ(p.kind, data::BackendKind::Odbc);
@@ -125,8 +114,10 @@ TEST_F(KLDatabaseIni, ParametersFromTheFileAndThePasswordMasked) {
     EXPECT_EQ(p.lockTimeout, 120000);
     EXPECT_EQ(p.applicationName, "APPNAME");
     EXPECT_FALSE(p.trusted);
-    EXPECT_EQ(db.ConnectStringForLog().find("segreto"), std::string::npos);
-    EXPECT_NE(db.ConnectStringForLog().find("PWD=***"), std::string::npos);
+    // The ODBC backend's connect string (FreeTDS unless the machine names another driver).
+    EXPECT_EQ(db.ConnectStringForLog(),
+              "Driver={FreeTDS};Server=dbhost;Database=erp;UID=kelo;PWD=***;APP=APPNAME;WSID=" +
+                  KLNomeComputer() + ";Language=us_english;PacketSize=8192;ClientCharset=UTF-8");
 }
 
 TEST_F(KLDatabaseIni, MissingFileGivesEveryDefault) {
@@ -138,7 +129,7 @@ TEST_F(KLDatabaseIni, MissingFileGivesEveryDefault) {
     EXPECT_EQ(p.password, "");
     EXPECT_EQ(p.packetSize, 4096);
     EXPECT_EQ(p.lockTimeout, 300000);
-    EXPECT_EQ(p.connectString.find("PWD"), std::string::npos);
+    EXPECT_EQ(db.ConnectStringForLog().find("PWD"), std::string::npos);
 }
 
 TEST_F(KLDatabaseIni, TrustedOnlyForExactlyOne) {
@@ -211,7 +202,7 @@ TEST(KLDatabaseLoaded, KeepsWorkingParametersElseFallsBackToTheConfigurationFile
     ok.Params().initialFileName = file.Path();
     ok.Loaded();
     EXPECT_TRUE(ok.Connected());
-    EXPECT_EQ(ok.StatementCount(), 1u);
+    EXPECT_EQ(ok.StatementCount(), 0u);
 
     KLDatabase broken;
     broken.Params().initialFileName = file.Path() + ".absent";

@@ -27,7 +27,9 @@ enum class BackendKind { SQLite, Odbc };
 
 // Everything a connection is opened with. Which members a backend reads:
 // SQLite: initialFileName (the database file), lockTimeout (busy time-out);
-// ODBC: connectString when given, else the others.
+// ODBC: connectString when given, else the others, from which the backend
+// builds the connect string itself (odbc::BuildConnectString: driver, port,
+// client character set) so that there is one builder only.
 struct ConnectionParams {
     BackendKind kind = BackendKind::SQLite;
     std::string connectString;
@@ -76,6 +78,8 @@ public:
     virtual void Connect(const ConnectionParams& params) = 0;
     virtual void Disconnect() noexcept = 0;
     virtual bool Connected() const = 0;
+    // The connected database is SQL Server (the driver's DBMS name says so).
+    virtual bool IsSqlServer() const { return false; }
 
     virtual void StartTransaction() = 0;
     virtual void Commit() = 0;

@@ -1,6 +1,7 @@
 #include "platform/data/Connection.h"
 
 #include "platform/data/DataError.h"
+#include "platform/data/odbc/OdbcBackend.h"
 #include "platform/rtl/Strings.h"
 
 namespace data {
@@ -81,10 +82,7 @@ ExecResult Connection::ExecuteProcedure(const ProcedureCall& call) {
 
 std::string Connection::DescribeForLog() const {
     if (params_.kind == BackendKind::SQLite) return "SQLite: " + params_.initialFileName;
-    std::string text = MaskPassword(params_.connectString);
-    if (text.empty())
-        text = "Server=" + params_.server + ";Database=" + params_.database + ";UID=" + params_.userName;
-    return text;
+    return MaskPassword(odbc::BuildConnectString(params_, odbc::DriverName()));
 }
 
 std::string MaskPassword(const std::string& connectString) {

@@ -51,9 +51,12 @@ public:
 
     // The open backend (nullptr when closed).
     Backend* GetBackend() const { return backend_.get(); }
-    bool IsSqlServer() const { return backend_ && backend_->Kind() == BackendKind::Odbc; }
+    // Connected to SQL Server: decided by the driver's DBMS name, so an ODBC
+    // connection to another database (the SQLite ODBC driver) is not.
+    bool IsSqlServer() const { return backend_ && backend_->IsSqlServer(); }
 
-    // Connect text with the password masked, for messages and logs.
+    // Connect text with the password masked, for messages and logs: for ODBC
+    // the text the backend connects with (given or built from the parameters).
     std::string DescribeForLog() const;
 
 private:

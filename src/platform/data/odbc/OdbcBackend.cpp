@@ -616,6 +616,7 @@ public:
     ~OdbcBackend() override { Disconnect(); }
 
     BackendKind Kind() const override { return BackendKind::Odbc; }
+    bool IsSqlServer() const override { return connected_ && sqlServer_; }
 
     void Connect(const ConnectionParams& params) override;
     void Disconnect() noexcept override;
