@@ -14,6 +14,7 @@ data::Params& SqlStatement::Params() {
 }
 
 void SqlStatement::Execute() {
+    rowsAffected_ = -1; // a failure leaves no count of an earlier statement
     if (!connection_) throw EDatasetError("Statement has no connection");
     Command command;
     command.text = SQL.Text();

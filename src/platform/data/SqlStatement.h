@@ -19,6 +19,7 @@ public:
     int ParamCount() { return Params().Count(); }
 
     void Execute();
+    // Rows the last Execute touched; -1 before the first and after a failed one.
     int64_t RowsAffected() const { return rowsAffected_; }
     int CommandTimeout = 0;
 
