@@ -3,6 +3,8 @@
 #include "core/KLCreaCampi.h"
 #include "core/KLDatabase.h"
 
+#include <string_view>
+
 std::string KLValoreDescrizione(const data::StringField* testo, const data::WideStringField* testoWide) {
     const data::Field* campo = testo ? static_cast<const data::Field*>(testo) : testoWide;
     if (!campo) return {};
@@ -20,28 +22,20 @@ TKLLettoreDatiArticolo::TKLLettoreDatiArticolo(KLDatabase* PConnessione, std::st
 
 TKLLettoreDatiArticolo::~TKLLettoreDatiArticolo() = default;
 
-std::string TKLLettoreDatiArticolo::TestoChiamata(const std::string& PNome, bool PMagazzino) {
-    return "{:RETURN_VALUE = CALL " + PNome + " " +
-           (PMagazzino ? "(:c_articolo, :c_scheda, :c_magazzino, :elemento_netro)}"
-                       : "(:c_articolo, :c_scheda, :elemento_netro)}");
-}
-
 void TKLLettoreDatiArticolo::Carica(const std::string& Pc_articolo, const std::string& Pc_scheda,
                                     const std::string& Pc_magazzino) {
     if (!FQuery) {
         auto query = std::make_unique<TStoredProcW9>();
         query->SetStoredProcName(FNomeProcedura);
         query->SetConnection(FConnessionePrimaria);
-        query->SQL.Add(TestoChiamata(FNomeProcedura, FMagazzino));
-        KLImpostaParametro(query->ParamByName("RETURN_VALUE"), data::FieldType::Integer,
-                           data::ParamType::Result);
-        KLImpostaParametro(query->ParamByName("c_articolo"), data::FieldType::String, data::ParamType::Input);
-        KLImpostaParametro(query->ParamByName("c_scheda"), data::FieldType::String, data::ParamType::Input);
-        if (FMagazzino)
-            KLImpostaParametro(query->ParamByName("c_magazzino"), data::FieldType::String,
-                               data::ParamType::Input);
-        KLImpostaParametro(query->ParamByName("elemento_netro"), data::FieldType::String,
-                           data::ParamType::Input);
+        // The parameters in call order; the call text is made from them:
+        // "{:RETURN_VALUE = CALL <procedure> (:c_articolo, :c_scheda[, :c_magazzino], :elemento_netro)}".
+        data::Params& params = query->Params();
+        KLImpostaParametro(params.Add("RETURN_VALUE"), data::FieldType::Integer, data::ParamType::Result);
+        for (const char* nome : {"c_articolo", "c_scheda", "c_magazzino", "elemento_netro"})
+            if (FMagazzino || std::string_view(nome) != "c_magazzino")
+                KLImpostaParametro(params.Add(nome), data::FieldType::String, data::ParamType::Input);
+        query->PrepareSQL();
         CreaCampiLettore(query.get(), FSonoInUnDBRivenditore);
         FQuery = std::move(query);
     }

@@ -130,9 +130,6 @@ public:
     bool LettoreMagazzino() const { return FMagazzino; }
     std::span<const KLColonnaDatiArticolo> Colonne() const { return FColonne; }
 
-    // The call text of a reader of procedure PNome.
-    static std::string TestoChiamata(const std::string& PNome, bool PMagazzino);
-
 protected:
     TKLLettoreDatiArticolo(KLDatabase* PConnessione, std::string PNomeProcedura, bool PMagazzino,
                            bool PSonoInUnDBRivenditore, std::span<const KLColonnaDatiArticolo> PColonne);

@@ -14,11 +14,13 @@ TKLStoredProcWrapper::TKLStoredProcWrapper(KLDatabase* PConnessione, const std::
     : TObjectW9MT(PConnessione), FQuery(std::make_unique<TStoredProcW9>()) {
     FQuery->SetStoredProcName(PSpName);
     FQuery->SetConnection(PConnessione);
-    std::string elenco;
+    // The parameters in call order; the call text "{:RETURN_VALUE = CALL <procedure> (:p1, ...)}" is
+    // made from them.
+    data::Params& params = FQuery->Params();
+    KLImpostaParametro(params.Add("RETURN_VALUE"), FieldType::Integer, ParamType::Result);
     for (const char* nome : PParametri)
-        elenco += (elenco.empty() ? ":" : ", :") + std::string(nome);
-    FQuery->SQL.Add("{:RETURN_VALUE = CALL " + PSpName + " (" + elenco + ")}");
-    KLImpostaParametro(FQuery->ParamByName("RETURN_VALUE"), FieldType::Integer, ParamType::Result);
+        params.Add(nome);
+    FQuery->PrepareSQL();
 }
 
 TKLStoredProcWrapper::~TKLStoredProcWrapper() = default;

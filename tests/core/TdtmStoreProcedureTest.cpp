@@ -151,11 +151,36 @@ TEST(Holder, WrappersCallTextsParametersAndConnections) {
     // The sixteen readers are on the primary connection; their call texts.
     EXPECT_EQ(h.stpLeggiDatiArticoli->ConnessionePrimaria(), &primaria);
     EXPECT_EQ(h.stpLeggiDatiMagArtCol->ConnessionePrimaria(), &primaria);
-    EXPECT_EQ(TKLLettoreDatiArticolo::TestoChiamata("w9_sp_leggi_dati_articolo", false),
+    // The readers' call texts are made at the first load.
+    EXPECT_EQ(h.stpLeggiDatiArticoli->Query(), nullptr);
+}
+
+TEST(Holder, ReadersCallTextsAndParameters) {
+    fixtures::TestDatabase db;
+    KLDatabase primaria, secondaria;
+    db.Open(primaria);
+    db.Open(secondaria);
+    TdtmStoreProcedure h(&primaria, &secondaria, nullptr, false);
+    h.stpLeggiDatiArticoli->LoadDati("A", "S");
+    EXPECT_EQ(h.stpLeggiDatiArticoli->Query()->SQL.Text(),
               "{:RETURN_VALUE = CALL w9_sp_leggi_dati_articolo (:c_articolo, :c_scheda, :elemento_netro)}");
-    EXPECT_EQ(TKLLettoreDatiArticolo::TestoChiamata("w9_sp_leggi_dati_mag_art_esp", true),
-              "{:RETURN_VALUE = CALL w9_sp_leggi_dati_mag_art_esp (:c_articolo, :c_scheda, :c_magazzino, "
-              ":elemento_netro)}");
+    h.stpLeggiDatiMagArtEsp->LoadDati("A", "S", "M");
+    TStoredProcW9* q = h.stpLeggiDatiMagArtEsp->Query();
+    EXPECT_EQ(q->SQL.Text(), "{:RETURN_VALUE = CALL w9_sp_leggi_dati_mag_art_esp (:c_articolo, :c_scheda, "
+                             ":c_magazzino, :elemento_netro)}");
+    ASSERT_EQ(q->ParamCount(), 5);
+    EXPECT_EQ(q->Params().Items(0)->GetParamType(), ParamType::Result);
+    EXPECT_EQ(q->Params().Items(0)->DataType(), I);
+    const char* nomi[] = {"c_articolo", "c_scheda", "c_magazzino", "elemento_netro"};
+    const char* valori[] = {"A", "S", "M", "*"};
+    for (int i = 1; i < 5; ++i) {
+        data::Param* p = q->Params().Items(i);
+        EXPECT_EQ(p->Name(), nomi[i - 1]);
+        EXPECT_EQ(p->DataType(), S);
+        EXPECT_EQ(p->GetParamType(), In);
+        EXPECT_EQ(p->AsString(), valori[i - 1]);
+    }
+    EXPECT_EQ(q->GetConnection(), &primaria);
 }
 
 // Names of a procedure's declared parameters in the database, in order.
