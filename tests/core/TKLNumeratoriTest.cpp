@@ -155,6 +155,26 @@ TEST_F(NumeratoriTest, BlockedYearRaisesNamingCodeAndYear) {
     EXPECT_EQ(Ultimo("SCT", 0), 7);
 }
 
+TEST_F(NumeratoriTest, YearCreatedMeanwhileIsIncrementedOrRefusedWhenBlocked) {
+    // The procedure answers as if the year did not exist yet; another process has made it since.
+    db_.AddProcedure(
+        "w9_sp_get_ultimo_numero",
+        "@c_numeratore varchar(20), @n_anno int, @n_ultimo_protocollo int OUTPUT, @esiste_anno int OUTPUT, "
+        "@fg_anno_bloccato int OUTPUT",
+        "", "SELECT 0 AS n_ultimo_protocollo WHERE 1 = 0");
+    Anno("SCT", 0, 30);
+    Anno("ALI", 0, 40, 3, 1);
+    EXPECT_EQ(Numero("SCT"), 31);
+    EXPECT_EQ(Anni("SCT"), 1);
+    KLExcW9 e = Errore([&] { Numero("ALI"); });
+    EXPECT_EQ(e.Messaggio(), 106239);
+    EXPECT_NE(std::string(e.what()).find("NUMERATORE ALI"), std::string::npos) << e.what();
+    EXPECT_NE(e.MessaggioExc().find("NUMERATORE ALI ANNO 0 BLOCCATO"), std::string::npos) << e.MessaggioExc();
+    // The increment of the blocked year was rolled back with the auxiliary transaction.
+    EXPECT_EQ(Ultimo("ALI", 0), 40);
+    EXPECT_FALSE(Manager().KLDB_InTransactionAusiliaria());
+}
+
 TEST_F(NumeratoriTest, NumbersSurviveARolledBackMainTransaction) {
     TKLGestoreConnessioni& m = Manager();
     KLDBTipoTransazione t = m.KLDB_ApriTransazione();
