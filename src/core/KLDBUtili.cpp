@@ -7,6 +7,7 @@
 #include "core/KLMessaggio.h"
 #include "core/TKLGesDatiAziendali.h"
 #include "core/TQueryW9.h"
+#include "platform/data/SqlCatalog.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
@@ -18,8 +19,34 @@ constexpr const char* ClasseDBUtili = "KLDBUTILI";
 // The date condition of the rate queries: newest on or before the date, or
 // exactly the date.
 std::string CondizioneData(int PTipoData) {
-    return PTipoData == 0 ? "  AND A.dt_cambio <= :data " : "  AND A.dt_cambio = :data ";
+    return PTipoData == 0 ? KL_SQL_PART("  AND A.dt_cambio <= :data ")
+                          : KL_SQL_PART("  AND A.dt_cambio = :data ");
 }
+
+// The complete forms of the rate queries built below (one per date condition
+// where the two differ only in the comparison).
+KL_SQL_SAMPLE("SELECT TOP 1 A.c_valuta, A.c_valuta_riferimento, A.dt_cambio, A.im_cambio_del_giorno, "
+              "B.fg_divisa_gestita_con_decimali FROM tab_cambi_giornalieri A, tab_valute B,  "
+              "tab_cambi_tra_valute C WHERE A.c_valuta_riferimento = C.c_valuta1  AND A.c_valuta = "
+              "C.c_valuta2  AND C.c_valuta1 = :c_valuta1  AND C.c_valuta2 = :c_valuta2   AND A.dt_cambio <= "
+              ":data  AND A.c_valuta = B.c_valuta  ORDER BY A.c_valuta, A.c_valuta_riferimento, "
+              "A.dt_cambio DESC");
+KL_SQL_SAMPLE(
+    "SELECT TOP 1 A.c_valuta valuta, A.c_valuta_riferimento valuta_euro, A.dt_cambio, "
+    "A.im_cambio_del_giorno, B.fg_divisa_gestita_con_decimali FROM tab_cambi_giornalieri A, "
+    "tab_valute B WHERE A.c_valuta = :c_valuta   AND A.c_valuta_riferimento = :c_valuta_euro   AND "
+    "A.dt_cambio = :data   AND A.c_valuta = B.c_valuta  ORDER BY valuta, valuta_euro, A.dt_cambio DESC");
+KL_SQL_SAMPLE("SELECT TOP 1 A.c_valuta valuta_euro, A.c_valuta_riferimento valuta_rif, A.dt_cambio, "
+              "A.im_cambio_del_giorno, B.fg_divisa_gestita_con_decimali FROM tab_cambi_giornalieri A, "
+              "tab_valute B WHERE A.c_valuta = :c_valuta_riferimento   AND A.c_valuta_riferimento = "
+              ":c_valuta_euro  AND A.dt_cambio <= :data   AND A.c_valuta = B.c_valuta  ORDER BY valuta_euro, "
+              "valuta_rif, A.dt_cambio DESC");
+KL_SQL_SAMPLE(
+    "SELECT TOP 1 A.c_valuta valuta, A.c_valuta_riferimento valuta_rif, A.dt_cambio, "
+    "A.im_cambio_del_giorno, B.fg_divisa_gestita_con_decimali FROM tab_cambi_giornalieri A, "
+    "tab_valute B WHERE A.c_valuta = :c_valuta   AND A.c_valuta_riferimento = :c_valuta_riferimento "
+    "  AND A.dt_cambio <= :data   AND A.c_valuta = B.c_valuta  ORDER BY valuta, valuta_rif, "
+    "A.dt_cambio DESC");
 
 bool StessaValuta(const std::string& a, const std::string& b) {
     return rtl::Trim(a) == rtl::Trim(b);
@@ -55,8 +82,8 @@ Cambio LeggiCambio(KLDatabase& db, const std::string& sql, const char* p1, const
 int KLNumDecimaliValuta(KLDatabase& PConnection, const std::string& PValuta, const std::string& PLingua) {
     TQueryW9 q;
     q.SetConnection(&PConnection);
-    q.SQL.Add("SELECT fg_divisa_gestita_con_decimali FROM tab_valute WHERE "
-              "c_valuta = :c_valuta");
+    q.SQL.Add(KL_SQL("SELECT fg_divisa_gestita_con_decimali FROM tab_valute WHERE "
+                     "c_valuta = :c_valuta"));
     q.ParamByName("c_valuta")->SetAsAnsiString(PValuta);
     q.Open();
     if (!q.IsEmpty()) return q.FieldByName("fg_divisa_gestita_con_decimali")->AsInteger();
@@ -72,17 +99,18 @@ bool KLCambioValuta(KLDatabase& PConnection, rtl::TDateTime PData, int PTipoData
         decimali = KLNumDecimaliValuta(PConnection, valuta2, PLingua);
         return true;
     }
-    const std::string sql = std::string("SELECT TOP 1 A.c_valuta, A.c_valuta_riferimento, "
-                                        "A.dt_cambio, A.im_cambio_del_giorno, "
-                                        "B.fg_divisa_gestita_con_decimali FROM tab_cambi_giornalieri "
-                                        "A, tab_valute B,  "
-                                        "tab_cambi_tra_valute C ") +
-                            "WHERE A.c_valuta_riferimento = C.c_valuta1  AND A.c_valuta = "
-                            "C.c_valuta2  AND C.c_valuta1 = :c_valuta1  "
-                            "AND C.c_valuta2 = :c_valuta2 " +
-                            CondizioneData(PTipoData) +
-                            " AND A.c_valuta = B.c_valuta  ORDER BY A.c_valuta, "
-                            "A.c_valuta_riferimento, A.dt_cambio DESC";
+    const std::string sql =
+        std::string(KL_SQL_PART("SELECT TOP 1 A.c_valuta, A.c_valuta_riferimento, "
+                                "A.dt_cambio, A.im_cambio_del_giorno, "
+                                "B.fg_divisa_gestita_con_decimali FROM tab_cambi_giornalieri "
+                                "A, tab_valute B,  "
+                                "tab_cambi_tra_valute C ")) +
+        KL_SQL_PART("WHERE A.c_valuta_riferimento = C.c_valuta1  AND A.c_valuta = "
+                    "C.c_valuta2  AND C.c_valuta1 = :c_valuta1  "
+                    "AND C.c_valuta2 = :c_valuta2 ") +
+        CondizioneData(PTipoData) +
+        KL_SQL_PART(" AND A.c_valuta = B.c_valuta  ORDER BY A.c_valuta, "
+                    "A.c_valuta_riferimento, A.dt_cambio DESC");
     const Cambio c = PDiretto
                          ? LeggiCambio(PConnection, sql, "c_valuta1", valuta1, "c_valuta2", valuta2, PData)
                          : LeggiCambio(PConnection, sql, "c_valuta1", valuta2, "c_valuta2", valuta1, PData);
@@ -120,8 +148,8 @@ double KLCambioValutaEuro(KLDatabase& PConnection, TKLGesDatiAziendali& PDatiAzi
     {
         TQueryW9 q;
         q.SetConnection(&PConnection);
-        q.SQL.Add("SELECT fg_tipo_valuta FROM tab_valute  WHERE c_valuta = "
-                  ":c_valuta_riferimento ");
+        q.SQL.Add(KL_SQL("SELECT fg_tipo_valuta FROM tab_valute  WHERE c_valuta = "
+                         ":c_valuta_riferimento "));
         q.ParamByName("c_valuta_riferimento")->SetAsAnsiString(PValutaRiferimento);
         q.Open();
         if (q.IsEmpty())
@@ -163,15 +191,15 @@ double KLCambioValutaEuro(KLDatabase& PConnection, TKLGesDatiAziendali& PDatiAzi
         } else {
             const Cambio a =
                 LeggiCambio(PConnection,
-                            "SELECT TOP 1 A.c_valuta valuta, A.c_valuta_riferimento valuta_euro, "
-                            "A.dt_cambio, "
-                            "A.im_cambio_del_giorno, B.fg_divisa_gestita_con_decimali FROM "
-                            "tab_cambi_giornalieri A, tab_valute "
-                            "B WHERE A.c_valuta = :c_valuta   AND A.c_valuta_riferimento = "
-                            ":c_valuta_euro " +
+                            KL_SQL_PART("SELECT TOP 1 A.c_valuta valuta, A.c_valuta_riferimento valuta_euro, "
+                                        "A.dt_cambio, "
+                                        "A.im_cambio_del_giorno, B.fg_divisa_gestita_con_decimali FROM "
+                                        "tab_cambi_giornalieri A, tab_valute "
+                                        "B WHERE A.c_valuta = :c_valuta   AND A.c_valuta_riferimento = "
+                                        ":c_valuta_euro ") +
                                 data +
-                                "  AND A.c_valuta = B.c_valuta  ORDER BY valuta, valuta_euro, "
-                                "A.dt_cambio DESC",
+                                KL_SQL_PART("  AND A.c_valuta = B.c_valuta  ORDER BY valuta, valuta_euro, "
+                                            "A.dt_cambio DESC"),
                             "c_valuta", PValuta, "c_valuta_euro", PValutaEuro, PData);
             if (a.trovato) {
                 PCambioValuta = a.cambio;
@@ -183,15 +211,15 @@ double KLCambioValutaEuro(KLDatabase& PConnection, TKLGesDatiAziendali& PDatiAzi
             }
             const Cambio b =
                 LeggiCambio(PConnection,
-                            "SELECT TOP 1 A.c_valuta valuta_euro, A.c_valuta_riferimento "
-                            "valuta_rif, A.dt_cambio, "
-                            "A.im_cambio_del_giorno, B.fg_divisa_gestita_con_decimali FROM "
-                            "tab_cambi_giornalieri A, tab_valute "
-                            "B WHERE A.c_valuta = :c_valuta_riferimento   AND "
-                            "A.c_valuta_riferimento = :c_valuta_euro" +
+                            KL_SQL_PART("SELECT TOP 1 A.c_valuta valuta_euro, A.c_valuta_riferimento "
+                                        "valuta_rif, A.dt_cambio, "
+                                        "A.im_cambio_del_giorno, B.fg_divisa_gestita_con_decimali FROM "
+                                        "tab_cambi_giornalieri A, tab_valute "
+                                        "B WHERE A.c_valuta = :c_valuta_riferimento   AND "
+                                        "A.c_valuta_riferimento = :c_valuta_euro") +
                                 data +
-                                "  AND A.c_valuta = B.c_valuta  ORDER BY valuta_euro, "
-                                "valuta_rif, A.dt_cambio DESC",
+                                KL_SQL_PART("  AND A.c_valuta = B.c_valuta  ORDER BY valuta_euro, "
+                                            "valuta_rif, A.dt_cambio DESC"),
                             "c_valuta_riferimento", PValutaRiferimento, "c_valuta_euro", PValutaEuro, PData);
             if (b.trovato) {
                 PCambioRiferimento = b.cambio;
@@ -223,15 +251,15 @@ double KLCambioValutaEuro(KLDatabase& PConnection, TKLGesDatiAziendali& PDatiAzi
         } else {
             const Cambio a =
                 LeggiCambio(PConnection,
-                            "SELECT TOP 1 A.c_valuta valuta, A.c_valuta_riferimento valuta_rif, "
-                            "A.dt_cambio, "
-                            "A.im_cambio_del_giorno, B.fg_divisa_gestita_con_decimali FROM "
-                            "tab_cambi_giornalieri A, tab_valute "
-                            "B WHERE A.c_valuta = :c_valuta   AND A.c_valuta_riferimento = "
-                            ":c_valuta_riferimento " +
+                            KL_SQL_PART("SELECT TOP 1 A.c_valuta valuta, A.c_valuta_riferimento valuta_rif, "
+                                        "A.dt_cambio, "
+                                        "A.im_cambio_del_giorno, B.fg_divisa_gestita_con_decimali FROM "
+                                        "tab_cambi_giornalieri A, tab_valute "
+                                        "B WHERE A.c_valuta = :c_valuta   AND A.c_valuta_riferimento = "
+                                        ":c_valuta_riferimento ") +
                                 data +
-                                "  AND A.c_valuta = B.c_valuta  ORDER BY valuta, valuta_rif, "
-                                "A.dt_cambio DESC",
+                                KL_SQL_PART("  AND A.c_valuta = B.c_valuta  ORDER BY valuta, valuta_rif, "
+                                            "A.dt_cambio DESC"),
                             "c_valuta", PValuta, "c_valuta_riferimento", PValutaRiferimento, PData);
             if (a.trovato) {
                 PCambioValuta = a.cambio;
@@ -266,8 +294,8 @@ void KLLinguaGruppoUtente(KLDatabase& PConnection, const std::string& Utente, st
                           std::string& Lingua, const std::string& PLingua) {
     TQueryW9 q;
     q.SetConnection(&PConnection);
-    q.SQL.Add("SELECT c_lingua, c_gruppo_utenti  FROM tab_utenti WHERE c_utente "
-              "= :c_utente");
+    q.SQL.Add(KL_SQL("SELECT c_lingua, c_gruppo_utenti  FROM tab_utenti WHERE c_utente "
+                     "= :c_utente"));
     q.ParamByName("c_utente")->SetAsAnsiString(Utente);
     q.Open();
     if (!q.IsEmpty()) {

@@ -15,6 +15,7 @@
 #include "core/TdtmStoreProcedure.h"
 #include "core/TdtmStoreProcedureMRPATP.h"
 #include "platform/data/DataTypes.h"
+#include "platform/data/SqlCatalog.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/System.h"
@@ -443,7 +444,7 @@ bool TKLGestoreConnessioni::SonoInUnDBRivenditore() {
     if (!FSonoInUnDBRivenditoreCalcolato) {
         TQueryW9 query;
         query.SetConnection(FConnessionePrimaria);
-        query.SQL.Add("SELECT ds_estesa FROM art_generali WHERE c_articolo = :c_articolo ");
+        query.SQL.Add(KL_SQL("SELECT ds_estesa FROM art_generali WHERE c_articolo = :c_articolo "));
         query.ParamByName("c_articolo")->SetAsAnsiString("*");
         query.Open();
         FSonoInUnDBRivenditore = query.FieldCount() > 0 && data::IsWideType(query.Fields(0)->DataType());

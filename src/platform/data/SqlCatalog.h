@@ -15,7 +15,11 @@
 //                         (data::sqlite::RegisterOverride) replaces it.
 //   KL_SQLITE("...")      an SQLite text (an override's replacement), prepared
 //                         as it stands.
+//   KL_SQL_PART("...")    a piece of a text built at run time (head, tail,
+//                         one of alternative conditions); not prepared on its
+//                         own: a KL_SQL_SAMPLE next to it gives the complete form.
 #define KL_SQL(text) (text)
 #define KL_SQL_SERVER(text) (text)
 #define KL_SQLITE(text) (text)
+#define KL_SQL_PART(text) (text)
 #define KL_SQL_SAMPLE(text) static_assert(sizeof(text) > 1, "SQL sample")

@@ -7,6 +7,7 @@
 #include "platform/data/odbc/OdbcBackend.h"
 
 #include "platform/data/DataError.h"
+#include "platform/data/SqlCatalog.h"
 #include "platform/data/SqlParser.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
@@ -700,8 +701,8 @@ void OdbcBackend::Connect(const ConnectionParams& params) {
             rtl::UpperCase(reinterpret_cast<const char*>(dbms)).find("SQL SERVER") != std::string::npos;
     if (sqlServer_) {
         // Session options the driver's connect string cannot carry.
-        std::string setup = "SET LOCK_TIMEOUT " + std::to_string(params.lockTimeout);
-        if (!params.quotedIdentifier) setup += "; SET QUOTED_IDENTIFIER OFF";
+        std::string setup = KL_SQL_SERVER("SET LOCK_TIMEOUT ") + std::to_string(params.lockTimeout);
+        if (!params.quotedIdentifier) setup += KL_SQL_SERVER("; SET QUOTED_IDENTIFIER OFF");
         try {
             ExecDirect(setup);
         } catch (...) {
