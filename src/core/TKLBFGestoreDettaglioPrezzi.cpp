@@ -55,8 +55,10 @@ TDettaglioPrezzi::TDettaglioPrezzi(KLDatabase* PConnessionePrimaria, const std::
     Store = std::make_unique<TStoredProcW9>();
     Store->SetConnection(PConnessionePrimaria);
     Store->SetStoredProcName(PStore);
-    Store->SQL.Add("{:RETURN_VALUE = CALL " + PStore + " (:n_anno, :c_numeratore, " +
-                   ":n_ordine, :n_riga, :n_progressivo, :n_sequenza_esploso, :fg_testata)} ");
+    // The procedure is named by the price-detail kind's row, so the call text is built here.
+    Store->SQL.Add(KL_SQL_PART("{:RETURN_VALUE = CALL ") + PStore +
+                   " (:n_anno, :c_numeratore, :n_ordine, :n_riga, :n_progressivo, :n_sequenza_esploso, "
+                   ":fg_testata)} ");
     auto dichiara = [this](const char* nome, data::FieldType tipo, data::ParamType verso) {
         data::Param* p = Store->ParamByName(nome);
         p->SetDataType(tipo);

@@ -19,15 +19,15 @@ const char* const SqlCategorieDaTabella = KL_SQL(
 
 // The value query is the head, one parameter line per group, ")" and the ordering.
 const char* const SqlValoriTesta =
-    "SELECT c_gruppo_categoria, c_valore, ds_valore_lingua, ds_abbr_valore_lingua "
-    "FROM des_lingua_valori WHERE c_lingua = :c_lingua   AND c_gruppo_categoria IN ( ";
+    KL_SQL_PART("SELECT c_gruppo_categoria, c_valore, ds_valore_lingua, ds_abbr_valore_lingua "
+                "FROM des_lingua_valori WHERE c_lingua = :c_lingua   AND c_gruppo_categoria IN ( ");
 const char* const SqlValoriOrdine = "ORDER BY c_gruppo_categoria ";
-const char* const SqlValoriDaTabellaTesta =
+const char* const SqlValoriDaTabellaTesta = KL_SQL_PART(
     "SELECT a.c_gruppo_categoria, a.c_valore, COALESCE(b.ds_valore_lingua, a.ds_valore) as ds_valore_lingua, "
     "COALESCE(b.ds_abbr_valore_lingua, a.ds_abbr_valore) as ds_abbr_valore_lingua FROM valori a LEFT JOIN "
     "des_lingua_valori b ON b.c_lingua = :c_lingua AND b.c_gruppo_categoria = a.c_gruppo_categoria AND "
     "b.c_valore "
-    "= a.c_valore WHERE a.c_gruppo_categoria IN ( ";
+    "= a.c_valore WHERE a.c_gruppo_categoria IN ( ");
 const char* const SqlValoriDaTabellaOrdine = "ORDER BY a.c_gruppo_categoria ";
 KL_SQL_SAMPLE("SELECT c_gruppo_categoria, c_valore, ds_valore_lingua, ds_abbr_valore_lingua "
               "FROM des_lingua_valori WHERE c_lingua = :c_lingua   AND c_gruppo_categoria IN ( \n"
