@@ -7,6 +7,7 @@
 #include "core/KLFileIni.h"
 #include "core/KLLogSupporto.h"
 #include "core/KLMessaggio.h"
+#include "core/KLUtilita.h"
 #include "core/TKLVaskLogger.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exception.h"
@@ -21,20 +22,6 @@ constexpr const char* PathLogPredefinito = "%appdata%\\Ombrix\\Kelo";
 
 bool Contiene(const std::vector<std::string>& lista, const std::string& voce) {
     return std::find(lista.begin(), lista.end(), voce) != lista.end();
-}
-
-// Read while the environment is built, before any user (and so any language of
-// messages) is known: 105738 is the compiled text.
-std::string NomeComputer() {
-    std::string nome;
-    try {
-        nome = rtl::ComputerName();
-    } catch (const std::exception&) {
-        throw rtl::Exception(KLMessaggio(105738));
-    }
-    nome = rtl::Trim(nome.substr(0, 15));
-    if (nome.empty()) throw rtl::Exception(KLMessaggio(105738));
-    return nome;
 }
 
 std::string NomeProgrammaOspite() {
@@ -59,14 +46,6 @@ std::string EspandiCartella(const std::string& path) {
     return result;
 }
 
-// Removes "\", "/", ":", "*", "?", "<", ">", "|" and double quotes.
-std::string PulisciNomeFile(const std::string& name) {
-    std::string result;
-    for (char c : name)
-        if (std::string_view("\\/:*?<>|\"").find(c) == std::string_view::npos) result += c;
-    return result;
-}
-
 std::string DueCifre(int n) {
     return (n < 10 ? "0" : "") + std::to_string(n);
 }
@@ -76,7 +55,9 @@ std::string TreCifre(int n) {
 
 } // namespace
 
-KLAPPENV::KLAPPENV() : A_c_pc(NomeComputer()) {}
+// The computer name is read while the environment is built, before any user (and so any
+// language of messages) is known: the failure 105738 carries the compiled text.
+KLAPPENV::KLAPPENV() : A_c_pc(KLNomeComputer()) {}
 
 KLAPPENV::~KLAPPENV() {
     if (A_fg_debugging) TKLVaskLogger::GetInstance().SetActiveFor(this, false);
@@ -213,7 +194,7 @@ std::string KLAPPENV::GetFileLogUtente() {
                                 DueCifre(h) + "." + DueCifre(mi) + "." + DueCifre(s) + "." + TreCifre(ms);
     const std::string nome = Fc_utente + rtl::LowerCase(NomeProgrammaOspite()) + dataOra +
                              rtl::LowerCase(KLNuovoGuidTesto()) + ".txt";
-    FKL_APPLICATION_LOG_FILE = cartella + PulisciNomeFile(nome);
+    FKL_APPLICATION_LOG_FILE = cartella + KLPulisciNomeFile(nome);
     return FKL_APPLICATION_LOG_FILE;
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "core/KLLogSupporto.h"
+#include "core/KLUtilita.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Folders.h"
@@ -64,7 +65,7 @@ void TKLVaskLogger::FreeInstances() {
 
 TKLVaskLogger::TKLVaskLogger() : FGuid(KLNuovoGuidTesto()), FApplication(ModuleFileName()) {
     try {
-        FComputerName = rtl::Trim(rtl::ComputerName().substr(0, 15));
+        FComputerName = KLNomeComputer();
     } catch (const std::exception&) {
         FComputerName.clear();
     }
