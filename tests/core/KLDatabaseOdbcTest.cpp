@@ -6,11 +6,11 @@
 // the ODBC backend builds.
 #include "core/KLDatabase.h"
 #include "core/KLUtilita.h"
+#include "fixtures/FakeOdbcDriver.h"
 #include "platform/data/DataError.h"
 #include "platform/data/odbc/OdbcTestSupport.h"
 #include "platform/rtl/ScratchFolder.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,18 +18,8 @@
 
 namespace {
 
-const std::string& FakeDriverPath() {
-    static const std::string path =
-        std::string(KELO_BUILD_DIR) + "/tests/fake_odbc_driver/fake_odbc_driver.so";
-    return path;
-}
-
-size_t Occurrences(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++n;
-    return n;
-}
+using fixtures::FakeOdbcDriverPath;
+using fixtures::Occurrences;
 
 // The log of the scripted driver cut into one piece per connect.
 std::vector<std::string> PerConnect(const std::string& log) {
@@ -45,30 +35,17 @@ std::vector<std::string> PerConnect(const std::string& log) {
 
 class KLDatabaseFakeSqlServer : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // Loaded here first, so the driver manager's load shares this instance and its log.
-        module_ = dlopen(FakeDriverPath().c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(module_, nullptr) << dlerror();
-        log_ = reinterpret_cast<const char* (*)()>(dlsym(module_, "fake_odbc_log"));
-        clear_ = reinterpret_cast<void (*)()>(dlsym(module_, "fake_odbc_clear_log"));
-        ASSERT_TRUE(log_ && clear_);
-        clear_();
-    }
-    void TearDown() override {
-        if (module_) dlclose(module_);
-    }
-    std::string Log() const { return log_(); }
+    void SetUp() override { ASSERT_TRUE(driverLog_.Open()) << driverLog_.Error(); }
+    std::string Log() const { return driverLog_.Text(); }
 
-    rtl_test::ScopedEnv driver_{"KELO_ODBC_DRIVER", FakeDriverPath().c_str()};
-    void* module_ = nullptr;
-    const char* (*log_)() = nullptr;
-    void (*clear_)() = nullptr;
+    rtl_test::ScopedEnv driver_{"KELO_ODBC_DRIVER", FakeOdbcDriverPath().c_str()};
+    fixtures::FakeOdbcDriverLog driverLog_;
 };
 
 TEST_F(KLDatabaseFakeSqlServer, SessionStatementsAreSentOncePerConnectWithOrWithoutTheHandler) {
     for (bool handler : {true, false}) {
         SCOPED_TRACE(handler ? "after-connect handler" : "no handler");
-        clear_();
+        driverLog_.Clear();
         KLDatabase db;
         if (!handler) db.AfterConnect = nullptr;
         int reconnects = 0;
@@ -101,13 +78,13 @@ TEST_F(KLDatabaseFakeSqlServer, TheBackendBuildsTheConnectStringFromTheParameter
     db.OpenFromParameters("erp-host,1444", "kelo", "se;gr}eto", "erp", 8192, 5000, false, "APP");
     ASSERT_TRUE(db.Connected());
     EXPECT_EQ(db.ConnectStringForLog(),
-              "Driver={" + FakeDriverPath() +
+              "Driver={" + FakeOdbcDriverPath() +
                   "};Server=erp-host;Port=1444;Database=erp;UID=kelo;PWD=***;APP=APP;"
                   "WSID=" +
                   KLNomeComputer() + ";Language=us_english;PacketSize=8192;ClientCharset=UTF-8");
     db.OpenFromParameters("erp-host", "", "", "erp", 4096, 300000, true, "APP");
     ASSERT_TRUE(db.Connected());
-    EXPECT_EQ(db.ConnectStringForLog(), "Driver={" + FakeDriverPath() +
+    EXPECT_EQ(db.ConnectStringForLog(), "Driver={" + FakeOdbcDriverPath() +
                                             "};Server=erp-host;Database=erp;Trusted_Connection=Yes;APP=APP;"
                                             "WSID=" +
                                             KLNomeComputer() +

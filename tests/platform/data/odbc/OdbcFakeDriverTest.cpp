@@ -3,50 +3,29 @@
 // session options sent at connect, a procedure call whose in-out and result
 // parameters arrive after extra row counts and result sets, Unicode columns,
 // commit-mode changes, query time-outs and a lost connection.
+#include "fixtures/FakeOdbcDriver.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/StoredProc.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
 
-const std::string& DriverPath() {
-    static const std::string path =
-        std::string(KELO_BUILD_DIR) + "/tests/fake_odbc_driver/fake_odbc_driver.so";
-    return path;
-}
-
-size_t Occurrences(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++n;
-    return n;
-}
+using fixtures::FakeOdbcDriverPath;
+using fixtures::Occurrences;
 
 class OdbcFakeDriver : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // Loaded here first, so the driver manager's load shares this instance and its log.
-        module_ = dlopen(DriverPath().c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(module_, nullptr) << dlerror();
-        log_ = reinterpret_cast<const char* (*)()>(dlsym(module_, "fake_odbc_log"));
-        auto clear = reinterpret_cast<void (*)()>(dlsym(module_, "fake_odbc_clear_log"));
-        ASSERT_TRUE(log_ && clear);
-        clear();
-    }
-    void TearDown() override {
-        backend_.reset();
-        if (module_) dlclose(module_);
-    }
+    void SetUp() override { ASSERT_TRUE(driverLog_.Open()) << driverLog_.Error(); }
+    void TearDown() override { backend_.reset(); }
 
     data::ConnectionParams Params() const {
         data::ConnectionParams p;
         p.kind = data::BackendKind::Odbc;
-        p.connectString = "Driver=" + DriverPath() + ";Server=erp-host";
+        p.connectString = "Driver=" + FakeOdbcDriverPath() + ";Server=erp-host";
         return p;
     }
     data::Backend& Connect() {
@@ -54,10 +33,9 @@ protected:
         backend_->Connect(Params());
         return *backend_;
     }
-    std::string Log() const { return log_(); }
+    std::string Log() const { return driverLog_.Text(); }
 
-    void* module_ = nullptr;
-    const char* (*log_)() = nullptr;
+    fixtures::FakeOdbcDriverLog driverLog_;
     std::unique_ptr<data::Backend> backend_;
 };
 
