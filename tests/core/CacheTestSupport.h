@@ -7,6 +7,7 @@
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TdmBuffers.h"
 #include "fixtures/TestDatabase.h"
+#include "platform/rtl/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,28 +18,11 @@
 namespace cachetest {
 
 // Points the interpreter look-up at the built interpreter while alive.
-class InterpreterPath {
+class InterpreterPath : public rtl_test::ScopedEnv {
 public:
-    InterpreterPath() {
-        if (const char* old = std::getenv(TKLGestoreConnessioni::VariabilePercorsoInterprete)) {
-            had_ = true;
-            old_ = old;
-        }
-        const std::string path = std::string(KELO_BUILD_DIR) + "/lib/Interprete.so";
-        setenv(TKLGestoreConnessioni::VariabilePercorsoInterprete, path.c_str(), 1);
-    }
-    ~InterpreterPath() {
-        if (had_)
-            setenv(TKLGestoreConnessioni::VariabilePercorsoInterprete, old_.c_str(), 1);
-        else
-            unsetenv(TKLGestoreConnessioni::VariabilePercorsoInterprete);
-    }
-    InterpreterPath(const InterpreterPath&) = delete;
-    InterpreterPath& operator=(const InterpreterPath&) = delete;
-
-private:
-    bool had_ = false;
-    std::string old_;
+    InterpreterPath()
+        : ScopedEnv(TKLGestoreConnessioni::VariabilePercorsoInterprete,
+                    (std::string(KELO_BUILD_DIR) + "/lib/Interprete.so").c_str()) {}
 };
 
 class CacheTest : public ::testing::Test {

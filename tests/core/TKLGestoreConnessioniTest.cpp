@@ -19,6 +19,7 @@
 #include "platform/data/DataError.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/IniFile.h"
+#include "platform/rtl/ScratchFolder.h"
 #include "platform/rtl/System.h"
 
 #include <gtest/gtest.h>
@@ -47,28 +48,12 @@ std::string FakeInterpreter(const std::string& name) {
 }
 
 // Points the interpreter look-up at a file for the life of the object.
-class InterpreterPath {
+class InterpreterPath : public rtl_test::ScopedEnv {
 public:
-    explicit InterpreterPath(const std::string& path) {
-        if (const char* old = std::getenv(TKLGestoreConnessioni::VariabilePercorsoInterprete)) {
-            had_ = true;
-            old_ = old;
-        }
-        if (path.empty())
-            unsetenv(TKLGestoreConnessioni::VariabilePercorsoInterprete);
-        else
-            setenv(TKLGestoreConnessioni::VariabilePercorsoInterprete, path.c_str(), 1);
-    }
-    ~InterpreterPath() {
-        if (had_)
-            setenv(TKLGestoreConnessioni::VariabilePercorsoInterprete, old_.c_str(), 1);
-        else
-            unsetenv(TKLGestoreConnessioni::VariabilePercorsoInterprete);
-    }
-
-private:
-    bool had_ = false;
-    std::string old_;
+    // An empty path removes the setting.
+    explicit InterpreterPath(const std::string& path)
+        : ScopedEnv(TKLGestoreConnessioni::VariabilePercorsoInterprete,
+                    path.empty() ? nullptr : path.c_str()) {}
 };
 
 std::unique_ptr<TKLGestoreConnessioni> OwnManager(const std::string& iniPath = "") {

@@ -10,6 +10,7 @@
 #include "core/TdtmStoreProcedure.h"
 #include "fixtures/TestDatabase.h"
 #include "platform/data/sqlite/SqliteBackend.h"
+#include "platform/rtl/ScratchFolder.h"
 
 #include <sqlite3.h>
 
@@ -22,25 +23,11 @@
 namespace {
 
 // Points the interpreter look-up at the built interpreter for the life of the object.
-class InterpreteCompilato {
+class InterpreteCompilato : public rtl_test::ScopedEnv {
 public:
-    InterpreteCompilato() {
-        const char* old = std::getenv(TKLGestoreConnessioni::VariabilePercorsoInterprete);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        setenv(TKLGestoreConnessioni::VariabilePercorsoInterprete,
-               (std::string(KELO_BUILD_DIR) + "/lib/Interprete.so").c_str(), 1);
-    }
-    ~InterpreteCompilato() {
-        if (had_)
-            setenv(TKLGestoreConnessioni::VariabilePercorsoInterprete, old_.c_str(), 1);
-        else
-            unsetenv(TKLGestoreConnessioni::VariabilePercorsoInterprete);
-    }
-
-private:
-    bool had_ = false;
-    std::string old_;
+    InterpreteCompilato()
+        : ScopedEnv(TKLGestoreConnessioni::VariabilePercorsoInterprete,
+                    (std::string(KELO_BUILD_DIR) + "/lib/Interprete.so").c_str()) {}
 };
 
 class NumeratoriTest : public ::testing::Test {
