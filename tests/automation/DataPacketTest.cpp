@@ -3,6 +3,7 @@
 #include "automation/DataPacket.h"
 #include "core/TQueryW9.h"
 #include "fixtures/TestDatabase.h"
+#include "fixtures/TextFiles.h"
 #include "platform/rtl/RegionalSettings.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,9 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A golden packet: one line (the file's final line break is not part of it).
 std::string Golden(const std::string& name) {
-    std::string text = ReadFile(std::string(KELO_SOURCE_DIR) + "/tests/automation/golden/" + name);
+    std::string text = fixtures::ReadFile(std::string(KELO_SOURCE_DIR) + "/tests/automation/golden/" + name);
     if (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
 }

@@ -10,6 +10,7 @@
 #include "core/TKLGesDatiAziendali.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "fixtures/TestDatabase.h"
+#include "fixtures/TextFiles.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/Module.h"
 
@@ -41,10 +42,7 @@ std::string ErrorLogs() {
         if (!folder || !std::filesystem::exists(folder, ec)) continue;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
             if (!entry.is_regular_file() || entry.path().extension() != ".txt") continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            all += text.str();
+            all += fixtures::ReadFile(entry.path());
         }
     }
     return all;

@@ -1,5 +1,6 @@
 #include "automation/TypeLibraryServer.h"
 #include "automation/Interfaces.h"
+#include "fixtures/TextFiles.h"
 #include "platform/com/Guid.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +21,9 @@ TEST(TypeLibraryServer, RegisterWritesTheRootClassAndUnregisterRemovesIt) {
     // Only the root coclass is registered as a class.
     EXPECT_FALSE(com::FindServerLibrary(CLSID_tvkelemento).has_value());
 
-    std::ifstream in(com::RegistrationFile());
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find("[TypeLib\\{C1C9471D-BCA5-4774-98B6-3698C1BBA1DA}]"), std::string::npos);
-    EXPECT_NE(text.str().find("[Interface\\" + com::GuidToString(IID_ivkdatetestata) + "]"),
-              std::string::npos);
+    const std::string text = fixtures::ReadFile(com::RegistrationFile());
+    EXPECT_NE(text.find("[TypeLib\\{C1C9471D-BCA5-4774-98B6-3698C1BBA1DA}]"), std::string::npos);
+    EXPECT_NE(text.find("[Interface\\" + com::GuidToString(IID_ivkdatetestata) + "]"), std::string::npos);
 
     ASSERT_EQ(automation::UnregisterServer(), S_OK);
     EXPECT_FALSE(com::FindServerLibrary(CLSID_tvkkelo).has_value());

@@ -13,6 +13,7 @@
 #include "core/KLExcW9.h"
 #include "core/KLMessaggio.h"
 #include "core/TKLVaskLogger.h"
+#include "fixtures/TextFiles.h"
 #include "platform/data/DataError.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
@@ -23,20 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Leggi(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
-int Conta(const std::string& testo, const std::string& parte) {
-    int n = 0;
-    for (auto pos = testo.find(parte); pos != std::string::npos; pos = testo.find(parte, pos + parte.size()))
-        ++n;
-    return n;
-}
 
 const std::string Intestazione =
     "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<Vask.Log>\r\n"
@@ -72,7 +59,7 @@ protected:
                 files.push_back(voce.path());
         return files;
     }
-    std::string TracciaDi(const std::string& nomeFile) const { return Leggi(nomeFile); }
+    std::string TracciaDi(const std::string& nomeFile) const { return fixtures::ReadFile(nomeFile); }
 
     fs::path radice_;
     fs::path cartellaIni_;
@@ -95,11 +82,11 @@ TEST_F(KLAPPENVTest, ErrorIsLoggedAtOnceAndAgainOnFlush) {
         "</errornumber>  "
         "<message> DLL Interprete.dll NON TROVATA </message>  <extendedmessage> VERBOSE </extendedmessage> "
         "</recordlog>\r\n";
-    EXPECT_EQ(Leggi(files[0]), Intestazione + record);
+    EXPECT_EQ(fixtures::ReadFile(files[0]), Intestazione + record);
 
     env.SvuotaSuLog();
     EXPECT_EQ(env.StackCount(), 0);
-    EXPECT_EQ(Leggi(files[0]), Intestazione + record + record);
+    EXPECT_EQ(fixtures::ReadFile(files[0]), Intestazione + record + record);
 }
 
 TEST_F(KLAPPENVTest, MessagesWaitForTheFlushVerboseNeedsTracing) {
@@ -112,9 +99,9 @@ TEST_F(KLAPPENVTest, MessagesWaitForTheFlushVerboseNeedsTracing) {
     env.SvuotaSuLog();
     const auto files = FileDiLog(radice_ / "errori");
     ASSERT_EQ(files.size(), 1u);
-    const std::string testo = Leggi(files[0]);
+    const std::string testo = fixtures::ReadFile(files[0]);
     EXPECT_EQ(testo.rfind(Intestazione + "<recordlog> ", 0), 0u) << testo;
-    EXPECT_EQ(Conta(testo, "<recordlog>"), 1);
+    EXPECT_EQ(fixtures::Occurrences(testo, "<recordlog>"), 1u);
     EXPECT_NE(testo.find("<message> primo messaggio <&> </message>"), std::string::npos);
     EXPECT_EQ(testo.find("BEGIN TRAN"), std::string::npos);
 }
@@ -131,7 +118,7 @@ TEST_F(KLAPPENVTest, TraceFiltersByTopicAndClass) {
     env.AddInStack("altro", "TKLDistinta", 1, 100547);
     EXPECT_EQ(env.StackCount(), 0);
     const std::string testo = TracciaDi(traccia);
-    EXPECT_EQ(Conta(testo, "\r\n"), 1);
+    EXPECT_EQ(fixtures::Occurrences(testo, "\r\n"), 1u);
     EXPECT_NE(testo.find(" | TKLDistinta.Calcolo | BEGIN TRAN\r\n"), std::string::npos) << testo;
 
     // While tracing, a message is written at once.
@@ -141,7 +128,7 @@ TEST_F(KLAPPENVTest, TraceFiltersByTopicAndClass) {
     env.AssegnaDebugging(false);
     EXPECT_FALSE(TKLVaskLogger::GetInstance().Active());
     env.AddInStack("Calcolo", "TKLDistinta", 1, 100546);
-    EXPECT_EQ(Conta(TracciaDi(traccia), "\r\n"), 1);
+    EXPECT_EQ(fixtures::Occurrences(TracciaDi(traccia), "\r\n"), 1u);
 }
 
 TEST_F(KLAPPENVTest, ExistingLogIsAppendedWithoutHeader) {
@@ -149,7 +136,7 @@ TEST_F(KLAPPENVTest, ExistingLogIsAppendedWithoutHeader) {
     const std::string file = env.GetFileLogUtente();
     std::ofstream(file, std::ios::binary) << "esistente\r\n";
     env.AddInStackStr("*", "C", "x", 3);
-    EXPECT_EQ(Leggi(file).rfind("esistente\r\n<recordlog>", 0), 0u);
+    EXPECT_EQ(fixtures::ReadFile(file).rfind("esistente\r\n<recordlog>", 0), 0u);
 }
 
 TEST_F(KLAPPENVTest, LogFileNameAndDefaultFolder) {
@@ -197,7 +184,7 @@ TEST_F(KLAPPENVTest, PasswordsNeverReachTheErrorLog) {
     env.AddInStackStr("*", "KLDatabase", "Connessione fallita: Server=db;UID=sa;PWD=Segreto1;", 3);
     const auto files = FileDiLog(radice_ / "errori");
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(Leggi(files[0]).find("Segreto1"), std::string::npos);
+    EXPECT_EQ(fixtures::ReadFile(files[0]).find("Segreto1"), std::string::npos);
 }
 
 TEST_F(KLAPPENVTest, ResetStackRestoresEarlierMessages) {

@@ -7,6 +7,7 @@
 #include "core/KLDatabase.h"
 #include "core/KLUtilita.h"
 #include "fixtures/FakeOdbcDriver.h"
+#include "fixtures/TextFiles.h"
 #include "platform/data/DataError.h"
 #include "platform/data/odbc/OdbcTestSupport.h"
 #include "platform/rtl/ScratchFolder.h"

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/KLFileIni.h"
+#include "fixtures/TextFiles.h"
 #include "platform/rtl/Folders.h"
 
 namespace fs = std::filesystem;
@@ -39,12 +40,6 @@ protected:
         fs::create_directories(p.parent_path());
         std::ofstream(p) << testo;
     }
-    static std::string Leggi(const fs::path& p) {
-        std::ifstream in(p);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
 
     std::string nome_;
     fs::path utente_, comune_, windows_, host_;
@@ -70,7 +65,7 @@ TEST_F(KLFileIniTest, EachPlaceInOrderIsCopiedToTheUserFolder) {
         std::string path;
         EXPECT_TRUE(KLTrovaFileIni(nome_, path)) << c.descrizione;
         EXPECT_EQ(path, utente_.string()) << c.descrizione;
-        EXPECT_EQ(Leggi(utente_), "[DB]\nUser=" + luoghi[c.presenti.front()]->string() + "\n")
+        EXPECT_EQ(fixtures::ReadFile(utente_), "[DB]\nUser=" + luoghi[c.presenti.front()]->string() + "\n")
             << c.descrizione;
     }
 }
@@ -82,11 +77,12 @@ TEST_F(KLFileIniTest, CopyIsMadeOnlyWhenTheUserCopyIsMissing) {
     auto conta = [&](int numero, const std::string&) { copie += numero == 100047 ? 1 : 0; };
     ASSERT_TRUE(KLTrovaFileIni(nome_, path, conta));
     EXPECT_EQ(copie, 1);
-    ASSERT_EQ(Leggi(utente_), "[DB]\nUser=first\n");
+    ASSERT_EQ(fixtures::ReadFile(utente_), "[DB]\nUser=first\n");
     Scrivi(comune_, "[DB]\nUser=second\n");
     ASSERT_TRUE(KLTrovaFileIni(nome_, path, conta));
     EXPECT_EQ(copie, 1);
-    EXPECT_EQ(Leggi(utente_), "[DB]\nUser=first\n"); // a later change of the common copy is not seen
+    EXPECT_EQ(fixtures::ReadFile(utente_),
+              "[DB]\nUser=first\n"); // a later change of the common copy is not seen
 }
 
 TEST_F(KLFileIniTest, NothingFoundGivesTheUserPathAndCreatesNothing) {

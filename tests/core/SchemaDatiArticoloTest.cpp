@@ -2,6 +2,7 @@
 // tables make: a column added to a reader and not to its procedure fails here.
 #include "SchemaDatiArticolo.h"
 #include "fixtures/TestDatabase.h"
+#include "fixtures/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,10 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 TEST(SchemaDatiArticolo, SchemaFileIsTheOneTheReadersMake) {
     std::string path = fixtures::SchemaFolder() + "/" + fixtures::FileSchemaDatiArticolo;
     std::string expected = fixtures::GeneraSchemaDatiArticolo(false);
-    if (ReadFile(path) != expected) {
+    if (fixtures::ReadFile(path) != expected) {
         std::string made = std::string(KELO_BUILD_DIR) + "/" + fixtures::FileSchemaDatiArticolo;
         std::ofstream(made, std::ios::binary) << expected;
         FAIL() << path << " differs from the readers' column tables; the text they make is in " << made

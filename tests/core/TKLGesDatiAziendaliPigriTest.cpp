@@ -15,6 +15,7 @@
 #include "core/TKLGesDatiAziendali.h"
 #include "core/TKLVaskLogger.h"
 #include "fixtures/TestDatabase.h"
+#include "fixtures/TextFiles.h"
 #include "platform/data/Query.h"
 #include "platform/rtl/Exception.h"
 
@@ -393,18 +394,6 @@ protected:
         env_.AssegnaDebugging(true);
         return TKLVaskLogger::GetInstance().FileName();
     }
-    static std::string Leggi(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static int Conta(const std::string& testo, const std::string& parte) {
-        int n = 0;
-        for (auto p = testo.find(parte); p != std::string::npos; p = testo.find(parte, p + parte.size()))
-            ++n;
-        return n;
-    }
 };
 
 TEST_F(RegistrazioneLetturaTest, EveryReadIsTracedNeverKept) {
@@ -420,14 +409,21 @@ TEST_F(RegistrazioneLetturaTest, EveryReadIsTracedNeverKept) {
     da->ZoomDefaultAnteprima();
     da->ZoomDefaultAnteprima(); // answered from memory: not traced again
 
-    const std::string testo = Leggi(file);
-    EXPECT_EQ(Conta(testo, " | KLDATIAZIENDALI.* | LETTO DATO AZIENDALE DATO PROVA VALORE EUR\r\n"), 1)
+    const std::string testo = fixtures::ReadFile(file);
+    EXPECT_EQ(
+        fixtures::Occurrences(testo, " | KLDATIAZIENDALI.* | LETTO DATO AZIENDALE DATO PROVA VALORE EUR\r\n"),
+        1u)
         << testo;
-    EXPECT_EQ(Conta(testo, " | KLDATIAZIENDALI.* | LETTO DATO AZIENDALE ASSENTE VALORE \r\n"), 1) << testo;
-    EXPECT_EQ(Conta(testo, " | KLDATIAZIENDALI.* | LETTO DATO AZIENDALE NUOVO DATO VALORE def\r\n"), 1)
+    EXPECT_EQ(fixtures::Occurrences(testo, " | KLDATIAZIENDALI.* | LETTO DATO AZIENDALE ASSENTE VALORE \r\n"),
+              1u)
         << testo;
-    EXPECT_EQ(Conta(testo, "LETTO DATO AZIENDALE ZOOM DEFAULT ANTEPRIMA VALORE 100\r\n"), 1) << testo;
-    EXPECT_EQ(Conta(testo, "\r\n"), 4) << testo;
+    EXPECT_EQ(
+        fixtures::Occurrences(testo, " | KLDATIAZIENDALI.* | LETTO DATO AZIENDALE NUOVO DATO VALORE def\r\n"),
+        1u)
+        << testo;
+    EXPECT_EQ(fixtures::Occurrences(testo, "LETTO DATO AZIENDALE ZOOM DEFAULT ANTEPRIMA VALORE 100\r\n"), 1u)
+        << testo;
+    EXPECT_EQ(fixtures::Occurrences(testo, "\r\n"), 4u) << testo;
     // Verbose records are traced only, never kept on the stack.
     EXPECT_EQ(env_.StackCount(), stack);
 }
@@ -438,13 +434,13 @@ TEST_F(RegistrazioneLetturaTest, OtherClassOrNoTracingWritesNothing) {
     const std::string file = Traccia("tkldistinta");
     da->GetValoreAziendale("*", "*", "DATO PROVA");
     da->GetSetValoreAziendale("*", "*", "NUOVO DATO", "def", "descrizione");
-    EXPECT_EQ(Leggi(file).find("LETTO DATO AZIENDALE"), std::string::npos);
+    EXPECT_EQ(fixtures::ReadFile(file).find("LETTO DATO AZIENDALE"), std::string::npos);
 
     env_.classe() = {"kldatiaziendali"};
     env_.AssegnaDebugging(false);
     const int stack = env_.StackCount();
     da->GetValoreAziendale("*", "*", "DATO PROVA");
-    EXPECT_EQ(Leggi(file).find("LETTO DATO AZIENDALE"), std::string::npos);
+    EXPECT_EQ(fixtures::ReadFile(file).find("LETTO DATO AZIENDALE"), std::string::npos);
     EXPECT_EQ(env_.StackCount(), stack);
 }
 

@@ -16,6 +16,7 @@
 #include "core/TdtmStoreProcedure.h"
 #include "core/TdtmStoreProcedureMRPATP.h"
 #include "fixtures/TestDatabase.h"
+#include "fixtures/TextFiles.h"
 #include "platform/data/DataError.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/IniFile.h"
@@ -59,13 +60,6 @@ public:
 std::unique_ptr<TKLGestoreConnessioni> OwnManager(const std::string& iniPath = "") {
     return std::make_unique<TKLGestoreConnessioni>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                    nullptr, nullptr, true, iniPath);
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 void WriteFile(const std::string& path, const std::string& text) {
@@ -727,7 +721,7 @@ TEST_F(ManagerTest, TheTemporaryCopyHoldsTheConfigurationWithoutPasswordsAndGoes
     ASSERT_TRUE(fs::exists(copy));
     EXPECT_TRUE(fs::equivalent(fs::path(copy).parent_path(), KLCartellaTemporanea()));
     EXPECT_EQ(fs::path(copy).extension(), ".ini");
-    const std::string text = ReadFile(copy);
+    const std::string text = fixtures::ReadFile(copy);
     EXPECT_EQ(text.find("segreto"), std::string::npos) << text;
     rtl::IniFile read(copy);
     EXPECT_EQ(read.ReadString("DB", "ServerName", ""), "srv");

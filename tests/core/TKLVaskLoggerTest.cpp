@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fixtures/TextFiles.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
@@ -22,11 +23,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<std::string> Righe(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
     std::vector<std::string> righe;
-    std::string testo = buffer.str();
+    std::string testo = fixtures::ReadFile(file);
     std::size_t inizio = 0, fine;
     while ((fine = testo.find("\r\n", inizio)) != std::string::npos) {
         righe.push_back(testo.substr(inizio, fine - inizio));

@@ -2,6 +2,7 @@
 // the vtables and IDispatch.
 #include "automation/Interfaces.h"
 #include "fixtures/TestDatabase.h"
+#include "fixtures/TextFiles.h"
 #include "platform/com/ClassFactory.h"
 
 #include <dlfcn.h>
@@ -332,12 +333,7 @@ TEST_F(Library, InstanceByNameObjectDiesAtItsLastRelease) {
 
 TEST_F(Library, RegistrationWritesAndRemovesTheServerEntries) {
     const std::string file = std::string(std::getenv("XDG_CONFIG_HOME")) + "/kelo/com-registry.ini";
-    auto read = [&] {
-        std::ifstream in(file);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
+    auto read = [&] { return fixtures::ReadFile(file); };
     ASSERT_EQ(register_(), S_OK);
     const std::string registered = read();
     EXPECT_NE(registered.find("08C5E849-1C77-41C2-94E5-9E2F8EA6DA80"), std::string::npos) << registered;

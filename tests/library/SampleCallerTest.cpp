@@ -1,5 +1,7 @@
 // End to end: the database tool builds a fresh demo database, and the sample caller loads the
 // library, connects to it and prints the versions and a pass-through result, as the main job does.
+#include "fixtures/TextFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -26,13 +28,6 @@ std::string Quote(const std::string& arg) {
     for (const char c : arg)
         q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class SampleCaller : public ::testing::Test {
@@ -62,8 +57,8 @@ protected:
         Outcome o;
         const int raw = std::system(command.c_str());
         o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        o.out = ReadFile(out);
-        o.err = ReadFile(err);
+        o.out = fixtures::ReadFile(out);
+        o.err = fixtures::ReadFile(err);
         return o;
     }
 

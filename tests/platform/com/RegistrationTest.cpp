@@ -1,4 +1,5 @@
 #include "platform/com/Registration.h"
+#include "fixtures/TextFiles.h"
 #include "platform/com/Guid.h"
 #include "platform/rtl/Folders.h"
 
@@ -20,13 +21,6 @@ com::ServerRegistration Server(const CLSID& clsid, const std::string& progId, co
     return s;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(Registration, FileLivesUnderTheUsersConfigurationFolder) {
     EXPECT_EQ(com::RegistrationFile(), rtl::UserAppDataFolder() + "/kelo/com-registry.ini");
     EXPECT_NE(std::string(std::getenv("XDG_CONFIG_HOME")), ""); // the tests' private folder
@@ -37,7 +31,7 @@ TEST(Registration, RegisterWritesClsidAndProgIdAndUnregisterRemovesThem) {
     ASSERT_EQ(com::RegisterServer(server), S_OK);
     const std::string file = com::RegistrationFile();
     ASSERT_TRUE(std::filesystem::exists(file));
-    const std::string text = ReadAll(file);
+    const std::string text = fixtures::ReadFile(file);
     EXPECT_NE(text.find("[CLSID\\{08C5E849-1C77-41C2-94E5-9E2F8EA6DA80}]"), std::string::npos) << text;
     EXPECT_NE(text.find("ThreadingModel=Apartment"), std::string::npos);
 
@@ -58,7 +52,7 @@ TEST(Registration, ReRegisteringReplacesAndOtherServersStay) {
     ASSERT_EQ(com::RegisterServer(mine), S_OK);
     ASSERT_EQ(com::RegisterServer(Server(kClsid, "a.mine", "/second/lib.so")), S_OK);
     EXPECT_EQ(com::FindServerLibrary(kClsid), "/second/lib.so");
-    const std::string text = ReadAll(com::RegistrationFile());
+    const std::string text = fixtures::ReadFile(com::RegistrationFile());
     EXPECT_EQ(text.find("/first/lib.so"), std::string::npos);
 
     ASSERT_EQ(com::UnregisterServer(mine), S_OK);

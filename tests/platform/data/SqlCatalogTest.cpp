@@ -1,6 +1,7 @@
 // Every SQL text marked in the sources (see platform/data/SqlCatalog.h) goes
 // through the dialect layer and prepares against a database made from schema/.
 #include "fixtures/TestDatabase.h"
+#include "fixtures/TextFiles.h"
 #include "platform/data/DataError.h"
 #include "platform/data/sqlite/SqliteBackend.h"
 
@@ -104,10 +105,8 @@ std::vector<MarkedText> AllMarkedTexts() {
         std::string ext = entry.path().extension().string();
         if (ext != ".cpp" && ext != ".h") continue;
         if (entry.path().filename() == "SqlCatalog.h") continue; // the macros themselves
-        std::ifstream in(entry.path());
-        std::stringstream ss;
-        ss << in.rdbuf();
-        auto found = FindMarkedTexts(ss.str(), fs::relative(entry.path(), src).string());
+        auto found =
+            FindMarkedTexts(fixtures::ReadFile(entry.path()), fs::relative(entry.path(), src).string());
         all.insert(all.end(), found.begin(), found.end());
     }
     return all;

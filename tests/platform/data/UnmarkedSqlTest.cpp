@@ -5,6 +5,7 @@
 // literals read) and fails on each string literal that reads as the start of an SQL statement but sits
 // outside a marker, naming its file and line.
 #include "fixtures/TestDatabase.h"
+#include "fixtures/TextFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -296,10 +297,8 @@ TEST(UnmarkedSql, EverySqlTextOfTheSourcesIsMarked) {
         if (ext != ".cpp" && ext != ".h") continue;
         if (entry.path().filename() == "SqlCatalog.h") continue; // the markers themselves
         if (entry.path().parent_path() == engine) continue;
-        std::ifstream in(entry.path());
-        std::stringstream ss;
-        ss << in.rdbuf();
-        auto unmarked = UnmarkedSqlPlaces(ss.str(), fs::relative(entry.path(), src).string());
+        auto unmarked =
+            UnmarkedSqlPlaces(fixtures::ReadFile(entry.path()), fs::relative(entry.path(), src).string());
         found.insert(found.end(), unmarked.begin(), unmarked.end());
     }
     std::sort(found.begin(), found.end());

@@ -4,6 +4,7 @@
 // parameters arrive after extra row counts and result sets, Unicode columns,
 // commit-mode changes, query time-outs and a lost connection.
 #include "fixtures/FakeOdbcDriver.h"
+#include "fixtures/TextFiles.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/StoredProc.h"
