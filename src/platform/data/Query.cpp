@@ -23,26 +23,24 @@ Connection& Query::CheckedConnection() const {
     return *connection_;
 }
 
-void Query::InternalOpen(ResultSet& result) {
+ExecResult Query::Run(bool wantRows) {
     SyncParams();
     Command command;
     command.text = SQL.Text();
     command.params = &params_;
     command.timeoutSeconds = CommandTimeout;
-    command.wantRows = true;
-    ExecResult r = CheckedConnection().Execute(command);
+    command.wantRows = wantRows;
+    return CheckedConnection().Execute(command);
+}
+
+void Query::InternalOpen(ResultSet& result) {
+    ExecResult r = Run(true);
     if (!r.hasRows) throw EDatasetError("Query returned no result set");
     result = std::move(r.rows);
 }
 
 void Query::ExecSQL() {
-    SyncParams();
-    Command command;
-    command.text = SQL.Text();
-    command.params = &params_;
-    command.timeoutSeconds = CommandTimeout;
-    command.wantRows = false;
-    rowsAffected_ = CheckedConnection().Execute(command).rowsAffected;
+    rowsAffected_ = Run(false).rowsAffected;
 }
 
 } // namespace data

@@ -45,6 +45,8 @@ protected:
     void InternalOpen(ResultSet& result) override;
     void SyncParams();
     Connection& CheckedConnection() const;
+    // Runs the current text with its parameters and the time-out.
+    ExecResult Run(bool wantRows);
 
     Connection* connection_ = nullptr;
     data::Params params_;
