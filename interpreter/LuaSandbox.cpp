@@ -536,13 +536,7 @@ int LuaSandbox::refuseLibraryWrite(lua_State* L) {
 // pcall that cannot swallow the end of the instruction budget or of the memory.
 int LuaSandbox::protectedCall(lua_State* L) {
     luaL_checkany(L, 1);
-    int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
-    LuaSandbox& sandbox = of(L);
-    sandbox.noteStatus(status);
-    if (status != LUA_OK && sandbox.aborting()) return lua_error(L);
-    lua_pushboolean(L, status == LUA_OK);
-    lua_insert(L, 1);
-    return lua_gettop(L);
+    return finishProtectedCall(L, lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0));
 }
 
 // xpcall (f, handler, ...) with the same guarantee. The script's handler is wrapped so
@@ -560,11 +554,18 @@ int LuaSandbox::protectedCallWithHandler(lua_State* L) {
     lua_replace(L, 1); // 1: guarded handler
     lua_replace(L, 2); // 2: function
     int status = lua_pcall(L, arguments - 2, LUA_MULTRET, 1);
+    lua_remove(L, 1); // the guarded handler
+    return finishProtectedCall(L, status);
+}
+
+// What pcall and xpcall return: the outcome as a boolean before the call's results or its
+// error. An error that ends the run (instruction budget, memory) goes on up instead.
+int LuaSandbox::finishProtectedCall(lua_State* L, int status) {
     LuaSandbox& sandbox = of(L);
     sandbox.noteStatus(status);
     if (status != LUA_OK && sandbox.aborting()) return lua_error(L);
     lua_pushboolean(L, status == LUA_OK);
-    lua_replace(L, 1);
+    lua_insert(L, 1);
     return lua_gettop(L);
 }
 

@@ -84,6 +84,7 @@ private:
     static int refuseLibraryWrite(lua_State* L);
     static int protectedCall(lua_State* L);
     static int protectedCallWithHandler(lua_State* L);
+    static int finishProtectedCall(lua_State* L, int status);
     static int guardedHandler(lua_State* L);
     static int callbackVersion(lua_State* L);
     static int callbackMove(lua_State* L);
