@@ -12,56 +12,14 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/RegionalSettings.h"
+#include "platform/rtl/ScratchFolder.h"
 #include "platform/rtl/System.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder for one test, removed afterwards.
-class Cartella {
-public:
-    Cartella() {
-        std::string modello = (fs::temp_directory_path() / "kelo-util-XXXXXX").string();
-        path_ = mkdtemp(modello.data()) ? modello : std::string();
-    }
-    ~Cartella() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& nome) const { return path_ + "/" + nome; }
-    void Scrivi(const std::string& nome, const std::string& byte) const {
-        std::ofstream(File(nome), std::ios::binary) << byte;
-    }
-    std::string Leggi(const std::string& nome) const {
-        std::ifstream in(File(nome), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-private:
-    std::string path_;
-};
-
-// An environment variable set for the life of the object.
-class Ambiente {
-public:
-    Ambiente(const char* nome, const std::string& valore) : nome_(nome) {
-        if (const char* vecchio = std::getenv(nome)) vecchio_ = vecchio, c_eraPrima = true;
-        setenv(nome, valore.c_str(), 1);
-    }
-    ~Ambiente() {
-        if (c_eraPrima) {
-            setenv(nome_.c_str(), vecchio_.c_str(), 1);
-        } else {
-            unsetenv(nome_.c_str());
-        }
-    }
-
-private:
-    std::string nome_, vecchio_;
-    bool c_eraPrima = false;
-};
+using Cartella = rtl_test::ScratchFolder;
 
 std::vector<std::string> Voci(const rtl::StringList& lista) {
     std::vector<std::string> voci;
@@ -183,8 +141,8 @@ TEST(KLNomeComputer, IsTheHostNameCutToFifteenCharacters) {
 }
 
 TEST(KLUtilita, PathRoutinesUseTheSlash) {
-    Ambiente utente("XDG_CONFIG_HOME", "/home/u/.config/");
-    Ambiente comune("KELO_COMMON_APPDATA", "/srv/common");
+    rtl_test::ScopedEnv utente("XDG_CONFIG_HOME", "/home/u/.config/");
+    rtl_test::ScopedEnv comune("KELO_COMMON_APPDATA", "/srv/common");
     EXPECT_EQ(KLEspandiVariabili("%appdata%/Ombrix/Kelo"), "/home/u/.config/Ombrix/Kelo/");
     EXPECT_EQ(KLEspandiVariabili("%ALLUSERSPROFILE%/x/"), "/srv/common/x/");
     EXPECT_EQ(KLEspandiVariabili("%APPDATA%:%AppData%"), "/home/u/.config:/home/u/.config/");
@@ -228,8 +186,8 @@ TEST(KLUtilita, FilesNextToTheModuleAndInTheWindowsFolder) {
     fs::remove(accanto);
 
     Cartella windows;
-    windows.Scrivi("KELO.INI", "[A]");
-    Ambiente ambiente("KELO_WINDOWS_DIR", windows.Path());
+    windows.Write("KELO.INI", "[A]");
+    rtl_test::ScopedEnv ambiente("KELO_WINDOWS_DIR", windows.Path().c_str());
     bool trovato = false;
     EXPECT_EQ(KLCercaFileWindows("KELO.INI", trovato), windows.Path());
     EXPECT_TRUE(trovato);
@@ -243,7 +201,7 @@ TEST(KLUtilita, FilesNextToTheModuleAndInTheWindowsFolder) {
 
 TEST(KLCopiaFile, CopiesWithoutOverwritingAndTellsTheCallback) {
     Cartella origine, destinazione;
-    origine.Scrivi("KELO.INI", "nuovo");
+    origine.Write("KELO.INI", "nuovo");
     const std::string sotto = destinazione.File("a/b");
     std::vector<std::pair<int, std::string>> messaggi;
     const KLCallbackMessaggio callback = [&](int numero, const std::string& testo) {
@@ -257,9 +215,9 @@ TEST(KLCopiaFile, CopiesWithoutOverwritingAndTellsTheCallback) {
     EXPECT_EQ(messaggi[0].second, "E' stato copiato il file KELO.INI dal percorso\n" + origine.Path() +
                                       "\nal percorso\n" + sotto + ".");
     // An existing file is kept, and no copy is announced.
-    destinazione.Scrivi("KELO.INI", "vecchio");
+    destinazione.Write("KELO.INI", "vecchio");
     KLCopiaFile("KELO.INI", origine.Path() + "/", destinazione.Path() + "/", callback);
-    EXPECT_EQ(destinazione.Leggi("KELO.INI"), "vecchio");
+    EXPECT_EQ(destinazione.Read("KELO.INI"), "vecchio");
     EXPECT_EQ(messaggi.size(), 1u);
     // A missing source is swallowed.
     EXPECT_NO_THROW(KLCopiaFile("MANCA.INI", origine.Path(), destinazione.Path(), callback));
@@ -270,13 +228,13 @@ TEST(KLCopiaFile, CopiesWithoutOverwritingAndTellsTheCallback) {
 TEST(KLSalvaTesto, WritesCrLfLinesAndReadsThemBack) {
     Cartella cartella;
     KLSalvaTesto(cartella.File("t.txt"), "riga 1\nriga \xE2\x82\xAC\r\nultima");
-    EXPECT_EQ(cartella.Leggi("t.txt"), "riga 1\r\nriga \xE2\x82\xAC\r\nultima\r\n");
+    EXPECT_EQ(cartella.Read("t.txt"), "riga 1\r\nriga \xE2\x82\xAC\r\nultima\r\n");
     EXPECT_EQ(KLCaricaTesto(cartella.File("t.txt")), "riga 1\r\nriga \xE2\x82\xAC\r\nultima\r\n");
-    cartella.Scrivi("ansi.txt", "\x80 \xE8");
+    cartella.Write("ansi.txt", "\x80 \xE8");
     EXPECT_EQ(KLCaricaTesto(cartella.File("ansi.txt")), "\xE2\x82\xAC \xC3\xA8");
-    cartella.Scrivi("u16.txt", std::string("\xFF\xFE"
-                                           "a\0\xAC\x20",
-                                           6));
+    cartella.Write("u16.txt", std::string("\xFF\xFE"
+                                          "a\0\xAC\x20",
+                                          6));
     EXPECT_EQ(KLCaricaTesto(cartella.File("u16.txt")), "a\xE2\x82\xAC");
     EXPECT_THROW(KLSalvaTesto(cartella.File("manca/t.txt"), "x"), rtl::EInOutError);
     EXPECT_THROW(KLCaricaTesto(cartella.File("manca.txt")), rtl::EInOutError);

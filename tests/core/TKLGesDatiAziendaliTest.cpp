@@ -21,33 +21,11 @@
 #include "platform/data/sqlite/Dialect.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// An environment variable set for the life of the object.
-class Ambiente {
-public:
-    Ambiente(const char* nome, const std::string& valore) : nome_(nome) {
-        const char* vecchio = std::getenv(nome);
-        c_eraPrima_ = vecchio != nullptr;
-        if (c_eraPrima_) vecchio_ = vecchio;
-        setenv(nome, valore.c_str(), 1);
-    }
-    ~Ambiente() {
-        if (c_eraPrima_)
-            setenv(nome_.c_str(), vecchio_.c_str(), 1);
-        else
-            unsetenv(nome_.c_str());
-    }
-    Ambiente(const Ambiente&) = delete;
-    Ambiente& operator=(const Ambiente&) = delete;
-
-private:
-    std::string nome_, vecchio_;
-    bool c_eraPrima_ = false;
-};
 
 class DatiAziendaliTest : public ::testing::Test {
 protected:
@@ -238,7 +216,7 @@ TEST_F(DatiAziendaliTest, NonNumericIntegerParameterFailsTheConnect) {
 TEST_F(DatiAziendaliTest, DefaultsForEveryKeyWhenTheFileIsAbsent) {
     // The log folder defaults to "%appdata%\Ombrix\Kelo" in the user's application-data folder.
     const std::string appData = (cartella_ / "appdata").string();
-    Ambiente xdg("XDG_CONFIG_HOME", appData);
+    rtl_test::ScopedEnv xdg("XDG_CONFIG_HOME", appData.c_str());
     for (const std::string& path : {std::string(), (cartella_ / "missing.ini").string()}) {
         KLQueryTimeOut = 1;
         auto da = Connetti(path);
