@@ -1,22 +1,13 @@
 #include "core/TQueryW9.h"
 
+#include "core/KLDefaultDataset.h"
+
 TQueryW9::TQueryW9() {
-    ApplyDefaults();
+    KLApplicaDefaultDataset(*this);
     InModificaDaDatiAziendali = false;
     SnapshotActive = false;
 }
 
-void TQueryW9::ApplyDefaults() {
-    CommandTimeout = KLQueryTimeOut;
-    SetFilterOptions(data::FilterOptions{false, true}); // exact match, case-sensitive
-    SetReadOnly(true);
-    TrimFixedChar = true;
-    TrimVarChar = true;
-}
-
 void TQueryW9::Loaded() {
-    // Read-only stays as set: there are no cached updates in this model.
-    bool readOnly = ReadOnly();
-    ApplyDefaults();
-    SetReadOnly(readOnly);
+    KLApplicaDefaultDatasetCaricato(*this);
 }

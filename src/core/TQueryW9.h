@@ -12,7 +12,4 @@ public:
 
     bool InModificaDaDatiAziendali = false;
     bool SnapshotActive = false;
-
-private:
-    void ApplyDefaults();
 };

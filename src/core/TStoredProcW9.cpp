@@ -1,21 +1,13 @@
 #include "core/TStoredProcW9.h"
 
+#include "core/KLDefaultDataset.h"
+
 TStoredProcW9::TStoredProcW9() {
     SnapshotActive = false;
     FLimitazioneAccessoStored.clear();
-    ApplyDefaults();
-}
-
-void TStoredProcW9::ApplyDefaults() {
-    CommandTimeout = KLQueryTimeOut;
-    SetFilterOptions(data::FilterOptions{false, true});
-    SetReadOnly(true);
-    TrimFixedChar = true;
-    TrimVarChar = true;
+    KLApplicaDefaultDataset(*this);
 }
 
 void TStoredProcW9::Loaded() {
-    bool readOnly = ReadOnly();
-    ApplyDefaults();
-    SetReadOnly(readOnly);
+    KLApplicaDefaultDatasetCaricato(*this);
 }

@@ -15,6 +15,5 @@ public:
     bool SnapshotActive = false;
 
 private:
-    void ApplyDefaults();
     std::string FLimitazioneAccessoStored;
 };
