@@ -33,19 +33,6 @@ std::string NomeProgrammaOspite() {
 // "%APPDATA%" and "%ALLUSERSPROFILE%" (any letter case) replaced by the user's
 // and the common application-data folder; "\" separators become "/"; the result
 // ends with "/".
-std::string EspandiCartella(const std::string& path) {
-    auto senzaBarra = [](std::string folder) {
-        while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
-            folder.pop_back();
-        return folder;
-    };
-    std::string result = rtl::StringReplaceAll(path, "%APPDATA%", senzaBarra(rtl::UserAppDataFolder()), true);
-    result = rtl::StringReplaceAll(result, "%ALLUSERSPROFILE%", senzaBarra(rtl::CommonAppDataFolder()), true);
-    std::replace(result.begin(), result.end(), '\\', '/');
-    if (result.empty() || result.back() != '/') result += '/';
-    return result;
-}
-
 std::string DueCifre(int n) {
     return (n < 10 ? "0" : "") + std::to_string(n);
 }
@@ -183,7 +170,7 @@ std::string KLAPPENV::GetFileLogUtente() {
         cartella = PathLogPredefinito;
     }
     if (cartella == PathLogPredefinito) cartella += "\\Log";
-    cartella = EspandiCartella(cartella);
+    cartella = KLEspandiCartellaIni(cartella);
     KLCreaCartelle(cartella);
 
     int y, m, d, h, mi, s, ms;

@@ -133,6 +133,10 @@ std::string KLEspandiVariabili(const std::string& PPath) {
     return KLIncludiBackslash(risultato);
 }
 
+std::string KLEspandiCartellaIni(const std::string& PPath) {
+    return KLEspandiVariabili(rtl::StringReplaceAll(PPath, "\\", "/", false));
+}
+
 std::string KLIncludiBackslash(const std::string& PPath) {
     return !PPath.empty() && PPath.back() == '/' ? PPath : PPath + "/";
 }

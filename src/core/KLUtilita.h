@@ -49,6 +49,9 @@ std::string KLNomeComputer();
 // "%APPDATA%" and "%ALLUSERSPROFILE%" (any letter case, every occurrence) replaced by the user's
 // and the common application-data folder; the result ends with '/'.
 std::string KLEspandiVariabili(const std::string& PPath);
+// A folder as configuration files write it (Windows form, '\' separators, "%APPDATA%"...):
+// separators turned into '/', then KLEspandiVariabili; the result ends with one '/'.
+std::string KLEspandiCartellaIni(const std::string& PPath);
 // The path with '/' appended unless it already ends with one.
 std::string KLIncludiBackslash(const std::string& PPath);
 // The name without '\', '/', ':', '*', '?', '<', '>', '|' and '"'.

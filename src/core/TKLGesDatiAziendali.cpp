@@ -40,10 +40,6 @@ std::string ValoreStringa(data::Dataset& q, const char* campo) {
 
 // The log folder of the configuration file ("%appdata%\Ombrix\Kelo"): variables
 // expanded, folders separated by "/", ending with "/".
-std::string EspandiCartella(const std::string& testo) {
-    return rtl::StringReplaceAll(KLEspandiVariabili(testo), "\\", "/", false);
-}
-
 bool IsSezione(const std::string& riga, std::string& nome) {
     const std::string t = rtl::Trim(riga);
     if (t.size() < 2 || t.front() != '[') return false;
@@ -620,7 +616,7 @@ void TKLGesDatiAziendali::InizializzaOggetti(bool /*ControlloPATCH*/, bool /*PCo
                       {"Kelo.ini non trovato.\nConnessione Database Impossibile."});
 
     const rtl::IniFile ini(esiste ? PPathKeloIni : std::string());
-    PathLog = EspandiCartella(ini.ReadString("DESTINAZIONE_LOG", "Path", "%appdata%\\Ombrix\\Kelo"));
+    PathLog = KLEspandiCartellaIni(ini.ReadString("DESTINAZIONE_LOG", "Path", "%appdata%\\Ombrix\\Kelo"));
     GiorniLatenzaLog = ini.ReadString("DESTINAZIONE_LOG", "GiorniLatenza", "7");
     ReportPath = ini.ReadString("APP", "Path", "");
     if (ReportPath.empty()) ReportPath = LeggiValoreDiretto("ReportPath");

@@ -147,6 +147,10 @@ TEST(KLUtilita, PathRoutinesUseTheSlash) {
     EXPECT_EQ(KLEspandiVariabili("%ALLUSERSPROFILE%/x/"), "/srv/common/x/");
     EXPECT_EQ(KLEspandiVariabili("%APPDATA%:%AppData%"), "/home/u/.config:/home/u/.config/");
     EXPECT_EQ(KLEspandiVariabili("/plain"), "/plain/");
+    // Folders as configuration files write them: one '/' at the end, with or without a final '\'.
+    EXPECT_EQ(KLEspandiCartellaIni("%appdata%\\Ombrix\\Kelo"), "/home/u/.config/Ombrix/Kelo/");
+    EXPECT_EQ(KLEspandiCartellaIni("%appdata%\\Ombrix\\Kelo\\"), "/home/u/.config/Ombrix/Kelo/");
+    EXPECT_EQ(KLEspandiCartellaIni("%ALLUSERSPROFILE%\\Log/"), "/srv/common/Log/");
     EXPECT_EQ(KLIncludiBackslash("a"), "a/");
     EXPECT_EQ(KLIncludiBackslash("a/"), "a/");
     EXPECT_EQ(KLIncludiBackslash(""), "/");
