@@ -1,6 +1,8 @@
 #include "core/TKLGesPrezziOrdine.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "core/TKLGesDatiAziendali.h"
 #include "platform/rtl/Format.h"
@@ -20,6 +22,44 @@ double Arrotonda(int cifre, double x) {
 // part minus 2 ("0.125" -> 3).
 int DecimaliDi(double x) {
     return static_cast<int>(rtl::FloatToStr(x - std::trunc(x)).size()) - 2;
+}
+
+// Decimal exponent of the text written by to_chars in scientific form ("1.99900000000000e+01").
+int EsponenteDi(const char* inizio, const char* fine) {
+    int esponente = 0;
+    const char* e = inizio;
+    while (e != fine && *e != 'e')
+        ++e;
+    if (e != fine) std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), fine, esponente);
+    return esponente;
+}
+
+// x truncated towards zero at `cifre` decimals (tens, hundreds... when negative), working on the
+// decimal value a caller sees: the 15 significant digits of x, not its binary expansion, so that
+// 19.99 (binary 19.98999...) keeps its last digit. The digits are cut as text and read back.
+double TroncaDecimaleVisto(double x, int cifre) {
+    if (!std::isfinite(x) || x == 0) return x;
+    char testo[40];
+    const auto scritto = std::to_chars(testo, testo + sizeof testo, x, std::chars_format::scientific, 14);
+    const int esponente = EsponenteDi(testo, scritto.ptr);
+    std::string cifreViste; // the 15 significant digits, without sign and point
+    for (const char* c = testo; c != scritto.ptr && *c != 'e'; ++c) {
+        if (*c >= '0' && *c <= '9') cifreViste += *c;
+    }
+    // Digits before the point are esponente + 1; those kept reach `cifre` places after it.
+    const long tenute = static_cast<long>(esponente) + 1 + cifre;
+    if (tenute <= 0) return std::copysign(0.0, x);
+    if (tenute < static_cast<long>(cifreViste.size())) cifreViste.resize(static_cast<size_t>(tenute));
+    const std::string troncato = (x < 0 ? "-" : "") + cifreViste + "e" +
+                                 std::to_string(esponente + 1 - static_cast<long>(cifreViste.size()));
+    double risultato = 0;
+    std::from_chars(troncato.data(), troncato.data() + troncato.size(), risultato);
+    return risultato;
+}
+
+// The double nearest to the decimal value a caller sees of x (its 15 significant digits).
+double ValoreDecimaleVisto(double x) {
+    return TroncaDecimaleVisto(x, 400);
 }
 
 } // namespace
@@ -66,11 +106,8 @@ double KLArrotondaPerTipo(int tipo, int cifre, double x) {
         if (p < PotenzaDieci(DecimaliDi(x))) return std::trunc(x * p + 1) / p;
         return x;
     }
-    case 3: {
-        if (cifre == 0) return std::trunc(x);
-        const double p = PotenzaDieci(cifre);
-        return std::trunc(x * p) / p;
-    }
+    case 3:
+        return TroncaDecimaleVisto(x, cifre);
     default:
         return 0.0;
     }
@@ -78,7 +115,9 @@ double KLArrotondaPerTipo(int tipo, int cifre, double x) {
 
 double KLArrotondaAPasso(double o, double v, double s) {
     if (s == 0) return v;
-    return o + s * std::trunc((v - o) / s);
+    // The count of whole steps is judged on its decimal value (0.3 from 0 is three steps of 0.1,
+    // not 2.9999999999999996), and the point reached is given as the decimal it stands for.
+    return ValoreDecimaleVisto(o + s * std::trunc(ValoreDecimaleVisto((v - o) / s)));
 }
 
 TKLGesPrezziOrdine::TKLGesPrezziOrdine(TKLGesDatiAziendali* PKLGesDatiAziendali)

@@ -79,6 +79,44 @@ TEST(KLArrotondaPerTipo, UpRoundsNegativeValuesAwayFromZero) {
     EXPECT_EQ(KLArrotondaPerTipo(2, 2, -2.121), -2.13);
 }
 
+TEST(KLArrotondaPerTipo, TruncateCutsTheDecimalValueNotItsBinaryExpansion) {
+    // 19.99 is stored as 19.98999..., 8.2 as 8.19999...: truncation keeps the digits the caller
+    // wrote. Values exact in binary and values with more digits than kept are cut as before.
+    struct CasoTronca {
+        int cifre;
+        double valore, atteso;
+    };
+    const CasoTronca casi[] = {
+        {2, 19.99, 19.99},    {2, 8.20, 8.2},      {2, 0.29, 0.29},   {2, 0.57, 0.57},
+        {1, 0.57, 0.5},       {2, -19.99, -19.99}, {2, -8.20, -8.2},  {1, -0.57, -0.5},
+        {2, 1.005, 1.0},      {2, 4.35, 4.35},     {3, 1.001, 1.001}, {2, 1234.567, 1234.56},
+        {1, 7.25, 7.2},       {1, -7.25, -7.2},    {2, 0.125, 0.12},  {0, 2.5, 2},
+        {0, -2.5, -2},        {0, 7.0, 7},         {2, 0.0, 0},       {2, 0.001, 0},
+        {-2, 12345.6, 12300}, {2, 1e-5, 0},        {4, 1e20, 1e20},   {2, 123456789.99, 123456789.99},
+    };
+    for (const CasoTronca& c : casi) {
+        EXPECT_EQ(KLArrotondaPerTipo(3, c.cifre, c.valore), c.atteso) << c.cifre << " decimals, " << c.valore;
+        EXPECT_EQ(TKLGesPrezziOrdine(nullptr).CalcolaRigaOrdineArrotondaPrezzo(3, c.cifre, c.valore),
+                  c.atteso);
+    }
+}
+
+TEST(KLArrotondaAPasso, CountsWholeStepsOnTheDecimalValue) {
+    // (0.3 - 0) / 0.1 is 2.9999999999999996 in binary: the value is three steps, not two.
+    struct CasoPasso {
+        double origine, valore, passo, atteso;
+    };
+    const CasoPasso casi[] = {
+        {0, 0.3, 0.1, 0.3},     {0, 0.7, 0.1, 0.7},  {0.1, 0.3, 0.1, 0.3}, {0, 0.35, 0.1, 0.3},
+        {0, -0.3, 0.1, -0.3},   {0, 8.2, 0.01, 8.2}, {0, 1.1, 0.1, 1.1},   {0, 0.29, 0.01, 0.29},
+        {0, 0.299, 0.01, 0.29}, {100, 257, 50, 250}, {0, 2.5, 0.5, 2.5},
+    };
+    for (const CasoPasso& c : casi) {
+        EXPECT_EQ(KLArrotondaAPasso(c.origine, c.valore, c.passo), c.atteso)
+            << c.valore << " from " << c.origine << " by " << c.passo;
+    }
+}
+
 TEST(KLArrotondaAPasso, BringsValuesOntoTheStepGrid) {
     EXPECT_EQ(KLArrotondaAPasso(100, 257, 50), 250);
     EXPECT_EQ(KLArrotondaAPasso(100, 257, 0), 257);
