@@ -472,21 +472,12 @@ double TdmBuffers::GetFattoreConversione(const std::string& Fattore, const std::
     const std::string chiaveInversa = TKLBFListaFattConv::Chiave(Fattore, CUM2, CUM1);
     TKLBFFattConv* diretto = nullptr;
     TKLBFFattConv* inverso = nullptr;
-    bool appenaCaricati = false;
-    if (FListaFattConv == nullptr) {
-        CaricaFattoriConversione();
-        appenaCaricati = true;
-    }
+    // Loaded on first use and never reloaded on a miss: a missing factor is the common case (units
+    // converted without a factor give 1), and it must not cost a read of the whole table each time.
+    // Factors added later are seen after RefreshFattoriConversione (or RefreshAll).
+    if (FListaFattConv == nullptr) CaricaFattoriConversione();
     if (!FListaFattConv->TryGetValue(chiaveDiretta, diretto))
         FListaFattConv->TryGetValue(chiaveInversa, inverso);
-    if (diretto == nullptr && inverso == nullptr && !appenaCaricati) {
-        // A factor added after the cache was read is not taken for a missing one:
-        // read the factors once more before falling back to 1.
-        RefreshFattoriConversione();
-        CaricaFattoriConversione();
-        if (!FListaFattConv->TryGetValue(chiaveDiretta, diretto))
-            FListaFattConv->TryGetValue(chiaveInversa, inverso);
-    }
 
     double risultato = 1;
     if (diretto != nullptr) {

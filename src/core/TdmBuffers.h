@@ -355,7 +355,8 @@ public:
     // The factor converting unit CUM1 to CUM2 with its numerator and denominator.
     // PValoreFormula* are the caller's values of the factor's formula, used when
     // PValoreDaFormula is true and the row has a formula. A zero reverse factor
-    // raises 109910 (with a formula) or 109911.
+    // raises 109910 (with a formula) or 109911. A missing factor gives 1 without reloading
+    // the factors (a factor added later is seen after RefreshFattoriConversione).
     double GetFattoreConversione(const std::string& Fattore, const std::string& CUM1, const std::string& CUM2,
                                  bool PValoreDaFormula, double PValoreFormula, double PValoreFormulaNum,
                                  double PValoreFormulaDen, const std::string& Pc_articolo,

@@ -307,19 +307,32 @@ TEST_F(BuffersTest, ConversionFactorsDirectOrReverse) {
     EXPECT_EQ(buffers_.GetFormulaFattConv("F", "PZ", "CM"), "");
 }
 
-TEST_F(BuffersTest, AFactorAddedAfterTheLoadIsNotTakenForOne) {
+TEST_F(BuffersTest, AMissingFactorIsReadOnceAndNotReloadedOnEveryMiss) {
     double n = 0, d = 0;
     EXPECT_EQ(buffers_.GetFattoreConversione("F", "PZ", "PZ", false, 0, 0, 0, "", "", n, d), 1);
     EXPECT_EQ(Statements(), 0u) << "same unit reads nothing";
-    EXPECT_EQ(buffers_.GetFattoreConversione("F", "PZ", "MQ", false, 0, 0, 0, "", "", n, d), 1);
-    EXPECT_EQ(Statements(), 1u) << "first load, no reload right after it";
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(buffers_.GetFattoreConversione("F", "PZ", "MQ", false, 0, 0, 0, "", "", n, d), 1);
+        EXPECT_EQ(n, 1);
+        EXPECT_EQ(d, 1);
+    }
+    EXPECT_EQ(buffers_.GetFormulaFattConv("F", "PZ", "MQ"), "");
+    EXPECT_EQ(Statements(), 1u) << "ten misses cost the first load only";
+
+    // A factor added after the load is seen once the factors are refreshed, not before.
     db_.Exec("INSERT INTO tab_fattori_conversione (c_fattore_conversione, c_um_1, c_um_2, n_fattore, "
              "n_fattore_numeratore, n_fattore_denominatore) VALUES ('F', 'MQ', 'PZ', 4, 4, 1)");
     Statements();
+    EXPECT_EQ(buffers_.GetFattoreConversione("F", "PZ", "MQ", false, 0, 0, 0, "", "", n, d), 1);
+    EXPECT_EQ(Statements(), 0u);
+    buffers_.RefreshFattoriConversione();
     EXPECT_DOUBLE_EQ(buffers_.GetFattoreConversione("F", "PZ", "MQ", false, 0, 0, 0, "", "", n, d), 0.25);
     EXPECT_EQ(Statements(), 1u);
-    EXPECT_DOUBLE_EQ(buffers_.GetFattoreConversione("F", "PZ", "MQ", false, 0, 0, 0, "", "", n, d), 0.25);
-    EXPECT_EQ(Statements(), 0u);
+    buffers_.RefreshAll();
+    db_.Exec("DELETE FROM tab_fattori_conversione");
+    Statements();
+    EXPECT_EQ(buffers_.GetFattoreConversione("F", "PZ", "MQ", false, 0, 0, 0, "", "", n, d), 1);
+    EXPECT_EQ(Statements(), 1u);
 }
 
 // ---------------------------------------------------------------- companies and calendars
