@@ -243,7 +243,14 @@ std::string TCrittografiamcbf::Cifra(const std::string& testoInChiaro) {
     return Tmcbf().Cifra(testoInChiaro);
 }
 std::string TCrittografiamcbf::Decifra(const std::string& testoCifrato) {
-    return Tmcbf().Decifra(testoCifrato);
+    // Deciphering never raises: a text that is not a valid enciphered value (a plain password in
+    // a file marked as enciphered, a text made with another key, an altered one) is returned as it
+    // is, and the login that uses it fails in the database, not here.
+    try {
+        return Tmcbf().Decifra(testoCifrato);
+    } catch (const ECipherException&) {
+        return testoCifrato;
+    }
 }
 std::string TCrittografiamccc::Cifra(const std::string& testoInChiaro) {
     return Tmccc().Cifra(testoInChiaro);

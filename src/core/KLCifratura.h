@@ -3,18 +3,20 @@
 //
 // Section "SICUREZZA", key "MC" of the configuration file names the method:
 //   "mcbf"  Blowfish in cipher-block chaining mode, written as Base64, with an
-//           integrity tag: a changed or truncated text fails to decipher;
+//           integrity tag: a text that is not a valid enciphered value (plain,
+//           changed, truncated, made with another key) deciphers to itself;
 //   "mccc"  a shift of the lower-case letters a..z.
 // The Blowfish key is derived from a key text read from the environment variable
 // KELO_CIPHER_KEY (default "3D9F07C2B41A58E"). Texts enciphered with another key
-// text, or by other programs, cannot be deciphered. An empty value deciphers to
-// the empty text (no password).
+// text, or by other programs, cannot be deciphered and come back unchanged. An
+// empty value deciphers to the empty text (no password).
 #include <memory>
 #include <string>
 
 #include "platform/rtl/Exception.h"
 
-// A text that is not a valid enciphered value (bad Base64, wrong length, changed bytes).
+// A text that is not a valid enciphered value (bad Base64, wrong length, changed bytes);
+// raised inside the "mcbf" worker only: its Decifra returns such a text unchanged.
 class ECipherException : public rtl::Exception {
 public:
     using rtl::Exception::Exception;
@@ -62,8 +64,8 @@ public:
 
 // Deciphers PTesto with the method named in the configuration file at PPathKeloIni.
 // NOTE the argument order: the ini path first, the enciphered text second.
-// Raises rtl::Exception for an unknown method and ECipherException for a text that
-// does not decipher (never returns the enciphered text as if it were the password).
+// Raises rtl::Exception for an unknown method; with "mcbf" a text that does not
+// decipher is returned unchanged (taken as a password stored in the clear).
 std::string KLDecifraConIni(const std::string& PPathKeloIni, const std::string& PTesto);
 
 // The named method without the configuration file.

@@ -53,30 +53,36 @@ TEST(KLCifratura, McbfShortTextsArePaddedLongTextsAreNot) {
     EXPECT_EQ(decodedLength(KLCifraMcbf("exactly15chars!")), 32u);
 }
 
-TEST(KLCifratura, McbfRejectsTamperedOrForeignTexts) {
+TEST(KLCifratura, McbfReturnsATextThatIsNotAValidEncipheredValueUnchanged) {
+    // A plain password in a file marked as enciphered keeps working; an altered or foreign text is
+    // not turned into some other password, and deciphering never raises.
     const std::string good = KLCifraMcbf("password-del-db");
     ASSERT_EQ(KLDecifraMcbf(good), "password-del-db");
     for (std::size_t i = 0; i + 2 < good.size(); ++i) {
         std::string bad = good;
         bad[i] = bad[i] == 'A' ? 'B' : 'A';
-        EXPECT_THROW(KLDecifraMcbf(bad), ECipherException) << i;
+        EXPECT_EQ(KLDecifraMcbf(bad), bad) << i;
     }
-    EXPECT_EQ(KLDecifraMcbf(""), ""); // an empty value is no password, not an altered one
+    EXPECT_EQ(KLDecifraMcbf(""), ""); // an empty value is no password
     const std::string cases[] = {
-        "plainpassword",                 // not Base64 of a valid length
-        "pass word=",                    // character outside the alphabet
-        "QUJDREVGR0g=",                  // valid Base64, too short
-        good.substr(0, good.size() - 4), // truncated
-        good + "QUJD",                   // extended
+        "plainpassword",                    // not Base64 of a valid length
+        "Segreta-1",                        // a plain password with a hyphen
+        "pass word=",                       // character outside the alphabet
+        "QUJDREVGR0g=",                     // valid Base64, too short
+        "QUJDREVGR0hJSktMTU5PUFFSU1RVVldY", // valid Base64 of 24 bytes, not enciphered by us
+        good.substr(0, good.size() - 4),    // truncated
+        good + "QUJD",                      // extended
     };
-    for (const auto& text : cases)
-        EXPECT_THROW(KLDecifraMcbf(text), ECipherException) << text;
+    for (const auto& text : cases) {
+        EXPECT_EQ(KLDecifraMcbf(text), text) << text;
+        EXPECT_EQ(TCrittografia("mcbf").Decifra(text), text) << text;
+    }
 }
 
 TEST(KLCifratura, McbfKeyTextIsASetting) {
     const std::string cipher = KLCifraMcbf("segreto");
     setenv("KELO_CIPHER_KEY", "0123456789ABCDE", 1);
-    EXPECT_THROW(KLDecifraMcbf(cipher), ECipherException);
+    EXPECT_EQ(KLDecifraMcbf(cipher), cipher) << "made with another key: not a value of this key";
     const std::string other = KLCifraMcbf("segreto");
     EXPECT_EQ(KLDecifraMcbf(other), "segreto");
     unsetenv("KELO_CIPHER_KEY");
@@ -123,16 +129,12 @@ TEST_F(KLDecifraConIniTest, MissingMethodOrFileRaises) {
     EXPECT_THROW(KLDecifraConIni((dir_ / "missing.ini").string(), "x"), rtl::Exception);
 }
 
-TEST_F(KLDecifraConIniTest, TamperedPasswordFailsClearly) {
-    Write("[SICUREZZA]\r\nMC=mcbf\r\n");
+TEST_F(KLDecifraConIniTest, APasswordThatDoesNotDecipherIsTakenAsItStands) {
+    Write("[SICUREZZA]\r\nCriptato=1\r\nMC=mcbf\r\n");
+    EXPECT_EQ(KLDecifraConIni(ini_, "plain-password"), "plain-password");
     std::string cipher = KLCifraMcbf("pw");
     cipher[3] = cipher[3] == 'z' ? 'y' : 'z';
-    try {
-        KLDecifraConIni(ini_, cipher);
-        FAIL() << "altered text deciphered";
-    } catch (const ECipherException& e) {
-        EXPECT_NE(std::string(e.what()).find("altered"), std::string::npos) << e.what();
-    }
+    EXPECT_EQ(KLDecifraConIni(ini_, cipher), cipher);
 }
 
 } // namespace

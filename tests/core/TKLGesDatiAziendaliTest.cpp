@@ -337,11 +337,15 @@ TEST_F(DatiAziendaliTest, CriptatoOtherThanZeroDeciphersBothPasswords) {
     EXPECT_EQ(da->GetDBPasswordStorico(), "storica");
 }
 
-TEST_F(DatiAziendaliTest, TamperedOrUnmarkedPasswordFailsTheConnect) {
+TEST_F(DatiAziendaliTest, APasswordThatDoesNotDecipherIsKeptAndAMissingMethodFailsTheConnect) {
+    // A plain password in a file marked as enciphered, or an altered text, is used as it stands.
     std::string cifrata = KLCifraMcbf("segreta");
     cifrata[5] = cifrata[5] == 'Q' ? 'R' : 'Q';
-    EXPECT_THROW(Connetti(ScriviIni("[SICUREZZA]\nCriptato=1\nMC=mcbf\n[DB]\nPassword=" + cifrata + "\n")),
-                 ECipherException);
+    for (const std::string& password : {cifrata, std::string("chiara-1")}) {
+        auto da = Connetti(ScriviIni("[SICUREZZA]\nCriptato=1\nMC=mcbf\n[DB]\nPassword=" + password + "\n"));
+        EXPECT_EQ(da->GetDBPassword(), password);
+        EXPECT_EQ(da->GetDBPasswordStorico(), password);
+    }
     // Marked as enciphered but without a method.
     EXPECT_THROW(Connetti(ScriviIni("[SICUREZZA]\nCriptato=1\n[DB]\nPassword=" + KLCifraMcbf("x") + "\n")),
                  rtl::Exception);
