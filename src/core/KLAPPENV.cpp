@@ -44,7 +44,8 @@ std::string TreCifre(int n) {
 
 // The computer name is read while the environment is built, before any user (and so any
 // language of messages) is known: the failure 105738 carries the compiled text.
-KLAPPENV::KLAPPENV() : A_c_pc(KLNomeComputer()) {}
+// No user yet, so no language: the compiled texts.
+KLAPPENV::KLAPPENV() : A_c_pc(KLNomeComputer(KLLinguaCompilata)) {}
 
 KLAPPENV::~KLAPPENV() {
     if (A_fg_debugging) TKLVaskLogger::GetInstance().SetActiveFor(this, false);

@@ -88,7 +88,7 @@ int KLNumDecimaliValuta(KLDatabase& PConnection, const std::string& PValuta, con
     q.Open();
     if (!q.IsEmpty()) return q.FieldByName("fg_divisa_gestita_con_decimali")->AsInteger();
     if (PValuta.empty()) return 0;
-    throw rtl::Exception(KLMessaggioLingua(PLingua, 106854, {PValuta}));
+    throw rtl::Exception(KLMessaggio(PLingua, 106854, {PValuta}));
 }
 
 bool KLCambioValuta(KLDatabase& PConnection, rtl::TDateTime PData, int PTipoData, bool PDiretto,
@@ -127,7 +127,7 @@ double KLCambioValutaEuro(KLDatabase& PConnection, TKLGesDatiAziendali& PDatiAzi
                           bool& PTrovato) {
     // Texts raised here are in the language of the environment's user.
     KLAPPENV* env = PKLGesAPPENV != nullptr ? PKLGesAPPENV : PDatiAziendali.KLGesAPPENV();
-    const std::string lingua = env != nullptr ? env->LinguaMessaggi() : std::string();
+    const std::string lingua = env != nullptr ? env->LinguaMessaggi() : KLLinguaCompilata;
     const bool inverso =
         rtl::StrToInt(PDatiAziendali.GetSetValoreAziendale(
             "*", "*", "RICERCA CAMBIO INVERSO", "0", "0=NO; 1=SI; USATO IN REPERIMENTO DEI CAMBI")) == 1;
@@ -303,7 +303,7 @@ void KLLinguaGruppoUtente(KLDatabase& PConnection, const std::string& Utente, st
         Lingua = q.FieldByName("c_lingua")->AsString();
         return;
     }
-    if (!Utente.empty()) throw rtl::Exception(KLMessaggioLingua(PLingua, 106852, {Utente}));
+    if (!Utente.empty()) throw rtl::Exception(KLMessaggio(PLingua, 106852, {Utente}));
     Gruppo = "*";
     Lingua = "*";
 }

@@ -11,9 +11,8 @@ class KLAPPENV;
 class TKLGesDatiAziendali;
 
 // Number of decimals of a currency (`tab_valute`). An unknown currency raises
-// rtl::Exception with the text of 106854 in language PLingua (empty: the compiled
-// text), except the empty code, which gives 0.
-int KLNumDecimaliValuta(KLDatabase& PConnection, const std::string& PValuta, const std::string& PLingua = {});
+// rtl::Exception with the text of 106854 in language PLingua, except the empty code, which gives 0.
+int KLNumDecimaliValuta(KLDatabase& PConnection, const std::string& PValuta, const std::string& PLingua);
 
 // One rate through `tab_cambi_tra_valute`: with PDiretto the rate of valuta2
 // against valuta1, otherwise of valuta1 against valuta2. PTipoData 0 takes the
@@ -22,7 +21,7 @@ int KLNumDecimaliValuta(KLDatabase& PConnection, const std::string& PValuta, con
 // unknown one).
 bool KLCambioValuta(KLDatabase& PConnection, rtl::TDateTime PData, int PTipoData, bool PDiretto,
                     const std::string& valuta1, const std::string& valuta2, int& decimali, double& cambio,
-                    const std::string& PLingua = {});
+                    const std::string& PLingua);
 
 // The two rates that convert an amount in PValuta into PValutaRiferimento
 // (amount * PCambioRiferimento / result), through PValutaEuro when needed.
@@ -45,6 +44,6 @@ double KLCambioValutaOdierno(KLDatabase& PConnection, TKLGesDatiAziendali& PDati
 
 // Group and language of a user (`tab_utenti`). No row: "*" and "*" for an empty
 // user; for any other user rtl::Exception with the text of 106852 in language
-// PLingua (empty: the compiled text).
+// PLingua.
 void KLLinguaGruppoUtente(KLDatabase& PConnection, const std::string& Utente, std::string& Gruppo,
-                          std::string& Lingua, const std::string& PLingua = {});
+                          std::string& Lingua, const std::string& PLingua);

@@ -1,7 +1,9 @@
 #include "core/KLDatabase.h"
 
+#include "core/KLAPPENV.h"
 #include "core/KLCifratura.h"
 #include "core/KLFileIni.h"
+#include "core/KLMessaggio.h"
 #include "core/KLUtilita.h"
 #include "platform/data/DataError.h"
 #include "platform/data/SqlCatalog.h"
@@ -15,6 +17,10 @@ namespace {
 constexpr const char* kDefaultServer = "localhost";
 
 } // namespace
+
+std::string KLDatabase::LinguaMessaggi() const {
+    return FKLGesAPPENV != nullptr ? FKLGesAPPENV->LinguaMessaggi() : KLLinguaCompilata;
+}
 
 KLDatabase::KLDatabase() {
     AfterConnect = [this](data::Connection&) { DoAfterConnect(); };
@@ -41,7 +47,7 @@ void KLDatabase::ApriConnessione(const std::string& server, const std::string& u
     p.applicationName = applicationName;
     p.loginPrompt = false;
     p.quotedIdentifier = false;
-    p.workstationId = KLNomeComputer();
+    p.workstationId = KLNomeComputer(LinguaMessaggi());
     p.language = "us_english";
     p.packetSize = packetSize;
     p.lockTimeout = lockTimeout;
@@ -122,7 +128,7 @@ void KLDatabase::OpenFromSubParameters(const std::string& ConnectString, const s
     p.applicationName = KLNomeApplicazione;
     p.loginPrompt = false;
     p.quotedIdentifier = false;
-    p.workstationId = KLNomeComputer();
+    p.workstationId = KLNomeComputer(LinguaMessaggi());
     p.language = "us_english";
     p.packetSize = 4096;
     p.lockTimeout = 300000;

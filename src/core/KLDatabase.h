@@ -12,6 +12,8 @@
 // Process-wide application name announced by every connection.
 extern std::string KLNomeApplicazione;
 
+class KLAPPENV;
+
 class QVDatabase : public data::Connection {};
 
 class KLDatabase : public QVDatabase {
@@ -20,6 +22,9 @@ public:
     ~KLDatabase() override;
 
     bool FLinguaggioModificato = false;
+    // The environment whose user's language the connection's own messages use (the
+    // connection manager that creates the connection sets it; none: compiled texts).
+    KLAPPENV* FKLGesAPPENV = nullptr;
     std::string KLdbregdbServerName;
     std::string KLdbregdbDatabaseName;
     std::string KLdbregdbUserName;
@@ -49,6 +54,9 @@ public:
     // The connect string of the current parameters as the backend builds it
     // (driver, server and port, client character set), password masked.
     std::string ConnectStringForLog() const;
+
+    // Language of the connection's own messages: the environment's, else the compiled texts.
+    std::string LinguaMessaggi() const;
 
 private:
     bool afterConnectInstalled_ = false;

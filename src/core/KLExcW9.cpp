@@ -268,7 +268,7 @@ std::string KLExcW9::TraduciErroreSQL(KLCatalogoVincoli* PCatalogo, const std::s
 
 KLExcW9::Testi KLExcW9::Componi(KLDatabase* PConnection, KLAPPENV* PKLGesAPPENV, int Messaggio,
                                 std::span<const rtl::Variant> Parametri, const std::exception* Excp) {
-    const std::string lingua = PKLGesAPPENV ? PKLGesAPPENV->LinguaMessaggi() : std::string();
+    const std::string lingua = PKLGesAPPENV ? PKLGesAPPENV->LinguaMessaggi() : KLLinguaCompilata;
     Testi testi{eW9Generica, KLMessaggioDaIndice(Messaggio, Parametri, lingua) + "\r\n", {}, {}};
     if (Excp) {
         if (dynamic_cast<const rtl::EDivByZero*>(Excp) || dynamic_cast<const rtl::EZeroDivide*>(Excp))

@@ -74,9 +74,9 @@ public:
     // not one the system knows). Without a connection, or when the catalogue
     // cannot be read, table and column names stay empty.
     static std::string TraduciErroreSQL(KLDatabase* PConnection, const std::string& Testo,
-                                        const std::string& PLingua = {});
+                                        const std::string& PLingua);
     static std::string TraduciErroreSQL(KLCatalogoVincoli* PCatalogo, const std::string& Testo,
-                                        const std::string& PLingua = {});
+                                        const std::string& PLingua);
 
     tyKLEccezioneW9 Tipo() const { return FTipo; }
     const std::string& MessaggioProg() const { return FMessaggioProg; }

@@ -100,12 +100,8 @@ std::string KLMessaggioDaIndice(int PNumero, std::span<const rtl::Variant> PArgo
     return KLSostituisciParametri(KLTestoMessaggio(PNumero, PLingua, PArgomenti.size()), PArgomenti);
 }
 
-std::string KLMessaggio(int PNumero, std::initializer_list<rtl::Variant> PArgomenti) {
-    return KLMessaggioDaIndice(PNumero, std::span<const rtl::Variant>(PArgomenti.begin(), PArgomenti.size()));
-}
-
-std::string KLMessaggioLingua(const std::string& PLingua, int PNumero,
-                              std::initializer_list<rtl::Variant> PArgomenti) {
+std::string KLMessaggio(const std::string& PLingua, int PNumero,
+                        std::initializer_list<rtl::Variant> PArgomenti) {
     return KLMessaggioDaIndice(PNumero, std::span<const rtl::Variant>(PArgomenti.begin(), PArgomenti.size()),
                                PLingua);
 }
@@ -135,7 +131,15 @@ void KLLiberaMessaggiLingua() {
 }
 
 const std::array<std::string, 10>& KLOperatori() {
-    static const std::array<std::string, 10> operatori = {
-        ">", ">=", "<", "<=", "=", "<>", "WORDS", "LIKE", KLMessaggio(107000), KLMessaggio(107001)};
+    static const std::array<std::string, 10> operatori = {">",
+                                                          ">=",
+                                                          "<",
+                                                          "<=",
+                                                          "=",
+                                                          "<>",
+                                                          "WORDS",
+                                                          "LIKE",
+                                                          KLMessaggio(KLLinguaCompilata, 107000),
+                                                          KLMessaggio(KLLinguaCompilata, 107001)};
     return operatori;
 }

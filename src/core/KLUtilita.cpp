@@ -119,9 +119,9 @@ bool KLConfrontaFloat(double a, double b) {
     return a == b;
 }
 
-std::string KLNomeComputer() {
+std::string KLNomeComputer(const std::string& PLingua) {
     const std::string nome = rtl::Trim(rtl::ComputerName().substr(0, 15));
-    if (nome.empty()) throw rtl::Exception(KLMessaggio(105738));
+    if (nome.empty()) throw rtl::Exception(KLMessaggio(PLingua, 105738));
     return nome;
 }
 

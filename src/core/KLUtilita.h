@@ -44,8 +44,8 @@ bool KLBoolNormalizzato(uint8_t PValore);
 bool KLConfrontaFloat(double a, double b);
 
 // The computer name (at most 15 characters), trimmed; when it cannot be read an rtl::Exception
-// with the text of message 105738.
-std::string KLNomeComputer();
+// with the text of message 105738 in language PLingua.
+std::string KLNomeComputer(const std::string& PLingua);
 // "%APPDATA%" and "%ALLUSERSPROFILE%" (any letter case, every occurrence) replaced by the user's
 // and the common application-data folder; the result ends with '/'.
 std::string KLEspandiVariabili(const std::string& PPath);

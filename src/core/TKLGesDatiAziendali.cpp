@@ -359,8 +359,7 @@ void TKLGesDatiAziendali::Init() {
         bool ammesso = false;
         for (const auto& a : DividiAmmessi(c.ammessi))
             ammesso = ammesso || a == c.valore;
-        if (!ammesso)
-            avvisi += "\r\n" + KLMessaggioLingua(LinguaMessaggi(), 108311, {c.dato, c.valore, c.ammessi});
+        if (!ammesso) avvisi += "\r\n" + KLMessaggio(LinguaMessaggi(), 108311, {c.dato, c.valore, c.ammessi});
     }
     if (!avvisi.empty() && FKLGesAPPENV != nullptr)
         FKLGesAPPENV->AddInStackStr("*", ClasseOggetto, avvisi, 2);

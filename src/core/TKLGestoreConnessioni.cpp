@@ -135,6 +135,8 @@ void TKLGestoreConnessioni::Costruisci(KLDatabase* PConnessionePrimaria, KLDatab
         p.ConnessioneSecondaria->Params().loginPrompt = false;
         p.KLGesAPPENV = std::make_unique<KLAPPENV>();
         p.KLGesAPPENV->set_fg_esecuzione(KLtyModalitaAPPENV::tymodBatch);
+        p.ConnessionePrimaria->FKLGesAPPENV = p.KLGesAPPENV.get();
+        p.ConnessioneSecondaria->FKLGesAPPENV = p.KLGesAPPENV.get();
         p.Stampante = std::make_unique<TPrinter>();
         p.KLGesDatiAziendali =
             std::make_unique<TKLGesDatiAziendali>(p.ConnessionePrimaria.get(), p.KLGesAPPENV.get());
@@ -182,6 +184,8 @@ void TKLGestoreConnessioni::Libera() noexcept {
         p.dmBuffers.reset();
         p.KLGesDatiAziendali.reset();
         p.Stampante.reset();
+        if (p.ConnessioneSecondaria) p.ConnessioneSecondaria->FKLGesAPPENV = nullptr;
+        if (p.ConnessionePrimaria) p.ConnessionePrimaria->FKLGesAPPENV = nullptr;
         p.KLGesAPPENV.reset();
         if (p.ConnessioneSecondaria) p.ConnessioneSecondaria->Close();
         p.ConnessioneSecondaria.reset();

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "core/KLLogSupporto.h"
+#include "core/KLMessaggio.h"
 #include "core/KLUtilita.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exception.h"
@@ -65,7 +66,7 @@ void TKLVaskLogger::FreeInstances() {
 
 TKLVaskLogger::TKLVaskLogger() : FGuid(KLNuovoGuidTesto()), FApplication(ModuleFileName()) {
     try {
-        FComputerName = KLNomeComputer();
+        FComputerName = KLNomeComputer(KLLinguaCompilata); // the failure is not shown: no language needed
     } catch (const std::exception&) {
         FComputerName.clear();
     }

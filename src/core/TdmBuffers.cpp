@@ -1,5 +1,6 @@
 #include "core/TdmBuffers.h"
 
+#include "core/KLAPPENV.h"
 #include "core/KLDatabase.h"
 #include "core/KLMessaggio.h"
 #include "core/TKLGesDatiAziendali.h"
@@ -109,8 +110,10 @@ double F(const TQueryW9& q, const char* campo) {
     return q.FieldByName(campo)->AsFloat();
 }
 
-[[noreturn]] void Errore(int numero, std::initializer_list<rtl::Variant> argomenti) {
-    throw rtl::Exception(KLMessaggio(numero, argomenti));
+// A miss raised to the caller, in the language of the environment's user.
+[[noreturn]] void Errore(const KLAPPENV* env, int numero, std::initializer_list<rtl::Variant> argomenti) {
+    throw rtl::Exception(
+        KLMessaggio(env != nullptr ? env->LinguaMessaggi() : KLLinguaCompilata, numero, argomenti));
 }
 
 // A sorted owning list: sorted once every row is in.
@@ -280,7 +283,7 @@ TKLBFCategoria* TdmBuffers::TrovaCategoria(const std::string& Categoria) {
 
 TKLBFCategoria* TdmBuffers::CategoriaObbligatoria(const std::string& Categoria) {
     TKLBFCategoria* c = TrovaCategoria(Categoria);
-    if (c == nullptr) Errore(112164, {Categoria});
+    if (c == nullptr) Errore(FKLGesAPPENV, 112164, {Categoria});
     return c;
 }
 
@@ -361,13 +364,13 @@ TKLBFGruppoCategoria* TdmBuffers::GetOBJGruppoCategoriaSilente(const std::string
 
 TKLBFGruppoCategoria* TdmBuffers::GetOBJGruppoCategoria(const std::string& Pc_gruppo_categoria) {
     TKLBFGruppoCategoria* g = GetOBJGruppoCategoriaSilente(Pc_gruppo_categoria);
-    if (g == nullptr) Errore(105497, {Pc_gruppo_categoria});
+    if (g == nullptr) Errore(FKLGesAPPENV, 105497, {Pc_gruppo_categoria});
     return g;
 }
 
 TKLBFValore* TdmBuffers::ValoreObbligatorio(const std::string& GruppoCategoria, const std::string& Valore) {
     TKLBFValore* v = GetOBJGruppoCategoria(GruppoCategoria)->GetValore(Valore);
-    if (v == nullptr) Errore(112163, {GruppoCategoria + "-" + Valore});
+    if (v == nullptr) Errore(FKLGesAPPENV, 112163, {GruppoCategoria + "-" + Valore});
     return v;
 }
 
@@ -428,7 +431,7 @@ TKLBFGrigliaVarianti* TdmBuffers::GrigliaObbligatoria(const std::string& Pc_grig
     RefreshGriglie();
     CaricaGriglie();
     if (!FListaGriglieVarianti->FLista.TryGetValue(Pc_griglia_variante, g))
-        Errore(105532, {Pc_griglia_variante});
+        Errore(FKLGesAPPENV, 105532, {Pc_griglia_variante});
     return g;
 }
 
@@ -496,8 +499,10 @@ double TdmBuffers::GetFattoreConversione(const std::string& Fattore, const std::
         Pn_fattore_numeratore = daFormula ? PValoreFormulaDen : inverso->Fn_fattore_den;
         Pn_fattore_denominatore = daFormula ? PValoreFormulaNum : inverso->Fn_fattore_num;
         if (base == 0) {
-            if (daFormula) Errore(109910, {Pc_articolo, Pc_scheda, Fattore, CUM1, CUM2, inverso->Fformula});
-            Errore(109911, {Pc_articolo, Pc_scheda, Fattore, CUM1, CUM2});
+            if (daFormula)
+                Errore(FKLGesAPPENV, 109910,
+                       {Pc_articolo, Pc_scheda, Fattore, CUM1, CUM2, inverso->Fformula});
+            Errore(FKLGesAPPENV, 109911, {Pc_articolo, Pc_scheda, Fattore, CUM1, CUM2});
         }
         risultato = 1 / base;
     } else {
@@ -555,7 +560,7 @@ TKLBFMarchio* TdmBuffers::TrovaMarchio(const std::string& Pc_marchio) {
 int TdmBuffers::GetDittaDaMarchio(const std::string& Pc_marchio, bool PConRaise) {
     TKLBFMarchio* m = TrovaMarchio(Pc_marchio);
     if (m != nullptr && m->Fesiste_ditta) return m->Fc_ditta;
-    if (PConRaise) Errore(106850, {Pc_marchio});
+    if (PConRaise) Errore(FKLGesAPPENV, 106850, {Pc_marchio});
     return 0;
 }
 
@@ -613,14 +618,14 @@ TKLBFMagazzino* TdmBuffers::TrovaMagazzino(const std::string& Pc_magazzino) {
 int TdmBuffers::GetDittaDaMagazzino(const std::string& Pc_magazzino, bool PConRaise) {
     TKLBFMagazzino* m = TrovaMagazzino(Pc_magazzino);
     if (m != nullptr) return m->Fc_ditta_appartenenza;
-    if (PConRaise) Errore(105533, {Pc_magazzino});
+    if (PConRaise) Errore(FKLGesAPPENV, 105533, {Pc_magazzino});
     return 0;
 }
 
 std::string TdmBuffers::GetCodCalendarioSpedizioneDaMagazzino(const std::string& Pc_magazzino,
                                                               bool pVerificaAncheCalProd) {
     TKLBFMagazzino* m = TrovaMagazzino(Pc_magazzino);
-    if (m == nullptr) Errore(105533, {Pc_magazzino});
+    if (m == nullptr) Errore(FKLGesAPPENV, 105533, {Pc_magazzino});
     if (pVerificaAncheCalProd && FKLGesDatiAziendali != nullptr &&
         FKLGesDatiAziendali->GetValoreAziendale("*", "*", "CALENDARIO APPRONTAMENTO DA PRODUZIONE") == "1")
         return m->Fc_calendario;
@@ -660,7 +665,7 @@ std::string TdmBuffers::KLRicavaValutaDaListino(const std::string& Pc_listino) {
         CaricaListinoVendita();
         l = FListaListinoVendita->Oggetto<TKLBFListinoVendita>(Pc_listino);
     }
-    if (l == nullptr) Errore(105502, {Pc_listino});
+    if (l == nullptr) Errore(FKLGesAPPENV, 105502, {Pc_listino});
     return l->Fc_valuta;
 }
 
@@ -688,7 +693,7 @@ int TdmBuffers::KLNumDecimali(const std::string& Pc_valuta) {
         CaricaValuta();
         v = FListaValuta->Oggetto<TKLBFValuta>(Pc_valuta);
     }
-    if (v == nullptr) Errore(105518, {Pc_valuta});
+    if (v == nullptr) Errore(FKLGesAPPENV, 105518, {Pc_valuta});
     return v->Ffg_divisa_gestita_con_decimali;
 }
 

@@ -241,8 +241,8 @@ TEST_F(KLAPPENVTest, ExceptionKindsAndWrappedTexts) {
     const data::EDatabaseError database("Timeout della connessione SQL Server.");
     KLExcW9 db(nullptr, &env, "C", 100047, {"lettura"}, &database);
     EXPECT_EQ(db.Tipo(), eW9Database);
-    EXPECT_EQ(db.MessaggioExc(), KLMessaggio(100561));
-    EXPECT_EQ(db.Message(), "lettura\r\n" + KLMessaggio(100561) + "\r\n");
+    EXPECT_EQ(db.MessaggioExc(), KLMessaggio(KLLinguaCompilata, 100561));
+    EXPECT_EQ(db.Message(), "lettura\r\n" + KLMessaggio(KLLinguaCompilata, 100561) + "\r\n");
 
     const rtl::EConvertError conversione("'x' is not a valid integer value");
     KLExcW9 generico(nullptr, &env, "C", 100047, {"conv"}, &conversione);

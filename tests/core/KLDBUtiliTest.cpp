@@ -170,19 +170,21 @@ TEST_F(CambiTest, UnknownReferenceCurrencyRaises) {
         Euro(EncodeDate(2024, 3, 5), 0, "USD", "ZZZ");
         FAIL() << "unknown reference currency accepted";
     } catch (const KLExcW9& e) {
-        EXPECT_NE(std::string(e.what()).find(KLMessaggio(106854, {"ZZZ"})), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(KLMessaggio(KLLinguaCompilata, 106854, {"ZZZ"})),
+                  std::string::npos)
+            << e.what();
     }
 }
 
 TEST_F(CambiTest, CurrencyDecimals) {
-    EXPECT_EQ(KLNumDecimaliValuta(kl_, "GBP"), 3);
-    EXPECT_EQ(KLNumDecimaliValuta(kl_, "JPY"), 0);
-    EXPECT_EQ(KLNumDecimaliValuta(kl_, ""), 0);
+    EXPECT_EQ(KLNumDecimaliValuta(kl_, "GBP", KLLinguaCompilata), 3);
+    EXPECT_EQ(KLNumDecimaliValuta(kl_, "JPY", KLLinguaCompilata), 0);
+    EXPECT_EQ(KLNumDecimaliValuta(kl_, "", KLLinguaCompilata), 0);
     try {
-        KLNumDecimaliValuta(kl_, "ZZZ");
+        KLNumDecimaliValuta(kl_, "ZZZ", KLLinguaCompilata);
         FAIL();
     } catch (const rtl::Exception& e) {
-        EXPECT_EQ(std::string(e.what()), KLMessaggio(106854, {"ZZZ"}));
+        EXPECT_EQ(std::string(e.what()), KLMessaggio(KLLinguaCompilata, 106854, {"ZZZ"}));
     }
 }
 
@@ -206,8 +208,10 @@ TEST_F(CambiTest, UnknownCodesAreReportedInTheUsersLanguage) {
         std::string utente;
     } casi[] = {
         {"EN", "CURRENCY ZZZ UNKNOWN", "USER NESSUNO NOT FOUND"},
-        {"", KLMessaggio(106854, {"ZZZ"}), KLMessaggio(106852, {"NESSUNO"})},   // no language: compiled
-        {"DE", KLMessaggio(106854, {"ZZZ"}), KLMessaggio(106852, {"NESSUNO"})}, // no texts loaded: compiled
+        {"", KLMessaggio(KLLinguaCompilata, 106854, {"ZZZ"}),
+         KLMessaggio(KLLinguaCompilata, 106852, {"NESSUNO"})}, // no language: compiled
+        {"DE", KLMessaggio(KLLinguaCompilata, 106854, {"ZZZ"}),
+         KLMessaggio(KLLinguaCompilata, 106852, {"NESSUNO"})}, // no texts loaded: compiled
     };
     for (const auto& c : casi) {
         EXPECT_EQ(testo([&] { KLNumDecimaliValuta(kl_, "ZZZ", c.lingua); }), c.valuta) << c.lingua;
@@ -251,14 +255,14 @@ TEST_F(CambiTest, CompanyKeepsWhetherTheEuroRateWasFound) {
 TEST_F(CambiTest, GroupAndLanguageOfAUser) {
     db_.Insert("tab_utenti", {{"c_utente", "ANNA"}, {"c_gruppo_utenti", "ACQ"}, {"c_lingua", "DE"}});
     std::string gruppo, lingua;
-    KLLinguaGruppoUtente(kl_, "ANNA", gruppo, lingua);
+    KLLinguaGruppoUtente(kl_, "ANNA", gruppo, lingua, KLLinguaCompilata);
     EXPECT_EQ(gruppo, "ACQ");
     EXPECT_EQ(lingua, "DE");
-    KLLinguaGruppoUtente(kl_, "", gruppo, lingua);
+    KLLinguaGruppoUtente(kl_, "", gruppo, lingua, KLLinguaCompilata);
     EXPECT_EQ(gruppo, "*");
     EXPECT_EQ(lingua, "*");
     gruppo = "g";
-    EXPECT_THROW(KLLinguaGruppoUtente(kl_, "NESSUNO", gruppo, lingua), rtl::Exception);
+    EXPECT_THROW(KLLinguaGruppoUtente(kl_, "NESSUNO", gruppo, lingua, KLLinguaCompilata), rtl::Exception);
     EXPECT_EQ(gruppo, "g");
 }
 

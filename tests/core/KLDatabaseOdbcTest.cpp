@@ -82,13 +82,14 @@ TEST_F(KLDatabaseFakeSqlServer, TheBackendBuildsTheConnectStringFromTheParameter
               "Driver={" + FakeOdbcDriverPath() +
                   "};Server=erp-host;Port=1444;Database=erp;UID=kelo;PWD=***;APP=APP;"
                   "WSID=" +
-                  KLNomeComputer() + ";Language=us_english;PacketSize=8192;ClientCharset=UTF-8");
+                  KLNomeComputer(KLLinguaCompilata) +
+                  ";Language=us_english;PacketSize=8192;ClientCharset=UTF-8");
     db.OpenFromParameters("erp-host", "", "", "erp", 4096, 300000, true, "APP");
     ASSERT_TRUE(db.Connected());
     EXPECT_EQ(db.ConnectStringForLog(), "Driver={" + FakeOdbcDriverPath() +
                                             "};Server=erp-host;Database=erp;Trusted_Connection=Yes;APP=APP;"
                                             "WSID=" +
-                                            KLNomeComputer() +
+                                            KLNomeComputer(KLLinguaCompilata) +
                                             ";Language=us_english;PacketSize=4096;ClientCharset=UTF-8");
 }
 

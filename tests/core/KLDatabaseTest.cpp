@@ -117,7 +117,8 @@ TEST_F(KLDatabaseIni, ParametersFromTheFileAndThePasswordMasked) {
     // The ODBC backend's connect string (FreeTDS unless the machine names another driver).
     EXPECT_EQ(db.ConnectStringForLog(),
               "Driver={FreeTDS};Server=dbhost;Database=erp;UID=kelo;PWD=***;APP=APPNAME;WSID=" +
-                  KLNomeComputer() + ";Language=us_english;PacketSize=8192;ClientCharset=UTF-8");
+                  KLNomeComputer(KLLinguaCompilata) +
+                  ";Language=us_english;PacketSize=8192;ClientCharset=UTF-8");
 }
 
 TEST_F(KLDatabaseIni, MissingFileGivesEveryDefault) {

@@ -11,6 +11,11 @@
 
 namespace {
 
+// The compiled text of a message: the expected texts below are those of a session without a user.
+std::string KLMessaggio(int numero, std::initializer_list<rtl::Variant> argomenti = {}) {
+    return ::KLMessaggio(KLLinguaCompilata, numero, argomenti);
+}
+
 // A catalogue answering from a fixed table of constraints.
 class CatalogoFisso : public KLCatalogoVincoli {
 public:
@@ -97,7 +102,8 @@ TEST(TraduciErroreSQL, CannedServerTexts) {
          KLMessaggio(100554, {"VALORI DUPLICATI NEI CAMPI", "", "", "PK_ignoto"})},
     };
     for (const auto& caso : casi)
-        EXPECT_EQ(KLExcW9::TraduciErroreSQL(&catalogo, caso.testo), caso.atteso) << caso.testo;
+        EXPECT_EQ(KLExcW9::TraduciErroreSQL(&catalogo, caso.testo, KLLinguaCompilata), caso.atteso)
+            << caso.testo;
 }
 
 TEST(TraduciErroreSQL, NoCatalogueOrFailingCatalogueKeepsTheExplanation) {
@@ -105,8 +111,8 @@ TEST(TraduciErroreSQL, NoCatalogueOrFailingCatalogueKeepsTheExplanation) {
         "Violation of PRIMARY KEY constraint 'PK_tab_valute'. Cannot insert duplicate key.";
     const std::string atteso = KLMessaggio(100554, {"VALORI DUPLICATI NEI CAMPI", "", "", "PK_tab_valute"});
     CatalogoGuasto guasto;
-    EXPECT_EQ(KLExcW9::TraduciErroreSQL(&guasto, testo), atteso);
-    EXPECT_EQ(KLExcW9::TraduciErroreSQL(static_cast<KLDatabase*>(nullptr), testo), atteso);
+    EXPECT_EQ(KLExcW9::TraduciErroreSQL(&guasto, testo, KLLinguaCompilata), atteso);
+    EXPECT_EQ(KLExcW9::TraduciErroreSQL(static_cast<KLDatabase*>(nullptr), testo, KLLinguaCompilata), atteso);
 }
 
 TEST(TraduciErroreSQL, MalformedConstraintNamesDoNotBreakTheTranslation) {
@@ -118,8 +124,9 @@ TEST(TraduciErroreSQL, MalformedConstraintNamesDoNotBreakTheTranslation) {
                            "Cannot insert the value NULL into column 'a', table",
                            "Cannot insert the value NULL into column 'a"};
     for (const char* testo : testi)
-        EXPECT_NO_THROW(KLExcW9::TraduciErroreSQL(&catalogo, testo)) << testo;
-    EXPECT_EQ(KLExcW9::TraduciErroreSQL(&catalogo, "Cannot insert the value NULL into column 'a"),
+        EXPECT_NO_THROW(KLExcW9::TraduciErroreSQL(&catalogo, testo, KLLinguaCompilata)) << testo;
+    EXPECT_EQ(KLExcW9::TraduciErroreSQL(&catalogo, "Cannot insert the value NULL into column 'a",
+                                        KLLinguaCompilata),
               KLMessaggio(100560, {"a", ""}));
 }
 

@@ -34,13 +34,13 @@ TEST_F(KLMessaggiLinguaTest, UserLanguageThenNeutralThenCompiled) {
     Testo("EN", 0, "numero non numerico");
     db_.Exec("UPDATE tab_messaggi SET c_messaggio = 'abc' WHERE c_messaggio = 0");
     KLCaricaMessaggiLingua(kl_, "EN");
-    EXPECT_EQ(KLMessaggioLingua("EN", 112136, {"a.so"}), "LIBRARY a.so NOT FOUND");
-    EXPECT_EQ(KLMessaggioLingua("EN", 100545), "COMMIT (NEUTRA)");
-    EXPECT_EQ(KLMessaggioLingua("EN", 106854, {"USD"}), "VALUTA USD NON TROVATA");
-    EXPECT_EQ(KLMessaggioLingua("EN", 100546), "");
-    EXPECT_EQ(KLMessaggioLingua("EN", 100000), "INDICE NON VALIDO 0");
+    EXPECT_EQ(KLMessaggio("EN", 112136, {"a.so"}), "LIBRARY a.so NOT FOUND");
+    EXPECT_EQ(KLMessaggio("EN", 100545), "COMMIT (NEUTRA)");
+    EXPECT_EQ(KLMessaggio("EN", 106854, {"USD"}), "VALUTA USD NON TROVATA");
+    EXPECT_EQ(KLMessaggio("EN", 100546), "");
+    EXPECT_EQ(KLMessaggio("EN", 100000), "INDICE NON VALIDO 0");
     // Code without a user keeps the compiled texts.
-    EXPECT_EQ(KLMessaggio(112136, {"a.so"}), "DLL a.so NON TROVATA");
+    EXPECT_EQ(KLMessaggio(KLLinguaCompilata, 112136, {"a.so"}), "DLL a.so NON TROVATA");
 }
 
 TEST_F(KLMessaggiLinguaTest, TwoLanguagesLoadedSideBySide) {
@@ -49,10 +49,10 @@ TEST_F(KLMessaggiLinguaTest, TwoLanguagesLoadedSideBySide) {
     Testo("DE", 100547, "ROLLBACK (DE)");
     KLCaricaMessaggiLingua(kl_, "EN");
     KLCaricaMessaggiLingua(kl_, "DE");
-    EXPECT_EQ(KLMessaggioLingua("EN", 100545), "COMMIT (EN)");
-    EXPECT_EQ(KLMessaggioLingua("EN", 100547), "ROLLBACK TRAN");
-    EXPECT_EQ(KLMessaggioLingua("DE", 100545), "COMMIT (DE)");
-    EXPECT_EQ(KLMessaggioLingua("DE", 100547), "ROLLBACK (DE)");
+    EXPECT_EQ(KLMessaggio("EN", 100545), "COMMIT (EN)");
+    EXPECT_EQ(KLMessaggio("EN", 100547), "ROLLBACK TRAN");
+    EXPECT_EQ(KLMessaggio("DE", 100545), "COMMIT (DE)");
+    EXPECT_EQ(KLMessaggio("DE", 100547), "ROLLBACK (DE)");
 }
 
 TEST_F(KLMessaggiLinguaTest, LongTextsAreCutTo4000Characters) {
@@ -61,7 +61,7 @@ TEST_F(KLMessaggiLinguaTest, LongTextsAreCutTo4000Characters) {
         lungo += "è";
     Testo("EN", 100016, lungo);
     KLCaricaMessaggiLingua(kl_, "EN");
-    const std::string testo = KLMessaggioLingua("EN", 100016);
+    const std::string testo = KLMessaggio("EN", 100016);
     EXPECT_EQ(testo.size(), 8000u);
     EXPECT_EQ(testo, lungo.substr(0, 8000));
 }
@@ -71,7 +71,7 @@ TEST_F(KLMessaggiLinguaTest, AFailedLoadKeepsTheTextsLoadedBefore) {
     KLCaricaMessaggiLingua(kl_, "EN");
     db_.Exec("DROP TABLE tab_messaggi");
     EXPECT_THROW(KLCaricaMessaggiLingua(kl_, "EN"), data::EDatabaseError);
-    EXPECT_EQ(KLMessaggioLingua("EN", 100545), "COMMIT (EN)");
+    EXPECT_EQ(KLMessaggio("EN", 100545), "COMMIT (EN)");
 }
 
 class TraduzioneSQLiteTest : public KLMessaggiLinguaTest {
@@ -101,18 +101,22 @@ TEST_F(TraduzioneSQLiteTest, ConstraintErrorsNameTheirTablesAndColumns) {
     Testo("EN", 100545, "x");
 
     EXPECT_EQ(Traduci("INSERT INTO tab_messaggi (c_lingua, c_messaggio) VALUES ('EN', 100545)"),
-              KLMessaggio(100554, {"VALORI DUPLICATI NEI CAMPI", "c_lingua, c_messaggio", "tab_messaggi",
-                                   "PK_tab_messaggi"}));
+              KLMessaggio(KLLinguaCompilata, 100554,
+                          {"VALORI DUPLICATI NEI CAMPI", "c_lingua, c_messaggio", "tab_messaggi",
+                           "PK_tab_messaggi"}));
     EXPECT_EQ(Traduci("INSERT INTO padre (c_padre) VALUES ('A')"),
-              KLMessaggio(100554, {"UN VALORE DUPLICATO NEL CAMPO", "c_padre", "padre", "PK_padre"}));
+              KLMessaggio(KLLinguaCompilata, 100554,
+                          {"UN VALORE DUPLICATO NEL CAMPO", "c_padre", "padre", "PK_padre"}));
     EXPECT_EQ(Traduci("INSERT INTO figlio (n_id, c_padre, n_qta) VALUES (2, 'Z', 1)"),
-              KLMessaggio(100555, {"UN VALORE NON CONSENTITO NEL CAMPO", "c_padre", "figlio",
-                                   "LO STESSO VALORE NEL CAMPO", "c_padre", "padre", "FK_figlio_padre"}));
+              KLMessaggio(KLLinguaCompilata, 100555,
+                          {"UN VALORE NON CONSENTITO NEL CAMPO", "c_padre", "figlio",
+                           "LO STESSO VALORE NEL CAMPO", "c_padre", "padre", "FK_figlio_padre"}));
     EXPECT_EQ(Traduci("DELETE FROM padre WHERE c_padre = 'A'"),
-              KLMessaggio(100557, {"IL CAMPO", "c_padre", "padre", "E' SOGGETTO", "NEL CAMPO", "c_padre",
-                                   "figlio", "FK_figlio_padre"}));
+              KLMessaggio(KLLinguaCompilata, 100557,
+                          {"IL CAMPO", "c_padre", "padre", "E' SOGGETTO", "NEL CAMPO", "c_padre", "figlio",
+                           "FK_figlio_padre"}));
     EXPECT_EQ(Traduci("INSERT INTO figlio (n_id, c_padre, n_qta) VALUES (3, 'A', 0)"),
-              KLMessaggio(100558, {"n_qta", "figlio", "(n_qta > 0)", "CK_qta"}));
+              KLMessaggio(KLLinguaCompilata, 100558, {"n_qta", "figlio", "(n_qta > 0)", "CK_qta"}));
     const std::string nullo = Traduci("INSERT INTO padre (c_padre) VALUES (NULL)");
     EXPECT_EQ(nullo.rfind(
                   "ERRORE NELL'INSERIMENTO DEL VALORE \"NULL\" NEL CAMPO\n\"c_padre\"\nDELL'ARCHIVIO\n\"", 0),

@@ -137,7 +137,7 @@ TEST(KLConfrontaFloat, EqualAfterRoundingTheDifferenceToSixDecimals) {
 TEST(KLNomeComputer, IsTheHostNameCutToFifteenCharacters) {
     char host[256] = {};
     gethostname(host, sizeof host - 1);
-    EXPECT_EQ(KLNomeComputer(), std::string(host).substr(0, 15));
+    EXPECT_EQ(KLNomeComputer(KLLinguaCompilata), std::string(host).substr(0, 15));
 }
 
 TEST(KLUtilita, PathRoutinesUseTheSlash) {

@@ -193,10 +193,11 @@ TEST_F(DatiAziendaliTest, ValueOutsideItsSetIsKeptAndReported) {
         const auto& item = env_.StackItem(i);
         if (item.Tipo() != 2) continue;
         ++trovati;
-        EXPECT_NE(item.Messaggio().find(
-                      KLMessaggio(108311, {"PRIMO GIORNO SETTIMANA", "0", "1, 2, 3, 4, 5, 6, 7"})),
+        EXPECT_NE(item.Messaggio().find(KLMessaggio(KLLinguaCompilata, 108311,
+                                                    {"PRIMO GIORNO SETTIMANA", "0", "1, 2, 3, 4, 5, 6, 7"})),
                   std::string::npos);
-        EXPECT_NE(item.Messaggio().find(KLMessaggio(108311, {"ARROTONDA SOMMA", "9", "1, 2, 3"})),
+        EXPECT_NE(item.Messaggio().find(
+                      KLMessaggio(KLLinguaCompilata, 108311, {"ARROTONDA SOMMA", "9", "1, 2, 3"})),
                   std::string::npos);
     }
     EXPECT_EQ(trovati, 1); // one message for all the values
@@ -509,14 +510,14 @@ TEST_F(UtenteTest, MessageTextsAreLoadedOnlyWhenTheLanguageChanges) {
     db_.Insert("tab_messaggi",
                {{"c_messaggio", 106852}, {"c_lingua", "EN"}, {"ds_messaggio", "USER @1 NOT FOUND"}});
     da_->SetUser("MARIO");
-    EXPECT_EQ(KLMessaggioLingua("EN", 106852, {"X"}), "USER X NOT FOUND");
+    EXPECT_EQ(KLMessaggio("EN", 106852, {"X"}), "USER X NOT FOUND");
     EXPECT_EQ(env_.LinguaMessaggi(), "EN");
     db_.Exec("UPDATE tab_messaggi SET ds_messaggio = 'CHANGED @1' WHERE c_messaggio = 106852");
     da_->SetUser("MARIO"); // same language: not loaded again
-    EXPECT_EQ(KLMessaggioLingua("EN", 106852, {"X"}), "USER X NOT FOUND");
+    EXPECT_EQ(KLMessaggio("EN", 106852, {"X"}), "USER X NOT FOUND");
     da_->SetUser("*");
     da_->SetUser("MARIO"); // language changed twice: loaded again
-    EXPECT_EQ(KLMessaggioLingua("EN", 106852, {"X"}), "CHANGED X");
+    EXPECT_EQ(KLMessaggio("EN", 106852, {"X"}), "CHANGED X");
     KLLiberaMessaggiLingua();
 }
 

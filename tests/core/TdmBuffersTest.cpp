@@ -10,6 +10,9 @@
 #include "platform/rtl/Exception.h"
 
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -86,47 +89,97 @@ TEST_F(BuffersTest, EachCacheLoadsWithOneQueryOnFirstUseAndThenAnswersFromMemory
 
 // ---------------------------------------------------------------- misses
 
-TEST_F(BuffersTest, AMissReloadsOnceAndThenRaisesTheCatalogueMessageWithTheCode) {
+TEST_F(BuffersTest, AMissReloadsOnceAndThenRaisesTheCatalogueMessageInTheUsersLanguage) {
     struct Case {
         const char* name;
         std::function<void(TdmBuffers&)> prime;
         std::function<void(TdmBuffers&)> miss;
-        std::string message;
+        int number;
+        std::vector<rtl::Variant> arguments;
     };
     const Case cases[] = {
-        {"category", [](TdmBuffers& b) { b.GetCategoriaDes("ANTA"); },
-         [](TdmBuffers& b) { b.GetCategoriaDsAbbr("NOPE"); }, KLMessaggio(112164, {"NOPE"})},
-        {"group", [](TdmBuffers& b) { b.GetOBJGruppoCategoria("COL"); },
-         [](TdmBuffers& b) { b.GetValoreDes("NOPE", "ROSSO"); }, KLMessaggio(105497, {"NOPE"})},
-        {"value", [](TdmBuffers& b) { b.GetValoreDes("COL", "ROSSO"); },
-         [](TdmBuffers& b) { b.GetValoreDsAbbr("COL", "VERDE"); }, KLMessaggio(112163, {"COL-VERDE"})},
-        {"grid", [](TdmBuffers& b) { b.GetGrigliaNeutra("G1"); },
-         [](TdmBuffers& b) { b.GetCostruzioneGriglia("G9"); }, KLMessaggio(105532, {"G9"})},
-        {"warehouse", [](TdmBuffers& b) { b.GetDittaDaMagazzino("MAG1", true); },
-         [](TdmBuffers& b) { b.GetDittaDaMagazzino("MAG9", true); }, KLMessaggio(105533, {"MAG9"})},
-        {"shipping calendar", [](TdmBuffers& b) { b.GetDittaDaMagazzino("MAG1", true); },
+        {"category",
+         [](TdmBuffers& b) { b.GetCategoriaDes("ANTA"); },
+         [](TdmBuffers& b) { b.GetCategoriaDsAbbr("NOPE"); },
+         112164,
+         {"NOPE"}},
+        {"group",
+         [](TdmBuffers& b) { b.GetOBJGruppoCategoria("COL"); },
+         [](TdmBuffers& b) { b.GetValoreDes("NOPE", "ROSSO"); },
+         105497,
+         {"NOPE"}},
+        {"value",
+         [](TdmBuffers& b) { b.GetValoreDes("COL", "ROSSO"); },
+         [](TdmBuffers& b) { b.GetValoreDsAbbr("COL", "VERDE"); },
+         112163,
+         {"COL-VERDE"}},
+        {"grid",
+         [](TdmBuffers& b) { b.GetGrigliaNeutra("G1"); },
+         [](TdmBuffers& b) { b.GetCostruzioneGriglia("G9"); },
+         105532,
+         {"G9"}},
+        {"warehouse",
+         [](TdmBuffers& b) { b.GetDittaDaMagazzino("MAG1", true); },
+         [](TdmBuffers& b) { b.GetDittaDaMagazzino("MAG9", true); },
+         105533,
+         {"MAG9"}},
+        {"shipping calendar",
+         [](TdmBuffers& b) { b.GetDittaDaMagazzino("MAG1", true); },
          [](TdmBuffers& b) { b.GetCodCalendarioSpedizioneDaMagazzino("MAG9", false); },
-         KLMessaggio(105533, {"MAG9"})},
-        {"brand", [](TdmBuffers& b) { b.GetDittaDaMarchio("M1", true); },
-         [](TdmBuffers& b) { b.GetDittaDaMarchio("M9", true); }, KLMessaggio(106850, {"M9"})},
-        {"price list", [](TdmBuffers& b) { b.KLRicavaValutaDaListino("L1"); },
-         [](TdmBuffers& b) { b.KLRicavaValutaDaListino("L9"); }, KLMessaggio(105502, {"L9"})},
-        {"currency", [](TdmBuffers& b) { b.KLNumDecimali("EUR"); },
-         [](TdmBuffers& b) { b.KLNumDecimali("XXX"); }, KLMessaggio(105518, {"XXX"})},
+         105533,
+         {"MAG9"}},
+        {"brand",
+         [](TdmBuffers& b) { b.GetDittaDaMarchio("M1", true); },
+         [](TdmBuffers& b) { b.GetDittaDaMarchio("M9", true); },
+         106850,
+         {"M9"}},
+        {"price list",
+         [](TdmBuffers& b) { b.KLRicavaValutaDaListino("L1"); },
+         [](TdmBuffers& b) { b.KLRicavaValutaDaListino("L9"); },
+         105502,
+         {"L9"}},
+        {"currency",
+         [](TdmBuffers& b) { b.KLNumDecimali("EUR"); },
+         [](TdmBuffers& b) { b.KLNumDecimali("XXX"); },
+         105518,
+         {"XXX"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.prime(buffers_);
-        Statements();
-        try {
-            c.miss(buffers_);
-            ADD_FAILURE() << "no exception";
-        } catch (const rtl::Exception& e) {
-            EXPECT_EQ(e.Message(), c.message);
+    // A language of the user's own with a text for every message a cache raises.
+    std::map<int, std::string> inglese;
+    for (const int n : {112164, 105497, 112163, 105532, 105533, 106850, 105502, 105518, 109911})
+        inglese[n] = "XT" + std::to_string(n) + " @1 @2 @3 @4 @5";
+    KLImpostaMessaggiLingua("XT", inglese);
+
+    for (const std::string& lingua : {KLLinguaCompilata, std::string("XT")}) {
+        env_.SetLinguaMessaggi(lingua);
+        TdmBuffers buffers{&primary_, &company_, &env_}; // fresh caches for each language
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in language '" + lingua + "'");
+            c.prime(buffers);
+            Statements();
+            try {
+                c.miss(buffers);
+                ADD_FAILURE() << "no exception";
+            } catch (const rtl::Exception& e) {
+                EXPECT_EQ(e.Message(), KLMessaggioDaIndice(c.number, c.arguments, lingua));
+                EXPECT_NE(e.Message().find(c.arguments[0].AsString()), std::string::npos) << e.Message();
+                EXPECT_EQ(e.Message().rfind("XT" + std::to_string(c.number), 0) == 0, lingua == "XT")
+                    << e.Message();
+            }
+            EXPECT_EQ(Statements(), 1u) << "exactly one reload";
         }
-        EXPECT_EQ(Statements(), 1u) << "exactly one reload";
     }
-    EXPECT_NE(KLMessaggio(112164, {"NOPE"}).find("NOPE"), std::string::npos);
+    // The conversion factors raise in the user's language too.
+    db_.Exec("INSERT INTO tab_fattori_conversione (c_fattore_conversione, c_um_1, c_um_2, n_fattore, "
+             "n_fattore_numeratore, n_fattore_denominatore) VALUES ('F', 'ML', 'PZ', 0, 1, 1)");
+    double n = 0, d = 0;
+    try {
+        buffers_.GetFattoreConversione("F", "PZ", "ML", false, 0, 0, 0, "ART", "SCH", n, d);
+        ADD_FAILURE() << "no exception";
+    } catch (const rtl::Exception& e) {
+        EXPECT_EQ(e.Message(), "XT109911 ART SCH F PZ ML");
+    }
+    KLImpostaMessaggiLingua("XT", {});
 }
 
 TEST_F(BuffersTest, SilentLookupsGiveNothingAfterTheirReload) {
@@ -295,13 +348,13 @@ TEST_F(BuffersTest, ConversionFactorsDirectOrReverse) {
         buffers_.GetFattoreConversione("F", "PZ", "ML", false, 0, 0, 0, "ART", "SCH", n, d);
         ADD_FAILURE() << "no exception";
     } catch (const rtl::Exception& e) {
-        EXPECT_EQ(e.Message(), KLMessaggio(109911, {"ART", "SCH", "F", "PZ", "ML"}));
+        EXPECT_EQ(e.Message(), KLMessaggio(KLLinguaCompilata, 109911, {"ART", "SCH", "F", "PZ", "ML"}));
     }
     try {
         buffers_.GetFattoreConversione("F", "PZ", "LT", true, 0, 1, 1, "ART", "SCH", n, d);
         ADD_FAILURE() << "no exception";
     } catch (const rtl::Exception& e) {
-        EXPECT_EQ(e.Message(), KLMessaggio(109910, {"ART", "SCH", "F", "PZ", "LT", "x"}));
+        EXPECT_EQ(e.Message(), KLMessaggio(KLLinguaCompilata, 109910, {"ART", "SCH", "F", "PZ", "LT", "x"}));
     }
     EXPECT_EQ(buffers_.GetFormulaFattConv("F", "PZ", "KG"), "peso * 2");
     EXPECT_EQ(buffers_.GetFormulaFattConv("F", "PZ", "CM"), "");
