@@ -48,7 +48,7 @@ std::string TreCifre(int n) {
 KLAPPENV::KLAPPENV() : A_c_pc(KLNomeComputer(KLLinguaCompilata)) {}
 
 KLAPPENV::~KLAPPENV() {
-    if (A_fg_debugging) TKLVaskLogger::GetInstance().SetActiveFor(this, false);
+    TKLVaskLogger::ForgetOwner(this);
 }
 
 const KLAPPENVItem& KLAPPENV::StackItem(int index) const {
@@ -116,7 +116,7 @@ void KLAPPENV::ScriviElemento(const KLAPPENVItem& item) {
     if (item.FTipo == 1) {
         auto& logger = TKLVaskLogger::GetInstance();
         if (!logger.Active()) logger.SetActiveFor(this, true);
-        logger.Trace(item.FClasse + "." + item.FArgomento, item.FMessaggio);
+        logger.Trace(item.FClasse + "." + item.FArgomento, item.FMessaggio, this);
     } else if (item.FTipo == 2 || item.FTipo == 3) {
         ScriviSuLog(Fc_utente, A_c_pc, item.FArgomento, item.FClasse, 0, item.FMessaggio, "VERBOSE");
     }
@@ -149,7 +149,7 @@ void KLAPPENV::AssegnaDebugging(bool pb_Debug) {
     logger.SetActiveFor(this, pb_Debug);
     if (!pb_Debug) return;
     try {
-        logger.Init();
+        logger.Init(this);
     } catch (...) {
         // Tracing that cannot open its file stays off.
         A_fg_debugging = false;

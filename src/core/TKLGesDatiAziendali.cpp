@@ -730,7 +730,8 @@ void TKLGesDatiAziendali::SetUser(const std::string& Utente) {
     }
     if (FKLGesAPPENV != nullptr) FKLGesAPPENV->SetLinguaMessaggi(lingua);
     ImpostaDatiUtente(Utente);
-    TKLVaskLogger::GetInstance().SetUserName(Utente);
+    // The user of this environment's trace lines; other environments keep theirs.
+    TKLVaskLogger::GetInstance().SetUserNameFor(FKLGesAPPENV, Utente);
 }
 
 void TKLGesDatiAziendali::ImpostaDatiUtente(const std::string& ps_Utente) {

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -26,6 +27,12 @@ const long LoadingThreadId = static_cast<long>(::syscall(SYS_gettid));
 std::unique_ptr<TKLVaskLogger>& Instance() {
     static std::unique_ptr<TKLVaskLogger> instance;
     return instance;
+}
+
+// Guards the creation and the release of the single object.
+std::mutex& InstanceLock() {
+    static std::mutex lock;
+    return lock;
 }
 
 std::string ModuleFileName() {
@@ -55,13 +62,24 @@ bool FolderWritable(const std::string& folder) {
 } // namespace
 
 TKLVaskLogger& TKLVaskLogger::GetInstance() {
+    std::lock_guard lock(InstanceLock());
     auto& instance = Instance();
     if (!instance) instance.reset(new TKLVaskLogger());
     return *instance;
 }
 
 void TKLVaskLogger::FreeInstances() {
+    std::lock_guard lock(InstanceLock());
     Instance().reset();
+}
+
+void TKLVaskLogger::ForgetOwner(const void* owner) {
+    std::lock_guard lock(InstanceLock());
+    auto& instance = Instance();
+    if (!instance) return;
+    std::lock_guard own(instance->FLock);
+    instance->FUserNames.erase(owner);
+    if (instance->FOwners.erase(owner) > 0) instance->FActive = !instance->FOwners.empty();
 }
 
 TKLVaskLogger::TKLVaskLogger() : FGuid(KLNuovoGuidTesto()), FApplication(ModuleFileName()) {
@@ -88,11 +106,64 @@ void TKLVaskLogger::CloseFile() noexcept {
 }
 
 void TKLVaskLogger::SetActiveFor(const void* owner, bool value) {
+    std::lock_guard lock(FLock);
     if (value)
         FOwners.insert(owner);
     else
         FOwners.erase(owner);
     FActive = !FOwners.empty();
+}
+
+std::string TKLVaskLogger::FileName() const {
+    std::lock_guard lock(FLock);
+    return FFileName;
+}
+
+std::string TKLVaskLogger::Pattern() const {
+    std::lock_guard lock(FLock);
+    return FPattern;
+}
+
+void TKLVaskLogger::SetPattern(std::string value) {
+    std::lock_guard lock(FLock);
+    FPattern = std::move(value);
+}
+
+TKLLoggerLevel TKLVaskLogger::Threshold() const {
+    std::lock_guard lock(FLock);
+    return FThreshold;
+}
+
+void TKLVaskLogger::SetThreshold(TKLLoggerLevel value) {
+    std::lock_guard lock(FLock);
+    FThreshold = value;
+}
+
+std::string TKLVaskLogger::UserName() const {
+    return UserNameOf(nullptr);
+}
+
+void TKLVaskLogger::SetUserName(std::string value) {
+    SetUserNameFor(nullptr, std::move(value));
+}
+
+std::string TKLVaskLogger::UserNameOf(const void* owner) const {
+    std::lock_guard lock(FLock);
+    return UserNameLocked(owner);
+}
+
+std::string TKLVaskLogger::UserNameLocked(const void* owner) const {
+    if (owner == nullptr) return FUserName;
+    const auto it = FUserNames.find(owner);
+    return it == FUserNames.end() ? std::string() : it->second;
+}
+
+void TKLVaskLogger::SetUserNameFor(const void* owner, std::string value) {
+    std::lock_guard lock(FLock);
+    if (owner == nullptr)
+        FUserName = std::move(value);
+    else
+        FUserNames[owner] = std::move(value);
 }
 
 const char* TKLVaskLogger::LevelName(TKLLoggerLevel level) {
@@ -129,19 +200,20 @@ std::string TKLVaskLogger::DefaultFolder() const {
     return WithSlash(rtl::UserAppDataFolder()) + "Ombrix/Kelo/Logs/" + user + "/";
 }
 
-void TKLVaskLogger::Init() {
-    Init("", "", "%a.%w.%d.%g.log");
+void TKLVaskLogger::Init(const void* owner) {
+    Init("", "", "%a.%w.%d.%g.log", owner);
 }
 
 void TKLVaskLogger::Init(const std::string& filePrefix, const std::string& filePath,
-                         const std::string& format) {
+                         const std::string& format, const void* owner) {
+    std::lock_guard lock(FLock);
     if (!FActive) return;
     std::string name = format;
     ReplaceAll(name, "%a", FApplication);
     ReplaceAll(name, "%t", std::to_string(LoadingThreadId));
     ReplaceAll(name, "%d", rtl::DateToIso(rtl::Today()));
     ReplaceAll(name, "%g", FGuid);
-    ReplaceAll(name, "%u", FUserName);
+    ReplaceAll(name, "%u", UserNameLocked(owner));
     ReplaceAll(name, "%c", FComputerName);
     ReplaceAll(name, "%w", FWindowsUserName);
     name = filePrefix + name;
@@ -159,7 +231,9 @@ void TKLVaskLogger::Init(const std::string& filePrefix, const std::string& fileP
     FFileName = fileName;
 }
 
-void TKLVaskLogger::Log(TKLLoggerLevel ALevel, const std::string& ALabel, const std::string& AMsg) {
+void TKLVaskLogger::Log(TKLLoggerLevel ALevel, const std::string& ALabel, const std::string& AMsg,
+                        const void* owner) {
+    std::lock_guard lock(FLock);
     if (!FActive || ALevel < FThreshold || FFile < 0) return;
     std::string line = FPattern;
     ReplaceAll(line, "%n", rtl::DateTimeToIso(rtl::Now()));
@@ -167,7 +241,7 @@ void TKLVaskLogger::Log(TKLLoggerLevel ALevel, const std::string& ALabel, const 
     ReplaceAll(line, "%t", std::to_string(LoadingThreadId));
     ReplaceAll(line, "%b", ALabel);
     ReplaceAll(line, "%m", AMsg);
-    ReplaceAll(line, "%u", FUserName);
+    ReplaceAll(line, "%u", UserNameLocked(owner));
     ReplaceAll(line, "%c", FComputerName);
     ReplaceAll(line, "%w", FWindowsUserName);
     line = KLTestoPerLog(line) + "\r\n";

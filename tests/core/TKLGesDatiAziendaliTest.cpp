@@ -15,8 +15,10 @@
 #include "core/KLMessaggio.h"
 #include "core/KLQueryTimeOut.h"
 #include "core/TKLGesDatiAziendali.h"
+#include "core/TKLVaskLogger.h"
 #include "core/TPrinter.h"
 #include "fixtures/TestDatabase.h"
+#include "fixtures/TextFiles.h"
 #include "platform/data/Query.h"
 #include "platform/data/sqlite/Dialect.h"
 #include "platform/rtl/Clock.h"
@@ -535,6 +537,41 @@ TEST_F(UtenteTest, TraceSwitchAndEnabledGroupsFollowTheUser) {
     EXPECT_FALSE(env_.fg_debugging());
     EXPECT_TRUE(env_.argomenti().empty());
     EXPECT_TRUE(da_->GruppiAbilitati.empty());
+}
+
+TEST_F(UtenteTest, EachEnvironmentTracesWithItsOwnUser) {
+    // Two root objects, each with its environment and its user, share the process's trace log:
+    // a line carries the user of the environment that writes it, whoever was set last.
+    db_.Insert("tab_utenti", {{"c_utente", "LUCA"}, {"c_gruppo_utenti", "*"}, {"c_lingua", "*"}});
+    db_.Insert("settaggio_log", {{"utente_log", "MARIO"}, {"argomento", "*"}, {"classe", "*"}});
+    db_.Insert("settaggio_log", {{"utente_log", "LUCA"}, {"argomento", "*"}, {"classe", "*"}});
+    auto envLuca = std::make_unique<KLAPPENV>();
+    envLuca->set_fg_esecuzione(KLtyModalitaAPPENV::tymodBatch);
+    auto luca = std::make_unique<TKLGesDatiAziendali>(&kl_, envLuca.get());
+    luca->InizializzaOggetti(false, false, false, false, "");
+
+    da_->SetUser("MARIO");
+    luca->SetUser("LUCA");
+    env_.AddInStackStr("Ordine", "Prova", "riga di mario", 1);
+    envLuca->AddInStackStr("Ordine", "Prova", "riga di luca", 1);
+    da_->SetUser("MARIO");
+    envLuca->AddInStackStr("Ordine", "Prova", "ancora luca", 1);
+
+    auto& logger = TKLVaskLogger::GetInstance();
+    const std::string traccia = fixtures::ReadFile(logger.FileName());
+    EXPECT_NE(traccia.find(" | MARIO | Prova.Ordine | riga di mario\r\n"), std::string::npos) << traccia;
+    EXPECT_NE(traccia.find(" | LUCA | Prova.Ordine | riga di luca\r\n"), std::string::npos) << traccia;
+    EXPECT_NE(traccia.find(" | LUCA | Prova.Ordine | ancora luca\r\n"), std::string::npos) << traccia;
+
+    // An environment that goes away takes its user and its switch with it; the other keeps both.
+    const void* vecchio = envLuca.get();
+    luca.reset();
+    envLuca.reset();
+    EXPECT_EQ(logger.UserNameOf(vecchio), "");
+    EXPECT_EQ(logger.UserNameOf(&env_), "MARIO");
+    EXPECT_TRUE(logger.Active());
+    da_->SetUser("*");
+    EXPECT_FALSE(logger.Active());
 }
 
 } // namespace

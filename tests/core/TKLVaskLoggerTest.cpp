@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -155,6 +156,36 @@ TEST_F(TKLVaskLoggerTest, ActiveWhileAnyOwnerWantsIt) {
     logger.SetActiveFor(&b, false);
     EXPECT_TRUE(logger.Active());
     logger.SetActiveFor(&a, false);
+    EXPECT_FALSE(logger.Active());
+}
+
+TEST_F(TKLVaskLoggerTest, EachOwnerWritesItsOwnUserFromItsOwnThread) {
+    auto& logger = TKLVaskLogger::GetInstance();
+    int anna = 0, bruno = 0;
+    logger.SetActiveFor(&anna, true);
+    logger.SetActiveFor(&bruno, true);
+    logger.SetPattern("%u %m");
+    logger.Init("", cartella_.string(), "fili.log", &anna);
+    const auto scrivi = [&logger](const void* owner, const std::string& utente) {
+        for (int i = 0; i < 200; ++i) {
+            logger.SetUserNameFor(owner, utente);
+            logger.Trace("", "di " + utente, owner);
+        }
+    };
+    std::thread a(scrivi, &anna, "anna");
+    std::thread b(scrivi, &bruno, "bruno");
+    a.join();
+    b.join();
+    const auto righe = Righe(logger.FileName());
+    ASSERT_EQ(righe.size(), 400u);
+    for (const auto& riga : righe)
+        EXPECT_TRUE(riga == "anna di anna" || riga == "bruno di bruno") << riga;
+    EXPECT_EQ(logger.UserNameOf(&anna), "anna");
+    EXPECT_EQ(logger.UserName(), "") << "lines without an owner have no user";
+    TKLVaskLogger::ForgetOwner(&anna);
+    EXPECT_EQ(logger.UserNameOf(&anna), "");
+    EXPECT_TRUE(logger.Active());
+    TKLVaskLogger::ForgetOwner(&bruno);
     EXPECT_FALSE(logger.Active());
 }
 
