@@ -95,54 +95,27 @@ TEST_F(BuffersTest, AMissReloadsOnceAndThenRaisesTheCatalogueMessageInTheUsersLa
         std::function<void(TdmBuffers&)> prime;
         std::function<void(TdmBuffers&)> miss;
         int number;
-        std::vector<rtl::Variant> arguments;
+        std::string argument;
     };
     const Case cases[] = {
-        {"category",
-         [](TdmBuffers& b) { b.GetCategoriaDes("ANTA"); },
-         [](TdmBuffers& b) { b.GetCategoriaDsAbbr("NOPE"); },
-         112164,
-         {"NOPE"}},
-        {"group",
-         [](TdmBuffers& b) { b.GetOBJGruppoCategoria("COL"); },
-         [](TdmBuffers& b) { b.GetValoreDes("NOPE", "ROSSO"); },
-         105497,
-         {"NOPE"}},
-        {"value",
-         [](TdmBuffers& b) { b.GetValoreDes("COL", "ROSSO"); },
-         [](TdmBuffers& b) { b.GetValoreDsAbbr("COL", "VERDE"); },
-         112163,
-         {"COL-VERDE"}},
-        {"grid",
-         [](TdmBuffers& b) { b.GetGrigliaNeutra("G1"); },
-         [](TdmBuffers& b) { b.GetCostruzioneGriglia("G9"); },
-         105532,
-         {"G9"}},
-        {"warehouse",
-         [](TdmBuffers& b) { b.GetDittaDaMagazzino("MAG1", true); },
-         [](TdmBuffers& b) { b.GetDittaDaMagazzino("MAG9", true); },
-         105533,
-         {"MAG9"}},
-        {"shipping calendar",
-         [](TdmBuffers& b) { b.GetDittaDaMagazzino("MAG1", true); },
-         [](TdmBuffers& b) { b.GetCodCalendarioSpedizioneDaMagazzino("MAG9", false); },
-         105533,
-         {"MAG9"}},
-        {"brand",
-         [](TdmBuffers& b) { b.GetDittaDaMarchio("M1", true); },
-         [](TdmBuffers& b) { b.GetDittaDaMarchio("M9", true); },
-         106850,
-         {"M9"}},
-        {"price list",
-         [](TdmBuffers& b) { b.KLRicavaValutaDaListino("L1"); },
-         [](TdmBuffers& b) { b.KLRicavaValutaDaListino("L9"); },
-         105502,
-         {"L9"}},
-        {"currency",
-         [](TdmBuffers& b) { b.KLNumDecimali("EUR"); },
-         [](TdmBuffers& b) { b.KLNumDecimali("XXX"); },
-         105518,
-         {"XXX"}},
+        {"category", [](TdmBuffers& b) { b.GetCategoriaDes("ANTA"); },
+         [](TdmBuffers& b) { b.GetCategoriaDsAbbr("NOPE"); }, 112164, "NOPE"},
+        {"group", [](TdmBuffers& b) { b.GetOBJGruppoCategoria("COL"); },
+         [](TdmBuffers& b) { b.GetValoreDes("NOPE", "ROSSO"); }, 105497, "NOPE"},
+        {"value", [](TdmBuffers& b) { b.GetValoreDes("COL", "ROSSO"); },
+         [](TdmBuffers& b) { b.GetValoreDsAbbr("COL", "VERDE"); }, 112163, "COL-VERDE"},
+        {"grid", [](TdmBuffers& b) { b.GetGrigliaNeutra("G1"); },
+         [](TdmBuffers& b) { b.GetCostruzioneGriglia("G9"); }, 105532, "G9"},
+        {"warehouse", [](TdmBuffers& b) { b.GetDittaDaMagazzino("MAG1", true); },
+         [](TdmBuffers& b) { b.GetDittaDaMagazzino("MAG9", true); }, 105533, "MAG9"},
+        {"shipping calendar", [](TdmBuffers& b) { b.GetDittaDaMagazzino("MAG1", true); },
+         [](TdmBuffers& b) { b.GetCodCalendarioSpedizioneDaMagazzino("MAG9", false); }, 105533, "MAG9"},
+        {"brand", [](TdmBuffers& b) { b.GetDittaDaMarchio("M1", true); },
+         [](TdmBuffers& b) { b.GetDittaDaMarchio("M9", true); }, 106850, "M9"},
+        {"price list", [](TdmBuffers& b) { b.KLRicavaValutaDaListino("L1"); },
+         [](TdmBuffers& b) { b.KLRicavaValutaDaListino("L9"); }, 105502, "L9"},
+        {"currency", [](TdmBuffers& b) { b.KLNumDecimali("EUR"); },
+         [](TdmBuffers& b) { b.KLNumDecimali("XXX"); }, 105518, "XXX"},
     };
     // A language of the user's own with a text for every message a cache raises.
     std::map<int, std::string> inglese;
@@ -161,8 +134,8 @@ TEST_F(BuffersTest, AMissReloadsOnceAndThenRaisesTheCatalogueMessageInTheUsersLa
                 c.miss(buffers);
                 ADD_FAILURE() << "no exception";
             } catch (const rtl::Exception& e) {
-                EXPECT_EQ(e.Message(), KLMessaggioDaIndice(c.number, c.arguments, lingua));
-                EXPECT_NE(e.Message().find(c.arguments[0].AsString()), std::string::npos) << e.Message();
+                EXPECT_EQ(e.Message(), KLMessaggio(lingua, c.number, {c.argument}));
+                EXPECT_NE(e.Message().find(c.argument), std::string::npos) << e.Message();
                 EXPECT_EQ(e.Message().rfind("XT" + std::to_string(c.number), 0) == 0, lingua == "XT")
                     << e.Message();
             }
