@@ -9,10 +9,13 @@
 #include "core/KLDatabase.h"
 #include "core/TKLGesDatiAziendali.h"
 #include "core/TKLGestoreConnessioni.h"
+#include "fixtures/FakeOdbcDriver.h"
 #include "fixtures/TestDatabase.h"
 #include "fixtures/TextFiles.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/Module.h"
+#include "platform/rtl/Folders.h"
+#include "platform/rtl/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +210,106 @@ TEST_F(RootObject, ReportMemoryLeaksIsOneSwitchForTheProcess) {
     ASSERT_EQ(kelo_->get_ReportMemoryLeaks(&value), S_OK);
     EXPECT_EQ(value, VARIANT_FALSE);
     other->Release();
+}
+
+// The connect members of the real root object down to the connect string the ODBC driver
+// receives: the scripted driver plays SQL Server and records the string, password included.
+class RootObjectOverOdbc : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(driverLog_.Open()) << driverLog_.Error();
+        kelo_ = TvkKelo::Create();
+    }
+    void TearDown() override {
+        if (kelo_) kelo_->Release();
+        std::filesystem::remove(IniPath());
+    }
+    static std::filesystem::path IniPath() {
+        return std::filesystem::path(rtl::UserAppDataFolder()) / "Ombrix" / "Kelo" / "KELO.INI";
+    }
+    // The connect string without its driver, application and workstation parts.
+    std::string Received() const {
+        std::string text = driverLog_.LastConnectString();
+        const std::size_t app = text.find(";APP=");
+        const std::size_t language = text.find(";Language=");
+        if (app != std::string::npos && language != std::string::npos) text.erase(app, language - app);
+        const std::size_t driver = text.find("};");
+        return driver == std::string::npos ? text : text.substr(driver + 2);
+    }
+    std::string Log() const { return driverLog_.Text(); }
+
+    rtl_test::ScopedEnv driver_{"KELO_ODBC_DRIVER", fixtures::FakeOdbcDriverPath().c_str()};
+    rtl_test::ScopedEnv interpreter_{TKLGestoreConnessioni::VariabilePercorsoInterprete,
+                                     KELO_BUILD_DIR "/lib/Interprete.so"};
+    fixtures::FakeOdbcDriverLog driverLog_;
+    TvkKelo* kelo_ = nullptr;
+};
+
+TEST_F(RootObjectOverOdbc, ConnettiDaParametriSendsServerUserPasswordAndDatabaseInTheirPlaces) {
+    struct Case {
+        VARIANT_BOOL trusted;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {VARIANT_FALSE, "Server=erp-host;Port=1444;Database=erp_db;UID=kelo_user;PWD=pw-segreta;"
+                        "Language=us_english;PacketSize=8192;ClientCharset=UTF-8"},
+        {VARIANT_TRUE, "Server=erp-host;Port=1444;Database=erp_db;Trusted_Connection=Yes;"
+                       "Language=us_english;PacketSize=8192;ClientCharset=UTF-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trusted ? "Trusted -1" : "Trusted 0");
+        driverLog_.Clear();
+        com::Bstr server("erp-host,1444"), database("erp_db"), user("kelo_user"), password("pw-segreta");
+        // The scripted driver answers no query: the connect fails after the connections opened.
+        kelo_->ConnettiDaParametri(server.get(), database.get(), user.get(), password.get(), 8192, c.trusted);
+        ASSERT_TRUE(kelo_->SessioneCreata());
+        EXPECT_TRUE(kelo_->GestoreConnessioni().ConnessioneSecondaria()->Connected());
+        EXPECT_EQ(Received(), c.expected);
+        // Both connections of the session, each with the lock time-out of the member.
+        EXPECT_EQ(fixtures::Occurrences(Log(), "CONNECT\n"), 2u) << Log();
+        EXPECT_EQ(fixtures::Occurrences(Log(), "\nSET LOCK_TIMEOUT 300000; SET QUOTED_IDENTIFIER OFF\n"), 2u)
+            << Log();
+    }
+}
+
+TEST_F(RootObjectOverOdbc, TheSessionRecordIsATraceEntryNotAStackedMessage) {
+    // Making the session records "Connetti: Ora hh:mm:ss:zzz" as a trace (kind 1) entry: a new
+    // environment does not trace, so the entry is dropped and neither the message stack nor the
+    // error log receives it.
+    com::Bstr user("progettista"), password("x");
+    ASSERT_EQ(kelo_->AutenticazioneKelo(user.get(), password.get()), S_OK);
+    KLAPPENV* env = kelo_->GestoreConnessioni().KLGesAPPENV();
+    EXPECT_FALSE(env->fg_debugging());
+    EXPECT_EQ(env->StackCount(), 0);
+    EXPECT_EQ(ErrorLogs().find("Connetti: Ora"), std::string::npos);
+}
+
+TEST_F(RootObjectOverOdbc, ConnettiTakesTheConnectionFromTheConfigurationFile) {
+    struct Case {
+        const char* trusted;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"0", "Server=ini-host;Database=ini_db;UID=ini_user;PWD=ini-pw;Language=us_english;PacketSize=4096;"
+              "ClientCharset=UTF-8"},
+        {"1", "Server=ini-host;Database=ini_db;Trusted_Connection=Yes;Language=us_english;PacketSize=4096;"
+              "ClientCharset=UTF-8"},
+    };
+    std::filesystem::create_directories(IniPath().parent_path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("Trusted=") + c.trusted);
+        std::ofstream(IniPath())
+            << "[DB]\r\nServerName=ini-host\r\nDatabaseFisico=ini_db\r\nUser=ini_user\r\n"
+               "Password=ini-pw\r\nTrusted="
+            << c.trusted << "\r\n";
+        driverLog_.Clear();
+        kelo_->Connetti(); // the scripted driver answers no query: reading the settings fails later
+        ASSERT_TRUE(kelo_->SessioneCreata());
+        EXPECT_TRUE(kelo_->GestoreConnessioni().ConnessionePrimaria()->Connected());
+        EXPECT_EQ(Received(), c.expected);
+        EXPECT_EQ(fixtures::Occurrences(Log(), "\nSET LOCK_TIMEOUT 300000; SET QUOTED_IDENTIFIER OFF\n"), 2u)
+            << Log();
+    }
 }
 
 TEST(RootObjectLifetime, ReportMemoryLeaksNamesTheRootObjectsStillAlive) {

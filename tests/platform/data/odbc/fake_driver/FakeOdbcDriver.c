@@ -5,7 +5,8 @@
  * parameters written only after every result has been read, extra row counts
  * and result sets around the first result set, Unicode columns, and a lost
  * connection. Every command text and connection event is appended to a log
- * that the tests read through fake_odbc_log(). */
+ * that the tests read through fake_odbc_log(); the connect string of the last
+ * connect, password included, through fake_odbc_last_connect(). */
 #include <sql.h>
 #include <sqlext.h>
 
@@ -72,6 +73,8 @@ typedef struct {
 } Stmt;
 
 static char fakeLog[8192];
+/* The connect string of the last connect, as the driver received it. */
+static char lastConnect[1024];
 
 static void Log(const char* text) {
     size_t used = strlen(fakeLog);
@@ -83,6 +86,10 @@ const char* fake_odbc_log(void) {
 }
 void fake_odbc_clear_log(void) {
     fakeLog[0] = '\0';
+    lastConnect[0] = '\0';
+}
+const char* fake_odbc_last_connect(void) {
+    return lastConnect;
 }
 
 static void SetDiag(Diag* d, const char* state, int native, const char* message) {
@@ -169,6 +176,7 @@ SQLRETURN SQL_API SQLDriverConnect(SQLHDBC dbc, SQLHWND window, SQLCHAR* in, SQL
     if (n >= sizeof text) n = sizeof text - 1;
     memcpy(text, in, n);
     text[n] = '\0';
+    snprintf(lastConnect, sizeof lastConnect, "%s", text);
     if (strstr(text, "Refuse=1")) {
         SetDiag(&((Dbc*)dbc)->diag, "28000", 18456, "[FakeODBC][SQL Server]Login failed for user 'sa'.");
         return SQL_ERROR;
