@@ -9,6 +9,7 @@
 #include "core/KLDatabase.h"
 #include "core/TKLGesDatiAziendali.h"
 #include "core/TKLGestoreConnessioni.h"
+#include "core/TdmBuffers.h"
 #include "fixtures/FakeOdbcDriver.h"
 #include "fixtures/TestDatabase.h"
 #include "fixtures/TextFiles.h"
@@ -191,6 +192,33 @@ TEST_F(RootObject, ResetEmptiesTheMessageStackAndRestartsTheIds) {
     ASSERT_EQ(kelo_->Reset(), S_OK);
     EXPECT_EQ(hub.NuovoIdElemento(), 1);
     EXPECT_EQ(kelo_->GestoreConnessioni().KLGesAPPENV()->StackCount(), 0);
+}
+
+TEST_F(RootObject, ResetReadsTheCachedReferenceDataAgain) {
+    db_.Exec("INSERT INTO categorie (c_categoria, ds_categoria) VALUES ('ANTA', 'Anta')");
+    db_.Exec("INSERT INTO tab_gruppi_categorie (c_gruppo_categoria, ds_gruppo_categoria) VALUES ('COL', "
+             "'Colori')");
+    ASSERT_EQ(Connect(), S_OK) << TakeError().description;
+    TdmBuffers& buffers = *kelo_->GestoreConnessioni().dmBuffers();
+    double n = 0, d = 0;
+    EXPECT_EQ(buffers.GetCategoriaDes("ANTA"), "Anta");
+    TKLBFGruppoCategoria* col = buffers.GetOBJGruppoCategoria("COL");
+    EXPECT_EQ(buffers.GetFattoreConversione("F", "PZ", "MQ", false, 0, 0, 0, "", "", n, d), 1);
+
+    db_.Exec("UPDATE categorie SET ds_categoria = 'Anta nuova' WHERE c_categoria = 'ANTA'");
+    db_.Exec(
+        "UPDATE tab_gruppi_categorie SET ds_gruppo_categoria = 'Tinte' WHERE c_gruppo_categoria = 'COL'");
+    db_.Exec("INSERT INTO tab_fattori_conversione (c_fattore_conversione, c_um_1, c_um_2, n_fattore, "
+             "n_fattore_numeratore, n_fattore_denominatore) VALUES ('F', 'PZ', 'MQ', 2, 2, 1)");
+    // Until Reset the caches answer from what they read.
+    EXPECT_EQ(buffers.GetCategoriaDes("ANTA"), "Anta");
+    EXPECT_EQ(buffers.GetFattoreConversione("F", "PZ", "MQ", false, 0, 0, 0, "", "", n, d), 1);
+
+    ASSERT_EQ(kelo_->Reset(), S_OK) << TakeError().description;
+    EXPECT_EQ(buffers.GetCategoriaDes("ANTA"), "Anta nuova");
+    EXPECT_EQ(buffers.GetFattoreConversione("F", "PZ", "MQ", false, 0, 0, 0, "", "", n, d), 2);
+    EXPECT_EQ(buffers.GetOBJGruppoCategoria("COL"), col) << "groups are reloaded in place";
+    EXPECT_EQ(col->ds_gruppo_categoria, "Tinte");
 }
 
 TEST_F(RootObject, MembersWithoutTheirEnginesAreNotImplemented) {
