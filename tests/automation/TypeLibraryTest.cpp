@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 
@@ -251,6 +256,107 @@ TEST(TypeLibrary, MemberSpellingsAndOrderThatTheContractDependsOn) {
     const com::MemberDesc& extra = Lib().interfaces[6].members[53];
     EXPECT_STREQ(extra.name, "AddGruppoVestizioneExtra");
     EXPECT_STREQ(extra.params[0].name, "c_gruppo_vetizione");
+}
+
+// ---------------------------------------------------------------- golden dump
+
+std::string TypeName(VARTYPE vt) {
+    static const std::map<VARTYPE, const char*> names = {
+        {VT_EMPTY, "EMPTY"},     {VT_I2, "I2"},     {VT_I4, "I4"},
+        {VT_R4, "R4"},           {VT_R8, "R8"},     {VT_CY, "CY"},
+        {VT_DATE, "DATE"},       {VT_BSTR, "BSTR"}, {VT_DISPATCH, "DISPATCH"},
+        {VT_ERROR, "ERROR"},     {VT_BOOL, "BOOL"}, {VT_VARIANT, "VARIANT"},
+        {VT_UNKNOWN, "UNKNOWN"}, {VT_I1, "I1"},     {VT_UI1, "UI1"},
+        {VT_I8, "I8"},
+    };
+    const VARTYPE base = vt & ~(VT_BYREF | VT_ARRAY);
+    const auto it = names.find(base);
+    std::string text = it != names.end() ? it->second : "VT" + std::to_string(base);
+    if (vt & VT_ARRAY) text = "ARRAY " + text;
+    if (vt & VT_BYREF) text += "*";
+    return text;
+}
+
+std::string ParamFlags(std::uint16_t flags) {
+    std::string text;
+    const std::pair<std::uint16_t, const char*> known[] = {{PARAMFLAG_FIN, "in"},
+                                                           {PARAMFLAG_FOUT, "out"},
+                                                           {PARAMFLAG_FLCID, "lcid"},
+                                                           {PARAMFLAG_FRETVAL, "retval"},
+                                                           {PARAMFLAG_FOPT, "optional"}};
+    for (const auto& [bit, name] : known)
+        if (flags & bit) text += (text.empty() ? "" : ",") + std::string(name);
+    return text.empty() ? "none" : text;
+}
+
+std::string Hex(unsigned long value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "0x%lx", value);
+    return buffer;
+}
+
+// The whole table as text: interfaces with identity and flags, every member in vtable order with
+// DISPID, kind, and each parameter's name, type and flags; then the coclasses.
+std::string DumpTypeLibrary() {
+    std::ostringstream out;
+    out << "library " << Lib().name << " " << com::GuidToString(Lib().libid) << " " << Lib().majorVersion
+        << "." << Lib().minorVersion << " lcid " << Hex(Lib().lcid) << "\n";
+    const char* kinds[] = {"", "method", "get", "", "put", "", "", "", "putref"};
+    for (std::size_t k = 0; k < Lib().interfaceCount; ++k) {
+        const com::InterfaceDesc& d = Lib().interfaces[k];
+        out << "interface " << d.name << " " << com::GuidToString(d.iid) << " " << d.majorVersion << "."
+            << d.minorVersion << " flags " << Hex(d.typeFlags) << " members " << d.memberCount << "\n";
+        for (std::size_t m = 0; m < d.memberCount; ++m) {
+            const com::MemberDesc& member = d.members[m];
+            out << "  " << m << " " << Hex(static_cast<unsigned long>(member.dispid)) << " "
+                << kinds[static_cast<int>(member.kind)] << " " << member.name << "(";
+            for (std::size_t p = 0; p < member.paramCount; ++p) {
+                const com::ParamDesc& param = member.params[p];
+                out << (p ? ", " : "") << param.name << ": " << TypeName(param.vt);
+                if (param.typeName) out << " " << param.typeName;
+                out << " [" << ParamFlags(param.flags) << "]";
+            }
+            out << ")\n";
+        }
+    }
+    for (std::size_t k = 0; k < Lib().coclassCount; ++k) {
+        const com::CoClassDesc& c = Lib().coclasses[k];
+        out << "coclass " << c.name << " " << com::GuidToString(c.clsid) << " " << c.majorVersion << "."
+            << c.minorVersion << " flags " << Hex(c.typeFlags) << " default "
+            << (c.defaultInterface ? c.defaultInterface->name : "-") << " class "
+            << (c.implementingClass ? c.implementingClass : "-") << "\n";
+    }
+    return out.str();
+}
+
+TEST(TypeLibrary, TheWholeMemberTableMatchesItsGoldenDump) {
+    // Any edit of the table (a name, a DISPID, a kind, a parameter's name, type or flags, the
+    // order) changes the dump. After an intended change, run the test once with
+    // KELO_UPDATE_GOLDEN=1 to write the new dump, and review its difference.
+    const std::string path = std::string(KELO_SOURCE_DIR) + "/tests/automation/golden/type_library.txt";
+    const std::string dump = DumpTypeLibrary();
+    if (std::getenv("KELO_UPDATE_GOLDEN") != nullptr) {
+        std::ofstream(path, std::ios::binary) << dump;
+        GTEST_SKIP() << "golden dump written to " << path;
+    }
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file) << "missing " << path;
+    const std::string golden((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (dump == golden) return;
+    std::istringstream a(dump), b(golden);
+    std::string lineA, lineB;
+    for (int line = 1;; ++line) {
+        const bool moreA = static_cast<bool>(std::getline(a, lineA));
+        const bool moreB = static_cast<bool>(std::getline(b, lineB));
+        if (!moreA && !moreB) break;
+        if (moreA != moreB || lineA != lineB) {
+            ADD_FAILURE() << "line " << line << " differs from " << path
+                          << "\n  table:  " << (moreA ? lineA : "(end)")
+                          << "\n  golden: " << (moreB ? lineB : "(end)");
+            break;
+        }
+    }
+    EXPECT_EQ(dump.size(), golden.size());
 }
 
 } // namespace
