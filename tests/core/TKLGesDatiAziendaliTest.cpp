@@ -168,6 +168,39 @@ TEST_F(DatiAziendaliTest, NamesCompareWithoutLetterCaseGroupsWithCase) {
     EXPECT_EQ(da->GetValoreAziendale("*", "*", "GESTIONE CICLI"), "1");
 }
 
+TEST_F(DatiAziendaliTest, SetValoreAziendaleOnACachedKeyChangesTheCacheOnly) {
+    Parametro("DATO IN CACHE", "vecchio");
+    auto da = Connetti();
+    ASSERT_EQ(da->GetValoreAziendale("*", "*", "DATO IN CACHE"), "vecchio");
+    const uint64_t prima = kl_.StatementCount();
+    // The key is cached (the name in any letter case): the value changes in memory, the table
+    // keeps its row as it was and nothing is sent to the database.
+    da->SetValoreAziendale("*", "*", "Dato In Cache", "nuovo", "descrizione nuova");
+    EXPECT_EQ(kl_.StatementCount(), prima);
+    EXPECT_EQ(da->GetValoreAziendale("*", "*", "DATO IN CACHE"), "nuovo");
+    EXPECT_EQ(da->GetSetValoreAziendale("*", "*", "dato in cache", "altro", "x"), "nuovo");
+    EXPECT_EQ(db_.Count("tab_valori_aziendali",
+                        "dato = 'DATO IN CACHE' AND valore = 'vecchio' AND ds_valore = 'test'"),
+              1);
+    EXPECT_EQ(db_.Count("tab_valori_aziendali", "upper(dato) = 'DATO IN CACHE'"), 1);
+    // The next Init reads the table again: the value set in memory is gone.
+    da->Init();
+    EXPECT_EQ(da->GetValoreAziendale("*", "*", "DATO IN CACHE"), "vecchio");
+
+    // A key the cache lacks but the table holds keeps the table's value; a key neither holds is
+    // inserted with the value and description given.
+    Parametro("DATO NUOVO IN TABELLA", "dal database");
+    da->SetValoreAziendale("*", "*", "DATO NUOVO IN TABELLA", "dal chiamante", "d");
+    EXPECT_EQ(da->GetValoreAziendale("*", "*", "DATO NUOVO IN TABELLA"), "dal database");
+    EXPECT_EQ(db_.Count("tab_valori_aziendali", "dato = 'DATO NUOVO IN TABELLA' AND valore = 'dal database'"),
+              1);
+    da->SetValoreAziendale("*", "*", "DATO ASSENTE", "valore dato", "descrizione data");
+    EXPECT_EQ(db_.Count("tab_valori_aziendali", "c_gruppo_utenti = '*' AND c_programma = '*' AND dato = "
+                                                "'DATO ASSENTE' AND valore = 'valore dato' AND ds_valore = "
+                                                "'descrizione data'"),
+              1);
+}
+
 TEST_F(DatiAziendaliTest, ReadOnlyParametersAreNeverInserted) {
     auto da = Connetti();
     EXPECT_FALSE(da->GestioneCicli());
