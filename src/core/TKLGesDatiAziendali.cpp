@@ -715,26 +715,46 @@ std::string TKLGesDatiAziendali::LinguaMessaggi() const {
     return FKLGesAPPENV != nullptr ? FKLGesAPPENV->LinguaMessaggi() : AppUserLingua;
 }
 
+struct TKLGesDatiAziendali::DatiUtente {
+    bool trovato = false; // the user has a row in tab_utenti
+    std::string PathPdfTemporanei, RigaComandoStampaPdf, RigaComandoStampaPdfBatch;
+    bool ImportAutomaticoOrdiniGrafici = false;
+    std::string AgenteCollegato, AgenteVecchio;
+    int ControlloAttivita = 0, TimerControlloAttivita = 0, LayoutRigheVendita = 0, LayoutModificabile = 0;
+    int LayoutRigheStatoMinimoxConsultazione = -1;
+    bool SoloDittaLogin = false;
+    std::vector<std::string> GruppiAbilitati;
+    bool debugging = false;
+    std::vector<std::string> argomenti, classi;
+};
+
 void TKLGesDatiAziendali::SetUser(const std::string& Utente) {
-    const std::string linguaPrecedente = AppUserLingua;
+    // Everything of the new user is read before any of it replaces the current
+    // user's: a failure keeps the previous user whole, and the next call for this
+    // user loads its language's texts again.
     std::string gruppo, lingua;
     KLLinguaGruppoUtente(*FDatabase, Utente, gruppo, lingua, LinguaMessaggi());
+    if (lingua != AppUserLingua || FFirstTime) KLCaricaMessaggiLingua(*FDatabase, lingua);
+    DatiUtente dati = LeggiDatiUtente(Utente);
+
+    FFirstTime = false;
     AppUserGroup = gruppo;
     AppUserLingua = lingua;
     FPerTutteDitte.reset();
     AppUser = Utente;
     MessageUser = Utente;
-    if (lingua != linguaPrecedente || FFirstTime) {
-        KLCaricaMessaggiLingua(*FDatabase, lingua);
-        FFirstTime = false;
-    }
     if (FKLGesAPPENV != nullptr) FKLGesAPPENV->SetLinguaMessaggi(lingua);
-    ImpostaDatiUtente(Utente);
+    ApplicaDatiUtente(std::move(dati));
     // The user of this environment's trace lines; other environments keep theirs.
     TKLVaskLogger::GetInstance().SetUserNameFor(FKLGesAPPENV, Utente);
 }
 
 void TKLGesDatiAziendali::ImpostaDatiUtente(const std::string& ps_Utente) {
+    ApplicaDatiUtente(LeggiDatiUtente(ps_Utente));
+}
+
+TKLGesDatiAziendali::DatiUtente TKLGesDatiAziendali::LeggiDatiUtente(const std::string& ps_Utente) {
+    DatiUtente d;
     {
         TQueryW9 q;
         q.SetConnection(FDatabase);
@@ -749,27 +769,28 @@ void TKLGesDatiAziendali::ImpostaDatiUtente(const std::string& ps_Utente) {
         q.ParamByName("c_utente")->SetAsAnsiString(ps_Utente);
         q.Open();
         if (!q.IsEmpty()) {
-            PathPdfTemporanei = rtl::Trim(ValoreStringa(q, "path_pdf_temporanei"));
-            RigaComandoStampaPdf = rtl::Trim(ValoreStringa(q, "riga_comando_stampa_pdf"));
-            RigaComandoStampaPdfBatch = rtl::Trim(ValoreStringa(q, "riga_comando_stampa_pdf_batch"));
+            d.trovato = true;
+            d.PathPdfTemporanei = rtl::Trim(ValoreStringa(q, "path_pdf_temporanei"));
+            d.RigaComandoStampaPdf = rtl::Trim(ValoreStringa(q, "riga_comando_stampa_pdf"));
+            d.RigaComandoStampaPdfBatch = rtl::Trim(ValoreStringa(q, "riga_comando_stampa_pdf_batch"));
             const int importa = q.FieldByName("fg_import_automatico_ord_gra")->AsInteger();
-            ImportAutomaticoOrdiniGrafici = importa == 2 || importa == 3;
-            AgenteCollegato = ValoreStringa(q, "c_agente_ut");
-            AgenteVecchio = ValoreStringa(q, "c_agente_vecchio");
-            ControlloAttivita = q.FieldByName("fg_controllo_attivita")->AsInteger();
-            TimerControlloAttivita = q.FieldByName("n_timer_controllo_attivita")->AsInteger();
-            LayoutRigheVendita = q.FieldByName("fg_layout_righe_oc")->AsInteger();
-            FLayoutModificabile = q.FieldByName("fg_layout_modificabile_righe")->AsInteger();
+            d.ImportAutomaticoOrdiniGrafici = importa == 2 || importa == 3;
+            d.AgenteCollegato = ValoreStringa(q, "c_agente_ut");
+            d.AgenteVecchio = ValoreStringa(q, "c_agente_vecchio");
+            d.ControlloAttivita = q.FieldByName("fg_controllo_attivita")->AsInteger();
+            d.TimerControlloAttivita = q.FieldByName("n_timer_controllo_attivita")->AsInteger();
+            d.LayoutRigheVendita = q.FieldByName("fg_layout_righe_oc")->AsInteger();
+            d.LayoutModificabile = q.FieldByName("fg_layout_modificabile_righe")->AsInteger();
             const auto* statoMinimo = q.FieldByName("fg_stato_minimo_dettaglio_righe");
             if (statoMinimo->IsNull())
-                LayoutRigheStatoMinimoxConsultazione = rtl::StrToInt(
+                d.LayoutRigheStatoMinimoxConsultazione = rtl::StrToInt(
                     GetSetValoreAziendale("*", "*", "STATO MINIMO CONSULTAZIONE RIGHE 2", "-1",
                                           "Stato minimo per cui le righe da catalogo si aprono in "
                                           "modalità "
                                           "consultazione"));
             else
-                LayoutRigheStatoMinimoxConsultazione = statoMinimo->AsInteger();
-            SoloDittaLogin = q.FieldByName("fg_solo_ditta_login")->AsInteger() == 1;
+                d.LayoutRigheStatoMinimoxConsultazione = statoMinimo->AsInteger();
+            d.SoloDittaLogin = q.FieldByName("fg_solo_ditta_login")->AsInteger() == 1;
         }
     }
     {
@@ -779,9 +800,8 @@ void TKLGesDatiAziendali::ImpostaDatiUtente(const std::string& ps_Utente) {
                          "c_utente = :c_utente"));
         q.ParamByName("c_utente")->SetAsAnsiString(ps_Utente);
         q.Open();
-        GruppiAbilitati.clear();
         for (q.First(); !q.Eof(); q.Next())
-            GruppiAbilitati.push_back(ValoreStringa(q, "c_gruppo_utenti"));
+            d.GruppiAbilitati.push_back(ValoreStringa(q, "c_gruppo_utenti"));
     }
     TQueryW9 q;
     q.SetConnection(FDatabase);
@@ -789,14 +809,35 @@ void TKLGesDatiAziendali::ImpostaDatiUtente(const std::string& ps_Utente) {
                      ":utente_log"));
     q.ParamByName("utente_log")->SetAsAnsiString(ps_Utente);
     q.Open();
+    d.debugging = !q.IsEmpty();
+    for (q.First(); !q.Eof(); q.Next()) {
+        d.argomenti.push_back(rtl::LowerCase(ValoreStringa(q, "argomento")));
+        d.classi.push_back(rtl::LowerCase(ValoreStringa(q, "classe")));
+    }
+    return d;
+}
+
+void TKLGesDatiAziendali::ApplicaDatiUtente(DatiUtente d) {
+    // A user without a row in tab_utenti keeps the data of the previous one.
+    if (d.trovato) {
+        PathPdfTemporanei = std::move(d.PathPdfTemporanei);
+        RigaComandoStampaPdf = std::move(d.RigaComandoStampaPdf);
+        RigaComandoStampaPdfBatch = std::move(d.RigaComandoStampaPdfBatch);
+        ImportAutomaticoOrdiniGrafici = d.ImportAutomaticoOrdiniGrafici;
+        AgenteCollegato = std::move(d.AgenteCollegato);
+        AgenteVecchio = std::move(d.AgenteVecchio);
+        ControlloAttivita = d.ControlloAttivita;
+        TimerControlloAttivita = d.TimerControlloAttivita;
+        LayoutRigheVendita = d.LayoutRigheVendita;
+        FLayoutModificabile = d.LayoutModificabile;
+        LayoutRigheStatoMinimoxConsultazione = d.LayoutRigheStatoMinimoxConsultazione;
+        SoloDittaLogin = d.SoloDittaLogin;
+    }
+    GruppiAbilitati = std::move(d.GruppiAbilitati);
     if (FKLGesAPPENV != nullptr) {
-        FKLGesAPPENV->AssegnaDebugging(!q.IsEmpty());
-        FKLGesAPPENV->argomenti().clear();
-        FKLGesAPPENV->classe().clear();
-        for (q.First(); !q.Eof(); q.Next()) {
-            FKLGesAPPENV->argomenti().push_back(rtl::LowerCase(ValoreStringa(q, "argomento")));
-            FKLGesAPPENV->classe().push_back(rtl::LowerCase(ValoreStringa(q, "classe")));
-        }
+        FKLGesAPPENV->AssegnaDebugging(d.debugging);
+        FKLGesAPPENV->argomenti() = std::move(d.argomenti);
+        FKLGesAPPENV->classe() = std::move(d.classi);
     }
 }
 

@@ -367,6 +367,11 @@ private:
                                             const std::string& Dato);
     void RegistraLettura(const std::string& Dato, const std::string& Valore);
     std::string LeggiValoreDiretto(const std::string& Dato);
+    // A user's row of tab_utenti, enabled groups and trace settings, read whole
+    // before any of it replaces the current user's.
+    struct DatiUtente;
+    DatiUtente LeggiDatiUtente(const std::string& Utente);
+    void ApplicaDatiUtente(DatiUtente dati);
     void LeggiVersioni();
     void LeggiDatiDitta();
     // Language of the texts this object raises and records: the environment's

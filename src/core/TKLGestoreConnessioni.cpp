@@ -167,6 +167,9 @@ void TKLGestoreConnessioni::Costruisci(KLDatabase* PConnessionePrimaria, KLDatab
         FStampante = Stampante;
     }
 
+    if (FConnessionePrimaria) FConnessionePrimaria->SetRole(data::ConnectionRole::Primary);
+    if (FConnessioneSecondaria) FConnessioneSecondaria->SetRole(data::ConnectionRole::Secondary);
+
     FKLGesPrezziOrdine = std::make_unique<TKLGesPrezziOrdine>(FKLGesDatiAziendali);
     Fdbqryglobal = std::make_unique<TQueryW9>();
     Fdbqryglobal->SetConnection(FConnessionePrimaria);

@@ -11,10 +11,12 @@
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TdmBuffers.h"
 #include "fixtures/FakeOdbcDriver.h"
+#include "fixtures/FaultSweep.h"
 #include "fixtures/TestDatabase.h"
 #include "fixtures/TextFiles.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/Module.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/ScratchFolder.h"
 
@@ -374,6 +376,61 @@ TEST(RootObjectLifetime, InstanceByNameDiesAtItsLastReleaseAndIsNotCounted) {
     EXPECT_EQ(kelo->Release(), 0u);
     EXPECT_EQ(TvkKelo::LiveCount(), before);
 }
+
+// A root object on a fresh database, authenticated as "progettista"; connected
+// once already when asked.
+struct RootWorld {
+    explicit RootWorld(bool connected) {
+        db.Insert("tab_utenti", {{"c_utente", "*"}, {"c_lingua", "*"}, {"c_gruppo_utenti", "*"}});
+        db.Insert("tab_utenti",
+                  {{"c_utente", "progettista"}, {"c_lingua", "EN"}, {"c_gruppo_utenti", "PROG"}});
+        db.Exec("INSERT INTO versioni (c_main, c_minor, c_maint, c_build) VALUES (9, 4, 2, 17)");
+        com::Bstr user("progettista"), password("segreta");
+        EXPECT_EQ(kelo->AutenticazioneKelo(user.get(), password.get()), S_OK);
+        if (connected) {
+            EXPECT_EQ(Connect(), "9.4.2.17|progettista|PROG|EN|*");
+        }
+    }
+    ~RootWorld() { kelo->Release(); }
+    // Connects through the interface; what a caller then reads, or the failure raised.
+    std::string Connect() {
+        com::Bstr none, file(db.Path()), version;
+        if (kelo->ConnettiLocalDB(none.get(), file.get()) != S_OK)
+            throw rtl::Exception(TakeError().description);
+        if (kelo->get_versione_db(version.Out()) != S_OK) throw rtl::Exception(TakeError().description);
+        TKLGesDatiAziendali& company = *kelo->GestoreConnessioni().KLGesDatiAziendali();
+        return version.Utf8() + "|" + company.KLUserName() + "|" + company.KLGroupName() + "|" +
+               company.AppUserLingua + "|" + kelo->OBJGestore().c_canale();
+    }
+
+    rtl_test::ScopedEnv interpreter{TKLGestoreConnessioni::VariabilePercorsoInterprete,
+                                    KELO_BUILD_DIR "/lib/Interprete.so"};
+    fixtures::TestDatabase db;
+    TvkKelo* kelo = TvkKelo::Create();
+};
+
+// The session stays in place after a failed connect, and the next connect on it
+// ends where an undisturbed connect ends: same answers, same rows. Parameter: the
+// root object was connected before.
+class RootObjectFaults : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RootObjectFaults, AConnectThatFailsAtAnyStatementIsCompletedByTheNextConnect) {
+    const bool connected = GetParam();
+    fixtures::FaultSweep<RootWorld> sweep;
+    sweep.kinds = {data::FaultKind::LockTimeout, data::FaultKind::LostConnection};
+    sweep.make = [connected] { return std::make_unique<RootWorld>(connected); };
+    sweep.database = [](RootWorld& w) { return &w.db; };
+    sweep.unchanged = false; // missing company parameters are written one by one (each row whole)
+    sweep.afterFailure = [](RootWorld& w, const fixtures::FaultPoint& p) {
+        EXPECT_TRUE(w.kelo->SessioneCreata());
+        EXPECT_NE(p.error, "");
+    };
+    const fixtures::FaultSweepResult r =
+        fixtures::SweepFaults(sweep, [](RootWorld& w) { return w.Connect(); });
+    EXPECT_GE(r.statements, connected ? 10u : 30u);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstConnectAndReconnect, RootObjectFaults, ::testing::Bool());
 
 TEST(RootObjectLifetime, FactoryObjectLivesUntilItsLastReferenceWhicheverInterfaceCameFirst) {
     IClassFactory* factory = nullptr;

@@ -25,12 +25,15 @@ public:
                     (std::string(KELO_BUILD_DIR) + "/lib/Interprete.so").c_str()) {}
 };
 
-class CacheTest : public ::testing::Test {
-protected:
-    CacheTest() {
+// The objects of a cache test. A fault sweep makes one afresh for every run.
+class CacheWorld {
+public:
+    CacheWorld() {
         db_.Open(primary_);
         db_.Open(secondary_);
     }
+    CacheWorld(const CacheWorld&) = delete;
+    CacheWorld& operator=(const CacheWorld&) = delete;
 
     // Statements sent on the primary connection since the last call.
     uint64_t Statements() {
@@ -58,5 +61,8 @@ private:
     InterpreterPath interpreter_;
     std::unique_ptr<TKLGestoreConnessioni> manager_;
 };
+
+// A fresh database with the cache holder and a connection manager in shared mode on it.
+class CacheTest : public ::testing::Test, public CacheWorld {};
 
 } // namespace cachetest

@@ -17,6 +17,7 @@
 #include "core/TKLGesDatiAziendali.h"
 #include "core/TKLVaskLogger.h"
 #include "core/TPrinter.h"
+#include "fixtures/FaultSweep.h"
 #include "fixtures/TestDatabase.h"
 #include "fixtures/TextFiles.h"
 #include "platform/data/Query.h"
@@ -669,6 +670,98 @@ TEST_F(UtenteTest, ServerDateFollowsTheComputerDate) {
     }
     rtl::ScopedClock orologio(rtl::EncodeDate(2024, 3, 1) + 0.1);
     EXPECT_EQ(da_->DataOdierna(), rtl::EncodeDate(2024, 3, 1));
+}
+
+// ------------------------------------------------------------ a failure at each statement
+
+// A company-parameter object on a fresh database; connected when asked.
+struct MondoDatiAziendali {
+    explicit MondoDatiAziendali(bool connesso = false) {
+        db.Open(kl);
+        env.set_fg_esecuzione(KLtyModalitaAPPENV::tymodBatch);
+        db.Insert("tab_utenti", {{"c_utente", "*"}, {"c_gruppo_utenti", "*"}, {"c_lingua", "*"}});
+        db.Insert("tab_utenti", {{"c_utente", "MARIO"},
+                                 {"c_gruppo_utenti", "VEND"},
+                                 {"c_lingua", "EN"},
+                                 {"path_pdf_temporanei", "/tmp/pdf"},
+                                 {"c_agente_ut", "AG1"}});
+        db.Insert("tab_utenti_abilitazioni", {{"c_utente", "MARIO"}, {"c_gruppo_utenti", "G1"}});
+        db.Insert("settaggio_log", {{"utente_log", "MARIO"}, {"argomento", "Prezzi"}, {"classe", "X"}});
+        db.Insert("tab_messaggi",
+                  {{"c_messaggio", 106852}, {"c_lingua", "EN"}, {"ds_messaggio", "USER @1?"}});
+        db.Exec("INSERT INTO versioni (c_main, c_minor, c_maint, c_build) VALUES (9, 1, 1, 3)");
+        KLLiberaMessaggiLingua();
+        if (!connesso) return;
+        da.InizializzaOggetti(false, false, false, false, "");
+        da.SetUser("*");
+    }
+    ~MondoDatiAziendali() {
+        KLLiberaMessaggiLingua();
+        KLQueryTimeOut = 300;
+    }
+    // What a connect or a change of user leaves for later calls to read (a message
+    // in the user's language among it).
+    std::string Stato() {
+        std::string gruppi;
+        for (const auto& g : da.GruppiAbilitati)
+            gruppi += g + ",";
+        return da.c_valuta_rif + "|" + std::to_string(da.DecimaliMag) + "|" + da.VersioneDB + "|" +
+               da.GetValoreAziendale("*", "*", "PRIMA SETTIMANA ANNO") + "|" + da.KLUserName() + "|" +
+               da.KLGroupName() + "|" + da.AppUserLingua + "|" + env.LinguaMessaggi() + "|" +
+               da.PathPdfTemporanei + "|" + da.AgenteCollegato + "|" + gruppi + "|" +
+               std::to_string(env.fg_debugging()) + "|" + KLMessaggioLingua(da.AppUserLingua, 106852, {"X"});
+    }
+
+    fixtures::TestDatabase db;
+    KLDatabase kl;
+    KLAPPENV env;
+    TKLGesDatiAziendali da{&kl, &env};
+};
+
+TEST(DatiAziendaliGuasti, AnInterruptedConnectIsCompletedByTheNextOne) {
+    // Missing parameters are inserted one by one, each row whole: a connect that
+    // fails keeps those already written, and the next connect ends where an
+    // undisturbed one ends.
+    fixtures::FaultSweep<MondoDatiAziendali> sweep;
+    sweep.database = [](MondoDatiAziendali& m) { return &m.db; };
+    sweep.unchanged = false;
+    const fixtures::FaultSweepResult r = fixtures::SweepFaults(sweep, [](MondoDatiAziendali& m) {
+        m.da.InizializzaOggetti(false, false, false, false, "");
+        return m.Stato();
+    });
+    EXPECT_GE(r.statements, 30u);
+}
+
+TEST(DatiAziendaliGuasti, AParameterWhoseInsertFailsIsNeitherStoredNorCached) {
+    fixtures::FaultSweep<MondoDatiAziendali> sweep;
+    sweep.make = [] { return std::make_unique<MondoDatiAziendali>(true); };
+    sweep.database = [](MondoDatiAziendali& m) { return &m.db; };
+    sweep.afterFailure = [](MondoDatiAziendali& m, const fixtures::FaultPoint&) {
+        EXPECT_EQ(m.da.GetValoreAziendale("*", "PROG", "NUOVO"), "");
+    };
+    const fixtures::FaultSweepResult r = fixtures::SweepFaults(sweep, [](MondoDatiAziendali& m) {
+        return m.da.GetSetValoreAziendale("*", "PROG", "NUOVO", "7", "nuovo") + "|" +
+               m.da.GetValoreAziendale("*", "PROG", "nuovo");
+    });
+    EXPECT_EQ(r.statements, 3u);
+}
+
+TEST(DatiAziendaliGuasti, AChangeOfUserThatFailsKeepsThePreviousUserWhole) {
+    fixtures::FaultSweep<MondoDatiAziendali> sweep;
+    sweep.make = [] { return std::make_unique<MondoDatiAziendali>(true); };
+    sweep.database = [](MondoDatiAziendali& m) { return &m.db; };
+    std::string prima;
+    {
+        MondoDatiAziendali m(true);
+        prima = m.Stato();
+    }
+    sweep.afterFailure = [&](MondoDatiAziendali& m, const fixtures::FaultPoint&) {
+        EXPECT_EQ(m.Stato(), prima);
+    };
+    fixtures::SweepFaults(sweep, [](MondoDatiAziendali& m) {
+        m.da.SetUser("MARIO");
+        return m.Stato();
+    });
 }
 
 } // namespace

@@ -2,23 +2,60 @@
 // changes, the caller's text when there is no translation, the same answer in
 // both call orders, every translated entity, catalogued tables and failed loads.
 #include "CacheTestSupport.h"
+#include "fixtures/FaultSweep.h"
 
 #include "core/TKLGestoreTraduzioni.h"
 
 namespace {
 
+// Categories and values with some translations (every test starts from them).
+void RigheBase(fixtures::TestDatabase& db) {
+    db.Exec("INSERT INTO categorie (c_categoria, ds_categoria) VALUES ('ANTA', 'Anta'), ('FIANCO', "
+            "'Fianco')");
+    db.Exec("INSERT INTO des_lingua_categorie (c_lingua, c_categoria, ds_categoria_lingua) VALUES "
+            "('EN', 'ANTA', 'Door'), ('*', 'ANTA', 'Anta neutra')");
+    db.Exec("INSERT INTO valori (c_gruppo_categoria, c_valore, ds_valore, ds_abbr_valore) VALUES "
+            "('COL', 'ROSSO', 'Rosso', 'RS'), ('COL', 'BLU', 'Blu', 'BL'), ('MAT', 'LEGNO', 'Legno', 'LG')");
+    db.Exec("INSERT INTO des_lingua_valori (c_lingua, c_gruppo_categoria, c_valore, ds_valore_lingua, "
+            "ds_abbr_valore_lingua) VALUES ('EN', 'COL', 'ROSSO', 'Red', 'RD')");
+}
+
+// One translation of every other entity, in English.
+void RigheEntita(fixtures::TestDatabase& db) {
+    db.Exec(
+        "INSERT INTO des_lingua_art_generali (c_lingua, c_articolo, ds_estesa_lingua, ds_aggiuntiva_lingua) "
+        "VALUES ('EN', 'ART1', 'Wardrobe', 'Oak')");
+    db.Exec("INSERT INTO des_lingua_causale_ordine VALUES ('EN', 'C1', 'Reason')");
+    db.Exec("INSERT INTO des_lingua_sconti VALUES ('EN', 'S1', 'Discount')");
+    db.Exec("INSERT INTO des_lingua_allestimenti VALUES ('EN', 'A1', 'Set-up')");
+    db.Exec("INSERT INTO des_lingua_consegne VALUES ('EN', 'D1', 'Delivery')");
+    db.Exec("INSERT INTO des_lingua_linea VALUES ('EN', 'L1', 'Line')");
+    db.Exec("INSERT INTO des_lingua_modotrasporto VALUES ('EN', 'T1', 'Truck')");
+    db.Exec("INSERT INTO des_lingua_pagamenti VALUES ('EN', 'P1', 'Cash')");
+    db.Exec("INSERT INTO des_lingua_spedizioni VALUES ('EN', 'SP1', 'Courier')");
+    db.Exec("INSERT INTO des_lingua_spese VALUES ('EN', 'E1', 'Freight')");
+    db.Exec("INSERT INTO des_lingua_tipo_collo VALUES ('EN', 'K1', 'Box')");
+    db.Exec("INSERT INTO des_lingua_art_gestionali VALUES ('EN', 'ART1', 7, 'Managed')");
+}
+
+// A catalogued table and translations of its rows.
+void RigheCatalogo(fixtures::TestDatabase& db) {
+    db.Exec(
+        "INSERT INTO tab_catalogo_des_lingua (tabella, campo_c_chiave, campo_ds_chiave_lingua, "
+        "campo_ds_abbr_chiave_lingua, campo_ds_1, campo_ds_2, campo_ds_3, campo_ds_4) VALUES "
+        "('titoli_dati_ulteriori', 'c_titolo', 'campo_descrizione', 'campo_abbr', 'n1', 'n2', 'n3', 'n4')");
+    db.Exec("INSERT INTO des_lingua_generica (c_lingua, contesto, c_chiave, fg_stato_traduzione, "
+            "ds_chiave_lingua, "
+            "ds_abbr_chiave_lingua, campo_ds_1, campo_ds_2, campo_ds_3, campo_ds_4) VALUES "
+            "('EN', 'titoli_dati_ulteriori', 'T1', 1, 'Title', 'Ti', 'one', 'two', 'three', 'four'), "
+            "('EN', 'titoli_dati_ulteriori', 'T2', 0, 'Draft', 'Dr', '', '', '', ''), "
+            "('EN', 'altro', 'K1', 1, 'Other', 'Ot', '', '', '', '')");
+}
+
 class TraduzioniTest : public cachetest::CacheTest {
 protected:
     TraduzioniTest() {
-        db_.Exec("INSERT INTO categorie (c_categoria, ds_categoria) VALUES ('ANTA', 'Anta'), ('FIANCO', "
-                 "'Fianco')");
-        db_.Exec("INSERT INTO des_lingua_categorie (c_lingua, c_categoria, ds_categoria_lingua) VALUES "
-                 "('EN', 'ANTA', 'Door'), ('*', 'ANTA', 'Anta neutra')");
-        db_.Exec(
-            "INSERT INTO valori (c_gruppo_categoria, c_valore, ds_valore, ds_abbr_valore) VALUES "
-            "('COL', 'ROSSO', 'Rosso', 'RS'), ('COL', 'BLU', 'Blu', 'BL'), ('MAT', 'LEGNO', 'Legno', 'LG')");
-        db_.Exec("INSERT INTO des_lingua_valori (c_lingua, c_gruppo_categoria, c_valore, ds_valore_lingua, "
-                 "ds_abbr_valore_lingua) VALUES ('EN', 'COL', 'ROSSO', 'Red', 'RD')");
+        RigheBase(db_);
         Manager();
         traduzioni_ = std::make_unique<TKLGestoreTraduzioni>(Manager());
         Statements();
@@ -108,20 +145,7 @@ TEST_F(TraduzioniTest, ValuesAreLoadedOneGroupAtATimeAndAGroupWithoutTranslation
 }
 
 TEST_F(TraduzioniTest, EveryTranslatedEntityThroughGetTraduzione) {
-    db_.Exec(
-        "INSERT INTO des_lingua_art_generali (c_lingua, c_articolo, ds_estesa_lingua, ds_aggiuntiva_lingua) "
-        "VALUES ('EN', 'ART1', 'Wardrobe', 'Oak')");
-    db_.Exec("INSERT INTO des_lingua_causale_ordine VALUES ('EN', 'C1', 'Reason')");
-    db_.Exec("INSERT INTO des_lingua_sconti VALUES ('EN', 'S1', 'Discount')");
-    db_.Exec("INSERT INTO des_lingua_allestimenti VALUES ('EN', 'A1', 'Set-up')");
-    db_.Exec("INSERT INTO des_lingua_consegne VALUES ('EN', 'D1', 'Delivery')");
-    db_.Exec("INSERT INTO des_lingua_linea VALUES ('EN', 'L1', 'Line')");
-    db_.Exec("INSERT INTO des_lingua_modotrasporto VALUES ('EN', 'T1', 'Truck')");
-    db_.Exec("INSERT INTO des_lingua_pagamenti VALUES ('EN', 'P1', 'Cash')");
-    db_.Exec("INSERT INTO des_lingua_spedizioni VALUES ('EN', 'SP1', 'Courier')");
-    db_.Exec("INSERT INTO des_lingua_spese VALUES ('EN', 'E1', 'Freight')");
-    db_.Exec("INSERT INTO des_lingua_tipo_collo VALUES ('EN', 'K1', 'Box')");
-    db_.Exec("INSERT INTO des_lingua_art_gestionali VALUES ('EN', 'ART1', 7, 'Managed')");
+    RigheEntita(db_);
     traduzioni_->Setc_lingua("EN");
     struct Case {
         const char* tabella;
@@ -171,16 +195,7 @@ TEST_F(TraduzioniTest, EveryTranslatedEntityThroughGetTraduzione) {
 }
 
 TEST_F(TraduzioniTest, CataloguedTablesChooseTheColumnByTheCatalogueNames) {
-    db_.Exec(
-        "INSERT INTO tab_catalogo_des_lingua (tabella, campo_c_chiave, campo_ds_chiave_lingua, "
-        "campo_ds_abbr_chiave_lingua, campo_ds_1, campo_ds_2, campo_ds_3, campo_ds_4) VALUES "
-        "('titoli_dati_ulteriori', 'c_titolo', 'campo_descrizione', 'campo_abbr', 'n1', 'n2', 'n3', 'n4')");
-    db_.Exec("INSERT INTO des_lingua_generica (c_lingua, contesto, c_chiave, fg_stato_traduzione, "
-             "ds_chiave_lingua, "
-             "ds_abbr_chiave_lingua, campo_ds_1, campo_ds_2, campo_ds_3, campo_ds_4) VALUES "
-             "('EN', 'titoli_dati_ulteriori', 'T1', 1, 'Title', 'Ti', 'one', 'two', 'three', 'four'), "
-             "('EN', 'titoli_dati_ulteriori', 'T2', 0, 'Draft', 'Dr', '', '', '', ''), "
-             "('EN', 'altro', 'K1', 1, 'Other', 'Ot', '', '', '', '')");
+    RigheCatalogo(db_);
     traduzioni_->Setc_lingua("EN");
     struct Case {
         const char* campo;
@@ -228,6 +243,47 @@ TEST_F(TraduzioniTest, AFailingLoadLeavesTheCacheEmptyAndTheNextLookupReadsAgain
     EXPECT_EQ(Statements(), 1u);
     db_.Exec("UPDATE des_lingua_art_gestionali SET n_id_interno = 2 WHERE c_articolo = 'B'");
     EXPECT_EQ(traduzioni_->GetTraduzione("art_gestionali", "", "B", "2", "given"), "Two");
+}
+
+// ---------------------------------------------------------------- a failure at each statement
+
+struct MondoTraduzioni : cachetest::CacheWorld {
+    MondoTraduzioni() {
+        RigheBase(db_);
+        RigheEntita(db_);
+        RigheCatalogo(db_);
+        traduzioni = std::make_unique<TKLGestoreTraduzioni>(Manager());
+        traduzioni->Setc_lingua("EN");
+    }
+    std::unique_ptr<TKLGestoreTraduzioni> traduzioni;
+};
+
+TEST(TraduzioniGuasti, AFailedLoadOfAnyCacheLeavesNothingAndTheNextLookupAnswersAsAnUndisturbedOne) {
+    fixtures::FaultSweep<MondoTraduzioni> sweep;
+    sweep.database = [](MondoTraduzioni& m) { return &m.db_; };
+    sweep.afterFailure = [](MondoTraduzioni& m, const fixtures::FaultPoint& p) {
+        if (p.text.find("des_lingua_art_generali") != std::string::npos) {
+            EXPECT_FALSE(m.traduzioni->TraduzioniArticolo()->DatiCaricati());
+        }
+    };
+    const fixtures::FaultSweepResult r = fixtures::SweepFaults(sweep, [](MondoTraduzioni& m) {
+        TKLGestoreTraduzioni& t = *m.traduzioni;
+        std::string risposte;
+        for (const char* tabella : {"tab_causale_ordine", "tab_sconti", "tab_allestimenti", "tab_aspbeni",
+                                    "tab_consegne", "tab_linea_prodotto", "tab_modo_trasporto",
+                                    "tab_pagamenti", "tab_spedizioni", "tab_spese", "tab_tipo_collo"})
+            risposte += t.GetTraduzione(tabella, "ds", "S1", "", "-") + "|";
+        risposte += t.GetTraduzione("art_generali", "ds_estesa", "ART1", "", "-") + "|" +
+                    t.GetTraduzione("art_gestionali", "", "ART1", "7", "-") + "|" +
+                    t.GetTraduzione("categorie", "ds_categoria", "ANTA", "", "-") + "|" +
+                    t.GetTraduzione("valori", "ds_valore", "COL", "ROSSO", "-") + "|" +
+                    t.TraduzioniValori()->GetValoreTradotto("MAT", "LEGNO", "", true) + "|" +
+                    t.TraduzioniCategorie()->GetCategoriaTradotta("FIANCO", "", true) + "|" +
+                    t.GetTraduzione("titoli_dati_ulteriori", "n2", "T1", "", "-") + "|" +
+                    t.GetTraduzione("altro", "", "K1", "", "-");
+        return risposte;
+    });
+    EXPECT_GE(r.statements, 19u);
 }
 
 } // namespace

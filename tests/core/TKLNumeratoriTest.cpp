@@ -8,6 +8,7 @@
 #include "core/KLExcW9.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TdtmStoreProcedure.h"
+#include "fixtures/FaultSweep.h"
 #include "fixtures/TestDatabase.h"
 #include "platform/data/sqlite/SqliteBackend.h"
 #include "platform/rtl/ScratchFolder.h"
@@ -236,6 +237,59 @@ TEST_F(NumeratoriTest, FailureWhileCreatingLeavesNoRows) {
     EXPECT_FALSE(Manager().KLDB_InTransactionAusiliaria());
     ASSERT_EQ(sqlite3_exec(handle, "DROP TRIGGER aux.kl_prova_anni", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_EQ(Numero("SCT"), 1);
+}
+
+// A manager on a fresh database whose custom-numbering list is already stored, so
+// the numerator's own statements are the ones a sweep fails.
+struct MondoNumeratori {
+    InterpreteCompilato interprete;
+    fixtures::TestDatabase db;
+    std::unique_ptr<TKLGestoreConnessioni> manager;
+    MondoNumeratori() {
+        db.Insert("tab_valori_aziendali", {{"c_gruppo_utenti", "*"},
+                                           {"c_programma", "*"},
+                                           {"dato", "NUMERATORI CON NUMERAZIONE CUSTOM"},
+                                           {"valore", ""}});
+        db.Insert("tab_numeratori", {{"c_numeratore", "N3"}, {"fg_partenza_numeratore", 3}});
+        db.Insert("tab_numeratori_anni",
+                  {{"c_numeratore", "N3"}, {"n_anno", 2025}, {"n_ultimo_protocollo", 57}});
+        db.Insert("tab_numeratori", {{"c_numeratore", "ALI"}, {"fg_partenza_numeratore", 3}});
+        db.Insert("tab_numeratori_anni",
+                  {{"c_numeratore", "ALI"}, {"n_anno", 0}, {"n_ultimo_protocollo", 41}});
+        manager = std::make_unique<TKLGestoreConnessioni>(nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                          nullptr, nullptr, nullptr, true, "");
+        manager->InizializzaLocalDB("", db.Path());
+    }
+};
+
+TEST(NumeratoriGuasti, AFailureAtAnyStatementLeavesNoRowAndTheNextCallNumbersAsIfNoneHadFailed) {
+    struct Caso {
+        const char* codice;
+        int anno;
+        int atteso;
+    };
+    // A new numerator and year; a new year that continues the latest one; an existing year.
+    for (Caso c : {Caso{"SCT", 0, 1}, Caso{"N3", 2026, 58}, Caso{"ALI", 0, 42}}) {
+        SCOPED_TRACE(c.codice);
+        fixtures::FaultSweep<MondoNumeratori> sweep;
+        sweep.database = [](MondoNumeratori& m) { return &m.db; };
+        sweep.afterFailure = [](MondoNumeratori& m, const fixtures::FaultPoint&) {
+            EXPECT_FALSE(m.manager->KLDB_InTransactionAusiliaria());
+        };
+        const fixtures::FaultSweepResult r = fixtures::SweepFaults(sweep, [&](MondoNumeratori& m) {
+            TKLNumeratori n(m.manager.get());
+            int numero = -1;
+            n.NuovoProgressivoNumeratore(c.anno, c.codice, numero);
+            return numero;
+        });
+        EXPECT_GE(r.statements, c.atteso == 42 ? 1u : 5u);
+        // The number itself, from an undisturbed run.
+        MondoNumeratori m;
+        TKLNumeratori n(m.manager.get());
+        int numero = -1;
+        n.NuovoProgressivoNumeratore(c.anno, c.codice, numero);
+        EXPECT_EQ(numero, c.atteso);
+    }
 }
 
 TEST_F(NumeratoriTest, PackageNumberUsesTheCompanyDigits) {

@@ -3,6 +3,7 @@
 // groups, unit-conversion factors, coding-plan expiry, failed loads, and the two
 // direct warehouse look-ups.
 #include "CacheTestSupport.h"
+#include "fixtures/FaultSweep.h"
 
 #include "core/KLMessaggio.h"
 #include "platform/rtl/Clock.h"
@@ -18,36 +19,39 @@ namespace {
 
 using cachetest::CacheTest;
 
+// The rows every test of the holder starts from.
+void RigheDiProva(fixtures::TestDatabase& db) {
+    db.Exec("INSERT INTO categorie (c_categoria, ds_categoria, ds_abbr_categoria, c_gruppo_categoria, "
+            "file_disegno) VALUES ('ANTA', 'Anta', 'AN', 'COL', 'anta.dwg'), ('FIANCO', 'Fianco', 'FI', "
+            "'COL', '')");
+    db.Exec("INSERT INTO tab_gruppi_categorie (c_gruppo_categoria, ds_gruppo_categoria) VALUES "
+            "('COL', 'Colori'), ('MAT', 'Materiali')");
+    db.Exec("INSERT INTO valori (c_gruppo_categoria, c_valore, ds_valore, ds_abbr_valore, n_R) VALUES "
+            "('COL', 'ROSSO', 'Rosso', 'RS', 255), ('COL', 'BLU', 'Blu', 'BL', 0)");
+    db.Exec("INSERT INTO tab_stato_variante (fg_stato_variante, ds_stato_variante, n_ordinamento) VALUES "
+            "(1, 'Attivo', 10), (2, 'Sospeso', 20)");
+    db.Exec("INSERT INTO tab_griglia_varianti (c_griglia_variante, fg_costruzione_griglia, "
+            "fg_griglia_neutra) "
+            "VALUES ('G1', 2, 1)");
+    db.Exec("INSERT INTO ditte (c_ditta, c_magazzino_principale) VALUES (1, 'MP1'), (2, NULL)");
+    db.Exec("INSERT INTO marchi (c_marchio, c_marchio_acquisti) VALUES ('M1', 'M1'), ('M2', NULL)");
+    db.Exec("INSERT INTO ditte_marchi (c_marchio, c_ditta) VALUES ('M1', 1)");
+    db.Exec("INSERT INTO tab_stabilimento (c_stabilimento, c_calendario, c_calendario_spedizione, "
+            "c_ditta_appartenenza, fg_stabilimento_interno) VALUES ('S1', 'CAL1', 'SPE1', 1, 1), "
+            "('S2', 'CAL2', 'SPE2', 1, 1), ('S3', 'CAL3', 'SPE3', 3, 0)");
+    db.Exec("INSERT INTO tab_magazzini (c_magazzino, c_stabilimento) VALUES ('MAG1', 'S1'), ('MAG2', 'S2'), "
+            "('MAG3', 'S3')");
+    db.Exec("INSERT INTO tab_valute (c_valuta, fg_divisa_gestita_con_decimali) VALUES ('EUR', 2), "
+            "('JPY', 0)");
+    db.Exec("INSERT INTO tab_listini (c_listino, c_valuta) VALUES ('L1', 'EUR')");
+    db.Exec("INSERT INTO tab_piano_codifica (c_piano_codifica, fg_genera_solo_obbligatorie) VALUES "
+            "('P1', 1)");
+}
+
 class BuffersTest : public CacheTest {
 protected:
     BuffersTest() {
-        db_.Exec("INSERT INTO categorie (c_categoria, ds_categoria, ds_abbr_categoria, c_gruppo_categoria, "
-                 "file_disegno) VALUES ('ANTA', 'Anta', 'AN', 'COL', 'anta.dwg'), ('FIANCO', 'Fianco', 'FI', "
-                 "'COL', '')");
-        db_.Exec("INSERT INTO tab_gruppi_categorie (c_gruppo_categoria, ds_gruppo_categoria) VALUES "
-                 "('COL', 'Colori'), ('MAT', 'Materiali')");
-        db_.Exec("INSERT INTO valori (c_gruppo_categoria, c_valore, ds_valore, ds_abbr_valore, n_R) VALUES "
-                 "('COL', 'ROSSO', 'Rosso', 'RS', 255), ('COL', 'BLU', 'Blu', 'BL', 0)");
-        db_.Exec(
-            "INSERT INTO tab_stato_variante (fg_stato_variante, ds_stato_variante, n_ordinamento) VALUES "
-            "(1, 'Attivo', 10), (2, 'Sospeso', 20)");
-        db_.Exec("INSERT INTO tab_griglia_varianti (c_griglia_variante, fg_costruzione_griglia, "
-                 "fg_griglia_neutra) "
-                 "VALUES ('G1', 2, 1)");
-        db_.Exec("INSERT INTO ditte (c_ditta, c_magazzino_principale) VALUES (1, 'MP1'), (2, NULL)");
-        db_.Exec("INSERT INTO marchi (c_marchio, c_marchio_acquisti) VALUES ('M1', 'M1'), ('M2', NULL)");
-        db_.Exec("INSERT INTO ditte_marchi (c_marchio, c_ditta) VALUES ('M1', 1)");
-        db_.Exec("INSERT INTO tab_stabilimento (c_stabilimento, c_calendario, c_calendario_spedizione, "
-                 "c_ditta_appartenenza, fg_stabilimento_interno) VALUES ('S1', 'CAL1', 'SPE1', 1, 1), "
-                 "('S2', 'CAL2', 'SPE2', 1, 1), ('S3', 'CAL3', 'SPE3', 3, 0)");
-        db_.Exec(
-            "INSERT INTO tab_magazzini (c_magazzino, c_stabilimento) VALUES ('MAG1', 'S1'), ('MAG2', 'S2'), "
-            "('MAG3', 'S3')");
-        db_.Exec("INSERT INTO tab_valute (c_valuta, fg_divisa_gestita_con_decimali) VALUES ('EUR', 2), "
-                 "('JPY', 0)");
-        db_.Exec("INSERT INTO tab_listini (c_listino, c_valuta) VALUES ('L1', 'EUR')");
-        db_.Exec("INSERT INTO tab_piano_codifica (c_piano_codifica, fg_genera_solo_obbligatorie) VALUES "
-                 "('P1', 1)");
+        RigheDiProva(db_);
         Statements();
     }
 };
@@ -492,6 +496,93 @@ TEST_F(BuffersTest, PlanningPolicyFlags) {
              "VALUES ('AUTO', 1)");
     EXPECT_TRUE(buffers_.Fesiste_politica_con_rilascio_automatico());
     EXPECT_EQ(Statements(), 1u);
+}
+
+// ---------------------------------------------------------------- a failure at each statement
+
+// The holder on the rows above, with graphic configurations, price details and a policy.
+struct MondoBuffers : cachetest::CacheWorld {
+    MondoBuffers() {
+        RigheDiProva(db_);
+        db_.Exec("INSERT INTO tab_grafica_attiva (c_grafica, ds_grafica) VALUES (1, 'Uno'), (2, 'Due')");
+        db_.Exec("INSERT INTO tab_dettaglio_prezzi (c_dettaglio_prezzi, fg_tipo, n_ordinamento) VALUES "
+                 "('PLC', 0, 1), ('TS', 34, 2)");
+        db_.Exec("INSERT INTO master_dettaglio_prezzi (fg_tipo, c_dettaglio_prezzi, fg_attivo) VALUES "
+                 "(0, 'PLC', 1), (34, 'TS', 1)");
+        db_.Exec("INSERT INTO tab_politica_pianificazione (c_politica_pianificazione, fg_stato_default_ppp) "
+                 "VALUES ('P70', 70)");
+        db_.Exec("INSERT INTO tab_fattori_conversione (c_fattore_conversione, c_um_1, c_um_2, n_fattore, "
+                 "n_fattore_numeratore, n_fattore_denominatore) VALUES ('F', 'PZ', 'MQ', 2, 2, 1)");
+    }
+};
+
+// One answer from every cache, as text.
+std::string OgniCache(TdmBuffers& b) {
+    double n = 0, d = 0;
+    const double fattore = b.GetFattoreConversione("F", "MQ", "PZ", false, 0, 0, 0, "", "", n, d);
+    TKLBFGestoreDettaglioPrezzi* dettaglio = b.DettaglioPrezzi();
+    return b.GetCategoriaDes("FIANCO") + "|" + b.GetOBJGruppoCategoria("MAT")->ds_gruppo_categoria + "|" +
+           b.GetValoreDes("COL", "BLU") + "|" + b.GetObjStatoVariante(2)->ds_stato_variante() + "|" +
+           std::to_string(b.GetGrigliaNeutra("G1")) + "|" + std::to_string(fattore) + "|" +
+           std::to_string(b.GetDittaDaMarchio("M1", true)) + "|" + b.GetCalendarioDaDitta(1) + "|" +
+           b.GetCodCalendarioSpedizioneDaMagazzino("MAG2", false) + "|" + b.KLRicavaValutaDaListino("L1") +
+           "|" + std::to_string(b.KLNumDecimali("JPY")) + "|" +
+           std::to_string(b.GetPianoCodifica("P1")->fg_genera_solo_obbligatorie) + "|" +
+           b.ListaGrafica()->GetDaIdx(1)->ds_grafica() + "|" + dettaglio->TotaleSconti.c_dettaglio_prezzi +
+           "|" + std::to_string(b.Fesiste_politica_con_modifica_stato());
+}
+
+TEST(BuffersGuasti, AFailedLoadOfAnyCacheLeavesItUnloadedAndTheNextLookupAnswersAsAnUndisturbedOne) {
+    fixtures::FaultSweep<MondoBuffers> sweep;
+    sweep.database = [](MondoBuffers& m) { return &m.db_; };
+    sweep.afterFailure = [](MondoBuffers& m, const fixtures::FaultPoint& p) {
+        // The cache whose query failed is not taken as loaded.
+        const std::pair<const char*, bool (TdmBuffers::*)() const> caches[] = {
+            {"FROM categorie", &TdmBuffers::CategorieCaricate},
+            {"FROM tab_gruppi_categorie", &TdmBuffers::GruppiCaricati},
+            {"FROM tab_fattori_conversione", &TdmBuffers::FattoriCaricati},
+            {"FROM marchi", &TdmBuffers::MarchiCaricati},
+            {"FROM tab_magazzini", &TdmBuffers::MagazziniCaricati},
+        };
+        for (const auto& [testo, caricata] : caches) {
+            if (p.text.find(testo) != std::string::npos) {
+                EXPECT_FALSE((m.buffers_.*caricata)()) << testo;
+            }
+        }
+    };
+    const fixtures::FaultSweepResult r =
+        fixtures::SweepFaults(sweep, [](MondoBuffers& m) { return OgniCache(m.buffers_); });
+    EXPECT_GE(r.statements, 14u);
+}
+
+TEST(BuffersGuasti, AFailedReloadAfterARefreshKeepsTheObjectsHandedOutAndTheNextLookupReloads) {
+    struct Mondo : MondoBuffers {
+        Mondo() {
+            gruppo = buffers_.GetOBJGruppoCategoria("COL");
+            grafica = buffers_.ListaGrafica()->GetDaIdx(0);
+            OgniCache(buffers_);
+            db_.Exec(
+                "UPDATE tab_gruppi_categorie SET ds_gruppo_categoria = 'Tinte' WHERE c_gruppo_categoria = "
+                "'COL'");
+            db_.Exec("UPDATE tab_grafica_attiva SET ds_grafica = 'Uno bis' WHERE c_grafica = 1");
+            buffers_.RefreshAll();
+        }
+        TKLBFGruppoCategoria* gruppo = nullptr;
+        TKLBFGrafica* grafica = nullptr;
+    };
+    fixtures::FaultSweep<Mondo> sweep;
+    sweep.database = [](Mondo& m) { return &m.db_; };
+    sweep.afterFailure = [](Mondo& m, const fixtures::FaultPoint&) {
+        // The groups stay held (wrappers keep them), still flagged for the reload.
+        EXPECT_TRUE(m.buffers_.GruppiCaricati());
+        EXPECT_EQ(m.gruppo->c_gruppo_categoria, "COL");
+    };
+    fixtures::SweepFaults(sweep, [](Mondo& m) {
+        std::string risposte = OgniCache(m.buffers_);
+        EXPECT_EQ(m.buffers_.GetOBJGruppoCategoria("COL"), m.gruppo);
+        EXPECT_EQ(m.buffers_.ListaGrafica()->GetDaIdx(0), m.grafica);
+        return risposte + "|" + m.gruppo->ds_gruppo_categoria + "|" + m.grafica->ds_grafica();
+    });
 }
 
 } // namespace

@@ -6,9 +6,13 @@
 #include "platform/com/ClassFactory.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -341,6 +345,47 @@ TEST_F(Library, RegistrationWritesAndRemovesTheServerEntries) {
     EXPECT_NE(registered.find(std::filesystem::canonical(LibraryPath()).string()), std::string::npos);
     ASSERT_EQ(unregister_(), S_OK);
     EXPECT_EQ(read().find("08C5E849-1C77-41C2-94E5-9E2F8EA6DA80"), std::string::npos);
+}
+
+// The names the library's dynamic symbol table defines (what a loader can reach).
+std::vector<std::string> ExportedNames(const std::string& path) {
+    const std::string image = fixtures::ReadFile(path);
+    std::vector<std::string> names;
+    if (image.size() < sizeof(Elf64_Ehdr)) return names;
+    Elf64_Ehdr header;
+    std::memcpy(&header, image.data(), sizeof header);
+    auto section = [&](size_t i) {
+        Elf64_Shdr s;
+        std::memcpy(&s, image.data() + header.e_shoff + i * header.e_shentsize, sizeof s);
+        return s;
+    };
+    for (size_t i = 0; i < header.e_shnum; ++i) {
+        const Elf64_Shdr symbols = section(i);
+        if (symbols.sh_type != SHT_DYNSYM) continue;
+        const Elf64_Shdr strings = section(symbols.sh_link);
+        for (size_t k = 0; k < symbols.sh_size / sizeof(Elf64_Sym); ++k) {
+            Elf64_Sym sym;
+            std::memcpy(&sym, image.data() + symbols.sh_offset + k * sizeof sym, sizeof sym);
+            if (sym.st_shndx == SHN_UNDEF || ELF64_ST_BIND(sym.st_info) == STB_LOCAL) continue;
+            names.emplace_back(image.data() + strings.sh_offset + sym.st_name);
+        }
+    }
+    return names;
+}
+
+TEST(LibraryExports, OnlyCEntryPointsAreReachableFromOutside) {
+    // No C++ interface of the library (fault injection among them) can be called by a
+    // program that loads it.
+    const std::vector<std::string> names = ExportedNames(LibraryPath());
+    EXPECT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        EXPECT_NE(name.rfind("_Z", 0), 0u) << name;
+        std::string lower = name;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        EXPECT_EQ(lower.find("fault"), std::string::npos) << name;
+    }
+    EXPECT_NE(std::find(names.begin(), names.end(), "get_InstanceByName"), names.end());
 }
 
 } // namespace

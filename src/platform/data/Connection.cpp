@@ -1,6 +1,7 @@
 #include "platform/data/Connection.h"
 
 #include "platform/data/DataError.h"
+#include "platform/data/FaultInjection.h"
 #include "platform/data/odbc/OdbcBackend.h"
 #include "platform/rtl/Strings.h"
 
@@ -71,12 +72,14 @@ int64_t Connection::ExecSQL(const std::string& text) {
 ExecResult Connection::Execute(const Command& command) {
     CheckConnected();
     ++statements_;
+    faults::BeforeStatement(*this, command.text);
     return backend_->Execute(command);
 }
 
 ExecResult Connection::ExecuteProcedure(const ProcedureCall& call) {
     CheckConnected();
     ++statements_;
+    faults::BeforeStatement(*this, call.name);
     return backend_->ExecuteProcedure(call);
 }
 

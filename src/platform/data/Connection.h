@@ -12,6 +12,10 @@
 
 namespace data {
 
+// What a connection serves, where a program keeps more than one (the connection
+// manager's primary and secondary connection). Fault injection can aim at one.
+enum class ConnectionRole { Unnamed, Primary, Secondary };
+
 class Connection {
 public:
     Connection();
@@ -49,6 +53,9 @@ public:
     uint64_t StatementCount() const { return statements_; }
     void ResetStatementCount() { statements_ = 0; }
 
+    ConnectionRole Role() const { return role_; }
+    void SetRole(ConnectionRole role) { role_ = role; }
+
     // The open backend (nullptr when closed).
     Backend* GetBackend() const { return backend_.get(); }
     // Connected to SQL Server: decided by the driver's DBMS name, so an ODBC
@@ -64,6 +71,7 @@ private:
     ConnectionParams params_;
     std::unique_ptr<Backend> backend_;
     uint64_t statements_ = 0;
+    ConnectionRole role_ = ConnectionRole::Unnamed;
 };
 
 // The text with every "PWD=..." / "Password=..." value of a connect string replaced by "***".

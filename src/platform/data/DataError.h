@@ -32,4 +32,8 @@ public:
     using rtl::Exception::Exception;
 };
 
+// SQL Server's text of a deadlock victim (error 1205), as the translation of
+// database errors recognises it.
+std::string DeadlockVictimText();
+
 } // namespace data

@@ -1284,11 +1284,7 @@ private:
                    "'. The conflict occurred in database '" + db + "', table '" + target +
                    "'. The statement has been terminated.";
         }
-        if (ext == SQLITE_BUSY_SNAPSHOT)
-            return "Your transaction (process ID #" + std::to_string(getpid()) +
-                   ") was deadlocked with another process and has been chosen as the deadlock victim. Rerun "
-                   "your "
-                   "transaction.";
+        if (ext == SQLITE_BUSY_SNAPSHOT) return DeadlockVictimText();
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
             if (failedFast_) {
                 failedFast_ = false;

@@ -1,0 +1,103 @@
+#include "platform/data/FaultInjection.h"
+
+#include "platform/data/DataError.h"
+#include "platform/rtl/Strings.h"
+
+#include <mutex>
+
+namespace data {
+
+namespace faults {
+
+namespace detail {
+std::atomic<bool> armed{false};
+} // namespace detail
+
+namespace {
+
+struct State {
+    std::mutex mutex;
+    FaultPlan plan;
+    std::string upperPattern;
+    Report report;
+};
+
+State& TheState() {
+    static State state;
+    return state;
+}
+
+bool Matches(const State& s, const Connection& connection, std::string_view text) {
+    if (s.plan.role != ConnectionRole::Unnamed && connection.Role() != s.plan.role) return false;
+    return s.upperPattern.empty() || rtl::UpperCase(text).find(s.upperPattern) != std::string::npos;
+}
+
+} // namespace
+
+void Arm(FaultPlan plan) {
+    State& s = TheState();
+    std::lock_guard lock(s.mutex);
+    s.upperPattern = rtl::UpperCase(plan.pattern);
+    s.plan = std::move(plan);
+    s.report = Report{};
+    detail::armed.store(true);
+}
+
+Report Disarm() {
+    State& s = TheState();
+    std::lock_guard lock(s.mutex);
+    detail::armed.store(false);
+    Report out = std::move(s.report);
+    s.report = Report{};
+    return out;
+}
+
+Report Current() {
+    State& s = TheState();
+    std::lock_guard lock(s.mutex);
+    return s.report;
+}
+
+void Raise(FaultKind kind) {
+    switch (kind) {
+    case FaultKind::LockTimeout:
+        throw EDatabaseError("Lock request time out period exceeded.", 1222);
+    case FaultKind::Deadlock:
+        throw EDatabaseError(DeadlockVictimText(), 1205);
+    case FaultKind::LostConnection:
+        // What the ODBC backend reports for a link that broke (SQLSTATE 08S01).
+        throw EConnectionError("Connection to the database lost: Communication link failure", 10054);
+    }
+    throw EDatabaseError("Unknown fault kind");
+}
+
+void detail::Check(Connection& connection, std::string_view text) {
+    FaultKind kind;
+    {
+        State& s = TheState();
+        std::lock_guard lock(s.mutex);
+        if (!armed.load() || !Matches(s, connection, text)) return;
+        ++s.report.matched;
+        s.report.texts.emplace_back(text);
+        s.report.inTransaction.push_back(connection.InTransaction());
+        if (s.report.fired || s.plan.nth == 0 || s.report.matched != s.plan.nth) return;
+        s.report.fired = true;
+        s.report.failedStatement = std::string(text);
+        kind = s.plan.kind;
+    }
+    // What the server does to the connection before the error reaches the program.
+    if (kind == FaultKind::Deadlock && connection.InTransaction()) {
+        try {
+            connection.Rollback();
+        } catch (const std::exception&) {
+            // The transaction is gone either way; the deadlock is the error to report.
+        }
+    } else if (kind == FaultKind::LostConnection) {
+        connection.Close();
+    }
+    Raise(kind);
+}
+
+} // namespace faults
+
+} // namespace data

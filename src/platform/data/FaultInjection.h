@@ -1,0 +1,116 @@
+#pragma once
+// Fault injection for tests: makes a chosen statement fail the way the database
+// would make it fail, so a test can prove that an operation interrupted at any of
+// its statements leaves nothing half written and nothing half cached.
+//
+// Every statement of every backend passes through data::Connection (Execute and
+// ExecuteProcedure, the same calls its statement counter counts); a plan armed
+// here is checked there, before the statement reaches the backend. Unarmed, the
+// check is one relaxed atomic load. The switch is this C++ interface only: no
+// environment variable or setting turns it on, and the shipped library exports
+// none of it.
+//
+//   data::faults::Arm(data::FaultPlan::Failing(3, data::FaultKind::Deadlock));
+//   operation();                             // its 3rd statement raises
+//   data::faults::Report r = data::faults::Disarm();
+//
+// The plan is process-wide (statements of every connection and thread count);
+// tests run one operation at a time.
+#include "platform/data/Connection.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace data {
+
+// How the chosen statement fails. Each is a failure SQL Server gives, with its
+// error class, text and number:
+enum class FaultKind {
+    // Lock time-out (1222, EDatabaseError): the statement fails; an open
+    // transaction stays open, as on SQL Server.
+    LockTimeout,
+    // Deadlock victim (1205, EDatabaseError): the server rolls the open
+    // transaction of the connection back, then the statement fails.
+    Deadlock,
+    // The connection is lost (EConnectionError): the open transaction is gone
+    // and the connection is closed; later statements on it fail until it is
+    // opened again.
+    LostConnection,
+};
+
+// Which statement fails and how.
+//   FaultPlan::Failing(3, FaultKind::Deadlock).Matching("INSERT").On(ConnectionRole::Secondary)
+struct FaultPlan {
+    // The nth matching statement from now fails (1: the next one). 0 fails none:
+    // the plan only counts and records the matching statements.
+    uint64_t nth = 1;
+    FaultKind kind = FaultKind::LockTimeout;
+    // Only statements whose text (a procedure call: its name) contains this,
+    // compared without letter case; empty: every statement.
+    std::string pattern;
+    // Only statements on connections of this role; Unnamed: every connection.
+    ConnectionRole role = ConnectionRole::Unnamed;
+
+    static FaultPlan Failing(uint64_t nth, FaultKind kind = FaultKind::LockTimeout) {
+        FaultPlan plan;
+        plan.nth = nth;
+        plan.kind = kind;
+        return plan;
+    }
+    static FaultPlan Counting() { return Failing(0); }
+    FaultPlan& Matching(std::string text) {
+        pattern = std::move(text);
+        return *this;
+    }
+    FaultPlan& On(ConnectionRole r) {
+        role = r;
+        return *this;
+    }
+};
+
+namespace faults {
+
+// What happened since the plan was armed.
+struct Report {
+    uint64_t matched = 0;            // matching statements seen (the failed one included)
+    bool fired = false;              // the nth statement came and failed
+    std::string failedStatement;     // its text
+    std::vector<std::string> texts;  // text of every matching statement, in order
+    std::vector<bool> inTransaction; // whether its connection had a transaction open
+};
+
+// Arms a plan (replacing any armed one, its counts started afresh).
+void Arm(FaultPlan plan);
+// Disarms and returns what the plan saw. Harmless when nothing is armed.
+Report Disarm();
+// What the armed plan has seen so far.
+Report Current();
+
+// The error SQL Server gives for a kind of failure (what an armed plan raises).
+[[noreturn]] void Raise(FaultKind kind);
+
+// Arms for the life of the object.
+class Scoped {
+public:
+    explicit Scoped(FaultPlan plan) { Arm(std::move(plan)); }
+    ~Scoped() { Disarm(); }
+    Scoped(const Scoped&) = delete;
+    Scoped& operator=(const Scoped&) = delete;
+};
+
+namespace detail {
+extern std::atomic<bool> armed;
+void Check(Connection& connection, std::string_view text);
+} // namespace detail
+
+// Called by Connection before each statement.
+inline void BeforeStatement(Connection& connection, std::string_view text) {
+    if (detail::armed.load(std::memory_order_relaxed)) detail::Check(connection, text);
+}
+
+} // namespace faults
+
+} // namespace data
