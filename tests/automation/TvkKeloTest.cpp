@@ -417,7 +417,8 @@ class RootObjectFaults : public ::testing::TestWithParam<bool> {};
 TEST_P(RootObjectFaults, AConnectThatFailsAtAnyStatementIsCompletedByTheNextConnect) {
     const bool connected = GetParam();
     fixtures::FaultSweep<RootWorld> sweep;
-    sweep.kinds = {data::FaultKind::LockTimeout, data::FaultKind::LostConnection};
+    // A link that breaks while a connected object connects again.
+    if (connected) sweep.kinds.push_back(data::FaultKind::LostConnection);
     sweep.make = [connected] { return std::make_unique<RootWorld>(connected); };
     sweep.database = [](RootWorld& w) { return &w.db; };
     sweep.unchanged = false; // missing company parameters are written one by one (each row whole)

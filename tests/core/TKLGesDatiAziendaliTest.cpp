@@ -674,9 +674,9 @@ TEST_F(UtenteTest, ServerDateFollowsTheComputerDate) {
 
 // ------------------------------------------------------------ a failure at each statement
 
-// A company-parameter object on a fresh database; connected when asked.
+// A connected company-parameter object on a fresh database, user "*".
 struct MondoDatiAziendali {
-    explicit MondoDatiAziendali(bool connesso = false) {
+    MondoDatiAziendali() {
         db.Open(kl);
         env.set_fg_esecuzione(KLtyModalitaAPPENV::tymodBatch);
         db.Insert("tab_utenti", {{"c_utente", "*"}, {"c_gruppo_utenti", "*"}, {"c_lingua", "*"}});
@@ -691,7 +691,6 @@ struct MondoDatiAziendali {
                   {{"c_messaggio", 106852}, {"c_lingua", "EN"}, {"ds_messaggio", "USER @1?"}});
         db.Exec("INSERT INTO versioni (c_main, c_minor, c_maint, c_build) VALUES (9, 1, 1, 3)");
         KLLiberaMessaggiLingua();
-        if (!connesso) return;
         da.InizializzaOggetti(false, false, false, false, "");
         da.SetUser("*");
     }
@@ -709,7 +708,7 @@ struct MondoDatiAziendali {
                da.GetValoreAziendale("*", "*", "PRIMA SETTIMANA ANNO") + "|" + da.KLUserName() + "|" +
                da.KLGroupName() + "|" + da.AppUserLingua + "|" + env.LinguaMessaggi() + "|" +
                da.PathPdfTemporanei + "|" + da.AgenteCollegato + "|" + gruppi + "|" +
-               std::to_string(env.fg_debugging()) + "|" + KLMessaggioLingua(da.AppUserLingua, 106852, {"X"});
+               std::to_string(env.fg_debugging()) + "|" + KLMessaggio(da.AppUserLingua, 106852, {"X"});
     }
 
     fixtures::TestDatabase db;
@@ -718,23 +717,11 @@ struct MondoDatiAziendali {
     TKLGesDatiAziendali da{&kl, &env};
 };
 
-TEST(DatiAziendaliGuasti, AnInterruptedConnectIsCompletedByTheNextOne) {
-    // Missing parameters are inserted one by one, each row whole: a connect that
-    // fails keeps those already written, and the next connect ends where an
-    // undisturbed one ends.
-    fixtures::FaultSweep<MondoDatiAziendali> sweep;
-    sweep.database = [](MondoDatiAziendali& m) { return &m.db; };
-    sweep.unchanged = false;
-    const fixtures::FaultSweepResult r = fixtures::SweepFaults(sweep, [](MondoDatiAziendali& m) {
-        m.da.InizializzaOggetti(false, false, false, false, "");
-        return m.Stato();
-    });
-    EXPECT_GE(r.statements, 30u);
-}
+// The connect-time reading (InizializzaOggetti) is swept statement by statement
+// through the root object's connect (tests/automation/TvkKeloTest.cpp).
 
 TEST(DatiAziendaliGuasti, AParameterWhoseInsertFailsIsNeitherStoredNorCached) {
     fixtures::FaultSweep<MondoDatiAziendali> sweep;
-    sweep.make = [] { return std::make_unique<MondoDatiAziendali>(true); };
     sweep.database = [](MondoDatiAziendali& m) { return &m.db; };
     sweep.afterFailure = [](MondoDatiAziendali& m, const fixtures::FaultPoint&) {
         EXPECT_EQ(m.da.GetValoreAziendale("*", "PROG", "NUOVO"), "");
@@ -748,11 +735,10 @@ TEST(DatiAziendaliGuasti, AParameterWhoseInsertFailsIsNeitherStoredNorCached) {
 
 TEST(DatiAziendaliGuasti, AChangeOfUserThatFailsKeepsThePreviousUserWhole) {
     fixtures::FaultSweep<MondoDatiAziendali> sweep;
-    sweep.make = [] { return std::make_unique<MondoDatiAziendali>(true); };
     sweep.database = [](MondoDatiAziendali& m) { return &m.db; };
     std::string prima;
     {
-        MondoDatiAziendali m(true);
+        MondoDatiAziendali m;
         prima = m.Stato();
     }
     sweep.afterFailure = [&](MondoDatiAziendali& m, const fixtures::FaultPoint&) {
