@@ -1,19 +1,98 @@
-# kelo_folder_library(name folder deps...): a static library of every .cpp under folder.
-function(kelo_folder_library name folder)
+# The layers of src/ and how the build holds them apart (ARCHITECTURE.md explains the table in
+# the top-level CMakeLists.txt).
+#
+# Every layer gets its own include root under <build>/layers/<layer>/, holding only a link to its
+# own folder, spelt as under src/ ("core/KLDatabase.h", "platform/data/Query.h"). A target sees the
+# roots of the layers it links and nothing else, so a header of a layer it may not use is simply
+# not there and a wrong-way include fails to compile. Each layer's library is also linked once as
+# a shared object with --no-undefined against the layers it declares only, so a wrong-way call
+# fails to link.
+
+# Makes `link` a symbolic link to `target` (replacing what was there).
+function(kelo_make_link target link)
+  get_filename_component(parent ${link} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(IS_SYMLINK ${link} OR EXISTS ${link})
+    file(REMOVE ${link})
+  endif()
+  file(CREATE_LINK ${target} ${link} SYMBOLIC)
+endfunction()
+
+# kelo_layer(<layer> <folder> [USES <layers>...] [LIBS <libraries>...])
+#   kl_<layer>          the static library of every .cpp under <folder> (an interface library
+#                       while the folder holds no code yet)
+#   kl_<layer>_headers  the include roots of the layer and of every layer it uses
+#   kl_<layer>_tests    the include roots of the test helpers of tests/<same folder> of the layer
+#                       and of the layers it uses ("platform/rtl/ScratchFolder.h")
+function(kelo_layer layer folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "USES;LIBS")
+  set(name kl_${layer})
+  file(RELATIVE_PATH spelling ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/${folder})
+
+  set(root ${CMAKE_BINARY_DIR}/layers/src/${layer})
+  kelo_make_link(${CMAKE_SOURCE_DIR}/${folder} ${root}/${spelling})
+  add_library(${name}_headers INTERFACE)
+  target_include_directories(${name}_headers INTERFACE ${root})
+
+  set(test_root ${CMAKE_BINARY_DIR}/layers/tests/${layer})
+  file(MAKE_DIRECTORY ${test_root})
+  if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/${spelling})
+    kelo_make_link(${CMAKE_SOURCE_DIR}/tests/${spelling} ${test_root}/${spelling})
+  endif()
+  add_library(${name}_tests INTERFACE)
+  target_include_directories(${name}_tests INTERFACE ${test_root})
+
+  set(used)
+  foreach(u ${arg_USES})
+    if(NOT TARGET kl_${u})
+      message(FATAL_ERROR "Layer ${layer} uses ${u}, which is not declared before it")
+    endif()
+    target_link_libraries(${name}_headers INTERFACE kl_${u}_headers)
+    target_link_libraries(${name}_tests INTERFACE kl_${u}_tests)
+    list(APPEND used kl_${u})
+  endforeach()
+
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.c)
   if(srcs)
     add_library(${name} STATIC ${srcs})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC ${ARGN})
+    target_link_libraries(${name} PUBLIC ${name}_headers ${used} ${arg_LIBS})
+    kelo_layer_link_check(${name})
   else()
     # A folder whose code has not landed yet still takes part in the link order.
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(${name} INTERFACE ${ARGN})
+    target_link_libraries(${name} INTERFACE ${name}_headers ${used} ${arg_LIBS})
   endif()
+  set_property(GLOBAL APPEND PROPERTY KELO_LAYERS ${layer})
 endfunction()
 
-# kelo_test_suite(name folder deps...): one GoogleTest program of every .cpp under folder.
+# A shared object of the whole static library `name`, linked with --no-undefined against what
+# `name` links and nothing else: a call into a layer it does not declare leaves an undefined
+# symbol and fails the build.
+function(kelo_layer_link_check name)
+  set(empty ${CMAKE_BINARY_DIR}/layers/link_check.cpp)
+  if(NOT EXISTS ${empty})
+    file(WRITE ${empty} "// Every symbol of the layer's library must resolve from what it declares.\n")
+  endif()
+  add_library(${name}_link_check SHARED ${empty})
+  target_link_libraries(${name}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
+  target_link_options(${name}_link_check PRIVATE -Wl,--no-undefined)
+  set_target_properties(${name}_link_check PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layers)
+endfunction()
+
+# kelo_header_view(<name> <headers>...): an interface target whose include root holds only the
+# given headers of src/ (spelt as under src/), for a target that may see nothing else.
+function(kelo_header_view name)
+  set(root ${CMAKE_BINARY_DIR}/layers/src/${name})
+  foreach(h ${ARGN})
+    kelo_make_link(${CMAKE_SOURCE_DIR}/src/${h} ${root}/${h})
+  endforeach()
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE ${root})
+endfunction()
+
+# kelo_test_suite(<name> <folder> <libraries>...): one GoogleTest program of every .cpp under
+# tests/<folder>, seeing and linking only the given libraries (a layer's kl_<layer> and
+# kl_<layer>_tests, the fixtures of its level).
 function(kelo_test_suite name folder)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT srcs)
@@ -22,7 +101,9 @@ function(kelo_test_suite name folder)
   # The test environment (private folders) is compiled into every suite: as a member
   # of a static library nothing references it, so the linker would drop it.
   add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/test_environment.cpp)
-  target_link_libraries(${name} PRIVATE kl_test_fixtures ${ARGN} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    KELO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KELO_BUILD_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES ENVIRONMENT "KELO_BUILD_DIR=${CMAKE_BINARY_DIR};KELO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

@@ -6,7 +6,7 @@ set(KELO_INTERFACES_HEADER ${KELO_GENERATED_DIR}/automation/Interfaces.h)
 add_executable(kl_typelib_gen
   ${CMAKE_SOURCE_DIR}/tools/typelibgen/GenerateInterfaces.cpp
   ${CMAKE_SOURCE_DIR}/src/automation/TypeLibraryTable.cpp)
-target_include_directories(kl_typelib_gen PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(kl_typelib_gen PRIVATE kl_automation_headers)
 
 add_custom_command(OUTPUT ${KELO_INTERFACES_HEADER}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${KELO_GENERATED_DIR}/automation
@@ -17,4 +17,4 @@ add_custom_target(kl_typelib_interfaces DEPENDS ${KELO_INTERFACES_HEADER})
 
 add_dependencies(kl_automation kl_typelib_interfaces)
 target_sources(kl_automation PRIVATE ${KELO_INTERFACES_HEADER})
-target_include_directories(kl_automation PUBLIC ${KELO_GENERATED_DIR})
+target_include_directories(kl_automation_headers INTERFACE ${KELO_GENERATED_DIR})

@@ -266,9 +266,8 @@ void FnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     // Text types.
     std::string out;
-    auto d = sqlite3_value_type(v) == SQLITE_TEXT && LooksLikeCanonicalDate(Text(v))
-                 ? DateFromValue(v)
-                 : std::optional<double>();
+    std::optional<double> d;
+    if (sqlite3_value_type(v) == SQLITE_TEXT && LooksLikeCanonicalDate(Text(v))) d = DateFromValue(v);
     if (d && style != 0) {
         int y, m, day, h, mi, s, ms;
         rtl::DecodeDate(*d, y, m, day);
