@@ -256,6 +256,8 @@ int LuaSandbox::setUp(lua_State* L) {
     sandbox.cacheRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_pushboolean(L, 0); // a placeholder, so that clearing the slot later needs no allocation
     sandbox.scriptGlobalsRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pushboolean(L, 0); // the same for the last formula's function
+    sandbox.lastFunctionRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
     return 0;
 }
 
@@ -316,6 +318,13 @@ std::string LuaSandbox::describeFailure(int status) const {
 
 int LuaSandbox::runFormula(lua_State* L) {
     LuaSandbox& sandbox = of(L);
+    if (sandbox.isLastFormula()) {
+        // The formula of the previous run again (an engine evaluating one formula for
+        // many nodes or rows): its function without looking the text up.
+        lua_settop(L, 2);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, sandbox.lastFunctionRef_); // 3: compiled formula
+        return runCompiled(L);
+    }
     lua_rawgeti(L, LUA_REGISTRYINDEX, sandbox.cacheRef_);         // 1: cache
     lua_pushlstring(L, sandbox.formula_, sandbox.formulaLength_); // 2: formula text
     lua_pushvalue(L, 2);
@@ -334,11 +343,34 @@ int LuaSandbox::runFormula(lua_State* L) {
         lua_rawset(L, 1);
         ++sandbox.cacheEntries_;
     }
+    lua_pushvalue(L, 3);
+    lua_rawseti(L, LUA_REGISTRYINDEX, sandbox.lastFunctionRef_);
+    sandbox.rememberLastFormula();
+    return runCompiled(L);
+}
+
+bool LuaSandbox::isLastFormula() const {
+    return hasLastFormula_ && lastFormula_.size() == formulaLength_ &&
+           std::memcmp(lastFormula_.data(), formula_, formulaLength_) == 0;
+}
+
+void LuaSandbox::rememberLastFormula() noexcept {
+    try {
+        lastFormula_.assign(formula_, formulaLength_);
+        hasLastFormula_ = true;
+    } catch (...) {
+        hasLastFormula_ = false;
+    }
+}
+
+// Runs the compiled formula at stack index 3 and stores its result.
+int LuaSandbox::runCompiled(lua_State* L) {
+    LuaSandbox& sandbox = of(L);
     // A script may assign _ENV; the environment is therefore set again on every run.
     lua_rawgeti(L, LUA_REGISTRYINDEX, sandbox.environmentRef_);
     lua_setupvalue(L, 3, 1);
-    lua_newtable(L);
-    lua_rawseti(L, LUA_REGISTRYINDEX, sandbox.scriptGlobalsRef_);
+    // The script's own globals are made when the script first defines one (most formulas
+    // define none); the slot holds the placeholder false until then.
 
     sandbox.phase_ = Phase::Running;
     lua_sethook(L, &LuaSandbox::countHook, LUA_MASKCOUNT, kHookInterval);
@@ -388,7 +420,7 @@ int LuaSandbox::storeResult(lua_State* L) {
     default:
         return luaL_error(L, "the formula gave a %s, not a number or a text", luaL_typename(L, -1));
     }
-    if (!stored) return luaL_error(L, "not enough memory to store the result");
+    if (!stored) return luaL_error(L, "the result cannot be stored: the set is full or memory ran out");
     return 0;
 }
 
@@ -441,7 +473,9 @@ void LuaSandbox::writeVariable(lua_State* L, int nameIndex, int valueIndex) {
         break;
     }
     }
-    if (!stored) luaL_error(L, "not enough memory to store variable '%s'", name);
+    if (!stored)
+        luaL_error(L, "variable '%s' cannot be stored: the set is full (%d variables) or memory ran out",
+                   name, static_cast<int>(VariableSet::kVariableLimit));
 }
 
 // __index of the environment: (environment, key).
@@ -463,26 +497,39 @@ int LuaSandbox::environmentIndex(lua_State* L) {
     return 1;
 }
 
+// Makes the script's own globals of this run: a new table, stored in the registry and put
+// at stack index 4 in place of the placeholder.
+void LuaSandbox::makeScriptGlobals(lua_State* L) {
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, LUA_REGISTRYINDEX, of(L).scriptGlobalsRef_);
+    lua_replace(L, 4);
+}
+
 // __newindex of the environment: (environment, key, value).
 int LuaSandbox::environmentNewIndex(lua_State* L) {
     lua_settop(L, 3);
     LuaSandbox& sandbox = of(L);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, sandbox.scriptGlobalsRef_); // 4: the script's own globals
-    lua_rawgeti(L, LUA_REGISTRYINDEX, sandbox.librariesRef_);     // 5
+    // 4: the script's own globals (false until the run makes one)
+    const bool ownGlobals = lua_rawgeti(L, LUA_REGISTRYINDEX, sandbox.scriptGlobalsRef_) == LUA_TTABLE;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, sandbox.librariesRef_); // 5
     lua_pushvalue(L, 2);
     bool standardName = lua_rawget(L, 5) != LUA_TNIL;
     lua_pop(L, 2);
     int valueType = lua_type(L, 3);
     if (lua_type(L, 2) != LUA_TSTRING || standardName) {
+        if (!ownGlobals) makeScriptGlobals(L);
         lua_pushvalue(L, 2);
         lua_pushvalue(L, 3);
         lua_rawset(L, 4);
         return 0;
     }
     if (valueType == LUA_TNUMBER || valueType == LUA_TSTRING || valueType == LUA_TBOOLEAN) {
-        lua_pushvalue(L, 2);
-        lua_pushnil(L);
-        lua_rawset(L, 4);
+        if (ownGlobals) {
+            lua_pushvalue(L, 2);
+            lua_pushnil(L);
+            lua_rawset(L, 4);
+        }
         writeVariable(L, 2, 3);
         return 0;
     }
@@ -490,14 +537,18 @@ int LuaSandbox::environmentNewIndex(lua_State* L) {
     const char* name = lua_tolstring(L, 2, &length);
     bool isVariable = sandbox.set_->find(std::string_view(name, length)) != nullptr;
     if (valueType == LUA_TNIL) {
-        lua_pushvalue(L, 2);
-        bool ownGlobal = lua_rawget(L, 4) != LUA_TNIL;
-        lua_pop(L, 1);
+        bool ownGlobal = false;
+        if (ownGlobals) {
+            lua_pushvalue(L, 2);
+            ownGlobal = lua_rawget(L, 4) != LUA_TNIL;
+            lua_pop(L, 1);
+        }
         if (!ownGlobal && isVariable)
             return luaL_error(L, "variable '%s' cannot be removed (assign it a number or a text)", name);
     } else if (isVariable) {
         return luaL_error(L, "variable '%s' takes numbers and texts, not a %s", name, luaL_typename(L, 3));
     }
+    if (!ownGlobals) makeScriptGlobals(L);
     lua_pushvalue(L, 2);
     lua_pushvalue(L, 3);
     lua_rawset(L, 4);

@@ -75,6 +75,9 @@ private:
     // errors only where no C++ object needs destroying).
     static int setUp(lua_State* L);
     static int runFormula(lua_State* L);
+    static int runCompiled(lua_State* L);
+    bool isLastFormula() const;
+    void rememberLastFormula() noexcept;
     static int compile(lua_State* L);
     static int storeResult(lua_State* L);
     static int environmentIndex(lua_State* L);
@@ -91,6 +94,7 @@ private:
     static bool pushVariable(lua_State* L, int nameIndex);
     static void writeVariable(lua_State* L, int nameIndex, int valueIndex);
     static bool pushScriptGlobal(lua_State* L, int keyIndex);
+    static void makeScriptGlobals(lua_State* L);
 
     lua_State* L_ = nullptr;
     Memory memory_;
@@ -99,6 +103,9 @@ private:
     int scriptGlobalsRef_ = 0; // the script's own globals of the current run (nil between runs)
     int cacheRef_ = 0;         // formula text -> compiled function
     int cacheEntries_ = 0;
+    int lastFunctionRef_ = 0; // the compiled function of lastFormula_
+    std::string lastFormula_; // the text of the last formula compiled or found in the cache
+    bool hasLastFormula_ = false;
 
     // The current run.
     VariableSet* set_ = nullptr;

@@ -2,10 +2,19 @@
 
 #include <charconv>
 #include <limits>
+#include <stdexcept>
 
 namespace interpreter {
 
 namespace {
+
+// Names are short: compared in place rather than through a library call.
+bool sameName(const std::string& a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < b.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
 
 // The shortest of the usual forms: 15 significant digits, general notation, "." as the
 // decimal separator whatever the process locale.
@@ -77,6 +86,19 @@ void Variable::setText(std::string_view value) {
     number_ = 0.0;
 }
 
+void Variable::reset(std::string_view name, std::size_t hash) {
+    name_.assign(name.data(), name.size());
+    hash_ = hash;
+    resetValue();
+}
+
+void Variable::resetValue() {
+    // The text keeps its room for the next text this object holds.
+    isText_ = false;
+    number_ = 0.0;
+    textCurrent_ = false;
+}
+
 HRESULT VariableSet::QueryInterface(REFIID riid, void** object) {
     if (!object) return E_POINTER;
     if (riid == IID_IUnknown) {
@@ -111,11 +133,11 @@ VariableSet* VariableSet::From(IVariabili* variables) {
 }
 
 std::int32_t VariableSet::GetNumeroVariabili() {
-    return static_cast<std::int32_t>(variables_.size());
+    return static_cast<std::int32_t>(count_);
 }
 
 VariabileInterprete* VariableSet::GetVariabile(std::int32_t indice) {
-    if (indice < 0 || static_cast<std::size_t>(indice) >= variables_.size()) return nullptr;
+    if (indice < 0 || static_cast<std::size_t>(indice) >= count_) return nullptr;
     return variables_[static_cast<std::size_t>(indice)].get();
 }
 
@@ -138,23 +160,88 @@ void VariableSet::ImpostaStringa(const char* nome, const char* valore) {
 }
 
 void VariableSet::SvuotaVariabili() {
-    index_.clear();
-    variables_.clear();
+    if (count_ > 0) previousCount_ = count_; // an empty set keeps the names of its last fill
+    repeating_ = true;
+    count_ = 0;
+    if (variables_.size() > kKeptOnEmpty) {
+        previousCount_ = 0;
+        // An unusually large fill: give its room back instead of keeping it for good.
+        variables_.resize(kKeptOnEmpty);
+        variables_.shrink_to_fit();
+        std::vector<Slot>().swap(slots_);
+        generation_ = 1;
+        return;
+    }
+    if (++generation_ == 0) {
+        // After 2^32 emptyings the generations start again from a clean table.
+        for (Slot& slot : slots_)
+            slot.generation = 0;
+        generation_ = 1;
+    }
 }
 
 Variable* VariableSet::find(std::string_view name) const {
-    auto it = index_.find(name);
-    return it == index_.end() ? nullptr : variables_[it->second].get();
+    return find(name, hashOf(name));
+}
+
+Variable* VariableSet::find(std::string_view name, std::size_t hash) const {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.generation != generation_) return nullptr;
+        if (slot.hash == hash) {
+            Variable* variable = variables_[slot.index].get();
+            if (sameName(variable->name(), name)) return variable;
+        }
+    }
+}
+
+// Doubles the index (256 slots at first) and enters the set's variables again.
+void VariableSet::growIndex() {
+    std::vector<Slot> grown(slots_.empty() ? 256 : 2 * slots_.size());
+    const std::size_t mask = grown.size() - 1;
+    for (const Slot& slot : slots_) {
+        if (slot.generation != generation_) continue;
+        std::size_t i = slot.hash & mask;
+        while (grown[i].generation == generation_)
+            i = (i + 1) & mask;
+        grown[i] = slot;
+    }
+    slots_.swap(grown);
+}
+
+void VariableSet::addToIndex(std::size_t hash, std::size_t index) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].generation == generation_)
+        i = (i + 1) & mask;
+    slots_[i] = Slot{hash, static_cast<std::uint32_t>(index), generation_};
 }
 
 Variable& VariableSet::findOrCreate(std::string_view name) {
-    if (Variable* existing = find(name)) return *existing;
-    auto variable = std::make_unique<Variable>(std::string(name));
-    if (variables_.size() == variables_.capacity())
-        variables_.reserve(variables_.empty() ? 128 : 2 * variables_.size());
-    index_.emplace(variable->name(), variables_.size());
-    variables_.push_back(std::move(variable)); // cannot throw after the reserve
-    return *variables_.back();
+    // Everything that may throw comes before the variable joins the set.
+    if (repeating_ && count_ < previousCount_) {
+        Variable& again = *variables_[count_];
+        if (sameName(again.name(), name)) {
+            if (2 * (count_ + 1) > slots_.size()) growIndex();
+            again.resetValue();
+            addToIndex(again.hash(), count_);
+            ++count_;
+            return again;
+        }
+    }
+    repeating_ = false;
+    const std::size_t hash = hashOf(name);
+    if (Variable* existing = find(name, hash)) return *existing;
+    if (count_ >= kVariableLimit) throw std::length_error("the variable set is full");
+    if (2 * (count_ + 1) > slots_.size()) growIndex();
+    if (count_ == variables_.size()) variables_.push_back(std::make_unique<Variable>());
+    Variable& variable = *variables_[count_];
+    variable.reset(name, hash);
+    addToIndex(hash, count_);
+    ++count_;
+    return variable;
 }
 
 void VariableSet::setNumber(std::string_view name, double value) {

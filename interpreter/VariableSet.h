@@ -2,6 +2,13 @@
 // The variable set of the interpreter (IVariabili): named number and text variables kept
 // in creation order, found by name through a hash index. Names are case-sensitive and may
 // be any text.
+//
+// The library empties and refills a set before most evaluations, with mostly the same
+// names in the same order. Emptying therefore keeps the variable objects (and the room
+// their names and texts took) and the index table for the next fill: a refill with names
+// of the usual length allocates nothing, and while a refill repeats the names of the
+// previous fill in order, each name is taken over with its hash without being looked up.
+// What an unusually large fill left behind is given back when the set is emptied.
 #include "platform/com/Interprete.h"
 
 #include <atomic>
@@ -10,7 +17,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace interpreter {
@@ -26,7 +32,7 @@ inline constexpr IID IID_VariableSetImplementation = {
 // around it allowed, read as a decimal number with "."; 0 when it is not one).
 class Variable final : public VariabileInterprete {
 public:
-    explicit Variable(std::string name) : name_(std::move(name)) {}
+    Variable() = default;
 
     HRESULT QueryInterface(REFIID riid, void** object) override;
     ULONG AddRef() override { return 1; }
@@ -49,9 +55,16 @@ public:
     const std::string& text() const { return text_; }
     void setNumber(double value);
     void setText(std::string_view value);
+    // Makes this object the new number variable name = 0 (reusing it from an emptied set),
+    // with hash the hash of the name. May throw std::bad_alloc, leaving the object unnamed.
+    void reset(std::string_view name, std::size_t hash);
+    // The same keeping the name (and its hash).
+    void resetValue();
+    std::size_t hash() const { return hash_; }
 
 private:
     std::string name_;
+    std::size_t hash_ = 0;
     bool isText_ = false;
     double number_ = 0.0;
     std::string text_; // the text value, or the cached text form of the number
@@ -79,21 +92,49 @@ public:
     static VariableSet* From(IVariabili* variables);
 
     // Lookup and writes used by the evaluator. find does not allocate; the writes create
-    // the variable at the end when the name is new and may throw std::bad_alloc.
+    // the variable at the end when the name is new and may throw std::bad_alloc, leaving
+    // the set as it was. A set holds at most kVariableLimit variables: creating one more
+    // throws std::length_error.
     Variable* find(std::string_view name) const;
     void setNumber(std::string_view name, double value);
     void setText(std::string_view name, std::string_view value);
 
+    // Most variables a set holds (a runaway formula creating names in a loop stops there).
+    static constexpr std::size_t kVariableLimit = 100'000;
+    // Variable objects an emptied set keeps for its next fill; more are freed.
+    static constexpr std::size_t kKeptOnEmpty = 4096;
+
 private:
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    // A slot of the open-addressing index: the variable at index when generation is the
+    // set's current one, else empty. Emptying the set moves to the next generation, which
+    // empties every slot at once.
+    struct Slot {
+        std::size_t hash = 0;
+        std::uint32_t index = 0;
+        std::uint32_t generation = 0;
     };
+    // FNV-1a, its high bits folded into the low ones the index uses.
+    static std::size_t hashOf(std::string_view name) {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (unsigned char c : name)
+            hash = (hash ^ c) * 1099511628211ull;
+        return static_cast<std::size_t>(hash ^ (hash >> 29));
+    }
+    Variable* find(std::string_view name, std::size_t hash) const;
     Variable& findOrCreate(std::string_view name);
+    void growIndex();
+    void addToIndex(std::size_t hash, std::size_t index);
 
     std::atomic<ULONG> references_{0};
-    std::vector<std::unique_ptr<Variable>> variables_;
-    std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> index_;
+    std::vector<std::unique_ptr<Variable>> variables_; // [0, count_) are the set's variables
+    std::size_t count_ = 0;
+    // The previous fill: its variables were [0, previousCount_) and hold its names, all
+    // different. While the current fill repeats them in order (repeating_), the name at
+    // position count_ of the previous fill cannot be in the set yet.
+    std::size_t previousCount_ = 0;
+    bool repeating_ = true;
+    std::vector<Slot> slots_; // a power of two in size, at most half full
+    std::uint32_t generation_ = 1;
 };
 
 } // namespace interpreter

@@ -161,6 +161,31 @@ TEST_F(EvaluatorTest, TheSameFormulaRunsAgainstEachSetItIsGiven) {
     }
 }
 
+TEST_F(EvaluatorTest, AFormulaRunAgainStartsAfresh) {
+    // The same text several times in a row, as an engine evaluates one formula for many
+    // rows: the script's own globals of one run are gone in the next.
+    const char* script = "if helper then ret = -1 else function helper() return 7 end ret = helper() end";
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(evaluate(script), 0) << errorText();
+        EXPECT_EQ(result().number, 7.0) << round;
+    }
+    for (int round = 0; round < 2; ++round)
+        ASSERT_EQ(evaluate("_ENV = nil"), 0) << errorText();
+    const struct {
+        const char* formula;
+        double result; // NaN: the formula fails
+    } sequence[] = {{"B1*2", 25.0}, {"B1*2", 25.0}, {"B1 +", std::nan("")}, {"B1*2", 25.0},
+                    {"B1*3", 37.5}, {"B1*2", 25.0}, {"B1*3", 37.5},         {"B1*3", 37.5}};
+    for (const auto& c : sequence) {
+        if (std::isnan(c.result)) {
+            EXPECT_LT(evaluate(c.formula), 0) << c.formula;
+            continue;
+        }
+        ASSERT_EQ(evaluate(c.formula), 0) << c.formula << ": " << errorText();
+        EXPECT_EQ(result().number, c.result) << c.formula;
+    }
+}
+
 TEST_F(EvaluatorTest, ManyDifferentFormulasStayCorrect) {
     for (int i = 0; i < 1200; ++i) {
         std::string formula = "B1 + " + std::to_string(i);

@@ -119,5 +119,64 @@ TEST_F(VariableSetTest, AnyTextIsAName) {
     EXPECT_EQ(set_->GetNumeroVariabili(), static_cast<std::int32_t>(names.size()));
 }
 
+TEST_F(VariableSetTest, ARefillFindsOnlyTheNamesOfTheNewFill) {
+    // Emptied sets keep their variable objects for the next fill: what a refill finds
+    // must be exactly what it wrote, whatever the earlier fills held.
+    for (int round = 0; round < 3; ++round) {
+        set_->SvuotaVariabili();
+        set_->ImpostaDouble("ret", 0.0);
+        const int count = round == 1 ? 5 : 300; // fewer, then more names than before
+        const std::string prefix = round == 2 ? "C" : "B";
+        for (int i = 0; i < count; ++i) {
+            const std::string name = prefix + std::to_string(i);
+            if (i % 2)
+                set_->ImpostaDouble(name.c_str(), round * 1000.0 + i);
+            else
+                set_->ImpostaStringa(name.c_str(), (std::to_string(round) + "/" + std::to_string(i)).c_str());
+        }
+        set_->ImpostaDouble((prefix + "3").c_str(), -1.0); // overwritten in place, not added
+        ASSERT_EQ(set_->GetNumeroVariabili(), count + 1) << round;
+        EXPECT_EQ(at(0).name, "ret");
+        EXPECT_EQ(at(0).number, 0.0);
+        for (int i = 0; i < count; ++i) {
+            const VariableValue value = at(i + 1);
+            const std::string name = prefix + std::to_string(i);
+            ASSERT_EQ(value.name, name) << round;
+            if (i == 3) {
+                EXPECT_EQ(value.number, -1.0);
+            } else if (i % 2) {
+                EXPECT_EQ(value.type, kTipoVariabileNumero) << name;
+                EXPECT_EQ(value.number, round * 1000.0 + i) << name;
+            } else {
+                EXPECT_EQ(value.type, kTipoVariabileTesto) << name;
+                EXPECT_EQ(value.text, std::to_string(round) + "/" + std::to_string(i)) << name;
+            }
+        }
+        EXPECT_EQ(set_->GetVariabile(count + 1), nullptr);
+    }
+    // The names of the first fill are gone: writing one creates it again at the end.
+    set_->ImpostaDouble("B10", 1.0);
+    EXPECT_EQ(set_->GetNumeroVariabili(), 302);
+    EXPECT_EQ(at(301).name, "B10");
+}
+
+TEST_F(VariableSetTest, HoldsAtMostTheLimitAndRecoversAfterEmptying) {
+    const std::int32_t limit = 100000; // the most variables a set of this interpreter holds
+    for (std::int32_t i = 0; i <= limit; ++i)
+        set_->ImpostaDouble(("x" + std::to_string(i)).c_str(), i);
+    ASSERT_EQ(set_->GetNumeroVariabili(), limit);
+    set_->ImpostaDouble("x7", -7.0); // existing names are still written
+    EXPECT_EQ(at(7).number, -7.0);
+    EXPECT_EQ(at(limit - 1).name, "x" + std::to_string(limit - 1));
+
+    set_->SvuotaVariabili();
+    EXPECT_EQ(set_->GetNumeroVariabili(), 0);
+    set_->ImpostaStringa("ret", "a");
+    set_->ImpostaDouble("x7", 3.0);
+    ASSERT_EQ(set_->GetNumeroVariabili(), 2);
+    EXPECT_EQ(at(1).name, "x7");
+    EXPECT_EQ(at(1).number, 3.0);
+}
+
 } // namespace
 } // namespace interpreter_test
