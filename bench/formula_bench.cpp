@@ -1,0 +1,275 @@
+// Cost of one formula evaluation through the formula context (TKLFormula) the way the
+// dressing, bill-of-materials and pricing engines evaluate: empty the context, set the
+// inputs, evaluate a short formula, read "ret". The same work done on a bare Lua 5.4 state
+// (one global table, the formula compiled once) is measured in the same run, and the ratios are printed at
+// the end. The split benchmarks time the two halves apart: emptying and setting the variables, and evaluating
+// with reading "ret".
+//
+// Goal: the whole cycle with 100 variables in at most 2 µs (Release build).
+#include "Ratios.h"
+
+#include "catalogue/TKLFormula.h"
+#include "core/CacheTestSupport.h"
+
+#include <benchmark/benchmark.h>
+#include <lua.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kVariables = 100;
+constexpr const char* kFormula = "B1 * 2 + B50 / 4 - B100";
+// The same on the bill-of-materials inputs, where B50 is a text (a unit of measure).
+constexpr const char* kBomFormula = "B1 * 2 + B49 / 4 - B100";
+constexpr int kRepetitions = 5;
+
+std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (int i = 1; i <= kVariables; ++i)
+        names.push_back("B" + std::to_string(i));
+    return names;
+}
+
+double Value(int i) {
+    return 10.0 + 0.5 * i;
+}
+
+void Fill(TKLFormula& f, const std::vector<std::string>& names) {
+    f.PulisciContesto();
+    for (int i = 0; i < kVariables; ++i)
+        f.SetVarDouble(names[i], Value(i));
+}
+
+// The named setters of every formula kind, in the order of their table, whose first 102
+// are the inputs of a bill-of-materials link formula, B1 .. B102.
+struct NamedSetter {
+    const char* name;
+    void (TKLFormula::*number)(const rtl::Variant&);
+    void (TKLFormula::*text)(const std::string&);
+};
+#define KL_NUMERO(Setter, Nome) {Nome, &TKLFormula::Setter, nullptr},
+#define KL_TESTO(Setter, Nome) {Nome, nullptr, &TKLFormula::Setter},
+const NamedSetter kNamedSetters[] = {KL_FORMULA_VARIABILI(KL_NUMERO, KL_TESTO, KL_TESTO)};
+#undef KL_NUMERO
+#undef KL_TESTO
+constexpr int kBomInputs = 102;
+
+// The inputs of a bill-of-materials link formula through their named setters, as the
+// explosion sets them for a node: 86 numbers Value(0), Value(1), ... and 16 texts.
+void FillBomLink(TKLFormula& f) {
+    f.PulisciContesto();
+    int i = 0;
+    for (int b = 0; b < kBomInputs; ++b) {
+        const NamedSetter& setter = kNamedSetters[b];
+        if (setter.number)
+            (f.*setter.number)(rtl::Variant(Value(i++)));
+        else
+            (f.*setter.text)("MM");
+    }
+}
+
+// Both sides must compute the same result before they are timed.
+bool Checked(benchmark::State& state, double result, double expected) {
+    if (result == expected) return true;
+    state.SkipWithError("the formula gives a wrong result");
+    return false;
+}
+
+double Evaluated(benchmark::State& state, TKLFormula& f, const char* formula) {
+    try {
+        return f.ValutaFormula(formula);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return std::nan("");
+    }
+}
+
+// The value FillBomLink gives the number input named name (NaN for a text or no input).
+double BomValue(const std::string& name) {
+    int i = 0;
+    for (int b = 0; b < kBomInputs; ++b) {
+        const NamedSetter& setter = kNamedSetters[b];
+        if (name == setter.name) return setter.number ? Value(i) : std::nan("");
+        if (setter.number) ++i;
+    }
+    return std::nan("");
+}
+
+const double kExpected = Value(0) * 2 + Value(49) / 4 - Value(99);
+const double kBomExpected = BomValue("B1") * 2 + BomValue("B49") / 4 - BomValue("B100");
+
+// ---------------------------------------------------------------- through TKLFormula
+
+void BM_Formula_Cycle100(benchmark::State& state) {
+    cachetest::CacheWorld m;
+    TKLFormula f(m.Manager());
+    const std::vector<std::string> names = Names();
+    Fill(f, names);
+    if (!Checked(state, Evaluated(state, f, kFormula), kExpected)) return;
+    for (auto _ : state) {
+        Fill(f, names);
+        benchmark::DoNotOptimize(f.ValutaFormula(kFormula));
+    }
+}
+
+void BM_Formula_Fill100(benchmark::State& state) {
+    cachetest::CacheWorld m;
+    TKLFormula f(m.Manager());
+    const std::vector<std::string> names = Names();
+    for (auto _ : state) {
+        Fill(f, names);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_Formula_Evaluate(benchmark::State& state) {
+    cachetest::CacheWorld m;
+    TKLFormula f(m.Manager());
+    Fill(f, Names());
+    if (!Checked(state, Evaluated(state, f, kFormula), kExpected)) return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.ValutaFormula(kFormula));
+}
+
+void BM_Formula_CycleBomLink(benchmark::State& state) {
+    cachetest::CacheWorld m;
+    TKLFormula f(m.Manager());
+    FillBomLink(f);
+    if (!Checked(state, Evaluated(state, f, kBomFormula), kBomExpected)) return;
+    for (auto _ : state) {
+        FillBomLink(f);
+        benchmark::DoNotOptimize(f.ValutaFormula(kBomFormula));
+    }
+}
+
+// ---------------------------------------------------------------- bare Lua
+
+// A Lua state with the formula compiled once and one global table it runs in. The bare
+// host refills the same names, so it keeps the table and overwrites the values: the least
+// work any host can do for one evaluation.
+class BareLua {
+public:
+    explicit BareLua(const char* formula = kFormula) : L_(luaL_newstate()) {
+        luaL_openlibs(L_);
+        const std::string chunk = std::string("return ") + formula;
+        luaL_loadstring(L_, chunk.c_str());
+        formula_ = luaL_ref(L_, LUA_REGISTRYINDEX);
+        lua_createtable(L_, 0, 128);
+    }
+    ~BareLua() { lua_close(L_); }
+    BareLua(const BareLua&) = delete;
+    BareLua& operator=(const BareLua&) = delete;
+
+    // Emptying: "ret" = 0 (the other names are all written again).
+    void Clear() {
+        lua_pushnumber(L_, 0.0);
+        lua_setfield(L_, 1, "ret");
+    }
+    void SetNumber(const char* name, double value) {
+        lua_pushnumber(L_, value);
+        lua_setfield(L_, 1, name);
+    }
+    void SetText(const char* name, const char* value) {
+        lua_pushstring(L_, value);
+        lua_setfield(L_, 1, name);
+    }
+    // Runs the formula in the table, stores its value in "ret" and reads "ret" back
+    // (NaN when the formula fails).
+    double Evaluate() {
+        lua_rawgeti(L_, LUA_REGISTRYINDEX, formula_);
+        lua_pushvalue(L_, 1);
+        lua_setupvalue(L_, -2, 1);
+        if (lua_pcall(L_, 0, 1, 0) != LUA_OK) {
+            lua_pop(L_, 1);
+            return std::nan("");
+        }
+        lua_setfield(L_, 1, "ret");
+        lua_getfield(L_, 1, "ret");
+        const double result = lua_tonumber(L_, -1);
+        lua_pop(L_, 1);
+        return result;
+    }
+
+private:
+    lua_State* L_;
+    int formula_ = LUA_NOREF;
+};
+
+void FillLua(BareLua& lua, const std::vector<std::string>& names) {
+    lua.Clear();
+    for (int i = 0; i < kVariables; ++i)
+        lua.SetNumber(names[i].c_str(), Value(i));
+}
+
+void BM_Lua_Cycle100(benchmark::State& state) {
+    BareLua lua;
+    const std::vector<std::string> names = Names();
+    FillLua(lua, names);
+    if (!Checked(state, lua.Evaluate(), kExpected)) return;
+    for (auto _ : state) {
+        FillLua(lua, names);
+        benchmark::DoNotOptimize(lua.Evaluate());
+    }
+}
+
+void BM_Lua_Fill100(benchmark::State& state) {
+    BareLua lua;
+    const std::vector<std::string> names = Names();
+    for (auto _ : state) {
+        FillLua(lua, names);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_Lua_Evaluate(benchmark::State& state) {
+    BareLua lua;
+    FillLua(lua, Names());
+    if (!Checked(state, lua.Evaluate(), kExpected)) return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lua.Evaluate());
+}
+
+void BM_Lua_CycleBomLink(benchmark::State& state) {
+    BareLua lua(kBomFormula);
+    auto fill = [&] {
+        lua.Clear();
+        int i = 0;
+        for (int b = 0; b < kBomInputs; ++b) {
+            const NamedSetter& setter = kNamedSetters[b];
+            if (setter.number)
+                lua.SetNumber(setter.name, Value(i++));
+            else
+                lua.SetText(setter.name, "MM");
+        }
+    };
+    fill();
+    if (!Checked(state, lua.Evaluate(), kBomExpected)) return;
+    for (auto _ : state) {
+        fill();
+        benchmark::DoNotOptimize(lua.Evaluate());
+    }
+}
+
+BENCHMARK(BM_Formula_Cycle100)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Lua_Cycle100)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Formula_Fill100)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Lua_Fill100)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Formula_Evaluate)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Lua_Evaluate)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Formula_CycleBomLink)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Lua_CycleBomLink)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunWithRatios(argc, argv,
+                                {{"BM_Formula_Cycle100", "BM_Lua_Cycle100"},
+                                 {"BM_Formula_Fill100", "BM_Lua_Fill100"},
+                                 {"BM_Formula_Evaluate", "BM_Lua_Evaluate"},
+                                 {"BM_Formula_CycleBomLink", "BM_Lua_CycleBomLink"}});
+}
