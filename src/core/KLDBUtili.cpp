@@ -1,15 +1,11 @@
 // Exchange rates, currency decimals and the group and language of a user.
 #include "core/KLDBUtili.h"
 
-#include "core/KLAPPENV.h"
 #include "core/KLDatabase.h"
 #include "core/KLExcW9.h"
 #include "core/KLMessaggio.h"
-#include "core/TKLGesDatiAziendali.h"
 #include "core/TQueryW9.h"
 #include "platform/data/SqlCatalog.h"
-#include "platform/rtl/Clock.h"
-#include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 
 namespace {
@@ -120,21 +116,17 @@ bool KLCambioValuta(KLDatabase& PConnection, rtl::TDateTime PData, int PTipoData
     return true;
 }
 
-double KLCambioValutaEuro(KLDatabase& PConnection, TKLGesDatiAziendali& PDatiAziendali,
-                          KLAPPENV* PKLGesAPPENV, rtl::TDateTime PData, int PTipoData,
-                          const std::string& PValuta, const std::string& PValutaEuro,
-                          const std::string& PValutaRiferimento, int& PDecimali, double& PCambioRiferimento,
-                          bool& PTrovato) {
-    // Texts raised here are in the language of the environment's user.
-    KLAPPENV* env = PKLGesAPPENV != nullptr ? PKLGesAPPENV : PDatiAziendali.KLGesAPPENV();
-    const std::string lingua = env != nullptr ? env->LinguaMessaggi() : KLLinguaCompilata;
-    const bool inverso =
-        rtl::StrToInt(PDatiAziendali.GetSetValoreAziendale(
-            "*", "*", "RICERCA CAMBIO INVERSO", "0", "0=NO; 1=SI; USATO IN REPERIMENTO DEI CAMBI")) == 1;
+double EuroPivotRate(KLDatabase& PConnection, const EuroRateSettings& settings, rtl::TDateTime PData,
+                     int PTipoData, const std::string& PValuta, const std::string& PValutaEuro,
+                     const std::string& PValutaRiferimento, int& PDecimali, double& PCambioRiferimento,
+                     bool& PTrovato) {
+    KLAPPENV* const PKLGesAPPENV = settings.raisingEnvironment;
+    const std::string& lingua = settings.language;
+    const bool inverso = settings.inverseSearch;
 
     if (StessaValuta(PValuta, PValutaRiferimento)) {
         PCambioRiferimento = 1;
-        PDecimali = PDatiAziendali.DecimaliRif;
+        PDecimali = settings.referenceDecimals;
         PTrovato = true;
         return 1;
     }
@@ -280,14 +272,6 @@ double KLCambioValutaEuro(KLDatabase& PConnection, TKLGesDatiAziendali& PDatiAzi
     if (PCambioValuta == 0) PCambioValuta = 1;
     if (PCambioRiferimento == 0) PCambioRiferimento = 1;
     return PCambioValuta;
-}
-
-double KLCambioValutaOdierno(KLDatabase& PConnection, TKLGesDatiAziendali& PDatiAziendali,
-                             KLAPPENV* PKLGesAPPENV, const std::string& PValuta,
-                             const std::string& PValutaEuro, const std::string& PValutaRiferimento,
-                             int& PDecimali, double& PCambioRiferimento, bool& PTrovato) {
-    return KLCambioValutaEuro(PConnection, PDatiAziendali, PKLGesAPPENV, rtl::Today(), 0, PValuta,
-                              PValutaEuro, PValutaRiferimento, PDecimali, PCambioRiferimento, PTrovato);
 }
 
 void KLLinguaGruppoUtente(KLDatabase& PConnection, const std::string& Utente, std::string& Gruppo,

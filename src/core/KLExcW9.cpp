@@ -4,89 +4,11 @@
 #include "core/KLDatabase.h"
 #include "core/KLMessaggio.h"
 #include "core/TQueryW9.h"
+#include "platform/data/ConstraintCatalog.h"
 #include "platform/data/DataError.h"
-#include "platform/data/SqlCatalog.h"
-#include "platform/data/sqlite/Dialect.h"
 #include "platform/rtl/Strings.h"
 
 namespace {
-
-// SQL Server's catalogue queries. The embedded engine answers them through
-// per-statement overrides that read its own catalogue (below).
-const char* const QueryColonnePK = KL_SQL_SERVER(
-    "SELECT  PK_table=O1.name,  PK_field=CONVERT(sysname, C.name) FROM  sysindexes I,  syscolumns C,  "
-    "sysobjects O1,  sysobjects O2 WHERE O2.name= :name   AND O1.id=O2.parent_obj   AND O1.id=C.id   "
-    "AND O1.id=I.id   AND (I.status & 0x800)=0x800   AND (C.name = index_col (O1.name, I.indid, 1) or "
-    "C.name = index_col (O1.name, I.indid, 2) or C.name = index_col (O1.name, I.indid, 3) or "
-    "C.name = index_col (O1.name, I.indid, 4) or C.name = index_col (O1.name, I.indid, 5) or "
-    "C.name = index_col (O1.name, I.indid, 6) or C.name = index_col (O1.name, I.indid, 7) or "
-    "C.name = index_col (O1.name, I.indid, 8) or C.name = index_col (O1.name, I.indid, 9) or "
-    "C.name = index_col (O1.name, I.indid, 10) or C.name = index_col (O1.name, I.indid, 11) or "
-    "C.name = index_col (O1.name, I.indid, 12) or C.name = index_col (O1.name, I.indid, 13) or "
-    "C.name = index_col (O1.name, I.indid, 14) or C.name = index_col (O1.name, I.indid, 15) or "
-    "C.name = index_col (O1.name, I.indid, 16))");
-
-const char* const QueryColonneFK = KL_SQL_SERVER(
-    "SELECT O2.name FK_table, C.name FK_field, C.colid FROM syscolumns C, sysforeignkeys F, sysobjects O1, "
-    "sysobjects O2 WHERE C.id=F.fkeyid   AND C.colid=F.fkey   AND F.constid=O1.id   AND O2.id=O1.parent_obj  "
-    " AND O1.name= :name ORDER BY C.colid ");
-
-const char* const QueryColonneRiferite = KL_SQL_SERVER(
-    "SELECT O2.name FK_table, C.name FK_field, C.colid FROM syscolumns C, sysforeignkeys F, sysobjects O1, "
-    "sysobjects O2 WHERE C.id=F.rkeyid   AND C.colid=F.rkey   AND F.constid=O1.id   AND O2.id=F.rkeyid   "
-    "AND O1.name= :name ORDER BY C.colid ");
-
-const char* const QueryVincoloCheck = KL_SQL_SERVER(
-    "SELECT O2.name CK_table, COL.name CK_field, COL.colid, COM.text CK_comment FROM syscolumns COL, "
-    "sysconstraints CON, syscomments COM, sysobjects O1, sysobjects O2 WHERE COL.colid=CON.colid   AND "
-    "COL.id=CON.id   AND CON.constid=O1.id   AND COM.id=O1.id   AND O2.id=O1.parent_obj   AND O1.name= :name "
-    "ORDER BY COL.colid ");
-
-// The same look-ups on the embedded engine. Its backend names the constraints
-// of its error texts "PK_<table>" and "FK_<table>_<referenced table>"; a check
-// constraint is named as declared ("CONSTRAINT <name> CHECK (...)") or, when
-// unnamed, by its condition.
-const char* const SQLiteColonnePK = KL_SQLITE(
-    "SELECT t.name AS PK_table, p.name AS PK_field FROM pragma_table_list t, pragma_table_info(t.name, "
-    "t.schema) p "
-    "WHERE t.type = 'table' AND ('PK_' || t.name) = :name COLLATE NOCASE AND p.pk > 0 ORDER BY p.pk");
-
-const char* const SQLiteColonneFK = KL_SQLITE(
-    "SELECT t.name AS FK_table, f.\"from\" AS FK_field, f.seq AS colid FROM pragma_table_list t, "
-    "pragma_foreign_key_list(t.name, t.schema) f WHERE t.type = 'table' AND ('FK_' || t.name || '_' || "
-    "f.\"table\") "
-    "= :name COLLATE NOCASE ORDER BY f.id, f.seq");
-
-const char* const SQLiteColonneRiferite = KL_SQLITE(
-    "SELECT f.\"table\" AS FK_table, coalesce(f.\"to\", (SELECT p.name FROM pragma_table_info(f.\"table\") p "
-    "WHERE "
-    "p.pk = f.seq + 1)) AS FK_field, f.seq AS colid FROM pragma_table_list t, "
-    "pragma_foreign_key_list(t.name, "
-    "t.schema) f WHERE t.type = 'table' AND ('FK_' || t.name || '_' || f.\"table\") = :name COLLATE NOCASE "
-    "ORDER BY f.id, f.seq");
-
-// The condition of a named check is read from the table's declaration, walking
-// its parentheses to the one that closes the condition.
-const char* const SQLiteVincoloCheck =
-    KL_SQLITE("WITH RECURSIVE src(tab, sqltext, start) AS (SELECT name, sql, "
-              "instr(upper(sql), upper('CONSTRAINT ' || :name "
-              "|| ' CHECK')) FROM sqlite_schema WHERE type = 'table' AND "
-              "instr(upper(sql), upper('CONSTRAINT ' || :name || "
-              "' CHECK')) > 0), walk(tab, sqltext, p0, i, depth) AS (SELECT tab, "
-              "sqltext, start + instr(substr(sqltext, "
-              "start), '('), start + instr(substr(sqltext, start), '('), 1 FROM src "
-              "UNION ALL SELECT tab, sqltext, p0, i + 1, "
-              "depth + CASE substr(sqltext, i, 1) WHEN '(' THEN 1 WHEN ')' THEN -1 "
-              "ELSE 0 END FROM walk WHERE depth > 0 AND "
-              "i <= length(sqltext)), cond(tab, testo) AS (SELECT tab, '(' || "
-              "substr(sqltext, p0, i - 1 - p0) || ')' FROM "
-              "walk WHERE depth = 0 UNION ALL SELECT name, '(' || :name || ')' FROM "
-              "sqlite_schema WHERE type = 'table' AND "
-              "instr(sql, :name) > 0 AND NOT EXISTS (SELECT 1 FROM src)) SELECT "
-              "cond.tab AS CK_table, c.name AS CK_field, "
-              "c.cid AS colid, cond.testo AS CK_comment FROM cond, "
-              "pragma_table_info(cond.tab) c WHERE instr(cond.testo, "
-              "c.name) > 0 ORDER BY c.cid");
 
 KLColonneVincolo Leggi(KLDatabase& connection, const char* sql, const std::string& vincolo,
                        const char* campoTabella, const char* campoColonna, const char* campoCondizione) {
@@ -143,32 +65,19 @@ template <typename F> KLColonneVincolo Prova(KLCatalogoVincoli* catalogo, F lett
 
 } // namespace
 
-void KLRegistraCatalogoVincoliSQLite() {
-    static const bool registrato = [] {
-        data::sqlite::RegisterOverride(QueryColonnePK, SQLiteColonnePK);
-        data::sqlite::RegisterOverride(QueryColonneFK, SQLiteColonneFK);
-        data::sqlite::RegisterOverride(QueryColonneRiferite, SQLiteColonneRiferite);
-        data::sqlite::RegisterOverride(QueryVincoloCheck, SQLiteVincoloCheck);
-        return true;
-    }();
-    (void)registrato;
-}
-
-KLCatalogoVincoliDB::KLCatalogoVincoliDB(KLDatabase& connection) : FConnection(connection) {
-    KLRegistraCatalogoVincoliSQLite();
-}
+KLCatalogoVincoliDB::KLCatalogoVincoliDB(KLDatabase& connection) : FConnection(connection) {}
 
 KLColonneVincolo KLCatalogoVincoliDB::ColonnePK(const std::string& vincolo) {
-    return Leggi(FConnection, QueryColonnePK, vincolo, "PK_table", "PK_field", nullptr);
+    return Leggi(FConnection, data::catalog::kPrimaryKeyColumns, vincolo, "PK_table", "PK_field", nullptr);
 }
 KLColonneVincolo KLCatalogoVincoliDB::ColonneFK(const std::string& vincolo) {
-    return Leggi(FConnection, QueryColonneFK, vincolo, "FK_table", "FK_field", nullptr);
+    return Leggi(FConnection, data::catalog::kForeignKeyColumns, vincolo, "FK_table", "FK_field", nullptr);
 }
 KLColonneVincolo KLCatalogoVincoliDB::ColonneRiferite(const std::string& vincolo) {
-    return Leggi(FConnection, QueryColonneRiferite, vincolo, "FK_table", "FK_field", nullptr);
+    return Leggi(FConnection, data::catalog::kReferencedColumns, vincolo, "FK_table", "FK_field", nullptr);
 }
 KLColonneVincolo KLCatalogoVincoliDB::VincoloCheck(const std::string& vincolo) {
-    return Leggi(FConnection, QueryVincoloCheck, vincolo, "CK_table", "CK_field", "CK_comment");
+    return Leggi(FConnection, data::catalog::kCheckConstraintColumns, vincolo, "CK_table", "CK_field", "CK_comment");
 }
 
 std::string KLExcW9::TraduciErroreSQL(KLDatabase* PConnection, const std::string& Testo,

@@ -54,10 +54,6 @@ private:
     KLDatabase& FConnection;
 };
 
-// Registers, once per process, the embedded engine's answers to the catalogue
-// queries (the connection-based look-ups call it themselves).
-void KLRegistraCatalogoVincoliSQLite();
-
 class KLExcW9 : public rtl::Exception {
 public:
     KLExcW9(KLDatabase* PConnection, KLAPPENV* PKLGesAPPENV, const std::string& Classe, int Messaggio,

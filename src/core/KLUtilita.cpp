@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/TKLGesPrezziOrdine.h"
+#include "core/Rounding.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Folders.h"

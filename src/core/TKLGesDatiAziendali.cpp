@@ -276,8 +276,8 @@ void TKLGesDatiAziendali::Init() {
     int decimali = DecimaliRif;
     double cambioRif = 1;
     bool trovato = true;
-    CambioEuroRif = KLCambioValutaOdierno(*FDatabase, *this, FKLGesAPPENV, c_valuta_rif, c_valuta_euro,
-                                          c_valuta_euro, decimali, cambioRif, trovato);
+    CambioEuroRif = EuroPivotRate(*FDatabase, RateSettings(FKLGesAPPENV), rtl::Today(), 0, c_valuta_rif,
+                                  c_valuta_euro, c_valuta_euro, decimali, cambioRif, trovato);
     DecimaliRif = decimali;
     CambioEuroRifTrovato = trovato;
 
@@ -710,6 +710,18 @@ void TKLGesDatiAziendali::LeggiVersioni() {
 }
 
 // ---------------------------------------------------------------- current user
+
+EuroRateSettings TKLGesDatiAziendali::RateSettings(KLAPPENV* environment) {
+    EuroRateSettings settings;
+    settings.raisingEnvironment = environment;
+    // Texts raised by the rates are in the language of the environment's user.
+    KLAPPENV* env = environment != nullptr ? environment : FKLGesAPPENV;
+    settings.language = env != nullptr ? env->LinguaMessaggi() : KLLinguaCompilata;
+    settings.inverseSearch = rtl::StrToInt(GetSetValoreAziendale("*", "*", "RICERCA CAMBIO INVERSO", "0",
+                                                                 "0=NO; 1=SI; USATO IN REPERIMENTO DEI CAMBI")) == 1;
+    settings.referenceDecimals = DecimaliRif;
+    return settings;
+}
 
 std::string TKLGesDatiAziendali::LinguaMessaggi() const {
     return FKLGesAPPENV != nullptr ? FKLGesAPPENV->LinguaMessaggi() : AppUserLingua;

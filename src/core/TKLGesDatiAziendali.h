@@ -24,6 +24,7 @@
 class KLDatabase;
 class KLAPPENV;
 class TPrinter;
+struct EuroRateSettings;
 
 // One cached parameter.
 class TKLDatoDatiAziendali : public TObjectW9 {
@@ -125,6 +126,12 @@ public:
 
     KLDatabase* Database() const { return FDatabase; }
     KLAPPENV* KLGesAPPENV() const { return FKLGesAPPENV; }
+
+    // What the euro-pivot rates (KLDBUtili.h) take from these parameters: "RICERCA CAMBIO
+    // INVERSO" (inserted with its default when missing), the reference decimals, and the
+    // language of the texts: environment's user's when given, else this object's
+    // environment's; an unknown reference currency is raised through environment.
+    EuroRateSettings RateSettings(KLAPPENV* environment);
 
     // ---- company parameters
     // The cached value; empty when the parameter does not exist. Inserts nothing.

@@ -1,29 +1,14 @@
 #pragma once
 // Net amount of an order row (list price, surcharges, quantity, five head and five row
-// discounts under the three company rounding settings) and the rounding routines the price
-// computations of the whole system share. Every expression is evaluated in the order written
-// here: results must match to the last bit.
+// discounts under the three company rounding settings). Every expression is evaluated in the
+// order written here: results must match to the last bit. The rounding routines it uses, shared
+// by the price computations of the whole system, are in Rounding.h (included here).
 #include <string>
 
+#include "core/Rounding.h"
 #include "core/TObjectW9.h"
 
 class TKLGesDatiAziendali;
-
-// Integer rounding with a threshold t (callers pass 0.5): the fraction of x is first brought to
-// four decimals (ties to even), then x goes one unit away from zero when that fraction reaches t.
-// With t = 0.5 this is rounding half away from zero judged on four decimals.
-double KLArrotondaMezzo(double x, double t);
-// x rounded with KLArrotondaMezzo at `cifre` decimals.
-double KLArrotondaDecimali(int cifre, double x, double t);
-// a + b, a - b, a * b rounded half away from zero at `cifre` decimals (to an integer when 0).
-double KLSommaArrotondata(int cifre, double a, double b);
-double KLSottraiArrotondato(int cifre, double a, double b);
-double KLMoltiplicaArrotondato(int cifre, double a, double b);
-// Rounding kinds at `cifre` decimals: 0 none, 1 half away from zero, 2 up (away from zero),
-// 3 truncate (towards zero); any other kind gives 0.
-double KLArrotondaPerTipo(int tipo, int cifre, double x);
-// v brought onto the grid of steps s starting at origin o (towards o); v itself when s is 0.
-double KLArrotondaAPasso(double o, double v, double s);
 
 // A discount record; nothing in the system fills it.
 class TKLSconto : public TObjectW9 {

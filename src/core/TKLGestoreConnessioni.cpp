@@ -16,6 +16,7 @@
 #include "core/TdtmStoreProcedureMRPATP.h"
 #include "platform/data/DataTypes.h"
 #include "platform/data/SqlCatalog.h"
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/System.h"
@@ -83,6 +84,14 @@ std::string RigaSenzaPassword(const std::string& riga) {
     }
     return riga;
 }
+
+
+const char* const SqlMagazzinoSpedizioneZona = KL_SQL(
+    "SELECT CASE TP.c_magazzino_spedizione WHEN :ChiaveNeutra THEN TA.c_magazzino_spedizione ELSE "
+    "TP.c_magazzino_spedizione END c_magazzino_spedizione\n"
+    "FROM zone_percorsi ZP, tab_aree_spedizioni TA, tab_percorsi TP WHERE ZP.c_percorso = TP.c_percorso   "
+    "AND TP.c_area_spedizione = TA.c_area_spedizione   AND ZP.dt_inizio_validita <= :dt_oggi   AND "
+    "isNull(ZP.dt_fine_validita, :dt_oggi) >= :dt_oggi   AND ZP.c_zona_spedizione = :c_zona_spedizione");
 
 } // namespace
 
@@ -498,4 +507,20 @@ std::string TKLGestoreConnessioni::PathKeloIniThread() {
         FPathKeloIniLoc = percorso;
     }
     return FPathKeloIniLoc;
+}
+
+// ---------------------------------------------------------------- look-ups on the primary connection
+
+std::string KLMagazzinoSpedizioneZona(TKLGestoreConnessioni* GestoreConnessioni,
+                                      const std::string& c_zona_spedizione) {
+    TQueryW9 query;
+    query.SetConnection(GestoreConnessioni->ConnessionePrimaria());
+    query.SQL.SetText(SqlMagazzinoSpedizioneZona);
+    query.ParamByName("c_zona_spedizione")->SetAsAnsiString(c_zona_spedizione);
+    query.ParamByName("dt_oggi")->SetAsDateTime(rtl::Today());
+    query.ParamByName("ChiaveNeutra")->SetAsAnsiString("*");
+    query.Open();
+    std::string risultato = "*";
+    if (!query.Eof()) risultato = query.FieldByName("c_magazzino_spedizione")->AsString();
+    return risultato;
 }

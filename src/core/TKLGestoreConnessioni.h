@@ -199,3 +199,9 @@ private:
     struct Propri;
     std::unique_ptr<Propri> FPropri;
 };
+
+// The shipping warehouse of a shipping zone through the route valid today (a
+// route's warehouse "*" means its area's warehouse); "*" when none. One query on
+// the manager's primary connection.
+std::string KLMagazzinoSpedizioneZona(TKLGestoreConnessioni* GestoreConnessioni,
+                                      const std::string& c_zona_spedizione);

@@ -4,7 +4,6 @@
 #include "core/KLDatabase.h"
 #include "core/KLMessaggio.h"
 #include "core/TKLGesDatiAziendali.h"
-#include "core/TKLGestoreConnessioni.h"
 #include "core/TQueryW9.h"
 #include "platform/data/SqlCatalog.h"
 #include "platform/rtl/Clock.h"
@@ -59,12 +58,6 @@ const char* const SqlPianoCodifica =
 const char* const SqlMagazzinoPrincipale = KL_SQL("SELECT d.c_magazzino_principale\n"
                                                   "FROM  ditte d\n"
                                                   "WHERE d.c_ditta = :c_ditta");
-const char* const SqlMagazzinoSpedizioneZona = KL_SQL(
-    "SELECT CASE TP.c_magazzino_spedizione WHEN :ChiaveNeutra THEN TA.c_magazzino_spedizione ELSE "
-    "TP.c_magazzino_spedizione END c_magazzino_spedizione\n"
-    "FROM zone_percorsi ZP, tab_aree_spedizioni TA, tab_percorsi TP WHERE ZP.c_percorso = TP.c_percorso   "
-    "AND TP.c_area_spedizione = TA.c_area_spedizione   AND ZP.dt_inizio_validita <= :dt_oggi   AND "
-    "isNull(ZP.dt_fine_validita, :dt_oggi) >= :dt_oggi   AND ZP.c_zona_spedizione = :c_zona_spedizione");
 const char* const SqlGrafica = KL_SQL(
     "SELECT c_grafica, ds_grafica, ds_abbr_grafica, annullato, fg_tipo_grafica, fg_tipo_importazione, "
     "fg_transazione_riga, fg_usa_tabella_sincronizzazione, fg_pulizia_tabelle, programma_grafica, "
@@ -867,17 +860,5 @@ std::string KLMagazzinoPrincipaleDitta(KLDatabase* Connessione, int c_ditta) {
     q->Open();
     std::string risultato = "*";
     if (!q->Eof()) risultato = q->Fields(0)->AsString();
-    return risultato;
-}
-
-std::string KLMagazzinoSpedizioneZona(TKLGestoreConnessioni* GestoreConnessioni,
-                                      const std::string& c_zona_spedizione) {
-    auto q = Apri(GestoreConnessioni->ConnessionePrimaria(), SqlMagazzinoSpedizioneZona);
-    q->ParamByName("c_zona_spedizione")->SetAsAnsiString(c_zona_spedizione);
-    q->ParamByName("dt_oggi")->SetAsDateTime(rtl::Today());
-    q->ParamByName("ChiaveNeutra")->SetAsAnsiString("*");
-    q->Open();
-    std::string risultato = "*";
-    if (!q->Eof()) risultato = S(*q, "c_magazzino_spedizione");
     return risultato;
 }

@@ -457,8 +457,3 @@ private:
 // The main warehouse of a company: "*" when the company does not exist, empty
 // when its main warehouse is not set. One query on the given connection.
 std::string KLMagazzinoPrincipaleDitta(KLDatabase* Connessione, int c_ditta);
-// The shipping warehouse of a shipping zone through the route valid today (a
-// route's warehouse "*" means its area's warehouse); "*" when none. One query on
-// the manager's primary connection.
-std::string KLMagazzinoSpedizioneZona(TKLGestoreConnessioni* GestoreConnessioni,
-                                      const std::string& c_zona_spedizione);

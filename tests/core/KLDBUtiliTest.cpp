@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/KLAPPENV.h"
+#include "core/CompanyExchangeRates.h"
 #include "core/KLDBUtili.h"
 #include "core/KLDatabase.h"
 #include "core/KLExcW9.h"

@@ -3,9 +3,12 @@
 //    a.cpp including b.h and b.cpp including a.h is a cycle even though no header includes
 //    itself);
 //  - no quoted include that climbs out of the folders ("../"), which would step around the
-//    include roots that keep the layers apart.
+//    include roots that keep the layers apart;
+//  - a private folder (--private src/platform/data/sqlite) is included from inside its parent
+//    folder only; src/ elsewhere may not reach it (tests, tools and benchmarks may).
 //
-//   kelo-check-includes <source root> [folder...]      (folders default to the project's own)
+//   kelo-check-includes <source root> [--private <folder>]... [folder...]
+//                                                      (folders default to the project's own)
 //
 // Quoted includes are looked up beside the including file, then under src/, then under tests/
 // (the spellings the build's include roots give); includes that find nothing there (system,
@@ -118,8 +121,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path root = argv[1];
-    std::vector<std::string> folders(argv + 2, argv + argc);
+    std::vector<std::string> folders, privateFolders;
+    for (int i = 2; i < argc; ++i) {
+        if (std::string(argv[i]) == "--private" && i + 1 < argc)
+            privateFolders.push_back(fs::path(argv[++i]).lexically_normal().generic_string());
+        else
+            folders.push_back(argv[i]);
+    }
     if (folders.empty()) folders = {"src", "interpreter", "tests", "tools", "bench"};
+    const auto inside = [](const std::string& file, const std::string& folder) {
+        return file.size() > folder.size() && file.compare(0, folder.size(), folder) == 0 &&
+               file[folder.size()] == '/';
+    };
 
     std::vector<std::string> files;
     for (const std::string& folder : folders) {
@@ -145,6 +158,13 @@ int main(int argc, char** argv) {
             }
             const std::string target = Resolve(root, file, include.header);
             if (target.empty() || Component(target) == from) continue;
+            for (const std::string& folder : privateFolders) {
+                const std::string parent = fs::path(folder).parent_path().generic_string();
+                if (inside(target, folder) && inside(file, "src") && !inside(file, parent)) {
+                    std::cout << where << ": \"" << include.header << "\" is private to " << parent << "\n";
+                    ++problems;
+                }
+            }
             graph[from].push_back({Component(target), where});
         }
     }

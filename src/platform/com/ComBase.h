@@ -1,5 +1,5 @@
 #pragma once
-// The base of the automation runtime: GUID, HRESULT and IUnknown with the memory
+// The base of the automation runtime: GUID, HRESULT, IUnknown and IDispatch with the memory
 // layout of the Windows definitions on LP64, so that code written against the usual
 // automation headers works unchanged. Interfaces are abstract classes without virtual
 // destructors: the Itanium ABI then puts their slots where COM puts them.
@@ -101,6 +101,8 @@ inline constexpr IID IID_IUnknown = {
     0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 inline constexpr IID IID_NULL = {0x00000000, 0x0000, 0x0000, {0, 0, 0, 0, 0, 0, 0, 0}};
 inline constexpr IID GUID_NULL = IID_NULL;
+// {00020400-0000-0000-C000-000000000046}
+inline constexpr IID IID_IDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -110,6 +112,21 @@ struct IUnknown {
     virtual HRESULT QueryInterface(REFIID riid, void** ppvObject) = 0;
     virtual ULONG AddRef() = 0;
     virtual ULONG Release() = 0;
+};
+
+// IDispatch's arguments and results are declared with it in Dispatch.h and Variant.h.
+struct ITypeInfo;
+struct DISPPARAMS;
+struct EXCEPINFO;
+struct VARIANT;
+
+struct IDispatch : IUnknown {
+    virtual HRESULT GetTypeInfoCount(UINT* pctinfo) = 0;
+    virtual HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) = 0;
+    virtual HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
+                                  DISPID* rgDispId) = 0;
+    virtual HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
+                           VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) = 0;
 };
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop

@@ -1,6 +1,7 @@
 #pragma once
-// IDispatch and what travels with it (DISPPARAMS, EXCEPINFO, DISPIDs, DISPATCH_* flags), and
-// ITypeInfo with the type-description records, all with the Windows layouts on LP64.
+// What travels with IDispatch (DISPPARAMS, EXCEPINFO, DISPIDs, DISPATCH_* flags), and ITypeInfo
+// with the type-description records, all with the Windows layouts on LP64. IDispatch itself is
+// declared with IUnknown (ComBase.h), so that VARIANT can hold and release it.
 #include "platform/com/Bstr.h"
 #include "platform/com/ComBase.h"
 #include "platform/com/TypeDesc.h"
@@ -137,8 +138,6 @@ static_assert(offsetof(TYPEATTR, typekind) == 44 && offsetof(TYPEATTR, cFuncs) =
 static_assert(offsetof(TYPEATTR, cbSizeVft) == 54 && offsetof(TYPEATTR, tdescAlias) == 64);
 static_assert(sizeof(TYPEATTR) == 96);
 
-// {00020400-0000-0000-C000-000000000046}
-inline constexpr IID IID_IDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 // {00020401-0000-0000-C000-000000000046}
 inline constexpr IID IID_ITypeInfo = {0x00020401, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
@@ -171,14 +170,6 @@ struct ITypeInfo : IUnknown {
     virtual void ReleaseVarDesc(VARDESC* pVarDesc) = 0;
 };
 
-struct IDispatch : IUnknown {
-    virtual HRESULT GetTypeInfoCount(UINT* pctinfo) = 0;
-    virtual HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) = 0;
-    virtual HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
-                                  DISPID* rgDispId) = 0;
-    virtual HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
-                           VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) = 0;
-};
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif

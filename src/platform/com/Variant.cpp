@@ -1,6 +1,5 @@
 #include "platform/com/Variant.h"
 
-#include "platform/com/Dispatch.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"

@@ -13,63 +13,11 @@
 // - Errors raise EDatabaseError whose text is SQL Server's text for the same
 //   failure (constraint violations, lock time-out, syntax error, invalid
 //   object name), so the translation of database errors runs unchanged.
-#include "platform/data/Dataset.h"
-#include "platform/data/Param.h"
+#include "platform/data/Command.h"
 
-#include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace data {
-
-enum class BackendKind { SQLite, Odbc };
-
-// Everything a connection is opened with. Which members a backend reads:
-// SQLite: initialFileName (the database file), lockTimeout (busy time-out);
-// ODBC: connectString when given, else the others, from which the backend
-// builds the connect string itself (odbc::BuildConnectString: driver, port,
-// client character set) so that there is one builder only.
-struct ConnectionParams {
-    BackendKind kind = BackendKind::SQLite;
-    std::string connectString;
-    std::string initialFileName;
-    std::string server;
-    std::string database;
-    std::string userName;
-    std::string password;
-    std::string applicationName;
-    std::string workstationId;
-    std::string language = "us_english";
-    int packetSize = 4096;
-    int lockTimeout = 300000; // milliseconds
-    bool trusted = false;     // operating-system authentication
-    bool loginPrompt = false;
-    bool quotedIdentifier = false;
-};
-
-// One command: T-SQL text with ":name" markers and the parameters they name.
-struct Command {
-    std::string text;
-    const Params* params = nullptr;
-    int timeoutSeconds = 0; // 0: no limit
-    bool wantRows = true;   // false: ExecSQL (rows of a result are dropped)
-};
-
-// A stored-procedure call: arguments by position; result receives the return value.
-struct ProcedureCall {
-    std::string name; // as written, e.g. "dbo.w9_sp_x" or "w9_sp_x"
-    std::vector<Param*> arguments;
-    Param* result = nullptr;
-    int timeoutSeconds = 0;
-    bool wantRows = true;
-};
-
-struct ExecResult {
-    bool hasRows = false; // the command produced a result set (possibly empty)
-    ResultSet rows;
-    int64_t rowsAffected = -1;
-};
 
 class Backend {
 public:

@@ -7,6 +7,25 @@
 
 namespace data {
 
+namespace {
+
+// A statement that an armed fault plan fails: the connection first suffers what the server does
+// to it for that failure, then the statement raises the server's error.
+[[noreturn]] void FailStatement(Connection& connection, FaultKind kind) {
+    if (kind == FaultKind::Deadlock && connection.InTransaction()) {
+        try {
+            connection.Rollback();
+        } catch (const std::exception&) {
+            // The transaction is gone either way; the deadlock is the error to report.
+        }
+    } else if (kind == FaultKind::LostConnection) {
+        connection.Close();
+    }
+    faults::Raise(kind);
+}
+
+} // namespace
+
 Connection::Connection() = default;
 Connection::~Connection() {
     Close();
@@ -58,6 +77,10 @@ void Connection::Rollback() {
     backend_->Rollback();
 }
 
+bool Connection::IsSqlServer() const {
+    return backend_ && backend_->IsSqlServer();
+}
+
 bool Connection::InTransaction() const {
     return backend_ && backend_->InTransaction();
 }
@@ -72,14 +95,16 @@ int64_t Connection::ExecSQL(const std::string& text) {
 ExecResult Connection::Execute(const Command& command) {
     CheckConnected();
     ++statements_;
-    faults::BeforeStatement(*this, command.text);
+    if (auto fault = faults::BeforeStatement(role_, command.text, [this] { return InTransaction(); }))
+        FailStatement(*this, *fault);
     return backend_->Execute(command);
 }
 
 ExecResult Connection::ExecuteProcedure(const ProcedureCall& call) {
     CheckConnected();
     ++statements_;
-    faults::BeforeStatement(*this, call.name);
+    if (auto fault = faults::BeforeStatement(role_, call.name, [this] { return InTransaction(); }))
+        FailStatement(*this, *fault);
     return backend_->ExecuteProcedure(call);
 }
 

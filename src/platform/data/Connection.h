@@ -2,7 +2,7 @@
 // A database connection: one backend, its transaction, and a counter of the
 // statements sent (every command and procedure call counts one; tests and
 // benchmarks read it to prove how often a computation reaches the database).
-#include "platform/data/Backend.h"
+#include "platform/data/Command.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,9 +12,7 @@
 
 namespace data {
 
-// What a connection serves, where a program keeps more than one (the connection
-// manager's primary and secondary connection). Fault injection can aim at one.
-enum class ConnectionRole { Unnamed, Primary, Secondary };
+class Backend;
 
 class Connection {
 public:
@@ -56,11 +54,12 @@ public:
     ConnectionRole Role() const { return role_; }
     void SetRole(ConnectionRole role) { role_ = role; }
 
-    // The open backend (nullptr when closed).
+    // The open backend (nullptr when closed); its interface is in Backend.h, which only the
+    // backends and what drives them below the datasets include.
     Backend* GetBackend() const { return backend_.get(); }
     // Connected to SQL Server: decided by the driver's DBMS name, so an ODBC
     // connection to another database (the SQLite ODBC driver) is not.
-    bool IsSqlServer() const { return backend_ && backend_->IsSqlServer(); }
+    bool IsSqlServer() const;
 
     // Connect text with the password masked, for messages and logs: for ODBC
     // the text the backend connects with (given or built from the parameters).

@@ -1,8 +1,11 @@
 #pragma once
-// Field and parameter kinds of the dataset model, and the description of a
-// result column that every backend hands to the datasets.
+// Field and parameter kinds of the dataset model, and the result (column descriptions and rows)
+// that every backend hands to the datasets.
+#include "platform/rtl/Variant.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace data {
 
@@ -44,6 +47,20 @@ struct ColumnInfo {
     FieldType type = FieldType::Unknown;
     int size = 0; // characters for text kinds, 0 otherwise
     bool required = false;
+};
+
+// Options of the filter text (the platform's foCaseInsensitive / foNoPartialCompare).
+struct FilterOptions {
+    bool caseInsensitive = false;
+    bool noPartialCompare = false; // true: a trailing "*" in a filter text is a plain character
+};
+
+using Row = std::vector<rtl::Variant>;
+
+// The rows and column descriptions a dataset reads at Open.
+struct ResultSet {
+    std::vector<ColumnInfo> columns;
+    std::vector<Row> rows;
 };
 
 } // namespace data

@@ -72,6 +72,36 @@ int CompareValues(const rtl::Variant& a, const rtl::Variant& b) {
 
 } // namespace
 
+// ---------------------------------------------------------------- the field's way to its record
+
+// The members of Field that reach the dataset's current record live here, beside that record,
+// so that Field itself needs nothing of Dataset but its name.
+
+void Field::SetFieldName(std::string name) {
+    if (dataset_ && dataset_->Active())
+        throw EDatasetError("Cannot rename field '" + name_ + "' of an open dataset");
+    name_ = std::move(name);
+}
+
+int Field::Index() const {
+    if (!dataset_) return -1;
+    for (int i = 0; i < dataset_->FieldCount(); ++i)
+        if (dataset_->Fields(i) == this) return i;
+    return -1;
+}
+
+rtl::Variant Field::Value() const {
+    if (!dataset_) throw EDatasetError("Field '" + name_ + "' has no dataset");
+    return dataset_->CurrentValue(column_);
+}
+
+void Field::SetValue(const rtl::Variant& value) {
+    if (!dataset_) throw EDatasetError("Field '" + name_ + "' has no dataset");
+    if (dataset_->State() != DatasetState::Edit && dataset_->State() != DatasetState::Insert)
+        throw EDatasetError("Dataset not in edit or insert mode");
+    dataset_->SetCurrentValue(column_, Coerce(value));
+}
+
 Dataset::Dataset() = default;
 Dataset::~Dataset() = default;
 

@@ -22,20 +22,6 @@ struct LocateOptions {
     bool partialKey = false; // a text key matches a value that starts with it
 };
 
-// Options of the filter text (the platform's foCaseInsensitive / foNoPartialCompare).
-struct FilterOptions {
-    bool caseInsensitive = false;
-    bool noPartialCompare = false; // true: a trailing "*" in a filter text is a plain character
-};
-
-using Row = std::vector<rtl::Variant>;
-
-// The rows and column descriptions a dataset reads at Open.
-struct ResultSet {
-    std::vector<ColumnInfo> columns;
-    std::vector<Row> rows;
-};
-
 class Dataset {
 public:
     Dataset();

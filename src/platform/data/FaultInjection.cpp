@@ -27,8 +27,8 @@ State& TheState() {
     return state;
 }
 
-bool Matches(const State& s, const Connection& connection, std::string_view text) {
-    if (s.plan.role != ConnectionRole::Unnamed && connection.Role() != s.plan.role) return false;
+bool Matches(const State& s, ConnectionRole role, std::string_view text) {
+    if (s.plan.role != ConnectionRole::Unnamed && role != s.plan.role) return false;
     return s.upperPattern.empty() || rtl::UpperCase(text).find(s.upperPattern) != std::string::npos;
 }
 
@@ -71,31 +71,17 @@ void Raise(FaultKind kind) {
     throw EDatabaseError("Unknown fault kind");
 }
 
-void detail::Check(Connection& connection, std::string_view text) {
-    FaultKind kind;
-    {
-        State& s = TheState();
-        std::lock_guard lock(s.mutex);
-        if (!armed.load() || !Matches(s, connection, text)) return;
-        ++s.report.matched;
-        s.report.texts.emplace_back(text);
-        s.report.inTransaction.push_back(connection.InTransaction());
-        if (s.report.fired || s.plan.nth == 0 || s.report.matched != s.plan.nth) return;
-        s.report.fired = true;
-        s.report.failedStatement = std::string(text);
-        kind = s.plan.kind;
-    }
-    // What the server does to the connection before the error reaches the program.
-    if (kind == FaultKind::Deadlock && connection.InTransaction()) {
-        try {
-            connection.Rollback();
-        } catch (const std::exception&) {
-            // The transaction is gone either way; the deadlock is the error to report.
-        }
-    } else if (kind == FaultKind::LostConnection) {
-        connection.Close();
-    }
-    Raise(kind);
+std::optional<FaultKind> detail::Check(ConnectionRole role, std::string_view text, bool inTransaction) {
+    State& s = TheState();
+    std::lock_guard lock(s.mutex);
+    if (!armed.load() || !Matches(s, role, text)) return std::nullopt;
+    ++s.report.matched;
+    s.report.texts.emplace_back(text);
+    s.report.inTransaction.push_back(inTransaction);
+    if (s.report.fired || s.plan.nth == 0 || s.report.matched != s.plan.nth) return std::nullopt;
+    s.report.fired = true;
+    s.report.failedStatement = std::string(text);
+    return s.plan.kind;
 }
 
 } // namespace faults

@@ -5,8 +5,9 @@
 //
 // Every statement of every backend passes through data::Connection (Execute and
 // ExecuteProcedure, the same calls its statement counter counts); a plan armed
-// here is checked there, before the statement reaches the backend. Unarmed, the
-// check is one relaxed atomic load. The switch is this C++ interface only: no
+// here is checked there, before the statement reaches the backend, and the
+// connection fails the statement the plan chooses. Unarmed, the check is one
+// relaxed atomic load. The switch is this C++ interface only: no
 // environment variable or setting turns it on, and the shipped library exports
 // none of it.
 //
@@ -16,10 +17,11 @@
 //
 // The plan is process-wide (statements of every connection and thread count);
 // tests run one operation at a time.
-#include "platform/data/Connection.h"
+#include "platform/data/Command.h"
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,12 +105,17 @@ public:
 
 namespace detail {
 extern std::atomic<bool> armed;
-void Check(Connection& connection, std::string_view text);
+std::optional<FaultKind> Check(ConnectionRole role, std::string_view text, bool inTransaction);
 } // namespace detail
 
-// Called by Connection before each statement.
-inline void BeforeStatement(Connection& connection, std::string_view text) {
-    if (detail::armed.load(std::memory_order_relaxed)) detail::Check(connection, text);
+// Called by Connection before each statement, with the connection's role, the statement's text
+// and a way to ask whether its transaction is open (asked only while a plan is armed). Gives the
+// failure the statement must suffer, if any: the connection then does to itself what the server
+// would (a deadlock rolls its transaction back, a lost link closes it) and raises Raise(kind).
+template <class InTransaction>
+std::optional<FaultKind> BeforeStatement(ConnectionRole role, std::string_view text, InTransaction inTransaction) {
+    if (!detail::armed.load(std::memory_order_relaxed)) return std::nullopt;
+    return detail::Check(role, text, inTransaction());
 }
 
 } // namespace faults

@@ -1,7 +1,6 @@
 #include "platform/data/Field.h"
 
 #include "platform/data/DataError.h"
-#include "platform/data/Dataset.h"
 #include "platform/rtl/Exception.h"
 
 namespace data {
@@ -9,26 +8,8 @@ namespace data {
 Field::Field(FieldType type, int size) : type_(type), size_(size) {}
 Field::~Field() = default;
 
-void Field::SetFieldName(std::string name) {
-    if (dataset_ && dataset_->Active())
-        throw EDatasetError("Cannot rename field '" + name_ + "' of an open dataset");
-    name_ = std::move(name);
-}
-
-int Field::Index() const {
-    if (!dataset_) return -1;
-    for (int i = 0; i < dataset_->FieldCount(); ++i)
-        if (dataset_->Fields(i) == this) return i;
-    return -1;
-}
-
 bool Field::IsNull() const {
     return Value().IsNull();
-}
-
-rtl::Variant Field::Value() const {
-    if (!dataset_) throw EDatasetError("Field '" + name_ + "' has no dataset");
-    return dataset_->CurrentValue(column_);
 }
 
 std::string Field::AsString() const {
@@ -82,12 +63,6 @@ rtl::Variant Field::Coerce(const rtl::Variant& value) const {
     }
 }
 
-void Field::SetValue(const rtl::Variant& value) {
-    if (!dataset_) throw EDatasetError("Field '" + name_ + "' has no dataset");
-    if (dataset_->State() != DatasetState::Edit && dataset_->State() != DatasetState::Insert)
-        throw EDatasetError("Dataset not in edit or insert mode");
-    dataset_->SetCurrentValue(column_, Coerce(value));
-}
 void Field::SetAsString(const std::string& value) {
     SetValue(rtl::Variant(value));
 }

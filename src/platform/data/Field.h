@@ -3,6 +3,9 @@
 // record. Dynamic fields are made by the dataset at Open; persistent fields are
 // created before Open (typed, see the subclasses below), bound to the column of
 // the same name at every Open, and keep their address across Close and Open.
+//
+// The members that reach the dataset's current record (SetFieldName, Index, Value, SetValue)
+// are defined in Dataset.cpp, with that record.
 #include "platform/data/DataTypes.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"

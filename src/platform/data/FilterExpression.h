@@ -1,12 +1,12 @@
 #pragma once
 // The platform's filter syntax, evaluated on rows in memory (internal to Dataset).
 #include "platform/data/DataTypes.h"
-#include "platform/data/Dataset.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace data::detail {
 

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "platform/rtl/Exception.h"
-#include "platform/rtl/Format.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/RegionalSettings.h"
 #include "platform/rtl/Strings.h"
 

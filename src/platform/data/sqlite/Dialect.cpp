@@ -3,10 +3,7 @@
 #include "platform/data/DataError.h"
 #include "platform/rtl/Strings.h"
 
-#include <atomic>
 #include <cctype>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <set>
 
@@ -572,15 +569,6 @@ std::vector<Token> RewriteUpdateFrom(const std::vector<Token>& in) {
     return out;
 }
 
-std::mutex& OverrideMutex() {
-    static std::mutex m;
-    return m;
-}
-std::map<std::string, std::string>& Overrides() {
-    static std::map<std::string, std::string> map;
-    return map;
-}
-
 bool StartsStatement(const Token& t) {
     static const char* const words[] = {"DECLARE", "SET",     "INSERT", "UPDATE",   "DELETE",
                                         "EXEC",    "EXECUTE", "SELECT", "CREATE",   "DROP",
@@ -591,42 +579,6 @@ bool StartsStatement(const Token& t) {
 }
 
 } // namespace
-
-std::string CollapseSpaces(std::string_view text) {
-    std::string out;
-    bool space = false;
-    for (char c : text) {
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            space = !out.empty();
-            continue;
-        }
-        if (space) out += ' ';
-        space = false;
-        out += c;
-    }
-    return out;
-}
-
-namespace {
-std::atomic<uint64_t> overridesVersion{0};
-}
-
-uint64_t OverridesVersion() {
-    return overridesVersion.load();
-}
-
-void RegisterOverride(std::string tsql, std::string sqliteText) {
-    std::lock_guard lock(OverrideMutex());
-    Overrides()[CollapseSpaces(tsql)] = std::move(sqliteText);
-    ++overridesVersion;
-}
-
-const std::string* FindOverride(std::string_view tsql) {
-    std::lock_guard lock(OverrideMutex());
-    if (Overrides().empty()) return nullptr;
-    auto it = Overrides().find(CollapseSpaces(tsql));
-    return it == Overrides().end() ? nullptr : &it->second;
-}
 
 namespace {
 

@@ -4,21 +4,15 @@
 // version(), "UPDATE t SET ... FROM t, u WHERE ..." to SQLite's UPDATE FROM,
 // "CONVERT(type, x[, style])" to cast forms, "+" between texts where declared
 // by an override. Texts no rewriter should guess go through the table of
-// per-statement overrides.
+// per-statement overrides (Overrides.h, included here).
+#include "platform/data/sqlite/Overrides.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace data::sqlite {
-
-// Registers the SQLite text to run instead of a T-SQL text (compared with
-// runs of white space collapsed). Both use the same ":name" parameters.
-void RegisterOverride(std::string tsql, std::string sqliteText);
-// Changes whenever an override is registered (caches of translated texts compare it).
-uint64_t OverridesVersion();
-// The override of a text, or nullptr.
-const std::string* FindOverride(std::string_view tsql);
 
 // Rewrites one T-SQL statement (with ":name" or "?" markers untouched).
 std::string TranslateStatement(std::string_view tsql);
@@ -38,8 +32,5 @@ std::vector<BatchItem> SplitBatch(std::string_view tsql);
 
 // Whether a DECLARE type names a table type (anything but the scalar types).
 bool IsTableVariableType(const std::string& typeName);
-
-// Normalised white space, for override keys.
-std::string CollapseSpaces(std::string_view text);
 
 } // namespace data::sqlite

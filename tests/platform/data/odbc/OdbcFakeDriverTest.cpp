@@ -5,6 +5,7 @@
 // commit-mode changes, query time-outs and a lost connection.
 #include "fixtures/FakeOdbcDriver.h"
 #include "fixtures/TextFiles.h"
+#include "platform/data/Backend.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/StoredProc.h"

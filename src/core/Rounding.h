@@ -1,0 +1,19 @@
+#pragma once
+// The rounding routines the price computations of the whole system share. Every expression is
+// evaluated in the order written here: results must match to the last bit.
+
+// Integer rounding with a threshold t (callers pass 0.5): the fraction of x is first brought to
+// four decimals (ties to even), then x goes one unit away from zero when that fraction reaches t.
+// With t = 0.5 this is rounding half away from zero judged on four decimals.
+double KLArrotondaMezzo(double x, double t);
+// x rounded with KLArrotondaMezzo at `cifre` decimals.
+double KLArrotondaDecimali(int cifre, double x, double t);
+// a + b, a - b, a * b rounded half away from zero at `cifre` decimals (to an integer when 0).
+double KLSommaArrotondata(int cifre, double a, double b);
+double KLSottraiArrotondato(int cifre, double a, double b);
+double KLMoltiplicaArrotondato(int cifre, double a, double b);
+// Rounding kinds at `cifre` decimals: 0 none, 1 half away from zero, 2 up (away from zero),
+// 3 truncate (towards zero); any other kind gives 0.
+double KLArrotondaPerTipo(int tipo, int cifre, double x);
+// v brought onto the grid of steps s starting at origin o (towards o); v itself when s is 0.
+double KLArrotondaAPasso(double o, double v, double s);

@@ -1,0 +1,65 @@
+#pragma once
+// What a connection is opened with and what it runs: the connection parameters, one command or
+// procedure call, and what comes back. Connection and every backend (Backend.h) speak these.
+#include "platform/data/DataTypes.h"
+#include "platform/data/Param.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace data {
+
+// What a connection serves, where a program keeps more than one (the connection
+// manager's primary and secondary connection). Fault injection can aim at one.
+enum class ConnectionRole { Unnamed, Primary, Secondary };
+
+enum class BackendKind { SQLite, Odbc };
+
+// Everything a connection is opened with. Which members a backend reads:
+// SQLite: initialFileName (the database file), lockTimeout (busy time-out);
+// ODBC: connectString when given, else the others, from which the backend
+// builds the connect string itself (odbc::BuildConnectString: driver, port,
+// client character set) so that there is one builder only.
+struct ConnectionParams {
+    BackendKind kind = BackendKind::SQLite;
+    std::string connectString;
+    std::string initialFileName;
+    std::string server;
+    std::string database;
+    std::string userName;
+    std::string password;
+    std::string applicationName;
+    std::string workstationId;
+    std::string language = "us_english";
+    int packetSize = 4096;
+    int lockTimeout = 300000; // milliseconds
+    bool trusted = false;     // operating-system authentication
+    bool loginPrompt = false;
+    bool quotedIdentifier = false;
+};
+
+// One command: T-SQL text with ":name" markers and the parameters they name.
+struct Command {
+    std::string text;
+    const Params* params = nullptr;
+    int timeoutSeconds = 0; // 0: no limit
+    bool wantRows = true;   // false: ExecSQL (rows of a result are dropped)
+};
+
+// A stored-procedure call: arguments by position; result receives the return value.
+struct ProcedureCall {
+    std::string name; // as written, e.g. "dbo.w9_sp_x" or "w9_sp_x"
+    std::vector<Param*> arguments;
+    Param* result = nullptr;
+    int timeoutSeconds = 0;
+    bool wantRows = true;
+};
+
+struct ExecResult {
+    bool hasRows = false; // the command produced a result set (possibly empty)
+    ResultSet rows;
+    int64_t rowsAffected = -1;
+};
+
+} // namespace data
