@@ -49,6 +49,13 @@ CREATE TABLE IF NOT EXISTS categorie (
     c_gruppo_categoria VARCHAR(20) COLLATE KLCODE,
     file_disegno VARCHAR(255),
     fg_accetta_categorie_doppie SMALLINT NOT NULL DEFAULT 0,
+    n_ordinamento INT NOT NULL DEFAULT 0,
+    sg_dim_riduzione VARCHAR(10) NOT NULL DEFAULT '*' COLLATE KLCODE,
+    sg_dim_riduzione1 VARCHAR(10) NOT NULL DEFAULT '*' COLLATE KLCODE,
+    sg_dim_riduzione2 VARCHAR(10) NOT NULL DEFAULT '*' COLLATE KLCODE,
+    fg_coordinata INT NOT NULL DEFAULT 0,
+    fg_coordinata1 INT NOT NULL DEFAULT 0,
+    fg_coordinata2 INT NOT NULL DEFAULT 0,
     CONSTRAINT PK_categorie PRIMARY KEY (c_categoria)
 );
 
@@ -61,6 +68,7 @@ CREATE TABLE IF NOT EXISTS valori (
     n_R INT,
     n_G INT,
     n_B INT,
+    n_valore FLOAT,
     CONSTRAINT PK_valori PRIMARY KEY (c_gruppo_categoria, c_valore)
 );
 

@@ -416,7 +416,7 @@ CREATE TABLE aux.schede_tecniche (
     annullato INT NOT NULL DEFAULT 0,
     n_categorie INT NOT NULL DEFAULT 0,
     fg_tipo_costruzione INT NOT NULL DEFAULT 0,
-    varianti VARCHAR(900),
+    varianti VARCHAR(900) COLLATE KLCODE,
     CONSTRAINT PK_schede_tecniche PRIMARY KEY (c_scheda)
 );
 

@@ -468,7 +468,7 @@ std::string GeneraTabelleDatiArticolo(bool PRivenditore) {
              "n_dim_1 DECIMAL(18,4) NOT NULL DEFAULT 0", "n_dim_2 DECIMAL(18,4) NOT NULL DEFAULT 0",
              "n_dim_3 DECIMAL(18,4) NOT NULL DEFAULT 0", "annullato INT NOT NULL DEFAULT 0",
              "n_categorie INT NOT NULL DEFAULT 0", "fg_tipo_costruzione INT NOT NULL DEFAULT 0",
-             "varianti VARCHAR(900)"},
+             "varianti VARCHAR(900) COLLATE KLCODE"},
             "c_scheda");
     return out.str();
 }

@@ -192,6 +192,36 @@ std::string Trim(std::string_view text) {
     return TrimLeft(TrimRight(text));
 }
 
+namespace {
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+} // namespace
+
+size_t CharCount(std::string_view text) {
+    size_t n = 0;
+    for (char c : text)
+        if (!IsContinuation(c)) ++n;
+    return n;
+}
+
+std::string LeftChars(std::string_view text, size_t count) {
+    size_t i = 0;
+    for (; i < text.size(); ++i) {
+        if (IsContinuation(text[i])) continue;
+        if (count == 0) break;
+        --count;
+    }
+    return std::string(text.substr(0, i));
+}
+
+std::string PadRightChars(std::string_view text, size_t count) {
+    std::string out(text);
+    const size_t n = CharCount(text);
+    if (n < count) out.append(count - n, ' ');
+    return out;
+}
+
 std::string UpperCase(std::string_view text) {
     return MapLetters(text, ToUpper);
 }

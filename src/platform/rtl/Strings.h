@@ -19,6 +19,13 @@ std::string Trim(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 
+// Lengths in characters of UTF-8 texts (a character is a lead byte with its continuation bytes).
+size_t CharCount(std::string_view text);
+// The first count characters of the text (all of it when it is shorter).
+std::string LeftChars(std::string_view text, size_t count);
+// The text padded with blanks to count characters; a longer text is left as it is.
+std::string PadRightChars(std::string_view text, size_t count);
+
 // Letter case of ASCII and Latin-1 letters; other characters are left as they are.
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);

@@ -55,6 +55,18 @@ TEST(Strings, TrimRemovesBlanksAndControlCharacters) {
     EXPECT_EQ(Trim("\xC3\xA8 "), "\xC3\xA8"); // non-ASCII bytes are not blanks
 }
 
+TEST(Strings, LengthsInCharacters) {
+    const std::string e = "\xC3\xA8"; // one character, two bytes
+    EXPECT_EQ(CharCount(""), 0u);
+    EXPECT_EQ(CharCount("ab" + e + "c"), 4u);
+    EXPECT_EQ(LeftChars("ab" + e + "c", 3), "ab" + e);
+    EXPECT_EQ(LeftChars("ab" + e + "c", 2), "ab");
+    EXPECT_EQ(LeftChars("ab", 5), "ab");
+    EXPECT_EQ(LeftChars(e + e, 0), "");
+    EXPECT_EQ(PadRightChars(e + "a", 4), e + "a  ");
+    EXPECT_EQ(PadRightChars("abcdef", 4), "abcdef");
+}
+
 TEST(Strings, CaseOfAsciiAndLatin1Letters) {
     EXPECT_EQ(UpperCase("abc \xC3\xA8\xC3\xB6 xyz \xC3\xB7"), "ABC \xC3\x88\xC3\x96 XYZ \xC3\xB7");
     EXPECT_EQ(LowerCase("ABC \xC3\x88\xC3\x96 \xC3\x97"), "abc \xC3\xA8\xC3\xB6 \xC3\x97");
