@@ -110,7 +110,30 @@ void ApplyBlock(sqlite3* db, const std::string& block, const std::string& where)
     if (rc != SQLITE_DONE) throw EDatabaseError(where + ": " + sqlite3_errmsg(db));
 }
 
+// The "*.sql" files of a folder in name order.
+std::vector<std::filesystem::path> SqlFiles(const std::string& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().extension() == ".sql") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 } // namespace
+
+void ApplyDataFolder(Connection& connection, const std::string& folder) {
+    const std::vector<std::filesystem::path> files = SqlFiles(folder);
+    connection.StartTransaction();
+    try {
+        for (const auto& file : files)
+            for (const std::string& block : Blocks(ReadFile(file)))
+                connection.ExecSQL(block);
+        connection.Commit();
+    } catch (...) {
+        connection.Rollback();
+        throw;
+    }
+}
 
 void BuildDatabase(const std::string& schemaFolder, const std::string& databasePath) {
     namespace fs = std::filesystem;
@@ -128,10 +151,7 @@ void BuildDatabase(const std::string& schemaFolder, const std::string& databaseP
         Exec(db, "PRAGMA journal_mode=WAL", databasePath);
         sqlite3_close(db);
     }
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(schemaFolder))
-        if (entry.is_regular_file() && entry.path().extension() == ".sql") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
+    const std::vector<fs::path> files = SqlFiles(schemaFolder);
 
     Connection connection;
     connection.Params().kind = BackendKind::SQLite;

@@ -10,8 +10,17 @@
 // which is stored in the table kl_procedures (see schema/README.md).
 #include <string>
 
+namespace data {
+class Connection;
+}
+
 namespace data::sqlite {
 
 void BuildDatabase(const std::string& schemaFolder, const std::string& databasePath);
+
+// Runs every block of every "*.sql" file of a data folder (files in name order, blocks
+// separated by lines holding only "GO") on an open connection, as T-SQL through the
+// dialect layer, in one transaction: rows of a demo catalogue, say.
+void ApplyDataFolder(Connection& connection, const std::string& folder);
 
 } // namespace data::sqlite

@@ -1,0 +1,609 @@
+#include "catalogue/TKLdmSchedaTecnica.h"
+
+#include "core/KLCreaCampi.h"
+#include "core/KLDatabase.h"
+#include "core/KLExcW9.h"
+#include "core/KLUtilita.h"
+#include "core/TKLGesDatiAziendali.h"
+#include "core/TKLGestoreConnessioni.h"
+#include "core/TKLNumeratori.h"
+#include "core/TQueryW9.h"
+#include "core/TStoredProcW9.h"
+#include "core/TdmBuffers.h"
+#include "core/tstringlistW9.h"
+#include "platform/data/DataError.h"
+#include "platform/data/SqlCatalog.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr const char* Neutro = "*";
+// Characters of the category code in an item of the content key, and of the whole item.
+constexpr std::size_t LunghezzaCategoriaChiave = 10;
+constexpr std::size_t LunghezzaItemChiave = 20;
+// Kept characters of the extended/additional and of the abbreviated description.
+constexpr std::size_t LunghezzaDescrizione = 40;
+constexpr std::size_t LunghezzaDescrizioneAbbr = 15;
+
+std::atomic<TKLAssociaArticoloScheda> Associatore{nullptr};
+
+// The floating value SQL receives for a dimension.
+double DimensioneSQL(int64_t PValore) {
+    return static_cast<double>(PValore) / 10000.0;
+}
+
+// A dimension read back: ten-thousandths, halves to even.
+int64_t DimensioneLetta(const data::Field* PCampo) {
+    return rtl::Variant(PCampo->AsFloat()).AsCurrency();
+}
+
+// A text column that may be NULL or missing (an outer join without its row): empty.
+std::string Testo(const data::Field* PCampo) {
+    return PCampo == nullptr || PCampo->IsNull() ? std::string() : PCampo->AsString();
+}
+
+// A non-negative decimal integer written with digits only.
+bool IndiceValido(const std::string& PTesto, std::size_t& PIndice) {
+    if (PTesto.empty() || PTesto.size() > 9) return false;
+    std::size_t n = 0;
+    for (char c : PTesto) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + static_cast<std::size_t>(c - '0');
+    }
+    PIndice = n;
+    return true;
+}
+
+struct ModelloDescrizione {
+    const char* dato;
+    const char* predefinito;
+    const char* descrizione;
+    std::size_t lunghezza;
+};
+
+constexpr ModelloDescrizione ModelloEstesa{
+    "SCHEDA DESCRIZIONE ESTESA", "@c_famiglia@c_modello@n_dimx@n_dimy@n_dimz@ds_categoria@0@ds_valore@0",
+    "Imposta Descrizione Estesa Scheda", LunghezzaDescrizione};
+constexpr ModelloDescrizione ModelloAggiuntiva{"SCHEDA DESCRIZIONE AGGIUNTIVA",
+                                               "@ds_categoria@1@ds_valore@1@ds_categoria@2@ds_valore@2",
+                                               "Descrizione Aggiuntiva Scheda", LunghezzaDescrizione};
+constexpr ModelloDescrizione ModelloAbbr{
+    "SCHEDA DESCRIZIONE ABBR", "@c_famiglia@c_modello@n_dimx@n_dimy@n_dimz@c_categoria@0@c_valore@0",
+    "Imposta Descrizione Abbr Scheda", LunghezzaDescrizioneAbbr};
+
+} // namespace
+
+TKLdmSchedaTecnica::TKLdmSchedaTecnica(TKLGestoreConnessioni* PGestoreConnessioni)
+    : TObjectW9MTest(PGestoreConnessioni), FQueryRicerca(std::make_unique<TQueryW9>()),
+      FQueryTestata(std::make_unique<TQueryW9>()), FQueryCategorie(std::make_unique<TQueryW9>()),
+      FNumeratori(std::make_unique<TKLNumeratori>(PGestoreConnessioni)) {
+    KLDatabase* secondaria = FGestoreConnessioni->ConnessioneSecondaria();
+    FQueryRicerca->SetConnection(secondaria);
+    FQueryTestata->SetConnection(secondaria);
+    FQueryTestata->SQL.Add(KL_SQL(
+        "INSERT INTO schede_tecniche   (c_scheda, ds_abbr_scheda, ds_aggiuntiva_scheda, ds_estesa_scheda, "
+        "c_famiglia, c_modello,   utente_creazione, dt_creazione, n_dim_1, n_dim_2, n_dim_3, annullato,   "
+        "n_categorie, fg_tipo_costruzione, varianti) VALUES   (:c_scheda, :ds_abbr_scheda, "
+        ":ds_aggiuntiva_scheda, :ds_estesa_scheda, :c_famiglia, :c_modello,   :utente_creazione, "
+        ":dt_creazione, :n_dim_1, :n_dim_2, :n_dim_3, :annullato,   :n_categorie, :fg_tipo_costruzione, "
+        ":varianti) "));
+    FQueryTestata->Prepare();
+    FQueryCategorie->SetConnection(secondaria);
+    FQueryCategorie->SQL.Add(
+        KL_SQL("INSERT INTO schede_tecniche_categorie   (c_scheda, c_categoria, c_valore, "
+               "c_gruppo_categoria,fg_in_descrizione) VALUES   (:c_scheda, :c_categoria, :c_valore, "
+               ":c_gruppo_categoria,:fg_in_descrizione) "));
+    FQueryCategorie->Prepare();
+}
+
+TKLdmSchedaTecnica::~TKLdmSchedaTecnica() = default;
+
+void TKLdmSchedaTecnica::ImpostaAssociazioneArticoli(TKLAssociaArticoloScheda PAssocia) {
+    Associatore.store(PAssocia);
+}
+
+// ---------------------------------------------------------------- dimensions
+
+void TKLdmSchedaTecnica::SetCorrispondenzeDimensioni(int Dim1, int Dim2, int Dim3) {
+    const int dimensioni[3] = {Dim1, Dim2, Dim3};
+    for (int i = 0; i < 3; ++i)
+        if (dimensioni[i] >= 0 && dimensioni[i] <= 2) FAsse[i] = static_cast<TKLtyDimensione>(dimensioni[i]);
+}
+
+void TKLdmSchedaTecnica::Imposta(TKLtyDimensione Asse, int64_t Value) {
+    switch (Asse) {
+    case dmX:
+        FX = Value;
+        break;
+    case dmY:
+        FY = Value;
+        break;
+    case dmZ:
+        FZ = Value;
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- content key
+
+std::string TKLdmSchedaTecnica::CalcolaVarianti(const TKLListaSchedaTecnicaCategorie& PLista) {
+    tstringlistW9 items;
+    for (int i = 0; i < PLista.Count(); ++i) {
+        const TKLSchedaTecnicaCategorie* voce = PLista.GetDaIdx(i);
+        items.Add(rtl::PadRightChars(voce->Categoria(), LunghezzaCategoriaChiave) + voce->Valore());
+    }
+    items.Sort();
+    std::string chiave;
+    for (int i = 0; i < items.Count(); ++i)
+        chiave += rtl::PadRightChars(items.Strings(i), LunghezzaItemChiave);
+    return rtl::Trim(chiave);
+}
+
+// ---------------------------------------------------------------- search
+
+void TKLdmSchedaTecnica::PreparaRicerca(const std::string& PChiave, const std::string* PEsclusa) {
+    TQueryW9& q = *FQueryRicerca;
+    q.Close();
+    const int n = FSchedaTecnicaCategorie.Count();
+    // Up to 42 values whose key is stored whole, the key alone tells the content; beyond,
+    // the stored key is cut and the values are compared one by one as well.
+    const bool perValori = n > MassimoValoriSoloChiave || rtl::CharCount(PChiave) > LunghezzaVarianti;
+    // The text depends only on this shape: kept while the shape stays the same.
+    const std::string forma = std::string(PEsclusa != nullptr ? "E" : "R") + (perValori ? std::to_string(n)
+                                                                              : n > 0   ? "K"
+                                                                                        : "0");
+    if (forma != FFormaRicerca) ScriviRicerca(forma, n, perValori, PEsclusa != nullptr);
+    ImpostaParametriRicerca(PChiave, PEsclusa, n, perValori);
+}
+
+void TKLdmSchedaTecnica::ScriviRicerca(const std::string& PForma, int n, bool perValori, bool PEsclusa) {
+    TQueryW9& q = *FQueryRicerca;
+    q.SQL.Clear();
+    FFormaRicerca = PForma;
+    if (!perValori) {
+        q.SQL.Add(KL_SQL_PART("SELECT c_scheda, ds_abbr_scheda, ds_aggiuntiva_scheda, ds_estesa_scheda "));
+        q.SQL.Add(KL_SQL_PART("FROM schede_tecniche "));
+        q.SQL.Add(KL_SQL_PART("WHERE schede_tecniche.c_famiglia = :c_famiglia "));
+    } else {
+        q.SQL.Add(KL_SQL_PART("SELECT schede_tecniche_categorie.c_scheda, schede_tecniche.ds_abbr_scheda, "
+                              "schede_tecniche.ds_aggiuntiva_scheda, schede_tecniche.ds_estesa_scheda "));
+        q.SQL.Add(KL_SQL_PART("FROM schede_tecniche INNER JOIN schede_tecniche_categorie "
+                              "ON schede_tecniche_categorie.c_scheda = schede_tecniche.c_scheda "));
+        q.SQL.Add(KL_SQL_PART("WHERE schede_tecniche.c_famiglia = :c_famiglia "));
+    }
+    q.SQL.Add(KL_SQL_PART("AND schede_tecniche.c_modello = :c_modello "
+                          "AND schede_tecniche.n_dim_1 = :n_dim_1 "
+                          "AND schede_tecniche.n_dim_2 = :n_dim_2 "
+                          "AND schede_tecniche.n_dim_3 = :n_dim_3 "
+                          "AND schede_tecniche.n_categorie = :n_categorie "
+                          "AND schede_tecniche.annullato = 0 "));
+    if (n > 0) q.SQL.Add(KL_SQL_PART("AND schede_tecniche.varianti = :varianti "));
+    if (PEsclusa) q.SQL.Add(KL_SQL_PART("AND schede_tecniche.c_scheda <> :c_scheda_esclusa "));
+    if (perValori) {
+        q.SQL.Add(KL_SQL_PART(" AND ("));
+        for (int i = 0; i < n; ++i) {
+            if (i > 0) q.SQL.Add(KL_SQL_PART(" OR "));
+            const std::string s = std::to_string(i);
+            q.SQL.Add(KL_SQL_PART("((schede_tecniche_categorie.c_categoria = :c_categoria") + s +
+                      KL_SQL_PART(") AND (schede_tecniche_categorie.c_valore = :c_valore") + s +
+                      KL_SQL_PART("))"));
+        }
+        q.SQL.Add(KL_SQL_PART(")"));
+        q.SQL.Add(KL_SQL_PART("GROUP BY schede_tecniche_categorie.c_scheda, schede_tecniche.ds_abbr_scheda, "
+                              "schede_tecniche.ds_aggiuntiva_scheda, schede_tecniche.ds_estesa_scheda "));
+        q.SQL.Add(KL_SQL_PART("HAVING ((count(schede_tecniche_categorie.c_scheda))= :n_categorie)"));
+    }
+    KL_SQL_SAMPLE(
+        "SELECT c_scheda, ds_abbr_scheda, ds_aggiuntiva_scheda, ds_estesa_scheda FROM schede_tecniche "
+        "WHERE schede_tecniche.c_famiglia = :c_famiglia AND schede_tecniche.c_modello = :c_modello "
+        "AND schede_tecniche.n_dim_1 = :n_dim_1 AND schede_tecniche.n_dim_2 = :n_dim_2 "
+        "AND schede_tecniche.n_dim_3 = :n_dim_3 AND schede_tecniche.n_categorie = :n_categorie "
+        "AND schede_tecniche.annullato = 0 AND schede_tecniche.varianti = :varianti "
+        "AND schede_tecniche.c_scheda <> :c_scheda_esclusa");
+    KL_SQL_SAMPLE(
+        "SELECT schede_tecniche_categorie.c_scheda, schede_tecniche.ds_abbr_scheda, "
+        "schede_tecniche.ds_aggiuntiva_scheda, schede_tecniche.ds_estesa_scheda FROM schede_tecniche INNER "
+        "JOIN "
+        "schede_tecniche_categorie ON schede_tecniche_categorie.c_scheda = schede_tecniche.c_scheda "
+        "WHERE schede_tecniche.c_famiglia = :c_famiglia AND schede_tecniche.c_modello = :c_modello "
+        "AND schede_tecniche.n_dim_1 = :n_dim_1 AND schede_tecniche.n_dim_2 = :n_dim_2 "
+        "AND schede_tecniche.n_dim_3 = :n_dim_3 AND schede_tecniche.n_categorie = :n_categorie "
+        "AND schede_tecniche.annullato = 0 AND schede_tecniche.varianti = :varianti "
+        "AND schede_tecniche.c_scheda <> :c_scheda_esclusa "
+        " AND ( ((schede_tecniche_categorie.c_categoria = :c_categoria0) AND "
+        "(schede_tecniche_categorie.c_valore = :c_valore0)) OR ((schede_tecniche_categorie.c_categoria = "
+        ":c_categoria1) AND (schede_tecniche_categorie.c_valore = :c_valore1)) ) "
+        "GROUP BY schede_tecniche_categorie.c_scheda, schede_tecniche.ds_abbr_scheda, "
+        "schede_tecniche.ds_aggiuntiva_scheda, schede_tecniche.ds_estesa_scheda "
+        "HAVING ((count(schede_tecniche_categorie.c_scheda))= :n_categorie)");
+}
+
+void TKLdmSchedaTecnica::ImpostaParametriRicerca(const std::string& PChiave, const std::string* PEsclusa,
+                                                 int n, bool perValori) {
+    TQueryW9& q = *FQueryRicerca;
+    q.ParamByName("c_famiglia")->SetAsAnsiString(FFamiglia);
+    q.ParamByName("c_modello")->SetAsAnsiString(FModello);
+    q.ParamByName("n_dim_1")->SetAsFloat(DimensioneSQL(FX));
+    q.ParamByName("n_dim_2")->SetAsFloat(DimensioneSQL(FY));
+    q.ParamByName("n_dim_3")->SetAsFloat(DimensioneSQL(FZ));
+    q.ParamByName("n_categorie")->SetAsInteger(n);
+    if (n > 0) q.ParamByName("varianti")->SetAsAnsiString(rtl::LeftChars(PChiave, LunghezzaVarianti));
+    if (PEsclusa != nullptr) q.ParamByName("c_scheda_esclusa")->SetAsAnsiString(*PEsclusa);
+    if (perValori) {
+        for (int i = 0; i < n; ++i) {
+            const TKLSchedaTecnicaCategorie* voce = FSchedaTecnicaCategorie.GetDaIdx(i);
+            const std::string s = std::to_string(i);
+            q.ParamByName("c_categoria" + s)->SetAsAnsiString(voce->Categoria());
+            q.ParamByName("c_valore" + s)->SetAsAnsiString(voce->Valore());
+        }
+    }
+}
+
+bool TKLdmSchedaTecnica::EseguiRicerca(std::string& Scheda) {
+    TQueryW9& q = *FQueryRicerca;
+    q.Open();
+    const bool trovata = !q.IsEmpty();
+    if (trovata) {
+        Scheda = q.FieldByName("c_scheda")->AsString();
+        Fds_estesa_scheda = Testo(q.FieldByName("ds_estesa_scheda"));
+        Fds_aggiuntiva_scheda = Testo(q.FieldByName("ds_aggiuntiva_scheda"));
+        Fds_abbr_scheda = Testo(q.FieldByName("ds_abbr_scheda"));
+    } else {
+        Scheda.clear();
+        Fds_estesa_scheda.clear();
+        Fds_aggiuntiva_scheda.clear();
+        Fds_abbr_scheda.clear();
+    }
+    q.Close();
+    return trovata;
+}
+
+bool TKLdmSchedaTecnica::EsisteSchedaTecnica(std::string& Scheda, std::string& PVarianti) {
+    PVarianti.clear();
+    try {
+        PVarianti = CalcolaVarianti(FSchedaTecnicaCategorie);
+        PreparaRicerca(PVarianti, nullptr);
+        return EseguiRicerca(Scheda);
+    } catch (const std::exception& e) {
+        FQueryRicerca->Close();
+        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
+                      ClassName, 105787, {}, &e);
+    }
+}
+
+// ---------------------------------------------------------------- find-or-create
+
+void TKLdmSchedaTecnica::ControllaDatiNuovaScheda(const std::string& SchedaManuale,
+                                                  TKLtyTipoCostruzioneScheda Manuale) {
+    std::string problema;
+    const int64_t dimensioni[3] = {FX, FY, FZ};
+    for (int i = 0; i < 3 && problema.empty(); ++i) {
+        if (dimensioni[i] > DimensioneMassima || dimensioni[i] < -DimensioneMassima)
+            problema = "La dimensione " + std::string(1, static_cast<char>('x' + i)) +
+                       " della scheda non è rappresentabile: " + std::to_string(dimensioni[i]) +
+                       " decimillesimi";
+    }
+    if (problema.empty() && Manuale == tcsManuale && rtl::CharCount(SchedaManuale) > LunghezzaCodice)
+        problema = "Il codice scheda \"" + SchedaManuale + "\" supera i " + std::to_string(LunghezzaCodice) +
+                   " caratteri";
+    if (problema.empty()) return;
+    const rtl::Exception causa(problema);
+    throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName,
+                  105788, {}, &causa);
+}
+
+std::string TKLdmSchedaTecnica::NuovoCodice(const std::string& SchedaManuale,
+                                            TKLtyTipoCostruzioneScheda Manuale) {
+    if (Manuale == tcsManuale && !SchedaManuale.empty()) return SchedaManuale;
+    int numero = 0;
+    FNumeratori->NuovoProgressivoNumeratore(0, "SCT", numero);
+    return rtl::Format("%-.8d", {numero});
+}
+
+void TKLdmSchedaTecnica::InserisciSchedaTecnica(std::string& Scheda, const std::string& SchedaManuale,
+                                                TKLtyTipoCostruzioneScheda Manuale) {
+    ControllaDatiNuovaScheda(SchedaManuale, Manuale);
+
+    // 1. The content may exist already.
+    std::string chiave;
+    if (!EsisteSchedaTecnica(FScheda, chiave)) {
+        // 2. The code, drawn before the transaction: a number is not given back.
+        FScheda = NuovoCodice(SchedaManuale, Manuale);
+
+        // 3-6. Header and values in one auxiliary transaction.
+        const KLDBTipoTransazione tipo = FGestoreConnessioni->KLDB_ApriSempreNuovaTransazioneAusiliaria();
+        try {
+            CostruisciDescrizioni();
+            InserisciRighe(Manuale, chiave);
+            // The header written holds the sheets' write lock: a sheet of the same content that
+            // another caller committed since the search is visible now, and is the one to use.
+            const std::string nuova = FScheda;
+            const std::string descrizioni[3] = {Fds_estesa_scheda, Fds_aggiuntiva_scheda, Fds_abbr_scheda};
+            std::string altra;
+            PreparaRicerca(chiave, &nuova);
+            if (EseguiRicerca(altra)) {
+                FGestoreConnessioni->KLDB_RollbackTransazioneAusiliaria(tipo);
+                FScheda = altra;
+            } else {
+                FGestoreConnessioni->KLDB_CommitTransazioneAusiliaria(tipo);
+                Fds_estesa_scheda = descrizioni[0];
+                Fds_aggiuntiva_scheda = descrizioni[1];
+                Fds_abbr_scheda = descrizioni[2];
+            }
+        } catch (const std::exception& e) {
+            FQueryRicerca->Close();
+            try {
+                if (FGestoreConnessioni->KLDB_InTransactionAusiliaria())
+                    FGestoreConnessioni->KLDB_RollbackTransazioneAusiliaria(tipo);
+            } catch (const std::exception&) {
+                // The failure to report is the one that stopped the creation.
+            }
+            throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
+                          ClassName, 105788, {}, &e);
+        }
+    }
+
+    // 7. The code found or created.
+    Scheda = FScheda;
+    if (Associa) AssociaSchedaArticolo();
+}
+
+void TKLdmSchedaTecnica::InserisciRighe(TKLtyTipoCostruzioneScheda Manuale, const std::string& PChiave) {
+    const int n = FSchedaTecnicaCategorie.Count();
+    TQueryW9& t = *FQueryTestata;
+    t.ParamByName("c_scheda")->SetAsAnsiString(FScheda);
+    t.ParamByName("annullato")->SetAsInteger(0);
+    t.ParamByName("ds_estesa_scheda")->SetAsAnsiString(Fds_estesa_scheda);
+    t.ParamByName("ds_aggiuntiva_scheda")->SetAsAnsiString(Fds_aggiuntiva_scheda);
+    t.ParamByName("ds_abbr_scheda")->SetAsAnsiString(Fds_abbr_scheda);
+    t.ParamByName("c_famiglia")->SetAsAnsiString(FFamiglia);
+    t.ParamByName("c_modello")->SetAsAnsiString(FModello);
+    t.ParamByName("n_dim_1")->SetAsFloat(DimensioneSQL(FX));
+    t.ParamByName("n_dim_2")->SetAsFloat(DimensioneSQL(FY));
+    t.ParamByName("n_dim_3")->SetAsFloat(DimensioneSQL(FZ));
+    t.ParamByName("n_categorie")->SetAsInteger(n);
+    t.ParamByName("utente_creazione")
+        ->SetAsAnsiString(FGestoreConnessioni->KLGesDatiAziendali()->KLUserName());
+    t.ParamByName("dt_creazione")->SetAsDateTime(KLDataOra());
+    // A sheet made while only searching records no way of construction (0).
+    t.ParamByName("fg_tipo_costruzione")
+        ->SetAsInteger(Manuale == tcsManuale      ? 1
+                       : Manuale == tcsAutomatica ? 2
+                                                  : 0);
+    t.ParamByName("varianti")->SetAsAnsiString(rtl::LeftChars(PChiave, LunghezzaVarianti));
+    t.ExecSQL();
+
+    TQueryW9& c = *FQueryCategorie;
+    for (int i = 0; i < n; ++i) {
+        const TKLSchedaTecnicaCategorie* voce = FSchedaTecnicaCategorie.GetDaIdx(i);
+        c.ParamByName("c_scheda")->SetAsAnsiString(FScheda);
+        c.ParamByName("c_categoria")->SetAsAnsiString(voce->Categoria());
+        c.ParamByName("c_valore")->SetAsAnsiString(voce->Valore());
+        c.ParamByName("c_gruppo_categoria")->SetAsAnsiString(voce->GruppoCategoria());
+        c.ParamByName("fg_in_descrizione")->SetAsInteger(voce->InDescrizione);
+        c.ExecSQL();
+    }
+}
+
+// ---------------------------------------------------------------- descriptions
+
+void TKLdmSchedaTecnica::CostruisciDescrizioni() {
+    TKLGesDatiAziendali* dati = FGestoreConnessioni->KLGesDatiAziendali();
+    std::string risultati[3];
+    const ModelloDescrizione* modelli[3] = {&ModelloEstesa, &ModelloAggiuntiva, &ModelloAbbr};
+    for (int i = 0; i < 3; ++i) {
+        const std::string modello = dati->GetSetValoreAziendale(
+            Neutro, Neutro, modelli[i]->dato, modelli[i]->predefinito, modelli[i]->descrizione);
+        risultati[i] = EspandiModello(modello, modelli[i]->lunghezza);
+    }
+    Fds_estesa_scheda = risultati[0];
+    Fds_aggiuntiva_scheda = risultati[1];
+    Fds_abbr_scheda = risultati[2];
+}
+
+std::string TKLdmSchedaTecnica::EspandiModello(const std::string& PModello, std::size_t PLunghezza) {
+    std::string resto = rtl::Trim(PModello);
+    if (!resto.empty() && resto[0] == '@') resto.erase(0, 1);
+    // The next token: the text up to the next "@" (or the rest), removed with its "@".
+    auto prossimo = [&resto]() {
+        const std::size_t at = resto.find('@');
+        std::string token = resto.substr(0, at);
+        resto.erase(0, at == std::string::npos ? resto.size() : at + 1);
+        return token;
+    };
+    std::string risultato;
+    while (!resto.empty()) {
+        const std::string token = prossimo();
+        std::string pezzo;
+        if (token == "c_categoria" || token == "ds_categoria" || token == "c_valore" ||
+            token == "ds_valore") {
+            if (resto.empty()) break; // the index is missing
+            const std::string indice = prossimo();
+            pezzo = PezzoDescrizione(token, &indice);
+        } else {
+            pezzo = PezzoDescrizione(token, nullptr);
+        }
+        if (!pezzo.empty()) risultato += " " + pezzo;
+    }
+    // Cut at the column's length; a blank left at the cut is dropped, as reading the sheet back
+    // would drop it.
+    return rtl::TrimRight(rtl::LeftChars(risultato.empty() ? risultato : risultato.substr(1), PLunghezza));
+}
+
+std::string TKLdmSchedaTecnica::PezzoDescrizione(const std::string& PToken, const std::string* PIndice) {
+    try {
+        if (PIndice == nullptr) {
+            if (PToken == "c_famiglia") return FFamiglia;
+            if (PToken == "c_modello") return FModello;
+            if (PToken == "n_dimx") return rtl::FloatToStr(DimensioneSQL(FX));
+            if (PToken == "n_dimy") return rtl::FloatToStr(DimensioneSQL(FY));
+            if (PToken == "n_dimz") return rtl::FloatToStr(DimensioneSQL(FZ));
+            return {};
+        }
+        std::size_t indice = 0;
+        if (!IndiceValido(*PIndice, indice) ||
+            indice >= static_cast<std::size_t>(FSchedaTecnicaCategorie.Count()))
+            return {};
+        TKLSchedaTecnicaCategorie* voce = FSchedaTecnicaCategorie.GetDaIdx(static_cast<int>(indice));
+        voce->InDescrizione = 1;
+        TdmBuffers* buffers = FGestoreConnessioni->dmBuffers();
+        if (PToken == "c_categoria") return voce->Categoria();
+        if (PToken == "c_valore") return voce->Valore();
+        if (PToken == "ds_categoria") return buffers->GetCategoriaDsAbbr(voce->Categoria());
+        return buffers->GetValoreDsAbbr(voce->GruppoCategoria(), voce->Valore());
+    } catch (const data::EDatabaseError&) {
+        // The database failing fails the creation, instead of storing a sheet whose
+        // description silently lacks a piece.
+        throw;
+    } catch (const std::exception&) {
+        // A category, group or value missing from the catalogue leaves its piece out.
+        return {};
+    }
+}
+
+// ---------------------------------------------------------------- association and comparison
+
+void TKLdmSchedaTecnica::AssociaSchedaArticolo() {
+    if (FArticolo.empty() || FArticolo == Neutro) return;
+    const TKLAssociaArticoloScheda associa = Associatore.load();
+    if (associa != nullptr && associa(FGestoreConnessioni, FArticolo, FScheda)) return;
+    throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName,
+                  100648, {FArticolo, FScheda});
+}
+
+bool TKLdmSchedaTecnica::SonoSchedeUguali(const TKLdmSchedaTecnica& Scheda) const {
+    if (FFamiglia != Scheda.FFamiglia || FModello != Scheda.FModello || FX != Scheda.FX || FY != Scheda.FY ||
+        FZ != Scheda.FZ)
+        return false;
+    const TKLListaSchedaTecnicaCategorie& a = FSchedaTecnicaCategorie;
+    const TKLListaSchedaTecnicaCategorie& b = Scheda.FSchedaTecnicaCategorie;
+    if (a.Count() != b.Count()) return false;
+    for (int i = 0; i < a.Count(); ++i) {
+        const TKLSchedaTecnicaCategorie* x = a.GetDaIdx(i);
+        const TKLSchedaTecnicaCategorie* y = b.GetDaIdx(i);
+        if (x->Categoria() != y->Categoria() || x->GruppoCategoria() != y->GruppoCategoria() ||
+            x->Valore() != y->Valore())
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- loading
+
+bool TKLdmSchedaTecnica::CercaSchedaTecnica() {
+    FSchedaTecnicaCategorie.LiberaOggetti();
+    TQueryW9& q = *FQueryRicerca;
+    q.Close();
+    if (FFormaRicerca != "C") {
+        FFormaRicerca = "C";
+        q.SQL.Clear();
+        q.SQL.Add(KL_SQL(
+            "SELECT C.c_categoria AS c_categoria, C.c_gruppo_categoria, C.c_valore AS c_valore, "
+            "B.c_famiglia, "
+            "B.c_modello, B.n_categorie, B.n_dim_1, B.n_dim_2, B.n_dim_3, B.ds_abbr_scheda, "
+            "A.sg_dim_riduzione, "
+            "A.n_ordinamento AS n_ordinamento, "
+            "A.sg_dim_riduzione1, A.sg_dim_riduzione2, A.fg_coordinata, A.fg_coordinata1, A.fg_coordinata2, "
+            "D.c_valore_1, D.c_valore_2, D.c_valore_3, D.c_valore_4, D.c_valore_5, D.c_valore_6, "
+            "D.c_valore_7, "
+            "D.c_valore_8, D.c_valore_9, V.n_valore "
+            "FROM schede_tecniche B "
+            "INNER JOIN schede_tecniche_categorie C ON C.c_scheda = B.c_scheda "
+            "INNER JOIN categorie A ON C.c_categoria = A.c_categoria "
+            "LEFT JOIN valori V ON V.c_gruppo_categoria = C.c_gruppo_categoria AND V.c_valore = C.c_valore "
+            "LEFT JOIN valori_dati_ulteriori D ON D.c_gruppo_categoria = C.c_gruppo_categoria "
+            "AND D.c_valore = C.c_valore "
+            "WHERE B.c_scheda = :c_scheda AND B.n_categorie > 0 "
+            "UNION "
+            "SELECT '', '', '', B.c_famiglia, B.c_modello, B.n_categorie, B.n_dim_1, B.n_dim_2, B.n_dim_3, "
+            "B.ds_abbr_scheda, '*', 0, '*', '*', 0, 0, 0, '*', '*', '*', '*', '*', '*', '*', '*', '*', NULL "
+            "FROM schede_tecniche B WHERE B.c_scheda = :c_scheda AND B.n_categorie <= 0 "
+            "ORDER BY n_ordinamento, c_categoria, c_valore"));
+    }
+    q.ParamByName("c_scheda")->SetAsAnsiString(FScheda);
+    q.Open();
+    if (q.IsEmpty()) {
+        q.Close();
+        return false;
+    }
+    q.First();
+    FFamiglia = Testo(q.FieldByName("c_famiglia"));
+    FModello = Testo(q.FieldByName("c_modello"));
+    FX = DimensioneLetta(q.FieldByName("n_dim_1"));
+    FY = DimensioneLetta(q.FieldByName("n_dim_2"));
+    FZ = DimensioneLetta(q.FieldByName("n_dim_3"));
+    if (q.FieldByName("n_categorie")->AsInteger() > 0) {
+        const data::Field* cv[9];
+        for (int k = 0; k < 9; ++k)
+            cv[k] = q.FieldByName("c_valore_" + std::to_string(k + 1));
+        for (; !q.Eof(); q.Next()) {
+            FSchedaTecnicaCategorie.AddVariante(
+                Testo(q.FieldByName("c_categoria")), Testo(q.FieldByName("c_gruppo_categoria")),
+                Testo(q.FieldByName("c_valore")), "", Testo(q.FieldByName("sg_dim_riduzione")),
+                Testo(q.FieldByName("sg_dim_riduzione1")), Testo(q.FieldByName("sg_dim_riduzione2")),
+                q.FieldByName("fg_coordinata")->AsInteger(), q.FieldByName("fg_coordinata1")->AsInteger(),
+                q.FieldByName("fg_coordinata2")->AsInteger(), Testo(cv[0]), Testo(cv[1]), Testo(cv[2]),
+                Testo(cv[3]), Testo(cv[4]), Testo(cv[5]), Testo(cv[6]), Testo(cv[7]), Testo(cv[8]),
+                Testo(q.FieldByName("n_valore")));
+        }
+    }
+    q.Close();
+    return true;
+}
+
+bool TKLdmSchedaTecnica::CercaSchedaTecnicaConNonSignificativi(const std::string& Articolo) {
+    return CaricaConProcedura(Articolo, false);
+}
+
+bool TKLdmSchedaTecnica::CercaSchedaTecnicaConNonSignificativiMultipli(const std::string& Articolo) {
+    return CaricaConProcedura(Articolo, true);
+}
+
+bool TKLdmSchedaTecnica::CaricaConProcedura(const std::string& Articolo, bool PMultipli) {
+    FSchedaTecnicaCategorie.LiberaOggetti();
+    TStoredProcW9 sp;
+    sp.SetConnection(FGestoreConnessioni->ConnessionePrimaria());
+    // "{:RETURN_VALUE = CALL <procedure> (:c_articolo, :c_scheda, :c_neutra)}"
+    sp.SetStoredProcName(PMultipli ? "w9_sp_leggi_scheda_con_var_est" : "w9_sp_leggi_scheda_con_var");
+    data::Params& parametri = sp.Params();
+    KLImpostaParametro(parametri.Add("RETURN_VALUE"), data::FieldType::Integer, data::ParamType::Result);
+    for (const char* nome : {"c_articolo", "c_scheda", "c_neutra"})
+        KLImpostaParametro(parametri.Add(nome), data::FieldType::String, data::ParamType::Input);
+    sp.PrepareSQL();
+    sp.ParamByName("c_articolo")->SetAsAnsiString(Articolo);
+    sp.ParamByName("c_scheda")->SetAsAnsiString(FScheda);
+    sp.ParamByName("c_neutra")->SetAsAnsiString(Neutro);
+    sp.Open();
+    // Columns by position (1-based in the comments): 1 family, 2 model, 3-5 x, y, z,
+    // 6 category, 7 value, 8 group, 9 non-significant value, 10-18 further data,
+    // 19 numeric value, 20 (the extended procedure) the further non-significant values.
+    if (sp.IsEmpty()) return false;
+    const int colonneAttese = PMultipli ? 20 : 19;
+    if (sp.FieldCount() < colonneAttese)
+        throw rtl::Exception("La procedura " + sp.StoredProcName() + " restituisce " +
+                             std::to_string(sp.FieldCount()) + " colonne invece di " +
+                             std::to_string(colonneAttese));
+    sp.First();
+    FFamiglia = Testo(sp.Fields(0));
+    FModello = Testo(sp.Fields(1));
+    FX = DimensioneLetta(sp.Fields(2));
+    FY = DimensioneLetta(sp.Fields(3));
+    FZ = DimensioneLetta(sp.Fields(4));
+    const data::Field* categoria = sp.FieldByName("c_categoria");
+    for (; !sp.Eof(); sp.Next()) {
+        if (categoria->IsNull()) continue;
+        TKLSchedaTecnicaCategorie* voce = FSchedaTecnicaCategorie.AddVariante(
+            Testo(sp.Fields(5)), Testo(sp.Fields(7)), Testo(sp.Fields(6)), Testo(sp.Fields(8)), Neutro,
+            Neutro, Neutro, 0, 0, 0, Testo(sp.Fields(9)), Testo(sp.Fields(10)), Testo(sp.Fields(11)),
+            Testo(sp.Fields(12)), Testo(sp.Fields(13)), Testo(sp.Fields(14)), Testo(sp.Fields(15)),
+            Testo(sp.Fields(16)), Testo(sp.Fields(17)), Testo(sp.Fields(18)));
+        if (PMultipli) voce->CaricaListaNS(Testo(sp.Fields(19)));
+    }
+    return true;
+}
