@@ -6,7 +6,7 @@
 #include "Ratios.h"
 #include "catalogue/TKLListaSchedaTecnica.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "fixtures/ManagerTest.h"
+#include "core/CacheTestSupport.h"
 #include "platform/data/sqlite/SqliteBackend.h"
 #include "platform/data/sqlite/SqliteFunctions.h"
 
@@ -26,7 +26,7 @@ std::string Valore(int i, int k) {
     return "V" + std::to_string(i % 17) + "_" + std::to_string(k) + "_" + std::to_string(i);
 }
 
-struct Fixture : fixtures::ManagerObjects {
+struct Fixture : cachetest::CacheWorld {
     Fixture() {
         db_.Exec("INSERT INTO categorie (c_categoria, ds_abbr_categoria, n_ordinamento) VALUES ('ANTA', "
                  "'Anta', 1), "

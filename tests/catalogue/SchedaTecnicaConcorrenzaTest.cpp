@@ -1,9 +1,9 @@
 // Two callers creating the same technical sheet at once get one sheet: two connection
 // managers on one database (the second creating between the first one's search and its
 // creation), and two processes racing on the same contents.
-#include "SchedeTecnicheProva.h"
+#include "catalogue/SchedeTecnicheProva.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "fixtures/ManagerTest.h"
+#include "core/CacheTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ protected:
     }
 };
 
-class SchedaConcorrente : public fixtures::ManagerTest {
+class SchedaConcorrente : public cachetest::CacheTest {
 protected:
     SchedaConcorrente() { schedeprova::RigheCatalogo(db_); }
 };
@@ -109,7 +109,7 @@ std::string CreaRound(TKLGestoreConnessioni* gestore, int i) {
 
 TEST(SchedaConcorrenteProcessi, TwoProcessesCreatingTheSameContentsMakeOneSheetEach) {
     constexpr int rounds = 25;
-    fixtures::InterpreterPath interprete;
+    cachetest::InterpreterPath interprete;
     fixtures::TestDatabase db;
     schedeprova::RigheCatalogo(db);
     schedeprova::NumeratoreSCT(db, 0);

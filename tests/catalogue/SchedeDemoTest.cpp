@@ -1,9 +1,9 @@
 // The demo catalogue's technical sheets are exactly what the library makes of their content:
 // created again from what a load returns, each gets the same code, key, descriptions and rows;
 // and the demo articles see their non-significant finishes.
-#include "SchedeTecnicheProva.h"
+#include "catalogue/SchedeTecnicheProva.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "fixtures/ManagerTest.h"
+#include "core/CacheTestSupport.h"
 #include "fixtures/TestDatabase.h"
 #include "platform/data/Query.h"
 #include "platform/data/sqlite/SchemaBuilder.h"
@@ -43,7 +43,7 @@ protected:
         data::sqlite::ApplyDataFolder(db.Connection(), fixtures::SchemaFolder() + "/demo");
         gestore = std::make_unique<schedeprova::Gestore>(db);
     }
-    fixtures::InterpreterPath interprete;
+    cachetest::InterpreterPath interprete;
     fixtures::TestDatabase db;
     std::unique_ptr<schedeprova::Gestore> gestore;
 };

@@ -2,12 +2,12 @@
 // Small fixtures of the technical-sheet tests: a manager on a fresh database with a few
 // categories and values, and sheets filled in one call.
 #include "catalogue/TKLdmSchedaTecnica.h"
+#include "core/CacheTestSupport.h"
 #include "core/KLAPPENV.h"
 #include "core/KLDatabase.h"
 #include "core/TKLGesDatiAziendali.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TdmBuffers.h"
-#include "fixtures/ManagerTest.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,11 +1,11 @@
 // Loading a technical sheet by its code (stored rows; the procedures that give the
 // article's non-significant values) and the two sheet caches.
 #include "catalogue/TKLListaSchedaTecnica.h"
-#include "SchedeTecnicheProva.h"
+#include "catalogue/SchedeTecnicheProva.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
+#include "core/CacheTestSupport.h"
 #include "core/KLExcW9.h"
 #include "fixtures/FaultSweep.h"
-#include "fixtures/ManagerTest.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ std::string Voci(const TKLdmSchedaTecnica& s) {
     return out;
 }
 
-class CaricamentoScheda : public fixtures::ManagerTest {
+class CaricamentoScheda : public cachetest::CacheTest {
 protected:
     CaricamentoScheda() {
         schedeprova::RigheCatalogo(db_);
@@ -201,7 +201,7 @@ TEST_F(CaricamentoScheda, TheCacheOfTheArticleKeysByArticleAndSheet) {
     EXPECT_EQ(cache.Count(), 2);
 }
 
-struct MondoCache : fixtures::ManagerObjects {
+struct MondoCache : cachetest::CacheWorld {
     MondoCache() {
         schedeprova::RigheCatalogo(db_);
         auto s = Scheda(Manager(), {{"COL", "COLORI", "BIANCO"}, {"ANTA", "VETRI", "VETRO"}});

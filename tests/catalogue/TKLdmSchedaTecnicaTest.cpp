@@ -1,10 +1,10 @@
 // Technical sheets: the content key, find-or-create with its numbering and descriptions,
 // the association with the article, and what bad input and failures leave behind.
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "SchedeTecnicheProva.h"
+#include "catalogue/SchedeTecnicheProva.h"
+#include "core/CacheTestSupport.h"
 #include "core/KLExcW9.h"
 #include "fixtures/FaultSweep.h"
-#include "fixtures/ManagerTest.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
@@ -23,7 +23,7 @@ using schedeprova::Inserisci;
 using schedeprova::Scheda;
 using schedeprova::Valore;
 
-class SchedaTecnicaTest : public fixtures::ManagerTest {
+class SchedaTecnicaTest : public cachetest::CacheTest {
 protected:
     SchedaTecnicaTest() { schedeprova::RigheCatalogo(db_); }
 
@@ -215,7 +215,7 @@ TEST_F(SchedaTecnicaTest, CodesComeFromTheNumeratorUnlessAManualOneIsAskedFor) {
         {tcsSoloRicerca, "MAN1", "00000007", "0"},
     };
     for (const Caso& c : casi) {
-        fixtures::ManagerObjects m;
+        cachetest::CacheWorld m;
         schedeprova::RigheCatalogo(m.db_);
         schedeprova::NumeratoreSCT(m.db_, 6);
         auto s = Scheda(m.Manager(), {{"COL", "COLORI", "BIANCO"}});
@@ -295,7 +295,7 @@ TEST(SchedaTecnicaDescrizioni, TemplatesExpandTokenByToken) {
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.modello);
-        fixtures::ManagerObjects m;
+        cachetest::CacheWorld m;
         schedeprova::RigheCatalogo(m.db_);
         schedeprova::ModelliDescrizione(m.db_, c.modello, c.modello, c.modello);
         auto s =
@@ -324,7 +324,7 @@ TEST(SchedaTecnicaDescrizioni, TemplatesExpandTokenByToken) {
 }
 
 TEST(SchedaTecnicaDescrizioni, DefaultTemplatesAreStoredAndDescriptionsKeepTheirLengths) {
-    fixtures::ManagerObjects m;
+    cachetest::CacheWorld m;
     schedeprova::RigheCatalogo(m.db_);
     const std::string lungo = "FAMIGLIA_" + std::string(20, 'X') + "\xC3\x88" + std::string(20, 'Y');
     auto s = Scheda(m.Manager(), {{"COL", "COLORI", "BIANCO"}, {"ANTA", "VETRI", "VETRO"}}, 6000000, 5800000,
@@ -501,7 +501,7 @@ TEST_F(SchedaTecnicaTest, ASearchThatFailsRaises105787) {
 
 // ---------------------------------------------------------------- failures of the creation
 
-struct MondoScheda : fixtures::ManagerObjects {
+struct MondoScheda : cachetest::CacheWorld {
     explicit MondoScheda(bool PPreparato = true) {
         schedeprova::RigheCatalogo(db_);
         if (PPreparato) {
