@@ -15,6 +15,7 @@
 #include "platform/data/SqlCatalog.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"
 
 #include <atomic>

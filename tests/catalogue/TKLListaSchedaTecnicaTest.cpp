@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,17 @@ std::string Voci(const TKLdmSchedaTecnica& s) {
         out += "\n";
     }
     return out;
+}
+
+// The request raises 106330 naming the missing sheet NESSUNA.
+void AttendeSchedaInesistente(const std::function<void()>& PRichiesta) {
+    try {
+        PRichiesta();
+        ADD_FAILURE() << "no error";
+    } catch (const KLExcW9& e) {
+        EXPECT_EQ(e.Messaggio(), 106330);
+        EXPECT_NE(std::string(e.what()).find("NESSUNA"), std::string::npos) << e.what();
+    }
 }
 
 class CaricamentoScheda : public cachetest::CacheTest {
@@ -154,15 +166,8 @@ TEST_F(CaricamentoScheda, TheCacheLoadsASheetOnceAndAMissingCodeRaisesEveryTime)
     EXPECT_EQ(s->SchedaTecnicaCategorie().Count(), 2);
     EXPECT_EQ(cache.AddScheda(codice), s);
     EXPECT_EQ(secondary_.StatementCount(), 1u);
-    for (int volta = 0; volta < 2; ++volta) {
-        try {
-            cache.AddScheda("NESSUNA");
-            FAIL() << "no error the " << volta << "th time";
-        } catch (const KLExcW9& e) {
-            EXPECT_EQ(e.Messaggio(), 106330);
-            EXPECT_NE(std::string(e.what()).find("NESSUNA"), std::string::npos);
-        }
-    }
+    for (int volta = 0; volta < 2; ++volta)
+        AttendeSchedaInesistente([&] { cache.AddScheda("NESSUNA"); });
     EXPECT_EQ(cache.Count(), 1);
     // Keys are case-sensitive: the same sheet under two keys.
     std::string minuscolo = codice;
@@ -190,14 +195,8 @@ TEST_F(CaricamentoScheda, TheCacheOfTheArticleKeysByArticleAndSheet) {
     EXPECT_EQ(Statements(), 1u);
     EXPECT_EQ(cache.IndexOf("ART-" + codice), 0);
     EXPECT_EQ(cache.IndexOf("ALTRO-" + codice), 1);
-    for (int volta = 0; volta < 2; ++volta) {
-        try {
-            cache.AddScheda("ART", "NESSUNA");
-            FAIL() << "no error";
-        } catch (const KLExcW9& e) {
-            EXPECT_EQ(e.Messaggio(), 106330);
-        }
-    }
+    for (int volta = 0; volta < 2; ++volta)
+        AttendeSchedaInesistente([&] { cache.AddScheda("ART", "NESSUNA"); });
     EXPECT_EQ(cache.Count(), 2);
 }
 
