@@ -3,6 +3,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Strings.h"
 
 #include <charconv>
 #include <cstdio>
@@ -56,10 +57,24 @@ FieldType PacketType(const data::Field& field) {
     return {"string", nullptr, size};
 }
 
-// Appends text as the content of a double-quoted attribute.
+// Whether XML 1.0 can carry the character at all (its Char production).
+bool IsXmlChar(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Appends text as the content of a double-quoted attribute. What is not UTF-8 is read one
+// byte at a time as U+FFFD, so the packet stays well-formed whatever the database held.
 void AppendEscaped(std::string& out, std::string_view text) {
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto c = static_cast<unsigned char>(text[pos]);
+        if (c >= 0x80) {
+            const char32_t cp = rtl::DecodeUtf8(text, pos);
+            if (IsXmlChar(cp)) rtl::AppendUtf8(out, cp);
+            continue;
+        }
+        ++pos;
         switch (c) {
         case '&':
             out += "&amp;";
@@ -86,29 +101,38 @@ void AppendEscaped(std::string& out, std::string_view text) {
             out += "&#9;";
             break;
         default:
-            if (c >= 0x20) out += ch; // other control characters cannot appear in XML 1.0
+            if (c >= 0x20) out += static_cast<char>(c); // other control characters cannot appear in XML 1.0
         }
     }
 }
 
-bool IsNameStart(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+// XML 1.0 name characters (fifth edition), without ':' (a namespace separator).
+bool IsNameStart(char32_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
 }
-bool IsNameChar(unsigned char c) {
-    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+bool IsNameChar(char32_t c) {
+    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
-// The column name as an XML attribute name.
+// The column name as an XML attribute name: characters that cannot stand where they are
+// become _xHHHH_ (their code point; U+FFFD for a byte that is not UTF-8).
 std::string XmlName(const std::string& name, int index) {
     if (name.empty()) return "COLUMN" + std::to_string(index + 1);
     std::string out;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (i == 0 ? IsNameStart(c) : IsNameChar(c)) {
-            out += name[i];
+    std::size_t pos = 0;
+    while (pos < name.size()) {
+        const bool first = pos == 0;
+        const char32_t c = rtl::DecodeUtf8(name, pos);
+        if (first ? IsNameStart(c) : IsNameChar(c)) {
+            rtl::AppendUtf8(out, c);
         } else {
-            char buf[12];
-            std::snprintf(buf, sizeof buf, "_x%04X_", c);
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "_x%04X_", static_cast<unsigned>(c));
             out += buf;
         }
     }

@@ -192,4 +192,26 @@ TEST_F(DataPacket, ControlCharactersThatXmlCannotCarryAreLeftOut) {
     EXPECT_EQ(p.rows[0].at("ds_testo"), "ab\tc");
 }
 
+TEST_F(DataPacket, TextThatIsNotUtf8AndNamesOutsideXmlKeepThePacketWellFormed) {
+    // A byte that is not UTF-8 reads as U+FFFD; U+FFFE cannot stand in XML; U+00D7 (the sign x)
+    // and a no-break space are no name characters; a stray byte in a name reads as U+FFFD.
+    const std::string packet = Packet("SELECT CAST(x'41ff42' AS TEXT) AS ds_testo, "
+                                      "'x' || char(65534) || 'y' AS ds_altro, 1 AS [a\xc3\x97"
+                                      "b], "
+                                      "2 AS [\xc2\xa0"
+                                      "c], 3 AS [\x86]");
+    const Parsed p = Parse(packet);
+    ASSERT_TRUE(p.wellFormed) << packet;
+    ASSERT_EQ(p.rows.size(), 1u);
+    EXPECT_EQ(p.rows[0].at("ds_testo"), "A\xef\xbf\xbd"
+                                        "B");
+    EXPECT_EQ(p.rows[0].at("ds_altro"), "xy");
+    std::vector<std::string> names;
+    for (const auto& f : p.fields)
+        names.push_back(f.at("attrname"));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"ds_testo", "ds_altro", "a_x00D7_b", "_x00A0_c", "\xef\xbf\xbd"}));
+    EXPECT_EQ(p.rows[0].at("a_x00D7_b"), "1");
+}
+
 } // namespace

@@ -10,8 +10,57 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Decodes one code point at text[pos], advancing pos; malformed sequences
-// (overlong, surrogates, beyond U+10FFFF, truncated) yield U+FFFD and consume one byte.
+// Windows-1252 bytes 0x80..0x9F. The five bytes the code page leaves undefined map to
+// the C1 control of the same value, as the platform's own conversion does.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char ToAnsi(char32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
+    for (size_t i = 0; i < kCp1252High.size(); ++i) {
+        if (kCp1252High[i] == cp) return static_cast<char>(0x80 + i);
+    }
+    return '?';
+}
+
+// Case folding of one code point limited to ASCII and Latin-1 letters. Upper and lower
+// forms have the same UTF-8 length, so folding never moves byte positions.
+char32_t ToUpper(char32_t cp) {
+    if (cp >= 'a' && cp <= 'z') return cp - 32;
+    if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) return cp - 32;
+    return cp;
+}
+char32_t ToLower(char32_t cp) {
+    if (cp >= 'A' && cp <= 'Z') return cp + 32;
+    if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) return cp + 32;
+    return cp;
+}
+
+template <class Map> std::string MapLetters(std::string_view text, Map map) {
+    std::string out;
+    out.reserve(text.size());
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t start = pos;
+        const char32_t cp = DecodeUtf8(text, pos);
+        if (cp == kReplacement && pos - start == 1) {
+            // A malformed byte is copied unchanged, so mapping never alters bytes it cannot read.
+            out.append(text.substr(start, pos - start));
+        } else {
+            AppendUtf8(out, map(cp));
+        }
+    }
+    return out;
+}
+
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+} // namespace
+
 char32_t DecodeUtf8(std::string_view text, size_t& pos) {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(pos);
@@ -69,57 +118,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
-
-// Windows-1252 bytes 0x80..0x9F. The five bytes the code page leaves undefined map to
-// the C1 control of the same value, as the platform's own conversion does.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char ToAnsi(char32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
-    for (size_t i = 0; i < kCp1252High.size(); ++i) {
-        if (kCp1252High[i] == cp) return static_cast<char>(0x80 + i);
-    }
-    return '?';
-}
-
-// Case folding of one code point limited to ASCII and Latin-1 letters. Upper and lower
-// forms have the same UTF-8 length, so folding never moves byte positions.
-char32_t ToUpper(char32_t cp) {
-    if (cp >= 'a' && cp <= 'z') return cp - 32;
-    if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) return cp - 32;
-    return cp;
-}
-char32_t ToLower(char32_t cp) {
-    if (cp >= 'A' && cp <= 'Z') return cp + 32;
-    if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) return cp + 32;
-    return cp;
-}
-
-template <class Map> std::string MapLetters(std::string_view text, Map map) {
-    std::string out;
-    out.reserve(text.size());
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t start = pos;
-        const char32_t cp = DecodeUtf8(text, pos);
-        if (cp == kReplacement && pos - start == 1) {
-            // A malformed byte is copied unchanged, so mapping never alters bytes it cannot read.
-            out.append(text.substr(start, pos - start));
-        } else {
-            AppendUtf8(out, map(cp));
-        }
-    }
-    return out;
-}
-
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-} // namespace
 
 std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string out;

@@ -1,10 +1,18 @@
 #pragma once
 // Text helpers. Texts are UTF-8 inside the library; UTF-16 is used at the
 // automation boundary and Windows-1252 ("ANSI") where a file or a peer needs it.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace rtl {
+
+// The code point of the UTF-8 text at pos, advancing pos past it. A malformed sequence
+// (overlong, surrogate, beyond U+10FFFF, truncated, a stray byte) gives U+FFFD and
+// consumes one byte.
+char32_t DecodeUtf8(std::string_view text, size_t& pos);
+// Appends a code point (up to U+10FFFF) as UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
 
 // UTF-8 <-> UTF-16. Malformed input becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
