@@ -6,7 +6,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "core/KLAPPENV.h"
 #include "core/KLCifratura.h"
@@ -23,6 +22,7 @@
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/IniFile.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 
 namespace {
@@ -55,30 +55,29 @@ bool IsSezione(const std::string& riga, std::string& nome) {
 // passwords.
 std::string TestoIniSenzaPasswordInChiaro(const std::string& testo, bool criptato) {
     if (criptato) return testo;
-    std::vector<std::string> righe;
-    {
-        std::string riga;
-        std::istringstream in(testo);
-        while (std::getline(in, riga))
-            righe.push_back(riga);
-    }
     const bool crlf = testo.find("\r\n") != std::string::npos;
-    std::vector<std::string> out;
+    const char* eol = crlf ? "\r\n" : "\n";
+    std::string risultato;
     std::string sezione;
     bool sicurezzaTrovata = false;
-    auto chiudiSicurezza = [&] {
-        if (rtl::SameText(sezione, "SICUREZZA")) {
-            out.push_back(crlf ? "Criptato=1\r" : "Criptato=1");
-            out.push_back(crlf ? "MC=mcbf\r" : "MC=mcbf");
-        }
+    // Lines added at the end of the text or of a section start on a line of their own.
+    auto aggiungi = [&](const std::string& righe) {
+        if (!risultato.empty() && risultato.back() != '\n' && risultato.back() != '\r') risultato += eol;
+        risultato += righe;
     };
-    for (const auto& riga : righe) {
+    auto chiudiSicurezza = [&] {
+        if (rtl::SameText(sezione, "SICUREZZA")) aggiungi(std::string("Criptato=1") + eol + "MC=mcbf" + eol);
+    };
+    // Lines end where the configuration reader ends them (CR LF, LF or a lone CR).
+    for (const rtl::TextLine& linea : rtl::SplitLines(testo)) {
+        const std::string riga(linea.text);
         std::string nome;
         if (IsSezione(riga, nome)) {
             chiudiSicurezza();
             sezione = nome;
             if (rtl::SameText(sezione, "SICUREZZA")) sicurezzaTrovata = true;
-            out.push_back(riga);
+            risultato += riga;
+            risultato += linea.lineBreak;
             continue;
         }
         const auto uguale = riga.find('=');
@@ -88,25 +87,14 @@ std::string TestoIniSenzaPasswordInChiaro(const std::string& testo, bool criptat
             (rtl::SameText(chiave, "Criptato") || rtl::SameText(chiave, "MC")))
             continue;
         if (rtl::SameText(sezione, "DB") &&
-            (rtl::SameText(chiave, "Password") || rtl::SameText(chiave, "PasswordStorico"))) {
-            std::string valore = riga.substr(uguale + 1);
-            const bool cr = !valore.empty() && valore.back() == '\r';
-            valore = rtl::Trim(valore);
-            out.push_back(chiave + "=" + KLCifraMcbf(valore) + (cr ? "\r" : ""));
-            continue;
-        }
-        out.push_back(riga);
+            (rtl::SameText(chiave, "Password") || rtl::SameText(chiave, "PasswordStorico")))
+            risultato += chiave + "=" + KLCifraMcbf(rtl::Trim(riga.substr(uguale + 1)));
+        else
+            risultato += riga;
+        risultato += linea.lineBreak;
     }
     chiudiSicurezza();
-    std::string risultato;
-    for (const auto& r : out)
-        risultato += r + "\n";
-    if (!testo.empty() && testo.back() != '\n' && !risultato.empty()) risultato.pop_back();
-    if (!sicurezzaTrovata) {
-        const char* eol = crlf ? "\r\n" : "\n";
-        if (!risultato.empty() && risultato.back() != '\n') risultato += eol;
-        risultato += std::string("[SICUREZZA]") + eol + "Criptato=1" + eol + "MC=mcbf" + eol;
-    }
+    if (!sicurezzaTrovata) aggiungi(std::string("[SICUREZZA]") + eol + "Criptato=1" + eol + "MC=mcbf" + eol);
     return risultato;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/data/SqlCatalog.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/System.h"
 
@@ -473,20 +474,13 @@ bool TKLGestoreConnessioni::SonoInUnDBRivenditore() {
 // ---------------------------------------------------------------- configuration copy
 
 std::string TKLGestoreConnessioni::TestoIniSenzaPassword(const std::string& testo) {
+    // Lines end where the configuration reader ends them (CR LF, LF or a lone CR), so no
+    // password line can hide inside what would be taken here for another line.
     std::string risultato;
     risultato.reserve(testo.size());
-    std::string::size_type inizio = 0;
-    while (inizio < testo.size()) {
-        auto fine = testo.find('\n', inizio);
-        const bool ultima = fine == std::string::npos;
-        if (ultima) fine = testo.size();
-        std::string riga = testo.substr(inizio, fine - inizio);
-        const bool cr = !riga.empty() && riga.back() == '\r';
-        if (cr) riga.pop_back();
-        risultato += RigaSenzaPassword(riga);
-        if (cr) risultato += '\r';
-        if (!ultima) risultato += '\n';
-        inizio = fine + 1;
+    for (const rtl::TextLine& riga : rtl::SplitLines(testo)) {
+        risultato += RigaSenzaPassword(std::string(riga.text));
+        risultato += riga.lineBreak;
     }
     return risultato;
 }

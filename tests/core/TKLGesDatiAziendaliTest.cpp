@@ -410,6 +410,11 @@ TEST_F(DatiAziendaliTest, IniTextNeverKeepsThePasswordInClear) {
     auto da3 = Connetti(ScriviIni("[DB]\nPassword=Terza-3\n", "terza.ini"));
     EXPECT_EQ(da3->IniFileText().find("Terza-3"), std::string::npos);
     EXPECT_EQ(Connetti(ScriviIni(da3->IniFileText(), "terza-copia.ini"))->GetDBPassword(), "Terza-3");
+    // Lines ended by a lone CR, as the reader takes them.
+    auto da4 = Connetti(ScriviIni("[DB]\rPassword=Quarta-4\r", "quarta.ini"));
+    ASSERT_EQ(da4->GetDBPassword(), "Quarta-4");
+    EXPECT_EQ(da4->IniFileText().find("Quarta-4"), std::string::npos) << da4->IniFileText();
+    EXPECT_EQ(Connetti(ScriviIni(da4->IniFileText(), "quarta-copia.ini"))->GetDBPassword(), "Quarta-4");
     const std::string cifrata = "[SICUREZZA]\nCriptato=1\nMC=mcbf\n[DB]\nPassword=" + KLCifraMcbf("q") + "\n";
     EXPECT_EQ(Connetti(ScriviIni(cifrata, "cifrata.ini"))->IniFileText(), cifrata);
 }

@@ -702,6 +702,8 @@ TEST(ManagerIniCopyTest, PasswordValuesAreLeftOutOfTheCopy) {
         {"[APP]\nConnessioneSql=Driver=x;UID=u;PWD=p;APP=k\nReportPath=C:\\R\n",
          "[APP]\nConnessioneSql=Driver=x;UID=u;PWD=\nReportPath=C:\\R\n"},
         {"[SICUREZZA]\nCriptato=1\nMC=mcbf\n", "[SICUREZZA]\nCriptato=1\nMC=mcbf\n"},
+        // A lone CR ends a line for the reader, so it does here too.
+        {"[DB]\nUser=sa\n=\rPassword=\"se;gre=ta\"\r\rPWD=x", "[DB]\nUser=sa\n=\rPassword=\r\rPWD="},
         {"", ""},
     };
     for (const auto& c : cases) {

@@ -150,18 +150,26 @@ std::string StringList::Text() const {
     return out;
 }
 
-void StringList::SetText(std::string_view text) {
-    items_.clear();
+std::vector<TextLine> SplitLines(std::string_view text) {
+    std::vector<TextLine> lines;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = pos;
         while (end < text.size() && text[end] != '\r' && text[end] != '\n')
             ++end;
-        AddEntry(text.substr(pos, end - pos), nullptr, nullptr);
-        if (end < text.size() && text[end] == '\r') ++end;
-        if (end < text.size() && text[end] == '\n') ++end;
-        pos = end;
+        size_t next = end;
+        if (next < text.size() && text[next] == '\r') ++next;
+        if (next < text.size() && text[next] == '\n') ++next;
+        lines.push_back({text.substr(pos, end - pos), text.substr(end, next - end)});
+        pos = next;
     }
+    return lines;
+}
+
+void StringList::SetText(std::string_view text) {
+    items_.clear();
+    for (const TextLine& line : SplitLines(text))
+        AddEntry(line.text, nullptr, nullptr);
 }
 
 std::string StringList::CommaText() const {

@@ -15,6 +15,16 @@
 
 namespace rtl {
 
+// One line of a text and the line break that ends it ("\r\n", "\n", "\r"; empty for a last
+// line without one).
+struct TextLine {
+    std::string_view text;
+    std::string_view lineBreak;
+};
+// The lines of a text as StringList::SetText (and so IniFile) reads them: a line ends at
+// CR LF, LF or a lone CR. Joining each line with its break gives the text back.
+std::vector<TextLine> SplitLines(std::string_view text);
+
 class StringList {
 public:
     using Deleter = void (*)(void*);
