@@ -1,5 +1,7 @@
 #include "LuaSandbox.h"
 
+#include "LuaPatterns.h"
+
 #include <lua.hpp>
 
 #include <charconv>
@@ -155,6 +157,13 @@ void LuaSandbox::countHook(lua_State* L, lua_Debug*) {
     if (sandbox.budgetExceeded_) luaL_error(L, "instruction budget exceeded");
 }
 
+void LuaSandbox::countPatternSteps(lua_State* L, long steps) {
+    LuaSandbox& sandbox = of(L);
+    sandbox.instructions_ += steps;
+    if (sandbox.instructions_ > kInstructionBudget) sandbox.budgetExceeded_ = true;
+    if (sandbox.budgetExceeded_) luaL_error(L, "instruction budget exceeded");
+}
+
 void LuaSandbox::noteStatus(int status) {
     if (status == LUA_ERRMEM) memoryExceeded_ = true;
 }
@@ -202,6 +211,7 @@ int LuaSandbox::setUp(lua_State* L) {
         if (std::strcmp(library.name, LUA_STRLIBNAME) == 0) {
             lua_pushnil(L);
             lua_setfield(L, -2, "dump");
+            InstallCountedPatterns(L, -1, &LuaSandbox::countPatternSteps);
         }
         lua_newtable(L);
         lua_newtable(L);

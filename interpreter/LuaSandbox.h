@@ -23,8 +23,10 @@
 //   floats. Results are stored back as doubles. Lua integer arithmetic wraps beyond 2^63,
 //   so a formula that multiplies large integral values should make one of them a float
 //   (x * 1.0); a division (/) always gives a float.
-// - The instruction budget counts virtual machine instructions: time spent inside one
-//   library call (a string pattern match, for one) is not counted.
+// - The instruction budget counts virtual machine instructions, and each step of the pattern
+//   functions (string.find, match, gmatch, gsub) as one: a pattern that backtracks over a
+//   long text is stopped like an endless loop. Other library calls take time in proportion
+//   to what they make, which the memory cap bounds.
 // - Nothing survives from one run to the next except the variables: the standard tables
 //   cannot be changed and the script's own globals are dropped after each run.
 #include "VariableSet.h"
@@ -67,6 +69,7 @@ private:
     static LuaSandbox& of(lua_State* L);
     static void* allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize);
     static void countHook(lua_State* L, lua_Debug* ar);
+    static void countPatternSteps(lua_State* L, long steps);
     bool aborting() const { return budgetExceeded_ || memoryExceeded_; }
     void noteStatus(int status);
     std::string describeFailure(int status) const;

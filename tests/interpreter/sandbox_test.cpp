@@ -70,8 +70,67 @@ TEST_F(SandboxTest, RunawayScriptsAreStopped) {
         {"local t = {} for i = 1, 1e8 do t[i] = i end", "more memory"},
         {"pcall(string.rep, 'x', 2^30) ret = 1", "more memory"},
         {"local function f() return 1 + f() end return f()", "more memory"},
+        // The pattern functions count their steps: backtracking inside one call is stopped too.
+        {"local s = string.rep('a', 20000) ret = s:find(string.rep('a*', 20) .. 'b')", "stopped after"},
+        {"for w in string.rep('a', 5000):gmatch('a-a-a-b') do end", "stopped after"},
+        {"ret = string.gsub(string.rep('(', 20000), '%b()', '')", "stopped after"},
+        {"local s = string.rep('a', 200000) ret = s:find(string.rep('a', 100000) .. 'b', 1, true)",
+         "stopped after"},
     };
     for (const RejectedCase& c : cases)
+        expectRejected(c.formula, c.fragment);
+}
+
+// The counted pattern functions answer as Lua's own.
+TEST_F(SandboxTest, PatternFunctionsAnswerAsLuasOwn) {
+    struct Case {
+        const char* formula;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"table.concat({string.find('hello world', 'o w')}, ',')", "5,7"},
+        {"table.concat({string.find('hello world', 'l+')}, ',')", "3,4"},
+        {"table.concat({('a.b'):find('.', 2, true)}, ',')", "2,2"},
+        {"table.concat({('hello'):find('l', -2)}, ',')", "4,4"},
+        {"tostring(string.find('abc', 'd'))", "nil"},
+        {"tostring(string.find('abc', 'a', 10))", "nil"},
+        {"table.concat({string.match('key = value', '(%w+)%s*=%s*(%w+)')}, ',')", "key,value"},
+        {"table.concat({string.match('hello', '()ll()')}, ',')", "3,5"},
+        {"string.match('THE (quick (brown)) fox', '%b()')", "(quick (brown))"},
+        {"string.match('  trimmed  ', '^%s*(.-)%s*$')", "trimmed"},
+        {"string.match('abcabc', '(abc)%1')", "abc"},
+        {"string.match('x2024-01-05', '%d+$')", "05"},
+        {"(string.gsub('THE (quick) fox', '%f[%a]%a+', function(w) return w:lower() end))",
+         "the (quick) fox"},
+        {"(string.gsub('hello world', '(%w+)', '<%1>'))", "<hello> <world>"},
+        {"(string.gsub('abc', '', '-'))", "-a-b-c-"},
+        {"(string.gsub('hello world', 'o', {o = '0'}))", "hell0 w0rld"},
+        {"(string.gsub('x y', '%w', '%0%0%%'))", "xx% yy%"},
+        {"select(2, string.gsub('aaa', 'a', 'b', 2)) .. ''", "2"},
+        {"(string.gsub('abc', '^a', 'A'))", "Abc"},
+        {"local t = {} for k, v in string.gmatch('a=1, b=2', '(%w+)=(%w+)') do t[#t + 1] = k .. v end "
+         "return table.concat(t, ';')",
+         "a1;b2"},
+        {"local n = 0 for w in ('abc'):gmatch('') do n = n + 1 end return n .. ''", "4"},
+        {"local t = {} for w in ('one two  three'):gmatch('%a+', 4) do t[#t + 1] = w end "
+         "return table.concat(t, '|')",
+         "two|three"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        ASSERT_EQ(evaluate(c.formula), 0) << errorText();
+        EXPECT_EQ(result().text, c.expected);
+    }
+    const RejectedCase errors[] = {
+        {"string.find('a', '[a')", "malformed pattern (missing ']')"},
+        {"string.find('a', 'a%')", "malformed pattern (ends with '%')"},
+        {"string.gsub('a', 'a', '%2')", "invalid capture index %2"},
+        {"string.match('a', '%f')", "missing '[' after '%f' in pattern"},
+        {"string.match('a', '%b')", "missing arguments to '%b'"},
+        {"string.gsub('a', 'a', true)", "string/function/table expected"},
+        {"string.match(string.rep('a', 300), string.rep('(a)', 40))", "too many captures"},
+    };
+    for (const RejectedCase& c : errors)
         expectRejected(c.formula, c.fragment);
 }
 
