@@ -12,6 +12,7 @@ packages=(
   unixodbc unixodbc-dev odbcinst tdsodbc libsqliteodbc
   libxml2-dev
   libssl-dev
+  clang libclang-rt-dev
 )
 
 missing=()

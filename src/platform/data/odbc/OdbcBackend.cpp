@@ -32,7 +32,6 @@ constexpr uint64_t kMaxNarrowChars = 8000;
 constexpr uint64_t kMaxWideChars = 4000;
 
 // SQL Server types FreeTDS reports beyond the ODBC standard ones.
-constexpr int kSqlSsVariant = -150;
 constexpr int kSqlSsXml = -152;
 constexpr int kSqlSsTime2 = -154;
 constexpr int kSqlSsTimestampOffset = -155;

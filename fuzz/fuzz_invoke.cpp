@@ -1,0 +1,243 @@
+// IDispatch over the type library with any DISPPARAMS: any DISPID and flags, up to twelve
+// arguments of any VARIANT type (by value or by reference, texts of any UTF-16 units), named
+// arguments with any DISPID, with and without a result, on an object of every interface and on
+// the root object before a connect; names and type information asked with any text and index.
+// Every call returns an HRESULT, frees what it made and leaves what it was lent as it was.
+#include "automation/Interfaces.h"
+#include "automation/TvkKelo.h"
+#include "platform/com/ErrorInfo.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+// An object of interface I whose every member takes its arguments and answers the empty value.
+template <class I> class Probe : public com::AutomationObject<Probe<I>, I> {
+public:
+    static const com::HandlerTable<Probe>& Handlers() {
+        static const com::HandlerTable<Probe> table = [] {
+            com::HandlerTable<Probe> t(com::InterfaceTraits<I>::Desc());
+            std::apply([&](auto... member) { (Register<decltype(member)>(t), ...); },
+                       typename com::InterfaceTraits<I>::Members{});
+            return t;
+        }();
+        return table;
+    }
+
+private:
+    template <class Member> static void Register(com::HandlerTable<Probe>& t) {
+        using Result = typename Member::Result;
+        if constexpr (std::is_void_v<Result>)
+            t.template On<Member>([](Probe&, const auto&...) {});
+        else
+            t.template On<Member>([](Probe&, const auto&...) { return Result{}; });
+    }
+};
+
+template <class... I> std::vector<IDispatch*> MakeProbes(com::TypeList<I...>) {
+    return {static_cast<IDispatch*>(com::MakeObject<Probe<I>>().Detach())...};
+}
+
+// The objects called: one probe per interface, then the root object.
+const std::vector<IDispatch*>& Objects() {
+    // Kept for the life of the process (never destroyed, so never reported as leaked).
+    static const auto* objects = [] {
+        auto* all = new std::vector<IDispatch*>(MakeProbes(automation::AllInterfaces{}));
+        all->push_back(static_cast<IDispatch*>(static_cast<ivkkelo*>(TvkKelo::Create())));
+        return all;
+    }();
+    return *objects;
+}
+
+// Members of the root object that reach outside the process by design (a server named by the
+// caller, a database file, the configuration file, the caller's SQL): their arguments are
+// coerced by the same type information on the probe of ivkkelo, so the root object skips them.
+bool ReachesOutside(DISPID dispid) {
+    static const std::vector<DISPID> members = [] {
+        std::vector<DISPID> ids;
+        for (const char* name : {"Connetti", "ConnettiDaParametri", "ConnettiLocalDB", "AutenticazioneKelo",
+                                 "GetSQLResult", "GetSQLResultZipped"}) {
+            const std::u16string wide(name, name + std::char_traits<char>::length(name));
+            LPOLESTR names[] = {const_cast<LPOLESTR>(wide.c_str())};
+            DISPID id = DISPID_UNKNOWN;
+            if (Objects().back()->GetIDsOfNames(IID_NULL, names, 1, 0, &id) != S_OK) std::abort();
+            ids.push_back(id);
+        }
+        return ids;
+    }();
+    return std::find(members.begin(), members.end(), dispid) != members.end();
+}
+
+constexpr VARTYPE kTypes[] = {
+    VT_EMPTY,    VT_NULL,  VT_I2,   VT_I4,      VT_R4,      VT_R8,      VT_CY,           VT_DATE, VT_BSTR,
+    VT_DISPATCH, VT_ERROR, VT_BOOL, VT_VARIANT, VT_UNKNOWN, VT_DECIMAL, VT_I1,           VT_UI1,  VT_UI2,
+    VT_UI4,      VT_I8,    VT_UI8,  VT_INT,     VT_UINT,    VT_VOID,    VT_ARRAY | VT_I4};
+
+// Storage a VT_BYREF argument points to, kept until the call returned.
+struct Storage {
+    Storage() {
+        for (VARIANT& v : variants)
+            VariantInit(&v);
+    }
+    VARIANT variants[16];
+    std::int64_t numbers[16];
+    BSTR texts[16] = {};
+    IDispatch* objects[16] = {};
+    int used = 0;
+};
+
+BSTR Text(FuzzedDataProvider& in) {
+    const size_t units = in.ConsumeIntegralInRange<size_t>(0, 64);
+    std::u16string text;
+    for (size_t i = 0; i < units && in.remaining_bytes() > 0; ++i)
+        text.push_back(in.ConsumeIntegral<char16_t>());
+    return SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+}
+
+void Fill(FuzzedDataProvider& in, VARIANT& v, Storage& s, int depth) {
+    VariantInit(&v);
+    const VARTYPE base = in.PickValueInArray(kTypes);
+    const bool byref = in.ConsumeIntegralInRange(0, 4) == 0 && s.used < 16;
+    if (byref) {
+        const int k = s.used++;
+        v.vt = VARTYPE(base | VT_BYREF);
+        if (base == VT_BSTR) {
+            s.texts[k] = Text(in);
+            v.pbstrVal = &s.texts[k];
+        } else if (base == VT_DISPATCH || base == VT_UNKNOWN) {
+            s.objects[k] = in.ConsumeBool()
+                               ? Objects()[in.ConsumeIntegralInRange<size_t>(0, Objects().size() - 1)]
+                               : nullptr;
+            v.ppdispVal = &s.objects[k];
+        } else if (base == VT_VARIANT && depth < 2) {
+            Fill(in, s.variants[k], s, depth + 1);
+            v.pvarVal = &s.variants[k];
+        } else {
+            s.numbers[k] = in.ConsumeIntegral<std::int64_t>();
+            v.byref = &s.numbers[k];
+        }
+        return;
+    }
+    v.vt = base;
+    switch (base) {
+    case VT_BSTR:
+        v.bstrVal = Text(in);
+        break;
+    case VT_DISPATCH:
+    case VT_UNKNOWN:
+        v.pdispVal = nullptr;
+        if (in.ConsumeBool()) {
+            v.pdispVal = Objects()[in.ConsumeIntegralInRange<size_t>(0, Objects().size() - 1)];
+            v.pdispVal->AddRef();
+        }
+        break;
+    case VT_R8:
+    case VT_DATE:
+        v.dblVal = in.ConsumeFloatingPoint<double>();
+        break;
+    case VT_VARIANT:
+    case VT_ARRAY | VT_I4:
+        v.vt = VT_EMPTY; // never by value: not a valid VARIANT
+        break;
+    default:
+        v.llVal = in.ConsumeIntegral<std::int64_t>();
+    }
+}
+
+void Release(VARIANT& v) {
+    if (!(v.vt & VT_BYREF)) VariantClear(&v);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider in(data, size);
+    const std::vector<IDispatch*>& objects = Objects();
+    IDispatch* object = objects[in.ConsumeIntegralInRange<size_t>(0, objects.size() - 1)];
+
+    ITypeInfo* info = nullptr;
+    if (object->GetTypeInfo(0, 0, &info) != S_OK || !info) std::abort();
+    TYPEATTR* attr = nullptr;
+    if (info->GetTypeAttr(&attr) != S_OK) std::abort();
+    const UINT functions = attr->cFuncs;
+    info->ReleaseTypeAttr(attr);
+
+    switch (in.ConsumeIntegralInRange(0, 5)) {
+    case 0: { // names
+        std::vector<BSTR> names;
+        const size_t count = in.ConsumeIntegralInRange<size_t>(0, 4);
+        for (size_t i = 0; i < count; ++i)
+            names.push_back(Text(in));
+        std::vector<DISPID> ids(names.size() + 1);
+        object->GetIDsOfNames(IID_NULL, names.data(), static_cast<UINT>(names.size()), 0, ids.data());
+        for (BSTR n : names)
+            SysFreeString(n);
+        break;
+    }
+    case 1: { // type information
+        FUNCDESC* desc = nullptr;
+        if (info->GetFuncDesc(in.ConsumeIntegral<UINT>() % (functions + 2), &desc) == S_OK)
+            info->ReleaseFuncDesc(desc);
+        BSTR names[4] = {};
+        UINT got = 0;
+        info->GetNames(in.ConsumeIntegral<MEMBERID>(), names, in.ConsumeIntegralInRange<UINT>(0, 4), &got);
+        for (UINT i = 0; i < got && i < 4; ++i)
+            SysFreeString(names[i]);
+        BSTR name = nullptr;
+        info->GetDocumentation(in.ConsumeIntegral<MEMBERID>(), &name, nullptr, nullptr, nullptr);
+        SysFreeString(name);
+        break;
+    }
+    default: { // Invoke
+        DISPID dispid = in.ConsumeIntegral<DISPID>();
+        FUNCDESC* desc = nullptr;
+        if (in.ConsumeBool() && functions > 0 &&
+            info->GetFuncDesc(in.ConsumeIntegral<UINT>() % functions, &desc) == S_OK) {
+            dispid = desc->memid;
+            info->ReleaseFuncDesc(desc);
+        }
+        if (object == objects.back() && ReachesOutside(dispid)) break;
+        const WORD flags = in.ConsumeIntegral<WORD>() & 0x1F;
+        Storage storage;
+        VARIANT args[12];
+        DISPID named[12];
+        DISPPARAMS params{};
+        params.cArgs = in.ConsumeIntegralInRange<UINT>(0, 12);
+        params.cNamedArgs = in.ConsumeIntegralInRange<UINT>(0, params.cArgs);
+        for (UINT i = 0; i < params.cArgs; ++i)
+            Fill(in, args[i], storage, 0);
+        for (UINT i = 0; i < params.cNamedArgs; ++i)
+            named[i] = in.ConsumeBool() ? DISPID_PROPERTYPUT : in.ConsumeIntegralInRange<DISPID>(-2, 14);
+        params.rgvarg = params.cArgs ? args : nullptr;
+        params.rgdispidNamedArgs = params.cNamedArgs ? named : nullptr;
+        VARIANT result;
+        VariantInit(&result);
+        EXCEPINFO exception{};
+        UINT argError = 0;
+        object->Invoke(dispid, IID_NULL, 0, flags, &params, in.ConsumeBool() ? &result : nullptr, &exception,
+                       &argError);
+        VariantClear(&result);
+        SysFreeString(exception.bstrSource);
+        SysFreeString(exception.bstrDescription);
+        SysFreeString(exception.bstrHelpFile);
+        for (UINT i = 0; i < params.cArgs; ++i)
+            Release(args[i]);
+        for (int k = 0; k < storage.used; ++k) {
+            SysFreeString(storage.texts[k]);
+            VariantClear(&storage.variants[k]);
+        }
+    }
+    }
+    info->Release();
+    SetErrorInfo(0, nullptr);
+    return 0;
+}
