@@ -42,7 +42,8 @@ std::string LoadTextFile(const std::string& path) {
     buffer << in.rdbuf();
     const std::string bytes = buffer.str();
     const std::string_view view(bytes);
-    if (view.starts_with("\xEF\xBB\xBF")) return bytes.substr(3);
+    // After a UTF-8 mark, what is not UTF-8 reads as U+FFFD, so the text written back reads the same.
+    if (view.starts_with("\xEF\xBB\xBF")) return Utf16ToUtf8(Utf8ToUtf16(view.substr(3)));
     if (view.starts_with("\xFF\xFE")) return Utf16ToUtf8(Utf16FromBytes(view.substr(2), false));
     if (view.starts_with("\xFE\xFF")) return Utf16ToUtf8(Utf16FromBytes(view.substr(2), true));
     return IsValidUtf8(bytes) ? bytes : AnsiToUtf8(bytes);

@@ -3,8 +3,8 @@
 // without letter case, names and values trimmed, a value enclosed in matching quotes
 // loses them, the first of duplicate sections or keys wins, lines starting with ';' are
 // comments, and a missing file reads as empty. Files are read as UTF-8 (a UTF-8 or UTF-16
-// byte-order mark is honoured; bytes that are not UTF-8 are read as Windows-1252) and
-// written as UTF-8.
+// byte-order mark is honoured; a file without one that is not UTF-8 is read as Windows-1252,
+// and after a UTF-8 mark a byte that is not UTF-8 reads as U+FFFD) and written as UTF-8.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,7 +69,7 @@ private:
 };
 
 // Reads a text file: a byte-order mark (UTF-8, UTF-16 LE/BE) selects the encoding, otherwise
-// valid UTF-8 is taken as it is and anything else as Windows-1252. Returns UTF-8 text;
+// valid UTF-8 is taken as it is and anything else as Windows-1252. Returns valid UTF-8 text;
 // raises EInOutError when the file cannot be read.
 std::string LoadTextFile(const std::string& path);
 

@@ -130,3 +130,18 @@ TEST(IniFile, EncodingsAreDetected) {
     }
     EXPECT_THROW(LoadTextFile(dir.File("absent.txt")), EInOutError);
 }
+
+TEST(IniFile, AWriteLeavesTheOtherValuesReadingAsBefore) {
+    // After a UTF-8 mark a byte that is not UTF-8 reads as U+FFFD; the file written back (as UTF-8,
+    // without the mark) reads the same, rather than as Windows-1252.
+    ScratchFolder dir;
+    const std::string files[] = {"\xEF\xBB\xBF[S]\r\nk=a\xFF\xE2\x82\xAC\r\n", "[S]\r\nk=a\xFF\x80\r\n",
+                                 "[S]\r\nk=a\xE2\x82\xAC\r\n"};
+    for (const std::string& bytes : files) {
+        IniFile ini(dir.Write("w.ini", bytes));
+        const std::string before = ini.ReadString("S", "k", "");
+        ini.WriteString("T", "x", "1");
+        EXPECT_EQ(IniFile(ini.FileName()).ReadString("S", "k", ""), before) << bytes;
+    }
+    EXPECT_EQ(IniFile(dir.Write("v.ini", files[0])).ReadString("S", "k", ""), "a\xEF\xBF\xBD\xE2\x82\xAC");
+}
