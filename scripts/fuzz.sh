@@ -37,9 +37,13 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=64}"
 
 run() {
   local t=$1
+  # An input that runs longer than this is a hang. A formula may run to its instruction budget:
+  # a fraction of a second in the library, thirty times that instrumented.
+  local limit=10
+  [ "$t" = sandbox ] && limit=60
   mkdir -p "$work/$t/corpus"
   cp "$root/fuzz/corpus/$t/"* "$work/$t/corpus/" 2>/dev/null || true
-  (cd "$work/$t" && "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  (cd "$work/$t" && "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout="$limit" -rss_limit_mb=2048 \
     -max_len=4096 -print_final_stats=1 -artifact_prefix="$artifacts/$t-" corpus >"$work/$t.log" 2>&1)
 }
 
