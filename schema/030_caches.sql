@@ -65,6 +65,7 @@ CREATE TABLE IF NOT EXISTS valori (
     ds_valore VARCHAR(250),
     ds_abbr_valore VARCHAR(30),
     fg_significativo SMALLINT NOT NULL DEFAULT 1,
+    fg_tecnico SMALLINT NOT NULL DEFAULT 0,
     n_R INT,
     n_G INT,
     n_B INT,

@@ -15,7 +15,7 @@ constexpr double kMinDay = -693593.0;
 constexpr double kEndDay = 2958466.0;
 
 // Days from 1970-01-01 to a proleptic Gregorian date (H. Hinnant's algorithm).
-long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+constexpr long long DaysFromCivil(long long y, unsigned m, unsigned d) {
     y -= m <= 2;
     const long long era = (y >= 0 ? y : y - 399) / 400;
     const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -37,7 +37,9 @@ void CivilFromDays(long long z, int& year, int& month, int& day) {
     year = static_cast<int>(y + (month <= 2));
 }
 
-const long long kEpochOffset = DaysFromCivil(1899, 12, 30);
+// A constant expression, so that dates encoded while other files' statics are initialised
+// are right too.
+constexpr long long kEpochOffset = DaysFromCivil(1899, 12, 30);
 
 // Splits a value into its day number and the milliseconds since that day's midnight.
 bool Split(TDateTime value, long long& dayNumber, long long& ms) {

@@ -10,6 +10,14 @@
 using namespace rtl;
 
 namespace {
+
+// Encoded while the program's statics are initialised, in whatever order the linker chose.
+const rtl::TDateTime DataStatica = rtl::EncodeDate(2024, 2, 29);
+
+TEST(DateTime, EncodeDateIsRightWhileStaticsAreInitialised) {
+    EXPECT_EQ(DataStatica, 45351.0);
+}
+
 struct DayCase {
     int y, m, d;
     double dayNumber;

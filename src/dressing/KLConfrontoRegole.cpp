@@ -1,0 +1,52 @@
+#include "dressing/KLConfrontoRegole.h"
+
+#include "platform/rtl/Format.h"
+
+#include <cmath>
+
+double KLArrotonda15Cifre(double x) {
+    if (!std::isfinite(x)) return x;
+    return rtl::StrToFloat(rtl::FloatToStr(x, '.'), '.');
+}
+
+bool KLConfrontaOperatore(double PSinistra, int Pfg_tipo_operatore, double PDestra) {
+    switch (Pfg_tipo_operatore) {
+    case 0:
+        return PSinistra <= PDestra;
+    case 1:
+        return PSinistra < PDestra;
+    case 2:
+        return PSinistra > PDestra;
+    case 3:
+        return PSinistra >= PDestra;
+    case 4:
+        return PSinistra == PDestra;
+    case 5:
+        return PSinistra != PDestra;
+    default:
+        return false;
+    }
+}
+
+bool KLTestaApplicabile(const std::string& c_articolo, const std::string& c_griglia_varianti,
+                        const std::string& c_famiglia, const std::string& c_modello,
+                        rtl::TDateTime dt_inizio_validita, rtl::TDateTime dt_fine_validita,
+                        bool PControllaArticolo, const std::string& Pc_articolo,
+                        const std::string& Pc_griglia_varianti, const std::string& Pc_famiglia,
+                        const std::string& Pc_modello, rtl::TDateTime Pdt_regola) {
+    if (PControllaArticolo) {
+        if (c_articolo != "*") {
+            if (c_articolo != Pc_articolo) return false;
+        } else if (c_griglia_varianti != "*" && c_griglia_varianti != Pc_griglia_varianti) {
+            return false;
+        }
+    }
+    if (c_modello == "*") {
+        if (c_famiglia != "*" && c_famiglia != Pc_famiglia) return false;
+    } else if (c_modello != Pc_modello) {
+        return false;
+    }
+    if (dt_inizio_validita != 0 && dt_inizio_validita > Pdt_regola) return false;
+    if (dt_fine_validita != 0 && dt_fine_validita < Pdt_regola) return false;
+    return true;
+}

@@ -1,0 +1,100 @@
+#include "dressing/TGIEValoriDA.h"
+
+#include "core/KLCreaCampi.h"
+#include "core/KLDatabase.h"
+#include "platform/data/SqlCatalog.h"
+
+namespace {
+
+// Heads with equal gruppo_inclus_esclus, and the atoms of a head, come in a stated order:
+// the outcome of a rule depends on which head is met first.
+const char* const SqlValori = KL_SQL(
+    "SELECT inc_esc_varianti_atomi_testa_val.n_inc_esc_atomica, "
+    "inc_esc_varianti_atomi_testa_val.c_famiglia_inclusione, "
+    "inc_esc_varianti_atomi_testa_val.c_modello_inclusione, "
+    "inc_esc_varianti_atomi_testa_val.fg_inclus_esclus, inc_esc_varianti_atomi_testa_val.c_listino, "
+    "inc_esc_varianti_atomi_testa_val.c_articolo, inc_esc_varianti_atomi_testa_val.c_griglia_varianti, "
+    "inc_esc_varianti_atomi_riga_val.c_categoria, inc_esc_varianti_atomi_riga_val.c_valore, "
+    "inc_esc_varianti_atomi_riga_val.c_gruppo_categoria, valori.fg_significativo, "
+    "inc_esc_varianti_atomi_riga_val.fg_operatore_not, valori.fg_tecnico, "
+    "inc_esc_varianti_atomi_testa_val.dt_inizio_validita, inc_esc_varianti_atomi_testa_val.dt_fine_validita "
+    "FROM inc_esc_varianti_riga_val, inc_esc_varianti_atomi_testa_val, inc_esc_varianti_atomi_riga_val, "
+    "valori "
+    "WHERE inc_esc_varianti_riga_val.n_inc_esc = :n_inc_esc   "
+    "AND inc_esc_varianti_atomi_testa_val.n_inc_esc_atomica = inc_esc_varianti_riga_val.n_inc_esc_atomica   "
+    "AND inc_esc_varianti_atomi_riga_val.n_inc_esc_atomica = "
+    "inc_esc_varianti_atomi_testa_val.n_inc_esc_atomica   "
+    "AND valori.c_gruppo_categoria = inc_esc_varianti_atomi_riga_val.c_gruppo_categoria   "
+    "AND valori.c_valore = inc_esc_varianti_atomi_riga_val.c_valore "
+    "ORDER BY inc_esc_varianti_riga_val.gruppo_inclus_esclus DESC , "
+    "inc_esc_varianti_riga_val.n_inc_esc_atomica, "
+    "inc_esc_varianti_atomi_riga_val.c_categoria, inc_esc_varianti_atomi_riga_val.c_gruppo_categoria, "
+    "inc_esc_varianti_atomi_riga_val.c_valore ");
+
+const char* const SqlDimValori =
+    KL_SQL("SELECT inc_esc_dim_atomi_testa_val.n_inc_esc_atomica, inc_esc_dim_atomi_testa_val.c_famiglia, "
+           "inc_esc_dim_atomi_testa_val.c_modello, inc_esc_dim_atomi_testa_val.fg_inclus_esclus, "
+           "inc_esc_dim_atomi_testa_val.c_articolo, inc_esc_dim_atomi_testa_val.c_griglia_varianti, "
+           "inc_esc_dim_atomi_testa_val.dt_inizio_validita, inc_esc_dim_atomi_testa_val.dt_fine_validita, "
+           "inc_esc_dim_atomi_riga_val.n_progressivo, inc_esc_dim_atomi_riga_val.fg_tipo_dimensione, "
+           "inc_esc_dim_atomi_riga_val.n_dim, inc_esc_dim_atomi_riga_val.fg_tipo_operatore "
+           "FROM inc_esc_dim_riga_val, inc_esc_dim_atomi_testa_val, inc_esc_dim_atomi_riga_val "
+           "WHERE inc_esc_dim_riga_val.n_inc_esc = :n_inc_esc   "
+           "AND inc_esc_dim_atomi_testa_val.n_inc_esc_atomica = inc_esc_dim_riga_val.n_inc_esc_atomica   "
+           "AND inc_esc_dim_atomi_riga_val.n_inc_esc_atomica = inc_esc_dim_atomi_testa_val.n_inc_esc_atomica "
+           "ORDER BY inc_esc_dim_riga_val.n_inc_esc_atomica, inc_esc_dim_atomi_riga_val.n_progressivo ");
+
+} // namespace
+
+void TGIEValoriBE::CreaFields(data::Dataset* ds) {
+    n_inc_esc_atomica = KLCreaIntegerField(ds, "n_inc_esc_atomica");
+    c_articolo = KLCreaStringField(ds, "c_articolo");
+    c_famiglia_inclusione = KLCreaStringField(ds, "c_famiglia_inclusione");
+    c_modello_inclusione = KLCreaStringField(ds, "c_modello_inclusione");
+    c_listino = KLCreaStringField(ds, "c_listino");
+    c_griglia_varianti = KLCreaStringField(ds, "c_griglia_varianti");
+    fg_inclus_esclus = KLCreaIntegerField(ds, "fg_inclus_esclus");
+    dt_inizio_validita = KLCreaDateTimeField(ds, "dt_inizio_validita");
+    dt_fine_validita = KLCreaDateTimeField(ds, "dt_fine_validita");
+    c_categoria = KLCreaStringField(ds, "c_categoria");
+    c_gruppo_categoria = KLCreaStringField(ds, "c_gruppo_categoria");
+    c_valore = KLCreaStringField(ds, "c_valore");
+    fg_operatore_not = KLCreaIntegerField(ds, "fg_operatore_not");
+    fg_significativo = KLCreaIntegerField(ds, "fg_significativo");
+    fg_tecnico = KLCreaIntegerField(ds, "fg_tecnico");
+}
+
+TGIEValoriDA::TGIEValoriDA(KLDatabase* PConnessionePrimaria) : TGIEValoriBE(PConnessionePrimaria) {
+    FQuery.SetConnection(PConnessionePrimaria);
+}
+
+void TGIEValoriDA::LoadDati(int Pn_inc_esc) {
+    CreaFields(&FQuery);
+    FQuery.SQL.Add(SqlValori);
+    FQuery.ParamByName("n_inc_esc")->SetAsInteger(Pn_inc_esc);
+}
+
+void TGIEDimValoriBE::CreaFields(data::Dataset* ds) {
+    n_inc_esc_atomica = KLCreaIntegerField(ds, "n_inc_esc_atomica");
+    c_articolo = KLCreaStringField(ds, "c_articolo");
+    c_famiglia = KLCreaStringField(ds, "c_famiglia");
+    c_modello = KLCreaStringField(ds, "c_modello");
+    c_griglia_varianti = KLCreaStringField(ds, "c_griglia_varianti");
+    fg_inclus_esclus = KLCreaIntegerField(ds, "fg_inclus_esclus");
+    dt_inizio_validita = KLCreaDateTimeField(ds, "dt_inizio_validita");
+    dt_fine_validita = KLCreaDateTimeField(ds, "dt_fine_validita");
+    n_progressivo = KLCreaIntegerField(ds, "n_progressivo");
+    n_dim = KLCreaFloatField(ds, "n_dim");
+    fg_tipo_dimensione = KLCreaIntegerField(ds, "fg_tipo_dimensione");
+    fg_tipo_operatore = KLCreaIntegerField(ds, "fg_tipo_operatore");
+}
+
+TGIEDimValoriDA::TGIEDimValoriDA(KLDatabase* PConnessionePrimaria) : TGIEDimValoriBE(PConnessionePrimaria) {
+    FQuery.SetConnection(PConnessionePrimaria);
+}
+
+void TGIEDimValoriDA::LoadDati(int Pn_inc_esc) {
+    CreaFields(&FQuery);
+    FQuery.SQL.Add(SqlDimValori);
+    FQuery.ParamByName("n_inc_esc")->SetAsInteger(Pn_inc_esc);
+}
