@@ -1,5 +1,7 @@
 #include "SchemaDatiArticolo.h"
 
+#include "core/KLColonneArticoloMagazzino.h"
+#include "core/TDMDBLeggiDatiArticoli.h"
 #include "core/TdtmStoreProcedure.h"
 
 #include <map>
@@ -130,132 +132,36 @@ const std::set<std::string> Gestionali{
     "c_info_acquisti_2",
     "n_info_acquisti_3",
 };
-// Columns a warehouse article (art_gestionali_magazzino) copies from the managed data and may
-// change for its warehouse.
-const std::set<std::string> GestionaliMagazzino{
-    "ubicazione",
-    "fg_primo_gestito_montaggio",
-    "fg_provenienza_preferenziale",
-    "c_magazzino_rifornimento",
-    "c_fornitore_abituale",
-    "c_tipo_gestione",
-    "c_forma_periodo",
-    "c_politica_pianificazione",
-    "fg_significativo",
-    "fg_controllo_materiali",
-    "gg_ciclo_inventario",
-    "gg_orizzonte_pianificazione",
-    "gg_lead_time_sicurezza",
-    "gg_demand_time",
-    "gg_planning_time",
-    "gg_lead_time",
-    "gg_approvvigionamento",
-    "n_scorta_sicurezza",
-    "fg_calcolo_scorta_sicurezza",
-    "gg_scorta_sicurezza",
-    "n_livello_minimo_riordino",
-    "fg_calcolo_livello_riordino",
-    "n_lotto_economico",
-    "n_qta_minima_ordine",
-    "n_qta_massima_ordine",
-    "n_qta_multiplo",
-    "gg_copertura",
-    "gg_scorta_minima",
-    "pc_sfrido",
-    "fg_politica_formazione_ordine",
-    "fg_calcolo_abc_volume",
-    "fg_classe_abc_volume",
-    "fg_calcolo_abc_frequenza",
-    "fg_classe_abc_frequenza",
-    "fg_calcolo_abc_contribuzione",
-    "fg_classe_abc_contribuzione",
-    "fg_classe_abc",
-    "fg_calcolo_atp",
-    "fg_prelievo_logistica",
-    "c_sep_lista_prelievo",
-    "fg_movimenta_magazzino",
-    "c_ean",
-    "fg_allocabile",
-    "c_zona_magazzino",
-    "c_gruppo_acquisto",
-    "c_classe_merceologica",
-    "c_pianificatore",
-    "c_compratore",
-    "c_articolo_vecchio",
-    "utente_creazione",
-    "utente_modifica",
-    "dt_creazione",
-    "dt_modifica",
-    "fg_slitta_consegne",
-    "file_disegno_mag",
-    "revisione_mag",
-    "fg_tipo_spunta",
-    "n_gg_lead_time_unitari",
-    "c_classe1",
-    "c_classe2",
-    "c_classe3",
-    "fg_tipo_calcolo_atp",
-    "c_regola_app",
-    "fg_matricola",
-    "fg_gestito_da_logistica",
-    "c_unita_carico_stoccaggio",
-    "fg_coord_spaziale_x_rib_log",
-    "fg_coord_spaziale_y_rib_log",
-    "fg_coord_spaziale_z_rib_log",
-    "c_ubicazione_predefinita_entrata",
-    "fg_tipo_prelievo",
-    "c_metodo_prelievo",
-    "fg_ordinamento_ubicazioni",
-    "gg_rilascio",
-    "gg_rilascio_bis",
-    "gg_rilascio_ter",
-    "fg_cadenza_gg_rilascio",
-    "fg_tipo_gg_rilascio",
-    "fg_creazione_mto_in_chiusura",
-    "fg_tipo_gestione_anticipo",
-    "gg_anticipo",
-    "formula_gg_anticipo",
-    "fg_tipo_gestione_posticipo",
-    "gg_posticipo",
-    "formula_gg_posticipo",
-    "fg_tipo_gestione_sollecito",
-    "gg_sollecito",
-    "formula_sollecito",
-    "fg_gestione_previsioni",
-    "gg_orizzonte_previsioni",
-    "gg_min_anticipo_per_messaggio",
-    "gg_min_posticipo_per_messaggio",
-    "fg_partecipa_popolarita",
-    "c_aggrega_magazzino",
-    "c_raggr_lista",
-    "fg_invio_fornitore",
-    "fg_controllo_abbinamento",
-    "fg_usa_giac_logistica",
-    "fg_abbinabile",
-    "c_raggr_fabbrica",
-    "fg_abbinabile_a_collo",
-    "c_info_acquisti_1",
-    "c_info_acquisti_2",
-    "n_info_acquisti_3",
-    "gg_min_sollecito_per_messaggio",
-    "fg_coord_venatura_1",
-    "fg_coord_venatura_2",
-    "fg_coord_venatura_3",
-    "c_raggr_listino_fornitori",
-    "c_tipo_materiale",
-    "fg_um_in_mrp",
-    "c_centro_lavoro",
-    "gg_lead_time_pianificazione",
-    "gg_lead_time_controllo",
-    "c_raggr_costificazione",
-    "c_raggr_conferme_of",
-    "c_classe_semaforo",
-    "fg_tipo_calcolo_semaforo",
-    "fg_tipo_creazione",
-    "c_tipologia_art_ritiro",
-    "fg_stato_anagrafica_esterno",
-    "dt_stato_anagrafica_esterno",
+// The warehouse article's columns (core/KLColonneArticoloMagazzino.h): each with its kind,
+// the table its value comes from and the column there.
+enum class Fonte { Gestionali, Generali, Parametro };
+struct ColonnaMagazzino {
+    std::string nome;
+    KLTipoColonna tipo;
+    Fonte fonte;
+    std::string sorgente;
 };
+const std::vector<ColonnaMagazzino>& ColonneMagazzino() {
+#define KL_GES(T, nome, sorgente) {#nome, KL_TIPO_COLONNA_##T, Fonte::Gestionali, #sorgente},
+#define KL_GEN(T, nome, sorgente) {#nome, KL_TIPO_COLONNA_##T, Fonte::Generali, #sorgente},
+#define KL_PAR(T, nome) {#nome, KL_TIPO_COLONNA_##T, Fonte::Parametro, ""},
+    static const std::vector<ColonnaMagazzino> colonne{KL_COLONNE_ARTICOLO_MAGAZZINO(KL_GES, KL_GEN, KL_PAR)};
+#undef KL_GES
+#undef KL_GEN
+#undef KL_PAR
+    return colonne;
+}
+// The key of a warehouse article and its cancelled flag: the table's own columns, never read
+// in place of the article's.
+bool ChiaveMagazzino(const std::string& nome) {
+    return nome == "c_articolo" || nome == "c_scheda" || nome == "c_magazzino" || nome == "annullato";
+}
+// The warehouse-article column whose value comes from the article's column `sorgente`.
+const ColonnaMagazzino* ColonnaMagazzinoDa(const std::string& sorgente) {
+    for (const auto& c : ColonneMagazzino())
+        if (c.fonte != Fonte::Parametro && !ChiaveMagazzino(c.nome) && c.sorgente == sorgente) return &c;
+    return nullptr;
+}
 
 struct Colonna {
     std::string nome;
@@ -325,7 +231,9 @@ const std::map<std::string, std::pair<std::string, std::string>>& Speciali() {
 
 Origine OrigineDi(const std::string& nome) {
     if (Speciali().count(nome)) return Origine::Speciale;
-    if (Gestionali.count(nome) || GestionaliMagazzino.count(nome)) return Origine::Gestionali;
+    if (Gestionali.count(nome)) return Origine::Gestionali;
+    if (const ColonnaMagazzino* m = ColonnaMagazzinoDa(nome))
+        return m->fonte == Fonte::Gestionali ? Origine::Gestionali : Origine::Generali;
     return Origine::Generali;
 }
 
@@ -375,11 +283,11 @@ std::vector<Colonna> Colonne(Origine origine) {
 std::string Espressione(const Colonna& c, bool magazzino) {
     auto s = Speciali().find(c.nome);
     if (s != Speciali().end()) return magazzino ? s->second.second : s->second.first;
-    if (OrigineDi(c.nome) == Origine::Generali) return "g." + c.nome;
-    // A warehouse article may change the managed data for its warehouse.
-    if (magazzino && GestionaliMagazzino.count(c.nome))
-        return "COALESCE(agm." + c.nome + ", ges." + c.nome + ")";
-    return "ges." + c.nome;
+    const std::string tabella = OrigineDi(c.nome) == Origine::Generali ? "g." : "ges.";
+    // A warehouse article may change the article's data for its warehouse.
+    if (const ColonnaMagazzino* m = magazzino ? ColonnaMagazzinoDa(c.nome) : nullptr)
+        return "COALESCE(agm." + m->nome + ", " + tabella + c.nome + ")";
+    return tabella + c.nome;
 }
 
 void Tabella(std::ostringstream& out, const std::string& nome, const std::vector<std::string>& chiave,
@@ -392,12 +300,22 @@ void Tabella(std::ostringstream& out, const std::string& nome, const std::vector
     out << "    CONSTRAINT PK_" << nome.substr(nome.find('.') + 1) << " PRIMARY KEY (" << pk << ")\n);\n\n";
 }
 
-std::vector<std::string> Definizioni(const std::vector<Colonna>& colonne, bool rivenditore,
-                                     const std::set<std::string>* solo = nullptr) {
+std::vector<std::string> Definizioni(const std::vector<Colonna>& colonne, bool rivenditore) {
     std::vector<std::string> out;
     for (const auto& c : colonne)
-        if (!solo || solo->count(c.nome))
-            out.push_back(c.nome + " " + TipoTabella(c.nome, c.tipo, rivenditore));
+        out.push_back(c.nome + " " + TipoTabella(c.nome, c.tipo, rivenditore));
+    return out;
+}
+
+// The readers' columns of a table, then the columns the warehouse article reads from it
+// that no reader reads (leaving out the table's key columns).
+std::vector<Colonna> ColonneTabella(Origine origine, Fonte fonte, const std::set<std::string>& chiave) {
+    std::vector<Colonna> out = Colonne(origine);
+    std::set<std::string> visti(chiave);
+    for (const auto& c : out)
+        visti.insert(c.nome);
+    for (const auto& m : ColonneMagazzino())
+        if (m.fonte == fonte && visti.insert(m.sorgente).second) out.push_back({m.sorgente, m.tipo});
     return out;
 }
 
@@ -422,20 +340,25 @@ std::string Elenco(const std::vector<Colonna>& colonne, bool magazzino) {
 
 std::string GeneraTabelleDatiArticolo(bool PRivenditore) {
     std::ostringstream out;
-    auto generali = Colonne(Origine::Generali);
-    auto gestionali = Colonne(Origine::Gestionali);
+    auto generali = ColonneTabella(Origine::Generali, Fonte::Generali, {"c_articolo"});
+    auto gestionali =
+        ColonneTabella(Origine::Gestionali, Fonte::Gestionali, {"n_id_interno", "c_articolo", "annullato"});
     Tabella(out, "art_generali", {"c_articolo VARCHAR(50) NOT NULL COLLATE KLCODE"},
             Definizioni(generali, PRivenditore), "c_articolo");
     Tabella(out, "art_gestionali",
             {"n_id_interno INT NOT NULL", "c_articolo VARCHAR(50) NOT NULL COLLATE KLCODE",
              "annullato INT NOT NULL DEFAULT 0"},
             Definizioni(gestionali, PRivenditore), "n_id_interno");
-    auto magazzino = Definizioni(gestionali, PRivenditore, &GestionaliMagazzino);
-    magazzino.push_back("fg_tipo_spunta INT");
-    Tabella(out, "art_gestionali_magazzino",
-            {"c_articolo VARCHAR(50) NOT NULL COLLATE KLCODE", "c_scheda VARCHAR(50) NOT NULL COLLATE KLCODE",
-             "c_magazzino VARCHAR(50) NOT NULL COLLATE KLCODE", "annullato INT NOT NULL DEFAULT 0"},
-            magazzino, "c_articolo, c_scheda, c_magazzino");
+    const std::vector<std::string> chiaveMagazzino{
+        "c_articolo VARCHAR(50) NOT NULL COLLATE KLCODE", "c_scheda VARCHAR(50) NOT NULL COLLATE KLCODE",
+        "c_magazzino VARCHAR(50) NOT NULL COLLATE KLCODE", "annullato INT NOT NULL DEFAULT 0"};
+    std::vector<Colonna> magazzino;
+    for (const auto& m : ColonneMagazzino())
+        if (m.nome != "c_articolo" && m.nome != "c_scheda" && m.nome != "c_magazzino" &&
+            m.nome != "annullato")
+            magazzino.push_back({m.nome, m.tipo});
+    Tabella(out, "art_gestionali_magazzino", chiaveMagazzino, Definizioni(magazzino, PRivenditore),
+            "c_articolo, c_scheda, c_magazzino");
     std::vector<std::string> ast{"n_id_amministrativi INT",
                                  "n_id_gestionali INT",
                                  "n_id_spedizione INT",
