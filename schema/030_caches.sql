@@ -150,6 +150,15 @@ CREATE TABLE IF NOT EXISTS tab_piano_codifica (
     fg_genera_solo_obbligatorie SMALLINT NOT NULL DEFAULT 0,
     fg_genera_solo_terne_std SMALLINT NOT NULL DEFAULT 0,
     causali_ord_cli_escluse VARCHAR(255),
+    -- The warehouse code and its descriptions: formulas over the coding-plan variables,
+    -- and procedures (name, optionally with its schema) of (c_articolo, c_scheda) whose
+    -- result a formula reads as B42; either may be empty.
+    formula_codice VARCHAR(4000),
+    formula_ds_estesa VARCHAR(4000),
+    formula_ds_aggiuntiva VARCHAR(4000),
+    stored_codice VARCHAR(128),
+    stored_ds_estesa VARCHAR(128),
+    stored_ds_aggiuntiva VARCHAR(128),
     CONSTRAINT PK_tab_piano_codifica PRIMARY KEY (c_piano_codifica)
 );
 
