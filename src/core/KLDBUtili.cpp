@@ -8,6 +8,8 @@
 #include "platform/data/SqlCatalog.h"
 #include "platform/rtl/Strings.h"
 
+#include <cctype>
+
 namespace {
 
 constexpr const char* ClasseDBUtili = "KLDBUTILI";
@@ -290,4 +292,28 @@ void KLLinguaGruppoUtente(KLDatabase& PConnection, const std::string& Utente, st
     if (!Utente.empty()) throw rtl::Exception(KLMessaggio(PLingua, 106852, {Utente}));
     Gruppo = "*";
     Lingua = "*";
+}
+
+bool KLNomeProceduraValido(const std::string& PNome) {
+    const auto iniziale = [](unsigned char c) { return std::isalpha(c) || c == '_' || c == '@' || c == '#'; };
+    const auto seguente = [&](unsigned char c) { return iniziale(c) || std::isdigit(c) || c == '$'; };
+    int parti = 0;
+    std::size_t i = 0;
+    while (true) {
+        const bool parentesi = i < PNome.size() && PNome[i] == '[';
+        if (parentesi) ++i;
+        const std::size_t inizio = i;
+        if (i >= PNome.size() || !iniziale(static_cast<unsigned char>(PNome[i]))) return false;
+        while (i < PNome.size() && seguente(static_cast<unsigned char>(PNome[i])))
+            ++i;
+        if (i - inizio > 128) return false;
+        if (parentesi) {
+            if (i >= PNome.size() || PNome[i] != ']') return false;
+            ++i;
+        }
+        if (++parti > 3) return false;
+        if (i == PNome.size()) return true;
+        if (PNome[i] != '.') return false;
+        ++i;
+    }
 }

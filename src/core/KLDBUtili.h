@@ -1,9 +1,9 @@
 #pragma once
 // Database helpers shared by the company parameters and the element price:
-// exchange rates with the euro as pivot currency, currency decimals, and the
-// group and language of a user. The rates under the company parameters'
-// settings (KLCambioValutaEuro, KLCambioValutaOdierno) are in
-// CompanyExchangeRates.h.
+// exchange rates with the euro as pivot currency, currency decimals, the group
+// and language of a user, and the check of procedure names read from tables. The
+// rates under the company parameters' settings (KLCambioValutaEuro,
+// KLCambioValutaOdierno) are in CompanyExchangeRates.h.
 #include <string>
 
 #include "platform/rtl/DateTime.h"
@@ -50,3 +50,10 @@ double EuroPivotRate(KLDatabase& PConnection, const EuroRateSettings& settings, 
 // PLingua.
 void KLLinguaGruppoUtente(KLDatabase& PConnection, const std::string& Utente, std::string& Gruppo,
                           std::string& Lingua, const std::string& PLingua);
+
+// Whether a procedure name read from a table can go into a call text as it stands: a
+// plain identifier (a letter, "_", "@" or "#", then letters, digits, "_", "@", "#" or
+// "$"; at most 128 characters), optionally qualified by schema and database ("dbo.name",
+// "db.dbo.name"), each part possibly between square brackets ("[dbo].[name]"). Anything
+// else (blanks, quotes, semicolons, comments, empty parts) is refused.
+bool KLNomeProceduraValido(const std::string& PNome);

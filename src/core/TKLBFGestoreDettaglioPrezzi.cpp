@@ -1,12 +1,11 @@
 #include "core/TKLBFGestoreDettaglioPrezzi.h"
 
+#include "core/KLDBUtili.h"
 #include "core/KLDatabase.h"
 #include "core/TQueryW9.h"
 #include "core/TStoredProcW9.h"
 #include "platform/data/SqlCatalog.h"
 #include "platform/rtl/Exception.h"
-
-#include <cctype>
 
 namespace {
 
@@ -36,21 +35,12 @@ TRDettaglioPrezzi LeggiDettaglio(const TQueryW9& q) {
     return d;
 }
 
-// A procedure name read from the database goes into a call text: only a plain
-// (optionally owner-qualified or bracketed) identifier is accepted.
-bool NomeProceduraValido(const std::string& nome) {
-    if (nome.empty()) return false;
-    for (unsigned char c : nome)
-        if (!std::isalnum(c) && c != '_' && c != '.' && c != '[' && c != ']') return false;
-    return true;
-}
-
 } // namespace
 
 TDettaglioPrezzi::TDettaglioPrezzi(KLDatabase* PConnessionePrimaria, const std::string& PStore)
     : TObjectW9MT(PConnessionePrimaria) {
     if (PStore.empty()) return;
-    if (!NomeProceduraValido(PStore))
+    if (!KLNomeProceduraValido(PStore))
         throw rtl::Exception("Nome di procedura non valido per il dettaglio prezzi: " + PStore);
     Store = std::make_unique<TStoredProcW9>();
     Store->SetConnection(PConnessionePrimaria);

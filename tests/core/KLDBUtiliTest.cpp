@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/KLAPPENV.h"
 #include "core/CompanyExchangeRates.h"
@@ -265,6 +266,36 @@ TEST_F(CambiTest, GroupAndLanguageOfAUser) {
     gruppo = "g";
     EXPECT_THROW(KLLinguaGruppoUtente(kl_, "NESSUNO", gruppo, lingua, KLLinguaCompilata), rtl::Exception);
     EXPECT_EQ(gruppo, "g");
+}
+
+TEST(NomeProcedura, OnlyPlainIdentifiersOptionallyQualifiedGoIntoACallText) {
+    const std::string lungo(128, 'p');
+    for (const std::string& nome :
+         std::vector<std::string>{"w9_sp_codice", "dbo.w9_sp_codice", "[dbo].[w9_sp_codice]", "erp.dbo.sp_x",
+                                  "_sp", "#tmp_sp", "@sp", "sp$1", "[sp1]", lungo})
+        EXPECT_TRUE(KLNomeProceduraValido(nome)) << nome;
+    for (const std::string& nome : std::vector<std::string>{"",
+                                                            " ",
+                                                            "sp x",
+                                                            "sp;DROP TABLE t",
+                                                            "sp'",
+                                                            "sp\"",
+                                                            "sp--",
+                                                            "sp/*x*/",
+                                                            "1sp",
+                                                            "dbo.",
+                                                            ".sp",
+                                                            "dbo..sp",
+                                                            "[sp",
+                                                            "sp]",
+                                                            "[sp x]",
+                                                            "[]",
+                                                            "a.b.c.d",
+                                                            "sp(1)",
+                                                            "sp\n",
+                                                            lungo + "p",
+                                                            "sp" + std::string(1, '\0')})
+        EXPECT_FALSE(KLNomeProceduraValido(nome)) << nome;
 }
 
 } // namespace
