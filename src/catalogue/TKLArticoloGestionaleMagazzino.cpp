@@ -97,6 +97,16 @@ std::string SenzaZeri(std::string codice) {
     return codice;
 }
 
+// The parameters of a look-up of the article's standard or manual dimension triple d.
+void ParametriTerna(TQueryW9& q, const TKLVistaArticoloMagazzino& vista, const double d[3]) {
+    q.ParamByName("n_id_interno")->SetAsInteger(vista.n_id_gestionali());
+    q.ParamByName("c_articolo")->SetAsAnsiString(vista.Articolo());
+    q.ParamByName("n_dim1")->SetAsFloat(d[0]);
+    q.ParamByName("n_dim2")->SetAsFloat(d[1]);
+    q.ParamByName("n_dim3")->SetAsFloat(d[2]);
+    q.ParamByName("fg_stato_terna")->SetAsInteger(2);
+}
+
 } // namespace
 
 struct TKLArticoloGestionaleMagazzino::PianoCodifica {
@@ -335,12 +345,7 @@ std::string TKLArticoloGestionaleMagazzino::CommentoMisure(TKLVistaArticoloMagaz
         KL_SQL("SELECT substring(commento,1,80) commento_misura FROM art_gestionali_misure WHERE "
                "n_id_interno = :n_id_interno AND c_articolo = :c_articolo AND n_dim1 =:n_dim1 AND n_dim2 "
                "=:n_dim2 AND n_dim3 =:n_dim3 AND fg_stato_terna <= :fg_stato_terna "));
-    q.ParamByName("n_id_interno")->SetAsInteger(PVista.n_id_gestionali());
-    q.ParamByName("c_articolo")->SetAsAnsiString(PVista.Articolo());
-    q.ParamByName("n_dim1")->SetAsFloat(d[0]);
-    q.ParamByName("n_dim2")->SetAsFloat(d[1]);
-    q.ParamByName("n_dim3")->SetAsFloat(d[2]);
-    q.ParamByName("fg_stato_terna")->SetAsInteger(2);
+    ParametriTerna(q, PVista, d);
     q.Open();
     return q.Eof() ? std::string() : S(q, "commento_misura");
 }
@@ -506,12 +511,7 @@ bool TKLArticoloGestionaleMagazzino::AperturaAutomaticaConsentita(TKLVistaArtico
                "CONVERT(decimal(28,10), AGMIS.n_dim2) = CONVERT(decimal(28,10), :n_dim2)  AND "
                "CONVERT(decimal(28,10), AGMIS.n_dim3) = CONVERT(decimal(28,10), :n_dim3)  AND "
                "AGMIS.fg_stato_terna <= :fg_stato_terna  ORDER BY AGMIS.n_progressivo_misura "));
-    q.ParamByName("n_id_interno")->SetAsInteger(PVista.n_id_gestionali());
-    q.ParamByName("c_articolo")->SetAsAnsiString(PVista.Articolo());
-    q.ParamByName("n_dim1")->SetAsFloat(d[0]);
-    q.ParamByName("n_dim2")->SetAsFloat(d[1]);
-    q.ParamByName("n_dim3")->SetAsFloat(d[2]);
-    q.ParamByName("fg_stato_terna")->SetAsInteger(2);
+    ParametriTerna(q, PVista, d);
     q.Open();
     if (!q.Eof()) return true;
     return d[0] == PVista.n_dim(1) && d[1] == PVista.n_dim(2) && d[2] == PVista.n_dim(3);

@@ -7,6 +7,7 @@
 #include "core/CacheTestSupport.h"
 #include "core/KLColonneArticoloMagazzino.h"
 #include "core/KLExcW9.h"
+#include "core/MessaggioSollevato.h"
 #include "fixtures/FaultSweep.h"
 #include "platform/data/sqlite/SchemaBuilder.h"
 #include "platform/rtl/Clock.h"
@@ -182,23 +183,13 @@ struct Mondo : cachetest::CacheWorld {
 
 class MagazzinoTest : public ::testing::Test, public Mondo {};
 
-template <class F> int Messaggio(F f, std::string* interno = nullptr) {
-    try {
-        f();
-    } catch (const KLExcW9& e) {
-        if (interno) *interno = e.MessaggioExc();
-        return e.Messaggio();
-    }
-    return 0;
-}
-
 TEST_F(MagazzinoTest, TheTableOfCodesComesFirstAndThenThePlanIsNotRead) {
     db_.Exec("INSERT INTO codici_magazzino VALUES ('ART', '00012345', 'ART-T', 'Da tabella', 'Agg tabella')");
     Piano(db_, "PC1", "B1 ..");
     vista.piano = "PC1";
     EXPECT_EQ(Estrai(), (Codice{"ART-T", "Da tabella", "Agg tabella"})) << "the failing plan is not read";
     EXPECT_EQ(Estrai(tyacmTabella), (Codice{"ART-T", "Da tabella", "Agg tabella"}));
-    EXPECT_EQ(Messaggio([&] { Estrai(tyacmPianoCodifica); }), 100645) << "the plan only";
+    EXPECT_EQ(kltest::MessaggioSollevato([&] { Estrai(tyacmPianoCodifica); }), 100645) << "the plan only";
     db_.Exec("UPDATE tab_piano_codifica SET formula_codice = 'B1 .. \"-P\"'");
     EXPECT_EQ(Estrai(tyacmPianoCodifica), (Codice{"ART-P", "", ""}))
         << "a code from the plan keeps the plan's (empty) descriptions";
@@ -463,9 +454,10 @@ TEST_F(MagazzinoTest, BadPlansRaiseClearErrorsAndWriteNothing) {
         const fixtures::DatabaseSnapshot prima(m.db_);
         m.Statements();
         std::string interno;
-        EXPECT_EQ(Messaggio([&] { m.helper->NuovoArticoloGestionaleMagazzino(m.vista, "M1", true, true); },
-                            &interno),
-                  100645);
+        EXPECT_EQ(
+            kltest::MessaggioSollevato(
+                [&] { m.helper->NuovoArticoloGestionaleMagazzino(m.vista, "M1", true, true); }, &interno),
+            100645);
         const uint64_t istruzioni = m.Statements();
         if (c.istruzioni != 0) {
             EXPECT_EQ(istruzioni, c.istruzioni) << "no call of a refused name";
@@ -485,9 +477,9 @@ TEST_F(MagazzinoTest, AnOpeningWithoutArticleSheetOrWarehouseIsRefusedBeforeAnyS
     for (const Caso& c : casi) {
         vista.articolo = c.articolo;
         vista.scheda = c.scheda;
-        EXPECT_EQ(
-            Messaggio([&] { helper->NuovoArticoloGestionaleMagazzino(vista, c.magazzino, true, true); }),
-            100047);
+        EXPECT_EQ(kltest::MessaggioSollevato(
+                      [&] { helper->NuovoArticoloGestionaleMagazzino(vista, c.magazzino, true, true); }),
+                  100047);
         EXPECT_EQ(Statements(), 0u);
     }
     EXPECT_EQ(db_.Count("art_codici_magazzino_scheda"), 0);

@@ -4,6 +4,7 @@
 #include "catalogue/TKLMagaz.h"
 #include "core/CacheTestSupport.h"
 #include "core/KLExcW9.h"
+#include "core/MessaggioSollevato.h"
 #include "fixtures/FaultSweep.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
@@ -85,15 +86,6 @@ std::string Finestre(const TKLTrend& t) {
 }
 
 // The number of the catalogue message a call raises (0 when it raises none).
-template <class F> int Messaggio(F f, std::string* interno = nullptr) {
-    try {
-        f();
-    } catch (const KLExcW9& e) {
-        if (interno) *interno = e.MessaggioExc();
-        return e.Messaggio();
-    }
-    return 0;
-}
 
 TEST_F(MagazTest, AverageDailyConsumptionOfEachHistoryKindOverTheWeeksOfTheRange) {
     struct Caso {
@@ -238,27 +230,29 @@ TEST_F(MagazTest, TheSecondarySheetIsTheOneStoredWithTheArticleAndFollowsArticle
     magaz->Set_raggr_magazzino("R2");
     EXPECT_EQ(magaz->scheda_secondaria().AsString(), "OTHER");
     magaz->Set_c_articolo("ALTRO");
-    EXPECT_EQ(Messaggio([&] { magaz->griglia_mag(); }), 100047) << "a new article forgets its grid";
+    EXPECT_EQ(kltest::MessaggioSollevato([&] { magaz->griglia_mag(); }), 100047)
+        << "a new article forgets its grid";
 }
 
 TEST_F(MagazTest, PropertiesThatCannotBeComputedRaise) {
     TKLMagaz vuoto(Manager());
-    EXPECT_EQ(Messaggio([&] { vuoto.scheda_primaria(); }), 106320);
-    EXPECT_EQ(Messaggio([&] { vuoto.scheda_secondaria(); }), 106321);
+    EXPECT_EQ(kltest::MessaggioSollevato([&] { vuoto.scheda_primaria(); }), 106320);
+    EXPECT_EQ(kltest::MessaggioSollevato([&] { vuoto.scheda_secondaria(); }), 106321);
     vuoto.Set_c_articolo("ART");
     vuoto.Set_scheda_primaria("S1");
-    EXPECT_EQ(Messaggio([&] { vuoto.scheda_secondaria(); }), 106321) << "no warehouse";
+    EXPECT_EQ(kltest::MessaggioSollevato([&] { vuoto.scheda_secondaria(); }), 106321) << "no warehouse";
     EXPECT_TRUE(vuoto.Associa());
     EXPECT_FALSE(vuoto.UsaRegoleImmesse());
     EXPECT_FALSE(vuoto.fg_calcola_secondaria_anche_per_terne_manuali());
     EXPECT_EQ(vuoto.fg_rotazione_misure(), 0);
     // The secondary sheet is not computed here yet: every path to it says so.
     std::string interno;
-    EXPECT_EQ(Messaggio([&] { vuoto.CalcolaSecondaria(); }, &interno), 100047);
-    EXPECT_EQ(Messaggio([&] { vuoto.griglia_mag(); }), 100047);
-    EXPECT_EQ(Messaggio([&] { vuoto.raggr_magazzino(); }), 100047);
+    EXPECT_EQ(kltest::MessaggioSollevato([&] { vuoto.CalcolaSecondaria(); }, &interno), 100047);
+    EXPECT_EQ(kltest::MessaggioSollevato([&] { vuoto.griglia_mag(); }), 100047);
+    EXPECT_EQ(kltest::MessaggioSollevato([&] { vuoto.raggr_magazzino(); }), 100047);
     vuoto.Set_c_magazzino("M9");
-    EXPECT_EQ(Messaggio([&] { vuoto.scheda_secondaria(); }), 100047) << "no stored secondary sheet";
+    EXPECT_EQ(kltest::MessaggioSollevato([&] { vuoto.scheda_secondaria(); }), 100047)
+        << "no stored secondary sheet";
 }
 
 TEST_F(MagazTest, WhatCannotBeComputedRaises106326AndLeavesCMGNull) {
@@ -300,10 +294,11 @@ TEST_F(MagazTest, WhatCannotBeComputedRaises106326AndLeavesCMGNull) {
         Mondo m;
         c.prepara(*m.magaz, m.db_);
         std::string interno;
-        EXPECT_EQ(Messaggio([&] { m.magaz->CMG(); }, &interno), 106326);
+        EXPECT_EQ(kltest::MessaggioSollevato([&] { m.magaz->CMG(); }, &interno), 106326);
         EXPECT_NE(interno.find(c.interno), std::string::npos) << interno;
         EXPECT_TRUE(m.magaz->trend().Finestre().empty());
-        EXPECT_EQ(Messaggio([&] { m.magaz->CMG(); }), 106326) << "CMG stays null: the next read tries again";
+        EXPECT_EQ(kltest::MessaggioSollevato([&] { m.magaz->CMG(); }), 106326)
+            << "CMG stays null: the next read tries again";
     }
 }
 
