@@ -101,7 +101,6 @@ std::string CollapseSpaces(std::string_view text) {
     return out;
 }
 
-
 uint64_t OverridesVersion() {
     return overridesVersion.load();
 }

@@ -1,0 +1,215 @@
+#pragma once
+// The embedded engine's backend as the files that implement it share it (private to this folder;
+// everything else reaches it through SqliteBackend.h and data::Connection):
+//   SqliteBackend.cpp     the connection and its statements: open and close, transactions, the
+//                         translation and statement caches, binding and running one statement,
+//                         command time-outs and the wait for locks;
+//   SqliteProcedures.cpp  batches, and the procedures, table types and scalar functions whose
+//                         bodies the database stores (table kl_procedures);
+//   SqliteErrors.cpp      SQLite's failures in SQL Server's words;
+//   SqliteValues.cpp      values and column kinds between SQLite and the dataset model.
+#include "platform/data/Backend.h"
+#include "platform/data/SqlParser.h"
+#include "platform/data/sqlite/Dialect.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace data::sqlite {
+
+// A T-SQL text made ready once (SqliteBackend.cpp caches them by text).
+struct Plan {
+    ParsedSql parsed;
+    bool batch = false;
+    std::string single;           // translated text of a single statement
+    std::vector<BatchItem> items; // batch
+};
+
+// A procedure, table type or scalar function stored in the database (SqliteProcedures.cpp).
+struct ProcParam {
+    std::string name; // lower case, without "@"
+    std::string type;
+    bool output = false;
+    bool table = false;
+};
+
+struct ProcDef {
+    std::string name;
+    char kind = 'P';
+    std::vector<ProcParam> params;
+    std::vector<ColumnInfo> columns;
+    std::vector<std::string> statements; // body split into statements
+    std::string body;
+};
+
+class SqliteBackend;
+
+struct FunctionContext {
+    SqliteBackend* backend;
+    std::shared_ptr<ProcDef> def;
+};
+
+class SqliteBackend : public Backend {
+public:
+    ~SqliteBackend() override { Disconnect(); }
+
+    BackendKind Kind() const override { return BackendKind::SQLite; }
+
+    void Connect(const ConnectionParams& params) override;
+
+    // The auxiliary file of a database that has none yet starts empty.
+    static void CreateAuxiliaryFile(const std::string& path);
+
+    void Disconnect() noexcept override;
+
+    bool Connected() const override { return db_ != nullptr; }
+
+    void StartTransaction() override;
+    void Commit() override;
+    void Rollback() override;
+    bool InTransaction() const override { return db_ && !sqlite3_get_autocommit(db_); }
+
+    ExecResult Execute(const Command& command) override;
+
+    ExecResult ExecuteProcedure(const ProcedureCall& call) override;
+
+    // Prepares every statement of a text without running it (schema checks).
+    void Check(std::string_view text, bool translate);
+
+    sqlite3* Db() const { return db_; }
+    bool HoldsWriteTransaction() const { return writeTxn_.load(); }
+
+private:
+    using Values = std::vector<rtl::Variant>;         // value of ?N at index N-1
+    using Vars = std::map<std::string, rtl::Variant>; // lower-case names without "@"
+
+    // RAII prepared statement: from the cache, or a private one when the cached one is busy.
+    struct Prepared {
+        sqlite3_stmt* st = nullptr;
+        bool owned = false;
+        Prepared() = default;
+        Prepared(Prepared&& o) noexcept : st(o.st), owned(o.owned) { o.st = nullptr; }
+        Prepared& operator=(Prepared&&) = delete;
+        ~Prepared() {
+            if (!st) return;
+            if (owned) {
+                sqlite3_finalize(st);
+            } else {
+                sqlite3_reset(st);
+                sqlite3_clear_bindings(st);
+            }
+        }
+    };
+
+    // Command time-out through the progress handler.
+    struct Deadline {
+        SqliteBackend* self;
+        bool active;
+        Deadline(SqliteBackend* s, int seconds) : self(s), active(seconds > 0) {
+            if (!active) return;
+            self->deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+            self->timedOut_ = false;
+            sqlite3_progress_handler(self->db_, 10000, &SqliteBackend::Progress, self);
+        }
+        ~Deadline() {
+            if (active) sqlite3_progress_handler(self->db_, 0, nullptr, nullptr);
+        }
+    };
+
+    static int Progress(void* ctx);
+
+    static int BusyHandler(void* ctx, int count);
+
+    bool SiblingHoldsWrite() const;
+
+    void UpdateWriteState() { writeTxn_ = db_ && sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE; }
+
+    void CheckOpen() const;
+
+    static std::string Quote(const std::string& s);
+
+    void RunPlain(const std::string& sql);
+
+    Prepared Prepare(const std::string& sql);
+
+    Values ResolveParams(const Plan& plan, const Params* params);
+
+    // Binds ?N from values and @x / :x / $x from vars.
+    void BindAll(sqlite3_stmt* st, const Values& values, const Vars* vars);
+
+    // Runs one translated statement. Rows go to result when it returns columns.
+    void RunStatement(const std::string& sql, const Values& values, const Vars* vars, bool wantRows,
+                      ExecResult& result, const std::vector<ColumnInfo>* declared);
+
+    bool Required(sqlite3_stmt* st, int i);
+
+    // A savepoint around a batch or a procedure, so that a failure leaves nothing half-written.
+    template <class F> void Atomically(F&& body) {
+        std::string name = "kl_sp" + std::to_string(++savepoints_);
+        RunPlain("SAVEPOINT " + name);
+        try {
+            body();
+        } catch (...) {
+            char* err = nullptr;
+            sqlite3_exec(db_, ("ROLLBACK TO " + name).c_str(), nullptr, nullptr, &err);
+            sqlite3_free(err);
+            sqlite3_exec(db_, ("RELEASE " + name).c_str(), nullptr, nullptr, &err);
+            sqlite3_free(err);
+            --savepoints_;
+            throw;
+        }
+        RunPlain("RELEASE " + name);
+        --savepoints_;
+    }
+
+    void DeclareTable(const std::string& variable, const std::string& typeName);
+
+    void RunBatch(const Plan& plan, const Values& values, bool wantRows, ExecResult& result);
+
+    void RunProcedure(const ProcDef& def, const std::vector<rtl::Variant>& args,
+                      const std::vector<std::string>& tableArgs, Vars& vars, bool wantRows,
+                      ExecResult& result);
+
+    std::shared_ptr<ProcDef> FindProcedure(const std::string& rawName, char kind);
+
+    std::shared_ptr<ProcDef> LoadProcedure(const std::string& name, char kind);
+
+    // Splits an SQLite body into statements (by preparing each in turn).
+    std::vector<std::string> SplitBody(const std::string& body);
+
+    static std::vector<std::string> SplitBySemicolon(const std::string& body);
+
+    void RegisterStoredFunctions();
+
+    static void CallStoredFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+
+    // The statement's failure with SQL Server's text (SqliteErrors.h), or the command time-out.
+    [[noreturn]] void Fail(int rc, const std::string& sql);
+
+    std::string DatabaseName() const;
+
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    std::string canonicalPath_;
+    int lockTimeoutMs_ = 300000;
+    std::atomic<bool> writeTxn_{false};
+    bool failedFast_ = false;
+    bool timedOut_ = false;
+    std::chrono::steady_clock::time_point busyStart_;
+    std::chrono::steady_clock::time_point deadline_;
+    std::unordered_map<std::string, sqlite3_stmt*> cache_;
+    std::map<std::string, std::shared_ptr<ProcDef>> procs_;
+    std::map<std::string, bool> required_;
+    std::vector<std::unique_ptr<FunctionContext>> functions_;
+    int savepoints_ = 0;
+};
+
+} // namespace data::sqlite

@@ -1,0 +1,177 @@
+#include "platform/data/sqlite/SqliteErrors.h"
+
+#include "platform/data/DataError.h"
+#include "platform/rtl/Strings.h"
+
+#include <cctype>
+#include <filesystem>
+
+namespace data::sqlite {
+
+int NativeCode(int ext) {
+    switch (ext) {
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        return 2627;
+    case SQLITE_CONSTRAINT_UNIQUE:
+        return 2627;
+    case SQLITE_CONSTRAINT_NOTNULL:
+        return 515;
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        return 547;
+    case SQLITE_CONSTRAINT_CHECK:
+        return 547;
+    case SQLITE_BUSY_SNAPSHOT:
+        return 1205;
+    default:
+        break;
+    }
+    if ((ext & 0xff) == SQLITE_BUSY || (ext & 0xff) == SQLITE_LOCKED) return 1222;
+    return 0;
+}
+
+std::pair<std::string, std::string> StatementTarget(const std::string& sql) {
+    std::string t = rtl::Trim(sql);
+    std::string u = rtl::UpperCase(t);
+    auto word = [&](size_t from) {
+        while (from < t.size() && std::isspace(static_cast<unsigned char>(t[from])))
+            ++from;
+        size_t end = from;
+        while (end < t.size() && !std::isspace(static_cast<unsigned char>(t[end])) && t[end] != '(' &&
+               t[end] != ',')
+            ++end;
+        std::string w = t.substr(from, end - from);
+        if (w.size() >= 2 && (w.front() == '"' || w.front() == '[')) w = w.substr(1, w.size() - 2);
+        size_t dot = w.rfind('.');
+        return dot == std::string::npos ? w : w.substr(dot + 1);
+    };
+    if (u.rfind("INSERT", 0) == 0) {
+        size_t into = u.find("INTO");
+        return {"INSERT", word(into == std::string::npos ? 6 : into + 4)};
+    }
+    if (u.rfind("UPDATE", 0) == 0) return {"UPDATE", word(6)};
+    if (u.rfind("DELETE", 0) == 0) {
+        size_t from = u.find("FROM");
+        return {"DELETE", word(from == std::string::npos ? 6 : from + 4)};
+    }
+    return {"", ""};
+}
+
+std::vector<std::tuple<std::string, std::string, std::string>> ForeignKeys(sqlite3* db,
+                                                                           const std::string& table) {
+    std::vector<std::tuple<std::string, std::string, std::string>> out;
+    sqlite3_stmt* st = nullptr;
+    std::string sql = "SELECT \"table\", \"from\", \"to\" FROM pragma_foreign_key_list(?1)";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            auto col = [&](int i) {
+                const unsigned char* t = sqlite3_column_text(st, i);
+                return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+            };
+            out.emplace_back(col(0), col(1), col(2));
+        }
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+std::vector<std::string> Tables(sqlite3* db) {
+    std::vector<std::string> out;
+    sqlite3_stmt* st = nullptr;
+    const char* sql = "SELECT name FROM sqlite_schema WHERE type = 'table' UNION ALL "
+                      "SELECT name FROM aux.sqlite_schema WHERE type = 'table'";
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return out;
+}
+
+std::string TranslateError(sqlite3* db, const std::string& databaseName, int rc, int ext,
+                           const std::string& msg, const std::string& sql, bool& failedFast) {
+    auto after = [&](const std::string& prefix) {
+        size_t p = msg.find(prefix);
+        return p == std::string::npos ? std::string() : msg.substr(p + prefix.size());
+    };
+    auto [verb, target] = StatementTarget(sql);
+    if (ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_UNIQUE) {
+        std::string cols = after("constraint failed: ");
+        std::string table = cols.substr(0, cols.find('.'));
+        if (table.empty()) table = target;
+        if (ext == SQLITE_CONSTRAINT_PRIMARYKEY)
+            return "Violation of PRIMARY KEY constraint 'PK_" + table +
+                   "'. Cannot insert duplicate key in object 'dbo." + table +
+                   "'. The statement has been terminated.";
+        return "Violation of UNIQUE KEY constraint 'UQ_" + table +
+               "'. Cannot insert duplicate key in object 'dbo." + table +
+               "'. The statement has been terminated.";
+    }
+    if (ext == SQLITE_CONSTRAINT_NOTNULL) {
+        std::string qualified = after("constraint failed: ");
+        size_t dot = qualified.find('.');
+        std::string table = dot == std::string::npos ? target : qualified.substr(0, dot);
+        std::string column = dot == std::string::npos ? qualified : qualified.substr(dot + 1);
+        return "Cannot insert the value NULL into column '" + column + "', table '" + databaseName + ".dbo." +
+               table + "'; column does not allow nulls. " + (verb.empty() ? std::string("INSERT") : verb) +
+               " fails. The statement has been terminated.";
+    }
+    if (ext == SQLITE_CONSTRAINT_FOREIGNKEY) {
+        if (verb == "DELETE" || (verb == "UPDATE" && ForeignKeys(db, target).empty())) {
+            // A row of another table refers to the row deleted (or re-keyed).
+            for (const auto& child : Tables(db))
+                for (const auto& [parent, column, parentColumn] : ForeignKeys(db, child))
+                    if (rtl::SameText(parent, target))
+                        return (verb.empty() ? std::string("DELETE") : verb) +
+                               " statement conflicted with COLUMN REFERENCE constraint 'FK_" + child + "_" +
+                               target + "'. The conflict occurred in database '" + databaseName +
+                               "', table '" + child + "', column '" + column +
+                               "'. The statement has been terminated.";
+        }
+        auto keys = ForeignKeys(db, target);
+        std::string parent = keys.empty() ? "" : std::get<0>(keys.front());
+        std::string parentColumn = keys.empty() ? "" : std::get<2>(keys.front());
+        return (verb.empty() ? std::string("INSERT") : verb) +
+               " statement conflicted with COLUMN FOREIGN KEY constraint 'FK_" + target + "_" + parent +
+               "'. The conflict occurred in database '" + databaseName + "', table '" + parent +
+               "', column '" + parentColumn + "'. The statement has been terminated.";
+    }
+    if (ext == SQLITE_CONSTRAINT_CHECK) {
+        std::string name = after("constraint failed: ");
+        return (verb.empty() ? std::string("INSERT") : verb) +
+               " statement conflicted with COLUMN CHECK constraint '" + name +
+               "'. The conflict occurred in database '" + databaseName + "', table '" + target +
+               "'. The statement has been terminated.";
+    }
+    if (ext == SQLITE_BUSY_SNAPSHOT) return DeadlockVictimText();
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+        if (failedFast) {
+            failedFast = false;
+            return "Lock request time out period exceeded. The database is being written by another "
+                   "connection "
+                   "of this program, which holds an open write transaction; the statement was not run.";
+        }
+        return "Lock request time out period exceeded.";
+    }
+    if (msg.rfind("near \"", 0) == 0 && msg.find("syntax error") != std::string::npos) {
+        std::string token = msg.substr(6, msg.find('"', 6) - 6);
+        return "Incorrect syntax near '" + token + "'.";
+    }
+    if (msg.find("incomplete input") != std::string::npos)
+        return "Incorrect syntax near the end of the statement.";
+    if (msg.rfind("no such table: ", 0) == 0) {
+        std::string name = msg.substr(15);
+        if (name.rfind("main.", 0) == 0 || name.rfind("aux.", 0) == 0) name = name.substr(name.find('.') + 1);
+        return "Invalid object name '" + name + "'.";
+    }
+    if (msg.rfind("no such column: ", 0) == 0) return "Invalid column name '" + msg.substr(16) + "'.";
+    if (msg.rfind("no such function: ", 0) == 0)
+        return "'" + msg.substr(18) + "' is not a recognized built-in function name.";
+    if (msg.find("ambiguous column name: ") != std::string::npos)
+        return "Ambiguous column name '" + after("ambiguous column name: ") + "'.";
+    if ((rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB ||
+        (rc & 0xff) == SQLITE_CANTOPEN)
+        throw EConnectionError("General network error: the database file cannot be read (" + msg + ")", 11);
+    return msg;
+}
+
+} // namespace data::sqlite

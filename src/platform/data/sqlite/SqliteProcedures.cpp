@@ -1,0 +1,423 @@
+// Batches, and the procedures, table types and scalar functions whose bodies the database stores
+// (table kl_procedures), run by the embedded engine's backend (SqliteEngine.h).
+#include "platform/data/DataError.h"
+#include "platform/data/sqlite/SqliteEngine.h"
+#include "platform/data/sqlite/SqliteFunctions.h"
+#include "platform/data/sqlite/SqliteValues.h"
+#include "platform/rtl/Strings.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace data::sqlite {
+
+namespace {
+
+// "@a varchar(20), @b int OUTPUT" -> parameters.
+std::vector<ProcParam> ParseParamList(const std::string& text) {
+    std::vector<ProcParam> out;
+    int depth = 0;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] == '(') ++depth;
+        if (i < text.size() && text[i] == ')') --depth;
+        if (i == text.size() || (depth == 0 && text[i] == ',')) {
+            std::string item = rtl::Trim(std::string_view(text).substr(start, i - start));
+            start = i + 1;
+            if (item.empty()) continue;
+            ProcParam p;
+            size_t sp = item.find_first_of(" \t");
+            std::string name = item.substr(0, sp);
+            if (!name.empty() && name[0] == '@') name.erase(0, 1);
+            p.name = rtl::LowerCase(name);
+            std::string rest = sp == std::string::npos ? "" : rtl::Trim(std::string_view(item).substr(sp));
+            std::string upper = rtl::UpperCase(rest);
+            for (const char* kw : {" OUTPUT", " OUT", " READONLY"}) {
+                size_t n = std::strlen(kw);
+                if (upper.size() >= n && upper.compare(upper.size() - n, n, kw) == 0) {
+                    if (std::string(kw) != " READONLY") p.output = true;
+                    rest = rtl::Trim(std::string_view(rest).substr(0, rest.size() - n));
+                    upper = rtl::UpperCase(rest);
+                }
+            }
+            p.type = rest;
+            p.table = !rest.empty() && IsTableVariableType(rest);
+            out.push_back(p);
+        }
+    }
+    return out;
+}
+
+std::vector<ColumnInfo> ParseColumnList(const std::string& text) {
+    std::vector<ColumnInfo> out;
+    for (const auto& p : ParseParamList(text)) {
+        // Names in the column list keep their spelling.
+        out.push_back(TypeFromDeclaration(p.name, p.type.c_str()));
+    }
+    // Restore the original spelling of names.
+    size_t k = 0;
+    int depth = 0;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size() && k < out.size(); ++i) {
+        if (i < text.size() && text[i] == '(') ++depth;
+        if (i < text.size() && text[i] == ')') --depth;
+        if (i == text.size() || (depth == 0 && text[i] == ',')) {
+            std::string item = rtl::Trim(std::string_view(text).substr(start, i - start));
+            start = i + 1;
+            if (item.empty()) continue;
+            std::string name = item.substr(0, item.find_first_of(" \t"));
+            if (!name.empty() && name[0] == '@') name.erase(0, 1);
+            out[k++].name = name;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+ExecResult SqliteBackend::ExecuteProcedure(const ProcedureCall& call) {
+    CheckOpen();
+    std::string name = call.name;
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name = name.substr(dot + 1);
+    if (name.size() >= 2 && name.front() == '[') name = name.substr(1, name.size() - 2);
+    auto def = FindProcedure(name, 'P');
+    std::vector<rtl::Variant> args;
+    std::vector<std::string> tableArgs;
+    for (Param* p : call.arguments) {
+        args.push_back(p->Value());
+        tableArgs.emplace_back();
+    }
+    Deadline deadline(this, call.timeoutSeconds);
+    Vars vars;
+    ExecResult result;
+    RunProcedure(*def, args, tableArgs, vars, call.wantRows, result);
+    for (size_t i = 0; i < call.arguments.size() && i < def->params.size(); ++i) {
+        Param* p = call.arguments[i];
+        if (p->GetParamType() == ParamType::Output || p->GetParamType() == ParamType::InputOutput)
+            p->SetOutputValue(Typed(vars[def->params[i].name],
+                                    p->DataType() == FieldType::Unknown || p->DataType() == FieldType::Variant
+                                        ? TypeFromDeclaration("", def->params[i].type.c_str()).type
+                                        : p->DataType()));
+    }
+    if (call.result) {
+        auto it = vars.find("return_value");
+        call.result->SetOutputValue(it == vars.end() || it->second.IsNull()
+                                        ? rtl::Variant(int32_t{0})
+                                        : Typed(it->second, FieldType::Integer));
+    }
+    UpdateWriteState();
+    return result;
+}
+
+void SqliteBackend::DeclareTable(const std::string& variable, const std::string& typeName) {
+    auto type = FindProcedure(typeName, 'T');
+    RunPlain("DROP TABLE IF EXISTS temp.\"" + variable + "\"");
+    RunPlain("CREATE TEMP TABLE \"" + variable + "\" (" + type->body + ")");
+}
+
+void SqliteBackend::RunBatch(const Plan& plan, const Values& values, bool wantRows, ExecResult& result) {
+    std::vector<std::string> tables;
+    Vars vars;
+    auto drop = [&] {
+        for (const auto& t : tables) {
+            char* err = nullptr;
+            sqlite3_exec(db_, ("DROP TABLE IF EXISTS temp.\"" + t + "\"").c_str(), nullptr, nullptr, &err);
+            sqlite3_free(err);
+        }
+    };
+    try {
+        Atomically([&] {
+            for (const auto& item : plan.items) {
+                switch (item.kind) {
+                case BatchItem::Kind::SetOption:
+                    break;
+                case BatchItem::Kind::Declare:
+                    if (IsTableVariableType(item.typeName)) {
+                        DeclareTable(item.variable, item.typeName);
+                        tables.push_back(item.variable);
+                    } else {
+                        vars[rtl::LowerCase(item.variable.substr(1))] = rtl::Variant();
+                    }
+                    break;
+                case BatchItem::Kind::Sql: {
+                    ExecResult r;
+                    RunStatement(item.text, values, &vars, true, r, nullptr);
+                    if (!item.variable.empty()) {
+                        vars[rtl::LowerCase(item.variable.substr(1))] =
+                            r.rows.rows.empty() ? rtl::Variant() : r.rows.rows.back()[0];
+                    } else if (r.hasRows) {
+                        result.hasRows = true;
+                        result.rows = std::move(r.rows);
+                    } else {
+                        result.rowsAffected = r.rowsAffected;
+                    }
+                    break;
+                }
+                case BatchItem::Kind::Exec: {
+                    auto def = FindProcedure(item.procedure, 'P');
+                    std::vector<rtl::Variant> args;
+                    std::vector<std::string> tableArgs;
+                    for (const auto& a : item.arguments) {
+                        std::string arg = rtl::Trim(a);
+                        std::string upper = rtl::UpperCase(arg);
+                        if (upper.size() > 7 && upper.compare(upper.size() - 7, 7, " OUTPUT") == 0)
+                            arg = rtl::Trim(std::string_view(arg).substr(0, arg.size() - 7));
+                        if (arg.size() > 2 && arg[0] == '"' && arg[1] == '@') { // table variable
+                            args.emplace_back();
+                            tableArgs.push_back(arg.substr(1, arg.size() - 2));
+                        } else if (!arg.empty() && arg[0] == '@' &&
+                                   std::find(tables.begin(), tables.end(), arg) != tables.end()) {
+                            args.emplace_back();
+                            tableArgs.push_back(arg);
+                        } else {
+                            ExecResult r;
+                            RunStatement("SELECT " + arg, values, &vars, true, r, nullptr);
+                            args.push_back(r.rows.rows.empty() ? rtl::Variant() : r.rows.rows[0][0]);
+                            tableArgs.emplace_back();
+                        }
+                    }
+                    Vars procVars;
+                    ExecResult r;
+                    RunProcedure(*def, args, tableArgs, procVars, true, r);
+                    if (r.hasRows) {
+                        result.hasRows = true;
+                        result.rows = std::move(r.rows);
+                    }
+                    break;
+                }
+                }
+            }
+        });
+    } catch (...) {
+        drop();
+        throw;
+    }
+    drop();
+    (void)wantRows;
+}
+
+void SqliteBackend::RunProcedure(const ProcDef& def, const std::vector<rtl::Variant>& args,
+                                 const std::vector<std::string>& tableArgs, Vars& vars, bool wantRows,
+                                 ExecResult& result) {
+    if (args.size() > def.params.size())
+        throw EDatabaseError("Procedure or function " + def.name + " has too many arguments specified.",
+                             8144);
+    std::vector<std::string> views;
+    for (size_t i = 0; i < def.params.size(); ++i) {
+        const ProcParam& p = def.params[i];
+        vars[p.name] = i < args.size() ? args[i] : rtl::Variant();
+        if (p.table) {
+            std::string source = i < tableArgs.size() ? tableArgs[i] : "";
+            std::string target = "@" + p.name;
+            if (source.empty()) {
+                DeclareTable(target, p.type);
+                views.push_back("TABLE:" + target);
+            } else if (!rtl::SameText(source, target)) {
+                RunPlain("DROP VIEW IF EXISTS temp.\"" + target + "\"");
+                RunPlain("CREATE TEMP VIEW \"" + target + "\" AS SELECT * FROM \"" + source + "\"");
+                views.push_back("VIEW:" + target);
+            }
+        }
+    }
+    auto cleanup = [&] {
+        for (const auto& v : views) {
+            bool table = v.rfind("TABLE:", 0) == 0;
+            std::string name = v.substr(v.find(':') + 1);
+            std::string sql =
+                std::string("DROP ") + (table ? "TABLE" : "VIEW") + " IF EXISTS temp.\"" + name + "\"";
+            char* err = nullptr;
+            sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
+            sqlite3_free(err);
+        }
+    };
+    try {
+        Atomically([&] {
+            for (const auto& sql : def.statements) {
+                ExecResult r;
+                RunStatement(sql, {}, &vars, true, r, &def.columns);
+                if (!r.hasRows) continue;
+                if (!r.rows.rows.empty()) {
+                    // In-out parameters take the same-named columns of the last row.
+                    const Row& last = r.rows.rows.back();
+                    for (size_t c = 0; c < r.rows.columns.size(); ++c) {
+                        std::string key = rtl::LowerCase(r.rows.columns[c].name);
+                        if (!key.empty() && key[0] == '@') key.erase(0, 1);
+                        auto it = vars.find(key);
+                        if (it != vars.end() || key == "return_value") vars[key] = last[c];
+                    }
+                }
+                result.hasRows = true;
+                result.rows = std::move(r.rows);
+            }
+        });
+    } catch (...) {
+        cleanup();
+        throw;
+    }
+    cleanup();
+    if (!wantRows) {
+        result.rows.rows.clear();
+    } else if (!result.hasRows && !def.columns.empty()) {
+        result.hasRows = true;
+        result.rows.columns = def.columns;
+    }
+}
+
+std::shared_ptr<ProcDef> SqliteBackend::FindProcedure(const std::string& rawName, char kind) {
+    std::string name = rawName;
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name = name.substr(dot + 1);
+    std::string key = std::string(1, kind) + rtl::LowerCase(name);
+    auto it = procs_.find(key);
+    if (it != procs_.end()) return it->second;
+    auto def = LoadProcedure(name, kind);
+    if (!def) {
+        if (kind == 'T')
+            throw EDatabaseError("Column, parameter, or variable: Cannot find data type " + name + ".", 2715);
+        throw EDatabaseError("Could not find stored procedure '" + name + "'.", 2812);
+    }
+    procs_[key] = def;
+    return def;
+}
+
+std::shared_ptr<ProcDef> SqliteBackend::LoadProcedure(const std::string& name, char kind) {
+    sqlite3_stmt* st = nullptr;
+    const char* sql = "SELECT name, params, columns, body FROM kl_procedures WHERE name = ?1 AND kind = ?2";
+    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return nullptr; // no registry in this database
+    }
+    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    char k[2] = {kind, 0};
+    sqlite3_bind_text(st, 2, k, -1, SQLITE_TRANSIENT);
+    std::shared_ptr<ProcDef> def;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        def = std::make_shared<ProcDef>();
+        auto text = [&](int i) {
+            const unsigned char* t = sqlite3_column_text(st, i);
+            return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+        };
+        def->name = text(0);
+        def->kind = kind;
+        def->params = ParseParamList(text(1));
+        def->columns = ParseColumnList(text(2));
+        def->body = text(3);
+        if (kind == 'T' && rtl::Trim(def->body).empty()) def->body = text(2); // the column list
+    }
+    sqlite3_finalize(st);
+    if (def && kind != 'T') def->statements = SplitBody(def->body);
+    return def;
+}
+
+// Splits an SQLite body into statements (by preparing each in turn).
+std::vector<std::string> SqliteBackend::SplitBody(const std::string& body) {
+    std::vector<std::string> out;
+    const char* tail = body.c_str();
+    while (tail && *tail) {
+        sqlite3_stmt* st = nullptr;
+        const char* next = nullptr;
+        int rc = sqlite3_prepare_v2(db_, tail, -1, &st, &next);
+        if (rc != SQLITE_OK) {
+            // Tables created by the body itself may not exist yet: split by ";" instead.
+            sqlite3_finalize(st);
+            return SplitBySemicolon(body);
+        }
+        if (st) out.emplace_back(tail, static_cast<size_t>(next - tail));
+        sqlite3_finalize(st);
+        tail = next;
+    }
+    return out;
+}
+
+std::vector<std::string> SqliteBackend::SplitBySemicolon(const std::string& body) {
+    std::vector<std::string> out;
+    std::string cur;
+    bool quote = false;
+    for (char c : body) {
+        if (c == '\'') quote = !quote;
+        if (c == ';' && !quote) {
+            if (!rtl::Trim(cur).empty()) out.push_back(cur);
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    if (!rtl::Trim(cur).empty()) out.push_back(cur);
+    return out;
+}
+
+void SqliteBackend::RegisterStoredFunctions() {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT name FROM kl_procedures WHERE kind = 'F'", -1, &st, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(st);
+        return;
+    }
+    std::vector<std::string> names;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    for (const auto& name : names) {
+        auto def = LoadProcedure(name, 'F');
+        if (!def) continue;
+        auto ctx = std::make_unique<FunctionContext>(FunctionContext{this, def});
+        sqlite3_create_function(db_, name.c_str(), static_cast<int>(def->params.size()), SQLITE_UTF8,
+                                ctx.get(), &SqliteBackend::CallStoredFunction, nullptr, nullptr);
+        functions_.push_back(std::move(ctx));
+    }
+}
+
+void SqliteBackend::CallStoredFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    auto* fc = static_cast<FunctionContext*>(sqlite3_user_data(ctx));
+    try {
+        Vars vars;
+        for (int i = 0; i < argc && static_cast<size_t>(i) < fc->def->params.size(); ++i)
+            vars[fc->def->params[static_cast<size_t>(i)].name] = FromValue(argv[i]);
+        ExecResult r;
+        std::string body = rtl::Trim(fc->def->body);
+        std::string upper = rtl::UpperCase(body.substr(0, 7));
+        std::string sql =
+            upper.rfind("SELECT", 0) == 0 || upper.rfind("WITH", 0) == 0 ? body : "SELECT " + body;
+        while (!sql.empty() && (sql.back() == ';' || std::isspace(static_cast<unsigned char>(sql.back()))))
+            sql.pop_back();
+        fc->backend->RunStatement(sql, {}, &vars, true, r, nullptr);
+        if (r.rows.rows.empty() || r.rows.rows[0].empty()) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const rtl::Variant& v = r.rows.rows[0][0];
+        using K = rtl::Variant::Kind;
+        switch (v.kind()) {
+        case K::Null:
+            sqlite3_result_null(ctx);
+            break;
+        case K::Integer:
+        case K::Int64:
+        case K::Boolean:
+            sqlite3_result_int64(ctx, v.AsInt64());
+            break;
+        case K::Double:
+        case K::Currency:
+            sqlite3_result_double(ctx, v.AsFloat());
+            break;
+        case K::Date: {
+            std::string s = CanonicalDate(v.AsDateTime());
+            sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case K::String: {
+            std::string s = v.AsString();
+            sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+} // namespace data::sqlite

@@ -1,0 +1,204 @@
+#include "platform/data/sqlite/SqliteValues.h"
+
+#include "platform/data/sqlite/SqliteFunctions.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace data::sqlite {
+
+ColumnInfo TypeFromDeclaration(const std::string& name, const char* declared) {
+    ColumnInfo c;
+    c.name = name;
+    if (!declared) return c;
+    std::string d = rtl::UpperCase(declared);
+    std::string base = rtl::Trim(d.substr(0, d.find('(')));
+    int size = 0;
+    size_t open = d.find('(');
+    bool max = d.find("MAX") != std::string::npos;
+    if (open != std::string::npos && !max) size = std::atoi(d.c_str() + open + 1);
+    if (base == "NVARCHAR" || base == "NCHAR" || base == "SYSNAME") {
+        c.type = max ? FieldType::WideMemo : FieldType::WideString;
+        c.size = max ? 0 : (size ? size : 1);
+    } else if (base == "VARCHAR" || base == "CHAR" || base == "CHARACTER" || base == "VARYING CHARACTER") {
+        c.type = max ? FieldType::Memo : FieldType::String;
+        c.size = max ? 0 : (size ? size : 1);
+    } else if (base == "NTEXT") {
+        c.type = FieldType::WideMemo;
+    } else if (base == "TEXT" || base == "CLOB") {
+        c.type = FieldType::Memo;
+    } else if (base == "INT" || base == "INTEGER" || base == "MEDIUMINT") {
+        c.type = FieldType::Integer;
+    } else if (base == "SMALLINT") {
+        c.type = FieldType::Smallint;
+    } else if (base == "TINYINT") {
+        c.type = FieldType::Word;
+    } else if (base == "BIGINT") {
+        c.type = FieldType::LargeInt;
+    } else if (base == "BIT" || base == "BOOLEAN") {
+        c.type = FieldType::Boolean;
+    } else if (base == "FLOAT" || base == "REAL" || base == "DOUBLE" || base == "DOUBLE PRECISION" ||
+               base == "DECIMAL" || base == "NUMERIC" || base == "MONEY" || base == "SMALLMONEY") {
+        c.type = FieldType::Float;
+    } else if (base == "DATETIME" || base == "SMALLDATETIME" || base == "DATE" || base == "DATETIME2") {
+        c.type = FieldType::DateTime;
+    } else if (base == "BLOB" || base == "VARBINARY" || base == "BINARY" || base == "IMAGE") {
+        c.type = FieldType::Bytes;
+    }
+    return c;
+}
+
+rtl::Variant ReadRaw(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER: {
+        sqlite3_int64 v = sqlite3_column_int64(st, i);
+        return rtl::Variant(static_cast<int64_t>(v));
+    }
+    case SQLITE_FLOAT:
+        return rtl::Variant(sqlite3_column_double(st, i));
+    default: {
+        const unsigned char* t = sqlite3_column_text(st, i);
+        return rtl::Variant(
+            std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, i))));
+    }
+    }
+}
+
+rtl::Variant Typed(const rtl::Variant& v, FieldType type) {
+    if (v.IsNull()) return v;
+    using K = rtl::Variant::Kind;
+    switch (type) {
+    case FieldType::Smallint:
+    case FieldType::Integer:
+    case FieldType::Word:
+        if (v.kind() == K::String) {
+            int64_t i;
+            if (rtl::TryStrToInt64(v.AsString(), i)) return rtl::Variant(static_cast<int32_t>(i));
+            return v;
+        }
+        if (v.kind() == K::Double) return rtl::Variant(static_cast<int32_t>(v.AsFloat()));
+        return rtl::Variant(static_cast<int32_t>(v.AsInt64()));
+    case FieldType::LargeInt:
+        if (v.kind() == K::String) return v;
+        return rtl::Variant(v.AsInt64());
+    case FieldType::Float:
+    case FieldType::Currency:
+        if (v.kind() == K::String) {
+            double d;
+            if (rtl::TryStrToFloat(v.AsString(), d)) return rtl::Variant(d);
+            return v;
+        }
+        return rtl::Variant(v.AsFloat());
+    case FieldType::Boolean:
+        if (v.kind() == K::String) return v;
+        return rtl::Variant(v.AsInt64() != 0);
+    case FieldType::DateTime:
+        if (v.kind() == K::String) {
+            try {
+                return rtl::Variant::FromDate(rtl::IsoToDateTime(rtl::Trim(v.AsString())));
+            } catch (const rtl::EConvertError&) {
+                return v;
+            }
+        }
+        return rtl::Variant::FromDate(v.AsFloat());
+    case FieldType::String:
+    case FieldType::WideString:
+    case FieldType::Memo:
+    case FieldType::WideMemo:
+        if (v.kind() == K::Double) return rtl::Variant(v.AsString());
+        if (v.kind() != K::String) return rtl::Variant(v.AsString());
+        return v;
+    default:
+        return v;
+    }
+}
+
+void InferColumn(ColumnInfo& column, std::vector<Row>& rows, size_t c) {
+    using K = rtl::Variant::Kind;
+    bool anyText = false, anyDouble = false, anyInt = false, allDates = true, big = false;
+    for (const auto& row : rows) {
+        const rtl::Variant& v = row[c];
+        if (v.IsNull()) continue;
+        if (v.kind() == K::String) {
+            anyText = true;
+            if (!LooksLikeCanonicalDate(v.AsString())) allDates = false;
+        } else if (v.kind() == K::Double) {
+            anyDouble = true;
+        } else {
+            anyInt = true;
+            int64_t i = v.AsInt64();
+            if (i > INT32_MAX || i < INT32_MIN) big = true;
+        }
+    }
+    if (anyText)
+        column.type = allDates && !anyDouble && !anyInt ? FieldType::DateTime : FieldType::String;
+    else if (anyDouble)
+        column.type = FieldType::Float;
+    else if (anyInt)
+        column.type = big ? FieldType::LargeInt : FieldType::Integer;
+    else
+        column.type = FieldType::Unknown; // no value tells: any persistent field may read it
+    if (column.type == FieldType::String) {
+        size_t longest = 1;
+        for (auto& row : rows) {
+            if (!row[c].IsNull() && row[c].kind() != K::String) row[c] = rtl::Variant(row[c].AsString());
+            if (!row[c].IsNull()) longest = std::max(longest, row[c].AsString().size());
+        }
+        column.size = static_cast<int>(longest);
+        return;
+    }
+    for (auto& row : rows)
+        row[c] = Typed(row[c], column.type);
+}
+
+void BindValue(sqlite3_stmt* st, int index, const rtl::Variant& v) {
+    using K = rtl::Variant::Kind;
+    switch (v.kind()) {
+    case K::Null:
+        sqlite3_bind_null(st, index);
+        break;
+    case K::Integer:
+    case K::Int64:
+        sqlite3_bind_int64(st, index, v.AsInt64());
+        break;
+    case K::Boolean:
+        sqlite3_bind_int(st, index, v.AsBoolean() ? 1 : 0);
+        break;
+    case K::Double:
+    case K::Currency:
+        sqlite3_bind_double(st, index, v.AsFloat());
+        break;
+    case K::Date: {
+        std::string s = CanonicalDate(v.AsDateTime());
+        sqlite3_bind_text(st, index, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case K::String: {
+        std::string s = v.AsString();
+        sqlite3_bind_text(st, index, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+rtl::Variant FromValue(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return rtl::Variant(static_cast<int64_t>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return rtl::Variant(sqlite3_value_double(v));
+    default:
+        return rtl::Variant(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                        static_cast<size_t>(sqlite3_value_bytes(v))));
+    }
+}
+
+} // namespace data::sqlite

@@ -1,0 +1,27 @@
+#pragma once
+// Values and column kinds between SQLite and the dataset model (private to this folder).
+#include "platform/data/DataTypes.h"
+#include "platform/rtl/Variant.h"
+
+#include <sqlite3.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace data::sqlite {
+
+// The column kind and size a declared SQL type gives ("NVARCHAR(20)" -> WideString, 20).
+ColumnInfo TypeFromDeclaration(const std::string& name, const char* declared);
+// The value of column i of the current row as SQLite holds it.
+rtl::Variant ReadRaw(sqlite3_stmt* st, int i);
+// A raw value in the column's kind.
+rtl::Variant Typed(const rtl::Variant& v, FieldType type);
+// Decides the kind of a column that has no declared type from its values.
+void InferColumn(ColumnInfo& column, std::vector<Row>& rows, size_t c);
+// Binds a value to parameter `index` (dates in the canonical text form).
+void BindValue(sqlite3_stmt* st, int index, const rtl::Variant& v);
+// A function argument as a value.
+rtl::Variant FromValue(sqlite3_value* v);
+
+} // namespace data::sqlite
