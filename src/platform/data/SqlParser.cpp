@@ -1,99 +1,31 @@
 #include "platform/data/SqlParser.h"
 
+#include "platform/data/SqlLexer.h"
 #include "platform/rtl/Strings.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace data {
-
-namespace {
-
-bool IsNameStart(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
-}
-bool IsNameChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
-}
-
-// Length of the quoted or commented run starting at i (0 when none starts there).
-size_t SkipQuoted(std::string_view s, size_t i) {
-    char c = s[i];
-    if (c == '\'' || c == '"' || c == '[') {
-        char close = c == '[' ? ']' : c;
-        size_t j = i + 1;
-        while (j < s.size()) {
-            if (s[j] == close) {
-                if (close != ']' && j + 1 < s.size() && s[j + 1] == close) {
-                    j += 2;
-                    continue;
-                }
-                return j + 1 - i;
-            }
-            ++j;
-        }
-        return s.size() - i;
-    }
-    if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
-        size_t j = s.find('\n', i);
-        return (j == std::string_view::npos ? s.size() : j) - i;
-    }
-    if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
-        size_t j = s.find("*/", i + 2);
-        return (j == std::string_view::npos ? s.size() : j + 2) - i;
-    }
-    return 0;
-}
-
-} // namespace
 
 ParsedSql ParseSql(std::string_view s) {
     ParsedSql out;
     out.positional.reserve(s.size());
     out.numbered.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        if (size_t n = SkipQuoted(s, i)) {
-            out.positional.append(s.substr(i, n));
-            out.numbered.append(s.substr(i, n));
-            i += n;
+    for (const sql::Token& t : sql::Tokenize(s)) {
+        if (t.kind != sql::TokenKind::Marker || t.text[0] != ':') {
+            // Quoted texts and names, comments, "::" and T-SQL variables are copied as they stand.
+            out.positional += t.text;
+            out.numbered += t.text;
             continue;
         }
-        char c = s[i];
-        if (c == ':' && i + 1 < s.size() && s[i + 1] == ':') {
-            out.positional.append("::");
-            out.numbered.append("::");
-            i += 2;
-            continue;
-        }
-        if (c == '@') {
-            // T-SQL variable or @@function: copied as it stands.
-            size_t j = i + 1;
-            while (j < s.size() && (IsNameChar(s[j]) || s[j] == '@'))
-                ++j;
-            out.positional.append(s.substr(i, j - i));
-            out.numbered.append(s.substr(i, j - i));
-            i = j;
-            continue;
-        }
-        if (c == ':' && i + 1 < s.size() && IsNameStart(s[i + 1])) {
-            size_t j = i + 1;
-            while (j < s.size() && IsNameChar(s[j]))
-                ++j;
-            std::string name(s.substr(i + 1, j - i - 1));
-            out.markers.push_back(name);
-            auto it = std::find_if(out.names.begin(), out.names.end(),
-                                   [&](const std::string& n) { return rtl::SameText(n, name); });
-            size_t number = static_cast<size_t>(it - out.names.begin()) + 1;
-            if (it == out.names.end()) out.names.push_back(name);
-            out.positional.push_back('?');
-            out.numbered += "?" + std::to_string(number);
-            i = j;
-            continue;
-        }
-        out.positional.push_back(c);
-        out.numbered.push_back(c);
-        ++i;
+        std::string name = t.text.substr(1);
+        out.markers.push_back(name);
+        auto it = std::find_if(out.names.begin(), out.names.end(),
+                               [&](const std::string& n) { return rtl::SameText(n, name); });
+        size_t number = static_cast<size_t>(it - out.names.begin()) + 1;
+        if (it == out.names.end()) out.names.push_back(name);
+        out.positional.push_back('?');
+        out.numbered += "?" + std::to_string(number);
     }
     return out;
 }

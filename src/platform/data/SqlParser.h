@@ -1,7 +1,7 @@
 #pragma once
-// Scanning of SQL texts for ":name" parameter markers. Quoted texts ('...'),
-// quoted identifiers ("..." and [...]), comments (-- and /* */), "::" and
-// T-SQL variables (@name) are skipped.
+// Scanning of SQL texts for ":name" parameter markers, with the SQL lexer (SqlLexer.h): quoted
+// texts ('...'), quoted identifiers ("..." and [...]), comments (-- and /* */), "::" and T-SQL
+// variables (@name) are skipped.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "platform/data/sqlite/Dialect.h"
 
 #include "platform/data/DataError.h"
+#include "platform/data/SqlLexer.h"
 #include "platform/rtl/Strings.h"
 
 #include <cctype>
@@ -16,95 +17,37 @@ struct Token {
     std::string text;
 };
 
-bool IsWordStart(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '#' ||
-           static_cast<unsigned char>(c) >= 0x80;
-}
-bool IsWordChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#' ||
-           static_cast<unsigned char>(c) >= 0x80;
-}
-
+// The dialect's tokens are the SQL lexer's (SqlLexer.h), with white space and comments each
+// reduced to one blank.
 std::vector<Token> Tokenize(std::string_view s) {
     std::vector<Token> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        char c = s[i];
-        size_t start = i;
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
-                ++i;
+    for (sql::Token& t : sql::Tokenize(s)) {
+        switch (t.kind) {
+        case sql::TokenKind::Space:
+        case sql::TokenKind::Comment:
             out.push_back({Token::Kind::Space, " "});
-        } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
-            while (i < s.size() && s[i] != '\n')
-                ++i;
-            out.push_back({Token::Kind::Space, " "});
-        } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
-            size_t end = s.find("*/", i + 2);
-            i = end == std::string_view::npos ? s.size() : end + 2;
-            out.push_back({Token::Kind::Space, " "});
-        } else if (c == '\'' || c == '"' || c == '[') {
-            char close = c == '[' ? ']' : c;
-            ++i;
-            while (i < s.size()) {
-                if (s[i] == close) {
-                    if (close != ']' && i + 1 < s.size() && s[i + 1] == close) {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
-            out.push_back({c == '\'' ? Token::Kind::String : Token::Kind::QIdent,
-                           std::string(s.substr(start, i - start))});
-        } else if (std::isdigit(static_cast<unsigned char>(c)) ||
-                   (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
-            if (c == '0' && i + 1 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-                i += 2;
-                while (i < s.size() && std::isxdigit(static_cast<unsigned char>(s[i])))
-                    ++i;
-            } else {
-                while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.'))
-                    ++i;
-                if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-                    ++i;
-                    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-                    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
-                        ++i;
-                }
-            }
-            out.push_back({Token::Kind::Number, std::string(s.substr(start, i - start))});
-        } else if (c == '?') {
-            ++i;
-            while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
-                ++i;
-            out.push_back({Token::Kind::Param, std::string(s.substr(start, i - start))});
-        } else if (c == ':' && i + 1 < s.size() && IsWordStart(s[i + 1])) {
-            ++i;
-            while (i < s.size() && IsWordChar(s[i]))
-                ++i;
-            out.push_back({Token::Kind::Param, std::string(s.substr(start, i - start))});
-        } else if (c == '@') {
-            ++i;
-            while (i < s.size() && (IsWordChar(s[i]) || s[i] == '@'))
-                ++i;
-            out.push_back({Token::Kind::Variable, std::string(s.substr(start, i - start))});
-        } else if (IsWordStart(c)) {
-            while (i < s.size() && IsWordChar(s[i]))
-                ++i;
-            out.push_back({Token::Kind::Word, std::string(s.substr(start, i - start))});
-        } else {
-            static const char* twoChar[] = {"<=", ">=", "<>", "!=", "||", "==", "!<", "!>"};
-            std::string sym(1, c);
-            if (i + 1 < s.size()) {
-                std::string two(s.substr(i, 2));
-                for (const char* t : twoChar)
-                    if (two == t) sym = two;
-            }
-            i += sym.size();
-            out.push_back({Token::Kind::Symbol, sym});
+            break;
+        case sql::TokenKind::String:
+            out.push_back({Token::Kind::String, std::move(t.text)});
+            break;
+        case sql::TokenKind::QuotedName:
+            out.push_back({Token::Kind::QIdent, std::move(t.text)});
+            break;
+        case sql::TokenKind::Number:
+            out.push_back({Token::Kind::Number, std::move(t.text)});
+            break;
+        case sql::TokenKind::Marker:
+            out.push_back({Token::Kind::Param, std::move(t.text)});
+            break;
+        case sql::TokenKind::Variable:
+            out.push_back({Token::Kind::Variable, std::move(t.text)});
+            break;
+        case sql::TokenKind::Word:
+            out.push_back({Token::Kind::Word, std::move(t.text)});
+            break;
+        case sql::TokenKind::Symbol:
+            out.push_back({Token::Kind::Symbol, std::move(t.text)});
+            break;
         }
     }
     return out;
@@ -616,6 +559,17 @@ std::string TranslateStatement(std::string_view tsql) {
     tokens = RewriteTop(tokens);
     tokens = RewriteUpdateFrom(tokens);
     return rtl::Trim(Join(tokens));
+}
+
+bool IsBatch(std::string_view tsql) {
+    const std::vector<Token> tokens = Tokenize(tsql);
+    const size_t first = NextSolid(tokens, 0);
+    if (first < tokens.size() && (IsWord(tokens[first], "DECLARE") || IsWord(tokens[first], "SET") ||
+                                  IsWord(tokens[first], "EXEC") || IsWord(tokens[first], "EXECUTE")))
+        return true;
+    for (size_t i = first; i < tokens.size(); ++i)
+        if (IsSym(tokens[i], ";") && NextSolid(tokens, i + 1) < tokens.size()) return true;
+    return false;
 }
 
 std::vector<BatchItem> SplitBatch(std::string_view tsql) {

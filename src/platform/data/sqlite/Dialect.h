@@ -26,6 +26,10 @@ struct BatchItem {
     std::string procedure;              // Exec: name without "dbo."
     std::vector<std::string> arguments; // Exec: argument expressions as written
 };
+// Whether a text must run as a batch: it starts with DECLARE, SET or EXEC(UTE), or a ';' outside
+// quotes and comments has more than white space and comments after it.
+bool IsBatch(std::string_view tsql);
+
 // Splits a batch into statements: DECLARE, SET NOCOUNT/ANSI_WARNINGS (no-ops),
 // EXEC/EXECUTE calls, and plain SQL (translated).
 std::vector<BatchItem> SplitBatch(std::string_view tsql);

@@ -47,22 +47,6 @@ std::unordered_map<std::string, std::shared_ptr<const Plan>>& Plans() {
     return map;
 }
 
-bool NeedsBatch(const std::string& text) {
-    std::string t = rtl::UpperCase(rtl::TrimLeft(text));
-    auto starts = [&](const char* w) {
-        size_t n = std::strlen(w);
-        return t.compare(0, n, w) == 0 && (t.size() == n || !std::isalnum(static_cast<unsigned char>(t[n])));
-    };
-    if (starts("DECLARE") || starts("SET") || starts("EXEC") || starts("EXECUTE")) return true;
-    // A ";" followed by more text outside quotes.
-    bool quote = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\'') quote = !quote;
-        if (!quote && text[i] == ';' && !rtl::Trim(std::string_view(text).substr(i + 1)).empty()) return true;
-    }
-    return false;
-}
-
 uint64_t& PlansVersion() {
     static uint64_t version = 0;
     return version;
@@ -81,7 +65,7 @@ std::shared_ptr<const Plan> GetPlan(const std::string& text) {
     auto plan = std::make_shared<Plan>();
     const std::string* over = FindOverride(text);
     plan->parsed = ParseSql(over ? *over : text);
-    if (NeedsBatch(plan->parsed.numbered)) {
+    if (IsBatch(plan->parsed.numbered)) {
         plan->batch = true;
         plan->items = SplitBatch(plan->parsed.numbered);
     } else {

@@ -185,8 +185,6 @@ private:
     // Splits an SQLite body into statements (by preparing each in turn).
     std::vector<std::string> SplitBody(const std::string& body);
 
-    static std::vector<std::string> SplitBySemicolon(const std::string& body);
-
     void RegisterStoredFunctions();
 
     static void CallStoredFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv);

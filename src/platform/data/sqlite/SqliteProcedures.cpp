@@ -1,6 +1,7 @@
 // Batches, and the procedures, table types and scalar functions whose bodies the database stores
 // (table kl_procedures), run by the embedded engine's backend (SqliteEngine.h).
 #include "platform/data/DataError.h"
+#include "platform/data/SqlLexer.h"
 #include "platform/data/sqlite/SqliteEngine.h"
 #include "platform/data/sqlite/SqliteFunctions.h"
 #include "platform/data/sqlite/SqliteValues.h"
@@ -324,29 +325,12 @@ std::vector<std::string> SqliteBackend::SplitBody(const std::string& body) {
         if (rc != SQLITE_OK) {
             // Tables created by the body itself may not exist yet: split by ";" instead.
             sqlite3_finalize(st);
-            return SplitBySemicolon(body);
+            return sql::SplitStatements(body);
         }
         if (st) out.emplace_back(tail, static_cast<size_t>(next - tail));
         sqlite3_finalize(st);
         tail = next;
     }
-    return out;
-}
-
-std::vector<std::string> SqliteBackend::SplitBySemicolon(const std::string& body) {
-    std::vector<std::string> out;
-    std::string cur;
-    bool quote = false;
-    for (char c : body) {
-        if (c == '\'') quote = !quote;
-        if (c == ';' && !quote) {
-            if (!rtl::Trim(cur).empty()) out.push_back(cur);
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    if (!rtl::Trim(cur).empty()) out.push_back(cur);
     return out;
 }
 
