@@ -507,14 +507,12 @@ std::string TKLGestoreConnessioni::PathKeloIniThread() {
 
 std::string KLMagazzinoSpedizioneZona(TKLGestoreConnessioni* GestoreConnessioni,
                                       const std::string& c_zona_spedizione) {
-    TQueryW9 query;
-    query.SetConnection(GestoreConnessioni->ConnessionePrimaria());
-    query.SQL.SetText(SqlMagazzinoSpedizioneZona);
-    query.ParamByName("c_zona_spedizione")->SetAsAnsiString(c_zona_spedizione);
-    query.ParamByName("dt_oggi")->SetAsDateTime(rtl::Today());
-    query.ParamByName("ChiaveNeutra")->SetAsAnsiString("*");
-    query.Open();
+    auto q = NewQuery(GestoreConnessioni->ConnessionePrimaria(), SqlMagazzinoSpedizioneZona);
+    q->ParamByName("c_zona_spedizione")->SetAsAnsiString(c_zona_spedizione);
+    q->ParamByName("dt_oggi")->SetAsDateTime(rtl::Today());
+    q->ParamByName("ChiaveNeutra")->SetAsAnsiString("*");
+    q->Open();
     std::string risultato = "*";
-    if (!query.Eof()) risultato = query.FieldByName("c_magazzino_spedizione")->AsString();
+    if (!q->Eof()) risultato = FieldText(*q, "c_magazzino_spedizione");
     return risultato;
 }

@@ -75,15 +75,9 @@ const char* const SqlGenerica = KL_SQL("SELECT c_chiave, ds_chiave_lingua, ds_ab
 // A query on the connection with the language parameter set.
 std::unique_ptr<TQueryW9> QueryLingua(KLDatabase* connessione, const std::string& sql,
                                       const std::string& lingua) {
-    auto q = std::make_unique<TQueryW9>();
-    q->SetConnection(connessione);
-    q->SQL.SetText(sql);
+    auto q = NewQuery(connessione, sql);
     q->ParamByName("c_lingua")->SetAsAnsiString(lingua);
     return q;
-}
-
-std::string S(const TQueryW9& q, const char* campo) {
-    return q.FieldByName(campo)->AsString();
 }
 
 std::string ChiaveArticoloGestionale(const std::string& c_articolo, const std::string& n_id_interno) {
@@ -123,7 +117,7 @@ TKLGruppoTradotto* TKLTraduzioniValori::LoadListaGruppi(const tstringlistW9& PLi
     rtl::ObjectDictionary<std::string, TKLGruppoTradotto> letti(rtl::doOwnsValues);
     TKLGruppoTradotto* ultimo = nullptr;
     for (q->First(); !q->Eof(); q->Next()) {
-        const std::string gruppo = S(*q, "c_gruppo_categoria");
+        const std::string gruppo = FieldText(*q, "c_gruppo_categoria");
         if (ultimo == nullptr || ultimo->Fc_gruppo_categoria != gruppo) {
             if (!letti.TryGetValue(gruppo, ultimo)) {
                 ultimo = new TKLGruppoTradotto;
@@ -132,9 +126,9 @@ TKLGruppoTradotto* TKLTraduzioniValori::LoadListaGruppi(const tstringlistW9& PLi
             }
         }
         auto v = std::make_unique<TKLValoreTradotto>();
-        v->Fc_valore = S(*q, "c_valore");
-        v->Fds_valore_lingua = S(*q, "ds_valore_lingua");
-        v->Fds_abbr_valore_lingua = S(*q, "ds_abbr_valore_lingua");
+        v->Fc_valore = FieldText(*q, "c_valore");
+        v->Fds_valore_lingua = FieldText(*q, "ds_valore_lingua");
+        v->Fds_abbr_valore_lingua = FieldText(*q, "ds_abbr_valore_lingua");
         const std::string chiave = v->Fc_valore;
         ultimo->FListaValoreTradotto.AddOrSetValue(chiave, v.release());
     }
@@ -200,8 +194,8 @@ void TKLTraduzioniCategorie::LoadCategorie(bool PLoadDescrizioniDaTabella) {
         std::make_unique<rtl::ObjectDictionary<std::string, TKLCategoriaTradotta>>(rtl::doOwnsValues);
     for (q->First(); !q->Eof(); q->Next()) {
         auto c = std::make_unique<TKLCategoriaTradotta>();
-        c->Fc_categoria = S(*q, "c_categoria");
-        c->Fds_categoria_lingua = S(*q, "ds_categoria_lingua");
+        c->Fc_categoria = FieldText(*q, "c_categoria");
+        c->Fds_categoria_lingua = FieldText(*q, "ds_categoria_lingua");
         const std::string chiave = c->Fc_categoria;
         lista->AddOrSetValue(chiave, c.release());
     }
@@ -230,9 +224,9 @@ void TKLTraduzioniArticolo::LoadArticolo() {
     auto lista = std::make_unique<rtl::ObjectDictionary<std::string, TKLArticoloTradotto>>(rtl::doOwnsValues);
     for (q->First(); !q->Eof(); q->Next()) {
         auto a = std::make_unique<TKLArticoloTradotto>();
-        a->Fc_articolo = S(*q, "c_articolo");
-        a->Fds_estesa_lingua = S(*q, "ds_estesa_lingua");
-        a->Fds_aggiuntiva_lingua = S(*q, "ds_aggiuntiva_lingua");
+        a->Fc_articolo = FieldText(*q, "c_articolo");
+        a->Fds_estesa_lingua = FieldText(*q, "ds_estesa_lingua");
+        a->Fds_aggiuntiva_lingua = FieldText(*q, "ds_aggiuntiva_lingua");
         const std::string chiave = a->Fc_articolo;
         lista->AddOrSetValue(chiave, a.release());
     }
@@ -271,8 +265,8 @@ void TKLTraduzioniCausali::LoadCausali() {
     auto lista = std::make_unique<rtl::ObjectDictionary<std::string, TKLCausaleTradotta>>(rtl::doOwnsValues);
     for (q->First(); !q->Eof(); q->Next()) {
         auto c = std::make_unique<TKLCausaleTradotta>();
-        c->Fds_causale_lingua = S(*q, "ds_cau_ord_lingua");
-        const std::string chiaveRiga = S(*q, "c_causale_ordine");
+        c->Fds_causale_lingua = FieldText(*q, "ds_cau_ord_lingua");
+        const std::string chiaveRiga = FieldText(*q, "c_causale_ordine");
         lista->AddOrSetValue(chiaveRiga, c.release());
     }
     FTraduzioniCausale = std::move(lista);
@@ -351,9 +345,9 @@ void TKLTraduzioniArticoloGestionale::CaricaTraduzioni(
     q->Open();
     for (q->First(); !q->Eof(); q->Next()) {
         auto t = std::make_unique<TKLTraduzione>();
-        t->Fds_lingua = S(*q, "ds_aggiuntiva_lingua");
+        t->Fds_lingua = FieldText(*q, "ds_aggiuntiva_lingua");
         const std::string chiaveRiga = ChiaveArticoloGestionale(
-            S(*q, "c_articolo"), rtl::IntToStr(q->FieldByName("n_id_interno")->AsInteger()));
+            FieldText(*q, "c_articolo"), rtl::IntToStr(q->FieldByName("n_id_interno")->AsInteger()));
         Lista.AddOrSetValue(chiaveRiga, t.release());
     }
 }
@@ -370,13 +364,13 @@ TKLTraduzioniTabella::TKLTraduzioniTabella(TKLGestoreConnessioni* PGestoreConnes
     q.ParamByName("tabella")->SetAsAnsiString(Pcontesto);
     q.Open();
     if (q.Eof()) return;
-    Fcampo_c_chiave = S(q, "campo_c_chiave");
-    Fcampo_ds_chiave_lingua = S(q, "campo_ds_chiave_lingua");
-    Fcampo_ds_abbr_chiave_lingua = S(q, "campo_ds_abbr_chiave_lingua");
-    Fcampo_ds_1 = S(q, "campo_ds_1");
-    Fcampo_ds_2 = S(q, "campo_ds_2");
-    Fcampo_ds_3 = S(q, "campo_ds_3");
-    Fcampo_ds_4 = S(q, "campo_ds_4");
+    Fcampo_c_chiave = FieldText(q, "campo_c_chiave");
+    Fcampo_ds_chiave_lingua = FieldText(q, "campo_ds_chiave_lingua");
+    Fcampo_ds_abbr_chiave_lingua = FieldText(q, "campo_ds_abbr_chiave_lingua");
+    Fcampo_ds_1 = FieldText(q, "campo_ds_1");
+    Fcampo_ds_2 = FieldText(q, "campo_ds_2");
+    Fcampo_ds_3 = FieldText(q, "campo_ds_3");
+    Fcampo_ds_4 = FieldText(q, "campo_ds_4");
 }
 
 void TKLTraduzioniTabella::CaricaTraduzioni(rtl::ObjectDictionary<std::string, TKLTraduzioneTabella>& Lista) {
@@ -386,13 +380,13 @@ void TKLTraduzioniTabella::CaricaTraduzioni(rtl::ObjectDictionary<std::string, T
     q->Open();
     for (q->First(); !q->Eof(); q->Next()) {
         auto t = std::make_unique<TKLTraduzioneTabella>();
-        t->Fds_lingua = S(*q, "ds_chiave_lingua");
-        t->Fds_abbr_lingua = S(*q, "ds_abbr_chiave_lingua");
-        t->Fds_lingua_campo1 = S(*q, "campo_ds_1");
-        t->Fds_lingua_campo2 = S(*q, "campo_ds_2");
-        t->Fds_lingua_campo3 = S(*q, "campo_ds_3");
-        t->Fds_lingua_campo4 = S(*q, "campo_ds_4");
-        const std::string chiaveRiga = S(*q, "c_chiave");
+        t->Fds_lingua = FieldText(*q, "ds_chiave_lingua");
+        t->Fds_abbr_lingua = FieldText(*q, "ds_abbr_chiave_lingua");
+        t->Fds_lingua_campo1 = FieldText(*q, "campo_ds_1");
+        t->Fds_lingua_campo2 = FieldText(*q, "campo_ds_2");
+        t->Fds_lingua_campo3 = FieldText(*q, "campo_ds_3");
+        t->Fds_lingua_campo4 = FieldText(*q, "campo_ds_4");
+        const std::string chiaveRiga = FieldText(*q, "c_chiave");
         Lista.AddOrSetValue(chiaveRiga, t.release());
     }
 }

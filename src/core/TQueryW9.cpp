@@ -11,3 +11,20 @@ TQueryW9::TQueryW9() {
 void TQueryW9::Loaded() {
     KLApplicaDefaultDatasetCaricato(*this);
 }
+
+std::unique_ptr<TQueryW9> NewQuery(data::Connection* connection, std::string_view sql) {
+    auto query = std::make_unique<TQueryW9>();
+    query->SetConnection(connection);
+    query->SQL.SetText(std::string(sql));
+    return query;
+}
+
+std::string FieldText(const TQueryW9& query, const char* field) {
+    return query.FieldByName(field)->AsString();
+}
+int32_t FieldInteger(const TQueryW9& query, const char* field) {
+    return query.FieldByName(field)->AsInteger();
+}
+double FieldNumber(const TQueryW9& query, const char* field) {
+    return query.FieldByName(field)->AsFloat();
+}

@@ -4,6 +4,11 @@
 #include "core/KLQueryTimeOut.h"
 #include "platform/data/Query.h"
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
 class TQueryW9 : public data::Query {
 public:
     TQueryW9();
@@ -13,3 +18,12 @@ public:
     bool InModificaDaDatiAziendali = false;
     bool SnapshotActive = false;
 };
+
+// A system query on the connection with the given text (set as SQL.SetText sets it), ready for
+// its parameters.
+std::unique_ptr<TQueryW9> NewQuery(data::Connection* connection, std::string_view sql);
+
+// The current row's value of a field, for the readers of many columns.
+std::string FieldText(const TQueryW9& query, const char* field);
+int32_t FieldInteger(const TQueryW9& query, const char* field);
+double FieldNumber(const TQueryW9& query, const char* field);

@@ -32,9 +32,6 @@ const char* const SqlGruppiCategorie = KL_SQL(
     "ds_tab_valori_7, ds_tab_valori_8, ds_tab_valori_9, fg_tipo_gruppo, n_ultimo_valore, "
     "fg_articolo_commerciale_visibile, fg_colore_visibile, fg_immagine_visibile, fg_valore_visibile, "
     "fg_ditta_obbligatoria, fg_tipo_gestione FROM tab_gruppi_categorie");
-const char* const SqlValori =
-    KL_SQL("SELECT c_valore, ds_abbr_valore, fg_significativo, ds_valore, n_R, n_G, n_B "
-           "FROM valori WHERE c_gruppo_categoria = :c_gruppo_categoria");
 const char* const SqlGriglie =
     KL_SQL("SELECT c_griglia_variante, fg_costruzione_griglia, fg_griglia_neutra FROM tab_griglia_varianti");
 const char* const SqlFattoriConversione =
@@ -85,23 +82,6 @@ const char* const SqlPolitiche = KL_SQL(
     "fg_stato_of_min_rilascio\n"
     "FROM tab_politica_pianificazione");
 
-// A query on the connection with the given text, ready for its parameters.
-std::unique_ptr<TQueryW9> Apri(KLDatabase* connessione, const char* sql) {
-    auto q = std::make_unique<TQueryW9>();
-    q->SetConnection(connessione);
-    q->SQL.SetText(sql);
-    return q;
-}
-
-std::string S(const TQueryW9& q, const char* campo) {
-    return q.FieldByName(campo)->AsString();
-}
-int I(const TQueryW9& q, const char* campo) {
-    return q.FieldByName(campo)->AsInteger();
-}
-double F(const TQueryW9& q, const char* campo) {
-    return q.FieldByName(campo)->AsFloat();
-}
 
 // A miss raised to the caller, in the language of the environment's user.
 [[noreturn]] void Errore(const KLAPPENV* env, int numero, std::initializer_list<rtl::Variant> argomenti) {
@@ -142,41 +122,6 @@ void CopiaGruppo(TKLBFGruppoCategoria& g, const TKLBFGruppoCategoria& d) {
 }
 
 } // namespace
-
-// ---------------------------------------------------------------- records
-
-std::string TKLBFListaFattConv::Chiave(const std::string& Fattore, const std::string& CUM1,
-                                       const std::string& CUM2) {
-    return "C" + Fattore + "UM1" + CUM1 + "UM2" + CUM2;
-}
-
-void TKLBFGruppoCategoria::CaricaValori() {
-    auto q = Apri(FConnessionePrimaria, SqlValori);
-    q->ParamByName("c_gruppo_categoria")->SetAsAnsiString(c_gruppo_categoria);
-    q->Open();
-    auto lista = std::make_unique<rtl::ObjectDictionary<std::string, TKLBFValore>>(rtl::doOwnsValues);
-    for (q->First(); !q->Eof(); q->Next()) {
-        auto v = std::make_unique<TKLBFValore>();
-        v->Fds_valore = S(*q, "ds_valore");
-        v->Fds_abbr_valore = S(*q, "ds_abbr_valore");
-        v->Ffg_significativo = I(*q, "fg_significativo");
-        v->Fn_r = I(*q, "n_R");
-        v->Fn_g = I(*q, "n_G");
-        v->Fn_b = I(*q, "n_B");
-        const std::string chiaveRiga = S(*q, "c_valore");
-        lista->AddOrSetValue(chiaveRiga, v.release());
-    }
-    FListaValori = std::move(lista);
-}
-
-TKLBFValore* TKLBFGruppoCategoria::GetValore(const std::string& Pc_valore) {
-    TKLBFValore* v = nullptr;
-    if (FListaValori != nullptr && FListaValori->TryGetValue(Pc_valore, v)) return v;
-    // Not loaded yet, or a miss: read this group's values (again) and look once more.
-    CaricaValori();
-    FListaValori->TryGetValue(Pc_valore, v);
-    return v;
-}
 
 // ---------------------------------------------------------------- holder
 
@@ -249,17 +194,17 @@ void TdmBuffers::RefreshPolitiche() {
 // ---------------------------------------------------------------- categories
 
 void TdmBuffers::CaricaCategorie() {
-    auto q = Apri(FConnessionePrimaria, SqlCategorie);
+    auto q = NewQuery(FConnessionePrimaria, SqlCategorie);
     q->Open();
     auto lista = std::make_unique<rtl::ObjectDictionary<std::string, TKLBFCategoria>>(rtl::doOwnsValues);
     for (q->First(); !q->Eof(); q->Next()) {
         auto c = std::make_unique<TKLBFCategoria>();
-        c->Fds_categoria = S(*q, "ds_categoria");
-        c->Fds_abbr_categoria = S(*q, "ds_abbr_categoria");
-        c->Fc_gruppo_categoria = S(*q, "c_gruppo_categoria");
-        c->Ffile_disegno = S(*q, "file_disegno");
-        c->Ffg_accetta_categorie_doppie = I(*q, "fg_accetta_categorie_doppie");
-        const std::string chiaveRiga = S(*q, "c_categoria");
+        c->Fds_categoria = FieldText(*q, "ds_categoria");
+        c->Fds_abbr_categoria = FieldText(*q, "ds_abbr_categoria");
+        c->Fc_gruppo_categoria = FieldText(*q, "c_gruppo_categoria");
+        c->Ffile_disegno = FieldText(*q, "file_disegno");
+        c->Ffg_accetta_categorie_doppie = FieldInteger(*q, "fg_accetta_categorie_doppie");
+        const std::string chiaveRiga = FieldText(*q, "c_categoria");
         lista->AddOrSetValue(chiaveRiga, c.release());
     }
     FListaCategoria = std::move(lista);
@@ -294,7 +239,7 @@ std::string TdmBuffers::GetCategoriaFileDisegno(const std::string& Categoria) {
 // ---------------------------------------------------------------- category groups
 
 void TdmBuffers::CaricaGruppiCategorie() {
-    auto q = Apri(FConnessionePrimaria, SqlGruppiCategorie);
+    auto q = NewQuery(FConnessionePrimaria, SqlGruppiCategorie);
     q->Open();
     // Every row is read before any cached group changes, so a failure leaves the
     // groups as they were (and the reload flag set for the next access).
@@ -302,26 +247,26 @@ void TdmBuffers::CaricaGruppiCategorie() {
     for (q->First(); !q->Eof(); q->Next()) {
         auto r = std::make_unique<RigaGruppo>();
         TKLBFGruppoCategoria& g = r->dati;
-        r->codice = S(*q, "c_gruppo_categoria");
+        r->codice = FieldText(*q, "c_gruppo_categoria");
         g.c_gruppo_categoria = r->codice;
-        g.ds_gruppo_categoria = S(*q, "ds_gruppo_categoria");
-        g.fg_tipo_ricerca = I(*q, "fg_tipo_ricerca");
-        g.fg_non_significativo_visibile = I(*q, "fg_non_significativo_visibile");
-        g.fg_fornitore_acquisto_visibile = I(*q, "fg_fornitore_acquisto_visibile");
-        g.fg_articolo_produttore_visibile = I(*q, "fg_articolo_produttore_visibile");
+        g.ds_gruppo_categoria = FieldText(*q, "ds_gruppo_categoria");
+        g.fg_tipo_ricerca = FieldInteger(*q, "fg_tipo_ricerca");
+        g.fg_non_significativo_visibile = FieldInteger(*q, "fg_non_significativo_visibile");
+        g.fg_fornitore_acquisto_visibile = FieldInteger(*q, "fg_fornitore_acquisto_visibile");
+        g.fg_articolo_produttore_visibile = FieldInteger(*q, "fg_articolo_produttore_visibile");
         for (int i = 0; i < 9; ++i) {
             const std::string n = std::to_string(i + 1);
             g.fg_tab_valori_visibile[i] = q->FieldByName("fg_tab_valori_" + n + "_visibile")->AsInteger();
             g.ds_tab_valori[i] = q->FieldByName("ds_tab_valori_" + n)->AsString();
         }
-        g.fg_tipo_gruppo = I(*q, "fg_tipo_gruppo");
-        g.n_ultimo_valore = I(*q, "n_ultimo_valore");
-        g.fg_articolo_commerciale_visibile = I(*q, "fg_articolo_commerciale_visibile");
-        g.fg_colore_visibile = I(*q, "fg_colore_visibile");
-        g.fg_immagine_visibile = I(*q, "fg_immagine_visibile");
-        g.fg_valore_visibile = I(*q, "fg_valore_visibile");
-        g.fg_ditta_obbligatoria = I(*q, "fg_ditta_obbligatoria");
-        g.fg_tipo_gestione = I(*q, "fg_tipo_gestione");
+        g.fg_tipo_gruppo = FieldInteger(*q, "fg_tipo_gruppo");
+        g.n_ultimo_valore = FieldInteger(*q, "n_ultimo_valore");
+        g.fg_articolo_commerciale_visibile = FieldInteger(*q, "fg_articolo_commerciale_visibile");
+        g.fg_colore_visibile = FieldInteger(*q, "fg_colore_visibile");
+        g.fg_immagine_visibile = FieldInteger(*q, "fg_immagine_visibile");
+        g.fg_valore_visibile = FieldInteger(*q, "fg_valore_visibile");
+        g.fg_ditta_obbligatoria = FieldInteger(*q, "fg_ditta_obbligatoria");
+        g.fg_tipo_gestione = FieldInteger(*q, "fg_tipo_gestione");
         righe.push_back(std::move(r));
     }
     if (FListaGruppoCategoria == nullptr)
@@ -377,17 +322,17 @@ std::string TdmBuffers::GetValoreDsAbbr(const std::string& GruppoCategoria, cons
 // ---------------------------------------------------------------- variant states and grids
 
 void TdmBuffers::CaricaStatoVariante() {
-    auto q = Apri(FConnessionePrimaria, SqlStatoVariante);
+    auto q = NewQuery(FConnessionePrimaria, SqlStatoVariante);
     q->Open();
     auto lista = std::make_unique<rtl::ObjectDictionary<int, TKLBFStatoVariante>>(rtl::doOwnsValues);
     for (q->First(); !q->Eof(); q->Next()) {
         auto s = std::make_unique<TKLBFStatoVariante>();
-        s->Ffg_stato_variante = I(*q, "fg_stato_variante");
-        s->Fds_stato_variante = S(*q, "ds_stato_variante");
-        s->Fds_abbr_stato_variante = S(*q, "ds_abbr_stato_variante");
-        s->Fcolore = I(*q, "colore");
-        s->Ffg_fuori_produzione = I(*q, "fg_fuori_produzione");
-        s->Fn_ordinamento = I(*q, "n_ordinamento");
+        s->Ffg_stato_variante = FieldInteger(*q, "fg_stato_variante");
+        s->Fds_stato_variante = FieldText(*q, "ds_stato_variante");
+        s->Fds_abbr_stato_variante = FieldText(*q, "ds_abbr_stato_variante");
+        s->Fcolore = FieldInteger(*q, "colore");
+        s->Ffg_fuori_produzione = FieldInteger(*q, "fg_fuori_produzione");
+        s->Fn_ordinamento = FieldInteger(*q, "n_ordinamento");
         const int chiave = s->Ffg_stato_variante;
         lista->AddOrSetValue(chiave, s.release());
     }
@@ -404,14 +349,14 @@ TKLBFStatoVariante* TdmBuffers::GetObjStatoVariante(int Pfg_stato_variante) {
 }
 
 void TdmBuffers::CaricaGriglie() {
-    auto q = Apri(FConnessionePrimaria, SqlGriglie);
+    auto q = NewQuery(FConnessionePrimaria, SqlGriglie);
     q->Open();
     auto lista = std::make_unique<TKLBFListaGrigliaVarianti>(FConnessionePrimaria);
     for (q->First(); !q->Eof(); q->Next()) {
         auto g = std::make_unique<TKLBFGrigliaVarianti>();
-        g->Ffg_costruzione_griglia = I(*q, "fg_costruzione_griglia");
-        g->Ffg_griglia_neutra = I(*q, "fg_griglia_neutra");
-        const std::string chiaveRiga = S(*q, "c_griglia_variante");
+        g->Ffg_costruzione_griglia = FieldInteger(*q, "fg_costruzione_griglia");
+        g->Ffg_griglia_neutra = FieldInteger(*q, "fg_griglia_neutra");
+        const std::string chiaveRiga = FieldText(*q, "c_griglia_variante");
         lista->FLista.AddOrSetValue(chiaveRiga, g.release());
     }
     FListaGriglieVarianti = std::move(lista);
@@ -438,17 +383,17 @@ int TdmBuffers::GetGrigliaNeutra(const std::string& Pc_griglia_variante) {
 // ---------------------------------------------------------------- conversion factors
 
 void TdmBuffers::CaricaFattoriConversione() {
-    auto q = Apri(FConnessionePrimaria, SqlFattoriConversione);
+    auto q = NewQuery(FConnessionePrimaria, SqlFattoriConversione);
     q->Open();
     auto lista = std::make_unique<TKLBFListaFattConv>(FConnessionePrimaria);
     for (q->First(); !q->Eof(); q->Next()) {
         auto f = std::make_unique<TKLBFFattConv>();
-        f->Fn_fattore = F(*q, "n_fattore");
-        f->Fn_fattore_num = F(*q, "n_fattore_numeratore");
-        f->Fn_fattore_den = F(*q, "n_fattore_denominatore");
-        f->Fformula = rtl::Trim(S(*q, "formula"));
+        f->Fn_fattore = FieldNumber(*q, "n_fattore");
+        f->Fn_fattore_num = FieldNumber(*q, "n_fattore_numeratore");
+        f->Fn_fattore_den = FieldNumber(*q, "n_fattore_denominatore");
+        f->Fformula = rtl::Trim(FieldText(*q, "formula"));
         const std::string chiaveRiga =
-            TKLBFListaFattConv::Chiave(S(*q, "c_fattore_conversione"), S(*q, "c_um_1"), S(*q, "c_um_2"));
+            TKLBFListaFattConv::Chiave(FieldText(*q, "c_fattore_conversione"), FieldText(*q, "c_um_1"), FieldText(*q, "c_um_2"));
         lista->AddOrSetValue(chiaveRiga, f.release());
     }
     FListaFattConv = std::move(lista);
@@ -520,18 +465,18 @@ std::string TdmBuffers::GetFormulaFattConv(const std::string& Fattore, const std
 // ---------------------------------------------------------------- brands
 
 void TdmBuffers::CaricaMarchi() {
-    auto q = Apri(FConnessionePrimaria, SqlMarchi);
+    auto q = NewQuery(FConnessionePrimaria, SqlMarchi);
     q->Open();
     auto lista = std::make_unique<TKLBFListaMarchi>(FConnessionePrimaria);
     for (q->First(); !q->Eof(); q->Next()) {
         auto m = std::make_unique<TKLBFMarchio>();
-        m->Fc_marchio = S(*q, "c_marchio");
-        m->Fc_marchio_acquisti = S(*q, "c_marchio_acquisti");
+        m->Fc_marchio = FieldText(*q, "c_marchio");
+        m->Fc_marchio_acquisti = FieldText(*q, "c_marchio_acquisti");
         const bool esiste = !q->FieldByName("c_ditta")->IsNull();
         m->Fesiste_ditta = esiste;
-        m->Fc_ditta = esiste ? I(*q, "c_ditta") : 0;
+        m->Fc_ditta = esiste ? FieldInteger(*q, "c_ditta") : 0;
         m->Fc_ditta_acquisti =
-            q->FieldByName("c_ditta_acquisti")->IsNull() ? m->Fc_ditta : I(*q, "c_ditta_acquisti");
+            q->FieldByName("c_ditta_acquisti")->IsNull() ? m->Fc_ditta : FieldInteger(*q, "c_ditta_acquisti");
         const std::string chiave = m->Fc_marchio;
         lista->AddObject(chiave, m.release());
     }
@@ -564,21 +509,21 @@ std::string TdmBuffers::GetCalendarioDaMarchio(const std::string& Pc_marchio) {
 // ---------------------------------------------------------------- warehouses and companies
 
 void TdmBuffers::CaricaMagazzini() {
-    auto q = Apri(FConnessionePrimaria, SqlMagazzini);
+    auto q = NewQuery(FConnessionePrimaria, SqlMagazzini);
     q->Open();
     auto magazzini = std::make_unique<TKLBFListaMagazzino>(FConnessionePrimaria);
     auto ditte = std::make_unique<TKLBFListaDitta>(FConnessionePrimaria);
     for (q->First(); !q->Eof(); q->Next()) {
         auto m = std::make_unique<TKLBFMagazzino>();
-        m->Fc_magazzino = S(*q, "c_magazzino");
-        m->Fc_calendario = S(*q, "c_calendario");
-        m->Fc_calendario_spedizione = S(*q, "c_calendario_spedizione");
-        m->Fc_stabilimento = S(*q, "c_stabilimento");
-        m->Fc_marchio_acquisto = S(*q, "c_marchio_acquisto");
-        m->Ffg_abilitato_logistica = I(*q, "fg_abilitato_logistica");
-        m->Fc_magazzino_wip = S(*q, "c_magazzino_wip");
-        m->Fc_ditta_appartenenza = I(*q, "c_ditta_appartenenza");
-        if (I(*q, "fg_stabilimento_interno") == 1) {
+        m->Fc_magazzino = FieldText(*q, "c_magazzino");
+        m->Fc_calendario = FieldText(*q, "c_calendario");
+        m->Fc_calendario_spedizione = FieldText(*q, "c_calendario_spedizione");
+        m->Fc_stabilimento = FieldText(*q, "c_stabilimento");
+        m->Fc_marchio_acquisto = FieldText(*q, "c_marchio_acquisto");
+        m->Ffg_abilitato_logistica = FieldInteger(*q, "fg_abilitato_logistica");
+        m->Fc_magazzino_wip = FieldText(*q, "c_magazzino_wip");
+        m->Fc_ditta_appartenenza = FieldInteger(*q, "c_ditta_appartenenza");
+        if (FieldInteger(*q, "fg_stabilimento_interno") == 1) {
             const std::string chiaveDitta = rtl::IntToStr(m->Fc_ditta_appartenenza);
             if (ditte->IndexOf(chiaveDitta) < 0) {
                 auto d = std::make_unique<TKLBFDitta>();
@@ -634,14 +579,14 @@ std::string TdmBuffers::GetCalendarioDaDitta(int Pc_ditta) {
 // ---------------------------------------------------------------- price lists, currencies, coding plans
 
 void TdmBuffers::CaricaListinoVendita() {
-    auto q = Apri(FConnessionePrimaria, SqlListini);
+    auto q = NewQuery(FConnessionePrimaria, SqlListini);
     q->Open();
     auto lista = std::make_unique<TKLBFListaListinoVendita>(FConnessionePrimaria);
     for (q->First(); !q->Eof(); q->Next()) {
         auto l = std::make_unique<TKLBFListinoVendita>();
-        l->Fc_listino = S(*q, "c_listino");
-        l->Fc_valuta = S(*q, "c_valuta");
-        l->Fc_listino_master = S(*q, "c_listino_master");
+        l->Fc_listino = FieldText(*q, "c_listino");
+        l->Fc_valuta = FieldText(*q, "c_valuta");
+        l->Fc_listino_master = FieldText(*q, "c_listino_master");
         const std::string chiave = l->Fc_listino;
         lista->AddObject(chiave, l.release());
     }
@@ -663,13 +608,13 @@ std::string TdmBuffers::KLRicavaValutaDaListino(const std::string& Pc_listino) {
 }
 
 void TdmBuffers::CaricaValuta() {
-    auto q = Apri(FConnessionePrimaria, SqlValute);
+    auto q = NewQuery(FConnessionePrimaria, SqlValute);
     q->Open();
     auto lista = std::make_unique<TKLBFListaValuta>(FConnessionePrimaria);
     for (q->First(); !q->Eof(); q->Next()) {
         auto v = std::make_unique<TKLBFValuta>();
-        v->Fc_valuta = S(*q, "c_valuta");
-        v->Ffg_divisa_gestita_con_decimali = I(*q, "fg_divisa_gestita_con_decimali");
+        v->Fc_valuta = FieldText(*q, "c_valuta");
+        v->Ffg_divisa_gestita_con_decimali = FieldInteger(*q, "fg_divisa_gestita_con_decimali");
         const std::string chiave = v->Fc_valuta;
         lista->AddObject(chiave, v.release());
     }
@@ -691,16 +636,16 @@ int TdmBuffers::KLNumDecimali(const std::string& Pc_valuta) {
 }
 
 void TdmBuffers::CaricaPianoCodifica() {
-    auto q = Apri(FConnessionePrimaria, SqlPianoCodifica);
+    auto q = NewQuery(FConnessionePrimaria, SqlPianoCodifica);
     q->Open();
     auto lista = std::make_unique<TKLBFListaPianoCodifica>(FConnessionePrimaria);
     for (q->First(); !q->Eof(); q->Next()) {
         auto p = std::make_unique<TKLBFPianoCodifica>();
-        p->c_piano_codifica = S(*q, "c_piano_codifica");
-        p->fg_modalita_generazione_auto = I(*q, "fg_modalita_generazione_auto");
-        p->fg_genera_solo_obbligatorie = I(*q, "fg_genera_solo_obbligatorie");
-        p->fg_genera_solo_terne_std = I(*q, "fg_genera_solo_terne_std");
-        p->causali_ord_cli_escluse = S(*q, "causali_ord_cli_escluse");
+        p->c_piano_codifica = FieldText(*q, "c_piano_codifica");
+        p->fg_modalita_generazione_auto = FieldInteger(*q, "fg_modalita_generazione_auto");
+        p->fg_genera_solo_obbligatorie = FieldInteger(*q, "fg_genera_solo_obbligatorie");
+        p->fg_genera_solo_terne_std = FieldInteger(*q, "fg_genera_solo_terne_std");
+        p->causali_ord_cli_escluse = FieldText(*q, "causali_ord_cli_escluse");
         const std::string chiave = p->c_piano_codifica;
         lista->AddObject(chiave, p.release());
     }
@@ -720,51 +665,51 @@ TKLBFPianoCodifica* TdmBuffers::GetPianoCodifica(const std::string& Pc_piano_cod
 // ---------------------------------------------------------------- graphic configurations
 
 void TdmBuffers::CaricaGrafica() {
-    auto q = Apri(FConnessionePrimaria, SqlGrafica);
+    auto q = NewQuery(FConnessionePrimaria, SqlGrafica);
     q->Open();
     // Read every row before touching the cached records.
     std::vector<std::unique_ptr<TKLBFGrafica>> righe;
     for (q->First(); !q->Eof(); q->Next()) {
         auto g = std::make_unique<TKLBFGrafica>(FConnessionePrimaria);
-        g->Fc_grafica = I(*q, "c_grafica");
-        g->Fds_grafica = S(*q, "ds_grafica");
-        g->Fds_abbr_grafica = S(*q, "ds_abbr_grafica");
-        g->Fannullato = I(*q, "annullato");
-        g->Ffg_tipo_grafica = I(*q, "fg_tipo_grafica");
-        g->Ffg_tipo_importazione = I(*q, "fg_tipo_importazione");
-        g->Ffg_transazione_riga = I(*q, "fg_transazione_riga");
-        g->Ffg_usa_tabella_sincronizzazione = I(*q, "fg_usa_tabella_sincronizzazione");
-        g->Ffg_pulizia_tabelle = I(*q, "fg_pulizia_tabelle");
-        g->Fprogramma_grafica = S(*q, "programma_grafica");
-        g->Ffg_importa_subagente = I(*q, "fg_importa_subagente");
-        g->Ffg_gestione_prezzi_righe = I(*q, "fg_gestione_prezzi_righe");
-        g->Ffg_reperimento_disegno_collo = I(*q, "fg_reperimento_disegno_collo");
-        g->Fc_gestione_disegni_colli = S(*q, "c_gestione_disegni_colli");
-        g->Ffg_tipo_generazione_disegni_colli = I(*q, "fg_tipo_generazione_disegni_colli");
-        g->Ffg_esecuzione_stampe = I(*q, "fg_esecuzione_stampe");
-        g->Ffg_tipo_gestione_collo = I(*q, "fg_tipo_gestione_collo");
-        g->Ffg_controlla_vestizione = I(*q, "fg_controlla_vestizione");
-        g->Fstati_grafici_ammessi = S(*q, "stati_grafici_ammessi");
-        g->Ftipi_ordine_ammessi = S(*q, "tipi_ordine_ammessi");
-        g->Fcausali_ordine_escluse = S(*q, "causali_ordine_escluse");
-        g->Ffg_in_costruzione = I(*q, "fg_in_costruzione");
-        g->Ffg_scheda_da_esploso = I(*q, "fg_scheda_da_esploso");
-        g->Ffg_importazione_colli = I(*q, "fg_importazione_colli") == 1;
-        g->Ffg_calcolo_provvigioni = I(*q, "fg_calcolo_provvigioni") == 1;
-        g->Ffg_importazione_righe_completa = I(*q, "fg_importazione_righe_completa") == 1;
-        g->Ffg_importa_disegni_in_pratica_flusso = I(*q, "fg_imp_disegni_prt_flusso") == 1;
-        g->Ffg_tipo_importazione_righe = I(*q, "fg_tipo_importazione_righe");
-        g->Ffg_importa_righe_annullate = I(*q, "fg_importa_righe_annullate");
-        g->Ffg_inserimento_oct = I(*q, "fg_inserimento_oct");
-        g->Ffg_stato_massimo_importazione = I(*q, "fg_stato_massimo_imp");
-        g->Ffg_controllo_articoli_listino = I(*q, "fg_controllo_articoli_listino");
-        g->Ffg_disegni_usa_dll_grafica = I(*q, "fg_disegni_usa_dll_grafica");
+        g->Fc_grafica = FieldInteger(*q, "c_grafica");
+        g->Fds_grafica = FieldText(*q, "ds_grafica");
+        g->Fds_abbr_grafica = FieldText(*q, "ds_abbr_grafica");
+        g->Fannullato = FieldInteger(*q, "annullato");
+        g->Ffg_tipo_grafica = FieldInteger(*q, "fg_tipo_grafica");
+        g->Ffg_tipo_importazione = FieldInteger(*q, "fg_tipo_importazione");
+        g->Ffg_transazione_riga = FieldInteger(*q, "fg_transazione_riga");
+        g->Ffg_usa_tabella_sincronizzazione = FieldInteger(*q, "fg_usa_tabella_sincronizzazione");
+        g->Ffg_pulizia_tabelle = FieldInteger(*q, "fg_pulizia_tabelle");
+        g->Fprogramma_grafica = FieldText(*q, "programma_grafica");
+        g->Ffg_importa_subagente = FieldInteger(*q, "fg_importa_subagente");
+        g->Ffg_gestione_prezzi_righe = FieldInteger(*q, "fg_gestione_prezzi_righe");
+        g->Ffg_reperimento_disegno_collo = FieldInteger(*q, "fg_reperimento_disegno_collo");
+        g->Fc_gestione_disegni_colli = FieldText(*q, "c_gestione_disegni_colli");
+        g->Ffg_tipo_generazione_disegni_colli = FieldInteger(*q, "fg_tipo_generazione_disegni_colli");
+        g->Ffg_esecuzione_stampe = FieldInteger(*q, "fg_esecuzione_stampe");
+        g->Ffg_tipo_gestione_collo = FieldInteger(*q, "fg_tipo_gestione_collo");
+        g->Ffg_controlla_vestizione = FieldInteger(*q, "fg_controlla_vestizione");
+        g->Fstati_grafici_ammessi = FieldText(*q, "stati_grafici_ammessi");
+        g->Ftipi_ordine_ammessi = FieldText(*q, "tipi_ordine_ammessi");
+        g->Fcausali_ordine_escluse = FieldText(*q, "causali_ordine_escluse");
+        g->Ffg_in_costruzione = FieldInteger(*q, "fg_in_costruzione");
+        g->Ffg_scheda_da_esploso = FieldInteger(*q, "fg_scheda_da_esploso");
+        g->Ffg_importazione_colli = FieldInteger(*q, "fg_importazione_colli") == 1;
+        g->Ffg_calcolo_provvigioni = FieldInteger(*q, "fg_calcolo_provvigioni") == 1;
+        g->Ffg_importazione_righe_completa = FieldInteger(*q, "fg_importazione_righe_completa") == 1;
+        g->Ffg_importa_disegni_in_pratica_flusso = FieldInteger(*q, "fg_imp_disegni_prt_flusso") == 1;
+        g->Ffg_tipo_importazione_righe = FieldInteger(*q, "fg_tipo_importazione_righe");
+        g->Ffg_importa_righe_annullate = FieldInteger(*q, "fg_importa_righe_annullate");
+        g->Ffg_inserimento_oct = FieldInteger(*q, "fg_inserimento_oct");
+        g->Ffg_stato_massimo_importazione = FieldInteger(*q, "fg_stato_massimo_imp");
+        g->Ffg_controllo_articoli_listino = FieldInteger(*q, "fg_controllo_articoli_listino");
+        g->Ffg_disegni_usa_dll_grafica = FieldInteger(*q, "fg_disegni_usa_dll_grafica");
         g->Ffg_stato_iniziale_importazione =
-            q->FieldByName("fg_stato_iniziale_imp")->IsNull() ? -1 : I(*q, "fg_stato_iniziale_imp");
-        g->Fnumeratori_ordine_esclusi = S(*q, "numeratori_ordine_esclusi");
-        g->Ffg_stato_iniziale_importazione_sosp = I(*q, "fg_stato_iniziale_imp_sosp");
-        g->Ffg_selezionabile_man_edi = I(*q, "fg_selezionabile_man_edi");
-        g->Ffg_stato_iniziale_imp_bloccato = I(*q, "fg_stato_iniziale_imp_bloccato");
+            q->FieldByName("fg_stato_iniziale_imp")->IsNull() ? -1 : FieldInteger(*q, "fg_stato_iniziale_imp");
+        g->Fnumeratori_ordine_esclusi = FieldText(*q, "numeratori_ordine_esclusi");
+        g->Ffg_stato_iniziale_importazione_sosp = FieldInteger(*q, "fg_stato_iniziale_imp_sosp");
+        g->Ffg_selezionabile_man_edi = FieldInteger(*q, "fg_selezionabile_man_edi");
+        g->Ffg_stato_iniziale_imp_bloccato = FieldInteger(*q, "fg_stato_iniziale_imp_bloccato");
         righe.push_back(std::move(g));
     }
     for (auto& r : righe) {
@@ -803,40 +748,40 @@ TKLBFGestoreDettaglioPrezzi* TdmBuffers::DettaglioPrezzi() {
 // ---------------------------------------------------------------- planning policies
 
 void TdmBuffers::CaricaPolitiche() {
-    auto q = Apri(FConnessionePrimaria, SqlPolitiche);
+    auto q = NewQuery(FConnessionePrimaria, SqlPolitiche);
     q->Open();
     auto lista = std::make_unique<TKLMRPListaPoliticaPianificazione>(FConnessionePrimaria);
     for (q->First(); !q->Eof(); q->Next()) {
         auto p = std::make_unique<TKLMRPPoliticaPianificazione>();
-        p->gg_rilascio_prima_dt_inizio = I(*q, "gg_rilascio_prima_dt_inizio");
-        p->fg_aggiungi_sfrido = I(*q, "fg_aggiungi_sfrido");
-        p->fg_tipo_cmg_per_rop = I(*q, "fg_tipo_cmg_per_rop");
-        p->formula_1 = S(*q, "formula_1");
-        p->formula_2 = S(*q, "formula_2");
-        p->formula_3 = S(*q, "formula_3");
-        p->fg_stato_oc_min_imp_mag = I(*q, "fg_stato_oc_min_imp_mag");
-        p->fg_stato_default_op = I(*q, "fg_stato_default_op");
-        p->fg_tipo_politica = I(*q, "fg_tipo_politica");
-        p->fg_stato_default_ppp = I(*q, "fg_stato_default_ppp");
-        p->fg_stato_oc_min_rilascio = I(*q, "fg_stato_oc_min_rilascio");
-        p->fg_crea_auto_op_proposte = I(*q, "fg_crea_auto_op_proposte");
-        p->fg_congela_ppp_oltre_orizzonte = I(*q, "fg_congela_ppp_oltre_orizzonte");
-        p->fg_genera_op_per_giac_neg = I(*q, "fg_genera_op_per_giac_neg");
-        p->gg_rilascio_prima_ptf = I(*q, "gg_rilascio_prima_ptf");
-        p->fg_includi_giacenza = I(*q, "fg_includi_giacenza");
-        p->fg_includi_ordini_vendita = I(*q, "fg_includi_ordini_vendita");
-        p->fg_includi_ordini_prod_mont = I(*q, "fg_includi_ordini_prod_mont");
-        p->fg_includi_ordini_fornitori = I(*q, "fg_includi_ordini_fornitori");
-        p->fg_includi_proposte_ordini = I(*q, "fg_includi_proposte_ordini");
-        p->fg_tipo_scheda = I(*q, "fg_tipo_scheda");
-        p->fg_stato_of_min_rilascio = I(*q, "fg_stato_of_min_rilascio");
-        p->fg_adegua_con_gg_rilascio = I(*q, "fg_adegua_con_gg_rilascio");
-        p->fg_includi_impegni_mrp = I(*q, "fg_includi_impegni_mrp");
+        p->gg_rilascio_prima_dt_inizio = FieldInteger(*q, "gg_rilascio_prima_dt_inizio");
+        p->fg_aggiungi_sfrido = FieldInteger(*q, "fg_aggiungi_sfrido");
+        p->fg_tipo_cmg_per_rop = FieldInteger(*q, "fg_tipo_cmg_per_rop");
+        p->formula_1 = FieldText(*q, "formula_1");
+        p->formula_2 = FieldText(*q, "formula_2");
+        p->formula_3 = FieldText(*q, "formula_3");
+        p->fg_stato_oc_min_imp_mag = FieldInteger(*q, "fg_stato_oc_min_imp_mag");
+        p->fg_stato_default_op = FieldInteger(*q, "fg_stato_default_op");
+        p->fg_tipo_politica = FieldInteger(*q, "fg_tipo_politica");
+        p->fg_stato_default_ppp = FieldInteger(*q, "fg_stato_default_ppp");
+        p->fg_stato_oc_min_rilascio = FieldInteger(*q, "fg_stato_oc_min_rilascio");
+        p->fg_crea_auto_op_proposte = FieldInteger(*q, "fg_crea_auto_op_proposte");
+        p->fg_congela_ppp_oltre_orizzonte = FieldInteger(*q, "fg_congela_ppp_oltre_orizzonte");
+        p->fg_genera_op_per_giac_neg = FieldInteger(*q, "fg_genera_op_per_giac_neg");
+        p->gg_rilascio_prima_ptf = FieldInteger(*q, "gg_rilascio_prima_ptf");
+        p->fg_includi_giacenza = FieldInteger(*q, "fg_includi_giacenza");
+        p->fg_includi_ordini_vendita = FieldInteger(*q, "fg_includi_ordini_vendita");
+        p->fg_includi_ordini_prod_mont = FieldInteger(*q, "fg_includi_ordini_prod_mont");
+        p->fg_includi_ordini_fornitori = FieldInteger(*q, "fg_includi_ordini_fornitori");
+        p->fg_includi_proposte_ordini = FieldInteger(*q, "fg_includi_proposte_ordini");
+        p->fg_tipo_scheda = FieldInteger(*q, "fg_tipo_scheda");
+        p->fg_stato_of_min_rilascio = FieldInteger(*q, "fg_stato_of_min_rilascio");
+        p->fg_adegua_con_gg_rilascio = FieldInteger(*q, "fg_adegua_con_gg_rilascio");
+        p->fg_includi_impegni_mrp = FieldInteger(*q, "fg_includi_impegni_mrp");
         if (p->fg_congela_ppp_oltre_orizzonte == 1 || p->fg_stato_default_ppp == 60 ||
             p->fg_stato_default_ppp == 70)
             lista->Fesiste_politica_con_modifica_stato = true;
         if (p->fg_crea_auto_op_proposte == 1) lista->Fesiste_politica_con_rilascio_automatico = true;
-        const std::string chiaveRiga = S(*q, "c_politica_pianificazione");
+        const std::string chiaveRiga = FieldText(*q, "c_politica_pianificazione");
         lista->FLista.AddOrSetValue(chiaveRiga, p.release());
     }
     FListaPoliticaPianificazione = std::move(lista);
@@ -855,7 +800,7 @@ bool TdmBuffers::Fesiste_politica_con_rilascio_automatico() {
 // ---------------------------------------------------------------- direct look-ups
 
 std::string KLMagazzinoPrincipaleDitta(KLDatabase* Connessione, int c_ditta) {
-    auto q = Apri(Connessione, SqlMagazzinoPrincipale);
+    auto q = NewQuery(Connessione, SqlMagazzinoPrincipale);
     q->ParamByName("c_ditta")->SetAsInteger(c_ditta);
     q->Open();
     std::string risultato = "*";

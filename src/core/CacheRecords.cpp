@@ -1,0 +1,46 @@
+#include "core/CacheRecords.h"
+
+#include "core/KLDatabase.h"
+#include "core/TQueryW9.h"
+#include "platform/data/SqlCatalog.h"
+
+namespace {
+
+const char* const SqlValori =
+    KL_SQL("SELECT c_valore, ds_abbr_valore, fg_significativo, ds_valore, n_R, n_G, n_B "
+           "FROM valori WHERE c_gruppo_categoria = :c_gruppo_categoria");
+
+} // namespace
+
+std::string TKLBFListaFattConv::Chiave(const std::string& Fattore, const std::string& CUM1,
+                                       const std::string& CUM2) {
+    return "C" + Fattore + "UM1" + CUM1 + "UM2" + CUM2;
+}
+
+void TKLBFGruppoCategoria::CaricaValori() {
+    auto q = NewQuery(FConnessionePrimaria, SqlValori);
+    q->ParamByName("c_gruppo_categoria")->SetAsAnsiString(c_gruppo_categoria);
+    q->Open();
+    auto lista = std::make_unique<rtl::ObjectDictionary<std::string, TKLBFValore>>(rtl::doOwnsValues);
+    for (q->First(); !q->Eof(); q->Next()) {
+        auto v = std::make_unique<TKLBFValore>();
+        v->Fds_valore = FieldText(*q, "ds_valore");
+        v->Fds_abbr_valore = FieldText(*q, "ds_abbr_valore");
+        v->Ffg_significativo = FieldInteger(*q, "fg_significativo");
+        v->Fn_r = FieldInteger(*q, "n_R");
+        v->Fn_g = FieldInteger(*q, "n_G");
+        v->Fn_b = FieldInteger(*q, "n_B");
+        const std::string chiaveRiga = FieldText(*q, "c_valore");
+        lista->AddOrSetValue(chiaveRiga, v.release());
+    }
+    FListaValori = std::move(lista);
+}
+
+TKLBFValore* TKLBFGruppoCategoria::GetValore(const std::string& Pc_valore) {
+    TKLBFValore* v = nullptr;
+    if (FListaValori != nullptr && FListaValori->TryGetValue(Pc_valore, v)) return v;
+    // Not loaded yet, or a miss: read this group's values (again) and look once more.
+    CaricaValori();
+    FListaValori->TryGetValue(Pc_valore, v);
+    return v;
+}
