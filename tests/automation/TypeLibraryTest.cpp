@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -178,19 +180,38 @@ TEST(TypeLibrary, MembersAreConsistent) {
 }
 
 // Under the Itanium ABI a pointer to a virtual member function holds 1 + the byte offset of its
-// vtable slot.
-template <class Pmf> std::ptrdiff_t SlotOffset(Pmf pmf) {
+// vtable slot in its first word.
+template <class Pmf> std::ptrdiff_t FirstWord(Pmf pmf) {
     static_assert(sizeof(Pmf) == 2 * sizeof(std::ptrdiff_t));
     std::ptrdiff_t words[2];
     std::memcpy(words, &pmf, sizeof words);
-    EXPECT_EQ(words[0] & 1, 1) << "not a virtual member";
-    return words[0] - 1;
+    return words[0];
 }
 
-template <class Interface> void CheckVtable(std::map<std::string, int>& slotsByInterface) {
-    using Traits = com::InterfaceTraits<Interface>;
-    const com::InterfaceDesc& d = Traits::Desc();
-    ITypeInfo& info = Traits::Info();
+template <class Pmf> std::ptrdiff_t SlotOffset(Pmf pmf) {
+    const std::ptrdiff_t word = FirstWord(pmf);
+    EXPECT_EQ(word & 1, 1) << "not a virtual member";
+    return word - 1;
+}
+
+// What the compiler made of one member of a generated interface declaration.
+struct CompiledMember {
+    std::size_t index;          // its place in the table
+    std::ptrdiff_t pointerWord; // first word of its pointer to member
+    DISPID dispid;
+};
+
+// The members of an interface as compiled, in declaration order. One pack expansion per interface
+// and no check inside it, so that the 578 members cost the compiler little; the checks run over
+// the result (CheckVtable).
+template <class Interface, class... Member>
+std::vector<CompiledMember> CompiledMembers(std::tuple<Member...>*) {
+    static_assert((std::is_same_v<typename Member::Interface, Interface> && ...));
+    return {CompiledMember{Member::index, FirstWord(Member::method), Member::dispid}...};
+}
+
+void CheckVtable(const com::InterfaceDesc& d, ITypeInfo& info, const std::vector<CompiledMember>& members,
+                 std::map<std::string, int>& slotsByInterface) {
     TYPEATTR* attr = nullptr;
     ASSERT_EQ(info.GetTypeAttr(&attr), S_OK);
     EXPECT_EQ(attr->cFuncs, d.memberCount);
@@ -198,28 +219,24 @@ template <class Interface> void CheckVtable(std::map<std::string, int>& slotsByI
     EXPECT_EQ(attr->guid, d.iid);
     info.ReleaseTypeAttr(attr);
 
-    int count = 0;
-    std::apply(
-        [&](auto... member) {
-            (([&] {
-                 using M = decltype(member);
-                 static_assert(std::is_same_v<typename M::Interface, Interface>);
-                 EXPECT_EQ(M::index, static_cast<std::size_t>(count)) << d.name;
-                 // The compiler put the member at slot 7 + its position in the table.
-                 EXPECT_EQ(SlotOffset(M::method), static_cast<std::ptrdiff_t>((7 + M::index) * sizeof(void*)))
-                     << d.name << "." << d.members[M::index].name;
-                 EXPECT_EQ(M::dispid, d.members[M::index].dispid);
-                 FUNCDESC* f = nullptr;
-                 ASSERT_EQ(info.GetFuncDesc(static_cast<UINT>(M::index), &f), S_OK);
-                 EXPECT_EQ(f->oVft, SlotOffset(M::method));
-                 EXPECT_EQ(f->memid, M::dispid);
-                 info.ReleaseFuncDesc(f);
-                 ++count;
-             }()),
-             ...);
-        },
-        typename Traits::Members{});
-    slotsByInterface[d.name] = 7 + count;
+    for (std::size_t position = 0; position < members.size(); ++position) {
+        const CompiledMember& m = members[position];
+        EXPECT_EQ(m.index, position) << d.name;
+        ASSERT_LT(m.index, d.memberCount) << d.name;
+        const char* name = d.members[m.index].name;
+        EXPECT_EQ(m.pointerWord & 1, 1) << d.name << "." << name << " is not a virtual member";
+        // The compiler put the member at slot 7 + its position in the table.
+        const std::ptrdiff_t offset = m.pointerWord - 1;
+        EXPECT_EQ(offset, static_cast<std::ptrdiff_t>((7 + m.index) * sizeof(void*)))
+            << d.name << "." << name;
+        EXPECT_EQ(m.dispid, d.members[m.index].dispid) << d.name << "." << name;
+        FUNCDESC* f = nullptr;
+        ASSERT_EQ(info.GetFuncDesc(static_cast<UINT>(m.index), &f), S_OK);
+        EXPECT_EQ(f->oVft, offset) << d.name << "." << name;
+        EXPECT_EQ(f->memid, m.dispid) << d.name << "." << name;
+        info.ReleaseFuncDesc(f);
+    }
+    slotsByInterface[d.name] = 7 + static_cast<int>(members.size());
 }
 
 TEST(TypeLibrary, VtableOfEveryInterfaceHasTheStandardSlotOrder) {
@@ -230,7 +247,11 @@ TEST(TypeLibrary, VtableOfEveryInterfaceHasTheStandardSlotOrder) {
 
     std::map<std::string, int> slots;
     [&]<class... Interface>(com::TypeList<Interface...>) {
-        (CheckVtable<Interface>(slots), ...);
+        (CheckVtable(com::InterfaceTraits<Interface>::Desc(), com::InterfaceTraits<Interface>::Info(),
+                     CompiledMembers<Interface>(
+                         static_cast<typename com::InterfaceTraits<Interface>::Members*>(nullptr)),
+                     slots),
+         ...);
     }(automation::AllInterfaces{});
     ASSERT_EQ(slots.size(), std::size(kRows));
     for (const Row& row : kRows)
