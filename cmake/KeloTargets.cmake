@@ -100,7 +100,7 @@ function(kelo_test_suite name folder)
   endif()
   # The test environment (private folders) is compiled into every suite: as a member
   # of a static library nothing references it, so the linker would drop it.
-  add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/test_environment.cpp)
+  add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/TestEnvironment.cpp)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     KELO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KELO_BUILD_DIR="${CMAKE_BINARY_DIR}")

@@ -20,7 +20,7 @@ std::atomic<bool> g_reportMemoryLeaks{false};
 constexpr const char* kNessunaSessione =
     "Sessione non aperta: chiamare prima Connetti, ConnettiDaParametri, ConnettiLocalDB o AutenticazioneKelo";
 
-std::string OraCorrente() {
+std::string CurrentTime() {
     int h, mi, s, ms;
     rtl::DecodeTime(rtl::Now(), h, mi, s, ms);
     char buf[32];
@@ -74,7 +74,7 @@ void TvkKelo::CreaSessione() {
     FGestoreConnessioni = std::move(gestore);
     FOBJGestore = std::move(hub);
     if (KLAPPENV* env = FGestoreConnessioni->KLGesAPPENV())
-        env->AddInStackStr("*", ClassName, "Connetti: Ora " + OraCorrente(), 1);
+        env->AddInStackStr("*", ClassName, "Connetti: Ora " + CurrentTime(), 1);
 }
 
 TKLGestoreConnessioni& TvkKelo::GestoreConnessioni() const {

@@ -20,11 +20,11 @@ namespace {
 
 constexpr const char* PathLogPredefinito = "%appdata%\\Ombrix\\Kelo";
 
-bool Contiene(const std::vector<std::string>& lista, const std::string& voce) {
+bool Contains(const std::vector<std::string>& lista, const std::string& voce) {
     return std::find(lista.begin(), lista.end(), voce) != lista.end();
 }
 
-std::string NomeProgrammaOspite() {
+std::string HostProgramName() {
     std::error_code error;
     const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : path.filename().string();
@@ -33,11 +33,11 @@ std::string NomeProgrammaOspite() {
 // "%APPDATA%" and "%ALLUSERSPROFILE%" (any letter case) replaced by the user's
 // and the common application-data folder; "\" separators become "/"; the result
 // ends with "/".
-std::string DueCifre(int n) {
+std::string TwoDigits(int n) {
     return (n < 10 ? "0" : "") + std::to_string(n);
 }
-std::string TreCifre(int n) {
-    return (n < 100 ? "0" : "") + DueCifre(n);
+std::string ThreeDigits(int n) {
+    return (n < 100 ? "0" : "") + TwoDigits(n);
 }
 
 } // namespace
@@ -61,8 +61,8 @@ const KLAPPENVItem& KLAPPENV::StackItem(int index) const {
 bool KLAPPENV::DaRegistrare(const std::string& Argomento, const std::string& Classe, int Tipo) const {
     if (Tipo == 2 || Tipo == 3) return true;
     if (Tipo != 1 || !A_fg_debugging) return false;
-    const bool argomento = Contiene(A_argomenti, rtl::LowerCase(Argomento)) || Contiene(A_argomenti, "*");
-    const bool classe = Contiene(A_classe, rtl::LowerCase(Classe)) || Contiene(A_classe, "*");
+    const bool argomento = Contains(A_argomenti, rtl::LowerCase(Argomento)) || Contains(A_argomenti, "*");
+    const bool classe = Contains(A_classe, rtl::LowerCase(Classe)) || Contains(A_classe, "*");
     return argomento && classe;
 }
 
@@ -178,10 +178,11 @@ std::string KLAPPENV::GetFileLogUtente() {
     const rtl::TDateTime now = rtl::Now();
     rtl::DecodeDate(now, y, m, d);
     rtl::DecodeTime(now, h, mi, s, ms);
-    const std::string dataOra = std::to_string(y) + "-" + DueCifre(m) + "-" + DueCifre(d) + " " +
-                                DueCifre(h) + "." + DueCifre(mi) + "." + DueCifre(s) + "." + TreCifre(ms);
-    const std::string nome = Fc_utente + rtl::LowerCase(NomeProgrammaOspite()) + dataOra +
-                             rtl::LowerCase(KLNuovoGuidTesto()) + ".txt";
+    const std::string dataOra = std::to_string(y) + "-" + TwoDigits(m) + "-" + TwoDigits(d) + " " +
+                                TwoDigits(h) + "." + TwoDigits(mi) + "." + TwoDigits(s) + "." +
+                                ThreeDigits(ms);
+    const std::string nome =
+        Fc_utente + rtl::LowerCase(HostProgramName()) + dataOra + rtl::LowerCase(KLNuovoGuidTesto()) + ".txt";
     FKL_APPLICATION_LOG_FILE = cartella + KLPulisciNomeFile(nome);
     return FKL_APPLICATION_LOG_FILE;
 }
@@ -203,8 +204,9 @@ void KLAPPENV::ScriviSuLog(const std::string& Putente, const std::string& Ppc, c
         const rtl::TDateTime now = rtl::Now();
         rtl::DecodeDate(now, y, m, d);
         rtl::DecodeTime(now, h, mi, s, ms);
-        const std::string dataOra = DueCifre(d) + "-" + DueCifre(m) + "-" + std::to_string(y) + " " +
-                                    DueCifre(h) + ":" + DueCifre(mi) + ":" + DueCifre(s) + ":" + TreCifre(ms);
+        const std::string dataOra = TwoDigits(d) + "-" + TwoDigits(m) + "-" + std::to_string(y) + " " +
+                                    TwoDigits(h) + ":" + TwoDigits(mi) + ":" + TwoDigits(s) + ":" +
+                                    ThreeDigits(ms);
         const std::string record =
             "<recordlog> <datetime> " + dataOra + " </datetime> " + " <username> " + Putente +
             " </username> " + " <pc> " + Ppc + " </pc> " + " <argomento> " + Pargomento + " </argomento> " +

@@ -16,7 +16,7 @@ constexpr const char* ClasseDBUtili = "KLDBUTILI";
 
 // The date condition of the rate queries: newest on or before the date, or
 // exactly the date.
-std::string CondizioneData(int PTipoData) {
+std::string DateCondition(int PTipoData) {
     return PTipoData == 0 ? KL_SQL_PART("  AND A.dt_cambio <= :data ")
                           : KL_SQL_PART("  AND A.dt_cambio = :data ");
 }
@@ -46,7 +46,7 @@ KL_SQL_SAMPLE(
     "  AND A.dt_cambio <= :data   AND A.c_valuta = B.c_valuta  ORDER BY valuta, valuta_rif, "
     "A.dt_cambio DESC");
 
-bool StessaValuta(const std::string& a, const std::string& b) {
+bool SameCurrency(const std::string& a, const std::string& b) {
     return rtl::Trim(a) == rtl::Trim(b);
 }
 
@@ -57,8 +57,8 @@ struct Cambio {
     int decimali = 0;
 };
 
-Cambio LeggiCambio(KLDatabase& db, const std::string& sql, const char* p1, const std::string& v1,
-                   const char* p2, const std::string& v2, rtl::TDateTime data) {
+Cambio ReadRate(KLDatabase& db, const std::string& sql, const char* p1, const std::string& v1, const char* p2,
+                const std::string& v2, rtl::TDateTime data) {
     TQueryW9 q;
     q.SetConnection(&db);
     q.SQL.Add(sql);
@@ -92,7 +92,7 @@ int KLNumDecimaliValuta(KLDatabase& PConnection, const std::string& PValuta, con
 bool KLCambioValuta(KLDatabase& PConnection, rtl::TDateTime PData, int PTipoData, bool PDiretto,
                     const std::string& valuta1, const std::string& valuta2, int& decimali, double& cambio,
                     const std::string& PLingua) {
-    if (StessaValuta(valuta1, valuta2)) {
+    if (SameCurrency(valuta1, valuta2)) {
         cambio = 1;
         decimali = KLNumDecimaliValuta(PConnection, valuta2, PLingua);
         return true;
@@ -106,12 +106,11 @@ bool KLCambioValuta(KLDatabase& PConnection, rtl::TDateTime PData, int PTipoData
         KL_SQL_PART("WHERE A.c_valuta_riferimento = C.c_valuta1  AND A.c_valuta = "
                     "C.c_valuta2  AND C.c_valuta1 = :c_valuta1  "
                     "AND C.c_valuta2 = :c_valuta2 ") +
-        CondizioneData(PTipoData) +
+        DateCondition(PTipoData) +
         KL_SQL_PART(" AND A.c_valuta = B.c_valuta  ORDER BY A.c_valuta, "
                     "A.c_valuta_riferimento, A.dt_cambio DESC");
-    const Cambio c = PDiretto
-                         ? LeggiCambio(PConnection, sql, "c_valuta1", valuta1, "c_valuta2", valuta2, PData)
-                         : LeggiCambio(PConnection, sql, "c_valuta1", valuta2, "c_valuta2", valuta1, PData);
+    const Cambio c = PDiretto ? ReadRate(PConnection, sql, "c_valuta1", valuta1, "c_valuta2", valuta2, PData)
+                              : ReadRate(PConnection, sql, "c_valuta1", valuta2, "c_valuta2", valuta1, PData);
     if (!c.trovato) return false;
     cambio = c.cambio;
     decimali = c.decimali;
@@ -126,7 +125,7 @@ double EuroPivotRate(KLDatabase& PConnection, const EuroRateSettings& settings, 
     const std::string& lingua = settings.language;
     const bool inverso = settings.inverseSearch;
 
-    if (StessaValuta(PValuta, PValutaRiferimento)) {
+    if (SameCurrency(PValuta, PValutaRiferimento)) {
         PCambioRiferimento = 1;
         PDecimali = settings.referenceDecimals;
         PTrovato = true;
@@ -151,7 +150,7 @@ double EuroPivotRate(KLDatabase& PConnection, const EuroRateSettings& settings, 
         tipo = q.FieldByName("fg_tipo_valuta")->AsInteger();
     }
 
-    const std::string data = CondizioneData(PTipoData);
+    const std::string data = DateCondition(PTipoData);
     if (tipo == 1) {
         if (inverso) {
             int dec = 0;
@@ -184,17 +183,17 @@ double EuroPivotRate(KLDatabase& PConnection, const EuroRateSettings& settings, 
             }
         } else {
             const Cambio a =
-                LeggiCambio(PConnection,
-                            KL_SQL_PART("SELECT TOP 1 A.c_valuta valuta, A.c_valuta_riferimento valuta_euro, "
-                                        "A.dt_cambio, "
-                                        "A.im_cambio_del_giorno, B.fg_divisa_gestita_con_decimali FROM "
-                                        "tab_cambi_giornalieri A, tab_valute "
-                                        "B WHERE A.c_valuta = :c_valuta   AND A.c_valuta_riferimento = "
-                                        ":c_valuta_euro ") +
-                                data +
-                                KL_SQL_PART("  AND A.c_valuta = B.c_valuta  ORDER BY valuta, valuta_euro, "
-                                            "A.dt_cambio DESC"),
-                            "c_valuta", PValuta, "c_valuta_euro", PValutaEuro, PData);
+                ReadRate(PConnection,
+                         KL_SQL_PART("SELECT TOP 1 A.c_valuta valuta, A.c_valuta_riferimento valuta_euro, "
+                                     "A.dt_cambio, "
+                                     "A.im_cambio_del_giorno, B.fg_divisa_gestita_con_decimali FROM "
+                                     "tab_cambi_giornalieri A, tab_valute "
+                                     "B WHERE A.c_valuta = :c_valuta   AND A.c_valuta_riferimento = "
+                                     ":c_valuta_euro ") +
+                             data +
+                             KL_SQL_PART("  AND A.c_valuta = B.c_valuta  ORDER BY valuta, valuta_euro, "
+                                         "A.dt_cambio DESC"),
+                         "c_valuta", PValuta, "c_valuta_euro", PValutaEuro, PData);
             if (a.trovato) {
                 PCambioValuta = a.cambio;
                 PDecimali = a.decimali;
@@ -204,17 +203,17 @@ double EuroPivotRate(KLDatabase& PConnection, const EuroRateSettings& settings, 
                 PDecimali = KLNumDecimaliValuta(PConnection, PValuta, lingua);
             }
             const Cambio b =
-                LeggiCambio(PConnection,
-                            KL_SQL_PART("SELECT TOP 1 A.c_valuta valuta_euro, A.c_valuta_riferimento "
-                                        "valuta_rif, A.dt_cambio, "
-                                        "A.im_cambio_del_giorno, B.fg_divisa_gestita_con_decimali FROM "
-                                        "tab_cambi_giornalieri A, tab_valute "
-                                        "B WHERE A.c_valuta = :c_valuta_riferimento   AND "
-                                        "A.c_valuta_riferimento = :c_valuta_euro") +
-                                data +
-                                KL_SQL_PART("  AND A.c_valuta = B.c_valuta  ORDER BY valuta_euro, "
-                                            "valuta_rif, A.dt_cambio DESC"),
-                            "c_valuta_riferimento", PValutaRiferimento, "c_valuta_euro", PValutaEuro, PData);
+                ReadRate(PConnection,
+                         KL_SQL_PART("SELECT TOP 1 A.c_valuta valuta_euro, A.c_valuta_riferimento "
+                                     "valuta_rif, A.dt_cambio, "
+                                     "A.im_cambio_del_giorno, B.fg_divisa_gestita_con_decimali FROM "
+                                     "tab_cambi_giornalieri A, tab_valute "
+                                     "B WHERE A.c_valuta = :c_valuta_riferimento   AND "
+                                     "A.c_valuta_riferimento = :c_valuta_euro") +
+                             data +
+                             KL_SQL_PART("  AND A.c_valuta = B.c_valuta  ORDER BY valuta_euro, "
+                                         "valuta_rif, A.dt_cambio DESC"),
+                         "c_valuta_riferimento", PValutaRiferimento, "c_valuta_euro", PValutaEuro, PData);
             if (b.trovato) {
                 PCambioRiferimento = b.cambio;
                 if (!a.trovato) PDecimali = b.decimali;
@@ -244,17 +243,17 @@ double EuroPivotRate(KLDatabase& PConnection, const EuroRateSettings& settings, 
             }
         } else {
             const Cambio a =
-                LeggiCambio(PConnection,
-                            KL_SQL_PART("SELECT TOP 1 A.c_valuta valuta, A.c_valuta_riferimento valuta_rif, "
-                                        "A.dt_cambio, "
-                                        "A.im_cambio_del_giorno, B.fg_divisa_gestita_con_decimali FROM "
-                                        "tab_cambi_giornalieri A, tab_valute "
-                                        "B WHERE A.c_valuta = :c_valuta   AND A.c_valuta_riferimento = "
-                                        ":c_valuta_riferimento ") +
-                                data +
-                                KL_SQL_PART("  AND A.c_valuta = B.c_valuta  ORDER BY valuta, valuta_rif, "
-                                            "A.dt_cambio DESC"),
-                            "c_valuta", PValuta, "c_valuta_riferimento", PValutaRiferimento, PData);
+                ReadRate(PConnection,
+                         KL_SQL_PART("SELECT TOP 1 A.c_valuta valuta, A.c_valuta_riferimento valuta_rif, "
+                                     "A.dt_cambio, "
+                                     "A.im_cambio_del_giorno, B.fg_divisa_gestita_con_decimali FROM "
+                                     "tab_cambi_giornalieri A, tab_valute "
+                                     "B WHERE A.c_valuta = :c_valuta   AND A.c_valuta_riferimento = "
+                                     ":c_valuta_riferimento ") +
+                             data +
+                             KL_SQL_PART("  AND A.c_valuta = B.c_valuta  ORDER BY valuta, valuta_rif, "
+                                         "A.dt_cambio DESC"),
+                         "c_valuta", PValuta, "c_valuta_riferimento", PValutaRiferimento, PData);
             if (a.trovato) {
                 PCambioValuta = a.cambio;
                 PDecimali = a.decimali;

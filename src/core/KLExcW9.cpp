@@ -10,8 +10,9 @@
 
 namespace {
 
-KLColonneVincolo Leggi(KLDatabase& connection, const char* sql, const std::string& vincolo,
-                       const char* campoTabella, const char* campoColonna, const char* campoCondizione) {
+KLColonneVincolo ReadConstraint(KLDatabase& connection, const char* sql, const std::string& vincolo,
+                                const char* campoTabella, const char* campoColonna,
+                                const char* campoCondizione) {
     TQueryW9 query;
     query.SetConnection(&connection);
     query.SQL.Add(sql);
@@ -31,7 +32,7 @@ KLColonneVincolo Leggi(KLDatabase& connection, const char* sql, const std::strin
     return result;
 }
 
-std::string Unisci(const std::vector<std::string>& colonne) {
+std::string JoinColumns(const std::vector<std::string>& colonne) {
     std::string result;
     for (const auto& c : colonne)
         result += (result.empty() ? "" : ", ") + c;
@@ -40,21 +41,21 @@ std::string Unisci(const std::vector<std::string>& colonne) {
 
 // The text between the first apostrophe and the first full stop, without the
 // closing apostrophe.
-std::string NomeVincolo(const std::string& testo) {
+std::string ConstraintName(const std::string& testo) {
     const auto apice = testo.find('\'');
     const auto punto = testo.find('.');
     if (apice == std::string::npos || punto == std::string::npos || punto < apice + 2) return {};
     return testo.substr(apice + 1, punto - apice - 2);
 }
 
-std::string DaPosizione(const std::string& testo, const char* inizio) {
+std::string FromFirst(const std::string& testo, const char* inizio) {
     const auto pos = testo.find(inizio);
     return pos == std::string::npos ? testo : testo.substr(pos);
 }
 
 // A catalogue that cannot be read (no connection, lost connection) leaves the
 // names empty, so the original error is still explained and never replaced.
-template <typename F> KLColonneVincolo Prova(KLCatalogoVincoli* catalogo, F lettura) {
+template <typename F> KLColonneVincolo ReadOrEmpty(KLCatalogoVincoli* catalogo, F lettura) {
     if (!catalogo) return {};
     try {
         return lettura(*catalogo);
@@ -68,16 +69,20 @@ template <typename F> KLColonneVincolo Prova(KLCatalogoVincoli* catalogo, F lett
 KLCatalogoVincoliDB::KLCatalogoVincoliDB(KLDatabase& connection) : FConnection(connection) {}
 
 KLColonneVincolo KLCatalogoVincoliDB::ColonnePK(const std::string& vincolo) {
-    return Leggi(FConnection, data::catalog::kPrimaryKeyColumns, vincolo, "PK_table", "PK_field", nullptr);
+    return ReadConstraint(FConnection, data::catalog::kPrimaryKeyColumns, vincolo, "PK_table", "PK_field",
+                          nullptr);
 }
 KLColonneVincolo KLCatalogoVincoliDB::ColonneFK(const std::string& vincolo) {
-    return Leggi(FConnection, data::catalog::kForeignKeyColumns, vincolo, "FK_table", "FK_field", nullptr);
+    return ReadConstraint(FConnection, data::catalog::kForeignKeyColumns, vincolo, "FK_table", "FK_field",
+                          nullptr);
 }
 KLColonneVincolo KLCatalogoVincoliDB::ColonneRiferite(const std::string& vincolo) {
-    return Leggi(FConnection, data::catalog::kReferencedColumns, vincolo, "FK_table", "FK_field", nullptr);
+    return ReadConstraint(FConnection, data::catalog::kReferencedColumns, vincolo, "FK_table", "FK_field",
+                          nullptr);
 }
 KLColonneVincolo KLCatalogoVincoliDB::VincoloCheck(const std::string& vincolo) {
-    return Leggi(FConnection, data::catalog::kCheckConstraintColumns, vincolo, "CK_table", "CK_field", "CK_comment");
+    return ReadConstraint(FConnection, data::catalog::kCheckConstraintColumns, vincolo, "CK_table",
+                          "CK_field", "CK_comment");
 }
 
 std::string KLExcW9::TraduciErroreSQL(KLDatabase* PConnection, const std::string& Testo,
@@ -96,24 +101,28 @@ std::string KLExcW9::TraduciErroreSQL(KLCatalogoVincoli* PCatalogo, const std::s
         return msg(v.Colonne.size() == 1 ? singolare : plurale);
     };
     auto contiene = [&](const char* parte) { return Testo.find(parte) != std::string::npos; };
-    auto pk = [&](const std::string& n) { return Prova(PCatalogo, [&](auto& c) { return c.ColonnePK(n); }); };
-    auto fk = [&](const std::string& n) { return Prova(PCatalogo, [&](auto& c) { return c.ColonneFK(n); }); };
+    auto pk = [&](const std::string& n) {
+        return ReadOrEmpty(PCatalogo, [&](auto& c) { return c.ColonnePK(n); });
+    };
+    auto fk = [&](const std::string& n) {
+        return ReadOrEmpty(PCatalogo, [&](auto& c) { return c.ColonneFK(n); });
+    };
     auto rif = [&](const std::string& n) {
-        return Prova(PCatalogo, [&](auto& c) { return c.ColonneRiferite(n); });
+        return ReadOrEmpty(PCatalogo, [&](auto& c) { return c.ColonneRiferite(n); });
     };
     auto ck = [&](const std::string& n) {
-        return Prova(PCatalogo, [&](auto& c) { return c.VincoloCheck(n); });
+        return ReadOrEmpty(PCatalogo, [&](auto& c) { return c.VincoloCheck(n); });
     };
     auto eliminazione = [&]() {
-        const std::string nome = NomeVincolo(DaPosizione(Testo, "DELETE statement"));
+        const std::string nome = ConstraintName(FromFirst(Testo, "DELETE statement"));
         const auto f = fk(nome);
         const auto r = rif(nome);
         return msg(100557,
-                   {numero(f, 100570, 100571), Unisci(r.Colonne), r.Tabella, numero(f, 100578, 100579),
-                    numero(f, 100572, 100573), Unisci(f.Colonne), f.Tabella, nome});
+                   {numero(f, 100570, 100571), JoinColumns(r.Colonne), r.Tabella, numero(f, 100578, 100579),
+                    numero(f, 100572, 100573), JoinColumns(f.Colonne), f.Tabella, nome});
     };
     auto check = [&](int messaggio, const char* inizio) {
-        const std::string nome = NomeVincolo(DaPosizione(Testo, inizio));
+        const std::string nome = ConstraintName(FromFirst(Testo, inizio));
         const auto c = ck(nome);
         return msg(messaggio,
                    {c.Colonne.empty() ? std::string() : c.Colonne.front(), c.Tabella, c.Condizione, nome});
@@ -121,31 +130,31 @@ std::string KLExcW9::TraduciErroreSQL(KLCatalogoVincoli* PCatalogo, const std::s
 
     if (rtl::LowerCase(Testo).find("update failed") != std::string::npos) return msg(100563);
     if (contiene("Violation of PRIMARY KEY constraint")) {
-        const std::string nome = NomeVincolo(DaPosizione(Testo, "Violation"));
+        const std::string nome = ConstraintName(FromFirst(Testo, "Violation"));
         const auto p = pk(nome);
-        return msg(100554, {numero(p, 100564, 100565), Unisci(p.Colonne), p.Tabella, nome});
+        return msg(100554, {numero(p, 100564, 100565), JoinColumns(p.Colonne), p.Tabella, nome});
     }
     if (contiene("INSERT statement conflicted with COLUMN FOREIGN KEY") ||
         contiene("INSERT statement conflicted with TABLE FOREIGN KEY")) {
-        const std::string nome = NomeVincolo(DaPosizione(Testo, "INSERT statement"));
+        const std::string nome = ConstraintName(FromFirst(Testo, "INSERT statement"));
         const auto f = fk(nome);
         const auto r = rif(nome);
-        return msg(100555, {numero(f, 100566, 100567), Unisci(f.Colonne), f.Tabella,
-                            numero(f, 100576, 100577), Unisci(r.Colonne), r.Tabella, nome});
+        return msg(100555, {numero(f, 100566, 100567), JoinColumns(f.Colonne), f.Tabella,
+                            numero(f, 100576, 100577), JoinColumns(r.Colonne), r.Tabella, nome});
     }
     if (contiene("UPDATE statement conflicted with COLUMN FOREIGN KEY")) {
-        const std::string nome = NomeVincolo(DaPosizione(Testo, "UPDATE statement"));
+        const std::string nome = ConstraintName(FromFirst(Testo, "UPDATE statement"));
         const auto f = fk(nome);
         const auto r = rif(nome);
         return msg(100556,
-                   {numero(f, 100568, 100569), Unisci(f.Colonne), f.Tabella, numero(f, 100574, 100575),
-                    numero(f, 100576, 100577), Unisci(r.Colonne), r.Tabella, nome});
+                   {numero(f, 100568, 100569), JoinColumns(f.Colonne), f.Tabella, numero(f, 100574, 100575),
+                    numero(f, 100576, 100577), JoinColumns(r.Colonne), r.Tabella, nome});
     }
     if (contiene("DELETE statement conflicted with COLUMN REFERENCE")) return eliminazione();
     if (contiene("INSERT statement conflicted with COLUMN CHECK")) return check(100558, "INSERT statement");
     if (contiene("UPDATE statement conflicted with COLUMN CHECK")) return check(100559, "UPDATE statement");
     if (contiene("Cannot insert the value NULL into column")) {
-        const std::string resto = DaPosizione(Testo, "Cannot insert the value NULL into column");
+        const std::string resto = FromFirst(Testo, "Cannot insert the value NULL into column");
         std::string colonna;
         if (const auto apice = resto.find('\''); apice != std::string::npos) {
             const auto virgola = resto.find(',', apice);
@@ -171,7 +180,7 @@ std::string KLExcW9::TraduciErroreSQL(KLCatalogoVincoli* PCatalogo, const std::s
                  "transaction."))
         return msg(100562, {Testo});
     if (contiene("DELETE statement conflicted with the REFERENCE constraint"))
-        return msg(110906, {DaPosizione(Testo, "dbo.")});
+        return msg(110906, {FromFirst(Testo, "dbo.")});
     return Testo;
 }
 

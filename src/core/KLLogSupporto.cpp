@@ -36,13 +36,13 @@ void KLCreaCartelle(const std::string& folder) {
 
 namespace {
 
-bool InizioChiave(const std::string& text, std::size_t pos) {
+bool StartsKey(const std::string& text, std::size_t pos) {
     if (pos == 0) return true;
     const unsigned char prima = static_cast<unsigned char>(text[pos - 1]);
     return !std::isalnum(prima) && prima != '_';
 }
 
-bool UgualeSenzaMaiuscole(const std::string& text, std::size_t pos, std::string_view key) {
+bool MatchesIgnoringCase(const std::string& text, std::size_t pos, std::string_view key) {
     if (pos + key.size() > text.size()) return false;
     for (std::size_t k = 0; k < key.size(); ++k)
         if (std::tolower(static_cast<unsigned char>(text[pos + k])) != key[k]) return false;
@@ -61,10 +61,10 @@ std::string KLTestoPerLog(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t chiave = 0;
-        if (InizioChiave(text, i)) {
-            if (UgualeSenzaMaiuscole(text, i, "password"))
+        if (StartsKey(text, i)) {
+            if (MatchesIgnoringCase(text, i, "password"))
                 chiave = 8;
-            else if (UgualeSenzaMaiuscole(text, i, "pwd"))
+            else if (MatchesIgnoringCase(text, i, "pwd"))
                 chiave = 3;
         }
         std::size_t uguale = i + chiave;

@@ -15,7 +15,7 @@ namespace {
 // does not is cut here).
 constexpr std::size_t LunghezzaMassima = 4000;
 
-std::string PrimiCaratteri(const std::string& testo, std::size_t caratteri) {
+std::string LeadingCharacters(const std::string& testo, std::size_t caratteri) {
     // Counts UTF-8 characters, not bytes.
     std::size_t contati = 0;
     for (std::size_t i = 0; i < testo.size(); ++i) {
@@ -58,8 +58,8 @@ void KLCaricaMessaggiLingua(KLDatabase& PConnection, const std::string& PLingua)
             throw rtl::EConvertError("tab_messaggi: numero di messaggio non valido \"" +
                                      campoNumero->AsString() + "\" per la lingua \"" + PLingua + "\"");
         const auto* campoTesto = query.FieldByName("ds_messaggio");
-        testi[numero] =
-            campoTesto->IsNull() ? std::string() : PrimiCaratteri(campoTesto->AsString(), LunghezzaMassima);
+        testi[numero] = campoTesto->IsNull() ? std::string()
+                                             : LeadingCharacters(campoTesto->AsString(), LunghezzaMassima);
     }
     query.Close();
     KLImpostaMessaggiLingua(PLingua, std::move(testi));

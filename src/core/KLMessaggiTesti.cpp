@@ -195,12 +195,12 @@ constexpr KLTestoCompilato Testi[] = {
 };
 // clang-format on
 
-constexpr bool Ordinati() {
+constexpr bool Sorted() {
     for (std::size_t i = 1; i < std::size(Testi); ++i)
         if (Testi[i - 1].Numero >= Testi[i].Numero) return false;
     return true;
 }
-static_assert(Ordinati(), "the compiled texts must be sorted by number without repetitions");
+static_assert(Sorted(), "the compiled texts must be sorted by number without repetitions");
 static_assert(Testi[0].Numero >= KLPrimoMessaggio && Testi[std::size(Testi) - 1].Numero <= KLUltimoMessaggio);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
 
 namespace {
 
@@ -20,34 +21,24 @@ struct CatalogoLingue {
     std::unordered_map<std::string, std::shared_ptr<const TabellaLingua>> Lingue;
 };
 
-CatalogoLingue& Catalogo() {
+CatalogoLingue& Catalogue() {
     static CatalogoLingue catalogo;
     return catalogo;
 }
 
-std::shared_ptr<const TabellaLingua> TabellaDi(const std::string& lingua) {
+std::shared_ptr<const TabellaLingua> TableOf(const std::string& lingua) {
     if (lingua.empty()) return nullptr;
-    auto& catalogo = Catalogo();
+    auto& catalogo = Catalogue();
     std::shared_lock lock(catalogo.Lock);
     auto it = catalogo.Lingue.find(lingua);
     return it == catalogo.Lingue.end() ? nullptr : it->second;
 }
 
-const char* TestoCompilato(int numero) {
+const char* CompiledText(int numero) {
     auto testi = KLTestiCompilati();
     auto it = std::lower_bound(testi.begin(), testi.end(), numero,
                                [](const KLTestoCompilato& t, int n) { return t.Numero < n; });
     return it != testi.end() && it->Numero == numero ? it->Testo : nullptr;
-}
-
-void SostituisciTutti(std::string& testo, const std::string& da, const std::string& a) {
-    // Every occurrence, scanning the text left to right; a replacement is not
-    // scanned again within this pass.
-    std::size_t pos = 0;
-    while ((pos = testo.find(da, pos)) != std::string::npos) {
-        testo.replace(pos, da.size(), a);
-        pos += a.size();
-    }
 }
 
 } // namespace
@@ -56,11 +47,11 @@ std::string KLTestoMessaggio(int PNumero, const std::string& PLingua, std::size_
     const long long indice = static_cast<long long>(PNumero) - 100000;
     if (indice < 1 || indice > KLUltimoMessaggio - 100000)
         return "INDICE NON VALIDO " + std::to_string(indice);
-    if (auto tabella = TabellaDi(PLingua)) {
+    if (auto tabella = TableOf(PLingua)) {
         auto it = tabella->find(PNumero);
         if (it != tabella->end()) return it->second;
     }
-    if (const char* testo = TestoCompilato(PNumero)) return testo;
+    if (const char* testo = CompiledText(PNumero)) return testo;
     std::string generico = "MESSAGGIO " + std::to_string(PNumero);
     for (std::size_t k = 1; k <= PNumeroArgomenti; ++k)
         generico += (k == 1 ? ": @" : " @") + std::to_string(k);
@@ -91,7 +82,7 @@ std::string KLValoreParametro(const rtl::Variant& PArgomento) {
 std::string KLSostituisciParametri(std::string PTesto, std::span<const rtl::Variant> PArgomenti) {
     // From the highest number down, so "@1" never eats the start of "@12".
     for (std::size_t k = PArgomenti.size(); k >= 1; --k)
-        SostituisciTutti(PTesto, "@" + std::to_string(k), KLValoreParametro(PArgomenti[k - 1]));
+        PTesto = rtl::StringReplaceAll(PTesto, "@" + std::to_string(k), KLValoreParametro(PArgomenti[k - 1]));
     return PTesto;
 }
 
@@ -119,13 +110,13 @@ void KLImpostaMessaggiLingua(const std::string& PLingua, std::map<int, std::stri
         return voce.first < KLPrimoMessaggio || voce.first > KLUltimoMessaggio;
     });
     auto tabella = std::make_shared<const TabellaLingua>(std::move(PTesti));
-    auto& catalogo = Catalogo();
+    auto& catalogo = Catalogue();
     std::unique_lock lock(catalogo.Lock);
     catalogo.Lingue[PLingua] = std::move(tabella);
 }
 
 void KLLiberaMessaggiLingua() {
-    auto& catalogo = Catalogo();
+    auto& catalogo = Catalogue();
     std::unique_lock lock(catalogo.Lock);
     catalogo.Lingue.clear();
 }

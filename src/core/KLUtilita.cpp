@@ -16,18 +16,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string SenzaBarraFinale(std::string path) {
+std::string WithoutTrailingSlash(std::string path) {
     while (!path.empty() && path.back() == '/')
         path.pop_back();
     return path;
 }
 
-bool Esiste(const std::string& path) {
+bool Exists(const std::string& path) {
     std::error_code ec;
     return !path.empty() && fs::exists(path, ec);
 }
 
-[[noreturn]] void DataNonValida(const std::string& testo) {
+[[noreturn]] void InvalidDate(const std::string& testo) {
     throw rtl::EConvertError("'" + testo + "' is not a valid date");
 }
 
@@ -93,20 +93,20 @@ rtl::TDateTime KLStrISOToData(const std::string& PTesto) {
     size_t pos = 0;
     for (int i = 0; i < 3; ++i) {
         if (i > 0) {
-            if (pos >= testo.size() || testo[pos] != '-') DataNonValida(PTesto);
+            if (pos >= testo.size() || testo[pos] != '-') InvalidDate(PTesto);
             ++pos;
         }
         const size_t inizio = pos;
         while (pos < testo.size() && testo[pos] >= '0' && testo[pos] <= '9')
             parti[i] = parti[i] * 10 + (testo[pos++] - '0');
         const size_t cifre = pos - inizio;
-        if (cifre == 0 || cifre > cifreMassime[i] || (i == 0 && cifre != 4)) DataNonValida(PTesto);
+        if (cifre == 0 || cifre > cifreMassime[i] || (i == 0 && cifre != 4)) InvalidDate(PTesto);
     }
-    if (pos != testo.size()) DataNonValida(PTesto);
+    if (pos != testo.size()) InvalidDate(PTesto);
     try {
         return rtl::EncodeDate(parti[0], parti[1], parti[2]);
     } catch (const rtl::EConvertError&) {
-        DataNonValida(PTesto);
+        InvalidDate(PTesto);
     }
 }
 
@@ -127,9 +127,9 @@ std::string KLNomeComputer(const std::string& PLingua) {
 
 std::string KLEspandiVariabili(const std::string& PPath) {
     std::string risultato =
-        rtl::StringReplaceAll(PPath, "%APPDATA%", SenzaBarraFinale(rtl::UserAppDataFolder()), true);
+        rtl::StringReplaceAll(PPath, "%APPDATA%", WithoutTrailingSlash(rtl::UserAppDataFolder()), true);
     risultato = rtl::StringReplaceAll(risultato, "%ALLUSERSPROFILE%",
-                                      SenzaBarraFinale(rtl::CommonAppDataFolder()), true);
+                                      WithoutTrailingSlash(rtl::CommonAppDataFolder()), true);
     return KLIncludiBackslash(risultato);
 }
 
@@ -173,23 +173,23 @@ std::string KLNomeFileTemporaneo(const std::string& PCartella, const std::string
             percorso.replace_extension();
             nome = percorso.string() + "_" + std::to_string(rtl::ProcessId()) + PEstensione;
         }
-        if (!Esiste(nome)) return nome;
+        if (!Exists(nome)) return nome;
     }
     return std::string();
 }
 
 std::string KLFileAccantoModulo(const std::string& PNome) {
     const std::string accanto = KLIncludiBackslash(rtl::ModuleFolder()) + PNome;
-    return Esiste(accanto) ? accanto : PNome;
+    return Exists(accanto) ? accanto : PNome;
 }
 
 std::string KLCercaFileWindows(const std::string& PNome, bool& PTrovato) {
     if (PNome.find('/') == std::string::npos) {
         const std::string cartella = rtl::WindowsFolder();
-        PTrovato = Esiste(KLIncludiBackslash(cartella) + PNome);
+        PTrovato = Exists(KLIncludiBackslash(cartella) + PNome);
         return cartella;
     }
-    PTrovato = Esiste(PNome);
+    PTrovato = Exists(PNome);
     return std::string();
 }
 

@@ -8,23 +8,23 @@
 
 namespace {
 
-double PotenzaDieci(int cifre) {
+double PowerOfTen(int cifre) {
     return std::pow(10.0, cifre);
 }
 
 // To an integer when cifre is 0, else at cifre decimals; threshold 0.5.
-double Arrotonda(int cifre, double x) {
+double RoundHalfAwayFromZero(int cifre, double x) {
     return cifre == 0 ? KLArrotondaMezzo(x, 0.5) : KLArrotondaDecimali(cifre, x, 0.5);
 }
 
 // Number of decimals of a non-negative x as the length of the general text of its fractional
 // part minus 2 ("0.125" -> 3).
-int DecimaliDi(double x) {
+int DecimalsOf(double x) {
     return static_cast<int>(rtl::FloatToStr(x - std::trunc(x)).size()) - 2;
 }
 
 // Decimal exponent of the text written by to_chars in scientific form ("1.99900000000000e+01").
-int EsponenteDi(const char* inizio, const char* fine) {
+int ExponentOf(const char* inizio, const char* fine) {
     int esponente = 0;
     const char* e = inizio;
     while (e != fine && *e != 'e')
@@ -36,11 +36,11 @@ int EsponenteDi(const char* inizio, const char* fine) {
 // x truncated towards zero at `cifre` decimals (tens, hundreds... when negative), working on the
 // decimal value a caller sees: the 15 significant digits of x, not its binary expansion, so that
 // 19.99 (binary 19.98999...) keeps its last digit. The digits are cut as text and read back.
-double TroncaDecimaleVisto(double x, int cifre) {
+double TruncateSeenDecimal(double x, int cifre) {
     if (!std::isfinite(x) || x == 0) return x;
     char testo[40];
     const auto scritto = std::to_chars(testo, testo + sizeof testo, x, std::chars_format::scientific, 14);
-    const int esponente = EsponenteDi(testo, scritto.ptr);
+    const int esponente = ExponentOf(testo, scritto.ptr);
     std::string cifreViste; // the 15 significant digits, without sign and point
     for (const char* c = testo; c != scritto.ptr && *c != 'e'; ++c) {
         if (*c >= '0' && *c <= '9') cifreViste += *c;
@@ -57,8 +57,8 @@ double TroncaDecimaleVisto(double x, int cifre) {
 }
 
 // The double nearest to the decimal value a caller sees of x (its 15 significant digits).
-double ValoreDecimaleVisto(double x) {
-    return TroncaDecimaleVisto(x, 400);
+double SeenDecimalValue(double x) {
+    return TruncateSeenDecimal(x, 400);
 }
 
 } // namespace
@@ -72,20 +72,20 @@ double KLArrotondaMezzo(double x, double t) {
 }
 
 double KLArrotondaDecimali(int cifre, double x, double t) {
-    const double p = PotenzaDieci(cifre);
+    const double p = PowerOfTen(cifre);
     return KLArrotondaMezzo(x * p, t) / p;
 }
 
 double KLSommaArrotondata(int cifre, double a, double b) {
-    return Arrotonda(cifre, a + b);
+    return RoundHalfAwayFromZero(cifre, a + b);
 }
 
 double KLSottraiArrotondato(int cifre, double a, double b) {
-    return Arrotonda(cifre, a - b);
+    return RoundHalfAwayFromZero(cifre, a - b);
 }
 
 double KLMoltiplicaArrotondato(int cifre, double a, double b) {
-    return Arrotonda(cifre, a * b);
+    return RoundHalfAwayFromZero(cifre, a * b);
 }
 
 double KLArrotondaPerTipo(int tipo, int cifre, double x) {
@@ -93,7 +93,7 @@ double KLArrotondaPerTipo(int tipo, int cifre, double x) {
     case 0:
         return x;
     case 1:
-        return Arrotonda(cifre, x);
+        return RoundHalfAwayFromZero(cifre, x);
     case 2: {
         // Up means away from zero: a negative value is rounded as its magnitude, like kinds 1 and 3.
         if (x < 0) return -KLArrotondaPerTipo(2, cifre, -x);
@@ -101,12 +101,12 @@ double KLArrotondaPerTipo(int tipo, int cifre, double x) {
             const double I = std::trunc(x);
             return x != I ? I + 1 : x;
         }
-        const double p = PotenzaDieci(cifre);
-        if (p < PotenzaDieci(DecimaliDi(x))) return std::trunc(x * p + 1) / p;
+        const double p = PowerOfTen(cifre);
+        if (p < PowerOfTen(DecimalsOf(x))) return std::trunc(x * p + 1) / p;
         return x;
     }
     case 3:
-        return TroncaDecimaleVisto(x, cifre);
+        return TruncateSeenDecimal(x, cifre);
     default:
         return 0.0;
     }
@@ -116,5 +116,5 @@ double KLArrotondaAPasso(double o, double v, double s) {
     if (s == 0) return v;
     // The count of whole steps is judged on its decimal value (0.3 from 0 is three steps of 0.1,
     // not 2.9999999999999996), and the point reached is given as the decimal it stands for.
-    return ValoreDecimaleVisto(o + s * std::trunc(ValoreDecimaleVisto((v - o) / s)));
+    return SeenDecimalValue(o + s * std::trunc(SeenDecimalValue((v - o) / s)));
 }

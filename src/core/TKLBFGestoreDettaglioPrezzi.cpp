@@ -21,7 +21,7 @@ const char* const SqlPersonalizzati = KL_SQL(
 constexpr int PrimoTipoPersonalizzato = 1000;
 
 // Fills a record from the current row (fg_attivo only when the query has it).
-TRDettaglioPrezzi LeggiDettaglio(const TQueryW9& q) {
+TRDettaglioPrezzi ReadDetail(const TQueryW9& q) {
     TRDettaglioPrezzi d;
     d.c_dettaglio_prezzi = q.FieldByName("c_dettaglio_prezzi")->AsString();
     d.fg_tipo = q.FieldByName("fg_tipo")->AsInteger();
@@ -158,7 +158,7 @@ void TKLBFGestoreDettaglioPrezzi::Carica() {
     q.SQL.SetText(SqlDettaglioPrezzi);
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
-        const TRDettaglioPrezzi d = LeggiDettaglio(q);
+        const TRDettaglioPrezzi d = ReadDetail(q);
         if (d.fg_tipo >= PrimoTipoPersonalizzato) {
             auto p =
                 std::make_unique<TDettaglioPrezzi>(FConnessionePrimaria, q.FieldByName("store")->AsString());
@@ -185,7 +185,7 @@ const std::vector<std::unique_ptr<TDettaglioPrezzi>>& TKLBFGestoreDettaglioPrezz
         for (q.First(); !q.Eof(); q.Next()) {
             auto p =
                 std::make_unique<TDettaglioPrezzi>(FConnessionePrimaria, q.FieldByName("store")->AsString());
-            p->Dettaglio = LeggiDettaglio(q);
+            p->Dettaglio = ReadDetail(q);
             p->Dettaglio.fg_attivo = 1;
             lista->push_back(std::move(p));
         }

@@ -33,14 +33,14 @@ constexpr const char* ClasseOggetto = "TKLGesDatiAziendali";
 // Default of "DB" "ServerName": the local host.
 constexpr const char* ServerPredefinito = "localhost";
 
-std::string ValoreStringa(data::Dataset& q, const char* campo) {
+std::string StringValue(data::Dataset& q, const char* campo) {
     const auto* f = q.FieldByName(campo);
     return f->AsString();
 }
 
 // The log folder of the configuration file ("%appdata%\Ombrix\Kelo"): variables
 // expanded, folders separated by "/", ending with "/".
-bool IsSezione(const std::string& riga, std::string& nome) {
+bool IsSectionLine(const std::string& riga, std::string& nome) {
     const std::string t = rtl::Trim(riga);
     if (t.size() < 2 || t.front() != '[') return false;
     const auto fine = t.find(']');
@@ -53,7 +53,7 @@ bool IsSezione(const std::string& riga, std::string& nome) {
 // keeps them in clear ("Criptato" "0"), this copy holds them enciphered with
 // "mcbf" and says so in section "SICUREZZA", so reading the copy gives the same
 // passwords.
-std::string TestoIniSenzaPasswordInChiaro(const std::string& testo, bool criptato) {
+std::string IniTextWithoutClearPasswords(const std::string& testo, bool criptato) {
     if (criptato) return testo;
     const bool crlf = testo.find("\r\n") != std::string::npos;
     const char* eol = crlf ? "\r\n" : "\n";
@@ -72,7 +72,7 @@ std::string TestoIniSenzaPasswordInChiaro(const std::string& testo, bool criptat
     for (const rtl::TextLine& linea : rtl::SplitLines(testo)) {
         const std::string riga(linea.text);
         std::string nome;
-        if (IsSezione(riga, nome)) {
+        if (IsSectionLine(riga, nome)) {
             chiudiSicurezza();
             sezione = nome;
             if (rtl::SameText(sezione, "SICUREZZA")) sicurezzaTrovata = true;
@@ -98,7 +98,7 @@ std::string TestoIniSenzaPasswordInChiaro(const std::string& testo, bool criptat
     return risultato;
 }
 
-std::vector<std::string> DividiAmmessi(const std::string& elenco) {
+std::vector<std::string> SplitAllowedValues(const std::string& elenco) {
     std::vector<std::string> out;
     std::string::size_type inizio = 0;
     while (inizio <= elenco.size()) {
@@ -146,9 +146,9 @@ TKLProgramma& TKLGesDatiAziendali::CaricaProgramma(const std::string& programma)
     }
     for (q.First(); !q.Eof(); q.Next()) {
         auto dato = std::make_unique<TKLDatoDatiAziendali>();
-        dato->Gruppo = ValoreStringa(q, "c_gruppo_utenti");
-        dato->Dato = rtl::LowerCase(ValoreStringa(q, "dato"));
-        dato->Valore = ValoreStringa(q, "valore");
+        dato->Gruppo = StringValue(q, "c_gruppo_utenti");
+        dato->Dato = rtl::LowerCase(StringValue(q, "dato"));
+        dato->Valore = StringValue(q, "valore");
         const std::string chiave = ChiaveDato(dato->Gruppo, dato->Dato);
         entry->FListaDati.emplace(chiave,
                                   std::move(dato)); // the first row read wins
@@ -198,7 +198,7 @@ std::string TKLGesDatiAziendali::SetValoreAziendale(const std::string& Gruppo, c
         q.ParamByName("dato")->SetAsAnsiString(Dato);
         q.Open();
         if (!q.IsEmpty()) {
-            valore = ValoreStringa(q, "valore");
+            valore = StringValue(q, "valore");
         } else {
             TQueryW9 ins;
             ins.SetConnection(FDatabase);
@@ -345,7 +345,7 @@ void TKLGesDatiAziendali::Init() {
     std::string avvisi;
     for (const auto& c : controlli) {
         bool ammesso = false;
-        for (const auto& a : DividiAmmessi(c.ammessi))
+        for (const auto& a : SplitAllowedValues(c.ammessi))
             ammesso = ammesso || a == c.valore;
         if (!ammesso) avvisi += "\r\n" + KLMessaggio(LinguaMessaggi(), 108311, {c.dato, c.valore, c.ammessi});
     }
@@ -590,7 +590,7 @@ std::string TKLGesDatiAziendali::LeggiValoreDiretto(const std::string& Dato) {
     q.ParamByName("c_programma")->SetAsAnsiString("*");
     q.ParamByName("dato")->SetAsAnsiString(Dato);
     q.Open();
-    return q.IsEmpty() ? std::string() : ValoreStringa(q, "valore");
+    return q.IsEmpty() ? std::string() : StringValue(q, "valore");
 }
 
 void TKLGesDatiAziendali::InizializzaOggetti(bool /*ControlloPATCH*/, bool /*PControllaUtenti*/,
@@ -652,7 +652,7 @@ void TKLGesDatiAziendali::InizializzaOggetti(bool /*ControlloPATCH*/, bool /*PCo
     ConnessioneMDB = ini.ReadString("STATISTICHE", "StringaConnessioneMdb", "");
     ConnessioneSql = ini.ReadString("STATISTICHE", "StringaConnessioneSql", "");
 
-    if (esiste) FIniFileText = TestoIniSenzaPasswordInChiaro(ini.Text(), criptato);
+    if (esiste) FIniFileText = IniTextWithoutClearPasswords(ini.Text(), criptato);
 }
 
 void TKLGesDatiAziendali::LeggiVersioni() {
@@ -670,13 +670,13 @@ void TKLGesDatiAziendali::LeggiVersioni() {
             TipoDatabase = 0;
         } else {
             TipoDatabase = q.FieldByName("fg_tipo_db")->AsInteger();
-            ServerDBProva = ValoreStringa(q, "server_db_prova_rif");
-            DBProva = ValoreStringa(q, "db_prova_rif");
-            ServerDBArchiviazione = ValoreStringa(q, "server_db_archiviazione_rif");
-            DBArchiviazione = ValoreStringa(q, "db_archiviazione_rif");
+            ServerDBProva = StringValue(q, "server_db_prova_rif");
+            DBProva = StringValue(q, "db_prova_rif");
+            ServerDBArchiviazione = StringValue(q, "server_db_archiviazione_rif");
+            DBArchiviazione = StringValue(q, "db_archiviazione_rif");
             AliasDBArchiviazione = DBArchiviazione;
-            ServerDBUfficiale = ValoreStringa(q, "server_db_ufficiale_rif");
-            DBUfficiale = ValoreStringa(q, "db_ufficiale_rif");
+            ServerDBUfficiale = StringValue(q, "server_db_ufficiale_rif");
+            DBUfficiale = StringValue(q, "db_ufficiale_rif");
         }
         DatabaseUfficiale = TipoDatabase == 1;
     }
@@ -692,9 +692,9 @@ void TKLGesDatiAziendali::LeggiVersioni() {
         ClienteInstallazione.clear();
         return;
     }
-    VersioneDB = ValoreStringa(q, "c_main") + "." + ValoreStringa(q, "c_minor") + "." +
-                 ValoreStringa(q, "c_maint") + "." + ValoreStringa(q, "c_build");
-    ClienteInstallazione = ValoreStringa(q, "cliente");
+    VersioneDB = StringValue(q, "c_main") + "." + StringValue(q, "c_minor") + "." +
+                 StringValue(q, "c_maint") + "." + StringValue(q, "c_build");
+    ClienteInstallazione = StringValue(q, "cliente");
 }
 
 // ---------------------------------------------------------------- current user
@@ -705,8 +705,9 @@ EuroRateSettings TKLGesDatiAziendali::RateSettings(KLAPPENV* environment) {
     // Texts raised by the rates are in the language of the environment's user.
     KLAPPENV* env = environment != nullptr ? environment : FKLGesAPPENV;
     settings.language = env != nullptr ? env->LinguaMessaggi() : KLLinguaCompilata;
-    settings.inverseSearch = rtl::StrToInt(GetSetValoreAziendale("*", "*", "RICERCA CAMBIO INVERSO", "0",
-                                                                 "0=NO; 1=SI; USATO IN REPERIMENTO DEI CAMBI")) == 1;
+    settings.inverseSearch =
+        rtl::StrToInt(GetSetValoreAziendale("*", "*", "RICERCA CAMBIO INVERSO", "0",
+                                            "0=NO; 1=SI; USATO IN REPERIMENTO DEI CAMBI")) == 1;
     settings.referenceDecimals = DecimaliRif;
     return settings;
 }
@@ -770,13 +771,13 @@ TKLGesDatiAziendali::DatiUtente TKLGesDatiAziendali::LeggiDatiUtente(const std::
         q.Open();
         if (!q.IsEmpty()) {
             d.trovato = true;
-            d.PathPdfTemporanei = rtl::Trim(ValoreStringa(q, "path_pdf_temporanei"));
-            d.RigaComandoStampaPdf = rtl::Trim(ValoreStringa(q, "riga_comando_stampa_pdf"));
-            d.RigaComandoStampaPdfBatch = rtl::Trim(ValoreStringa(q, "riga_comando_stampa_pdf_batch"));
+            d.PathPdfTemporanei = rtl::Trim(StringValue(q, "path_pdf_temporanei"));
+            d.RigaComandoStampaPdf = rtl::Trim(StringValue(q, "riga_comando_stampa_pdf"));
+            d.RigaComandoStampaPdfBatch = rtl::Trim(StringValue(q, "riga_comando_stampa_pdf_batch"));
             const int importa = q.FieldByName("fg_import_automatico_ord_gra")->AsInteger();
             d.ImportAutomaticoOrdiniGrafici = importa == 2 || importa == 3;
-            d.AgenteCollegato = ValoreStringa(q, "c_agente_ut");
-            d.AgenteVecchio = ValoreStringa(q, "c_agente_vecchio");
+            d.AgenteCollegato = StringValue(q, "c_agente_ut");
+            d.AgenteVecchio = StringValue(q, "c_agente_vecchio");
             d.ControlloAttivita = q.FieldByName("fg_controllo_attivita")->AsInteger();
             d.TimerControlloAttivita = q.FieldByName("n_timer_controllo_attivita")->AsInteger();
             d.LayoutRigheVendita = q.FieldByName("fg_layout_righe_oc")->AsInteger();
@@ -801,7 +802,7 @@ TKLGesDatiAziendali::DatiUtente TKLGesDatiAziendali::LeggiDatiUtente(const std::
         q.ParamByName("c_utente")->SetAsAnsiString(ps_Utente);
         q.Open();
         for (q.First(); !q.Eof(); q.Next())
-            d.GruppiAbilitati.push_back(ValoreStringa(q, "c_gruppo_utenti"));
+            d.GruppiAbilitati.push_back(StringValue(q, "c_gruppo_utenti"));
     }
     TQueryW9 q;
     q.SetConnection(FDatabase);
@@ -811,8 +812,8 @@ TKLGesDatiAziendali::DatiUtente TKLGesDatiAziendali::LeggiDatiUtente(const std::
     q.Open();
     d.debugging = !q.IsEmpty();
     for (q.First(); !q.Eof(); q.Next()) {
-        d.argomenti.push_back(rtl::LowerCase(ValoreStringa(q, "argomento")));
-        d.classi.push_back(rtl::LowerCase(ValoreStringa(q, "classe")));
+        d.argomenti.push_back(rtl::LowerCase(StringValue(q, "argomento")));
+        d.classi.push_back(rtl::LowerCase(StringValue(q, "classe")));
     }
     return d;
 }
@@ -864,7 +865,7 @@ void TKLGesDatiAziendali::LeggiDatiDitta() {
     }
     const auto* colore = q.FieldByName("colore_ditta_rgb");
     FColoreDitta = colore->IsNull() ? -1 : colore->AsInteger();
-    FSiglaSpedDitta = ValoreStringa(q, "sigla_sped_ditta");
+    FSiglaSpedDitta = StringValue(q, "sigla_sped_ditta");
     FDittaLetta = true;
 }
 

@@ -57,13 +57,13 @@ private:
     std::map<std::string, std::unique_ptr<rtl::DynamicLibrary>> librerie_;
 };
 
-LibrerieInterprete& Librerie() {
+LibrerieInterprete& InterpreterLibraries() {
     // Deliberately never destroyed (see above).
     static auto* librerie = new LibrerieInterprete;
     return *librerie;
 }
 
-bool ChiaveConPassword(std::string_view chiave) {
+bool IsPasswordKey(std::string_view chiave) {
     const std::string nome = rtl::Trim(chiave);
     return rtl::SameText(nome, "Password") || rtl::SameText(nome, "PasswordStorico") ||
            rtl::SameText(nome, "PWD");
@@ -72,20 +72,19 @@ bool ChiaveConPassword(std::string_view chiave) {
 // One line of the configuration text without password values: the line is cut
 // right after the "=" of the first ";"-separated part whose name is a password
 // key (the ini key itself, or a part of a connect string kept as a value).
-std::string RigaSenzaPassword(const std::string& riga) {
+std::string LineWithoutPassword(const std::string& riga) {
     std::string::size_type inizio = 0;
     while (inizio <= riga.size()) {
         auto fine = riga.find(';', inizio);
         if (fine == std::string::npos) fine = riga.size();
         const auto uguale = riga.find('=', inizio);
         if (uguale != std::string::npos && uguale < fine &&
-            ChiaveConPassword(std::string_view(riga).substr(inizio, uguale - inizio)))
+            IsPasswordKey(std::string_view(riga).substr(inizio, uguale - inizio)))
             return riga.substr(0, uguale + 1);
         inizio = fine + 1;
     }
     return riga;
 }
-
 
 const char* const SqlMagazzinoSpedizioneZona = KL_SQL(
     "SELECT CASE TP.c_magazzino_spedizione WHEN :ChiaveNeutra THEN TA.c_magazzino_spedizione ELSE "
@@ -251,7 +250,7 @@ std::string TKLGestoreConnessioni::PercorsoInterprete() {
 void TKLGestoreConnessioni::CaricaInterprete() {
     const std::string percorso = PercorsoInterprete();
     std::string errore;
-    FDllHandleInterprete = Librerie().Carica(percorso, errore);
+    FDllHandleInterprete = InterpreterLibraries().Carica(percorso, errore);
     if (!FDllHandleInterprete) ErroreInterprete(112136, percorso);
     void* entrata = FDllHandleInterprete->Symbol(kGetInstanceByNameSymbol);
     if (!entrata)
@@ -479,7 +478,7 @@ std::string TKLGestoreConnessioni::TestoIniSenzaPassword(const std::string& test
     std::string risultato;
     risultato.reserve(testo.size());
     for (const rtl::TextLine& riga : rtl::SplitLines(testo)) {
-        risultato += RigaSenzaPassword(std::string(riga.text));
+        risultato += LineWithoutPassword(std::string(riga.text));
         risultato += riga.lineBreak;
     }
     return risultato;

@@ -73,14 +73,14 @@ const char* const SqlGenerica = KL_SQL("SELECT c_chiave, ds_chiave_lingua, ds_ab
                                        ":fg_stato_traduzione");
 
 // A query on the connection with the language parameter set.
-std::unique_ptr<TQueryW9> QueryLingua(KLDatabase* connessione, const std::string& sql,
-                                      const std::string& lingua) {
+std::unique_ptr<TQueryW9> LanguageQuery(KLDatabase* connessione, const std::string& sql,
+                                        const std::string& lingua) {
     auto q = NewQuery(connessione, sql);
     q->ParamByName("c_lingua")->SetAsAnsiString(lingua);
     return q;
 }
 
-std::string ChiaveArticoloGestionale(const std::string& c_articolo, const std::string& n_id_interno) {
+std::string ManagementArticleKey(const std::string& c_articolo, const std::string& n_id_interno) {
     return "A:" + c_articolo + "ID:" + n_id_interno;
 }
 
@@ -187,8 +187,8 @@ void TKLTraduzioniValori::Reset() {
 // ---------------------------------------------------------------- categories
 
 void TKLTraduzioniCategorie::LoadCategorie(bool PLoadDescrizioniDaTabella) {
-    auto q = QueryLingua(Connessione(), PLoadDescrizioniDaTabella ? SqlCategorieDaTabella : SqlCategorie,
-                         Lingua());
+    auto q = LanguageQuery(Connessione(), PLoadDescrizioniDaTabella ? SqlCategorieDaTabella : SqlCategorie,
+                           Lingua());
     q->Open();
     auto lista =
         std::make_unique<rtl::ObjectDictionary<std::string, TKLCategoriaTradotta>>(rtl::doOwnsValues);
@@ -219,7 +219,7 @@ void TKLTraduzioniCategorie::Reset() {
 // ---------------------------------------------------------------- articles
 
 void TKLTraduzioniArticolo::LoadArticolo() {
-    auto q = QueryLingua(Connessione(), SqlArticoli, Lingua());
+    auto q = LanguageQuery(Connessione(), SqlArticoli, Lingua());
     q->Open();
     auto lista = std::make_unique<rtl::ObjectDictionary<std::string, TKLArticoloTradotto>>(rtl::doOwnsValues);
     for (q->First(); !q->Eof(); q->Next()) {
@@ -260,7 +260,7 @@ void TKLTraduzioniArticolo::Reset() {
 // ---------------------------------------------------------------- order reasons
 
 void TKLTraduzioniCausali::LoadCausali() {
-    auto q = QueryLingua(Connessione(), SqlCausali, Lingua());
+    auto q = LanguageQuery(Connessione(), SqlCausali, Lingua());
     q->Open();
     auto lista = std::make_unique<rtl::ObjectDictionary<std::string, TKLCausaleTradotta>>(rtl::doOwnsValues);
     for (q->First(); !q->Eof(); q->Next()) {
@@ -288,7 +288,7 @@ void TKLTraduzioniCausali::Reset() {
 void TKLTraduzioni::CaricaTraduzioni(rtl::ObjectDictionary<std::string, TKLTraduzione>&) {}
 
 void TKLTraduzioni::CaricaDa(const char* sql, rtl::ObjectDictionary<std::string, TKLTraduzione>& Lista) {
-    auto q = QueryLingua(Connessione(), sql, Lingua());
+    auto q = LanguageQuery(Connessione(), sql, Lingua());
     q->Open();
     for (q->First(); !q->Eof(); q->Next()) {
         auto t = std::make_unique<TKLTraduzione>();
@@ -341,12 +341,12 @@ void TKLTraduzioniTipoCollo::CaricaTraduzioni(rtl::ObjectDictionary<std::string,
 }
 void TKLTraduzioniArticoloGestionale::CaricaTraduzioni(
     rtl::ObjectDictionary<std::string, TKLTraduzione>& Lista) {
-    auto q = QueryLingua(Connessione(), SqlArticoliGestionali, Lingua());
+    auto q = LanguageQuery(Connessione(), SqlArticoliGestionali, Lingua());
     q->Open();
     for (q->First(); !q->Eof(); q->Next()) {
         auto t = std::make_unique<TKLTraduzione>();
         t->Fds_lingua = FieldText(*q, "ds_aggiuntiva_lingua");
-        const std::string chiaveRiga = ChiaveArticoloGestionale(
+        const std::string chiaveRiga = ManagementArticleKey(
             FieldText(*q, "c_articolo"), rtl::IntToStr(q->FieldByName("n_id_interno")->AsInteger()));
         Lista.AddOrSetValue(chiaveRiga, t.release());
     }
@@ -374,7 +374,7 @@ TKLTraduzioniTabella::TKLTraduzioniTabella(TKLGestoreConnessioni* PGestoreConnes
 }
 
 void TKLTraduzioniTabella::CaricaTraduzioni(rtl::ObjectDictionary<std::string, TKLTraduzioneTabella>& Lista) {
-    auto q = QueryLingua(Connessione(), SqlGenerica, Lingua());
+    auto q = LanguageQuery(Connessione(), SqlGenerica, Lingua());
     q->ParamByName("contesto")->SetAsAnsiString(Fcontesto);
     q->ParamByName("fg_stato_traduzione")->SetAsInteger(1);
     q->Open();
@@ -530,8 +530,8 @@ std::string TKLGestoreTraduzioni::GetTraduzione(const std::string& PTabella,
     for (const auto& [tabella, cache] : entita)
         if (PTabella == tabella) return cache->GetTraduzione(Pc_chiave_1, PDescrizione);
     if (PTabella == "art_gestionali")
-        return FTraduzioniArticoloGestionale->GetTraduzione(
-            ChiaveArticoloGestionale(Pc_chiave_1, Pc_chiave_2), PDescrizione);
+        return FTraduzioniArticoloGestionale->GetTraduzione(ManagementArticleKey(Pc_chiave_1, Pc_chiave_2),
+                                                            PDescrizione);
 
     TKLTraduzioniTabella* t = Tabella(PTabella);
     if (PCampo_descrizione == t->Fcampo_ds_chiave_lingua) return t->GetTraduzione(Pc_chiave_1, PDescrizione);

@@ -61,7 +61,7 @@ constexpr std::array<NumeratoreNoto, 29> NumeratoriNoti{{
 // Digits of package numbers: J and K stand before I.
 constexpr const char* AlfabetoColli = "0123456789ABCDEFGHJKILMNOPQRSTUVWXYZ";
 
-int64_t Potenza(int64_t base, int64_t esponente) {
+int64_t IntegerPower(int64_t base, int64_t esponente) {
     int64_t r = 1;
     for (int64_t i = 0; i < esponente; ++i)
         r *= base;
@@ -236,8 +236,8 @@ int TKLNumeratori::CreaAnno() {
 
 std::string TKLNumeratori::FormattaNumeroCollo(int64_t N, int64_t K) {
     if (N > 12 || N < 1) return std::to_string(K);
-    int64_t P = Potenza(10, N);
-    int64_t B = Potenza(36, N - 1);
+    int64_t P = IntegerPower(10, N);
+    int64_t B = IntegerPower(36, N - 1);
     if (K < P) {
         // Decimal, at least N digits (the sign in front of the zeros).
         std::string cifre = std::to_string(K);

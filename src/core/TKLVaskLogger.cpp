@@ -42,14 +42,6 @@ std::string ModuleFileName() {
     return "kelo";
 }
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-    std::size_t pos = 0;
-    while ((pos = text.find(from, pos)) != std::string::npos) {
-        text.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-}
-
 std::string WithSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
@@ -209,13 +201,13 @@ void TKLVaskLogger::Init(const std::string& filePrefix, const std::string& fileP
     std::lock_guard lock(FLock);
     if (!FActive) return;
     std::string name = format;
-    ReplaceAll(name, "%a", FApplication);
-    ReplaceAll(name, "%t", std::to_string(LoadingThreadId));
-    ReplaceAll(name, "%d", rtl::DateToIso(rtl::Today()));
-    ReplaceAll(name, "%g", FGuid);
-    ReplaceAll(name, "%u", UserNameLocked(owner));
-    ReplaceAll(name, "%c", FComputerName);
-    ReplaceAll(name, "%w", FWindowsUserName);
+    name = rtl::StringReplaceAll(name, "%a", FApplication);
+    name = rtl::StringReplaceAll(name, "%t", std::to_string(LoadingThreadId));
+    name = rtl::StringReplaceAll(name, "%d", rtl::DateToIso(rtl::Today()));
+    name = rtl::StringReplaceAll(name, "%g", FGuid);
+    name = rtl::StringReplaceAll(name, "%u", UserNameLocked(owner));
+    name = rtl::StringReplaceAll(name, "%c", FComputerName);
+    name = rtl::StringReplaceAll(name, "%w", FWindowsUserName);
     name = filePrefix + name;
 
     const std::string folder = WithSlash(filePath.empty() ? DefaultFolder() : filePath);
@@ -236,14 +228,14 @@ void TKLVaskLogger::Log(TKLLoggerLevel ALevel, const std::string& ALabel, const 
     std::lock_guard lock(FLock);
     if (!FActive || ALevel < FThreshold || FFile < 0) return;
     std::string line = FPattern;
-    ReplaceAll(line, "%n", rtl::DateTimeToIso(rtl::Now()));
-    ReplaceAll(line, "%l", LevelName(ALevel));
-    ReplaceAll(line, "%t", std::to_string(LoadingThreadId));
-    ReplaceAll(line, "%b", ALabel);
-    ReplaceAll(line, "%m", AMsg);
-    ReplaceAll(line, "%u", UserNameLocked(owner));
-    ReplaceAll(line, "%c", FComputerName);
-    ReplaceAll(line, "%w", FWindowsUserName);
+    line = rtl::StringReplaceAll(line, "%n", rtl::DateTimeToIso(rtl::Now()));
+    line = rtl::StringReplaceAll(line, "%l", LevelName(ALevel));
+    line = rtl::StringReplaceAll(line, "%t", std::to_string(LoadingThreadId));
+    line = rtl::StringReplaceAll(line, "%b", ALabel);
+    line = rtl::StringReplaceAll(line, "%m", AMsg);
+    line = rtl::StringReplaceAll(line, "%u", UserNameLocked(owner));
+    line = rtl::StringReplaceAll(line, "%c", FComputerName);
+    line = rtl::StringReplaceAll(line, "%w", FWindowsUserName);
     line = KLTestoPerLog(line) + "\r\n";
     const char* data = line.data();
     std::size_t left = line.size();

@@ -82,15 +82,14 @@ const char* const SqlPolitiche = KL_SQL(
     "fg_stato_of_min_rilascio\n"
     "FROM tab_politica_pianificazione");
 
-
 // A miss raised to the caller, in the language of the environment's user.
-[[noreturn]] void Errore(const KLAPPENV* env, int numero, std::initializer_list<rtl::Variant> argomenti) {
+[[noreturn]] void RaiseMiss(const KLAPPENV* env, int numero, std::initializer_list<rtl::Variant> argomenti) {
     throw rtl::Exception(
         KLMessaggio(env != nullptr ? env->LinguaMessaggi() : KLLinguaCompilata, numero, argomenti));
 }
 
 // A sorted owning list: sorted once every row is in.
-template <class L> void Ordina(L& lista) {
+template <class L> void SortList(L& lista) {
     lista.SetSorted(true);
 }
 
@@ -100,7 +99,7 @@ struct RigaGruppo {
     TKLBFGruppoCategoria dati{nullptr};
 };
 
-void CopiaGruppo(TKLBFGruppoCategoria& g, const TKLBFGruppoCategoria& d) {
+void CopyGroup(TKLBFGruppoCategoria& g, const TKLBFGruppoCategoria& d) {
     g.c_gruppo_categoria = d.c_gruppo_categoria;
     g.ds_gruppo_categoria = d.ds_gruppo_categoria;
     g.fg_tipo_ricerca = d.fg_tipo_ricerca;
@@ -221,7 +220,7 @@ TKLBFCategoria* TdmBuffers::TrovaCategoria(const std::string& Categoria) {
 
 TKLBFCategoria* TdmBuffers::CategoriaObbligatoria(const std::string& Categoria) {
     TKLBFCategoria* c = TrovaCategoria(Categoria);
-    if (c == nullptr) Errore(FKLGesAPPENV, 112164, {Categoria});
+    if (c == nullptr) RaiseMiss(FKLGesAPPENV, 112164, {Categoria});
     return c;
 }
 
@@ -281,7 +280,7 @@ void TdmBuffers::CaricaGruppiCategorie() {
         } else if (g->ValoriCaricati()) {
             daRicaricare.push_back(g);
         }
-        CopiaGruppo(*g, r->dati);
+        CopyGroup(*g, r->dati);
     }
     FRefreshGruppi = false;
     // Groups whose values were in use get them fresh at once.
@@ -302,13 +301,13 @@ TKLBFGruppoCategoria* TdmBuffers::GetOBJGruppoCategoriaSilente(const std::string
 
 TKLBFGruppoCategoria* TdmBuffers::GetOBJGruppoCategoria(const std::string& Pc_gruppo_categoria) {
     TKLBFGruppoCategoria* g = GetOBJGruppoCategoriaSilente(Pc_gruppo_categoria);
-    if (g == nullptr) Errore(FKLGesAPPENV, 105497, {Pc_gruppo_categoria});
+    if (g == nullptr) RaiseMiss(FKLGesAPPENV, 105497, {Pc_gruppo_categoria});
     return g;
 }
 
 TKLBFValore* TdmBuffers::ValoreObbligatorio(const std::string& GruppoCategoria, const std::string& Valore) {
     TKLBFValore* v = GetOBJGruppoCategoria(GruppoCategoria)->GetValore(Valore);
-    if (v == nullptr) Errore(FKLGesAPPENV, 112163, {GruppoCategoria + "-" + Valore});
+    if (v == nullptr) RaiseMiss(FKLGesAPPENV, 112163, {GruppoCategoria + "-" + Valore});
     return v;
 }
 
@@ -369,7 +368,7 @@ TKLBFGrigliaVarianti* TdmBuffers::GrigliaObbligatoria(const std::string& Pc_grig
     RefreshGriglie();
     CaricaGriglie();
     if (!FListaGriglieVarianti->FLista.TryGetValue(Pc_griglia_variante, g))
-        Errore(FKLGesAPPENV, 105532, {Pc_griglia_variante});
+        RaiseMiss(FKLGesAPPENV, 105532, {Pc_griglia_variante});
     return g;
 }
 
@@ -392,8 +391,8 @@ void TdmBuffers::CaricaFattoriConversione() {
         f->Fn_fattore_num = FieldNumber(*q, "n_fattore_numeratore");
         f->Fn_fattore_den = FieldNumber(*q, "n_fattore_denominatore");
         f->Fformula = rtl::Trim(FieldText(*q, "formula"));
-        const std::string chiaveRiga =
-            TKLBFListaFattConv::Chiave(FieldText(*q, "c_fattore_conversione"), FieldText(*q, "c_um_1"), FieldText(*q, "c_um_2"));
+        const std::string chiaveRiga = TKLBFListaFattConv::Chiave(
+            FieldText(*q, "c_fattore_conversione"), FieldText(*q, "c_um_1"), FieldText(*q, "c_um_2"));
         lista->AddOrSetValue(chiaveRiga, f.release());
     }
     FListaFattConv = std::move(lista);
@@ -438,9 +437,9 @@ double TdmBuffers::GetFattoreConversione(const std::string& Fattore, const std::
         Pn_fattore_denominatore = daFormula ? PValoreFormulaNum : inverso->Fn_fattore_num;
         if (base == 0) {
             if (daFormula)
-                Errore(FKLGesAPPENV, 109910,
-                       {Pc_articolo, Pc_scheda, Fattore, CUM1, CUM2, inverso->Fformula});
-            Errore(FKLGesAPPENV, 109911, {Pc_articolo, Pc_scheda, Fattore, CUM1, CUM2});
+                RaiseMiss(FKLGesAPPENV, 109910,
+                          {Pc_articolo, Pc_scheda, Fattore, CUM1, CUM2, inverso->Fformula});
+            RaiseMiss(FKLGesAPPENV, 109911, {Pc_articolo, Pc_scheda, Fattore, CUM1, CUM2});
         }
         risultato = 1 / base;
     } else {
@@ -498,7 +497,7 @@ TKLBFMarchio* TdmBuffers::TrovaMarchio(const std::string& Pc_marchio) {
 int TdmBuffers::GetDittaDaMarchio(const std::string& Pc_marchio, bool PConRaise) {
     TKLBFMarchio* m = TrovaMarchio(Pc_marchio);
     if (m != nullptr && m->Fesiste_ditta) return m->Fc_ditta;
-    if (PConRaise) Errore(FKLGesAPPENV, 106850, {Pc_marchio});
+    if (PConRaise) RaiseMiss(FKLGesAPPENV, 106850, {Pc_marchio});
     return 0;
 }
 
@@ -535,8 +534,8 @@ void TdmBuffers::CaricaMagazzini() {
         const std::string chiave = m->Fc_magazzino;
         magazzini->AddObject(chiave, m.release());
     }
-    Ordina(*magazzini);
-    Ordina(*ditte);
+    SortList(*magazzini);
+    SortList(*ditte);
     FListaMagazzino = std::move(magazzini);
     FListaDitta = std::move(ditte);
 }
@@ -556,14 +555,14 @@ TKLBFMagazzino* TdmBuffers::TrovaMagazzino(const std::string& Pc_magazzino) {
 int TdmBuffers::GetDittaDaMagazzino(const std::string& Pc_magazzino, bool PConRaise) {
     TKLBFMagazzino* m = TrovaMagazzino(Pc_magazzino);
     if (m != nullptr) return m->Fc_ditta_appartenenza;
-    if (PConRaise) Errore(FKLGesAPPENV, 105533, {Pc_magazzino});
+    if (PConRaise) RaiseMiss(FKLGesAPPENV, 105533, {Pc_magazzino});
     return 0;
 }
 
 std::string TdmBuffers::GetCodCalendarioSpedizioneDaMagazzino(const std::string& Pc_magazzino,
                                                               bool pVerificaAncheCalProd) {
     TKLBFMagazzino* m = TrovaMagazzino(Pc_magazzino);
-    if (m == nullptr) Errore(FKLGesAPPENV, 105533, {Pc_magazzino});
+    if (m == nullptr) RaiseMiss(FKLGesAPPENV, 105533, {Pc_magazzino});
     if (pVerificaAncheCalProd && FKLGesDatiAziendali != nullptr &&
         FKLGesDatiAziendali->GetValoreAziendale("*", "*", "CALENDARIO APPRONTAMENTO DA PRODUZIONE") == "1")
         return m->Fc_calendario;
@@ -590,7 +589,7 @@ void TdmBuffers::CaricaListinoVendita() {
         const std::string chiave = l->Fc_listino;
         lista->AddObject(chiave, l.release());
     }
-    Ordina(*lista);
+    SortList(*lista);
     FListaListinoVendita = std::move(lista);
 }
 
@@ -603,7 +602,7 @@ std::string TdmBuffers::KLRicavaValutaDaListino(const std::string& Pc_listino) {
         CaricaListinoVendita();
         l = FListaListinoVendita->Oggetto<TKLBFListinoVendita>(Pc_listino);
     }
-    if (l == nullptr) Errore(FKLGesAPPENV, 105502, {Pc_listino});
+    if (l == nullptr) RaiseMiss(FKLGesAPPENV, 105502, {Pc_listino});
     return l->Fc_valuta;
 }
 
@@ -618,7 +617,7 @@ void TdmBuffers::CaricaValuta() {
         const std::string chiave = v->Fc_valuta;
         lista->AddObject(chiave, v.release());
     }
-    Ordina(*lista);
+    SortList(*lista);
     FListaValuta = std::move(lista);
 }
 
@@ -631,7 +630,7 @@ int TdmBuffers::KLNumDecimali(const std::string& Pc_valuta) {
         CaricaValuta();
         v = FListaValuta->Oggetto<TKLBFValuta>(Pc_valuta);
     }
-    if (v == nullptr) Errore(FKLGesAPPENV, 105518, {Pc_valuta});
+    if (v == nullptr) RaiseMiss(FKLGesAPPENV, 105518, {Pc_valuta});
     return v->Ffg_divisa_gestita_con_decimali;
 }
 
@@ -649,7 +648,7 @@ void TdmBuffers::CaricaPianoCodifica() {
         const std::string chiave = p->c_piano_codifica;
         lista->AddObject(chiave, p.release());
     }
-    Ordina(*lista);
+    SortList(*lista);
     lista->FLastRefresh = rtl::Now();
     FListaPianoCodifica = std::move(lista);
 }
@@ -704,8 +703,9 @@ void TdmBuffers::CaricaGrafica() {
         g->Ffg_stato_massimo_importazione = FieldInteger(*q, "fg_stato_massimo_imp");
         g->Ffg_controllo_articoli_listino = FieldInteger(*q, "fg_controllo_articoli_listino");
         g->Ffg_disegni_usa_dll_grafica = FieldInteger(*q, "fg_disegni_usa_dll_grafica");
-        g->Ffg_stato_iniziale_importazione =
-            q->FieldByName("fg_stato_iniziale_imp")->IsNull() ? -1 : FieldInteger(*q, "fg_stato_iniziale_imp");
+        g->Ffg_stato_iniziale_importazione = q->FieldByName("fg_stato_iniziale_imp")->IsNull()
+                                                 ? -1
+                                                 : FieldInteger(*q, "fg_stato_iniziale_imp");
         g->Fnumeratori_ordine_esclusi = FieldText(*q, "numeratori_ordine_esclusi");
         g->Ffg_stato_iniziale_importazione_sosp = FieldInteger(*q, "fg_stato_iniziale_imp_sosp");
         g->Ffg_selezionabile_man_edi = FieldInteger(*q, "fg_selezionabile_man_edi");

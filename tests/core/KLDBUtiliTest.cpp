@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/KLAPPENV.h"
 #include "core/CompanyExchangeRates.h"
+#include "core/KLAPPENV.h"
 #include "core/KLDBUtili.h"
 #include "core/KLDatabase.h"
 #include "core/KLExcW9.h"

@@ -30,14 +30,14 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Include {
-    std::string header;  // as written
-    std::string source;  // the including file, relative to the root
+    std::string header; // as written
+    std::string source; // the including file, relative to the root
     int line = 0;
 };
 
 struct Edge {
-    std::string to;       // component included
-    std::string where;    // "file:line" of the include
+    std::string to;    // component included
+    std::string where; // "file:line" of the include
 };
 
 bool IsSourceFile(const fs::path& path) {
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
         else
             folders.push_back(argv[i]);
     }
-    if (folders.empty()) folders = {"src", "interpreter", "tests", "tools", "bench"};
+    if (folders.empty()) folders = {"src", "interpreter", "tests", "tools", "bench", "fuzz"};
     const auto inside = [](const std::string& file, const std::string& folder) {
         return file.size() > folder.size() && file.compare(0, folder.size(), folder) == 0 &&
                file[folder.size()] == '/';
@@ -175,7 +175,8 @@ int main(int argc, char** argv) {
         const std::set<std::string> members(cycle.begin(), cycle.end());
         for (const std::string& component : cycle)
             for (const Edge& e : graph[component])
-                if (members.count(e.to)) std::cout << "  " << component << " -> " << e.to << "  (" << e.where << ")\n";
+                if (members.count(e.to))
+                    std::cout << "  " << component << " -> " << e.to << "  (" << e.where << ")\n";
     }
 
     if (problems) return 1;

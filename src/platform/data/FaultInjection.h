@@ -113,7 +113,8 @@ std::optional<FaultKind> Check(ConnectionRole role, std::string_view text, bool 
 // failure the statement must suffer, if any: the connection then does to itself what the server
 // would (a deadlock rolls its transaction back, a lost link closes it) and raises Raise(kind).
 template <class InTransaction>
-std::optional<FaultKind> BeforeStatement(ConnectionRole role, std::string_view text, InTransaction inTransaction) {
+std::optional<FaultKind> BeforeStatement(ConnectionRole role, std::string_view text,
+                                         InTransaction inTransaction) {
     if (!detail::armed.load(std::memory_order_relaxed)) return std::nullopt;
     return detail::Check(role, text, inTransaction());
 }

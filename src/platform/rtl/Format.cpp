@@ -158,7 +158,7 @@ std::string Format(std::string_view format, std::initializer_list<Variant> args)
                 piece = FloatToStrNumber(v, precision < 0 ? 2 : (precision > 18 ? 18 : precision));
             if (type == 'm') {
                 piece = FloatToStrCurrency(v, precision < 0 ? Settings().CurrencyDecimals
-                                                     : (precision > 18 ? 18 : precision));
+                                                            : (precision > 18 ? 18 : precision));
             }
             if (type == 'e') piece = FloatToStrExponent(v, precision < 0 ? 15 : precision);
             if (type == 'g') piece = FloatToStrGeneral(v, precision < 0 ? 15 : precision);
