@@ -1,0 +1,720 @@
+#include "catalogue/TKLArticoliBase.h"
+
+#include "catalogue/TKLArtListaMisura.h"
+#include "catalogue/TKLFormula.h"
+#include "catalogue/TKLListaSchedaTecnicaCategorie.h"
+#include "catalogue/TKLdmSchedaTecnica.h"
+#include "core/KLAPPENV.h"
+#include "core/KLDatabase.h"
+#include "core/KLExcW9.h"
+#include "core/KLMessaggio.h"
+#include "core/KLUtilita.h"
+#include "core/TDMDBLeggiDatiArticoli.h"
+#include "core/TKLGestoreConnessioni.h"
+#include "core/TQueryW9.h"
+#include "core/TdmBuffers.h"
+#include "core/TdtmStoreProcedure.h"
+#include "platform/data/SqlCatalog.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/Variant.h"
+
+namespace {
+
+constexpr const char* Neutro = "*";
+
+// A text column that may be NULL (an outer join without its row): empty.
+std::string Testo(const data::Field* PCampo) {
+    return PCampo->IsNull() ? std::string() : PCampo->AsString();
+}
+
+// A dimension as a sheet stores it: ten-thousandths, halves to even.
+int64_t DimensioneScheda(double PValore) {
+    return rtl::Variant(PValore).AsCurrency();
+}
+
+// d against its limit L by the comparison kind of an atom.
+bool ConfrontaDimensione(int PConfronto, double d, double L) {
+    switch (PConfronto) {
+    case 0:
+        return L == 0 || d <= L;
+    case 1:
+        return d < L;
+    case 2:
+        return d > L;
+    case 3:
+        return d >= L;
+    case 4:
+        return d == L;
+    case 5:
+        return d != L;
+    default:
+        return false;
+    }
+}
+
+// ---- the rule queries, line by line
+constexpr const char* SelectGestionali = KL_SQL_PART(
+    "SELECT A.c_articolo, B.c_scheda, B.c_famiglia, B.c_modello, B.c_magazzino_chiave, B.c_ditta_regola, "
+    "A.n_id_interno, A.n_regola, B.n_regola_atomica, B.c_ditta_regola, B.c_valore_1, B.c_valore_2, "
+    "B.c_valore_3, B.c_valore_4, B.c_valore_5, B.c_valore_6, B.c_valore_7,B.c_valore_8,B.c_valore_9, "
+    "B.n_dim1_finoa, B.n_dim2_finoa, B.n_dim3_finoa, B.fg_confronto_dim1_finoa, B.fg_confronto_dim2_finoa, "
+    "B.fg_confronto_dim3_finoa, C.c_categoria, C.c_valore, C.fg_operatore_not, A.n_dim1, A.n_dim2, A.n_dim3, "
+    "A.fg_coord_spaziale_1, A.fg_coord_spaziale_2, A.fg_coord_spaziale_3, AG.c_categoria_preferenziale, "
+    "AG.c_categoria_preferenziale_1, AG.c_tipologia_articolo ");
+constexpr const char* SelectAltre = KL_SQL_PART(
+    "SELECT A.c_articolo, B.c_scheda, B.c_famiglia, B.c_modello, B.c_magazzino_chiave, B.c_ditta_regola, "
+    "A.n_id_interno, A.n_regola, B.n_regola_atomica, B.c_ditta_regola, B.c_valore_1, B.c_valore_2, "
+    "B.c_valore_3, B.c_valore_4, B.c_valore_5, B.c_valore_6, B.c_valore_7,B.c_valore_8,B.c_valore_9, "
+    "B.n_dim1_finoa, B.n_dim2_finoa, B.n_dim3_finoa, B.fg_confronto_dim1_finoa, B.fg_confronto_dim2_finoa, "
+    "B.fg_confronto_dim3_finoa, C.c_categoria, C.c_valore, C.fg_operatore_not ");
+constexpr const char* FromGestionali[] = {
+    KL_SQL_PART("FROM art_generali AG, art_gestionali A, art_regola_testa D, art_regola_atomi_testa B "
+                "LEFT JOIN art_regola_atomi_riga C ON C.n_regola = B.n_regola AND C.n_regola_atomica = "
+                "B.n_regola_atomica "),
+    KL_SQL_PART("WHERE AG.c_articolo = A.c_articolo   AND B.n_regola = A.n_regola   AND D.n_regola = "
+                "A.n_regola ")};
+constexpr const char* FromAmministrativi[] = {
+    KL_SQL_PART("FROM art_amministrativi A, art_regola_testa D, art_regola_atomi_testa B LEFT JOIN "
+                "art_regola_atomi_riga C ON C.n_regola = B.n_regola AND C.n_regola_atomica = "
+                "B.n_regola_atomica "),
+    KL_SQL_PART("WHERE B.n_regola = A.n_regola   AND D.n_regola = A.n_regola ")};
+constexpr const char* FromSpedizione[] = {
+    KL_SQL_PART("FROM art_spedizione A, art_regola_testa D, art_regola_atomi_testa B LEFT JOIN "
+                "art_regola_atomi_riga C ON C.n_regola = B.n_regola AND C.n_regola_atomica = "
+                "B.n_regola_atomica "),
+    KL_SQL_PART("WHERE B.n_regola = A.n_regola   AND D.n_regola = A.n_regola ")};
+
+KL_SQL_SAMPLE(
+    "SELECT A.c_articolo, B.c_scheda, B.c_famiglia, B.c_modello, B.c_magazzino_chiave, B.c_ditta_regola, "
+    "A.n_id_interno, A.n_regola, B.n_regola_atomica, B.c_ditta_regola, B.c_valore_1, B.c_valore_2, "
+    "B.c_valore_3, B.c_valore_4, B.c_valore_5, B.c_valore_6, B.c_valore_7,B.c_valore_8,B.c_valore_9, "
+    "B.n_dim1_finoa, B.n_dim2_finoa, B.n_dim3_finoa, B.fg_confronto_dim1_finoa, B.fg_confronto_dim2_finoa, "
+    "B.fg_confronto_dim3_finoa, C.c_categoria, C.c_valore, C.fg_operatore_not, A.n_dim1, A.n_dim2, A.n_dim3, "
+    "A.fg_coord_spaziale_1, A.fg_coord_spaziale_2, A.fg_coord_spaziale_3, AG.c_categoria_preferenziale, "
+    "AG.c_categoria_preferenziale_1, AG.c_tipologia_articolo , AG.ds_estesa "
+    "FROM art_generali AG, art_gestionali A, art_regola_testa D, art_regola_atomi_testa B "
+    "LEFT JOIN art_regola_atomi_riga C ON C.n_regola = B.n_regola AND C.n_regola_atomica = "
+    "B.n_regola_atomica "
+    "WHERE AG.c_articolo = A.c_articolo   AND B.n_regola = A.n_regola   AND D.n_regola = A.n_regola "
+    "  AND A.c_articolo = :c_articolo "
+    "ORDER BY A.c_articolo, A.annullato, B.c_ditta_regola DESC, B.c_magazzino_chiave DESC, B.c_scheda DESC, "
+    "D.n_priorita_regola DESC, B.c_modello DESC, B.c_famiglia DESC,          B.n_regola, B.n_regola_atomica, "
+    "A.n_id_interno  ");
+KL_SQL_SAMPLE(
+    "SELECT A.c_articolo, B.c_scheda, B.c_famiglia, B.c_modello, B.c_magazzino_chiave, B.c_ditta_regola, "
+    "A.n_id_interno, A.n_regola, B.n_regola_atomica, B.c_ditta_regola, B.c_valore_1, B.c_valore_2, "
+    "B.c_valore_3, B.c_valore_4, B.c_valore_5, B.c_valore_6, B.c_valore_7,B.c_valore_8,B.c_valore_9, "
+    "B.n_dim1_finoa, B.n_dim2_finoa, B.n_dim3_finoa, B.fg_confronto_dim1_finoa, B.fg_confronto_dim2_finoa, "
+    "B.fg_confronto_dim3_finoa, C.c_categoria, C.c_valore, C.fg_operatore_not "
+    "FROM art_amministrativi A, art_regola_testa D, art_regola_atomi_testa B LEFT JOIN art_regola_atomi_riga "
+    "C "
+    "ON C.n_regola = B.n_regola AND C.n_regola_atomica = B.n_regola_atomica "
+    "WHERE B.n_regola = A.n_regola   AND D.n_regola = A.n_regola "
+    "  AND A.c_articolo IN ('A','B') "
+    "ORDER BY A.c_articolo, A.annullato, B.c_magazzino_chiave DESC, B.c_scheda DESC, D.n_priorita_regola "
+    "DESC, "
+    "B.c_modello DESC, B.c_famiglia DESC,          B.n_regola, B.n_regola_atomica, A.n_id_interno  ");
+KL_SQL_SAMPLE(
+    "SELECT A.c_articolo, B.c_scheda, B.c_famiglia, B.c_modello, B.c_magazzino_chiave, B.c_ditta_regola, "
+    "A.n_id_interno, A.n_regola, B.n_regola_atomica, B.c_ditta_regola, B.c_valore_1, B.c_valore_2, "
+    "B.c_valore_3, B.c_valore_4, B.c_valore_5, B.c_valore_6, B.c_valore_7,B.c_valore_8,B.c_valore_9, "
+    "B.n_dim1_finoa, B.n_dim2_finoa, B.n_dim3_finoa, B.fg_confronto_dim1_finoa, B.fg_confronto_dim2_finoa, "
+    "B.fg_confronto_dim3_finoa, C.c_categoria, C.c_valore, C.fg_operatore_not "
+    "FROM art_spedizione A, art_regola_testa D, art_regola_atomi_testa B LEFT JOIN art_regola_atomi_riga C "
+    "ON C.n_regola = B.n_regola AND C.n_regola_atomica = B.n_regola_atomica "
+    "WHERE B.n_regola = A.n_regola   AND D.n_regola = A.n_regola "
+    "  AND A.c_articolo = :c_articolo "
+    "ORDER BY A.c_articolo, A.annullato, B.c_magazzino_chiave DESC, B.c_scheda DESC, D.n_priorita_regola "
+    "DESC, "
+    "B.c_modello DESC, B.c_famiglia DESC,          B.n_regola, B.n_regola_atomica, A.n_id_interno  ");
+
+// The text of a rule query: its select list, the caller's further columns, its source,
+// the article filter (one article, or the list's codes quoted) and the order.
+std::string TestoRegole(int PTipo, const std::string& PSelect, const tstringlistW9* PLista) {
+    const bool gestionali = PTipo == 0;
+    std::string testo = gestionali ? SelectGestionali : SelectAltre;
+    testo += "\n";
+    if (!PSelect.empty()) testo += ", " + PSelect + "\n";
+    const char* const* from = gestionali ? FromGestionali : PTipo == 1 ? FromAmministrativi : FromSpedizione;
+    testo += std::string(from[0]) + "\n" + from[1] + "\n";
+    if (PLista == nullptr) {
+        testo += KL_SQL_PART("  AND A.c_articolo = :c_articolo ");
+    } else {
+        // An empty list matches no article (and "IN ()" is not SQL).
+        testo += KL_SQL_PART("  AND A.c_articolo IN (") +
+                 (PLista->Empty() ? KLQuotedSQL("", true) : KLUnisciLista(*PLista, true, ",")) + ") ";
+    }
+    testo += "\n";
+    testo += KL_SQL_PART("ORDER BY A.c_articolo, A.annullato, ");
+    testo += "\n";
+    if (gestionali) testo += KL_SQL_PART("B.c_ditta_regola DESC, ") + std::string("\n");
+    testo += KL_SQL_PART("B.c_magazzino_chiave DESC, ") + std::string("\n") +
+             KL_SQL_PART("B.c_scheda DESC, ") + "\n" + KL_SQL_PART("D.n_priorita_regola DESC, ") + "\n" +
+             KL_SQL_PART("B.c_modello DESC, ") + "\n" + KL_SQL_PART("B.c_famiglia DESC, ") + "\n" +
+             KL_SQL_PART("         B.n_regola, B.n_regola_atomica, A.n_id_interno  ");
+    return testo;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- one row of a rule query
+
+// The columns of a rule query, found once per pass.
+struct TKLArticoliBase::RigaRegola {
+    explicit RigaRegola(TQueryW9& q, bool gestionali) {
+        c_articolo = q.FieldByName("c_articolo");
+        c_scheda = q.FieldByName("c_scheda");
+        c_famiglia = q.FieldByName("c_famiglia");
+        c_modello = q.FieldByName("c_modello");
+        c_magazzino_chiave = q.FieldByName("c_magazzino_chiave");
+        c_ditta_regola = q.FieldByName("c_ditta_regola");
+        n_id_interno = q.FieldByName("n_id_interno");
+        n_regola = q.FieldByName("n_regola");
+        n_regola_atomica = q.FieldByName("n_regola_atomica");
+        for (int k = 0; k < 9; ++k)
+            c_valore_k[k] = q.FieldByName("c_valore_" + std::to_string(k + 1));
+        for (int n = 0; n < 3; ++n) {
+            const std::string s = std::to_string(n + 1);
+            n_dim_finoa[n] = q.FieldByName("n_dim" + s + "_finoa");
+            fg_confronto[n] = q.FieldByName("fg_confronto_dim" + s + "_finoa");
+            if (gestionali) {
+                n_dim[n] = q.FieldByName("n_dim" + s);
+                fg_coord_spaziale[n] = q.FieldByName("fg_coord_spaziale_" + s);
+            }
+        }
+        c_categoria = q.FieldByName("c_categoria");
+        c_valore = q.FieldByName("c_valore");
+        fg_operatore_not = q.FieldByName("fg_operatore_not");
+    }
+    // The article, rule and atom of the current row equal those of the row before.
+    bool StessoAtomo(const std::string& PArticolo, int PRegola, int PAtomo) const {
+        return n_regola->AsInteger() == PRegola && n_regola_atomica->AsInteger() == PAtomo &&
+               rtl::SameText(c_articolo->AsString(), PArticolo);
+    }
+
+    data::Field* c_articolo;
+    data::Field* c_scheda;
+    data::Field* c_famiglia;
+    data::Field* c_modello;
+    data::Field* c_magazzino_chiave;
+    data::Field* c_ditta_regola;
+    data::Field* n_id_interno;
+    data::Field* n_regola;
+    data::Field* n_regola_atomica;
+    data::Field* c_valore_k[9];
+    data::Field* n_dim_finoa[3];
+    data::Field* fg_confronto[3];
+    data::Field* n_dim[3] = {nullptr, nullptr, nullptr};
+    data::Field* fg_coord_spaziale[3] = {nullptr, nullptr, nullptr};
+    data::Field* c_categoria;
+    data::Field* c_valore;
+    data::Field* fg_operatore_not;
+};
+
+// What one choice of ids reads once: the company of the warehouse, when an atom asks.
+class TKLArticoliBase::Passo {
+public:
+    Passo(TKLGestoreConnessioni* PGestore, const std::string& PMagazzino)
+        : FGestore(PGestore), FMagazzino(PMagazzino) {}
+    int Ditta() {
+        if (!FDittaLetta) {
+            FDitta = FGestore->dmBuffers()->GetDittaDaMagazzino(FMagazzino, true);
+            FDittaLetta = true;
+        }
+        return FDitta;
+    }
+
+private:
+    TKLGestoreConnessioni* FGestore;
+    const std::string& FMagazzino;
+    bool FDittaLetta = false;
+    int FDitta = 0;
+};
+
+// ---------------------------------------------------------------- creation
+
+TKLArticoliBase::TKLArticoliBase(TKLGestoreConnessioni* PGestoreConnessioni)
+    : TObjectW9MTest(PGestoreConnessioni) {}
+
+TKLArticoliBase::~TKLArticoliBase() = default;
+
+void TKLArticoliBase::Errore(int PMessaggio, const std::string& PTesto) const {
+    throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
+                  NomeClasse(), PMessaggio, {PTesto});
+}
+
+std::string TKLArticoliBase::Messaggio(int PNumero, const std::string& PArgomento) const {
+    const KLAPPENV* env = FGestoreConnessioni->KLGesAPPENV();
+    return KLMessaggio(env != nullptr ? env->LinguaMessaggi() : KLLinguaCompilata, PNumero, {PArgomento});
+}
+
+// ---------------------------------------------------------------- lookups
+
+bool TKLArticoliBase::CercaArticolo() {
+    Errore(100047,
+           std::string(NomeClasse()) + ".CercaArticolo: RICERCA DELL'ARTICOLO NON ANCORA DISPONIBILE");
+}
+
+bool TKLArticoliBase::CercaArticoloInMagazzino(const std::string&) {
+    Errore(100047, std::string(NomeClasse()) +
+                       ".CercaArticoloInMagazzino: RICERCA DELL'ARTICOLO NON ANCORA DISPONIBILE");
+}
+
+// ---------------------------------------------------------------- data operations of the base pair
+
+void TKLArticoliBase::LeggiArticolo() {
+    FGestoreConnessioni->dtmStoreProcedure()->stpLeggiDatiArticoliBase->LoadDati(FArticolo, FScheda);
+}
+
+void TKLArticoliBase::LeggiArticoloMagazzino(const std::string& Magazzino) {
+    FGestoreConnessioni->dtmStoreProcedure()->stpLeggiDatiMagArtBase->LoadDati(FArticolo, FScheda, Magazzino);
+}
+
+bool TKLArticoliBase::ArticoloTrovato() {
+    const TStoredProcW9* q = FGestoreConnessioni->dtmStoreProcedure()->stpLeggiDatiArticoliBase->Query();
+    return q != nullptr && q->Active() && !q->Eof();
+}
+
+bool TKLArticoliBase::ArticoloMagazzinoTrovato() {
+    const TStoredProcW9* q = FGestoreConnessioni->dtmStoreProcedure()->stpLeggiDatiMagArtBase->Query();
+    return q != nullptr && q->Active() && !q->Eof();
+}
+
+void TKLArticoliBase::CopiaDatiArticolo() {
+    CopiaCampiBase(*FGestoreConnessioni->dtmStoreProcedure()->stpLeggiDatiArticoliBase);
+}
+
+void TKLArticoliBase::CopiaDatiArticoloMagazzino() {
+    CopiaCampiBase(*FGestoreConnessioni->dtmStoreProcedure()->stpLeggiDatiMagArtBase);
+}
+
+void TKLArticoliBase::CopiaCampiBase(const KLCampiDatiArticoliBase& r) {
+    F_fg_coord_spaziale[0] = r.fg_coord_spaziale_1->AsInteger();
+    F_fg_coord_spaziale[1] = r.fg_coord_spaziale_2->AsInteger();
+    F_fg_coord_spaziale[2] = r.fg_coord_spaziale_3->AsInteger();
+    F_n_dim[0] = r.n_dim1->AsFloat();
+    F_n_dim[1] = r.n_dim2->AsFloat();
+    F_n_dim[2] = r.n_dim3->AsFloat();
+    F_n_dim_scheda[0] = r.n_dim1_scheda->AsFloat();
+    F_n_dim_scheda[1] = r.n_dim2_scheda->AsFloat();
+    F_n_dim_scheda[2] = r.n_dim3_scheda->AsFloat();
+    F_n_dim_scheda_sec[0] = r.n_dim1_scheda_sec->AsFloat();
+    F_n_dim_scheda_sec[1] = r.n_dim2_scheda_sec->AsFloat();
+    F_n_dim_scheda_sec[2] = r.n_dim3_scheda_sec->AsFloat();
+    F_c_famiglia_scheda_sec = r.c_famiglia_scheda_sec->AsString();
+    F_c_modello_scheda_sec = r.c_modello_scheda_sec->AsString();
+    F_c_magazzino = r.c_magazzino->AsString();
+    F_c_magazzino_anagrafica = F_c_magazzino;
+    F_c_griglia_magazzino = r.c_griglia_magazzino->AsString();
+    F_c_scheda_secondaria = r.c_scheda_secondaria->AsString();
+    F_c_raggr_magazzino = r.c_raggr_magazzino->AsString();
+    F_fg_apertura_magazzino = r.fg_apertura_magazzino->AsInteger();
+    F_c_um_tecnica = r.c_um_tecnica->AsString();
+    F_c_um_stoccaggio = r.c_um_stoccaggio->AsString();
+    F_c_fattore_conversione = r.c_fattore_conversione->AsString();
+    F_fg_ricalcola = r.fg_ricalcola->AsInteger();
+    F_n_id_gestionali = r.n_id_gestionali->AsInteger();
+    Ffg_rotazione_misure = r.fg_rotazione_misure->AsInteger();
+    F_esiste_art_magazzino = !r.esiste_art_magazzino->IsNull();
+    if (r.fg_convalidato->AsInteger() == 1) {
+        F_c_codice_magazzino = r.c_codice_magazzino->AsString();
+        F_ds_estesa_codice_magazzino = r.ds_estesa_art_mag->AsString();
+    } else {
+        F_c_codice_magazzino.clear();
+        F_ds_estesa_codice_magazzino.clear();
+    }
+    RuotaDimensioniSchedaSecondaria();
+}
+
+// ---------------------------------------------------------------- dimensions
+
+void TKLArticoliBase::RuotaDimensioniSchedaSecondaria() {
+    KLRuotaTerna(Ffg_rotazione_misure, F_n_dim_scheda_sec[0], F_n_dim_scheda_sec[1], F_n_dim_scheda_sec[2]);
+}
+
+void TKLArticoliBase::DimensioniArticoloScheda(double& Dim1, double& Dim2, double& Dim3) const {
+    double* dim[3] = {&Dim1, &Dim2, &Dim3};
+    for (int n = 0; n < 3; ++n) {
+        const int asse = F_fg_coord_spaziale[n];
+        if (asse < 0 || asse > 2) continue;
+        *dim[n] = F_n_dim_scheda[asse] != 0 ? F_n_dim_scheda[asse] : F_n_dim[n];
+    }
+}
+
+void TKLArticoliBase::DimensioniArticoloXYZ(double& Dimx, double& Dimy, double& Dimz) const {
+    double* asse[3] = {&Dimx, &Dimy, &Dimz};
+    for (int n = 0; n < 3; ++n) {
+        const int a = F_fg_coord_spaziale[n];
+        if (a >= 0 && a <= 2) *asse[a] = F_n_dim[n];
+    }
+}
+
+void TKLArticoliBase::SetDimensioniMagazzinoXYZ(double& Dimx, double& Dimy, double& Dimz) const {
+    DimensioniArticoloXYZ(Dimx, Dimy, Dimz);
+    double* asse[3] = {&Dimx, &Dimy, &Dimz};
+    for (int a = 0; a < 3; ++a)
+        if (F_n_dim_scheda_sec[a] != 0) *asse[a] = F_n_dim_scheda_sec[a];
+}
+
+void TKLArticoliBase::SetDimensioniMagazzino123(double& Dim1, double& Dim2, double& Dim3) const {
+    double* dim[3] = {&Dim1, &Dim2, &Dim3};
+    for (int n = 0; n < 3; ++n) {
+        *dim[n] = F_n_dim[n];
+        const int a = F_fg_coord_spaziale[n];
+        if (a >= 0 && a <= 2 && F_n_dim_scheda_sec[a] != 0) *dim[n] = F_n_dim_scheda_sec[a];
+    }
+}
+
+// ---------------------------------------------------------------- rule queries
+
+void TKLArticoliBase::ApriRegole(TipoRegole PTipo, bool PForza, const std::string& Articolo,
+                                 const tstringlistW9* PListaArticoli, const std::string& PSelect) {
+    Regole& r = FRegole[PTipo];
+    const std::string testo = TestoRegole(PTipo, PSelect, PListaArticoli);
+    if (r.query != nullptr && r.query->Active() && r.testo == testo) {
+        // In list form the rows are those of the list; in single form, of the same article.
+        if (PListaArticoli != nullptr) return;
+        if (!PForza && r.articolo == Articolo) {
+            r.query->First();
+            return;
+        }
+    }
+    if (r.query == nullptr) {
+        r.query = std::make_unique<TQueryW9>();
+        r.query->SetConnection(FGestoreConnessioni->ConnessionePrimaria());
+    }
+    TQueryW9& q = *r.query;
+    q.Close();
+    r.testo.clear();
+    r.articolo.clear();
+    q.SQL.Clear();
+    q.SQL.Add(testo);
+    if (PListaArticoli == nullptr) q.ParamByName("c_articolo")->SetAsAnsiString(Articolo);
+    q.Open();
+    r.testo = testo;
+    r.articolo = PListaArticoli == nullptr ? Articolo : std::string();
+    r.apertura = ++FAperture;
+}
+
+void TKLArticoliBase::LeggiRegoleSpecificazione(bool PForza, const std::string& Articolo,
+                                                const tstringlistW9* PListaArticoli,
+                                                const std::string& PSelectAG, const std::string& PSelectAM,
+                                                const std::string& PSelectAS, bool PAmministrativo,
+                                                bool PSpedizione) {
+    ApriRegole(Gestionali, PForza, Articolo, PListaArticoli, PSelectAG);
+    if (PAmministrativo) ApriRegole(Amministrativi, PForza, Articolo, PListaArticoli, PSelectAM);
+    if (PSpedizione) ApriRegole(Spedizione, PForza, Articolo, PListaArticoli, PSelectAS);
+}
+
+// ---------------------------------------------------------------- choice of the ids
+
+bool TKLArticoliBase::RigaPassa(const RigaRegola& r, const std::string& Magazzino,
+                                const TKLdmSchedaTecnica& T, const double D[3], Passo& PPasso) const {
+    // 1. The key.
+    const auto chiave = [](const data::Field* PCampo, const std::string& PValore) {
+        const std::string v = PCampo->AsString();
+        return v == Neutro || rtl::SameText(v, PValore);
+    };
+    if (!chiave(r.c_scheda, T.GetScheda()) || !chiave(r.c_magazzino_chiave, Magazzino) ||
+        !chiave(r.c_famiglia, T.GetFamiglia()) || !chiave(r.c_modello, T.GetModello()))
+        return false;
+    const int ditta = r.c_ditta_regola->AsInteger();
+    if (ditta != 0 && ditta != PPasso.Ditta()) return false;
+
+    // 2. The dimensions.
+    for (int n = 0; n < 3; ++n)
+        if (!ConfrontaDimensione(r.fg_confronto[n]->AsInteger(), D[n], r.n_dim_finoa[n]->AsFloat()))
+            return false;
+
+    // 3. The reduced values and the condition.
+    std::string ridotti[9];
+    bool tuttiNeutri = true;
+    for (int k = 0; k < 9; ++k) {
+        ridotti[k] = r.c_valore_k[k]->AsString();
+        tuttiNeutri = tuttiNeutri && ridotti[k] == Neutro;
+    }
+    const bool condizione = !r.c_valore->IsNull();
+    if (tuttiNeutri && !condizione) return true;
+    const std::string categoria = condizione ? Testo(r.c_categoria) : std::string();
+    const std::string valore = condizione ? Testo(r.c_valore) : std::string();
+    const TKLListaSchedaTecnicaCategorie& valori = T.SchedaTecnicaCategorie();
+    bool trovato = false;
+    for (int i = 0; i < valori.Count() && !trovato; ++i) {
+        const TKLSchedaTecnicaCategorie& v = *valori.GetDaIdx(i);
+        bool corrisponde = true;
+        for (int k = 0; k < 9 && corrisponde; ++k)
+            corrisponde = ridotti[k] == Neutro || rtl::SameText(ridotti[k], v.c_valore[k]);
+        if (corrisponde && condizione)
+            corrisponde =
+                (categoria == Neutro || rtl::SameText(categoria, v.Categoria())) &&
+                (valore == Neutro || rtl::SameText(valore, v.Valore()) || rtl::SameText(valore, v.ValoreNS));
+        trovato = corrisponde;
+    }
+    if (condizione && r.fg_operatore_not->AsInteger() == 1) return !trovato;
+    return trovato;
+}
+
+bool TKLArticoliBase::Passata(TipoRegole PTipo, const std::string& Magazzino, const std::string& Articolo,
+                              const TKLdmSchedaTecnica& T, double D[3], int& Pn_id, Passo& PPasso) {
+    TQueryW9* q = FRegole[PTipo].query.get();
+    if (q == nullptr || !q->Active() || q->Eof()) return false;
+    const bool gestionali = PTipo == Gestionali;
+    const RigaRegola r(*q, gestionali);
+    const double scheda[3] = {static_cast<double>(T.GetDim1()) / 10000.0,
+                              static_cast<double>(T.GetDim2()) / 10000.0,
+                              static_cast<double>(T.GetDim3()) / 10000.0};
+    while (!q->Eof() && rtl::SameText(r.c_articolo->AsString(), Articolo)) {
+        if (gestionali) {
+            for (int n = 0; n < 3; ++n) {
+                F_fg_coord_spaziale[n] = r.fg_coord_spaziale[n]->AsInteger();
+                F_n_dim[n] = r.n_dim[n]->AsFloat();
+                F_n_dim_scheda[n] = scheda[n];
+            }
+            DimensioniArticoloScheda(D[0], D[1], D[2]);
+        }
+        if (r.n_regola->AsInteger() == 0) {
+            Pn_id = r.n_id_interno->AsInteger();
+            return true;
+        }
+        const int regola = r.n_regola->AsInteger();
+        const int atomo = r.n_regola_atomica->AsInteger();
+        if (RigaPassa(r, Magazzino, T, D, PPasso)) {
+            // Every condition of the atom must pass: the next row of the same atom is visited.
+            const int id = r.n_id_interno->AsInteger();
+            const int riga = q->RecNo();
+            q->Next();
+            if (!q->Eof() && r.StessoAtomo(Articolo, regola, atomo)) continue;
+            // The query stays on the row that gave the id.
+            q->SetRecNo(riga);
+            Pn_id = id;
+            return true;
+        }
+        // The other conditions of a failed atom are not tried.
+        do
+            q->Next();
+        while (!q->Eof() && r.StessoAtomo(Articolo, regola, atomo));
+    }
+    return false;
+}
+
+bool TKLArticoliBase::CercaIdInterni(const std::string& Magazzino, const std::string& Articolo,
+                                     const TKLdmSchedaTecnica& T, bool PAmministrativo, bool PSpedizione,
+                                     int& Pn_id_gestionali, int& Pn_id_amministrativi,
+                                     int& Pn_id_spedizione) {
+    Pn_id_gestionali = -1;
+    Pn_id_amministrativi = -1;
+    Pn_id_spedizione = -1;
+    Passo passo(FGestoreConnessioni, Magazzino);
+    double D[3] = {0, 0, 0};
+    if (!Passata(Gestionali, Magazzino, Articolo, T, D, Pn_id_gestionali, passo)) {
+        Pn_id_gestionali = -1;
+        FMessaggio = Messaggio(100651, Articolo);
+        return false;
+    }
+    if (PAmministrativo && !Passata(Amministrativi, Magazzino, Articolo, T, D, Pn_id_amministrativi, passo)) {
+        Pn_id_amministrativi = -1;
+        FMessaggio = Messaggio(100650, Articolo);
+        return false;
+    }
+    if (PSpedizione && !Passata(Spedizione, Magazzino, Articolo, T, D, Pn_id_spedizione, passo)) {
+        Pn_id_spedizione = -1;
+        FMessaggio = Messaggio(100652, Articolo);
+        return false;
+    }
+    return true;
+}
+
+bool TKLArticoliBase::ScegliRegolaSpecificazione(bool PGestionale, bool PAmministrativo, bool PSpedizione,
+                                                 const std::string& Magazzino, const std::string& Famiglia,
+                                                 const std::string& Modello, const tstringlistW9* Categorie,
+                                                 const tstringlistW9* Valori,
+                                                 const TKLListaSchedaTecnicaCategorie* PListaVarianti,
+                                                 bool PDimDaScheda, double Dim1, double Dim2, double Dim3,
+                                                 int& Pn_id_interno) {
+    if (Categorie != nullptr && (Valori == nullptr || Valori->Count() != Categorie->Count()))
+        Errore(100047, "SCELTA DELLA REGOLA DI SPECIFICA: " + std::to_string(Categorie->Count()) +
+                           " CATEGORIE E " + std::to_string(Valori == nullptr ? 0 : Valori->Count()) +
+                           " VALORI");
+    TKLdmSchedaTecnica T(FGestoreConnessioni);
+    T.SetFamiglia(Famiglia);
+    T.SetModello(Modello);
+    if (PDimDaScheda) {
+        T.SetDimX(DimensioneScheda(Dim1));
+        T.SetDimY(DimensioneScheda(Dim2));
+        T.SetDimZ(DimensioneScheda(Dim3));
+    }
+    TKLListaSchedaTecnicaCategorie& valori = T.SchedaTecnicaCategorie();
+    if (Categorie != nullptr) {
+        for (int i = 0; i < Categorie->Count(); ++i)
+            CompletaValoreCategoria(FGestoreConnessioni,
+                                    *valori.AddValore(Categorie->Strings(i), Neutro, Valori->Strings(i)),
+                                    FArticolo, Modello, Famiglia);
+    } else if (PListaVarianti != nullptr) {
+        for (int i = 0; i < PListaVarianti->Count(); ++i)
+            valori.AddDaObject(*PListaVarianti->GetDaIdx(i));
+    }
+    LeggiRegoleSpecificazione(false, FArticolo, nullptr, "", "", "", PAmministrativo, PSpedizione);
+    int gestionali = -1, amministrativi = -1, spedizione = -1;
+    if (!CercaIdInterni(Magazzino, FArticolo, T, PAmministrativo, PSpedizione, gestionali, amministrativi,
+                        spedizione))
+        return false;
+    Pn_id_interno = PGestionale ? gestionali : PAmministrativo ? amministrativi : spedizione;
+    return true;
+}
+
+bool TKLArticoliBase::CalcolaIdInterno(bool PGestionale, bool PAmministrativo, bool PSpedizione,
+                                       const std::string& Magazzino, const std::string& Famiglia,
+                                       const std::string& Modello,
+                                       const TKLListaSchedaTecnicaCategorie* PListaVarianti,
+                                       bool PDimDaScheda, double Dim1Scheda, double Dim2Scheda,
+                                       double Dim3Scheda, int& Pn_id_interno) {
+    return ScegliRegolaSpecificazione(PGestionale, PAmministrativo, PSpedizione, Magazzino, Famiglia, Modello,
+                                      nullptr, nullptr, PListaVarianti, PDimDaScheda, Dim1Scheda, Dim2Scheda,
+                                      Dim3Scheda, Pn_id_interno);
+}
+
+void TKLArticoliBase::CompletaValoreCategoria(TKLGestoreConnessioni* PGestoreConnessioni,
+                                              TKLSchedaTecnicaCategorie& V, const std::string& Articolo,
+                                              const std::string& Modello, const std::string& Famiglia) {
+    TQueryW9 q;
+    q.SetConnection(PGestoreConnessioni->ConnessionePrimaria());
+    q.SQL.Add(KL_SQL(
+        "SELECT COALESCE((SELECT MIN(GV.c_valore)          FROM griglie_varianti GV, varianti_generali C     "
+        "     "
+        "WHERE GV.c_griglia_varianti = AG.c_griglia_varianti          AND GV.c_famiglia = :c_famiglia        "
+        "  "
+        "AND GV.c_modello = :c_modello          AND GV.c_categoria = CAT.c_categoria          AND "
+        "GV.c_elenco_varianti <> 0          AND C.c_elenco_varianti = GV.c_elenco_varianti          AND "
+        "C.c_valore = :c_valore), :c_valore) c_valore_non_significativo, CAT.c_gruppo_categoria, "
+        "VDU.c_valore_1, "
+        "VDU.c_valore_2, VDU.c_valore_3, VDU.c_valore_4, VDU.c_valore_5, VDU.c_valore_6, VDU.c_valore_7, "
+        "VDU.c_valore_8, VDU.c_valore_9  FROM art_generali AG INNER JOIN categorie CAT  ON CAT.c_categoria = "
+        ":c_categoria LEFT JOIN valori_dati_ulteriori VDU  ON VDU.c_gruppo_categoria = "
+        "CAT.c_gruppo_categoria  "
+        "AND VDU.c_valore = :c_valore WHERE AG.c_articolo = :c_articolo "));
+    q.ParamByName("c_famiglia")->SetAsAnsiString(Famiglia);
+    q.ParamByName("c_modello")->SetAsAnsiString(Modello);
+    q.ParamByName("c_valore")->SetAsAnsiString(V.Valore());
+    q.ParamByName("c_categoria")->SetAsAnsiString(V.Categoria());
+    q.ParamByName("c_articolo")->SetAsAnsiString(Articolo);
+    q.Open();
+    if (q.IsEmpty()) return;
+    V.SetGruppoCategoria(Testo(q.FieldByName("c_gruppo_categoria")));
+    V.ValoreNS = Testo(q.FieldByName("c_valore_non_significativo"));
+    for (int k = 0; k < 9; ++k)
+        V.c_valore[k] = Testo(q.FieldByName("c_valore_" + std::to_string(k + 1)));
+}
+
+// ---------------------------------------------------------------- lists of articles
+
+void TKLArticoliBase::LoadListaArticoli(const std::string& PSQLTextAGE, const std::string& PSelectAG,
+                                        const std::string& PSelectAM, const std::string& PSelectAS,
+                                        const tstringlistW9& PListaArticoli) {
+    FListaCaricata = false;
+    if (FqryAGE == nullptr) {
+        FqryAGE = std::make_unique<TQueryW9>();
+        FqryAGE->SetConnection(FGestoreConnessioni->ConnessionePrimaria());
+    } else {
+        FqryAGE->Close();
+        FqryAGE->SQL.Clear();
+    }
+    FqryAGE->SQL.Add(PSQLTextAGE);
+    FqryAGE->Open();
+    LeggiRegoleSpecificazione(false, "", &PListaArticoli, PSelectAG, PSelectAM, PSelectAS, false, true);
+    // The queries of this list, as opened now: a later single lookup reopens them in its
+    // form, and GetDaListaArticoli opens them again for the list.
+    FLista = PListaArticoli;
+    FSelectLista[Gestionali] = PSelectAG;
+    FSelectLista[Spedizione] = PSelectAS;
+    FAperturaLista[Gestionali] = FRegole[Gestionali].apertura;
+    FAperturaLista[Spedizione] = FRegole[Spedizione].apertura;
+    FListaCaricata = true;
+}
+
+bool TKLArticoliBase::GetDaListaArticoli(const std::string& Articolo, const std::string& Magazzino,
+                                         const std::string& Famiglia, const std::string& Modello,
+                                         const TKLListaSchedaTecnicaCategorie* PListaVarianti, double Dim1,
+                                         double Dim2, double Dim3) {
+    if (!FListaCaricata)
+        Errore(100047,
+               "RICERCA DELL'ARTICOLO " + Articolo + " IN UN ELENCO: NESSUN ELENCO DI ARTICOLI CARICATO");
+    // The managed and shipping rules of the list, opened again when the view served another
+    // lookup meanwhile; the administrative rules are not part of a list.
+    for (TipoRegole t : {Gestionali, Spedizione}) {
+        const Regole& r = FRegole[t];
+        if (r.query == nullptr || !r.query->Active() || r.apertura != FAperturaLista[t]) {
+            ApriRegole(t, false, "", &FLista, FSelectLista[t]);
+            FAperturaLista[t] = FRegole[t].apertura;
+        }
+    }
+    const data::LocateOptions opzioni{.caseInsensitive = true};
+    const std::pair<TQueryW9*, int> passi[] = {{FqryAGE.get(), 100649},
+                                               {FRegole[Gestionali].query.get(), 100651},
+                                               {FRegole[Spedizione].query.get(), 100652}};
+    for (const auto& [q, messaggio] : passi) {
+        if (!q->Locate("c_articolo", Articolo, opzioni)) {
+            FMessaggio = Messaggio(messaggio, Articolo);
+            return false;
+        }
+    }
+    const std::string magazzino =
+        Magazzino.empty() ? FqryAGE->FieldByName("c_magazzino")->AsString() : Magazzino;
+    TKLdmSchedaTecnica T(FGestoreConnessioni);
+    T.SetFamiglia(Famiglia);
+    T.SetModello(Modello);
+    T.SetDimX(DimensioneScheda(Dim1));
+    T.SetDimY(DimensioneScheda(Dim2));
+    T.SetDimZ(DimensioneScheda(Dim3));
+    if (PListaVarianti != nullptr) T.SchedaTecnicaCategorie().CopiaDa(*PListaVarianti);
+    int gestionali = -1, amministrativi = -1, spedizione = -1;
+    return CercaIdInterni(magazzino, Articolo, T, false, true, gestionali, amministrativi, spedizione);
+}
+
+// ---------------------------------------------------------------- conversion factors
+
+double ValutaFormulaFattoreConversione(TKLGestoreConnessioni* PGestoreConnessioni, const std::string& Formula,
+                                       TKLArticoliBase* PVista, const std::string& Articolo,
+                                       const std::string& Scheda, double& PNumeratore,
+                                       double& PDenominatore) {
+    std::unique_ptr<TKLArticoliBase> propria;
+    if (PVista == nullptr) {
+        propria = std::make_unique<TKLArticoliBase>(PGestoreConnessioni);
+        propria->SetArticolo(Articolo);
+        propria->SetScheda(Scheda);
+        if (!propria->CercaArticolo())
+            throw KLExcW9(PGestoreConnessioni->ConnessionePrimaria(), PGestoreConnessioni->KLGesAPPENV(),
+                          propria->NomeClasse(), 106118, {propria->GetMessaggio()});
+        PVista = propria.get();
+    }
+    double D1 = 0, D2 = 0, D3 = 0;
+    PVista->DimensioniArticoloScheda(D1, D2, D3);
+    TKLFormula formula(PGestoreConnessioni);
+    const int numeratore = formula.SetVarDoubleIO("ret_numeratore", 0);
+    const int denominatore = formula.SetVarDoubleIO("ret_denominatore", 0);
+    formula.SetVarForFattoriConvx_effettiva(D1);
+    formula.SetVarForFattoriConvy_effettiva(D2);
+    formula.SetVarForFattoriConvz_effettiva(D3);
+    const double valore = formula.ValutaFormula(Formula);
+    PNumeratore = formula.GetResultDoubleFromIdVar(numeratore);
+    PDenominatore = formula.GetResultDoubleFromIdVar(denominatore);
+    return valore;
+}
+
+double FattoreConversioneArticolo(TKLGestoreConnessioni* PGestoreConnessioni, const std::string& Fattore,
+                                  const std::string& CUM1, const std::string& CUM2,
+                                  const std::string& Articolo, const std::string& Scheda,
+                                  TKLArticoliBase* PVista) {
+    if (CUM1 == CUM2) return 1;
+    TdmBuffers* buffers = PGestoreConnessioni->dmBuffers();
+    const std::string formula = buffers->GetFormulaFattConv(Fattore, CUM1, CUM2);
+    bool daFormula = false;
+    double valore = 0, numeratore = 0, denominatore = 0;
+    if (!formula.empty() && (PVista != nullptr || (!Articolo.empty() && !Scheda.empty()))) {
+        valore = ValutaFormulaFattoreConversione(PGestoreConnessioni, formula, PVista, Articolo, Scheda,
+                                                 numeratore, denominatore);
+        daFormula = true;
+    }
+    double n = 0, d = 0;
+    return buffers->GetFattoreConversione(Fattore, CUM1, CUM2, daFormula, valore, numeratore, denominatore,
+                                          Articolo, Scheda, n, d);
+}
