@@ -16,6 +16,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -731,6 +732,190 @@ TEST(ArticoliBaseDimensioni, TheSixPermutationsOfATripleAndTheirInverses) {
         EXPECT_EQ(Tre(d), atteso);
         KLRuotaTerna(KLRuotaTernaInversa(codice), d[0], d[1], d[2]);
         EXPECT_EQ(Tre(d), (std::vector<double>{1, 2, 3}));
+    }
+}
+
+// ---------------------------------------------------------------- the base pair of readers
+
+// A view whose data operations a test calls.
+class VistaLettori : public TKLArticoliBase {
+public:
+    using TKLArticoliBase::ArticoloMagazzinoTrovato;
+    using TKLArticoliBase::ArticoloTrovato;
+    using TKLArticoliBase::CopiaDatiArticolo;
+    using TKLArticoliBase::CopiaDatiArticoloMagazzino;
+    using TKLArticoliBase::LeggiArticolo;
+    using TKLArticoliBase::LeggiArticoloMagazzino;
+    using TKLArticoliBase::TKLArticoliBase;
+};
+
+TEST_F(RegoleTest, TheBaseReadersRowIsCopiedAndTheSecondarySheetTurned) {
+    db_.Exec("UPDATE art_generali SET fg_apertura_magazzino = 3 WHERE c_articolo = 'ART'");
+    Riga(db_, "art_gestionali", 10, "ART", 0,
+         {{"c_griglia_magazzino", "GM"},
+          {"c_raggr_magazzino", "RM"},
+          {"c_um_tecnica", "PZ"},
+          {"c_um_stoccaggio", "M2"},
+          {"c_fattore_conversione", "FC"},
+          {"n_dim1", 1},
+          {"n_dim2", 2},
+          {"n_dim3", 3},
+          {"fg_coord_spaziale_1", 2},
+          {"fg_coord_spaziale_2", 1},
+          {"fg_coord_spaziale_3", 0}});
+    for (const auto& [codice, x, y, z] :
+         std::vector<std::tuple<std::string, double, double, double>>{{"S1", 60, 58, 72}, {"S2", 10, 20, 30}})
+        db_.Insert("schede_tecniche", {{"c_scheda", codice},
+                                       {"c_famiglia", "F" + codice},
+                                       {"c_modello", "M"},
+                                       {"n_dim_1", x},
+                                       {"n_dim_2", y},
+                                       {"n_dim_3", z}});
+    db_.Insert("articolo_scheda_tecnica", {{"c_magazzino_ast", "M1"},
+                                           {"c_articolo", "ART"},
+                                           {"c_scheda", "S1"},
+                                           {"n_id_gestionali", 10},
+                                           {"c_scheda_secondaria", "S2"},
+                                           {"fg_rotazione_misure", 3},
+                                           {"fg_ricalcola", 1}});
+    db_.Insert("art_codici_magazzino_scheda", {{"c_articolo", "ART"},
+                                               {"c_scheda", "S1"},
+                                               {"c_codice_magazzino", "ART-1"},
+                                               {"ds_estesa", "Articolo uno"},
+                                               {"fg_convalidato", 1}});
+    VistaLettori vista(Manager());
+    vista.SetArticolo("ART");
+    vista.SetScheda("S1");
+    vista.LeggiArticoloMagazzino("M1");
+    ASSERT_TRUE(vista.ArticoloMagazzinoTrovato());
+    vista.CopiaDatiArticoloMagazzino();
+    EXPECT_EQ(vista.c_magazzino(), "M1");
+    EXPECT_EQ(vista.c_magazzino_anagrafica(), "M1");
+    EXPECT_EQ(vista.c_griglia_magazzino(), "GM");
+    EXPECT_EQ(vista.c_raggr_magazzino(), "RM");
+    EXPECT_EQ(vista.c_scheda_secondaria(), "S2");
+    EXPECT_EQ(vista.c_famiglia_scheda_sec(), "FS2");
+    EXPECT_EQ(vista.c_um_tecnica() + "/" + vista.c_um_stoccaggio() + "/" + vista.c_fattore_conversione(),
+              "PZ/M2/FC");
+    EXPECT_EQ(vista.fg_apertura_magazzino(), 3);
+    EXPECT_EQ(vista.n_id_gestionali(), 10);
+    EXPECT_EQ(vista.fg_rotazione_misure(), 3);
+    EXPECT_FALSE(vista.esiste_art_magazzino());
+    EXPECT_EQ(vista.c_codice_magazzino(), "ART-1");
+    EXPECT_EQ(vista.ds_estesa_codice_magazzino(), "Articolo uno");
+    EXPECT_EQ(vista.fg_coord_spaziale_1(), 2);
+    EXPECT_EQ(vista.n_dim3(), 3);
+    EXPECT_EQ(vista.n_dim2_scheda(), 58);
+    // (10, 20, 30) turned by 3: (20, 30, 10).
+    EXPECT_EQ(vista.n_dim1_scheda_sec(), 20);
+    EXPECT_EQ(vista.n_dim2_scheda_sec(), 30);
+    EXPECT_EQ(vista.n_dim3_scheda_sec(), 10);
+
+    // A code not validated is not the article's; a warehouse article exists.
+    db_.Exec("UPDATE art_codici_magazzino_scheda SET fg_convalidato = 0");
+    db_.Insert("art_gestionali_magazzino",
+               {{"c_articolo", "ART"}, {"c_scheda", "S1"}, {"c_magazzino", "M1"}});
+    vista.LeggiArticoloMagazzino("M1");
+    vista.CopiaDatiArticoloMagazzino();
+    EXPECT_EQ(vista.c_codice_magazzino(), "");
+    EXPECT_EQ(vista.ds_estesa_codice_magazzino(), "");
+    EXPECT_TRUE(vista.esiste_art_magazzino());
+
+    vista.SetArticolo("NESSUNO");
+    vista.LeggiArticolo();
+    EXPECT_FALSE(vista.ArticoloTrovato());
+    vista.SetArticolo("ART");
+    vista.LeggiArticolo();
+    ASSERT_TRUE(vista.ArticoloTrovato());
+    vista.CopiaDatiArticolo();
+    EXPECT_EQ(vista.c_magazzino(), "*");
+}
+
+// ---------------------------------------------------------------- conversion factors
+
+class FattoreTest : public RegoleTest {
+protected:
+    FattoreTest() {
+        db_.Exec(
+            "INSERT INTO tab_fattori_conversione (c_fattore_conversione, c_um_1, c_um_2, n_fattore, formula, "
+            "n_fattore_numeratore, n_fattore_denominatore) VALUES "
+            "('F', 'MQ', 'PZ', 2.5, NULL, 5, 2), "
+            "('F', 'KG', 'T', 1000, NULL, 0, 0), "
+            "('FF', 'PZ', 'M2', 3, 'B1 * B2 / 1000000', 0, 0), "
+            "('FN', 'PZ', 'M2', 3, 'ret_numeratore = B1 * B2 ret_denominatore = 1000000 "
+            "ret = ret_numeratore / ret_denominatore', 0, 0), "
+            "('FR', 'M2', 'PZ', 3, 'B1 * B2 / 1000000', 0, 0), "
+            "('FZ', 'M2', 'PZ', 3, 'B3 - 18', 0, 0), "
+            "('FE', 'PZ', 'M2', 3, 'B1 +* 2', 0, 0)");
+        // Dimensions 1, 2, 3 on x, y, z; the sheet (600, 400, 18).
+        vista_.Set_fg_coord_spaziale_1(0);
+        vista_.Set_fg_coord_spaziale_2(1);
+        vista_.Set_fg_coord_spaziale_3(2);
+        vista_.Set_n_dim1_scheda(600);
+        vista_.Set_n_dim2_scheda(400);
+        vista_.Set_n_dim3_scheda(18);
+    }
+    double Fattore(const std::string& fattore, const std::string& um1, const std::string& um2,
+                   TKLArticoliBase* vista) {
+        return FattoreConversioneArticolo(Manager(), fattore, um1, um2, "", "", vista);
+    }
+    TKLArticoliBase vista_{Manager()};
+};
+
+TEST_F(FattoreTest, TheFactorDirectReverseFromAFormulaOrMissing) {
+    struct Caso {
+        const char* fattore;
+        const char* um1;
+        const char* um2;
+        bool conVista;
+        double atteso;
+    };
+    const std::vector<Caso> casi = {
+        {"F", "MQ", "PZ", true, 2.5},       {"F", "T", "KG", true, 0.001},
+        {"FF", "PZ", "M2", true, 0.24},     {"FF", "PZ", "M2", false, 3},
+        {"FN", "PZ", "M2", true, 0.24},     {"FR", "PZ", "M2", true, 1 / 0.24},
+        {"FR", "PZ", "M2", false, 1.0 / 3}, {"X", "PZ", "M2", true, 1},
+        {"F", "PZ", "MQ", true, 0.4},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::string(c.fattore) + " " + c.um1 + " -> " + c.um2);
+        EXPECT_DOUBLE_EQ(Fattore(c.fattore, c.um1, c.um2, c.conVista ? &vista_ : nullptr), c.atteso);
+    }
+}
+
+TEST_F(FattoreTest, EqualUnitsNeedNoFactorAndNoStatement) {
+    Statements();
+    EXPECT_EQ(Fattore("F", "PZ", "PZ", &vista_), 1);
+    EXPECT_EQ(Statements(), 0u);
+}
+
+TEST_F(FattoreTest, TheFormulaGivesNumeratorAndDenominator) {
+    double numeratore = -1, denominatore = -1;
+    EXPECT_DOUBLE_EQ(ValutaFormulaFattoreConversione(
+                         Manager(), "ret_numeratore = B1 * B2 ret_denominatore = 1000000 ret = B3", &vista_,
+                         "", "", numeratore, denominatore),
+                     18);
+    EXPECT_EQ(numeratore, 240000);
+    EXPECT_EQ(denominatore, 1000000);
+    EXPECT_DOUBLE_EQ(
+        ValutaFormulaFattoreConversione(Manager(), "B1", &vista_, "", "", numeratore, denominatore), 600);
+    EXPECT_EQ(numeratore, 0);
+    EXPECT_EQ(denominatore, 0);
+}
+
+TEST_F(FattoreTest, AFailingFormulaOrAZeroReverseFactorIsAnError) {
+    try {
+        Fattore("FE", "PZ", "M2", &vista_);
+        FAIL() << "no error";
+    } catch (const KLExcW9& e) {
+        EXPECT_EQ(e.Messaggio(), 106434);
+    }
+    try {
+        Fattore("FZ", "PZ", "M2", &vista_);
+        FAIL() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("FATTORE CONVERSIONE NULLO"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("B3 - 18"), std::string::npos) << e.what();
     }
 }
 
