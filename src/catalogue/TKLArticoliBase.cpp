@@ -53,20 +53,18 @@ bool ConfrontaDimensione(int PConfronto, double d, double L) {
 }
 
 // ---- the rule queries, line by line
-constexpr const char* SelectGestionali = KL_SQL_PART(
+// The select list every kind shares; the managed query goes on with the article's
+// dimensions, axes and general columns.
+constexpr const char* SelectComune = KL_SQL_PART(
     "SELECT A.c_articolo, B.c_scheda, B.c_famiglia, B.c_modello, B.c_magazzino_chiave, B.c_ditta_regola, "
     "A.n_id_interno, A.n_regola, B.n_regola_atomica, B.c_ditta_regola, B.c_valore_1, B.c_valore_2, "
     "B.c_valore_3, B.c_valore_4, B.c_valore_5, B.c_valore_6, B.c_valore_7,B.c_valore_8,B.c_valore_9, "
     "B.n_dim1_finoa, B.n_dim2_finoa, B.n_dim3_finoa, B.fg_confronto_dim1_finoa, B.fg_confronto_dim2_finoa, "
-    "B.fg_confronto_dim3_finoa, C.c_categoria, C.c_valore, C.fg_operatore_not, A.n_dim1, A.n_dim2, A.n_dim3, "
-    "A.fg_coord_spaziale_1, A.fg_coord_spaziale_2, A.fg_coord_spaziale_3, AG.c_categoria_preferenziale, "
-    "AG.c_categoria_preferenziale_1, AG.c_tipologia_articolo ");
-constexpr const char* SelectAltre = KL_SQL_PART(
-    "SELECT A.c_articolo, B.c_scheda, B.c_famiglia, B.c_modello, B.c_magazzino_chiave, B.c_ditta_regola, "
-    "A.n_id_interno, A.n_regola, B.n_regola_atomica, B.c_ditta_regola, B.c_valore_1, B.c_valore_2, "
-    "B.c_valore_3, B.c_valore_4, B.c_valore_5, B.c_valore_6, B.c_valore_7,B.c_valore_8,B.c_valore_9, "
-    "B.n_dim1_finoa, B.n_dim2_finoa, B.n_dim3_finoa, B.fg_confronto_dim1_finoa, B.fg_confronto_dim2_finoa, "
-    "B.fg_confronto_dim3_finoa, C.c_categoria, C.c_valore, C.fg_operatore_not ");
+    "B.fg_confronto_dim3_finoa, C.c_categoria, C.c_valore, C.fg_operatore_not");
+constexpr const char* SelectGestionali =
+    KL_SQL_PART(", A.n_dim1, A.n_dim2, A.n_dim3, A.fg_coord_spaziale_1, A.fg_coord_spaziale_2, "
+                "A.fg_coord_spaziale_3, AG.c_categoria_preferenziale, AG.c_categoria_preferenziale_1, "
+                "AG.c_tipologia_articolo ");
 constexpr const char* FromGestionali[] = {
     KL_SQL_PART("FROM art_generali AG, art_gestionali A, art_regola_testa D, art_regola_atomi_testa B "
                 "LEFT JOIN art_regola_atomi_riga C ON C.n_regola = B.n_regola AND C.n_regola_atomica = "
@@ -132,8 +130,7 @@ KL_SQL_SAMPLE(
 // the article filter (one article, or the list's codes quoted) and the order.
 std::string TestoRegole(int PTipo, const std::string& PSelect, const tstringlistW9* PLista) {
     const bool gestionali = PTipo == 0;
-    std::string testo = gestionali ? SelectGestionali : SelectAltre;
-    testo += "\n";
+    std::string testo = std::string(SelectComune) + (gestionali ? SelectGestionali : " ") + "\n";
     if (!PSelect.empty()) testo += ", " + PSelect + "\n";
     const char* const* from = gestionali ? FromGestionali : PTipo == 1 ? FromAmministrativi : FromSpedizione;
     testo += std::string(from[0]) + "\n" + from[1] + "\n";
