@@ -20,7 +20,6 @@ KL_SQL_SAMPLE(
     "B.fg_contesto, B.c_tabella FROM tab_variabile A, tab_variabile_contesto B WHERE A.annullato = 0   "
     "AND A.c_variabile = B.c_variabile AND B.fg_destinazione = :fg_destinazione "
     "AND B.fg_contesto = :fg_contesto ORDER BY A.c_variabile ");
-KL_SQL_SAMPLE("{:RETURN_VALUE = CALL kl_sp_variabili_articolo (:c_magazzino, :c_articolo, :c_scheda)}");
 
 } // namespace
 
