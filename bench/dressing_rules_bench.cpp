@@ -50,15 +50,17 @@ void Regole(std::vector<DressingRuleRecord>& regole, std::vector<RuleConditionRe
         return (seme >> 16) % n;
     };
     for (int32_t id = 1; id <= kRegole; ++id) {
-        DressingRuleRecord r = regoleprova::RegolaIncEsc(id, caso(3) == 0 ? 0 : 1, Valore(static_cast<int>(caso(kValori))));
+        DressingRuleRecord r =
+            regoleprova::RegolaIncEsc(id, caso(3) == 0 ? 0 : 1, Valore(static_cast<int>(caso(kValori))));
         r.c_tipo_regola = std::string(1, static_cast<char>('A' + caso(3)));
         switch (caso(10)) {
         case 0:
             r.c_valore = "*";
-        {
-            const int primo = static_cast<int>(caso(kValori));
-            r.elenco_valori = Valore(primo) + "       " + Valore((primo + 1 + static_cast<int>(caso(kValori - 1))) % kValori);
-        }
+            {
+                const int primo = static_cast<int>(caso(kValori));
+                r.elenco_valori = Valore(primo) + "       " +
+                                  Valore((primo + 1 + static_cast<int>(caso(kValori - 1))) % kValori);
+            }
             r.fg_elenco_valori_incluso = static_cast<int32_t>(caso(2));
             break;
         case 1:
@@ -121,8 +123,8 @@ struct Fixture {
         variabili.AddVariabile("LARGH", "600", 1, 0);
         gruppi.Add("GV1");
         cache.ImpostaCondizioniInMemoria(condizioni);
-        griglia.CaricaRighe("G1", "F1", "M1", "ART", "ART", "LIS", regoleprova::Oggi(), regoleprova::Oggi(), &cache,
-                            regole);
+        griglia.CaricaRighe("G1", "F1", "M1", "ART", "ART", "LIS", regoleprova::Oggi(), regoleprova::Oggi(),
+                            &cache, regole);
     }
 
     // The admissible values of the category: how many are included.
@@ -134,9 +136,9 @@ struct Fixture {
         for (const std::string& v : valori) {
             const TKLIncEscCategoria* debug = nullptr;
             const TKLIncEscCategoria* inclusione = nullptr;
-            ammessi += griglia.VarianteInclusaVestizione(articolo, neutre, &scheda, &gruppi, nullptr, &variabili, nullptr,
-                                                         "MAN", v, v, "GMAN", secondari, debug, inclusione, 600, 700,
-                                                         800);
+            ammessi += griglia.VarianteInclusaVestizione(articolo, neutre, &scheda, &gruppi, nullptr,
+                                                         &variabili, nullptr, "MAN", v, v, "GMAN", secondari,
+                                                         debug, inclusione, 600, 700, 800);
         }
         return ammessi;
     }
@@ -164,8 +166,8 @@ void BM_ValoriAmmessi(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(f.ValoriAmmessi());
     state.counters["admitted"] = ammessi;
-    state.counters["per_value"] =
-        benchmark::Counter(kValori, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_value"] = benchmark::Counter(kValori, benchmark::Counter::kIsIterationInvariantRate |
+                                                                  benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ValoriAmmessi)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -178,8 +180,8 @@ void BM_ValoriAmmessiBare(benchmark::State& state) {
                 concerned += r.c_categoria == "MAN" && (r.c_valore == v || r.c_valore == "*");
         benchmark::DoNotOptimize(concerned);
     }
-    state.counters["per_value"] =
-        benchmark::Counter(kValori, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_value"] = benchmark::Counter(kValori, benchmark::Counter::kIsIterationInvariantRate |
+                                                                  benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ValoriAmmessiBare)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -202,8 +204,8 @@ void BM_CaricaGriglia(benchmark::State& state) {
     for (auto _ : state) {
         TW9comGestoreRegoleRiga cache(f.Manager());
         TKLIncEscGriglieVestizione griglia(f.Manager());
-        griglia.SetChiavi("CAN", "LIS", "G1", "F1", "M1", "ART", "ART", regoleprova::Oggi(), regoleprova::Oggi(), 0,
-                          &cache, 0, "", "", "", "", "", "", "", "");
+        griglia.SetChiavi("CAN", "LIS", "G1", "F1", "M1", "ART", "ART", regoleprova::Oggi(),
+                          regoleprova::Oggi(), 0, &cache, 0, "", "", "", "", "", "", "", "");
         for (int i = 0; i < griglia.NumeroRegole(); ++i)
             benchmark::DoNotOptimize(griglia.Regola(i)->Condizioni());
     }
@@ -219,13 +221,14 @@ void BM_CaricaGrigliaBare(benchmark::State& state) {
     sqlite3* db = data::sqlite::Handle(*connessione->GetBackend());
     sqlite3_stmt* regole = nullptr;
     sqlite3_stmt* condizioni = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT R.*, (SELECT COUNT(*) FROM regole_vestizione_condizioni C WHERE C.n_id = R.n_id) "
-                       "FROM regole_vestizione R WHERE R.c_listino IN ('LIS', '*') AND R.c_canale IN ('CAN', '*') "
-                       "ORDER BY R.n_riga",
-                       -1, &regole, nullptr);
-    sqlite3_prepare_v2(db, "SELECT * FROM regole_vestizione_condizioni ORDER BY n_id, n_riga", -1, &condizioni,
-                       nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "SELECT R.*, (SELECT COUNT(*) FROM regole_vestizione_condizioni C WHERE C.n_id = R.n_id) "
+        "FROM regole_vestizione R WHERE R.c_listino IN ('LIS', '*') AND R.c_canale IN ('CAN', '*') "
+        "ORDER BY R.n_riga",
+        -1, &regole, nullptr);
+    sqlite3_prepare_v2(db, "SELECT * FROM regole_vestizione_condizioni ORDER BY n_id, n_riga", -1,
+                       &condizioni, nullptr);
     for (auto _ : state) {
         std::vector<std::vector<std::string>> righe;
         for (sqlite3_stmt* st : {regole, condizioni}) {
@@ -249,6 +252,7 @@ BENCHMARK(BM_CaricaGrigliaBare)->Unit(benchmark::kMillisecond)->Repetitions(5)->
 } // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunWithRatios(argc, argv,
-                                {{"BM_ValoriAmmessi", "BM_ValoriAmmessiBare"}, {"BM_CaricaGriglia", "BM_CaricaGrigliaBare"}});
+    return bench::RunWithRatios(
+        argc, argv,
+        {{"BM_ValoriAmmessi", "BM_ValoriAmmessiBare"}, {"BM_CaricaGriglia", "BM_CaricaGrigliaBare"}});
 }
