@@ -8,12 +8,14 @@
 
 namespace {
 
-class RegoleDemo : public cachetest::CacheTest {
+class RegoleVestizioneDemo : public cachetest::CacheTest {
 protected:
-    RegoleDemo() { data::sqlite::ApplyDataFolder(db_.Connection(), fixtures::SchemaFolder() + "/demo"); }
+    RegoleVestizioneDemo() {
+        data::sqlite::ApplyDataFolder(db_.Connection(), fixtures::SchemaFolder() + "/demo");
+    }
 };
 
-TEST_F(RegoleDemo, HandlesByDoorFinish) {
+TEST_F(RegoleVestizioneDemo, HandlesByDoorFinish) {
     TW9comGestoreRegoleRiga cache(Manager());
     TKLIncEscGriglieVestizione griglia(Manager());
     griglia.SetChiavi("*", "*", "BASI", "CUCINA", "ALBA", "*", "*", regoleprova::Oggi(), regoleprova::Oggi(),
