@@ -78,8 +78,13 @@ void TKLVariabileScript::ValutaFormulaDaContesto(const std::string& Pc_magazzino
             throw rtl::Exception("Variabile script <" + Fc_variabile +
                                  "> senza gestore: tabella personalizzata <" + contesto.c_tabella() +
                                  "> non utilizzabile");
-        chiaveTabella = FGestoreVariabiliScript->ChiaveTabellaPersonalizzata(
-            contesto.c_tabella(), Pc_magazzino, Pc_articolo, PScheda, Pn_dim1_eff, Pn_dim2_eff, Pn_dim3_eff);
+        if (PScheda == nullptr)
+            throw rtl::Exception("Variabile script <" + Fc_variabile +
+                                 ">: chiave della tabella personalizzata <" + contesto.c_tabella() +
+                                 "> non calcolabile senza scheda tecnica");
+        chiaveTabella = FGestoreVariabiliScript->TabellaPersonalizzata(contesto.c_tabella())
+                            .CalcolaValoreChiave(contesto.c_tabella(), Pc_magazzino, Pc_articolo, *PScheda,
+                                                 Pn_dim1_eff, Pn_dim2_eff, Pn_dim3_eff);
     }
     const std::string chiave = "ND<M" + Pc_magazzino + "><A" + Pc_articolo + "><S" + Pc_scheda + "><C" +
                                chiaveTabella + "><SP" + contesto.store_name() + ">";
@@ -216,14 +221,15 @@ std::string TKLGestoreVariabiliScript::GetChiaveRigaGrafica(int Pn_riga, int Pn_
            std::to_string(Pn_riga_grafica) + "PG" + std::to_string(Pn_progressivo_grafica);
 }
 
-std::string TKLGestoreVariabiliScript::ChiaveTabellaPersonalizzata(
-    const std::string& Pc_tabella, const std::string& Pc_magazzino, const std::string& Pc_articolo,
-    TKLdmSchedaTecnica* PScheda, double Pn_dim1_eff, double Pn_dim2_eff, double Pn_dim3_eff) const {
-    if (!FChiaveTabellaPersonalizzata)
-        throw rtl::Exception("Chiave della tabella personalizzata <" + Pc_tabella +
-                             "> non calcolabile: nessun calcolo delle chiavi impostato");
-    return FChiaveTabellaPersonalizzata(Pc_tabella, Pc_magazzino, Pc_articolo, PScheda, Pn_dim1_eff,
-                                        Pn_dim2_eff, Pn_dim3_eff);
+TKLTabPersTipologiaArticoliBase&
+TKLGestoreVariabiliScript::TabellaPersonalizzata(const std::string& Pc_tabella) {
+    TKLTabPersTipologiaArticoliBase* tabella = nullptr;
+    if (!FListaTabellePersonalizzate.TryGetValue(Pc_tabella, tabella)) {
+        // Kept before its definition is read: the object reads it again while it is not loaded.
+        tabella = new TKLTabPersTipologiaArticoliBase(FGestoreConnessioni);
+        FListaTabellePersonalizzate.Add(Pc_tabella, tabella);
+    }
+    return *tabella;
 }
 
 void TKLGestoreVariabiliScript::CaricaVariabili(int Pfg_destinazione, int Pfg_contesto) {

@@ -16,12 +16,12 @@
 // with the same procedure and kind but different custom tables each call the procedure
 // with their own table's row key. A context row is fetched once per row key
 // "ND<M warehouse><A article><S sheet><C custom key><SP procedure>".
+#include "catalogue/TKLTabPersTipologiaArticoliBase.h"
 #include "core/TObjectW9.h"
 #include "platform/data/DataTypes.h"
 #include "platform/rtl/ObjectDictionary.h"
 #include "platform/rtl/Variant.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,7 +88,8 @@ public:
     static int GetTipoDato(data::FieldType PFieldKind);
 
     // Computes valore for that warehouse, article and sheet: the context row is fetched
-    // (once per row key; the custom table's key from PScheda and the three dimensions), then
+    // (once per row key; a context on a custom table keys it by the table's definition over
+    // PScheda, warehouse and the three dimensions, and needs PScheda), then
     // valore := valore_default and, when there is a formula, the formula is evaluated over
     // the row's columns (each a variable named as the column, typed by its column even when
     // the procedure returned no row: 0, date 0 or an empty text then) and its result, as
@@ -156,12 +157,6 @@ public:
     rtl::ObjectDictionary<std::string, TKLRigaVariabileGrafica> ListaRighe;
 };
 
-// The row key of a custom table for an article: table code, warehouse, article, sheet and
-// the three effective dimensions give the key text of the table's row.
-using KLChiaveTabellaPersonalizzata = std::function<std::string(
-    const std::string& Pc_tabella, const std::string& Pc_magazzino, const std::string& Pc_articolo,
-    TKLdmSchedaTecnica* PScheda, double Pn_dim1_eff, double Pn_dim2_eff, double Pn_dim3_eff)>;
-
 class TKLGestoreVariabiliScript : public TObjectW9MTest {
 public:
     static constexpr const char* ClassName = "TKLGestoreVariabiliScript";
@@ -190,14 +185,9 @@ public:
     void SetEsistonoVariabiliGrafiche(bool Value) { FEsistonoVariabiliGrafiche = Value; }
     bool VariabiliCaricate() const { return FVariabiliCaricate; }
 
-    // How the row key of a custom table is computed for the variables whose context names
-    // one. Without it such a variable raises a clear error when it is valued.
-    void SetChiaveTabellaPersonalizzata(KLChiaveTabellaPersonalizzata PChiave) {
-        FChiaveTabellaPersonalizzata = std::move(PChiave);
-    }
-    std::string ChiaveTabellaPersonalizzata(const std::string& Pc_tabella, const std::string& Pc_magazzino,
-                                            const std::string& Pc_articolo, TKLdmSchedaTecnica* PScheda,
-                                            double Pn_dim1_eff, double Pn_dim2_eff, double Pn_dim3_eff) const;
+    // The custom table of that code, made on first need and kept: it reads its definition
+    // once and computes the row key of an article's sheet.
+    TKLTabPersTipologiaArticoliBase& TabellaPersonalizzata(const std::string& Pc_tabella);
 
 private:
     void CaricaVariabili(int Pfg_destinazione, int Pfg_contesto);
@@ -205,8 +195,8 @@ private:
 
     TKLListaVariabileScript FListaVariabileScript;
     rtl::ObjectDictionary<std::string, TKLContestoVariabiliScript> FListaContestoVariabiliScript;
+    rtl::ObjectDictionary<std::string, TKLTabPersTipologiaArticoliBase> FListaTabellePersonalizzate;
     TKLListaRigaVariabileGrafica FListaRigheGrafica;
-    KLChiaveTabellaPersonalizzata FChiaveTabellaPersonalizzata;
     bool FVariabiliCaricate = false;
     bool FEsistonoVariabiliGrafiche = false;
 };

@@ -6,6 +6,7 @@
 // that fails raises 112750 and leaves the default.
 #include "dressing/TKLGestoreVariabiliScript.h"
 
+#include "catalogue/SchedeTecnicheProva.h"
 #include "core/CacheTestSupport.h"
 #include "core/KLExcW9.h"
 #include "fixtures/FaultSweep.h"
@@ -119,20 +120,22 @@ void Variabili(fixtures::TestDatabase& db) {
 struct MondoVariabili : cachetest::CacheWorld {
     MondoVariabili() {
         Variabili(db_);
-        gestore.SetChiaveTabellaPersonalizzata(
-            [](const std::string& tabella, const std::string& magazzino, const std::string&,
-               TKLdmSchedaTecnica*, double d1, double,
-               double) { return "K" + tabella + magazzino + std::to_string(static_cast<int>(d1)); });
+        // The two custom tables of V_TAB1 and V_TAB2: one keyed by warehouse, one by the
+        // sheet's family and model.
+        db_.Insert("tab_personalizzate_testa", {{"c_tabella", "T1"}, {"fg_con_magazzino", 1}});
+        db_.Insert("tab_personalizzate_testa",
+                   {{"c_tabella", "T2"}, {"fg_con_famiglia", 1}, {"fg_con_modello", 1}});
     }
     TKLGestoreVariabiliScript gestore{Manager()};
+    std::unique_ptr<TKLdmSchedaTecnica> scheda = schedeprova::Scheda(Manager(), {}, 0, 0, 0, "F1", "MO1");
     TKLVariabileScript& V(const char* codice) {
         TKLVariabileScript* v = gestore.ListaVariabileScript().GetVariabileDaCodice(codice);
         if (v == nullptr) throw std::runtime_error(std::string("no variable ") + codice);
         return *v;
     }
-    rtl::Variant Valuta(const char* codice, const char* articolo = "ART1", const char* scheda = "S1") {
+    rtl::Variant Valuta(const char* codice, const char* articolo = "ART1", const char* codiceScheda = "S1") {
         TKLVariabileScript& v = V(codice);
-        v.ValutaFormulaDaContesto("MAG", articolo, scheda, 60, 0, 0, nullptr);
+        v.ValutaFormulaDaContesto("MAG", articolo, codiceScheda, 60, 0, 0, scheda.get());
         return v.valore();
     }
 };
@@ -227,20 +230,31 @@ TEST_F(VariabiliScriptTest, TwoCustomTablesWithTheSameProcedureAreTwoContexts) {
     gestore.LoadContestoVestizione();
     EXPECT_NE(V("V_TAB1").ContestoVariabiliScript(), V("V_TAB2").ContestoVariabiliScript());
     EXPECT_EQ(V("V_TAB2").ContestoVariabiliScript()->c_tabella(), "T2");
-    EXPECT_EQ(Valuta("V_TAB1"), rtl::Variant("KT1MAG60/ART1"));
-    EXPECT_EQ(Valuta("V_TAB2"), rtl::Variant("KT2MAG60/ART1"));
+    Statements();
+    EXPECT_EQ(Valuta("V_TAB1"), rtl::Variant("MA=MAG/ART1"));
+    EXPECT_EQ(Valuta("V_TAB2"), rtl::Variant("FA=F1MO=MO1/ART1"));
+    EXPECT_EQ(Statements(), 4u) << "each table's definition and each table's row";
+    EXPECT_EQ(Valuta("V_TAB1"), rtl::Variant("MA=MAG/ART1"));
+    EXPECT_EQ(Statements(), 0u) << "the definition and the row are kept";
+    // Another sheet of the same family and model keys T2's row alike: nothing is called.
+    scheda = schedeprova::Scheda(Manager(), {}, 0, 0, 0, "F1", "MO1");
+    EXPECT_EQ(Valuta("V_TAB2"), rtl::Variant("FA=F1MO=MO1/ART1"));
+    EXPECT_EQ(Statements(), 0u);
+    scheda = schedeprova::Scheda(Manager(), {}, 0, 0, 0, "F2", "MO1");
+    EXPECT_EQ(Valuta("V_TAB2"), rtl::Variant("FA=F2MO=MO1/ART1"));
+    EXPECT_EQ(Statements(), 1u) << "another row key: the procedure again, the definition kept";
     EXPECT_EQ(V("V_INT").ContestoVariabiliScript(), V("V_NUM").ContestoVariabiliScript());
 
-    // Without a way to key custom tables, such a variable cannot be valued.
-    TKLGestoreVariabiliScript senza(Manager());
-    senza.LoadContestoVestizione();
-    TKLVariabileScript& v = *senza.ListaVariabileScript().GetVariabileDaCodice("V_TAB1");
+    // Without a sheet, a custom table's row cannot be keyed: a clear error, nothing kept.
+    TKLVariabileScript& v = V("V_TAB1");
+    const int righe = v.ContestoVariabiliScript()->ListaContesti().Count();
     try {
         v.ValutaFormulaDaContesto("MAG", "ART1", "S1", 0, 0, 0, nullptr);
         ADD_FAILURE() << "no error";
     } catch (const std::exception& e) {
         EXPECT_NE(std::string(e.what()).find("T1"), std::string::npos) << e.what();
     }
+    EXPECT_EQ(v.ContestoVariabiliScript()->ListaContesti().Count(), righe);
 }
 
 TEST_F(VariabiliScriptTest, AProcedureNameThatIsNotAPlainNameIsRefusedBeforeAnythingIsSent) {
@@ -261,10 +275,18 @@ TEST_F(VariabiliScriptTest, AProcedureNameThatIsNotAPlainNameIsRefusedBeforeAnyt
 
 TEST_F(VariabiliScriptTest, AFailingProcedureIsCalledAgainNextTime) {
     gestore.LoadContestoVestizione();
-    for (const char* codice : {"V_ROTTA", "V_VUOTA"}) {
+    // A procedure that fails, and one that answers without a result (no columns).
+    for (const auto& [codice, testo] :
+         {std::pair{"V_ROTTA", "tabella_inesistente"}, std::pair{"V_VUOTA", "no result set"}}) {
         Statements();
-        EXPECT_ANY_THROW(Valuta(codice)) << codice;
-        EXPECT_ANY_THROW(Valuta(codice)) << codice;
+        for (int volta = 0; volta < 2; ++volta) {
+            try {
+                Valuta(codice);
+                ADD_FAILURE() << codice << ": no error";
+            } catch (const std::exception& e) {
+                EXPECT_NE(std::string(e.what()).find(testo), std::string::npos) << codice << ": " << e.what();
+            }
+        }
         EXPECT_EQ(Statements(), 2u) << codice << ": nothing kept after a failed call";
         EXPECT_EQ(V(codice).ContestoVariabiliScript()->ListaContesti().Count(), 0) << codice;
         EXPECT_EQ(V(codice).valore(), rtl::Variant("0")) << codice;
@@ -351,14 +373,18 @@ TEST(VariabiliScriptGuasti, AFailedContextCallKeepsNoRowAndTheNextValuationCalls
     struct Mondo : MondoVariabili {
         Mondo() { gestore.LoadContestoVestizione(); }
     };
-    fixtures::FaultSweep<Mondo> sweep;
-    sweep.afterFailure = [](Mondo& m, const fixtures::FaultPoint&) {
-        EXPECT_EQ(m.V("V_TESTO").ContestoVariabiliScript()->ListaContesti().Count(), 0);
-        EXPECT_EQ(m.V("V_TESTO").valore(), rtl::Variant(""));
-    };
-    const fixtures::FaultSweepResult r =
-        fixtures::SweepFaults(sweep, [](Mondo& m) { return m.Valuta("V_TESTO").AsString(); });
-    EXPECT_EQ(r.statements, 1u);
+    // V_TESTO calls its procedure; V_TAB2 first reads its custom table's definition.
+    for (const auto& [codice, istruzioni] : {std::pair{"V_TESTO", 1u}, std::pair{"V_TAB2", 2u}}) {
+        SCOPED_TRACE(codice);
+        fixtures::FaultSweep<Mondo> sweep;
+        sweep.afterFailure = [codice](Mondo& m, const fixtures::FaultPoint&) {
+            EXPECT_EQ(m.V(codice).ContestoVariabiliScript()->ListaContesti().Count(), 0);
+            EXPECT_EQ(m.V(codice).valore(), rtl::Variant(""));
+        };
+        const fixtures::FaultSweepResult r =
+            fixtures::SweepFaults(sweep, [codice](Mondo& m) { return m.Valuta(codice).AsString(); });
+        EXPECT_EQ(r.statements, istruzioni);
+    }
 }
 
 } // namespace
