@@ -132,6 +132,8 @@ CREATE TABLE IF NOT EXISTS tab_magazzini (
     c_stabilimento VARCHAR(20) NOT NULL COLLATE KLCODE,
     fg_abilitato_logistica SMALLINT NOT NULL DEFAULT 0,
     c_magazzino_wip VARCHAR(20) COLLATE KLCODE,
+    -- The warehouse grouping whose rows of the warehouse grids apply to this warehouse.
+    c_raggr_magazzino VARCHAR(50) COLLATE KLCODE,
     CONSTRAINT PK_tab_magazzini PRIMARY KEY (c_magazzino)
 );
 

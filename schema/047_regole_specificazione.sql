@@ -215,3 +215,36 @@ CREATE TABLE tab_tipologia_articolo_personalizzata (
     CONSTRAINT PK_tab_tipologia_articolo_personalizzata PRIMARY KEY (c_tipologia_articolo, c_tabella)
 );
 GO
+
+-- The dimension triples that may replace the dimensions of a secondary sheet: those of the
+-- managed row that the association row of the article and primary sheet in the warehouse
+-- chose, with the article's managed dimensions and axes, the ordering formula of the
+-- managed row and each triple's measure rule in use.
+-- @procedure w9_sp_scheda_sec_dim
+-- @params @c_magazzino varchar(50), @c_articolo varchar(50), @c_scheda varchar(50), @fg_stato_terna int
+-- @columns n_dim1_ges float, n_dim2_ges float, n_dim3_ges float, fg_coord_spaziale_1 int, fg_coord_spaziale_2 int, fg_coord_spaziale_3 int, formula varchar(4000), fg_tipo smallint, fg_ruota_misure smallint, fg_metodo_rotazione smallint, n_dim1 float, n_dim2 float, n_dim3 float, n_regola_misura int, fg_estremi_n_dim1 smallint, n_dim1_min float, n_dim1_max float, fg_estremi_n_dim2 smallint, n_dim2_min float, n_dim2_max float, fg_estremi_n_dim3 smallint, n_dim3_min float, n_dim3_max float
+-- Selection: the association row (c_magazzino_ast, c_articolo, c_scheda) gives the managed
+-- row (n_id_gestionali); its triples of art_gestionali_misure whose fg_stato_terna is at
+-- most :fg_stato_terna (1 standard only, 2 manual too), ordered by their dimensions; each
+-- with its measure rule when the rule is in use (fg_stato 10), else with no rule
+-- (n_regola_misura NULL). The ordering formula is the managed row's c_formula_ordinamento;
+-- without one the triples are ordered by their dimensions (the template
+-- "n_dim1 n_dim2 n_dim3", no turns). No association row, or no triple: no row.
+SELECT B.n_dim1 AS n_dim1_ges, B.n_dim2 AS n_dim2_ges, B.n_dim3 AS n_dim3_ges,
+       B.fg_coord_spaziale_1, B.fg_coord_spaziale_2, B.fg_coord_spaziale_3,
+       CASE WHEN D.c_formula IS NULL THEN 'n_dim1 n_dim2 n_dim3' ELSE D.formula END AS formula,
+       COALESCE(D.fg_tipo, 0) AS fg_tipo, COALESCE(D.fg_ruota_misure, 0) AS fg_ruota_misure,
+       COALESCE(D.fg_metodo_rotazione, 0) AS fg_metodo_rotazione,
+       A.n_dim1, A.n_dim2, A.n_dim3, MR.n_regola_misura,
+       MR.fg_estremi_n_dim1, MR.n_dim1_min, MR.n_dim1_max,
+       MR.fg_estremi_n_dim2, MR.n_dim2_min, MR.n_dim2_max,
+       MR.fg_estremi_n_dim3, MR.n_dim3_min, MR.n_dim3_max
+  FROM articolo_scheda_tecnica C
+ INNER JOIN art_gestionali B ON B.n_id_interno = C.n_id_gestionali
+ INNER JOIN art_gestionali_misure A ON A.n_id_interno = B.n_id_interno AND A.c_articolo = B.c_articolo
+  LEFT JOIN art_misure_regola MR ON MR.n_regola_misura = A.n_regola_misura AND MR.fg_stato = 10
+  LEFT JOIN tab_formula_ordinamento_misure D ON D.c_formula = B.c_formula_ordinamento
+ WHERE C.c_magazzino_ast = :c_magazzino AND C.c_articolo = :c_articolo AND C.c_scheda = :c_scheda
+   AND A.fg_stato_terna <= :fg_stato_terna
+ ORDER BY A.n_dim1, A.n_dim2, A.n_dim3, A.n_progressivo_misura
+GO

@@ -3,6 +3,7 @@
 #include "catalogue/TKLArtListaMisura.h"
 #include "catalogue/TKLFormula.h"
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
+#include "catalogue/TKLMagaz.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/KLAPPENV.h"
 #include "core/KLDatabase.h"
@@ -231,7 +232,27 @@ private:
 // ---------------------------------------------------------------- creation
 
 TKLArticoliBase::TKLArticoliBase(TKLGestoreConnessioni* PGestoreConnessioni)
-    : TObjectW9MTest(PGestoreConnessioni) {}
+    : TObjectW9MTest(PGestoreConnessioni) {
+    // The warehouse's secondary sheet asks the views for an article's grid.
+    TKLMagaz::ImpostaRicercaArticoli(&TKLArticoliBase::CercaGrigliaMagazzino);
+}
+
+bool TKLArticoliBase::CercaGrigliaMagazzino(TKLGestoreConnessioni* PGestoreConnessioni,
+                                            const std::string& Pc_articolo, const std::string& Pc_scheda,
+                                            const std::string& Pc_magazzino,
+                                            TKLGrigliaArticoloMagazzino& PGriglia, std::string& PMessaggio) {
+    TKLArticoliBase vista(PGestoreConnessioni);
+    vista.SetArticolo(Pc_articolo);
+    vista.SetScheda(Pc_scheda);
+    if (!vista.CercaArticoloInMagazzino(Pc_magazzino)) {
+        PMessaggio = vista.GetMessaggio();
+        return false;
+    }
+    PGriglia.c_griglia_magazzino = vista.c_griglia_magazzino();
+    PGriglia.c_raggr_magazzino = vista.c_raggr_magazzino();
+    PGriglia.c_scheda_secondaria = vista.c_scheda_secondaria();
+    return true;
+}
 
 TKLArticoliBase::~TKLArticoliBase() = default;
 

@@ -41,6 +41,7 @@ class TKLdmSchedaTecnica;
 class TKLSchedaTecnicaCategorie;
 class TKLListaSchedaTecnicaCategorie;
 class KLCampiDatiArticoliBase;
+struct TKLGrigliaArticoloMagazzino;
 
 class TKLArticoliBase : public TObjectW9MTest {
 public:
@@ -138,6 +139,14 @@ public:
     // ---- lookups (not available yet: they raise KLExcW9 100047)
     virtual bool CercaArticolo();
     virtual bool CercaArticoloInMagazzino(const std::string& Magazzino);
+    // The lookup the secondary-sheet computation asks for the grid of an article in a
+    // warehouse (TKLMagaz::griglia_mag): a view of Pc_articolo and Pc_scheda looked up with
+    // CercaArticoloInMagazzino (Pc_magazzino); its grid, grouping and secondary sheet, or
+    // false with its message. The first view made installs it in TKLMagaz.
+    static bool CercaGrigliaMagazzino(TKLGestoreConnessioni* PGestoreConnessioni,
+                                      const std::string& Pc_articolo, const std::string& Pc_scheda,
+                                      const std::string& Pc_magazzino, TKLGrigliaArticoloMagazzino& PGriglia,
+                                      std::string& PMessaggio);
 
     // ---- specification rules
     // Opens the managed rule query, and the administrative and the shipping one when asked,

@@ -1,15 +1,43 @@
 #include "catalogue/TKLMagaz.h"
 
+#include "catalogue/TKLArtListaMisura.h"
+#include "catalogue/TKLListaSchedaTecnicaCategorie.h"
+#include "catalogue/TKLdmSchedaTecnica.h"
+#include "core/KLCreaCampi.h"
 #include "core/KLDatabase.h"
 #include "core/KLExcW9.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TQueryW9.h"
+#include "core/TStoredProcW9.h"
+#include "core/tstringlistW9.h"
 #include "platform/data/SqlCatalog.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
 
+#include <atomic>
 #include <map>
 
 namespace {
+
+constexpr const char* Neutro = "*";
+
+std::atomic<TKLCercaGrigliaMagazzino> RicercaArticoli{nullptr};
+
+// A text column that may be NULL (an outer join without its row): empty.
+std::string Testo(const data::Field* PCampo) {
+    return PCampo->IsNull() ? std::string() : PCampo->AsString();
+}
+
+// A text parameter, NULL for a null variant.
+void TestoONull(data::Param* PParametro, const rtl::Variant& PValore) {
+    PParametro->SetAsAnsiString(PValore.IsNull() ? std::string() : PValore.AsString());
+    if (PValore.IsNull()) PParametro->Clear();
+}
+
+// Codes compare as the database compares them: without letter case.
+struct SenzaMaiuscole {
+    bool operator()(const std::string& a, const std::string& b) const { return rtl::CompareText(a, b) < 0; }
+};
 
 // The consumption history: its table for each kind of history, the quantity, the sheet
 // condition (primary sheet, or the secondary sheet of the association row).
@@ -105,10 +133,8 @@ void TKLMagaz::Errore(int Messaggio, std::initializer_list<rtl::Variant> Paramet
                   Messaggio, Parametri, Interna);
 }
 
-void TKLMagaz::NonDisponibile(const char* PCosa) const {
-    Errore(100047, {std::string("TKLMagaz: ") + PCosa +
-                    " NON DISPONIBILE: IL CALCOLO DELLA SCHEDA SECONDARIA "
-                    "DI MAGAZZINO NON E' ANCORA PRESENTE"});
+void TKLMagaz::ImpostaRicercaArticoli(TKLCercaGrigliaMagazzino PCerca) {
+    RicercaArticoli.store(PCerca);
 }
 
 bool TKLMagaz::Cambia(rtl::Variant& PCampo, const rtl::Variant& PValore) {
@@ -160,7 +186,21 @@ void TKLMagaz::Set_scheda_secondaria(const rtl::Variant& Value) {
 }
 
 const rtl::Variant& TKLMagaz::griglia_mag() {
-    if (F_griglia_mag.IsNull()) NonDisponibile("griglia_mag");
+    if (!F_griglia_mag.IsNull()) return F_griglia_mag;
+    if (F_c_articolo.IsNull() || F_scheda_primaria.IsNull())
+        Errore(106322, {F_c_articolo, F_scheda_primaria});
+    const TKLCercaGrigliaMagazzino cerca = RicercaArticoli.load();
+    if (cerca == nullptr)
+        Errore(100047, {"TKLMagaz: GRIGLIA DI MAGAZZINO DELL'ARTICOLO " + F_c_articolo.AsString() +
+                        " NON DISPONIBILE: NESSUNA RICERCA DEGLI ARTICOLI"});
+    TKLGrigliaArticoloMagazzino griglia;
+    std::string messaggio;
+    if (!cerca(FGestoreConnessioni, F_c_articolo.AsString(), F_scheda_primaria.AsString(),
+               F_c_magazzino.IsNull() ? std::string(Neutro) : F_c_magazzino.AsString(), griglia, messaggio))
+        Errore(106319, {messaggio});
+    F_griglia_mag = griglia.c_griglia_magazzino;
+    F_raggr_magazzino = griglia.c_raggr_magazzino;
+    if (!griglia.c_scheda_secondaria.empty()) F_scheda_secondaria = griglia.c_scheda_secondaria;
     return F_griglia_mag;
 }
 
@@ -169,7 +209,15 @@ void TKLMagaz::Set_griglia_mag(const rtl::Variant& Value) {
 }
 
 const rtl::Variant& TKLMagaz::raggr_magazzino() {
-    if (F_raggr_magazzino.IsNull()) NonDisponibile("raggr_magazzino");
+    if (!F_raggr_magazzino.IsNull()) return F_raggr_magazzino;
+    if (F_c_magazzino.IsNull()) Errore(106325, {F_c_magazzino});
+    TQueryW9 q;
+    q.SetConnection(FGestoreConnessioni->ConnessionePrimaria());
+    q.SQL.Add(KL_SQL("SELECT c_raggr_magazzino FROM tab_magazzini WHERE c_magazzino= :mag "));
+    q.ParamByName("mag")->SetAsAnsiString(F_c_magazzino.AsString());
+    q.Open();
+    if (!q.Eof() && !q.FieldByName("c_raggr_magazzino")->IsNull())
+        F_raggr_magazzino = q.FieldByName("c_raggr_magazzino")->AsString();
     return F_raggr_magazzino;
 }
 
@@ -177,8 +225,228 @@ void TKLMagaz::Set_raggr_magazzino(const rtl::Variant& Value) {
     if (Cambia(F_raggr_magazzino, Value)) F_scheda_secondaria = rtl::Variant();
 }
 
+// ---------------------------------------------------------------- the secondary sheet
+
+// What the grid says for one primary family and model.
+struct TKLMagaz::Griglia {
+    int fg_filtra_dim[3] = {0, 0, 0};
+    int fg_filtra_dim_superiori = 0;
+    int fg_utilizzo_fam_mod_sost = 0;
+    // Family and model of the secondary sheet; empty when the grid gives none.
+    std::string famiglia;
+    std::string modello;
+    // Category "-" value -> the value it becomes (TKLValoreSost).
+    std::map<std::string, std::string, SenzaMaiuscole> sostituzioni;
+    const std::string* Sostituto(const std::string& PCategoria, const std::string& PValore) const {
+        const auto it = sostituzioni.find(PCategoria + "-" + PValore);
+        return it == sostituzioni.end() ? nullptr : &it->second;
+    }
+};
+
+void TKLMagaz::CaricaGriglia(const std::string& G, const std::string& PFamiglia, const std::string& PModello,
+                             Griglia& PGriglia) {
+    if (PFamiglia.empty() || PModello.empty() || (F_c_magazzino.IsNull() && F_raggr_magazzino.IsNull()))
+        Errore(106328, {G, PFamiglia, PModello, F_c_magazzino, F_raggr_magazzino});
+    const rtl::Variant raggr = raggr_magazzino();
+    TQueryW9 q;
+    q.SetConnection(FGestoreConnessioni->ConnessionePrimaria());
+    q.SQL.Add(KL_SQL(
+        "SELECT G.c_griglia_magazzino, C.c_raggr_magazzino, G.fg_filtra_dim1, G.fg_filtra_dim2, "
+        "G.fg_filtra_dim3, G.fg_filtra_dim_superiori, G.fg_utilizzo_fam_mod_sost, C.c_categoria, C.c_valore, "
+        "C.c_valore_sostituito, NULL c_famiglia, NULL c_famiglia_sostituito, NULL c_modello, "
+        "NULL c_modello_sostituito "
+        "FROM griglia_magazzino G LEFT JOIN griglia_magazzino_categorie C "
+        "ON C.c_griglia_magazzino = G.c_griglia_magazzino AND C.c_raggr_magazzino = :raggr "
+        "AND C.fg_stato IN (:fg_stato_i, :fg_stato_a) "
+        "WHERE G.c_griglia_magazzino = :griglia "
+        "UNION "
+        "SELECT G.c_griglia_magazzino, A.c_raggr_magazzino, G.fg_filtra_dim1, G.fg_filtra_dim2, "
+        "G.fg_filtra_dim3, G.fg_filtra_dim_superiori, G.fg_utilizzo_fam_mod_sost, NULL, NULL, NULL, "
+        "A.c_famiglia, A.c_famiglia_sostituito, A.c_modello, A.c_modello_sostituito "
+        "FROM griglia_magazzino G LEFT JOIN griglia_mag_famiglie_modelli A "
+        "ON A.c_griglia_magazzino = G.c_griglia_magazzino AND A.c_raggr_magazzino = :raggr "
+        "AND A.c_famiglia IN (:famiglia, :c_neutra) AND A.c_modello IN (:modello, :c_neutra) "
+        "AND A.fg_stato IN (:fg_stato_i, :fg_stato_a) "
+        "WHERE G.c_griglia_magazzino = :griglia "
+        "ORDER BY G.c_griglia_magazzino, C.c_raggr_magazzino, C.c_categoria, c_famiglia"));
+    q.ParamByName("griglia")->SetAsAnsiString(G);
+    TestoONull(q.ParamByName("raggr"), raggr);
+    q.ParamByName("famiglia")->SetAsAnsiString(PFamiglia);
+    q.ParamByName("modello")->SetAsAnsiString(PModello);
+    q.ParamByName("c_neutra")->SetAsAnsiString(Neutro);
+    q.ParamByName("fg_stato_a")->SetAsInteger(10);
+    q.ParamByName("fg_stato_i")->SetAsInteger(FUsaRegoleImmesse ? 0 : 10);
+    q.Open();
+    if (q.Eof()) Errore(108670, {G});
+
+    for (int n = 0; n < 3; ++n)
+        PGriglia.fg_filtra_dim[n] = q.FieldByName("fg_filtra_dim" + std::to_string(n + 1))->AsInteger();
+    PGriglia.fg_filtra_dim_superiori = q.FieldByName("fg_filtra_dim_superiori")->AsInteger();
+    PGriglia.fg_utilizzo_fam_mod_sost = q.FieldByName("fg_utilizzo_fam_mod_sost")->AsInteger();
+    const data::Field* c_famiglia = q.FieldByName("c_famiglia");
+    const data::Field* c_modello = q.FieldByName("c_modello");
+    const data::Field* c_categoria = q.FieldByName("c_categoria");
+    const data::Field* c_valore = q.FieldByName("c_valore");
+    const data::Field* c_valore_sostituito = q.FieldByName("c_valore_sostituito");
+    bool propria = false, neutra = false;
+    std::string famigliaPropria, modelloProprio, famigliaNeutra, modelloNeutro;
+    for (; !q.Eof(); q.Next()) {
+        const std::string famiglia = Testo(c_famiglia), modello = Testo(c_modello);
+        if (!propria && !c_famiglia->IsNull() && rtl::SameText(famiglia, PFamiglia) &&
+            rtl::SameText(modello, PModello)) {
+            propria = true;
+            famigliaPropria = Testo(q.FieldByName("c_famiglia_sostituito"));
+            modelloProprio = Testo(q.FieldByName("c_modello_sostituito"));
+        }
+        if (!neutra && famiglia == Neutro && modello == Neutro) {
+            neutra = true;
+            famigliaNeutra = Testo(q.FieldByName("c_famiglia_sostituito"));
+            modelloNeutro = Testo(q.FieldByName("c_modello_sostituito"));
+        }
+        if (!c_categoria->IsNull()) {
+            const std::string sostituto = rtl::Trim(Testo(c_valore_sostituito));
+            PGriglia.sostituzioni.emplace(Testo(c_categoria) + "-" + Testo(c_valore),
+                                          sostituto.empty() ? Testo(c_valore) : sostituto);
+        }
+    }
+    // With any other use of the substitutions the grid gives no family and model.
+    const int utilizzo = PGriglia.fg_utilizzo_fam_mod_sost;
+    if (utilizzo == 1 || utilizzo == 2) {
+        if (propria) {
+            PGriglia.famiglia = famigliaPropria;
+            PGriglia.modello = modelloProprio;
+        } else if (utilizzo == 2 && neutra) {
+            PGriglia.famiglia = famigliaNeutra;
+            PGriglia.modello = modelloNeutro;
+        } else {
+            PGriglia.famiglia = PFamiglia;
+            PGriglia.modello = PModello;
+        }
+    }
+}
+
+int TKLMagaz::RegoleDimensioni(const TKLdmSchedaTecnica& PScheda, int PFiltroSuperiori, double D[3]) {
+    TStoredProcW9 sp;
+    sp.SetConnection(FGestoreConnessioni->ConnessionePrimaria());
+    // "{:RETURN_VALUE = CALL w9_sp_scheda_sec_dim (:c_magazzino, :c_articolo, :c_scheda, :fg_stato_terna)}"
+    sp.SetStoredProcName("w9_sp_scheda_sec_dim");
+    data::Params& parametri = sp.Params();
+    KLImpostaParametro(parametri.Add("RETURN_VALUE"), data::FieldType::Integer, data::ParamType::Result);
+    for (const char* nome : {"c_magazzino", "c_articolo", "c_scheda"})
+        KLImpostaParametro(parametri.Add(nome), data::FieldType::String, data::ParamType::Input);
+    KLImpostaParametro(parametri.Add("fg_stato_terna"), data::FieldType::Integer, data::ParamType::Input);
+    sp.PrepareSQL();
+    TestoONull(sp.ParamByName("c_magazzino"), F_c_magazzino);
+    sp.ParamByName("c_articolo")->SetAsAnsiString(F_c_articolo.AsString());
+    sp.ParamByName("c_scheda")->SetAsAnsiString(F_scheda_primaria.AsString());
+    sp.ParamByName("fg_stato_terna")->SetAsInteger(Ffg_calcola_secondaria_anche_per_terne_manuali ? 2 : 1);
+    sp.Open();
+    if (sp.IsEmpty()) return 0;
+    sp.First();
+    const auto intero = [&](const char* PNome) { return sp.FieldByName(PNome)->AsInteger(); };
+    const auto numero = [&](const std::string& PNome) { return sp.FieldByName(PNome)->AsFloat(); };
+    TKLArtListaMisura lista(
+        FGestoreConnessioni, numero("n_dim1_ges"), numero("n_dim2_ges"), numero("n_dim3_ges"),
+        static_cast<double>(PScheda.GetDim1()) / 10000.0, static_cast<double>(PScheda.GetDim2()) / 10000.0,
+        static_cast<double>(PScheda.GetDim3()) / 10000.0, intero("fg_coord_spaziale_1"),
+        intero("fg_coord_spaziale_2"), intero("fg_coord_spaziale_3"), Testo(sp.FieldByName("formula")),
+        intero("fg_tipo"), intero("fg_ruota_misure"), intero("fg_metodo_rotazione"));
+    const data::Field* regola = sp.FieldByName("n_regola_misura");
+    for (; !sp.Eof(); sp.Next()) {
+        double limiti[3][2];
+        int estremi[3];
+        for (int n = 0; n < 3; ++n) {
+            const std::string s = std::to_string(n + 1);
+            estremi[n] = sp.FieldByName("fg_estremi_n_dim" + s)->AsInteger();
+            limiti[n][0] = numero("n_dim" + s + "_min");
+            limiti[n][1] = numero("n_dim" + s + "_max");
+        }
+        lista.AddMisura(numero("n_dim1"), numero("n_dim2"), numero("n_dim3"), !regola->IsNull(), estremi[0],
+                        limiti[0][0], limiti[0][1], estremi[1], limiti[1][0], limiti[1][1], estremi[2],
+                        limiti[2][0], limiti[2][1], "", "");
+    }
+    const TKLMisura* terna = lista.GetPrimaTernaValida();
+    if (terna != nullptr && PFiltroSuperiori == 2 &&
+        !(terna->n_dim_1() == lista.n_dim1() && terna->n_dim_2() == lista.n_dim2() &&
+          terna->n_dim_3() == lista.n_dim3()))
+        terna = lista.GetUltimaTernaValida();
+    if (terna == nullptr) return 0;
+    lista.SetMisurePerScheda(*terna, D[0], D[1], D[2]);
+    return terna->fg_metodo_rotazione();
+}
+
 std::string TKLMagaz::CalcolaSecondaria() {
-    NonDisponibile("CalcolaSecondaria");
+    // 1-2. Nothing of an earlier computation is kept.
+    if (F_c_articolo.IsNull() || F_scheda_primaria.IsNull())
+        Errore(106329, {F_c_articolo, F_scheda_primaria});
+    // 3. The grid.
+    const std::string G = griglia_mag().AsString();
+    if (G.empty() || G == Neutro) return F_scheda_primaria.AsString();
+    const std::string articolo = F_c_articolo.AsString();
+    const std::string primaria = F_scheda_primaria.AsString();
+
+    // 4. The primary sheet as the article sees it.
+    TKLdmSchedaTecnica scheda(FGestoreConnessioni);
+    scheda.SetScheda(primaria);
+    scheda.SetArticolo(articolo);
+    if (!scheda.CercaSchedaTecnicaConNonSignificativi(articolo)) Errore(106330, {primaria});
+
+    // 5. The grid for the primary family and model.
+    Griglia griglia;
+    CaricaGriglia(G, scheda.GetFamiglia(), scheda.GetModello(), griglia);
+    if (griglia.famiglia.empty() || griglia.modello.empty())
+        Errore(100047,
+               {"LA GRIGLIA DI MAGAZZINO " + G + " NON DA' FAMIGLIA E MODELLO DELLA SCHEDA SECONDARIA " +
+                "DELL'ARTICOLO " + articolo + " (UTILIZZO SOSTITUZIONI FAMIGLIE/MODELLI " +
+                std::to_string(griglia.fg_utilizzo_fam_mod_sost) + ")"});
+
+    // 6-7. The dimensions.
+    const int64_t primarie[3] = {scheda.GetDim1(), scheda.GetDim2(), scheda.GetDim3()};
+    double D[3];
+    for (int n = 0; n < 3; ++n)
+        D[n] = griglia.fg_filtra_dim[n] == 1 ? 0 : static_cast<double>(primarie[n]) / 10000.0;
+    int rotazione = 0;
+    if (griglia.fg_filtra_dim_superiori == 1 || griglia.fg_filtra_dim_superiori == 2)
+        rotazione = RegoleDimensioni(scheda, griglia.fg_filtra_dim_superiori, D);
+
+    // 8. The category values.
+    tstringlistW9 categorie, gruppi, valori, valoriNS;
+    const TKLListaSchedaTecnicaCategorie& voci = scheda.SchedaTecnicaCategorie();
+    for (int i = 0; i < voci.Count(); ++i) {
+        const TKLSchedaTecnicaCategorie& E = *voci.GetDaIdx(i);
+        const std::string& C = E.Categoria();
+        const std::string& V = E.Valore();
+        const std::string& N = E.ValoreNS;
+        const std::string* sostituto = griglia.Sostituto(C, V);
+        if (sostituto == nullptr && !N.empty() && N != V) sostituto = griglia.Sostituto(C, N);
+        std::string valore;
+        if (sostituto != nullptr) {
+            valore = *sostituto;
+        } else {
+            sostituto = griglia.Sostituto(C, Neutro);
+            if (sostituto == nullptr) sostituto = griglia.Sostituto(Neutro, Neutro);
+            if (sostituto == nullptr) continue;
+            valore = *sostituto == Neutro ? V : *sostituto;
+        }
+        categorie.Add(C);
+        gruppi.Add(E.GruppoCategoria());
+        valori.Add(valore);
+        valoriNS.Add(N);
+    }
+
+    // 9. The secondary sheet, found or created.
+    scheda.Associa = FAssocia;
+    scheda.SetFamiglia(griglia.famiglia);
+    scheda.SetModello(griglia.modello);
+    scheda.SchedaTecnicaCategorie().AddValoriNS(categorie, gruppi, valori, valoriNS);
+    scheda.SetCorrispondenzeDimensioni(dmX, dmY, dmZ);
+    scheda.SetDim1(rtl::Variant(D[0]).AsCurrency());
+    scheda.SetDim2(rtl::Variant(D[1]).AsCurrency());
+    scheda.SetDim3(rtl::Variant(D[2]).AsCurrency());
+    std::string secondaria;
+    scheda.InserisciSchedaTecnica(secondaria, "", tcsAutomatica);
+    Ffg_rotazione_misure = rotazione;
+    return secondaria;
 }
 
 // ---------------------------------------------------------------- consumption statistics

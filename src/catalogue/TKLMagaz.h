@@ -11,10 +11,32 @@
 // Periods are weeks written as year × 100 + week number (week 5 of 2024 is 202405), with
 // weeks numbered by the company's calendar rules (TKLGesDatiAziendali).
 //
-// The secondary sheet itself (CalcolaSecondaria, and griglia_mag and raggr_magazzino when
-// they are null) is not computed here yet: those raise KLExcW9 100047 saying so. A
-// secondary sheet already stored in the article's association row (articolo_scheda_tecnica)
-// is read, so the statistics by secondary sheet work for associated articles.
+// The secondary sheet (CalcolaSecondaria). A warehouse grid maps the primary sheet the
+// customer configured onto the coarser sheet stock is kept by, in five steps:
+//   1. the grid's row (griglia_magazzino) and its rows for the warehouse grouping give the
+//      filters: dimension N (x, y, z) dropped when fg_filtra_dimN is 1; with
+//      fg_filtra_dim_superiori 1 or 2 the dimensions replaced by a triple of the article
+//      (below);
+//   2. family and model: fg_utilizzo_fam_mod_sost 1 takes the substitution of the primary
+//      family and model (griglia_mag_famiglie_modelli), 2 that one or else the "*"/"*" one;
+//      without a substitution they stay the primary ones. Any other value gives none, and
+//      the computation fails naming grid and article (no sheet without family and model is
+//      made);
+//   3. category values (griglia_magazzino_categorie), for each value V of category C of the
+//      primary sheet with non-significant value N: the substitute of C-V, else of C-N (N
+//      not empty and not V), else of C-* or *-* ("*" keeping V); with none the category is
+//      left out. A blank substitute is the grid row's own value;
+//   4. dimension triple (procedure w9_sp_scheda_sec_dim): the triples of the article's
+//      managed row as a TKLArtListaMisura over the primary sheet; the first valid triple,
+//      or with fg_filtra_dim_superiori 2 the last one when the first is not the reference
+//      triple itself; the triple's sheet dimensions and its turn (fg_rotazione_misure);
+//   5. the secondary sheet found, or created, by its content (TKLdmSchedaTecnica).
+// A grid "*" or empty makes the primary sheet its own secondary sheet. A failure at any
+// step leaves the object as it was (fg_rotazione_misure included) and creates no sheet.
+//
+// The grid and grouping of an article in a warehouse come from the article's lookup in the
+// warehouse (the article views: TKLArticoliBase installs it, see ImpostaRicercaArticoli);
+// the grouping, when no lookup set it, from the warehouse's row of tab_magazzini.
 //
 // One object serves one caller at a time.
 #include "catalogue/TKLTrend.h"
@@ -25,6 +47,23 @@
 #include <string>
 
 class TQueryW9;
+class TKLdmSchedaTecnica;
+
+// What an article's lookup with a sheet in a warehouse tells the secondary-sheet
+// computation: the article's warehouse grid, the warehouse grouping and the secondary sheet
+// the association row already holds (empty: none).
+struct TKLGrigliaArticoloMagazzino {
+    std::string c_griglia_magazzino;
+    std::string c_raggr_magazzino;
+    std::string c_scheda_secondaria;
+};
+// Looks article Pc_articolo with sheet Pc_scheda up in warehouse Pc_magazzino (the article
+// views do it with CercaArticoloInMagazzino): true with PGriglia filled, or false with the
+// lookup's message in PMessaggio.
+using TKLCercaGrigliaMagazzino = bool (*)(TKLGestoreConnessioni* PGestoreConnessioni,
+                                          const std::string& Pc_articolo, const std::string& Pc_scheda,
+                                          const std::string& Pc_magazzino,
+                                          TKLGrigliaArticoloMagazzino& PGriglia, std::string& PMessaggio);
 
 // Which weekly history the consumption statistics read.
 enum TTipoStorico {
@@ -63,11 +102,16 @@ public:
     const rtl::Variant& scheda_secondaria();
     // When changed: CMG becomes null.
     void Set_scheda_secondaria(const rtl::Variant& Value);
-    // The article's warehouse grid (not computed here yet: null raises 100047).
+    // The article's warehouse grid. When null: the article's lookup with the primary sheet in
+    // c_magazzino ("*" when null) gives it, and also sets raggr_magazzino and, when the
+    // association holds one, scheda_secondaria (without making anything null). Without
+    // article or primary sheet raises KLExcW9 106322; a lookup that finds nothing raises
+    // 106319 with the lookup's message.
     const rtl::Variant& griglia_mag();
     // When changed: scheda_secondaria becomes null.
     void Set_griglia_mag(const rtl::Variant& Value);
-    // The warehouse grouping (not computed here yet: null raises 100047).
+    // The warehouse grouping. When null: c_raggr_magazzino of the warehouse's row of
+    // tab_magazzini (no row leaves it null). Without c_magazzino raises KLExcW9 106325.
     const rtl::Variant& raggr_magazzino();
     // When changed: scheda_secondaria becomes null.
     void Set_raggr_magazzino(const rtl::Variant& Value);
@@ -84,8 +128,17 @@ public:
     int fg_rotazione_misure() const { return Ffg_rotazione_misure; }
     void Set_fg_rotazione_misure(int Value) { Ffg_rotazione_misure = Value; }
 
-    // The code of the secondary sheet (not computed here yet: raises 100047).
+    // The code of the secondary sheet, found or created (see the top of this file); sets
+    // fg_rotazione_misure. Errors: 106329 without article or primary sheet, 106330 when the
+    // primary sheet does not exist, 108670 when the grid does not exist, 106328 without the
+    // data the grid's rows are chosen by, 100047 when the grid gives no family and model;
+    // the failures of the statements, of w9_sp_scheda_sec_dim, of the triples' ordering
+    // formula and of the sheet's find-or-create reach the caller as they are.
     std::string CalcolaSecondaria();
+
+    // Installs the article lookup griglia_mag uses (process-wide; the article views install
+    // theirs when the first view is made). Without one, a null griglia_mag raises 100047.
+    static void ImpostaRicercaArticoli(TKLCercaGrigliaMagazzino PCerca);
 
     // ---- consumption statistics
     TTipoStorico tabella() const { return F_tabella; }
@@ -128,7 +181,12 @@ private:
     double GiorniCMG(int PDaPeriodo, int PAPeriodo);
     [[noreturn]] void Errore(int Messaggio, std::initializer_list<rtl::Variant> Parametri,
                              const std::exception* Interna = nullptr) const;
-    [[noreturn]] void NonDisponibile(const char* PCosa) const;
+    struct Griglia;
+    // Reads the grid G for the primary family and model (step 1-3 of the top of this file).
+    void CaricaGriglia(const std::string& G, const std::string& PFamiglia, const std::string& PModello,
+                       Griglia& PGriglia);
+    // Replaces D by a triple of the article (step 4); returns the triple's turn.
+    int RegoleDimensioni(const TKLdmSchedaTecnica& PScheda, int PFiltroSuperiori, double D[3]);
     // What depends on article and primary sheet becomes null: grid, secondary sheet, CMG.
     void DimenticaArticolo();
     // Sets PCampo to PValore and reports whether the value changed.

@@ -1,7 +1,12 @@
 // Consumption statistics of a warehouse article: the average daily consumption (CMG) over a
 // small weekly history worked by hand, the two-window trend, the properties that make it
-// be computed again, its errors, and a failure at each of its statements.
+// be computed again, its errors, and a failure at each of its statements. The secondary
+// sheet: family and model, category values and dimensions through a warehouse grid, the
+// dimension triples of the article, the grid and grouping of the article, its errors, and a
+// failure at each of its statements.
 #include "catalogue/TKLMagaz.h"
+#include "SchedeTecnicheProva.h"
+#include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/CacheTestSupport.h"
 #include "core/KLExcW9.h"
 #include "core/MessaggioSollevato.h"
@@ -11,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -230,8 +238,9 @@ TEST_F(MagazTest, TheSecondarySheetIsTheOneStoredWithTheArticleAndFollowsArticle
     magaz->Set_raggr_magazzino("R2");
     EXPECT_EQ(magaz->scheda_secondaria().AsString(), "OTHER");
     magaz->Set_c_articolo("ALTRO");
+    TKLMagaz::ImpostaRicercaArticoli(nullptr);
     EXPECT_EQ(kltest::MessaggioSollevato([&] { magaz->griglia_mag(); }), 100047)
-        << "a new article forgets its grid";
+        << "a new article forgets its grid (and no lookup is installed to read it again)";
 }
 
 TEST_F(MagazTest, PropertiesThatCannotBeComputedRaise) {
@@ -245,14 +254,11 @@ TEST_F(MagazTest, PropertiesThatCannotBeComputedRaise) {
     EXPECT_FALSE(vuoto.UsaRegoleImmesse());
     EXPECT_FALSE(vuoto.fg_calcola_secondaria_anche_per_terne_manuali());
     EXPECT_EQ(vuoto.fg_rotazione_misure(), 0);
-    // The secondary sheet is not computed here yet: every path to it says so.
-    std::string interno;
-    EXPECT_EQ(kltest::MessaggioSollevato([&] { vuoto.CalcolaSecondaria(); }, &interno), 100047);
-    EXPECT_EQ(kltest::MessaggioSollevato([&] { vuoto.griglia_mag(); }), 100047);
-    EXPECT_EQ(kltest::MessaggioSollevato([&] { vuoto.raggr_magazzino(); }), 100047);
-    vuoto.Set_c_magazzino("M9");
-    EXPECT_EQ(kltest::MessaggioSollevato([&] { vuoto.scheda_secondaria(); }), 100047)
-        << "no stored secondary sheet";
+    EXPECT_EQ(kltest::MessaggioSollevato([&] { vuoto.raggr_magazzino(); }), 106325);
+    TKLMagaz senzaArticolo(Manager());
+    senzaArticolo.Set_scheda_primaria("S1");
+    EXPECT_EQ(kltest::MessaggioSollevato([&] { senzaArticolo.CalcolaSecondaria(); }), 106329);
+    EXPECT_EQ(kltest::MessaggioSollevato([&] { senzaArticolo.griglia_mag(); }), 106322);
 }
 
 TEST_F(MagazTest, WhatCannotBeComputedRaises106326AndLeavesCMGNull) {
@@ -338,6 +344,424 @@ TEST(Trend, AQuantityGoesToTheFirstWindowHoldingItsPeriodAndTheTrendNeedsTwoWind
     EXPECT_DOUBLE_EQ(t.Valore().AsFloat(), (3.0 - 4.0) / 14.0);
     EXPECT_EQ(t.PeriodoDiData(rtl::EncodeDate(2024, 3, 10)), 202410) << "Sunday of week 10";
     EXPECT_EQ(t.PrimoGiornoPeriodo(202410), rtl::EncodeDate(2024, 3, 4));
+}
+
+// ---------------------------------------------------------------- the secondary sheet
+
+// The article lookup griglia_mag asks, answering as a test says.
+struct RicercaFinta {
+    static inline bool trovato = true;
+    static inline TKLGrigliaArticoloMagazzino griglia;
+    static inline std::string chiesto;
+    static bool Cerca(TKLGestoreConnessioni*, const std::string& Pc_articolo, const std::string& Pc_scheda,
+                      const std::string& Pc_magazzino, TKLGrigliaArticoloMagazzino& PGriglia,
+                      std::string& PMessaggio) {
+        chiesto = Pc_articolo + "/" + Pc_scheda + "/" + Pc_magazzino;
+        if (!trovato) {
+            PMessaggio = "ARTICOLO " + Pc_articolo + " NON TROVATO";
+            return false;
+        }
+        PGriglia = griglia;
+        return true;
+    }
+};
+
+// Article ART with primary sheet of family F, model M, values COL/BIANCO (non-significant
+// value CHIARI through the article's variant grid) and ANTA/VETRO, x, y, z as given
+// (millimetres), in warehouse M1 of grouping R1; grid G (filters and substitutions as each
+// test sets them); the managed row 7 of ART (managed dimensions 0, axes x, y, z; ordering
+// template ORD, dimension 1 first) is the one its association row in M1 chose.
+struct MondoSecondaria : cachetest::CacheWorld {
+    explicit MondoSecondaria(double x = 550, double y = 380, double z = 18) {
+        schedeprova::RigheCatalogo(db_);
+        schedeprova::ModelliDescrizione(db_, "@c_famiglia@ds_categoria@0@ds_valore@0", "", "");
+        schedeprova::NumeratoreSCT(db_, 0);
+        db_.Exec("INSERT INTO art_generali (c_articolo, c_griglia_varianti) VALUES ('ART', 'GV')");
+        db_.Exec(
+            "INSERT INTO griglie_varianti (c_griglia_varianti, c_famiglia, c_modello, c_categoria, c_valore, "
+            "c_elenco_varianti) VALUES ('GV', 'F', 'M', 'COL', 'CHIARI', 1)");
+        db_.Exec("INSERT INTO varianti_generali (c_elenco_varianti, c_gruppo_categoria, c_valore) VALUES "
+                 "(1, 'COLORI', 'BIANCO')");
+        db_.Exec("INSERT INTO tab_magazzini (c_magazzino, c_stabilimento, c_raggr_magazzino) VALUES "
+                 "('M1', 'S1', 'R1'), ('M2', 'S1', 'R2')");
+        db_.Exec(
+            "INSERT INTO griglia_magazzino (c_griglia_magazzino, fg_utilizzo_fam_mod_sost) VALUES ('G', 1)");
+        auto s = schedeprova::Scheda(Manager(), {{"COL", "COLORI", "BIANCO"}, {"ANTA", "VETRI", "VETRO"}},
+                                     static_cast<int64_t>(x * 10000), static_cast<int64_t>(y * 10000),
+                                     static_cast<int64_t>(z * 10000));
+        primaria = schedeprova::Inserisci(*s);
+        db_.Exec("INSERT INTO art_gestionali (n_id_interno, c_articolo, n_dim1, n_dim2, n_dim3, "
+                 "fg_coord_spaziale_1, "
+                 "fg_coord_spaziale_2, fg_coord_spaziale_3, c_formula_ordinamento) VALUES "
+                 "(7, 'ART', 0, 0, 0, 0, 1, 2, 'ORD')");
+        db_.Exec("INSERT INTO tab_formula_ordinamento_misure (c_formula, formula, fg_tipo) VALUES "
+                 "('ORD', 'n_dim1 n_dim2 n_dim3', 0)");
+        db_.Exec(
+            "INSERT INTO articolo_scheda_tecnica (c_magazzino_ast, c_articolo, c_scheda, n_id_gestionali) "
+            "VALUES ('M1', 'ART', '" +
+            primaria + "', 7)");
+        magaz = std::make_unique<TKLMagaz>(Manager());
+        magaz->Set_Associa(false);
+        magaz->Set_c_magazzino("M1");
+        magaz->Set_c_articolo("ART");
+        magaz->Set_scheda_primaria(primaria);
+        magaz->Set_griglia_mag("G");
+        Statements();
+    }
+    // Rows of the grid's value substitutions for grouping R1: category, value, substitute.
+    void Valori(const std::vector<std::array<const char*, 3>>& PRighe, int PStato = 10) {
+        for (const auto& r : PRighe)
+            db_.Insert("griglia_magazzino_categorie", {{"c_griglia_magazzino", "G"},
+                                                       {"c_raggr_magazzino", "R1"},
+                                                       {"c_categoria", r[0]},
+                                                       {"c_valore", r[1]},
+                                                       {"c_valore_sostituito", r[2]},
+                                                       {"fg_stato", PStato}});
+    }
+    // Rows of the grid's family and model substitutions for grouping R1.
+    void FamiglieModelli(const std::vector<std::array<const char*, 4>>& PRighe) {
+        for (const auto& r : PRighe)
+            db_.Insert("griglia_mag_famiglie_modelli", {{"c_griglia_magazzino", "G"},
+                                                        {"c_raggr_magazzino", "R1"},
+                                                        {"c_famiglia", r[0]},
+                                                        {"c_modello", r[1]},
+                                                        {"c_famiglia_sostituito", r[2]},
+                                                        {"c_modello_sostituito", r[3]}});
+    }
+    // A triple of managed row 7; fg_stato_terna 1 standard, 2 manual; a measure rule when not 0.
+    void Terna(double d1, double d2, double d3, int PStato = 1, int PRegola = 0) {
+        db_.Insert("art_gestionali_misure",
+                   {{"n_id_interno", 7},
+                    {"c_articolo", "ART"},
+                    {"n_progressivo_misura", ++terne},
+                    {"n_dim1", d1},
+                    {"n_dim2", d2},
+                    {"n_dim3", d3},
+                    {"fg_stato_terna", PStato},
+                    {"n_regola_misura", PRegola == 0 ? rtl::Variant() : rtl::Variant(PRegola)}});
+    }
+    // "family/model x y z CATEGORY=VALUE ..." of a stored sheet (values by category).
+    std::string Descrivi(const std::string& PScheda) {
+        TKLdmSchedaTecnica s(Manager());
+        s.SetScheda(PScheda);
+        if (!s.CercaSchedaTecnica()) return "(no sheet " + PScheda + ")";
+        std::map<std::string, std::string> valori;
+        for (int i = 0; i < s.SchedaTecnicaCategorie().Count(); ++i)
+            valori[s.SchedaTecnicaCategorie().GetDaIdx(i)->Categoria()] =
+                s.SchedaTecnicaCategorie().GetDaIdx(i)->Valore();
+        std::string d = s.GetFamiglia() + "/" + s.GetModello() + " " +
+                        rtl::FloatToStr(static_cast<double>(s.GetDim1()) / 10000) + " " +
+                        rtl::FloatToStr(static_cast<double>(s.GetDim2()) / 10000) + " " +
+                        rtl::FloatToStr(static_cast<double>(s.GetDim3()) / 10000);
+        for (const auto& [c, v] : valori)
+            d += " " + c + "=" + v;
+        return d;
+    }
+    std::string Secondaria() { return Descrivi(magaz->CalcolaSecondaria()); }
+
+    std::string primaria;
+    std::unique_ptr<TKLMagaz> magaz;
+    int terne = 0;
+};
+
+class SecondariaTest : public ::testing::Test, public MondoSecondaria {};
+
+TEST_F(SecondariaTest, CategoryValuesBecomeTheirSubstituteOrAreLeftOut) {
+    struct Caso {
+        std::vector<std::array<const char*, 3>> righe;
+        const char* attesa;
+        const char* perche;
+    } casi[] = {
+        {{{"COL", "BIANCO", "NERO"}, {"ANTA", "VETRO", ""}},
+         "F/M 550 380 18 ANTA=VETRO COL=NERO",
+         "a value's own substitute; a blank substitute is the value itself"},
+        {{{"COL", "*", "*"}, {"ANTA", "*", "VETRO"}},
+         "F/M 550 380 18 ANTA=VETRO COL=BIANCO",
+         "any value of the category, \"*\" keeping it"},
+        {{{"ANTA", "VETRO", ""}}, "F/M 550 380 18 ANTA=VETRO", "a category without substitute is left out"},
+        {{{"*", "*", "GRIGIO"}}, "F/M 550 380 18 ANTA=GRIGIO COL=GRIGIO", "any category, any value"},
+        {{{"COL", "CHIARI", "LUCE"}, {"*", "*", "*"}},
+         "F/M 550 380 18 ANTA=VETRO COL=LUCE",
+         "the substitute of the non-significant value"},
+        {{{"COL", "BIANCO", "NERO"}, {"COL", "CHIARI", "LUCE"}, {"COL", "*", "ROSSO"}},
+         "F/M 550 380 18 COL=NERO",
+         "the value before its non-significant value before any value"},
+        {{{"COL", "CHIARI", "LUCE"}, {"COL", "*", "ROSSO"}, {"*", "*", "GRIGIO"}},
+         "F/M 550 380 18 ANTA=GRIGIO COL=LUCE",
+         "the category's own rows before any category's"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.perche);
+        db_.Exec("DELETE FROM griglia_magazzino_categorie");
+        Valori(c.righe);
+        EXPECT_EQ(Secondaria(), c.attesa);
+    }
+}
+
+TEST_F(SecondariaTest, ASecondarySheetOfTheSameContentIsFoundNotCreatedAgain) {
+    Valori({{"*", "*", "*"}});
+    EXPECT_EQ(magaz->CalcolaSecondaria(), primaria) << "every value kept: the primary sheet itself";
+    db_.Exec("DELETE FROM griglia_magazzino_categorie");
+    Valori({{"COL", "BIANCO", "NERO"}});
+    const std::string secondaria = magaz->CalcolaSecondaria();
+    EXPECT_NE(secondaria, primaria);
+    EXPECT_EQ(magaz->CalcolaSecondaria(), secondaria);
+    EXPECT_EQ(db_.Count("schede_tecniche"), 2);
+}
+
+TEST_F(SecondariaTest, OnlyRowsOfTheWarehousesGroupingInUseCountAndEnteredOnesWhenAsked) {
+    Valori({{"COL", "BIANCO", "NERO"}});
+    Valori({{"ANTA", "VETRO", ""}}, 0);
+    db_.Insert("griglia_magazzino_categorie", {{"c_griglia_magazzino", "G"},
+                                               {"c_raggr_magazzino", "R2"},
+                                               {"c_categoria", "*"},
+                                               {"c_valore", "*"},
+                                               {"c_valore_sostituito", "X"}});
+    EXPECT_EQ(Secondaria(), "F/M 550 380 18 COL=NERO");
+    magaz->Set_UsaRegoleImmesse(true);
+    EXPECT_EQ(Secondaria(), "F/M 550 380 18 ANTA=VETRO COL=NERO");
+    magaz->Set_c_magazzino("M2");
+    magaz->Set_raggr_magazzino(rtl::Variant());
+    EXPECT_EQ(Secondaria(), "F/M 550 380 18 ANTA=X COL=X") << "grouping R2 of warehouse M2";
+    EXPECT_EQ(magaz->raggr_magazzino().AsString(), "R2");
+    TKLMagaz senzaMagazzino(Manager());
+    senzaMagazzino.Set_c_articolo("ART");
+    senzaMagazzino.Set_scheda_primaria(primaria);
+    senzaMagazzino.Set_griglia_mag("G");
+    EXPECT_EQ(kltest::MessaggioSollevato([&] { senzaMagazzino.CalcolaSecondaria(); }), 106328)
+        << "neither warehouse nor grouping";
+    senzaMagazzino.Set_raggr_magazzino("R1");
+    senzaMagazzino.Set_Associa(false);
+    EXPECT_EQ(Descrivi(senzaMagazzino.CalcolaSecondaria()), "F/M 550 380 18 COL=NERO")
+        << "a grouping is enough";
+}
+
+TEST_F(SecondariaTest, FamilyAndModelByTheGridsUseOfItsSubstitutions) {
+    Valori({{"*", "*", "*"}});
+    struct Caso {
+        int utilizzo;
+        std::vector<std::array<const char*, 4>> righe;
+        const char* attesa;
+    } casi[] = {
+        {1, {{"F", "M", "F2", "M2"}, {"*", "*", "F3", "M3"}}, "F2/M2"},
+        {1, {{"*", "*", "F3", "M3"}}, "F/M"},
+        {1, {{"F", "*", "F4", "M4"}, {"*", "M", "F5", "M5"}}, "F/M"},
+        {2, {{"*", "*", "F3", "M3"}}, "F3/M3"},
+        {2, {{"F", "M", "F2", "M2"}, {"*", "*", "F3", "M3"}}, "F2/M2"},
+        {2, {}, "F/M"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::to_string(c.utilizzo) + " -> " + c.attesa);
+        db_.Exec("DELETE FROM griglia_mag_famiglie_modelli");
+        db_.Exec("UPDATE griglia_magazzino SET fg_utilizzo_fam_mod_sost = " + std::to_string(c.utilizzo));
+        FamiglieModelli(c.righe);
+        EXPECT_EQ(Secondaria(), std::string(c.attesa) + " 550 380 18 ANTA=VETRO COL=BIANCO");
+    }
+}
+
+TEST_F(SecondariaTest, AGridGivingNoFamilyAndModelIsAnErrorNamingGridAndArticle) {
+    Valori({{"*", "*", "*"}});
+    FamiglieModelli({{"F", "M", "F2", "M2"}});
+    db_.Exec("UPDATE griglia_magazzino SET fg_utilizzo_fam_mod_sost = 0");
+    magaz->Set_fg_rotazione_misure(3);
+    std::string testo;
+    try {
+        magaz->CalcolaSecondaria();
+    } catch (const KLExcW9& e) {
+        EXPECT_EQ(e.Messaggio(), 100047);
+        testo = e.what();
+    }
+    EXPECT_NE(testo.find("GRIGLIA DI MAGAZZINO G "), std::string::npos) << testo;
+    EXPECT_NE(testo.find("ARTICOLO ART"), std::string::npos) << testo;
+    EXPECT_EQ(db_.Count("schede_tecniche"), 1) << "no sheet made";
+    EXPECT_EQ(magaz->fg_rotazione_misure(), 3);
+}
+
+TEST_F(SecondariaTest, FilteredDimensionsAreZero) {
+    Valori({{"*", "*", "*"}});
+    db_.Exec("UPDATE griglia_magazzino SET fg_filtra_dim2 = 1");
+    EXPECT_EQ(Secondaria(), "F/M 550 0 18 ANTA=VETRO COL=BIANCO");
+    db_.Exec("UPDATE griglia_magazzino SET fg_filtra_dim1 = 1, fg_filtra_dim3 = 1");
+    EXPECT_EQ(Secondaria(), "F/M 0 0 0 ANTA=VETRO COL=BIANCO");
+}
+
+TEST_F(SecondariaTest, TheDimensionsBecomeTheArticlesTripleThatHoldsThem) {
+    Valori({{"*", "*", "*"}});
+    Terna(500, 400, 18);
+    Terna(600, 400, 18);
+    Terna(800, 400, 18);
+    Terna(560, 390, 18, 2);
+    Terna(540, 400, 18, 1, 1);
+    db_.Exec("INSERT INTO art_misure_regola (n_regola_misura, fg_stato, fg_estremi_n_dim1, n_dim1_min, "
+             "n_dim1_max, "
+             "fg_estremi_n_dim2, n_dim2_max, fg_estremi_n_dim3, n_dim3_max) VALUES (1, 10, 4, 560, 600, 0, "
+             "1000, 0, "
+             "1000)");
+    struct Caso {
+        int superiori;
+        bool manuali;
+        const char* attesa;
+        const char* perche;
+    } casi[] = {
+        {0, false, "550 380 18", "no dimension rules: the primary sheet's"},
+        {1, false, "600 400 18",
+         "the first standard triple that holds them (500 is too small, 540's rule fails)"},
+        {2, false, "800 400 18", "the first is not the sheet's own triple: the last"},
+        {1, true, "560 390 18", "manual triples too"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.perche);
+        db_.Exec("UPDATE griglia_magazzino SET fg_filtra_dim_superiori = " + std::to_string(c.superiori));
+        magaz->Set_fg_calcola_secondaria_anche_per_terne_manuali(c.manuali);
+        EXPECT_EQ(Secondaria(), std::string("F/M ") + c.attesa + " ANTA=VETRO COL=BIANCO");
+        EXPECT_EQ(magaz->fg_rotazione_misure(), 0);
+    }
+    magaz->Set_fg_calcola_secondaria_anche_per_terne_manuali(false);
+    db_.Exec("UPDATE griglia_magazzino SET fg_filtra_dim_superiori = 1");
+    db_.Exec("UPDATE art_misure_regola SET n_dim1_min = 500");
+    EXPECT_EQ(Secondaria(), "F/M 540 400 18 ANTA=VETRO COL=BIANCO") << "the rule's limits hold 550";
+    db_.Exec("UPDATE art_misure_regola SET fg_stato = 0");
+    EXPECT_EQ(Secondaria(), "F/M 600 400 18 ANTA=VETRO COL=BIANCO") << "a rule not in use is no rule";
+    db_.Exec("UPDATE art_gestionali SET n_dim3 = 18");
+    EXPECT_EQ(Secondaria(), "F/M 600 400 0 ANTA=VETRO COL=BIANCO")
+        << "a dimension equal to the managed one is not the sheet's";
+    db_.Exec("DELETE FROM articolo_scheda_tecnica");
+    EXPECT_EQ(Secondaria(), "F/M 550 380 18 ANTA=VETRO COL=BIANCO") << "no association row: no triple";
+}
+
+TEST(SecondariaTerne, ATurnedTripleGivesTheSecondarySheetTheArticlesOrderAndItsTurn) {
+    MondoSecondaria m(600, 18, 400);
+    m.Valori({{"*", "*", "*"}});
+    m.Terna(600, 400, 18);
+    m.db_.Exec("UPDATE griglia_magazzino SET fg_filtra_dim_superiori = 1");
+    m.db_.Exec("UPDATE tab_formula_ordinamento_misure SET fg_ruota_misure = 1, fg_metodo_rotazione = 3");
+    EXPECT_EQ(m.Secondaria(), "F/M 600 400 18 ANTA=VETRO COL=BIANCO");
+    EXPECT_EQ(m.magaz->fg_rotazione_misure(), 1);
+    m.db_.Exec("UPDATE tab_formula_ordinamento_misure SET fg_ruota_misure = 0");
+    EXPECT_EQ(m.Secondaria(), "F/M 600 18 400 ANTA=VETRO COL=BIANCO") << "not turned: no triple holds it";
+    EXPECT_EQ(m.magaz->fg_rotazione_misure(), 0);
+}
+
+TEST_F(SecondariaTest, AGridStarOrEmptyKeepsThePrimarySheetAndReadsNothing) {
+    for (const char* griglia : {"*", ""}) {
+        magaz->Set_griglia_mag(griglia);
+        Statements();
+        EXPECT_EQ(magaz->CalcolaSecondaria(), primaria);
+        EXPECT_EQ(Statements(), 0u);
+    }
+}
+
+TEST(SecondariaErrori, WhatTheComputationCannotDoRaisesAndChangesNothing) {
+    struct Caso {
+        std::function<void(MondoSecondaria&)> prepara;
+        int messaggio;
+        const char* perche;
+    } casi[] = {
+        {[](MondoSecondaria& m) {
+             m.magaz->Set_scheda_primaria("NESSUNA");
+             m.magaz->Set_griglia_mag("G");
+         },
+         106330, "no primary sheet"},
+        {[](MondoSecondaria& m) { m.magaz->Set_griglia_mag("NESSUNA"); }, 108670, "no grid"},
+        {[](MondoSecondaria& m) { m.db_.Exec("UPDATE tab_formula_ordinamento_misure SET fg_tipo = 3"); },
+         100047, "an ordering kind that is neither template nor formula"},
+        {[](MondoSecondaria& m) {
+             m.db_.Exec("UPDATE tab_formula_ordinamento_misure SET fg_tipo = 1, formula = 'ret = B4 +'");
+         },
+         106434, "an ordering formula that fails"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.perche);
+        MondoSecondaria m;
+        m.Valori({{"*", "*", "*"}});
+        m.Terna(600, 400, 18);
+        m.db_.Exec("UPDATE griglia_magazzino SET fg_filtra_dim_superiori = 1");
+        m.magaz->Set_fg_rotazione_misure(3);
+        c.prepara(m);
+        std::string interno;
+        EXPECT_EQ(kltest::MessaggioSollevato([&] { m.magaz->CalcolaSecondaria(); }, &interno), c.messaggio)
+            << interno;
+        EXPECT_EQ(m.db_.Count("schede_tecniche"), 1);
+        EXPECT_EQ(m.magaz->fg_rotazione_misure(), 3);
+    }
+}
+
+TEST_F(SecondariaTest, TheGridOfAnArticleComesFromItsLookupInTheWarehouse) {
+    struct Installata {
+        Installata() { TKLMagaz::ImpostaRicercaArticoli(&RicercaFinta::Cerca); }
+        ~Installata() { TKLMagaz::ImpostaRicercaArticoli(nullptr); }
+    } installata;
+    RicercaFinta::trovato = true;
+    RicercaFinta::griglia = {"G", "R9", "SEC9"};
+    TKLMagaz m(Manager());
+    m.Set_c_articolo("ART");
+    m.Set_scheda_primaria(primaria);
+    EXPECT_EQ(m.griglia_mag().AsString(), "G");
+    EXPECT_EQ(RicercaFinta::chiesto, "ART/" + primaria + "/*") << "no warehouse: the lookup of \"*\"";
+    EXPECT_EQ(m.raggr_magazzino().AsString(), "R9");
+    EXPECT_EQ(m.scheda_secondaria().AsString(), "SEC9") << "the association's secondary sheet, kept";
+    m.Set_c_articolo("ART2");
+    m.Set_c_magazzino("M1");
+    RicercaFinta::griglia = {"*", "R1", ""};
+    EXPECT_EQ(m.scheda_secondaria().AsString(), primaria)
+        << "no stored secondary sheet: computed, and grid \"*\" keeps the primary one";
+    EXPECT_EQ(RicercaFinta::chiesto, "ART2/" + primaria + "/M1");
+    RicercaFinta::trovato = false;
+    m.Set_c_articolo("ART3");
+    std::string interno;
+    try {
+        m.griglia_mag();
+        ADD_FAILURE() << "no error";
+    } catch (const KLExcW9& e) {
+        EXPECT_EQ(e.Messaggio(), 106319);
+        EXPECT_NE(std::string(e.what()).find("ARTICOLO ART3 NON TROVATO"), std::string::npos) << e.what();
+    }
+    RicercaFinta::trovato = true;
+    RicercaFinta::griglia = {"G", "R1", ""};
+    EXPECT_EQ(m.griglia_mag().AsString(), "G") << "a failed lookup keeps no grid: the next read asks again";
+}
+
+// A grid with every step at work: value substitutions, a family and model substitution and a
+// triple of the article replacing the dimensions.
+struct MondoSecondariaCompleta : MondoSecondaria {
+    MondoSecondariaCompleta() {
+        Valori({{"COL", "BIANCO", "NERO"}, {"ANTA", "*", "*"}});
+        FamiglieModelli({{"F", "M", "F2", "M2"}});
+        Terna(600, 400, 18);
+        db_.Exec("UPDATE griglia_magazzino SET fg_filtra_dim_superiori = 1");
+        magaz->Set_fg_rotazione_misure(3);
+        // The caches of descriptions filled, as in a running session.
+        buffers_.GetCategoriaDsAbbr("COL");
+        buffers_.GetValoreDsAbbr("COLORI", "NERO");
+        buffers_.GetValoreDsAbbr("VETRI", "VETRO");
+        Statements();
+        prima.emplace(db_);
+    }
+    std::optional<fixtures::DatabaseSnapshot> prima;
+};
+
+TEST(SecondariaGuasti, AFailureAtEachStatementCreatesNoSheetKeepsTheTurnAndTheNextCallCreatesIt) {
+    fixtures::FaultSweep<MondoSecondariaCompleta> sweep;
+    // The database is compared here before the next call, which the checks make themselves: a
+    // number drawn for a creation that fails stays used, so the next call's code may differ.
+    sweep.unchanged = false;
+    sweep.retry = false;
+    sweep.afterFailure = [](MondoSecondariaCompleta& m, const fixtures::FaultPoint&) {
+        EXPECT_EQ(m.prima->Differences(fixtures::DatabaseSnapshot(m.db_), {"tab_numeratori_anni"}), "");
+        EXPECT_FALSE(m.Manager()->KLDB_InTransactionAusiliaria());
+        EXPECT_EQ(m.magaz->fg_rotazione_misure(), 3);
+        const std::string secondaria = m.magaz->CalcolaSecondaria();
+        EXPECT_EQ(m.Descrivi(secondaria), "F2/M2 600 400 18 ANTA=VETRO COL=NERO");
+        EXPECT_EQ(m.magaz->fg_rotazione_misure(), 0);
+        EXPECT_EQ(m.magaz->CalcolaSecondaria(), secondaria);
+        EXPECT_EQ(m.db_.Count("schede_tecniche"), 2);
+    };
+    const fixtures::FaultSweepResult r = fixtures::SweepFaults(sweep, [](MondoSecondariaCompleta& m) {
+        return m.magaz->CalcolaSecondaria() + " " + std::to_string(m.magaz->fg_rotazione_misure());
+    });
+    // The primary sheet, the grouping, the grid, the triples; the sheet's search, number, header,
+    // two values and the search again.
+    EXPECT_EQ(r.statements, 10u);
 }
 
 } // namespace
