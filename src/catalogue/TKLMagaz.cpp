@@ -235,11 +235,11 @@ struct TKLMagaz::Griglia {
     // Family and model of the secondary sheet; empty when the grid gives none.
     std::string famiglia;
     std::string modello;
-    // Category "-" value -> the value it becomes (TKLValoreSost).
-    std::map<std::string, std::string, SenzaMaiuscole> sostituzioni;
+    // Category "-" value -> the value it becomes.
+    std::map<std::string, TKLValoreSost, SenzaMaiuscole> sostituzioni;
     const std::string* Sostituto(const std::string& PCategoria, const std::string& PValore) const {
         const auto it = sostituzioni.find(PCategoria + "-" + PValore);
-        return it == sostituzioni.end() ? nullptr : &it->second;
+        return it == sostituzioni.end() ? nullptr : &it->second.F_valore_sost;
     }
 };
 
@@ -306,7 +306,7 @@ void TKLMagaz::CaricaGriglia(const std::string& G, const std::string& PFamiglia,
         if (!c_categoria->IsNull()) {
             const std::string sostituto = rtl::Trim(Testo(c_valore_sostituito));
             PGriglia.sostituzioni.emplace(Testo(c_categoria) + "-" + Testo(c_valore),
-                                          sostituto.empty() ? Testo(c_valore) : sostituto);
+                                          TKLValoreSost(sostituto.empty() ? Testo(c_valore) : sostituto));
         }
     }
     // With any other use of the substitutions the grid gives no family and model.

@@ -45,6 +45,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 class TQueryW9;
 class TKLdmSchedaTecnica;
@@ -71,6 +72,13 @@ enum TTipoStorico {
     tsSpedito,   // shipments: no history table exists; the statistics raise 106326
     tsFatturato, // invoices: no history table exists; the statistics raise 106326
     tsCarSca     // warehouse receipts and issues (mag_car_sca_storico)
+};
+
+// An entry of the secondary sheet's substitution table: the value a category value becomes.
+class TKLValoreSost : public TObjectW9 {
+public:
+    explicit TKLValoreSost(std::string P_valore_sost) : F_valore_sost(std::move(P_valore_sost)) {}
+    std::string F_valore_sost;
 };
 
 class TKLMagaz : public TObjectW9MTest {
