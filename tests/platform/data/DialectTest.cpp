@@ -1,6 +1,9 @@
 #include "platform/data/sqlite/Dialect.h"
+#include "platform/data/DataError.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -55,6 +58,79 @@ TEST(Dialect, UpdateFromForms) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(CollapseSpaces(TranslateStatement(c.tsql)), CollapseSpaces(c.sqlite)) << c.tsql;
+}
+
+// A FROM item with no table (a JOIN or a comma with nothing after it) names no target, even for an
+// empty bracketed target: the text goes to SQLite as written, or without the empty item.
+TEST(Dialect, UpdateFromItemsWithoutATableNameNoTarget) {
+    struct Case {
+        const char* tsql;
+        const char* sqlite;
+    } cases[] = {
+        {"UPDATE [] SET x=1 FROM a AS b JOIN WHERE 1=1", "UPDATE [] SET x=1 FROM a AS b JOIN WHERE 1=1"},
+        {"UPDATE [] SET x=1 FROM a JOIN", "UPDATE [] SET x=1 FROM a JOIN"},
+        {"UPDATE \"\" SET x=1 FROM , a WHERE 1=1", "UPDATE \"\" SET x=1 FROM , a WHERE 1=1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CollapseSpaces(TranslateStatement(c.tsql)), CollapseSpaces(c.sqlite)) << c.tsql;
+}
+
+std::string Nested(int levels, const std::string& open, const std::string& inner, const std::string& close) {
+    std::string out;
+    for (int i = 0; i < levels; ++i)
+        out += open;
+    out += inner;
+    for (int i = 0; i < levels; ++i)
+        out += close;
+    return out;
+}
+
+// Every rewriting reads each token a bounded number of times: nested CAST and CONVERT forms, and
+// parentheses with no match, are rewritten in one pass whatever their depth up to the limit (these
+// took time exponential or quadratic in the depth).
+TEST(Dialect, NestedFormsAreRewrittenInOnePass) {
+    struct Case {
+        std::string tsql;
+        std::string sqlite;
+    } cases[] = {
+        {"SELECT " + Nested(400, "CAST(", "x", " AS INT)"),
+         "SELECT " + Nested(400, "CAST(", "x", " AS INT)")},
+        {"SELECT " + Nested(400, "CAST( ", "x", " AS varchar(10))"),
+         "SELECT " + Nested(400, "CAST(", "x", " AS TEXT)")},
+        {"SELECT " + Nested(400, "CAST(", "x", " AS datetime)"),
+         "SELECT " + Nested(400, "kl_datetime(", "x", ")")},
+        {"SELECT " + Nested(300, "CAST(CONVERT(int, ", "x", ") AS char(1))"),
+         "SELECT " + Nested(300, "CAST(kl_convert('int', ", "x", ") AS TEXT)")},
+        {"SELECT " + Nested(400, "CONVERT(varchar(5), ", "x", ", 103)"),
+         "SELECT " + Nested(400, "kl_convert('varchar(5)', ", "x", ", 103)")},
+        {"SELECT " + std::string(999, '(') + Nested(20000, "a, ", "1", ""),
+         "SELECT " + std::string(999, '(') + Nested(20000, "a, ", "1", "")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CollapseSpaces(TranslateStatement(c.tsql)), CollapseSpaces(c.sqlite))
+            << c.tsql.substr(0, 60);
+}
+
+// Parentheses nested deeper than the limit are refused with SQL Server's error instead of running
+// the rewriting (or SQLite's parser) out of stack.
+TEST(Dialect, NestingBeyondTheLimitIsRefused) {
+    const std::string texts[] = {
+        "SELECT " + Nested(5000, "CAST(", "x", " AS varchar(3))"),
+        "SELECT " + std::string(40000, '('),
+        "DECLARE @a int\nSET @a = " + Nested(2000, "(", "1", ")") + "\nSELECT @a",
+    };
+    for (const auto& text : texts) {
+        try {
+            if (data::sqlite::IsBatch(text))
+                data::sqlite::SplitBatch(text);
+            else
+                TranslateStatement(text);
+            ADD_FAILURE() << "accepted: " << text.substr(0, 60);
+        } catch (const data::EDatabaseError& e) {
+            EXPECT_EQ(e.NativeCode(), 191) << e.what();
+            EXPECT_NE(std::string(e.what()).find("nested too deeply"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(Dialect, SplitsBatches) {

@@ -74,14 +74,44 @@ size_t NextSolid(const std::vector<Token>& t, size_t i) {
     return i;
 }
 
-// Index of the ")" that closes the "(" at open.
-size_t MatchParen(const std::vector<Token>& t, size_t open) {
-    int depth = 0;
-    for (size_t i = open; i < t.size(); ++i) {
-        if (IsSym(t[i], "(")) ++depth;
-        if (IsSym(t[i], ")") && --depth == 0) return i;
+// Parentheses deeper than this are refused before any rewriting, as SQL Server refuses them.
+constexpr size_t kMaxNesting = 1000;
+
+// For each "(" the index of the ")" that closes it (tokens.size() when none), found in one pass,
+// so that every rewriting below reads each token a bounded number of times.
+std::vector<size_t> MatchParens(const std::vector<Token>& t) {
+    std::vector<size_t> match(t.size(), t.size());
+    std::vector<size_t> open;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (IsSym(t[i], "(")) {
+            if (open.size() >= kMaxNesting)
+                throw EDatabaseError(
+                    "Some part of your SQL statement is nested too deeply. Rewrite the query "
+                    "or break it up into smaller queries.",
+                    191);
+            open.push_back(i);
+        } else if (IsSym(t[i], ")") && !open.empty()) {
+            match[open.back()] = i;
+            open.pop_back();
+        }
     }
-    return t.size();
+    return match;
+}
+
+// The first token in [from, to) outside the parentheses of the range that satisfies found,
+// stepping over each parenthesised group whole (to when none).
+template <class Found>
+size_t FindAtTopLevel(const std::vector<Token>& t, const std::vector<size_t>& match, size_t from, size_t to,
+                      Found found) {
+    for (size_t k = from; k < to; ++k) {
+        if (IsSym(t[k], "(")) {
+            k = match[k];
+            if (k >= to) return to;
+            continue;
+        }
+        if (found(t[k])) return k;
+    }
+    return to;
 }
 
 const char* const kTableHints[] = {"NOLOCK",       "ROWLOCK",         "UPDLOCK",       "HOLDLOCK",
@@ -89,7 +119,7 @@ const char* const kTableHints[] = {"NOLOCK",       "ROWLOCK",         "UPDLOCK",
                                    "SERIALIZABLE", "XLOCK",           "PAGLOCK",       "TABLOCK",
                                    "TABLOCKX",     "NOWAIT",          "INDEX",         "FASTFIRSTROW"};
 
-bool IsHintList(const std::vector<Token>& t, size_t open, size_t close) {
+bool IsHintList(const std::vector<Token>& t, const std::vector<size_t>& match, size_t open, size_t close) {
     bool any = false;
     for (size_t i = open + 1; i < close; ++i) {
         if (t[i].kind == Token::Kind::Space || IsSym(t[i], ",")) continue;
@@ -101,17 +131,42 @@ bool IsHintList(const std::vector<Token>& t, size_t open, size_t close) {
         any = true;
         if (rtl::SameText(t[i].text, "INDEX")) {
             size_t p = NextSolid(t, i + 1);
-            if (p < close && IsSym(t[p], "(")) i = MatchParen(t, p);
+            if (p < close && IsSym(t[p], "(")) i = match[p];
         }
     }
     return any;
 }
 
-// Token-level rewrites that do not depend on the statement's shape.
+bool IsCharacterType(const std::string& typeName) {
+    return typeName == "VARCHAR" || typeName == "NVARCHAR" || typeName == "CHAR" || typeName == "NCHAR";
+}
+bool IsDateType(const std::string& typeName) {
+    return typeName == "DATETIME" || typeName == "SMALLDATETIME" || typeName == "DATE" ||
+           typeName == "DATETIME2";
+}
+
+// Token-level rewrites that do not depend on the statement's shape. One pass over the tokens: a
+// rewritten CAST writes its new head, its expression is rewritten in the same pass, and its new
+// tail is written when the pass reaches the CAST's "AS".
 std::vector<Token> RewriteTokens(const std::vector<Token>& in) {
+    const std::vector<size_t> match = MatchParens(in);
+    struct OpenCast {
+        size_t as;    // the CAST's AS
+        size_t close; // its ")"
+        const char* tail;
+    };
+    std::vector<OpenCast> casts; // innermost last
     std::vector<Token> out;
     out.reserve(in.size());
     for (size_t i = 0; i < in.size(); ++i) {
+        if (!casts.empty() && i >= casts.back().as) {
+            while (!out.empty() && out.back().kind == Token::Kind::Space)
+                out.pop_back();
+            out.push_back({Token::Kind::Word, casts.back().tail});
+            i = casts.back().close;
+            casts.pop_back();
+            continue;
+        }
         const Token& t = in[i];
         // N'text' literals.
         if (t.kind == Token::Kind::Word && (t.text == "N" || t.text == "n") && i + 1 < in.size() &&
@@ -127,16 +182,16 @@ std::vector<Token> RewriteTokens(const std::vector<Token>& in) {
         if (IsWord(t, "WITH")) {
             size_t p = NextSolid(in, i + 1);
             if (p < in.size() && IsSym(in[p], "(")) {
-                size_t close = MatchParen(in, p);
-                if (close < in.size() && IsHintList(in, p, close)) {
+                size_t close = match[p];
+                if (close < in.size() && IsHintList(in, match, p, close)) {
                     i = close;
                     continue;
                 }
             }
         }
         if (IsSym(t, "(")) {
-            size_t close = MatchParen(in, i);
-            if (close < in.size() && IsHintList(in, i, close) && !out.empty()) {
+            size_t close = match[i];
+            if (close < in.size() && IsHintList(in, match, i, close) && !out.empty()) {
                 // Only after a table name or alias (not a function call like INDEX(...)).
                 size_t k = out.size();
                 while (k > 0 && out[k - 1].kind == Token::Kind::Space)
@@ -179,14 +234,9 @@ std::vector<Token> RewriteTokens(const std::vector<Token>& in) {
             }
             if (call && rtl::SameText(t.text, "CONVERT")) {
                 // CONVERT(type, expr[, style]) -> kl_convert('type', expr[, style])
-                size_t close = MatchParen(in, p);
-                size_t comma = p + 1;
-                int depth = 0;
-                for (; comma < close; ++comma) {
-                    if (IsSym(in[comma], "(")) ++depth;
-                    if (IsSym(in[comma], ")")) --depth;
-                    if (depth == 0 && IsSym(in[comma], ",")) break;
-                }
+                size_t close = match[p];
+                size_t comma =
+                    FindAtTopLevel(in, match, p + 1, close, [](const Token& k) { return IsSym(k, ","); });
                 if (comma < close) {
                     std::string type = rtl::Trim(Join(in, p + 1, comma));
                     out.push_back({Token::Kind::Word, "kl_convert"});
@@ -209,38 +259,23 @@ std::vector<Token> RewriteTokens(const std::vector<Token>& in) {
             }
             if (call && rtl::SameText(t.text, "CAST")) {
                 // CAST(expr AS datetime) -> kl_datetime(expr); CAST(expr AS varchar(n)) -> CAST(expr AS TEXT)
-                size_t close = MatchParen(in, p);
+                const size_t close = match[p];
+                // The last AS outside the expression's parentheses.
                 size_t as = close;
-                int depth = 0;
-                for (size_t k = p + 1; k < close; ++k) {
-                    if (IsSym(in[k], "(")) ++depth;
-                    if (IsSym(in[k], ")")) --depth;
-                    if (depth == 0 && IsWord(in[k], "AS")) as = k;
+                for (size_t k = p + 1; k < close;) {
+                    k = FindAtTopLevel(in, match, k, close, [](const Token& w) { return IsWord(w, "AS"); });
+                    if (k < close) as = k++;
                 }
                 if (as < close) {
                     size_t type = NextSolid(in, as + 1);
                     std::string typeName = type < close ? rtl::UpperCase(in[type].text) : "";
-                    std::vector<Token> expr(in.begin() + static_cast<long>(p) + 1,
-                                            in.begin() + static_cast<long>(as));
-                    while (!expr.empty() && expr.front().kind == Token::Kind::Space)
-                        expr.erase(expr.begin());
-                    while (!expr.empty() && expr.back().kind == Token::Kind::Space)
-                        expr.pop_back();
-                    expr = RewriteTokens(expr);
-                    if (typeName == "DATETIME" || typeName == "SMALLDATETIME" || typeName == "DATE" ||
-                        typeName == "DATETIME2") {
-                        out.push_back({Token::Kind::Word, "kl_datetime("});
-                        out.insert(out.end(), expr.begin(), expr.end());
-                        out.push_back({Token::Kind::Symbol, ")"});
-                        i = close;
-                        continue;
-                    }
-                    if (typeName == "VARCHAR" || typeName == "NVARCHAR" || typeName == "CHAR" ||
-                        typeName == "NCHAR") {
-                        out.push_back({Token::Kind::Word, "CAST("});
-                        out.insert(out.end(), expr.begin(), expr.end());
-                        out.push_back({Token::Kind::Word, " AS TEXT)"});
-                        i = close;
+                    const char* head = IsDateType(typeName)        ? "kl_datetime("
+                                       : IsCharacterType(typeName) ? "CAST("
+                                                                   : nullptr;
+                    if (head) {
+                        out.push_back({Token::Kind::Word, head});
+                        casts.push_back({as, close, IsDateType(typeName) ? ")" : " AS TEXT)"});
+                        i = NextSolid(in, p + 1) - 1; // the expression is rewritten next
                         continue;
                     }
                 }
@@ -253,6 +288,7 @@ std::vector<Token> RewriteTokens(const std::vector<Token>& in) {
 
 // SELECT [DISTINCT] TOP n ... -> SELECT [DISTINCT] ... LIMIT n, in each SELECT scope.
 std::vector<Token> RewriteTop(const std::vector<Token>& in) {
+    const std::vector<size_t> match = MatchParens(in);
     std::vector<Token> out;
     struct Pending {
         int depth;
@@ -288,7 +324,7 @@ std::vector<Token> RewriteTop(const std::vector<Token>& in) {
                 std::string limit;
                 size_t end = n;
                 if (n < in.size() && IsSym(in[n], "(")) {
-                    end = MatchParen(in, n);
+                    end = match[n];
                     limit = Join(in, n, end + 1);
                 } else if (n < in.size()) {
                     limit = in[n].text;
@@ -305,7 +341,7 @@ std::vector<Token> RewriteTop(const std::vector<Token>& in) {
 }
 
 struct FromItem {
-    size_t begin, end; // token range of the item (table [AS] alias)
+    size_t begin = 0, end = 0; // token range of the item (table [AS] alias)
     std::string table, alias;
 };
 
@@ -313,6 +349,7 @@ struct FromItem {
 size_t ParseTableItem(const std::vector<Token>& t, size_t i, size_t limit, FromItem& item) {
     i = NextSolid(t, i);
     item.begin = i;
+    item.end = i;
     if (i >= limit || (t[i].kind != Token::Kind::Word && t[i].kind != Token::Kind::QIdent)) return i;
     item.table = t[i].text;
     size_t j = i + 1;
@@ -342,6 +379,13 @@ bool SameName(const std::string& a, const std::string& b) {
         return s;
     };
     return rtl::SameText(strip(a), strip(b));
+}
+
+// Whether an item of the FROM list is the UPDATE's target: its alias, or its table when it has none.
+// An item without a table (a JOIN with nothing after it) names nothing.
+bool NamesTarget(const FromItem& item, const std::string& target) {
+    if (item.table.empty()) return false;
+    return item.alias.empty() ? SameName(item.table, target) : SameName(item.alias, target);
 }
 
 // UPDATE x SET ... FROM ... where x is a table or alias of the FROM list.
@@ -432,8 +476,7 @@ std::vector<Token> RewriteUpdateFrom(const std::vector<Token>& in) {
         for (size_t k = 0; k < items.size(); ++k) {
             FromItem it;
             ParseTableItem(in, items[k].first, items[k].second, it);
-            if (found < 0 &&
-                (SameName(it.alias, target) || (it.alias.empty() && SameName(it.table, target)))) {
+            if (found < 0 && NamesTarget(it, target)) {
                 found = static_cast<int>(k);
                 targetItem = it;
             }
@@ -475,7 +518,7 @@ std::vector<Token> RewriteUpdateFrom(const std::vector<Token>& in) {
             if (d != 0 || !(i == from || IsWord(in[i], "JOIN"))) continue;
             FromItem it;
             ParseTableItem(in, i + 1, fromEnd, it);
-            if (SameName(it.alias, target) || (it.alias.empty() && SameName(it.table, target))) {
+            if (NamesTarget(it, target)) {
                 targetItem = it;
                 found = true;
             }
