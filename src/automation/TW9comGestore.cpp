@@ -7,18 +7,51 @@
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TQueryW9.h"
 #include "core/TdmBuffers.h"
+#include "platform/data/DataError.h"
 
 TW9comGestore::TW9comGestore(TKLGestoreConnessioni* PGestoreConnessioni)
     : TObjectW9MTest(PGestoreConnessioni) {}
 
 TW9comGestore::~TW9comGestore() = default;
 
+namespace {
+
+// A transaction that the caller's text opened and left open is rolled back at once: left open, it
+// would hold the database's write lock and take every later write of the session with it when it
+// ends. raise says whether the text otherwise succeeded (its own failure is the one to report).
+void RollBackTransactionLeftOpen(data::Connection* connection, bool openBefore, bool raise) {
+    if (!connection || openBefore || !connection->InTransaction()) return;
+    connection->Rollback();
+    if (raise)
+        throw data::EDatabaseError(
+            "Transaction count after EXECUTE indicates a mismatching number of BEGIN and "
+            "COMMIT statements. Previous count = 0, current count = 1. The transaction "
+            "opened by the text was rolled back.",
+            266);
+}
+
+} // namespace
+
 std::string TW9comGestore::GetSQLResult(const std::string& PSQLtext) {
     try {
+        data::Connection* connection = FGestoreConnessioni->ConnessionePrimaria();
+        const bool openBefore = connection && connection->InTransaction();
         TQueryW9 query;
-        query.SetConnection(FGestoreConnessioni->ConnessionePrimaria());
+        query.SetConnection(connection);
+        // A text that writes or defines succeeds with an empty packet, instead of failing after it ran.
+        query.EmptyWhenNoResultSet = true;
         query.SQL.Add(PSQLtext);
-        query.Open();
+        // The pass-through gives no parameters: a marker in its text would run as NULL and answer a
+        // question that was not asked.
+        if (query.ParamCount() > 0)
+            throw data::EDatasetError("No value for parameter '" + query.Params()[0]->Name() + "'");
+        try {
+            query.Open();
+        } catch (...) {
+            RollBackTransactionLeftOpen(connection, openBefore, false);
+            throw;
+        }
+        RollBackTransactionLeftOpen(connection, openBefore, true);
         return GetXMLDaQuery(query);
     } catch (const rtl::Exception& e) {
         KLExcW9::SegnalaErrore(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),

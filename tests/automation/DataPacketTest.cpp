@@ -214,4 +214,49 @@ TEST_F(DataPacket, TextThatIsNotUtf8AndNamesOutsideXmlKeepThePacketWellFormed) {
     EXPECT_EQ(p.rows[0].at("a_x00D7_b"), "1");
 }
 
+// Binary values of expressions come out as binary fields, as declared binary columns do.
+TEST_F(DataPacket, BinaryValuesOfExpressionsAreBinaryFields) {
+    const Parsed p = Parse(Packet("SELECT x'00FF10414243' AS b_dati, zeroblob(3) AS b_zeri, "
+                                  "CASE WHEN 1 = 0 THEN x'01' END AS b_nullo"));
+    ASSERT_TRUE(p.wellFormed);
+    ASSERT_EQ(p.fields.size(), 3u);
+    EXPECT_EQ(p.fields[0].at("fieldtype"), "bin.hex");
+    EXPECT_EQ(p.fields[0].at("SUBTYPE"), "Binary");
+    EXPECT_EQ(p.fields[1].at("SUBTYPE"), "Binary");
+    ASSERT_EQ(p.rows.size(), 1u);
+    EXPECT_EQ(p.rows[0].at("b_dati"), "00FF10414243");
+    EXPECT_EQ(p.rows[0].at("b_zeri"), "000000");
+    EXPECT_EQ(p.rows[0].count("b_nullo"), 0u);
+}
+
+// Every character XML 1.0 cannot carry is left out (or read as U+FFFD), so that an XML parser
+// always reads the packet: the non-characters U+FFFE and U+FFFF, surrogates written alone
+// (or in pairs, as CESU-8 writes them), the NUL and the other control characters.
+TEST_F(DataPacket, CharactersXmlCannotCarryNeverReachThePacket) {
+    struct Case {
+        const char* expression;
+        const char* value;
+    } cases[] = {
+        {"char(65534)", ""},
+        {"char(65535)", ""},
+        {"'a' || char(55296) || 'b'", "a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"
+                                      "b"},
+        {"char(57343)", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+        {"CAST(x'eda0bdedb880' AS TEXT)",
+         "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+        {"'x' || char(0) || 'y'", "xy"},
+        {"char(27, 65, 127)", "A\x7f"},
+        {"char(65533, 1114111)", "\xef\xbf\xbd\xf4\x8f\xbf\xbf"},
+    };
+    for (const auto& c : cases) {
+        const std::string sql = std::string("SELECT ") + c.expression + " AS ds_testo, 1 AS n_uno";
+        const std::string packet = Packet(sql);
+        const Parsed p = Parse(packet);
+        ASSERT_TRUE(p.wellFormed) << c.expression << ": " << packet;
+        ASSERT_EQ(p.rows.size(), 1u) << c.expression;
+        EXPECT_EQ(p.rows[0].count("ds_testo") ? p.rows[0].at("ds_testo") : "", c.value) << c.expression;
+        EXPECT_EQ(p.fields.size(), 2u) << c.expression;
+    }
+}
+
 } // namespace

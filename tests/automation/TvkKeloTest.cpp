@@ -176,6 +176,92 @@ TEST_F(RootObject, FailingQueryReturnsTheDatabaseMessageAndIsRecorded) {
     EXPECT_EQ(kelo_->GestoreConnessioni().KLGesAPPENV()->StackCount(), 0);
 }
 
+// Every statement of a pass-through text runs, whatever quotes or comments hold an apostrophe, or
+// none does: the statements are found by the one SQL lexer, and a failing one undoes the others.
+TEST_F(RootObject, PassThroughRunsEveryStatementOfItsTextOrNone) {
+    ASSERT_EQ(Connect(), S_OK);
+    db_.Exec("CREATE TABLE prova (n INT)");
+    struct Case {
+        const char* sql;
+        HRESULT result;
+        int64_t rowsLeft; // of the two rows the table holds first
+    } cases[] = {
+        {"SELECT n AS \"it's\" FROM prova; DELETE FROM prova", S_OK, 0},
+        {"SELECT n AS [it's] FROM prova; DELETE FROM prova", S_OK, 0},
+        {"SELECT n AS `it's` FROM prova; DELETE FROM prova", S_OK, 0},
+        {"SELECT n /* it's */ FROM prova; DELETE FROM prova", S_OK, 0},
+        {"SELECT n FROM prova -- it's\n; DELETE FROM prova", S_OK, 0},
+        {"DELETE FROM prova; SELECT n FROM tabella_inesistente", E_UNEXPECTED, 2},
+        {"DELETE FROM prova; INSERT INTO prova VALUES ('it''s', 1)", E_UNEXPECTED, 2},
+    };
+    for (const auto& c : cases) {
+        db_.Exec("DELETE FROM prova");
+        db_.Exec("INSERT INTO prova VALUES (1), (2)");
+        HRESULT hr = E_FAIL;
+        Sql(c.sql, &hr);
+        EXPECT_EQ(hr, c.result) << c.sql << ": " << TakeError().description;
+        EXPECT_EQ(db_.Count("prova"), c.rowsLeft) << c.sql;
+    }
+}
+
+// A text that writes or defines reports its success once, with an empty packet (a caller that
+// retried a reported failure would write twice); a transaction the text leaves open is rolled
+// back at once with a clear error, so later writes of the session are not lost with it.
+TEST_F(RootObject, PassThroughWritesReportSuccessAndTransactionsLeftOpenAreRolledBack) {
+    ASSERT_EQ(Connect(), S_OK);
+    struct Case {
+        const char* sql;
+        int64_t rows; // of prova afterwards
+    } writes[] = {
+        {"CREATE TABLE prova (n INT)", 0},
+        {"INSERT INTO prova VALUES (1)", 1},
+        {"INSERT INTO prova SELECT n + 1 FROM prova", 2},
+        {"UPDATE prova SET n = n * 10", 2},
+        {"DELETE FROM prova WHERE n = 10", 1},
+    };
+    for (const auto& c : writes) {
+        HRESULT hr = E_FAIL;
+        const std::string packet = Sql(c.sql, &hr);
+        EXPECT_EQ(hr, S_OK) << c.sql << ": " << TakeError().description;
+        EXPECT_NE(packet.find("<FIELDS></FIELDS><PARAMS/></METADATA><ROWDATA></ROWDATA>"), std::string::npos)
+            << packet;
+        EXPECT_EQ(db_.Count("prova"), c.rows) << c.sql;
+    }
+    for (const char* sql :
+         {"BEGIN", "BEGIN TRANSACTION", "SAVEPOINT s", "BEGIN; INSERT INTO prova VALUES (7)"}) {
+        HRESULT hr = S_OK;
+        Sql(sql, &hr);
+        EXPECT_EQ(hr, E_UNEXPECTED) << sql;
+        EXPECT_FALSE(kelo_->GestoreConnessioni().ConnessionePrimaria()->InTransaction()) << sql;
+        // The next write is kept at once, and stays after the session ends.
+        EXPECT_EQ(Sql("INSERT INTO prova VALUES (3)", &hr), Sql("DELETE FROM prova WHERE n = 99"));
+        EXPECT_EQ(hr, S_OK) << TakeError().description;
+        EXPECT_EQ(db_.Count("prova", "n = 3"), 1) << sql;
+        EXPECT_EQ(db_.Count("prova", "n = 7"), 0) << sql;
+        Sql("DELETE FROM prova WHERE n = 3");
+    }
+    Sql("BEGIN", nullptr);
+    EXPECT_NE(
+        TakeError().description.find("Transaction count after EXECUTE indicates a mismatching number of "
+                                     "BEGIN and COMMIT statements"),
+        std::string::npos);
+}
+
+// The pass-through gives no parameters: a text with a marker is refused before it runs.
+TEST_F(RootObject, PassThroughRefusesAMarkerItHasNoValueFor) {
+    ASSERT_EQ(Connect(), S_OK);
+    for (const char* sql : {"SELECT :x AS a", "DELETE FROM tab_utenti WHERE c_utente = :utente"}) {
+        HRESULT hr = S_OK;
+        EXPECT_EQ(Sql(sql, &hr), "");
+        EXPECT_EQ(hr, E_UNEXPECTED) << sql;
+        EXPECT_EQ(TakeError().description.rfind("No value for parameter '", 0), 0u) << sql;
+    }
+    EXPECT_EQ(db_.Count("tab_utenti"), 2);
+    HRESULT hr = E_FAIL;
+    EXPECT_NE(Sql("SELECT ':x' AS a, 1 AS \":y\"", &hr).find(R"(<ROW a=":x")"), std::string::npos);
+    EXPECT_EQ(hr, S_OK);
+}
+
 TEST_F(RootObject, ClosedDatabaseGivesAnErrorNotACrash) {
     ASSERT_EQ(Connect(), S_OK);
     kelo_->GestoreConnessioni().ConnessionePrimaria()->Close();

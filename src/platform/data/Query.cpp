@@ -35,7 +35,7 @@ ExecResult Query::Run(bool wantRows) {
 
 void Query::InternalOpen(ResultSet& result) {
     ExecResult r = Run(true);
-    if (!r.hasRows) throw EDatasetError("Query returned no result set");
+    if (!r.hasRows && !EmptyWhenNoResultSet) throw EDatasetError("Query returned no result set");
     result = std::move(r.rows);
 }
 

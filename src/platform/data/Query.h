@@ -35,6 +35,10 @@ public:
     // Rows changed by the last ExecSQL (-1 when unknown).
     int64_t RowsAffected() const { return rowsAffected_; }
 
+    // Whether Open of a text that returns no result set (a write, a definition) gives an empty dataset
+    // without fields instead of failing after the text ran.
+    bool EmptyWhenNoResultSet = false;
+
     // Command time-out in seconds (0: none).
     int CommandTimeout = 0;
 

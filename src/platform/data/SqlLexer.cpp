@@ -26,7 +26,7 @@ bool IsMarkerChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || IsNonAscii(c);
 }
 
-// End of the quoted run opened at i by quote ('\'', '"' or '['), past its closing character.
+// End of the quoted run opened at i by quote ('\'', '"', '`' or '['), past its closing character.
 size_t QuotedEnd(std::string_view s, size_t i, char quote) {
     const char close = quote == '[' ? ']' : quote;
     for (size_t j = i + 1; j < s.size(); ++j) {
@@ -88,7 +88,7 @@ std::vector<Token> Tokenize(std::string_view s) {
             end = s.find("*/", i + 2);
             end = end == std::string_view::npos ? s.size() : end + 2;
             kind = TokenKind::Comment;
-        } else if (c == '\'' || c == '"' || c == '[') {
+        } else if (c == '\'' || c == '"' || c == '`' || c == '[') {
             end = QuotedEnd(s, i, c);
             kind = c == '\'' ? TokenKind::String : TokenKind::QuotedName;
         } else if (IsDigit(c) || (c == '.' && IsDigit(next))) {

@@ -4,6 +4,7 @@
 // of a text into statements. It knows the quoting of T-SQL and SQLite:
 //   'text'          a string ('' inside stands for one ')
 //   "name"          a quoted name ("" inside stands for one ")
+//   `name`          a name quoted as SQLite also reads it (`` inside stands for one `)
 //   [name]          a bracketed name, closed by the first ]
 //   -- ...          a comment to the end of the line
 //   /* ... */       a comment (not nested)
@@ -19,7 +20,7 @@ enum class TokenKind {
     Space,      // a run of white space
     Comment,    // -- or /* */, with its delimiters
     String,     // '...'
-    QuotedName, // "..." or [...]
+    QuotedName, // "...", `...` or [...]
     Number,     // 12, 1.5, .5, 1e-3, 0x1F
     Marker,     // a parameter: ":name" (a letter or _ after the colon), "?" or "?N"
     Variable,   // @name, @@name

@@ -3,8 +3,14 @@
 #include "platform/data/DataError.h"
 #include "platform/data/Query.h"
 #include "platform/data/sqlite/Dialect.h"
+#include "platform/data/sqlite/SqliteBackend.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -147,6 +153,155 @@ TEST(SqliteErrors, OverrideRegisteredAfterAFirstRunTakesEffect) {
         tsql, "SELECT 'a' || 'b' AS v FROM tab_utenti WHERE 1 = 0 UNION ALL SELECT 'x' || 'y'");
     q.Open();
     EXPECT_EQ(q.Fields(0)->AsString(), "xy");
+}
+
+// The whole content of a file (empty when it does not exist).
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// A file that is not a database of this system is left byte for byte as it was: no auxiliary file
+// beside it, no change of its journal mode, and a clear error.
+TEST(SqliteErrors, FileThatIsNotOursIsLeftAsItWas) {
+    fixtures::TestDatabase db;
+    const std::string text = db.Path() + ".txt", foreign = db.Path() + ".other", empty = db.Path() + ".empty";
+    std::ofstream(text) << "this is not a database file, just some text long enough to fill a header......\n";
+    {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(foreign.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(other,
+                         "CREATE TABLE clienti (id INTEGER PRIMARY KEY, nome TEXT); INSERT INTO clienti "
+                         "VALUES (1, 'a')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(other);
+    }
+    std::ofstream(empty).flush();
+    for (const std::string& path : {text, foreign, empty}) {
+        const std::string before = Bytes(path);
+        data::Connection c;
+        c.Params().initialFileName = path;
+        try {
+            c.Open();
+            ADD_FAILURE() << "opened " << path;
+        } catch (const data::EConnectionError& e) {
+            EXPECT_NE(std::string(e.what()).find("not a database of this system"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_FALSE(c.Connected());
+        EXPECT_FALSE(std::filesystem::exists(data::sqlite::AuxiliaryPath(path))) << path;
+        EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << path;
+        EXPECT_EQ(Bytes(path), before) << path;
+    }
+    // The database of this system next to them still opens.
+    EXPECT_NO_THROW(db.Connect());
+}
+
+// Statements reach no file other than the database and switch off none of its protections; the
+// database's own data stays reachable, and a private temporary database (VACUUM) is fine.
+TEST(SqliteErrors, StatementsReachNoOtherFileNorSwitchOffAProtection) {
+    fixtures::TestDatabase db;
+    auto conn = db.Connect();
+    const std::string copy = db.Path() + ".copy";
+    struct Case {
+        std::string sql;
+        const char* refused;
+    } cases[] = {
+        {"VACUUM INTO '" + copy + "'", "ATTACH (or VACUUM INTO) of a file"},
+        {"ATTACH DATABASE '" + copy + "' AS altro", "ATTACH (or VACUUM INTO) of a file"},
+        {"DETACH DATABASE aux", "DETACH"},
+        {"PRAGMA writable_schema = ON", "PRAGMA writable_schema"},
+        {"PRAGMA main.writable_schema = 1", "PRAGMA writable_schema"},
+        {"PRAGMA foreign_keys = OFF", "PRAGMA foreign_keys"},
+        {"PRAGMA journal_mode = DELETE", "PRAGMA journal_mode"},
+        {"PRAGMA schema_version = 1", "PRAGMA schema_version"},
+    };
+    for (const auto& c : cases) {
+        try {
+            conn->ExecSQL(c.sql);
+            ADD_FAILURE() << "ran: " << c.sql;
+        } catch (const data::EDatabaseError& e) {
+            EXPECT_EQ(e.NativeCode(), 262) << c.sql;
+            EXPECT_EQ(
+                std::string(e.what()).rfind(std::string(c.refused) + " permission denied in database", 0), 0u)
+                << e.what();
+        }
+        EXPECT_FALSE(std::filesystem::exists(copy)) << c.sql;
+    }
+    conn->ExecSQL("INSERT INTO tab_utenti (c_utente) VALUES ('U1')");
+    EXPECT_EQ(db.Count("tab_utenti"), 1);
+    EXPECT_NO_THROW(conn->ExecSQL("VACUUM"));
+    EXPECT_NO_THROW(conn->ExecSQL("PRAGMA foreign_keys"));
+    // Foreign keys are still checked.
+    EXPECT_THROW(conn->ExecSQL("INSERT INTO tab_utenti_abilitazioni (c_utente, c_gruppo_utenti) VALUES "
+                               "('NESSUNO', 'G')"),
+                 data::EDatabaseError);
+}
+
+// A database file deleted or replaced while a connection has it open: the next statement fails
+// with a clear error instead of writing into a file nobody reads again.
+TEST(SqliteErrors, DatabaseFileDeletedOrReplacedDuringTheSession) {
+    for (const bool replace : {false, true}) {
+        fixtures::TestDatabase db, other;
+        auto conn = db.Connect();
+        conn->ExecSQL("INSERT INTO tab_utenti (c_utente) VALUES ('U1')");
+        conn->StartTransaction();
+        conn->ExecSQL("INSERT INTO tab_utenti (c_utente) VALUES ('U2')");
+        std::filesystem::remove(db.Path());
+        if (replace) std::filesystem::copy_file(other.Path(), db.Path());
+        for (const char* sql : {"INSERT INTO tab_utenti (c_utente) VALUES ('U3')", "SELECT 1"}) {
+            try {
+                conn->ExecSQL(sql);
+                ADD_FAILURE() << "ran after the file went: " << sql;
+            } catch (const data::EConnectionError& e) {
+                EXPECT_NE(std::string(e.what()).find("was deleted or replaced during the session"),
+                          std::string::npos)
+                    << e.what();
+            }
+        }
+        EXPECT_THROW(conn->Commit(), data::EConnectionError) << "replace " << replace;
+        EXPECT_FALSE(conn->InTransaction());
+        EXPECT_THROW(conn->StartTransaction(), data::EConnectionError);
+    }
+}
+
+// What stopped a write is said in SQL Server's words: a full disk, a read-only database.
+TEST(SqliteErrors, FullDiskAndReadOnlyDatabaseAreNamed) {
+    fixtures::TestDatabase db;
+    auto conn = db.Connect();
+    sqlite3* handle = data::sqlite::Handle(*conn->GetBackend());
+    struct Case {
+        const char* setUp;
+        const char* undo;
+        const char* text;
+        int code;
+    } cases[] = {
+        {"PRAGMA max_page_count = 1", "PRAGMA max_page_count = 1000000000",
+         "Could not allocate space for object 'dbo.tab_utenti' in database 'kelo' because the 'PRIMARY' "
+         "filegroup "
+         "is full: the disk is full.",
+         1105},
+        {"PRAGMA query_only = 1", "PRAGMA query_only = 0",
+         "Failed to update database \"kelo\" because the database is read-only.", 3906},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(sqlite3_exec(handle, c.setUp, nullptr, nullptr, nullptr), SQLITE_OK);
+        try {
+            std::string many = "INSERT INTO tab_utenti (c_utente, ds_utente) VALUES ('U0', zeroblob(100000))";
+            conn->ExecSQL(many);
+            ADD_FAILURE() << "written under " << c.setUp;
+        } catch (const data::EDatabaseError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.text, 0), 0u) << e.what();
+            EXPECT_EQ(e.NativeCode(), c.code) << e.what();
+        }
+        ASSERT_EQ(sqlite3_exec(handle, c.undo, nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    conn->ExecSQL("INSERT INTO tab_utenti (c_utente) VALUES ('U1')");
+    EXPECT_EQ(db.Count("tab_utenti"), 1);
 }
 
 } // namespace

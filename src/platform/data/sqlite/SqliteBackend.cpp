@@ -1,6 +1,7 @@
 #include "platform/data/sqlite/SqliteBackend.h"
 
 #include "platform/data/DataError.h"
+#include "platform/data/SqlLexer.h"
 #include "platform/data/sqlite/SqliteEngine.h"
 #include "platform/data/sqlite/SqliteErrors.h"
 #include "platform/data/sqlite/SqliteFunctions.h"
@@ -34,6 +35,48 @@ std::mutex& RegistryMutex() {
 std::multimap<std::string, SqliteBackend*>& Registry() {
     static std::multimap<std::string, SqliteBackend*> map;
     return map;
+}
+
+// Whether a text holds more than white space, comments and ';'.
+bool HoldsStatement(std::string_view text) {
+    for (const sql::Token& t : sql::Tokenize(text))
+        if (t.Solid() && !(t.kind == sql::TokenKind::Symbol && t.text == ";")) return true;
+    return false;
+}
+
+// Why an open SQLite file is not a database of this system (empty when it is one): every database
+// made from the schema holds the table of stored procedures and starts as a database without
+// tables; a database this system opened before has its auxiliary file beside it.
+std::string WhyNotOurs(sqlite3* db, const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::exists(AuxiliaryPath(path), ec)) return "";
+    if (std::filesystem::file_size(path, ec) == 0 && !ec)
+        return "the file is empty, not a database of this system";
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(
+        db,
+        "SELECT count(*), count(CASE WHEN type = 'table' AND name = 'kl_procedures' THEN 1 END) "
+        "FROM main.sqlite_master",
+        -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    const bool ours = rc == SQLITE_ROW && (sqlite3_column_int(st, 0) == 0 || sqlite3_column_int(st, 1) > 0);
+    sqlite3_finalize(st);
+    if (ours) return "";
+    if (rc == SQLITE_ROW)
+        return "the file is not a database of this system: an SQLite database of another program (it has no "
+               "table kl_procedures)";
+    return std::string("the file is not a database of this system (") + sqlite3_errstr(rc) + ")";
+}
+
+// The pragmas whose setting switches off a protection of the schema or of the data, or the
+// connection's set-up that the two connections of a session rely on.
+bool ProtectedPragma(const char* name) {
+    static const char* const names[] = {"writable_schema", "schema_version",           "trusted_schema",
+                                        "foreign_keys",    "ignore_check_constraints", "journal_mode",
+                                        "locking_mode"};
+    for (const char* n : names)
+        if (name && rtl::SameText(name, n)) return true;
+    return false;
 }
 
 // ---------------------------------------------------------------- translation cache
@@ -89,7 +132,6 @@ void SqliteBackend::Connect(const ConnectionParams& params) {
     if (!std::filesystem::exists(path_))
         throw EConnectionError(
             "Cannot open database \"" + path_ + "\" requested by the login. The login failed.", 4060);
-    CreateAuxiliaryFile(AuxiliaryPath(path_));
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -97,6 +139,16 @@ void SqliteBackend::Connect(const ConnectionParams& params) {
         db_ = nullptr;
         throw EConnectionError("Cannot open database \"" + path_ + "\": " + msg, 4060);
     }
+    // Nothing is changed (no auxiliary file, no journal mode) before the file is known to be a
+    // database of this system: a wrong path must leave another program's file as it was.
+    if (std::string why = WhyNotOurs(db_, path_); !why.empty()) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw EConnectionError("Cannot open database \"" + path_ + "\" requested by the login: " + why +
+                                   ". The login failed.",
+                               4060);
+    }
+    CreateAuxiliaryFile(AuxiliaryPath(path_));
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_handler(db_, &SqliteBackend::BusyHandler, this);
     RegisterFunctions(db_);
@@ -108,6 +160,9 @@ void SqliteBackend::Connect(const ConnectionParams& params) {
         RunPlain("PRAGMA aux.journal_mode=WAL");
         RunPlain("PRAGMA aux.synchronous=NORMAL");
         RegisterStoredFunctions();
+        // From here on the connection's statements (the pass-through's among them) reach no other
+        // file and leave the schema's protection on.
+        sqlite3_set_authorizer(db_, &SqliteBackend::Authorize, this);
     } catch (...) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -154,6 +209,7 @@ void SqliteBackend::Disconnect() noexcept {
 
 void SqliteBackend::StartTransaction() {
     CheckOpen();
+    CheckFileInPlace();
     RunPlain("BEGIN DEFERRED");
 }
 
@@ -161,6 +217,13 @@ void SqliteBackend::Commit() {
     CheckOpen();
     if (sqlite3_get_autocommit(db_))
         throw EDatabaseError("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.", 3902);
+    try {
+        CheckFileInPlace();
+    } catch (...) {
+        RunPlain("ROLLBACK");
+        UpdateWriteState();
+        throw;
+    }
     RunPlain("COMMIT");
     UpdateWriteState();
 }
@@ -176,6 +239,7 @@ void SqliteBackend::Rollback() {
 
 ExecResult SqliteBackend::Execute(const Command& command) {
     CheckOpen();
+    CheckFileInPlace();
     auto plan = GetPlan(command.text);
     Values values = ResolveParams(*plan, command.params);
     Deadline deadline(this, command.timeoutSeconds);
@@ -228,6 +292,37 @@ void SqliteBackend::Check(std::string_view text, bool translate) {
     }
     RunPlain("ROLLBACK TO kl_check");
     RunPlain("RELEASE kl_check");
+}
+
+int SqliteBackend::Authorize(void* ctx, int action, const char* first, const char* second,
+                             const char* database, const char*) {
+    auto* self = static_cast<SqliteBackend*>(ctx);
+    std::string refused;
+    if (action == SQLITE_ATTACH) {
+        // A private temporary database (as VACUUM makes) touches no file of anyone.
+        const std::string file = first ? first : "";
+        if (!file.empty() && file != ":memory:") refused = "ATTACH (or VACUUM INTO) of a file";
+    } else if (action == SQLITE_DETACH) {
+        refused = "DETACH";
+    } else if (action == SQLITE_PRAGMA && second && ProtectedPragma(first)) {
+        refused = std::string("PRAGMA ") + first;
+    }
+    (void)database;
+    if (refused.empty()) return SQLITE_OK;
+    self->refused_ = refused;
+    return SQLITE_DENY;
+}
+
+void SqliteBackend::CheckFileInPlace() {
+    for (const char* schema : {"main", "aux"}) {
+        int moved = 0;
+        if (sqlite3_file_control(db_, schema, SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
+            throw EConnectionError("Communication link failure: the database file \"" +
+                                       (std::string(schema) == "main" ? path_ : AuxiliaryPath(path_)) +
+                                       "\" was deleted or replaced during the session; nothing was written. "
+                                       "Connect again to use the file now there.",
+                                   11);
+    }
 }
 
 int SqliteBackend::Progress(void* ctx) {
@@ -293,13 +388,24 @@ SqliteBackend::Prepared SqliteBackend::Prepare(const std::string& sql) {
         return p;
     }
     sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
     int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                &st, nullptr);
+                                &st, &tail);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
         Fail(rc, sql);
     }
     if (!st) throw EDatabaseError("Incorrect syntax near the end of the statement.", 102);
+    if (tail &&
+        HoldsStatement(std::string_view(tail, static_cast<size_t>(sql.c_str() + sql.size() - tail)))) {
+        // SQLite reads a second statement where the text was taken for one: running the first alone
+        // would drop the others without a word.
+        sqlite3_finalize(st);
+        throw EDatabaseError("Incorrect syntax near '" + rtl::Trim(std::string_view(tail).substr(0, 20)) +
+                                 "': the text holds more than one statement where one was expected; nothing "
+                                 "was run.",
+                             102);
+    }
     if (it == cache_.end()) {
         if (cache_.size() >= 256) {
             for (auto& [t, s] : cache_)
@@ -367,12 +473,14 @@ void SqliteBackend::RunStatement(const std::string& sql, const Values& values, c
             rs.columns.push_back(c);
         }
     }
+    std::vector<bool> binary(static_cast<size_t>(columns), false);
     int rc;
     while ((rc = sqlite3_step(p.st)) == SQLITE_ROW) {
         if (!wantRows && !vars) continue;
         Row row;
         row.reserve(static_cast<size_t>(columns));
         for (int i = 0; i < columns; ++i) {
+            if (sqlite3_column_type(p.st, i) == SQLITE_BLOB) binary[static_cast<size_t>(i)] = true;
             rtl::Variant v = ReadRaw(p.st, i);
             row.push_back(typed[static_cast<size_t>(i)] ? Typed(v, rs.columns[static_cast<size_t>(i)].type)
                                                         : v);
@@ -382,7 +490,7 @@ void SqliteBackend::RunStatement(const std::string& sql, const Values& values, c
     if (rc != SQLITE_DONE) Fail(rc, sql);
     if (columns > 0) {
         for (size_t i = 0; i < rs.columns.size(); ++i)
-            if (!typed[i]) InferColumn(rs.columns[i], rs.rows, i);
+            if (!typed[i]) InferColumn(rs.columns[i], rs.rows, i, binary[i]);
         result.hasRows = true;
         result.rows = std::move(rs);
     } else if (!sqlite3_stmt_readonly(p.st)) {
@@ -410,6 +518,14 @@ bool SqliteBackend::Required(sqlite3_stmt* st, int i) {
 void SqliteBackend::Fail(int rc, const std::string& sql) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : "not connected";
     int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
+    if ((rc & 0xff) == SQLITE_AUTH && !refused_.empty()) {
+        std::string what = refused_;
+        refused_.clear();
+        throw EDatabaseError(what + " permission denied in database '" + DatabaseName() +
+                                 "': a statement reaches no file other than the database and leaves the "
+                                 "schema's protection on.",
+                             262);
+    }
     if (timedOut_ && (rc == SQLITE_INTERRUPT || ext == SQLITE_INTERRUPT)) {
         timedOut_ = false;
         throw EDatabaseError("Timeout della connessione SQL Server. The command time-out elapsed before the "

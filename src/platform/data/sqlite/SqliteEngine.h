@@ -126,6 +126,15 @@ private:
 
     static int Progress(void* ctx);
 
+    // The authorizer of every statement after the connection's set-up: no ATTACH of a file (VACUUM
+    // INTO attaches its target), no DETACH, no setting of a pragma that switches off a protection.
+    static int Authorize(void* ctx, int action, const char* first, const char* second, const char* database,
+                         const char* trigger);
+
+    // Fails when the database file (or its auxiliary file) was deleted or replaced since the
+    // connection opened it: what the connection wrote would go to a file nobody reads again.
+    void CheckFileInPlace();
+
     static int BusyHandler(void* ctx, int count);
 
     bool SiblingHoldsWrite() const;
@@ -200,6 +209,7 @@ private:
     int lockTimeoutMs_ = 300000;
     std::atomic<bool> writeTxn_{false};
     bool failedFast_ = false;
+    std::string refused_; // what the authorizer refused last
     bool timedOut_ = false;
     std::chrono::steady_clock::time_point busyStart_;
     std::chrono::steady_clock::time_point deadline_;

@@ -26,7 +26,25 @@ int NativeCode(int ext) {
         break;
     }
     if ((ext & 0xff) == SQLITE_BUSY || (ext & 0xff) == SQLITE_LOCKED) return 1222;
+    if ((ext & 0xff) == SQLITE_FULL) return 1105;
+    if ((ext & 0xff) == SQLITE_READONLY) return 3906;
+    if (IsWriteFailure(ext)) return 823;
     return 0;
+}
+
+bool IsWriteFailure(int ext) {
+    switch (ext) {
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+    case SQLITE_IOERR_DELETE:
+    case SQLITE_IOERR_SHMSIZE:
+    case SQLITE_IOERR_COMMIT_ATOMIC:
+        return true;
+    default:
+        return false;
+    }
 }
 
 std::pair<std::string, std::string> StatementTarget(const std::string& sql) {
@@ -168,6 +186,19 @@ std::string TranslateError(sqlite3* db, const std::string& databaseName, int rc,
         return "'" + msg.substr(18) + "' is not a recognized built-in function name.";
     if (msg.find("ambiguous column name: ") != std::string::npos)
         return "Ambiguous column name '" + after("ambiguous column name: ") + "'.";
+    // What stopped a write, in the words SQL Server uses for it.
+    if ((rc & 0xff) == SQLITE_FULL)
+        return "Could not allocate space for object '" +
+               (target.empty() ? std::string("dbo") : "dbo." + target) + "' in database '" + databaseName +
+               "' because the 'PRIMARY' filegroup is full: the disk is full. The statement has been "
+               "terminated.";
+    if ((rc & 0xff) == SQLITE_READONLY)
+        return "Failed to update database \"" + databaseName +
+               "\" because the database is read-only. The statement has been terminated.";
+    if (IsWriteFailure(ext))
+        return "The operating system returned an error to SQL Server during a write of the files of database "
+               "'" +
+               databaseName + "': " + msg + ". The statement has been terminated.";
     if ((rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB ||
         (rc & 0xff) == SQLITE_CANTOPEN)
         throw EConnectionError("General network error: the database file cannot be read (" + msg + ")", 11);

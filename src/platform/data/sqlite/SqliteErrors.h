@@ -14,6 +14,9 @@ namespace data::sqlite {
 // SQL Server's error number for an extended SQLite result code (0: none).
 int NativeCode(int ext);
 
+// Whether an extended result code says that writing to the database's files failed.
+bool IsWriteFailure(int ext);
+
 // Verb and target table of a DML text.
 std::pair<std::string, std::string> StatementTarget(const std::string& sql);
 

@@ -81,6 +81,7 @@ std::vector<ColumnInfo> ParseColumnList(const std::string& text) {
 
 ExecResult SqliteBackend::ExecuteProcedure(const ProcedureCall& call) {
     CheckOpen();
+    CheckFileInPlace();
     std::string name = call.name;
     size_t dot = name.rfind('.');
     if (dot != std::string::npos) name = name.substr(dot + 1);

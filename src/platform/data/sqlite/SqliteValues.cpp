@@ -119,8 +119,14 @@ rtl::Variant Typed(const rtl::Variant& v, FieldType type) {
     }
 }
 
-void InferColumn(ColumnInfo& column, std::vector<Row>& rows, size_t c) {
+void InferColumn(ColumnInfo& column, std::vector<Row>& rows, size_t c, bool binary) {
     using K = rtl::Variant::Kind;
+    if (binary) {
+        column.type = FieldType::Bytes;
+        for (auto& row : rows)
+            if (!row[c].IsNull() && row[c].kind() != K::String) row[c] = rtl::Variant(row[c].AsString());
+        return;
+    }
     bool anyText = false, anyDouble = false, anyInt = false, allDates = true, big = false;
     for (const auto& row : rows) {
         const rtl::Variant& v = row[c];

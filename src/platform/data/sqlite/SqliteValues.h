@@ -17,8 +17,10 @@ ColumnInfo TypeFromDeclaration(const std::string& name, const char* declared);
 rtl::Variant ReadRaw(sqlite3_stmt* st, int i);
 // A raw value in the column's kind.
 rtl::Variant Typed(const rtl::Variant& v, FieldType type);
-// Decides the kind of a column that has no declared type from its values.
-void InferColumn(ColumnInfo& column, std::vector<Row>& rows, size_t c);
+// Decides the kind of a column that has no declared type from its values. A column where SQLite
+// returned a binary value (x'..', zeroblob, a blob stored in a column of no type) is binary: its
+// values keep their bytes.
+void InferColumn(ColumnInfo& column, std::vector<Row>& rows, size_t c, bool binary);
 // Binds a value to parameter `index` (dates in the canonical text form).
 void BindValue(sqlite3_stmt* st, int index, const rtl::Variant& v);
 // A function argument as a value.
