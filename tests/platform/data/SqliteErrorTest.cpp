@@ -1,5 +1,6 @@
 // Bad input raises errors that carry SQL Server's texts.
 #include "fixtures/TestDatabase.h"
+#include "fixtures/TextFiles.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Query.h"
 #include "platform/data/sqlite/Dialect.h"
@@ -10,7 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -155,14 +155,6 @@ TEST(SqliteErrors, OverrideRegisteredAfterAFirstRunTakesEffect) {
     EXPECT_EQ(q.Fields(0)->AsString(), "xy");
 }
 
-// The whole content of a file (empty when it does not exist).
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 // A file that is not a database of this system is left byte for byte as it was: no auxiliary file
 // beside it, no change of its journal mode, and a clear error.
 TEST(SqliteErrors, FileThatIsNotOursIsLeftAsItWas) {
@@ -182,7 +174,7 @@ TEST(SqliteErrors, FileThatIsNotOursIsLeftAsItWas) {
     }
     std::ofstream(empty).flush();
     for (const std::string& path : {text, foreign, empty}) {
-        const std::string before = Bytes(path);
+        const std::string before = fixtures::ReadFile(path);
         data::Connection c;
         c.Params().initialFileName = path;
         try {
@@ -195,7 +187,7 @@ TEST(SqliteErrors, FileThatIsNotOursIsLeftAsItWas) {
         EXPECT_FALSE(c.Connected());
         EXPECT_FALSE(std::filesystem::exists(data::sqlite::AuxiliaryPath(path))) << path;
         EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << path;
-        EXPECT_EQ(Bytes(path), before) << path;
+        EXPECT_EQ(fixtures::ReadFile(path), before) << path;
     }
     // The database of this system next to them still opens.
     EXPECT_NO_THROW(db.Connect());
