@@ -476,7 +476,7 @@ GO
 -- The article-data procedures: the article with its general data, the managed data
 -- chosen by the association row of the sheet (warehouse "*" for the article readers),
 -- the warehouse article and code, the sheet and the secondary sheet. No row when the
--- article does not exist.
+-- article, or its association row with the sheet in the warehouse, does not exist.
 -- @procedure w9_sp_leggi_dati_articolo
 -- @params @c_articolo varchar(50), @c_scheda varchar(50), @elemento_netro varchar(50)
 -- @columns c_griglia_varianti varchar(255)
@@ -916,7 +916,7 @@ SELECT
        g.dt_modifica_annullato AS dt_modifica_annullato,
        g.commento AS commento
   FROM art_generali g
-  LEFT JOIN articolo_scheda_tecnica ast
+  INNER JOIN articolo_scheda_tecnica ast
          ON ast.c_magazzino_ast = '*' AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
@@ -1368,7 +1368,7 @@ SELECT
        g.commento AS commento,
        agm.fg_tipo_spunta AS fg_tipo_spunta
   FROM art_generali g
-  LEFT JOIN articolo_scheda_tecnica ast
+  INNER JOIN articolo_scheda_tecnica ast
          ON ast.c_magazzino_ast = :c_magazzino AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
@@ -1441,7 +1441,7 @@ SELECT
        st2.n_dim_3 AS n_dim3_scheda_sec,
        ast.fg_ricalcola AS fg_ricalcola
   FROM art_generali g
-  LEFT JOIN articolo_scheda_tecnica ast
+  INNER JOIN articolo_scheda_tecnica ast
          ON ast.c_magazzino_ast = '*' AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
@@ -1514,7 +1514,7 @@ SELECT
        st2.n_dim_3 AS n_dim3_scheda_sec,
        ast.fg_ricalcola AS fg_ricalcola
   FROM art_generali g
-  LEFT JOIN articolo_scheda_tecnica ast
+  INNER JOIN articolo_scheda_tecnica ast
          ON ast.c_magazzino_ast = :c_magazzino AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
@@ -1633,7 +1633,7 @@ SELECT
        ges.gg_lead_time_pianificazione AS gg_lead_time_pianificazione,
        ges.gg_lead_time_controllo AS gg_lead_time_controllo
   FROM art_generali g
-  LEFT JOIN articolo_scheda_tecnica ast
+  INNER JOIN articolo_scheda_tecnica ast
          ON ast.c_magazzino_ast = '*' AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
@@ -1752,7 +1752,7 @@ SELECT
        COALESCE(agm.gg_lead_time_pianificazione, ges.gg_lead_time_pianificazione) AS gg_lead_time_pianificazione,
        COALESCE(agm.gg_lead_time_controllo, ges.gg_lead_time_controllo) AS gg_lead_time_controllo
   FROM art_generali g
-  LEFT JOIN articolo_scheda_tecnica ast
+  INNER JOIN articolo_scheda_tecnica ast
          ON ast.c_magazzino_ast = :c_magazzino AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
@@ -1961,7 +1961,7 @@ SELECT
        ges.gg_lead_time_controllo AS gg_lead_time_controllo,
        ges.fg_tipo_calcolo_semaforo AS fg_tipo_calcolo_semaforo
   FROM art_generali g
-  LEFT JOIN articolo_scheda_tecnica ast
+  INNER JOIN articolo_scheda_tecnica ast
          ON ast.c_magazzino_ast = '*' AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
@@ -2170,7 +2170,7 @@ SELECT
        COALESCE(agm.gg_lead_time_controllo, ges.gg_lead_time_controllo) AS gg_lead_time_controllo,
        COALESCE(agm.fg_tipo_calcolo_semaforo, ges.fg_tipo_calcolo_semaforo) AS fg_tipo_calcolo_semaforo
   FROM art_generali g
-  LEFT JOIN articolo_scheda_tecnica ast
+  INNER JOIN articolo_scheda_tecnica ast
          ON ast.c_magazzino_ast = :c_magazzino AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
@@ -2321,7 +2321,7 @@ SELECT
        g.fg_distinta_riferimento AS fg_distinta_riferimento,
        g.fg_riga_ordine_in_esploso AS fg_riga_ordine_in_esploso
   FROM art_generali g
-  LEFT JOIN articolo_scheda_tecnica ast
+  INNER JOIN articolo_scheda_tecnica ast
          ON ast.c_magazzino_ast = '*' AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
@@ -2472,7 +2472,7 @@ SELECT
        g.fg_distinta_riferimento AS fg_distinta_riferimento,
        g.fg_riga_ordine_in_esploso AS fg_riga_ordine_in_esploso
   FROM art_generali g
-  LEFT JOIN articolo_scheda_tecnica ast
+  INNER JOIN articolo_scheda_tecnica ast
          ON ast.c_magazzino_ast = :c_magazzino AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
@@ -2563,7 +2563,7 @@ SELECT
        ges.fg_primo_gestito_montaggio AS fg_primo_gestito_montaggio,
        ges.fg_creazione_mto_in_chiusura AS fg_creazione_mto_in_chiusura
   FROM art_generali g
-  LEFT JOIN articolo_scheda_tecnica ast
+  INNER JOIN articolo_scheda_tecnica ast
          ON ast.c_magazzino_ast = '*' AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
@@ -2654,7 +2654,7 @@ SELECT
        COALESCE(agm.fg_primo_gestito_montaggio, ges.fg_primo_gestito_montaggio) AS fg_primo_gestito_montaggio,
        COALESCE(agm.fg_creazione_mto_in_chiusura, ges.fg_creazione_mto_in_chiusura) AS fg_creazione_mto_in_chiusura
   FROM art_generali g
-  LEFT JOIN articolo_scheda_tecnica ast
+  INNER JOIN articolo_scheda_tecnica ast
          ON ast.c_magazzino_ast = :c_magazzino AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
@@ -2845,7 +2845,7 @@ SELECT
        ges.c_raggr_listino_fornitori AS c_raggr_listino_fornitori,
        g.c_verifica_prezzo AS c_verifica_prezzo
   FROM art_generali g
-  LEFT JOIN articolo_scheda_tecnica ast
+  INNER JOIN articolo_scheda_tecnica ast
          ON ast.c_magazzino_ast = '*' AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
@@ -3036,7 +3036,7 @@ SELECT
        COALESCE(agm.c_raggr_listino_fornitori, ges.c_raggr_listino_fornitori) AS c_raggr_listino_fornitori,
        g.c_verifica_prezzo AS c_verifica_prezzo
   FROM art_generali g
-  LEFT JOIN articolo_scheda_tecnica ast
+  INNER JOIN articolo_scheda_tecnica ast
          ON ast.c_magazzino_ast = :c_magazzino AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
@@ -3199,7 +3199,7 @@ SELECT
        g.n_rettifica_dim3 AS n_rettifica_dim3,
        g.pc_maggiorazione_confezione AS pc_maggiorazione_confezione
   FROM art_generali g
-  LEFT JOIN articolo_scheda_tecnica ast
+  INNER JOIN articolo_scheda_tecnica ast
          ON ast.c_magazzino_ast = '*' AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
@@ -3362,7 +3362,7 @@ SELECT
        g.n_rettifica_dim3 AS n_rettifica_dim3,
        g.pc_maggiorazione_confezione AS pc_maggiorazione_confezione
   FROM art_generali g
-  LEFT JOIN articolo_scheda_tecnica ast
+  INNER JOIN articolo_scheda_tecnica ast
          ON ast.c_magazzino_ast = :c_magazzino AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm

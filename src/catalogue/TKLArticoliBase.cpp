@@ -4,6 +4,7 @@
 #include "catalogue/TKLFormula.h"
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
 #include "catalogue/TKLMagaz.h"
+#include "catalogue/TKLTabPersTipologiaArticoliBase.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/KLAPPENV.h"
 #include "core/KLDatabase.h"
@@ -26,6 +27,12 @@ constexpr const char* Neutro = "*";
 // A text column that may be NULL (an outer join without its row): empty.
 std::string Testo(const data::Field* PCampo) {
     return PCampo->IsNull() ? std::string() : PCampo->AsString();
+}
+
+// The language of the messages kept for the user.
+std::string LinguaMessaggi(TKLGestoreConnessioni* PGestore) {
+    const KLAPPENV* env = PGestore->KLGesAPPENV();
+    return env != nullptr ? env->LinguaMessaggi() : KLLinguaCompilata;
 }
 
 // A dimension as a sheet stores it: ten-thousandths, halves to even.
@@ -231,10 +238,29 @@ private:
 
 // ---------------------------------------------------------------- creation
 
+namespace {
+
+// The association a new technical sheet asks for: the article's row of the sheet, made by an
+// article lookup (warehouse "*", else the article's default warehouse).
+bool AssociaDaVista(TKLGestoreConnessioni* PGestoreConnessioni, const std::string& Pc_articolo,
+                    const std::string& Pc_scheda) {
+    TKLArticoliBase vista(PGestoreConnessioni);
+    vista.SetArticolo(Pc_articolo);
+    vista.SetScheda(Pc_scheda);
+    return vista.AssociaArticoloScheda(Neutro);
+}
+
+// Installed when the views are part of the program, and again by every view made.
+const bool AssociazioneInstallata = (TKLdmSchedaTecnica::ImpostaAssociazioneArticoli(&AssociaDaVista), true);
+
+} // namespace
+
 TKLArticoliBase::TKLArticoliBase(TKLGestoreConnessioni* PGestoreConnessioni)
     : TObjectW9MTest(PGestoreConnessioni) {
     // The warehouse's secondary sheet asks the views for an article's grid.
     TKLMagaz::ImpostaRicercaArticoli(&TKLArticoliBase::CercaGrigliaMagazzino);
+    (void)AssociazioneInstallata;
+    TKLdmSchedaTecnica::ImpostaAssociazioneArticoli(&AssociaDaVista);
 }
 
 bool TKLArticoliBase::CercaGrigliaMagazzino(TKLGestoreConnessioni* PGestoreConnessioni,
@@ -262,20 +288,366 @@ void TKLArticoliBase::Errore(int PMessaggio, const std::string& PTesto) const {
 }
 
 std::string TKLArticoliBase::Messaggio(int PNumero, const std::string& PArgomento) const {
-    const KLAPPENV* env = FGestoreConnessioni->KLGesAPPENV();
-    return KLMessaggio(env != nullptr ? env->LinguaMessaggi() : KLLinguaCompilata, PNumero, {PArgomento});
+    return KLMessaggio(LinguaMessaggi(FGestoreConnessioni), PNumero, {PArgomento});
 }
 
 // ---------------------------------------------------------------- lookups
 
-bool TKLArticoliBase::CercaArticolo() {
-    Errore(100047,
-           std::string(NomeClasse()) + ".CercaArticolo: RICERCA DELL'ARTICOLO NON ANCORA DISPONIBILE");
+namespace {
+
+// Sets a flag for the life of a scope and gives it back its value afterwards, so nested
+// uses (a re-validation inside a re-validation) leave it as the outer one needs it.
+class FlagInCorso {
+public:
+    explicit FlagInCorso(bool& PFlag) : FFlag(PFlag), FPrima(PFlag) { FFlag = true; }
+    ~FlagInCorso() { FFlag = FPrima; }
+    FlagInCorso(const FlagInCorso&) = delete;
+    FlagInCorso& operator=(const FlagInCorso&) = delete;
+
+private:
+    bool& FFlag;
+    bool FPrima;
+};
+
+// A text parameter, NULL when empty.
+void TestoONull(data::Param* PParametro, const std::string& PValore) {
+    if (PValore.empty()) {
+        PParametro->SetDataType(data::FieldType::String);
+        PParametro->Clear();
+    } else
+        PParametro->SetAsAnsiString(PValore);
 }
 
-bool TKLArticoliBase::CercaArticoloInMagazzino(const std::string&) {
-    Errore(100047, std::string(NomeClasse()) +
-                       ".CercaArticoloInMagazzino: RICERCA DELL'ARTICOLO NON ANCORA DISPONIBILE");
+// An integer parameter, NULL when 0.
+void InteroONull(data::Param* PParametro, int PValore) {
+    if (PValore == 0) {
+        PParametro->SetDataType(data::FieldType::Integer);
+        PParametro->Clear();
+    } else
+        PParametro->SetAsInteger(PValore);
+}
+
+} // namespace
+
+bool TKLArticoliBase::CercaArticolo() {
+    bool trovato = false;
+    LeggiArticolo();
+    if (ArticoloTrovato()) {
+        CopiaDatiArticolo();
+        trovato = true;
+        if (F_fg_ricalcola == 1 && !FInValidaArticoloSchedaTecnica) {
+            ValidaArticoloSchedaTecnica(F_c_magazzino, FArticolo, FScheda);
+            LeggiArticolo();
+            trovato = ArticoloTrovato();
+            if (trovato) CopiaDatiArticolo();
+        }
+    } else if (LeggiMagazzinoAnagrafica()) {
+        trovato = CercaArticoloInMagazzino(F_c_magazzino);
+    }
+    if (trovato)
+        CreaAperturaAutomaticaAMagazzino();
+    else
+        FMessaggio = KLMessaggio(LinguaMessaggi(FGestoreConnessioni), 100648, {FArticolo, FScheda});
+    return trovato;
+}
+
+bool TKLArticoliBase::CercaArticoloInMagazzino(const std::string& Magazzino) {
+    std::string secondaria;
+    int rotazione = 0;
+    bool creata = false;
+    // A warehouse that does not exist names nothing: no row is made for it.
+    const bool magazzinoValido =
+        Magazzino == Neutro ||
+        (!Magazzino.empty() && FGestoreConnessioni->dmBuffers()->EsisteMagazzino(Magazzino));
+    if (magazzinoValido) LeggiArticoloMagazzino(Magazzino);
+    if (magazzinoValido && !ArticoloMagazzinoTrovato()) {
+        // The association row is missing: made, then completed with the secondary sheet and
+        // the factor; written flagged, the completion clears the flag.
+        CreaAssociazioneArticoloScheda(Magazzino, FArticolo, FScheda, true);
+        LeggiArticoloMagazzino(Magazzino);
+        if (ArticoloMagazzinoTrovato()) {
+            creata = true;
+            CopiaMagazzino(Magazzino, secondaria);
+            secondaria = CalcolaSchedaSecondaria(Magazzino, rotazione);
+            LeggiArticoloMagazzino(Magazzino);
+            CopiaMagazzino(Magazzino, secondaria);
+            const double fattore =
+                FattoreConversioneArticolo(FGestoreConnessioni, F_c_fattore_conversione, F_c_um_tecnica,
+                                           F_c_um_stoccaggio, FArticolo, FScheda, this);
+            AggiornaAssociazione(Magazzino, FScheda, nullptr, fattore, secondaria, rotazione, 0);
+            if (secondaria != FScheda) LeggiArticoloMagazzino(Magazzino);
+        }
+    }
+    bool trovato = magazzinoValido && ArticoloMagazzinoTrovato();
+    if (trovato) {
+        CopiaMagazzino(Magazzino, secondaria);
+        if (creata) {
+            F_fg_ricalcola = 0;
+        } else if (F_fg_ricalcola == 1 && !FInValidaArticoloSchedaTecnica) {
+            ValidaArticoloSchedaTecnica(Magazzino, FArticolo, FScheda);
+            LeggiArticoloMagazzino(Magazzino);
+            trovato = ArticoloMagazzinoTrovato();
+            if (trovato) CopiaMagazzino(Magazzino, secondaria);
+        }
+    }
+    if (trovato)
+        CreaAperturaAutomaticaAMagazzino();
+    else
+        FMessaggio =
+            KLMessaggio(LinguaMessaggi(FGestoreConnessioni), 100647, {FArticolo, FScheda, Magazzino});
+    return trovato;
+}
+
+bool TKLArticoliBase::AssociaArticoloScheda(const std::string& Pc_magazzino) {
+    if (Pc_magazzino.empty() || Pc_magazzino == Neutro) return CercaArticolo();
+    return CercaArticoloInMagazzino(Pc_magazzino);
+}
+
+void TKLArticoliBase::CopiaMagazzino(const std::string& Magazzino, const std::string& Secondaria) {
+    CopiaDatiArticoloMagazzino();
+    F_c_magazzino = Magazzino;
+    if (!Secondaria.empty()) F_c_scheda_secondaria = Secondaria;
+}
+
+std::string TKLArticoliBase::CalcolaSchedaSecondaria(const std::string& Magazzino, int& PRotazione) {
+    PRotazione = 0;
+    if (F_c_griglia_magazzino == Neutro) return FScheda;
+    TKLMagaz magaz(FGestoreConnessioni);
+    magaz.Set_Associa(false);
+    magaz.Set_c_magazzino(Magazzino);
+    magaz.Set_c_articolo(FArticolo);
+    magaz.Set_scheda_primaria(FScheda);
+    magaz.Set_griglia_mag(F_c_griglia_magazzino);
+    magaz.Set_raggr_magazzino(F_c_raggr_magazzino);
+    std::string secondaria = magaz.CalcolaSecondaria();
+    PRotazione = magaz.fg_rotazione_misure();
+    return secondaria;
+}
+
+bool TKLArticoliBase::LeggiMagazzinoAnagrafica() {
+    TQueryW9 q;
+    q.SetConnection(FGestoreConnessioni->ConnessionePrimaria());
+    q.SQL.Add(KL_SQL("SELECT A.c_magazzino  FROM art_generali A  WHERE A.c_articolo = :c_articolo"));
+    q.ParamByName("c_articolo")->SetAsAnsiString(FArticolo);
+    q.Open();
+    if (q.IsEmpty()) {
+        FMessaggio = Messaggio(100649, FArticolo);
+        return false;
+    }
+    F_c_magazzino = Testo(q.FieldByName("c_magazzino"));
+    F_c_magazzino_anagrafica = F_c_magazzino;
+    return true;
+}
+
+void TKLArticoliBase::CreaAssociazioneArticoloScheda(const std::string& Magazzino,
+                                                     const std::string& Articolo, const std::string& Scheda,
+                                                     bool PInserisci) {
+    // 1. The sheet as the article sees it.
+    TKLdmSchedaTecnica T(FGestoreConnessioni);
+    T.SetScheda(Scheda);
+    T.SetArticolo(Articolo);
+    if (!T.CercaSchedaTecnicaConNonSignificativi(Articolo)) Errore(106330, Scheda);
+
+    // 2. The three ids.
+    LeggiRegoleSpecificazione(PInserisci, Articolo, nullptr, "", "", "", true, true);
+    int gestionali = -1, amministrativi = -1, spedizione = -1;
+    if (!CercaIdInterni(Magazzino, Articolo, T, true, true, gestionali, amministrativi, spedizione))
+        Errore(100047, FMessaggio);
+
+    KLDatabase* primaria = FGestoreConnessioni->ConnessionePrimaria();
+    TQueryW9 q;
+    q.SetConnection(primaria);
+    if (!PInserisci) {
+        q.SQL.Add(KL_SQL_PART("UPDATE articolo_scheda_tecnica SET "));
+        q.SQL.Add(
+            KL_SQL_PART("n_id_gestionali = :n_id_gestionali , n_id_amministrativi = :n_id_amministrativi "
+                        ", n_id_spedizione = :n_id_spedizione "));
+        q.SQL.Add(KL_SQL_PART("WHERE c_magazzino_ast = :c_magazzino "));
+        q.SQL.Add(KL_SQL_PART("  AND c_articolo = :c_articolo "));
+        q.SQL.Add(KL_SQL_PART("  AND c_scheda = :c_scheda "));
+        q.ParamByName("n_id_gestionali")->SetAsInteger(gestionali);
+        q.ParamByName("n_id_amministrativi")->SetAsInteger(amministrativi);
+        q.ParamByName("n_id_spedizione")->SetAsInteger(spedizione);
+        q.ParamByName("c_magazzino")->SetAsAnsiString(Magazzino);
+        q.ParamByName("c_articolo")->SetAsAnsiString(Articolo);
+        q.ParamByName("c_scheda")->SetAsAnsiString(Scheda);
+        q.ExecSQL();
+        return;
+    }
+
+    // 3. The preferred values: the first value of the sheet of each preferred category.
+    TQueryW9& ag = *FRegole[Gestionali].query;
+    std::string preferiti[4];
+    const char* categorie[2] = {"c_categoria_preferenziale", "c_categoria_preferenziale_1"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string categoria = Testo(ag.FieldByName(categorie[i]));
+        if (categoria == Neutro || categoria.empty()) continue;
+        if (const TKLSchedaTecnicaCategorie* v = T.SchedaTecnicaCategorie().GetDaCategoria(categoria)) {
+            preferiti[2 * i] = v->GruppoCategoria();
+            preferiti[2 * i + 1] = v->Valore();
+        }
+    }
+    // The custom-table keys of the article's typology.
+    std::string chiavi[10];
+    const std::string tipologia = Testo(ag.FieldByName("c_tipologia_articolo"));
+    if (tipologia != Neutro && !tipologia.empty()) {
+        TQueryW9 t;
+        t.SetConnection(primaria);
+        t.SQL.Add(KL_SQL("SELECT c_tabella, n_campo_chiave FROM tab_tipologia_articolo_personalizzata WHERE "
+                         "c_tipologia_articolo = :c_tipologia_articolo "));
+        t.ParamByName("c_tipologia_articolo")->SetAsAnsiString(tipologia);
+        t.Open();
+        double D1 = 0, D2 = 0, D3 = 0;
+        DimensioniArticoloScheda(D1, D2, D3);
+        for (t.First(); !t.Eof(); t.Next()) {
+            const int n = t.FieldByName("n_campo_chiave")->AsInteger();
+            if (n < 1 || n > 10) continue;
+            TKLTabPersTipologiaArticoliBase tabella(FGestoreConnessioni);
+            chiavi[n - 1] = tabella.CalcolaValoreChiave(t.FieldByName("c_tabella")->AsString(), Magazzino,
+                                                        Articolo, T, D1, D2, D3);
+        }
+    }
+    // The row, flagged until its secondary sheet and factor are stored.
+    q.SQL.Add(KL_SQL_PART(
+        "INSERT INTO articolo_scheda_tecnica (c_magazzino_ast, c_articolo, c_scheda, n_id_amministrativi, "
+        "n_id_gestionali,  n_id_spedizione, c_scheda_secondaria, n_fattore_conversione_stoc, fg_ricalcola, "
+        "fg_ricalcola_id,  c_gruppo_categoria_pref, c_valore_preferenziale, c_gruppo_categoria_pref_1, "
+        "c_valore_preferenziale_1,  chiave_1, chiave_2, chiave_3, chiave_4, chiave_5, chiave_6, chiave_7, "
+        "chiave_8, chiave_9, chiave_10) "));
+    q.SQL.Add(KL_SQL_PART(
+        "SELECT  :c_magazzino, :c_articolo, :c_scheda, :n_id_amministrativi, :n_id_gestionali,  "
+        ":n_id_spedizione, :c_scheda, 1, 1, 0,  :c_gruppo_categoria_pref, :c_valore_preferenziale, "
+        ":c_gruppo_categoria_pref_1, :c_valore_preferenziale_1,  :chiave_1, :chiave_2, :chiave_3, "
+        ":chiave_4, :chiave_5, :chiave_6, :chiave_7, :chiave_8, :chiave_9, :chiave_10 "));
+    q.SQL.Add(KL_SQL_PART("WHERE NOT EXISTS (SELECT * from articolo_scheda_tecnica a                   WHERE "
+                          "a.c_magazzino_ast = :c_magazzino                          AND a.c_articolo  = "
+                          ":c_articolo                           AND a.c_scheda    = :c_scheda )   "));
+    q.ParamByName("c_magazzino")->SetAsAnsiString(Magazzino);
+    q.ParamByName("c_articolo")->SetAsAnsiString(Articolo);
+    q.ParamByName("c_scheda")->SetAsAnsiString(Scheda);
+    q.ParamByName("n_id_amministrativi")->SetAsInteger(amministrativi);
+    q.ParamByName("n_id_gestionali")->SetAsInteger(gestionali);
+    q.ParamByName("n_id_spedizione")->SetAsInteger(spedizione);
+    const char* nomiPreferiti[4] = {"c_gruppo_categoria_pref", "c_valore_preferenziale",
+                                    "c_gruppo_categoria_pref_1", "c_valore_preferenziale_1"};
+    for (int i = 0; i < 4; ++i)
+        TestoONull(q.ParamByName(nomiPreferiti[i]), preferiti[i]);
+    for (int n = 0; n < 10; ++n)
+        TestoONull(q.ParamByName("chiave_" + std::to_string(n + 1)), chiavi[n]);
+    q.ExecSQL();
+}
+
+void TKLArticoliBase::AggiornaAssociazione(const std::string& Magazzino, const std::string& Scheda,
+                                           const char* PTesto, double PFattore,
+                                           const std::string& PSecondaria, int PRotazione, int PRicalcola) {
+    TQueryW9 q;
+    q.SetConnection(FGestoreConnessioni->ConnessionePrimaria());
+    if (PTesto != nullptr) {
+        q.SQL.Add(PTesto);
+    } else {
+        q.SQL.Add(KL_SQL(
+            "UPDATE articolo_scheda_tecnica SET n_fattore_conversione_stoc =:n_fattore_conversione_stoc, "
+            "c_scheda_secondaria = :c_scheda_secondaria, fg_rotazione_misure = :fg_rotazione_misure, "
+            "fg_ricalcola = :fg_ricalcola WHERE c_magazzino_ast = :c_magazzino   AND c_articolo = "
+            ":c_articolo "
+            "  AND c_scheda =:c_scheda"));
+    }
+    if (data::Param* p = q.Params().FindParam("n_fattore_conversione_stoc")) p->SetAsFloat(PFattore);
+    if (data::Param* p = q.Params().FindParam("c_scheda_secondaria")) p->SetAsAnsiString(PSecondaria);
+    if (data::Param* p = q.Params().FindParam("fg_rotazione_misure")) InteroONull(p, PRotazione);
+    if (data::Param* p = q.Params().FindParam("fg_ricalcola")) p->SetAsInteger(PRicalcola);
+    q.ParamByName("c_magazzino")->SetAsAnsiString(Magazzino);
+    q.ParamByName("c_articolo")->SetAsAnsiString(FArticolo);
+    q.ParamByName("c_scheda")->SetAsAnsiString(Scheda);
+    q.ExecSQL();
+}
+
+void TKLArticoliBase::ValidaArticoloSchedaTecnica(const std::string& Pc_magazzino,
+                                                  const std::string& Pc_articolo,
+                                                  const std::string& Pc_scheda) {
+    FArticolo = Pc_articolo;
+    FScheda = Pc_scheda;
+    const FlagInCorso inValida(FInValidaArticoloSchedaTecnica);
+    CreaAssociazioneArticoloScheda(Pc_magazzino, Pc_articolo, Pc_scheda, false);
+    AggiornaValoriCategoriePreferenziali();
+    const bool fattori = AggiornaFatCnvArticoloSchede(Pc_magazzino, Pc_scheda);
+    if (!CercaArticoloInMagazzino(Pc_magazzino)) Errore(100047, FMessaggio);
+    int rotazione = 0;
+    const std::string secondaria = CalcolaSchedaSecondaria(Pc_magazzino, rotazione);
+    // A factor that could not be recomputed keeps the row flagged: the next lookup tries again.
+    AggiornaAssociazione(
+        Pc_magazzino, Pc_scheda,
+        KL_SQL("UPDATE articolo_scheda_tecnica SET fg_ricalcola = :fg_ricalcola, c_scheda_secondaria = "
+               ":c_scheda_secondaria, fg_rotazione_misure = :fg_rotazione_misure WHERE c_magazzino_ast = "
+               ":c_magazzino   AND c_articolo = :c_articolo   AND c_scheda = :c_scheda"),
+        1, secondaria, rotazione, fattori ? 0 : 1);
+}
+
+void TKLArticoliBase::AggiornaValoriCategoriePreferenziali() {
+    static const char* const Testi[2] = {
+        KL_SQL("UPDATE A SET A.c_gruppo_categoria_pref = C.c_gruppo_categoria, A.c_valore_preferenziale = "
+               "C.c_valore FROM articolo_scheda_tecnica A INNER JOIN art_generali B ON B.c_articolo = "
+               "A.c_articolo LEFT JOIN schede_tecniche_categorie C ON C.c_scheda = A.c_scheda AND "
+               "C.c_categoria = B.c_categoria_preferenziale WHERE A.c_articolo = :c_articolo "),
+        KL_SQL(
+            "UPDATE A SET A.c_gruppo_categoria_pref_1 = C.c_gruppo_categoria, A.c_valore_preferenziale_1 = "
+            "C.c_valore FROM articolo_scheda_tecnica A INNER JOIN art_generali B ON B.c_articolo = "
+            "A.c_articolo LEFT JOIN schede_tecniche_categorie C ON C.c_scheda = A.c_scheda AND "
+            "C.c_categoria = B.c_categoria_preferenziale_1 WHERE A.c_articolo = :c_articolo ")};
+    for (const char* testo : Testi) {
+        TQueryW9 q;
+        q.SetConnection(FGestoreConnessioni->ConnessionePrimaria());
+        q.SQL.Add(testo);
+        q.ParamByName("c_articolo")->SetAsAnsiString(FArticolo);
+        q.ExecSQL();
+    }
+}
+
+bool TKLArticoliBase::AggiornaFatCnvArticoloSchede(const std::string& Pc_magazzino,
+                                                   const std::string& Pc_scheda) {
+    TQueryW9 righe;
+    righe.SetConnection(FGestoreConnessioni->ConnessionePrimaria());
+    righe.SQL.Add(
+        KL_SQL_PART("SELECT c_magazzino_ast, c_scheda FROM articolo_scheda_tecnica WHERE c_articolo = "
+                    ":c_articolo"));
+    if (!Pc_magazzino.empty()) righe.SQL.Add(KL_SQL_PART("AND c_magazzino_ast = :c_magazzino "));
+    if (!Pc_scheda.empty()) righe.SQL.Add(KL_SQL_PART("AND c_scheda = :c_scheda "));
+    righe.ParamByName("c_articolo")->SetAsAnsiString(FArticolo);
+    if (!Pc_magazzino.empty()) righe.ParamByName("c_magazzino")->SetAsAnsiString(Pc_magazzino);
+    if (!Pc_scheda.empty()) righe.ParamByName("c_scheda")->SetAsAnsiString(Pc_scheda);
+    righe.Open();
+    const int n = righe.RecordCount();
+    const std::string scheda = FScheda;
+    bool tutte = true;
+    int i = 0;
+    for (righe.First(); !righe.Eof(); righe.Next()) {
+        ++i;
+        const std::string magazzino = righe.FieldByName("c_magazzino_ast")->AsString();
+        const std::string schedaRiga = righe.FieldByName("c_scheda")->AsString();
+        FGestoreConnessioni->KLProgressBarSetLabel(
+            KLMessaggio(LinguaMessaggi(FGestoreConnessioni), 100016, {rtl::Variant(i), rtl::Variant(n)}), 1);
+        try {
+            SetScheda(schedaRiga);
+            if (CercaArticolo()) {
+                const double fattore =
+                    FattoreConversioneArticolo(FGestoreConnessioni, F_c_fattore_conversione, F_c_um_tecnica,
+                                               F_c_um_stoccaggio, FArticolo, schedaRiga, this);
+                AggiornaAssociazione(
+                    magazzino, schedaRiga,
+                    KL_SQL("UPDATE articolo_scheda_tecnica SET n_fattore_conversione_stoc "
+                           "=:n_fattore_conversione_stoc WHERE c_magazzino_ast = :c_magazzino   AND "
+                           "c_articolo = :c_articolo   AND c_scheda = :c_scheda"),
+                    fattore, "", 0, 0);
+            }
+        } catch (const std::exception& e) {
+            tutte = false;
+            KLExcW9::SegnalaErrore(FGestoreConnessioni->ConnessionePrimaria(),
+                                   FGestoreConnessioni->KLGesAPPENV(), NomeClasse(), 101879,
+                                   {FArticolo, FScheda}, &e);
+        }
+    }
+    FScheda = scheda;
+    return tutte;
 }
 
 // ---------------------------------------------------------------- data operations of the base pair
@@ -304,44 +676,6 @@ void TKLArticoliBase::CopiaDatiArticolo() {
 
 void TKLArticoliBase::CopiaDatiArticoloMagazzino() {
     CopiaCampiBase(*FGestoreConnessioni->dtmStoreProcedure()->stpLeggiDatiMagArtBase);
-}
-
-void TKLArticoliBase::CopiaCampiBase(const KLCampiDatiArticoliBase& r) {
-    F_fg_coord_spaziale[0] = r.fg_coord_spaziale_1->AsInteger();
-    F_fg_coord_spaziale[1] = r.fg_coord_spaziale_2->AsInteger();
-    F_fg_coord_spaziale[2] = r.fg_coord_spaziale_3->AsInteger();
-    F_n_dim[0] = r.n_dim1->AsFloat();
-    F_n_dim[1] = r.n_dim2->AsFloat();
-    F_n_dim[2] = r.n_dim3->AsFloat();
-    F_n_dim_scheda[0] = r.n_dim1_scheda->AsFloat();
-    F_n_dim_scheda[1] = r.n_dim2_scheda->AsFloat();
-    F_n_dim_scheda[2] = r.n_dim3_scheda->AsFloat();
-    F_n_dim_scheda_sec[0] = r.n_dim1_scheda_sec->AsFloat();
-    F_n_dim_scheda_sec[1] = r.n_dim2_scheda_sec->AsFloat();
-    F_n_dim_scheda_sec[2] = r.n_dim3_scheda_sec->AsFloat();
-    F_c_famiglia_scheda_sec = r.c_famiglia_scheda_sec->AsString();
-    F_c_modello_scheda_sec = r.c_modello_scheda_sec->AsString();
-    F_c_magazzino = r.c_magazzino->AsString();
-    F_c_magazzino_anagrafica = F_c_magazzino;
-    F_c_griglia_magazzino = r.c_griglia_magazzino->AsString();
-    F_c_scheda_secondaria = r.c_scheda_secondaria->AsString();
-    F_c_raggr_magazzino = r.c_raggr_magazzino->AsString();
-    F_fg_apertura_magazzino = r.fg_apertura_magazzino->AsInteger();
-    F_c_um_tecnica = r.c_um_tecnica->AsString();
-    F_c_um_stoccaggio = r.c_um_stoccaggio->AsString();
-    F_c_fattore_conversione = r.c_fattore_conversione->AsString();
-    F_fg_ricalcola = r.fg_ricalcola->AsInteger();
-    F_n_id_gestionali = r.n_id_gestionali->AsInteger();
-    Ffg_rotazione_misure = r.fg_rotazione_misure->AsInteger();
-    F_esiste_art_magazzino = !r.esiste_art_magazzino->IsNull();
-    if (r.fg_convalidato->AsInteger() == 1) {
-        F_c_codice_magazzino = r.c_codice_magazzino->AsString();
-        F_ds_estesa_codice_magazzino = r.ds_estesa_art_mag->AsString();
-    } else {
-        F_c_codice_magazzino.clear();
-        F_ds_estesa_codice_magazzino.clear();
-    }
-    RuotaDimensioniSchedaSecondaria();
 }
 
 // ---------------------------------------------------------------- dimensions

@@ -11,9 +11,23 @@
 // CercaIdInterni, ScegliRegolaSpecificazione, CalcolaIdInterno, LoadListaArticoli,
 // GetDaListaArticoli), and offers the dimension operations of an article on a sheet.
 //
-// The lookups themselves (CercaArticolo and CercaArticoloInMagazzino, with the association
-// rows they keep up to date) are not part of this class yet: they raise KLExcW9 100047
-// saying so.
+// The lookups. CercaArticolo reads the article with its sheet (the association row of
+// warehouse "*"); without one it looks the article up in its default warehouse.
+// CercaArticoloInMagazzino reads the article with its sheet in a warehouse; when the
+// association row (articolo_scheda_tecnica) is missing it is created: the sheet as the article
+// sees it, the managed, administrative and shipping ids the specification rules choose, the
+// preferred category values and the custom-table keys; then the secondary sheet (the
+// warehouse grid's, or the primary sheet when the grid is "*"), its rotation and the stock
+// conversion factor are computed and stored. A row flagged for re-validation (fg_ricalcola 1)
+// is re-validated once, by the lookup that finds it. After a lookup that succeeds the
+// warehouse article is opened automatically when the article asks for it. Not found is not an
+// error: false, with the catalogue text in GetMessaggio. Every write runs in the caller's
+// transaction, when one is open.
+//
+// A new association row is written flagged for re-validation and the flag is cleared by the
+// statement that stores its secondary sheet and factor: when the lookup is interrupted in
+// between, the next lookup re-validates the row and so completes it. A re-validation whose
+// conversion factor could not be recomputed leaves the row flagged as well.
 //
 // Rule matching. The rows of a rule query come ordered most specific first (by article,
 // cancelled rows last, then company, warehouse, sheet descending, so that a code comes
@@ -136,8 +150,15 @@ public:
     int fg_rotazione_misure() const { return Ffg_rotazione_misure; }
     void Set_fg_rotazione_misure(int Value) { Ffg_rotazione_misure = Value; }
 
-    // ---- lookups (not available yet: they raise KLExcW9 100047)
+    // ---- lookups
+    // The article with its sheet; false with message 100648 (article, sheet) when neither
+    // the article's row nor its default warehouse's gives it. Raises 106330 when the
+    // association row must be made for a sheet that does not exist, and 100047 (with the
+    // view's message) when the specification rules give no id.
     virtual bool CercaArticolo();
+    // The article with its sheet in warehouse Magazzino; false with message 100647 (article,
+    // sheet, warehouse) when it is not found, also when the warehouse does not exist (nothing
+    // is written then). Raises as CercaArticolo.
     virtual bool CercaArticoloInMagazzino(const std::string& Magazzino);
     // The lookup the secondary-sheet computation asks for the grid of an article in a
     // warehouse (TKLMagaz::griglia_mag): a view of Pc_articolo and Pc_scheda looked up with
@@ -147,6 +168,26 @@ public:
                                       const std::string& Pc_articolo, const std::string& Pc_scheda,
                                       const std::string& Pc_magazzino, TKLGrigliaArticoloMagazzino& PGriglia,
                                       std::string& PMessaggio);
+    // CercaArticoloInMagazzino (Pc_magazzino), or CercaArticolo when Pc_magazzino is empty or
+    // "*": the association row exists afterwards when true.
+    bool AssociaArticoloScheda(const std::string& Pc_magazzino);
+    // Re-validates one association row: its ids, the preferred values of the article's rows,
+    // the conversion factors of its rows for that warehouse and sheet, its secondary sheet
+    // and rotation; then clears fg_ricalcola unless a factor failed. Raises 100047 (with the
+    // view's message) when the row is not found again.
+    void ValidaArticoloSchedaTecnica(const std::string& Pc_magazzino, const std::string& Pc_articolo,
+                                     const std::string& Pc_scheda);
+    // The preferred category values of every association row of the view's article, from
+    // the categories its general row names.
+    void AggiornaValoriCategoriePreferenziali();
+    // Recomputes the stock conversion factor of the article's association rows (of warehouse
+    // Pc_magazzino and sheet Pc_scheda when given). A row that fails is recorded (message
+    // 101879) and the others go on; false when any failed.
+    bool AggiornaFatCnvArticoloSchede(const std::string& Pc_magazzino, const std::string& Pc_scheda);
+    // Opens the warehouse article of the last lookup when the article asks for it
+    // (fg_apertura_magazzino 1 or 3), the warehouse is not "*", none exists yet and the coding
+    // plan allows it; raises 100047 when the auxiliary view cannot find its row.
+    void CreaAperturaAutomaticaAMagazzino();
 
     // ---- specification rules
     // Opens the managed rule query, and the administrative and the shipping one when asked,
@@ -234,8 +275,52 @@ protected:
     virtual bool ArticoloTrovato();
     virtual bool ArticoloMagazzinoTrovato();
 
-    // Copies the columns every reader has into the fields, then applies the rotation.
-    void CopiaCampiBase(const KLCampiDatiArticoliBase& PRiga);
+    // The article's default warehouse (art_generali) into c_magazzino and
+    // c_magazzino_anagrafica; false with message 100649 when the article does not exist.
+    bool LeggiMagazzinoAnagrafica();
+    // Creates (PInserisci) or refreshes the ids of the association row of Articolo, Scheda in
+    // Magazzino. Raises 106330 when the sheet does not exist, 100047 when no id is found.
+    void CreaAssociazioneArticoloScheda(const std::string& Magazzino, const std::string& Articolo,
+                                        const std::string& Scheda, bool PInserisci);
+    // Copies the columns every reader has (the base set) into the fields, then applies the
+    // rotation.
+    template <class Campi> void CopiaCampiBase(const Campi& r) {
+        F_fg_coord_spaziale[0] = r.fg_coord_spaziale_1->AsInteger();
+        F_fg_coord_spaziale[1] = r.fg_coord_spaziale_2->AsInteger();
+        F_fg_coord_spaziale[2] = r.fg_coord_spaziale_3->AsInteger();
+        F_n_dim[0] = r.n_dim1->AsFloat();
+        F_n_dim[1] = r.n_dim2->AsFloat();
+        F_n_dim[2] = r.n_dim3->AsFloat();
+        F_n_dim_scheda[0] = r.n_dim1_scheda->AsFloat();
+        F_n_dim_scheda[1] = r.n_dim2_scheda->AsFloat();
+        F_n_dim_scheda[2] = r.n_dim3_scheda->AsFloat();
+        F_n_dim_scheda_sec[0] = r.n_dim1_scheda_sec->AsFloat();
+        F_n_dim_scheda_sec[1] = r.n_dim2_scheda_sec->AsFloat();
+        F_n_dim_scheda_sec[2] = r.n_dim3_scheda_sec->AsFloat();
+        F_c_famiglia_scheda_sec = r.c_famiglia_scheda_sec->AsString();
+        F_c_modello_scheda_sec = r.c_modello_scheda_sec->AsString();
+        F_c_magazzino = r.c_magazzino->AsString();
+        F_c_magazzino_anagrafica = F_c_magazzino;
+        F_c_griglia_magazzino = r.c_griglia_magazzino->AsString();
+        F_c_scheda_secondaria = r.c_scheda_secondaria->AsString();
+        F_c_raggr_magazzino = r.c_raggr_magazzino->AsString();
+        F_fg_apertura_magazzino = r.fg_apertura_magazzino->AsInteger();
+        F_c_um_tecnica = r.c_um_tecnica->AsString();
+        F_c_um_stoccaggio = r.c_um_stoccaggio->AsString();
+        F_c_fattore_conversione = r.c_fattore_conversione->AsString();
+        F_fg_ricalcola = r.fg_ricalcola->AsInteger();
+        F_n_id_gestionali = r.n_id_gestionali->AsInteger();
+        Ffg_rotazione_misure = r.fg_rotazione_misure->AsInteger();
+        F_esiste_art_magazzino = !r.esiste_art_magazzino->IsNull();
+        if (r.fg_convalidato->AsInteger() == 1) {
+            F_c_codice_magazzino = r.c_codice_magazzino->AsString();
+            F_ds_estesa_codice_magazzino = r.ds_estesa_art_mag->AsString();
+        } else {
+            F_c_codice_magazzino.clear();
+            F_ds_estesa_codice_magazzino.clear();
+        }
+        RuotaDimensioniSchedaSecondaria();
+    }
     // Turns the secondary sheet's dimensions by fg_rotazione_misure (KLRuotaTerna).
     void RuotaDimensioniSchedaSecondaria();
     [[noreturn]] void Errore(int PMessaggio, const std::string& PTesto) const;
@@ -281,6 +366,16 @@ private:
     };
     struct RigaRegola;
     class Passo;
+
+    // The warehouse-level copy with the lookup's warehouse and, when known, secondary sheet.
+    void CopiaMagazzino(const std::string& Magazzino, const std::string& Secondaria);
+    // The secondary sheet of the last warehouse-level copy in Magazzino and its rotation:
+    // the warehouse grid's (TKLMagaz), or the primary sheet when the grid is "*".
+    std::string CalcolaSchedaSecondaria(const std::string& Magazzino, int& PRotazione);
+    // Stores factor, secondary sheet, rotation (NULL when 0) and fg_ricalcola of a row.
+    void AggiornaAssociazione(const std::string& Magazzino, const std::string& Scheda, const char* PTesto,
+                              double PFattore, const std::string& PSecondaria, int PRotazione,
+                              int PRicalcola);
 
     void ApriRegole(TipoRegole PTipo, bool PForza, const std::string& Articolo,
                     const tstringlistW9* PListaArticoli, const std::string& PSelect);

@@ -85,6 +85,8 @@ public:
     // ---- companies and logistics
     int GetDittaDaMarchio(const std::string& Pc_marchio, bool PConRaise);
     int GetDittaDaMagazzino(const std::string& Pc_magazzino, bool PConRaise);
+    // Whether tab_magazzini holds the warehouse (read once, and again on a miss).
+    bool EsisteMagazzino(const std::string& Pc_magazzino) { return TrovaMagazzino(Pc_magazzino) != nullptr; }
     std::string GetCodCalendarioSpedizioneDaMagazzino(const std::string& Pc_magazzino,
                                                       bool pVerificaAncheCalProd);
     std::string GetCalendarioDaDitta(int Pc_ditta);

@@ -824,7 +824,13 @@ TEST_F(RegoleTest, TheBaseReadersRowIsCopiedAndTheSecondarySheetTurned) {
     vista.SetArticolo("NESSUNO");
     vista.LeggiArticolo();
     EXPECT_FALSE(vista.ArticoloTrovato());
+    // The article-level read needs the association row of warehouse "*".
     vista.SetArticolo("ART");
+    vista.LeggiArticolo();
+    EXPECT_FALSE(vista.ArticoloTrovato());
+    db_.Insert(
+        "articolo_scheda_tecnica",
+        {{"c_magazzino_ast", "*"}, {"c_articolo", "ART"}, {"c_scheda", "S1"}, {"n_id_gestionali", 10}});
     vista.LeggiArticolo();
     ASSERT_TRUE(vista.ArticoloTrovato());
     vista.CopiaDatiArticolo();

@@ -406,7 +406,7 @@ std::string GeneraSchemaDatiArticolo(bool PRivenditore) {
 
     const std::string joins =
         "  FROM art_generali g\n"
-        "  LEFT JOIN articolo_scheda_tecnica ast\n"
+        "  INNER JOIN articolo_scheda_tecnica ast\n"
         "         ON ast.c_magazzino_ast = $M AND ast.c_articolo = g.c_articolo AND ast.c_scheda = "
         ":c_scheda\n"
         "  LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali\n"
@@ -420,7 +420,7 @@ std::string GeneraSchemaDatiArticolo(bool PRivenditore) {
     out << "-- The article-data procedures: the article with its general data, the managed data\n"
            "-- chosen by the association row of the sheet (warehouse \"*\" for the article readers),\n"
            "-- the warehouse article and code, the sheet and the secondary sheet. No row when the\n"
-           "-- article does not exist.\n";
+           "-- article, or its association row with the sheet in the warehouse, does not exist.\n";
     for (const auto& l : Lettori()) {
         std::string params = "@c_articolo varchar(50), @c_scheda varchar(50), ";
         if (l.magazzino) params += "@c_magazzino varchar(50), ";

@@ -1,6 +1,6 @@
 // The article-data readers on a database made from schema/: every reader opens
 // with all its declared columns, the fields are made once and show each new row,
-// a missing article leaves the dataset open at end of data, a procedure that
+// a missing article or association row leaves the dataset open at end of data, a procedure that
 // lacks a column fails the open, and the dealer-database descriptions.
 #include "core/TDMDBLeggiDatiArticoli.h"
 #include "SchemaDatiArticolo.h"
@@ -218,15 +218,10 @@ TEST_F(ReadersTest, NoRowLeavesTheDatasetOpenAtEndWithNullFields) {
         auto& r = *holder_->stpLeggiDatiMagArtBase;
         r.LoadDati(articolo, scheda, "MAG1");
         ASSERT_TRUE(r.Query()->Active());
-        if (std::string(articolo) == "ART1") {
-            // The article exists: a row without sheet data.
-            EXPECT_FALSE(r.Query()->Eof());
-            EXPECT_TRUE(r.n_dim1_scheda->IsNull());
-        } else {
-            EXPECT_TRUE(r.Query()->Eof());
-            EXPECT_TRUE(r.c_um_tecnica->IsNull());
-            EXPECT_TRUE(r.n_dim1->IsNull());
-        }
+        // An article without an association row for the sheet in the warehouse gives no row.
+        EXPECT_TRUE(r.Query()->Eof());
+        EXPECT_TRUE(r.c_um_tecnica->IsNull());
+        EXPECT_TRUE(r.n_dim1->IsNull());
         EXPECT_EQ(r.Query()->ParamByName("elemento_netro")->AsString(), "*");
         EXPECT_EQ(r.Query()->ParamByName("c_articolo")->AsString(), articolo);
     }

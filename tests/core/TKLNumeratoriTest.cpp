@@ -312,6 +312,8 @@ TEST_F(NumeratoriTest, DealerDatabaseGivesTheHolderWideDescriptions) {
     db_.Exec(fixtures::GeneraTabelleDatiArticolo(true));
     const std::string testo = "Anta \xe6\x9d\xb1\xe4\xba\xac";
     db_.Insert("art_generali", {{"c_articolo", "ART1"}, {"ds_estesa", testo}});
+    db_.Insert("articolo_scheda_tecnica",
+               {{"c_magazzino_ast", "*"}, {"c_articolo", "ART1"}, {"c_scheda", "SC1"}});
     TdtmStoreProcedure* holder = Manager().dtmStoreProcedure();
     EXPECT_TRUE(holder->SonoInUnDBRivenditore());
     holder->stpLeggiDatiArticoliEsp->LoadDati("ART1", "SC1");
