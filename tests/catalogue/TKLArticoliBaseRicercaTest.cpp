@@ -368,6 +368,40 @@ TEST(RicercaGuasti, AFailureAtEachStatementOfAFirstLookupLeavesWhatTheNextLookup
     EXPECT_GT(r.runs, 10);
 }
 
+struct MondoRiconvalida : cachetest::CacheWorld {
+    MondoRiconvalida() {
+        Catalogo(db_, 1);
+        db_.Insert("articolo_scheda_tecnica", {{"c_magazzino_ast", "M1"},
+                                               {"c_articolo", "ART"},
+                                               {"c_scheda", "S1"},
+                                               {"n_id_gestionali", 1},
+                                               {"c_scheda_secondaria", "S2"},
+                                               {"n_fattore_conversione_stoc", 4.0},
+                                               {"fg_ricalcola", 1}});
+    }
+};
+
+TEST(RicercaGuasti, AFailureAtEachStatementOfARevalidationLeavesTheRowFlaggedForTheNextLookup) {
+    fixtures::FaultSweep<MondoRiconvalida> sweep;
+    sweep.database = [](MondoRiconvalida& m) { return &m.db_; };
+    sweep.unchanged = false;
+    // A factor that fails is recorded and the lookup answers: the row stays flagged.
+    sweep.allowSwallowed = true;
+    sweep.afterFailure = [](MondoRiconvalida& m, const fixtures::FaultPoint& p) {
+        if (!p.failed)
+            EXPECT_EQ(m.db_.Scalar("SELECT fg_ricalcola FROM articolo_scheda_tecnica").AsInteger(), 1);
+    };
+    const auto r = fixtures::SweepFaults(sweep, [](MondoRiconvalida& m) {
+        TKLArticoliBase vista(m.Manager());
+        vista.SetArticolo("ART");
+        vista.SetScheda("S1");
+        const bool trovato = vista.CercaArticoloInMagazzino("M1");
+        return std::to_string(trovato) + " " + vista.c_scheda_secondaria() + " " +
+               std::to_string(vista.n_id_gestionali());
+    });
+    EXPECT_GT(r.runs, 10);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the views of every purpose
