@@ -385,11 +385,20 @@ TEST(RicercaGuasti, AFailureAtEachStatementOfARevalidationLeavesTheRowFlaggedFor
     fixtures::FaultSweep<MondoRiconvalida> sweep;
     sweep.database = [](MondoRiconvalida& m) { return &m.db_; };
     sweep.unchanged = false;
-    // A factor that fails is recorded and the lookup answers: the row stays flagged.
+    // A factor that fails is recorded and the lookup answers: the row stays flagged for a
+    // lookup to complete.
     sweep.allowSwallowed = true;
     sweep.afterFailure = [](MondoRiconvalida& m, const fixtures::FaultPoint& p) {
-        if (!p.failed)
-            EXPECT_EQ(m.db_.Scalar("SELECT fg_ricalcola FROM articolo_scheda_tecnica").AsInteger(), 1);
+        // Never validated with the stale factor (4; the units are equal, so 1): flagged, or
+        // completed by the auxiliary view of the automatic opening, which found it flagged.
+        if (!p.failed) {
+            EXPECT_EQ(
+                m.db_
+                    .Scalar("SELECT CASE WHEN fg_ricalcola = 1 OR n_fattore_conversione_stoc = 1 THEN 1 "
+                            "ELSE 0 END FROM articolo_scheda_tecnica")
+                    .AsInteger(),
+                1);
+        }
     };
     const auto r = fixtures::SweepFaults(sweep, [](MondoRiconvalida& m) {
         TKLArticoliBase vista(m.Manager());
