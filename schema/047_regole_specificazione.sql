@@ -1,4 +1,4 @@
--- Specification rules: which managed (art_gestionali), administrative (art_amministrativi)
+-- Article rules (regole di specificazione): which managed (art_gestionali), administrative (art_amministrativi)
 -- and shipping (art_spedizione) row of an article applies to a technical sheet in a
 -- warehouse. Each row names a rule (n_regola); a rule is made of atoms, each restricting
 -- sheet, family, model, warehouse, company, dimensions and reduced category values, with

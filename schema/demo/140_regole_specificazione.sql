@@ -1,4 +1,4 @@
--- Specification rules of the demo articles: each article has one row of managed,
+-- Article rules of the demo articles: each article has one row of managed,
 -- administrative and shipping data for every configuration (rule 0), and two have a
 -- second managed row for some configurations:
 --   - BASE60 with a wooden door finish (reduced value LEGNO) in the kitchen warehouse MC01

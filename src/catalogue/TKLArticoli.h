@@ -9,7 +9,7 @@
 // and c_categoria_spedizione: they keep what the last article-level copy left.
 //
 // It also looks up the general data alone (CercaArticoloGenerali), the managed data the
-// specification rules choose for a family, model and variant values without a sheet
+// article rules choose for a family, model and variant values without a sheet
 // (CercaArticoloGestionali), the drawing file of the article's first valid dimension triple
 // (RicavaInfoDaGestionaliMisure), and opens the warehouse article (NuovoArticoloGestionaleMagazzino,
 // EstraiCodiceMagazzino, through TKLArticoloGestionaleMagazzino).

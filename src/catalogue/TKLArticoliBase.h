@@ -6,7 +6,7 @@
 // operations bound to one pair of article-data procedures (the base binds the "base"
 // pair; each view binds its own) and the two public lookups built on them.
 //
-// It also chooses, by the specification rules, which managed, administrative and shipping
+// It also chooses, by the article rules, which managed, administrative and shipping
 // row of an article applies to a sheet in a warehouse (LeggiRegoleSpecificazione,
 // CercaIdInterni, ScegliRegolaSpecificazione, CalcolaIdInterno, LoadListaArticoli,
 // GetDaListaArticoli), and offers the dimension operations of an article on a sheet.
@@ -15,7 +15,7 @@
 // warehouse "*"); without one it looks the article up in its default warehouse.
 // CercaArticoloInMagazzino reads the article with its sheet in a warehouse; when the
 // association row (articolo_scheda_tecnica) is missing it is created: the sheet as the article
-// sees it, the managed, administrative and shipping ids the specification rules choose, the
+// sees it, the managed, administrative and shipping ids the article rules choose, the
 // preferred category values and the custom-table keys; then the secondary sheet (the
 // warehouse grid's, or the primary sheet when the grid is "*"), its rotation and the stock
 // conversion factor are computed and stored. A row flagged for re-validation (fg_ricalcola 1)
@@ -154,7 +154,7 @@ public:
     // The article with its sheet; false with message 100648 (article, sheet) when neither
     // the article's row nor its default warehouse's gives it. Raises 106330 when the
     // association row must be made for a sheet that does not exist, and 100047 (with the
-    // view's message) when the specification rules give no id.
+    // view's message) when the article rules give no id.
     virtual bool CercaArticolo();
     // The article with its sheet in warehouse Magazzino; false with message 100647 (article,
     // sheet, warehouse) when it is not found, also when the warehouse does not exist (nothing
@@ -189,7 +189,7 @@ public:
     // plan allows it; raises 100047 when the auxiliary view cannot find its row.
     void CreaAperturaAutomaticaAMagazzino();
 
-    // ---- specification rules
+    // ---- article rules
     // Opens the managed rule query, and the administrative and the shipping one when asked,
     // for Articolo (PListaArticoli null) or for every article of PListaArticoli. PSelectAG,
     // PSelectAM, PSelectAS: further columns of each query (SQL of the caller; empty: none).

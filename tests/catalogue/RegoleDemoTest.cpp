@@ -1,4 +1,4 @@
-// The demo catalogue's specification rules, conversion factor and custom table give what
+// The demo catalogue's article rules, conversion factor and custom table give what
 // their comments in schema/demo say.
 #include "catalogue/SchedeTecnicheProva.h"
 #include "catalogue/TKLArticoliBase.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Rows of the specification-rule tests: rules, atoms, conditions and the managed,
+// Rows of the article-rule tests: rules, atoms, conditions and the managed,
 // administrative and shipping rows of articles.
 #include "fixtures/TestDatabase.h"
 #include "platform/rtl/Variant.h"

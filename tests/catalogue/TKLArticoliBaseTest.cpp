@@ -1,4 +1,4 @@
-// Article views: the specification rules that choose the managed, administrative and
+// Article views: the article rules that choose the managed, administrative and
 // shipping rows of an article for a sheet in a warehouse, lists of articles, the dimension
 // operations and the copy of a reader's row.
 #include "catalogue/TKLArticoliBase.h"
