@@ -537,24 +537,24 @@ bool TKLIncEscGriglieVestizione::InAmbitoContenitore(const TKLIncEscCategoria& R
     return !Spenta(R, s.escluse);
 }
 
-bool TKLIncEscGriglieVestizione::InAmbitoArticoloContenitore(const TKLIncEscCategoria& R,
-                                                             const Situazione& s) const {
+bool TKLIncEscGriglieVestizione::InAmbitoContenitorePer(const TKLIncEscCategoria& R, const Situazione& s,
+                                                        ProvaContenitore prova) const {
     if (s.condizioni.Contenitore != nullptr) {
-        if (!ArticoloContenitoreInAmbito(R.Riga(), *s.condizioni.Contenitore)) return false;
+        if (!prova(R.Riga(), *s.condizioni.Contenitore)) return false;
     } else if (R.Riga().fg_proprieta_contesto != 0) {
         return false;
     }
     return !Spenta(R, s.escluse);
 }
 
+bool TKLIncEscGriglieVestizione::InAmbitoArticoloContenitore(const TKLIncEscCategoria& R,
+                                                             const Situazione& s) const {
+    return InAmbitoContenitorePer(R, s, &ArticoloContenitoreInAmbito);
+}
+
 bool TKLIncEscGriglieVestizione::InAmbitoGruppoContenitore(const TKLIncEscCategoria& R,
                                                            const Situazione& s) const {
-    if (s.condizioni.Contenitore != nullptr) {
-        if (!GruppoContenitoreInAmbito(R.Riga(), *s.condizioni.Contenitore)) return false;
-    } else if (R.Riga().fg_proprieta_contesto != 0) {
-        return false;
-    }
-    return !Spenta(R, s.escluse);
+    return InAmbitoContenitorePer(R, s, &GruppoContenitoreInAmbito);
 }
 
 bool TKLIncEscGriglieVestizione::InAmbitoGruppo(const TKLIncEscCategoria& R, const Situazione& s) const {

@@ -443,6 +443,11 @@ private:
     bool CondizioniVerificate(const TKLIncEscCategoria& R, const Situazione& s) const;
     bool CondizioniVerificateOSenza(const TKLIncEscCategoria& R, const Situazione& s) const;
     bool InAmbitoContenitore(const TKLIncEscCategoria& R, const Situazione& s) const;
+    // A row in scope of the container (prova tests the container against the row), or of no
+    // container when the row asks for none; never a switched-off row.
+    using ProvaContenitore = bool (*)(const DressingRuleRecord&, const TW9ComContenitore&);
+    bool InAmbitoContenitorePer(const TKLIncEscCategoria& R, const Situazione& s,
+                                ProvaContenitore prova) const;
     bool InAmbitoArticoloContenitore(const TKLIncEscCategoria& R, const Situazione& s) const;
     bool InAmbitoGruppoContenitore(const TKLIncEscCategoria& R, const Situazione& s) const;
     bool InAmbitoGruppo(const TKLIncEscCategoria& R, const Situazione& s) const;
