@@ -1,8 +1,9 @@
 #pragma once
 // Runs the registered benchmarks and then prints, for each pair (ours, bare), the ratio of
-// their real times per iteration: the median of the repetitions when the benchmark was
-// repeated (Repetitions(5) and --benchmark_repetitions), else its single run. A pair whose
-// two sides did not both run (filtered out, failed) prints nothing.
+// their real times per iteration and the ratio of their CPU times (the steadier one on a
+// loaded machine): the median of the repetitions when the benchmark was repeated
+// (Repetitions(5) and --benchmark_repetitions), else its single run. A pair whose two sides
+// did not both run (filtered out, failed) prints nothing.
 //
 //   int main(int argc, char** argv) {
 //       return bench::RunWithRatios(argc, argv, {{"BM_Ours", "BM_BareLua"}});
@@ -26,33 +27,40 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
-            const std::string& name = run.run_name.function_name;
-            const double nanoseconds =
-                run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            // "BM_Name", or "BM_Name/200" for a benchmark run with arguments.
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+            const double unit = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const Times times{run.GetAdjustedRealTime() * unit, run.GetAdjustedCPUTime() * unit};
             if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name == "median") medians_[name] = nanoseconds;
+                if (run.aggregate_name == "median") medians_[name] = times;
             } else {
-                singles_[name] = nanoseconds;
+                singles_[name] = times;
             }
         }
     }
 
-    // Real time per iteration in nanoseconds; false when the benchmark did not run.
-    bool Time(const std::string& name, double& nanoseconds) const {
+    // Real and CPU time per iteration in nanoseconds.
+    struct Times {
+        double real = 0.0;
+        double cpu = 0.0;
+    };
+    // The times of a benchmark; false when it did not run.
+    bool Time(const std::string& name, Times& times) const {
         auto median = medians_.find(name);
         if (median != medians_.end()) {
-            nanoseconds = median->second;
+            times = median->second;
             return true;
         }
         auto single = singles_.find(name);
         if (single == singles_.end()) return false;
-        nanoseconds = single->second;
+        times = single->second;
         return true;
     }
 
 private:
-    std::map<std::string, double> medians_;
-    std::map<std::string, double> singles_;
+    std::map<std::string, Times> medians_;
+    std::map<std::string, Times> singles_;
 };
 
 inline int RunWithRatios(int argc, char** argv,
@@ -64,13 +72,17 @@ inline int RunWithRatios(int argc, char** argv,
     benchmark::Shutdown();
     bool header = false;
     for (const auto& [ours, bare] : pairs) {
-        double oursTime = 0.0;
-        double bareTime = 0.0;
-        if (!reporter.Time(ours, oursTime) || !reporter.Time(bare, bareTime) || bareTime <= 0.0) continue;
-        if (!header) std::printf("\nratios (real time per iteration, medians when repeated):\n");
+        RatioReporter::Times oursTime;
+        RatioReporter::Times bareTime;
+        if (!reporter.Time(ours, oursTime) || !reporter.Time(bare, bareTime) || bareTime.real <= 0.0 ||
+            bareTime.cpu <= 0.0)
+            continue;
+        if (!header)
+            std::printf("\nratios (time per iteration, medians when repeated): real time, CPU time\n");
         header = true;
-        std::printf("  %-40s %10.1f ns / %-32s %10.1f ns = %.2f\n", ours.c_str(), oursTime, bare.c_str(),
-                    bareTime, oursTime / bareTime);
+        std::printf("  %-34s %11.1f ns / %-34s %11.1f ns = %6.2f   cpu %11.1f ns / %11.1f ns = %6.2f\n",
+                    ours.c_str(), oursTime.real, bare.c_str(), bareTime.real, oursTime.real / bareTime.real,
+                    oursTime.cpu, bareTime.cpu, oursTime.cpu / bareTime.cpu);
     }
     return 0;
 }

@@ -2,6 +2,14 @@
 // cached look-up must not reach the database: the set-up loads every cache, then
 // checks that the measured calls send no statement (the benchmark stops with an
 // error otherwise), and the counter "statements" reports what each iteration sent.
+//
+// Cold loads and misses of the category cache (200 and 5,000 rows; a miss loads the list
+// again) are measured against the bare engine in the same run: SQLite's C API reading the
+// same columns of the whole table into a hash map of records keyed by code, the least work
+// any cache of that table does (bench/BareSqlite.h). Goal: at most 1.5 times the bare load.
+#include "BareSqlite.h"
+#include "Ratios.h"
+#include "core/CacheTestSupport.h"
 #include "core/KLAPPENV.h"
 #include "core/KLDatabase.h"
 #include "core/TKLGesDatiAziendali.h"
@@ -16,8 +24,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace {
+
+constexpr int kRepetitions = 5;
 
 struct Fixture {
     Fixture() {
@@ -117,6 +128,99 @@ void BM_CategoriaTradotta(benchmark::State& state) {
 }
 BENCHMARK(BM_CategoriaTradotta);
 
+// ---------------------------------------------------------------- cold loads and misses
+
+// A database of state.range(0) categories with the cache holder on it.
+struct Categories : cachetest::CacheWorld {
+    explicit Categories(int count) {
+        data::Connection& c = db_.Connection();
+        c.StartTransaction();
+        for (int i = 0; i < count; ++i)
+            db_.Insert("categorie", {{"c_categoria", "CAT" + std::to_string(i)},
+                                     {"ds_categoria", "Categoria " + std::to_string(i)},
+                                     {"ds_abbr_categoria", "Cat " + std::to_string(i)},
+                                     {"c_gruppo_categoria", "COL"},
+                                     {"file_disegno", "disegno" + std::to_string(i) + ".dwg"},
+                                     {"fg_accetta_categorie_doppie", i % 2}});
+        c.Commit();
+        db_.Disconnect();
+    }
+};
+
+// The caller's statements and, apart, those the engine ran, per iteration.
+void ReportStatements(benchmark::State& state, const KLDatabase& connection) {
+    state.counters["statements"] = benchmark::Counter(static_cast<double>(connection.StatementCount()),
+                                                      benchmark::Counter::kAvgIterations);
+    state.counters["engine"] = benchmark::Counter(static_cast<double>(connection.EngineStatementCount()),
+                                                  benchmark::Counter::kAvgIterations);
+}
+
+// The list dropped and loaded again by the next look-up.
+void BM_CategoriesColdLoad(benchmark::State& state) {
+    Categories f(static_cast<int>(state.range(0)));
+    if (f.buffers_.GetCategoriaDes("CAT150") != "Categoria 150") return state.SkipWithError("wrong category");
+    f.primary_.ResetStatementCount();
+    for (auto _ : state) {
+        f.buffers_.RefreshCategorie();
+        benchmark::DoNotOptimize(f.buffers_.GetCategoriaDes("CAT150"));
+    }
+    ReportStatements(state, f.primary_);
+}
+
+// A code the table does not hold: the list is loaded again to look for it.
+void BM_CategoriesMiss(benchmark::State& state) {
+    Categories f(static_cast<int>(state.range(0)));
+    f.buffers_.GetCategoriaFileDisegno("CAT150");
+    f.primary_.ResetStatementCount();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.buffers_.GetCategoriaFileDisegno("NESSUNA"));
+    ReportStatements(state, f.primary_);
+}
+
+struct BareCategory {
+    std::string ds_categoria, ds_abbr_categoria, c_gruppo_categoria, file_disegno;
+    int fg_accetta_categorie_doppie = 0;
+};
+
+void BM_CategoriesColdLoadBare(benchmark::State& state) {
+    Categories f(static_cast<int>(state.range(0)));
+    bench::BareSqlite bare(f.db_.Path());
+    sqlite3_stmt* st =
+        bare.Prepare("SELECT c_categoria, ds_abbr_categoria, c_gruppo_categoria, ds_categoria, "
+                     "file_disegno, fg_accetta_categorie_doppie FROM categorie");
+    if (!st) return state.SkipWithError(bare.Error());
+    for (auto _ : state) {
+        std::unordered_map<std::string, BareCategory> list;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            BareCategory c;
+            c.ds_abbr_categoria = bench::BareSqlite::Text(st, 1);
+            c.c_gruppo_categoria = bench::BareSqlite::Text(st, 2);
+            c.ds_categoria = bench::BareSqlite::Text(st, 3);
+            c.file_disegno = bench::BareSqlite::Text(st, 4);
+            c.fg_accetta_categorie_doppie = sqlite3_column_int(st, 5);
+            list[bench::BareSqlite::Text(st, 0)] = std::move(c);
+        }
+        sqlite3_reset(st);
+        auto it = list.find("CAT150");
+        if (it == list.end()) return state.SkipWithError("wrong category");
+        benchmark::DoNotOptimize(it->second.ds_categoria);
+    }
+}
+
+BENCHMARK(BM_CategoriesColdLoad)->Arg(200)->Arg(5000)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CategoriesMiss)->Arg(200)->Arg(5000)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CategoriesColdLoadBare)
+    ->Arg(200)
+    ->Arg(5000)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunWithRatios(argc, argv,
+                                {{"BM_CategoriesColdLoad/200", "BM_CategoriesColdLoadBare/200"},
+                                 {"BM_CategoriesColdLoad/5000", "BM_CategoriesColdLoadBare/5000"},
+                                 {"BM_CategoriesMiss/200", "BM_CategoriesColdLoadBare/200"},
+                                 {"BM_CategoriesMiss/5000", "BM_CategoriesColdLoadBare/5000"}});
+}

@@ -1,6 +1,12 @@
 // The cost of evaluating formulas in the expression interpreter shared object, loaded as
 // the library loads it. A bill-of-materials formula is evaluated with about a hundred
-// variables set (B1..B100); the library empties and refills the set before each one.
+// variables set (B1..B100); the library empties and refills the set before each one. The
+// refill and evaluation is measured against bare Lua doing the same work in the same run
+// (bench/BareLua.h), and the ratio is printed at the end (medians of 5 repetitions).
+//
+// Goal: emptying the set, setting "ret" and 100 variables and evaluating in at most 1.5 µs.
+#include "BareLua.h"
+#include "Ratios.h"
 #include "platform/com/Interprete.h"
 
 #include <benchmark/benchmark.h>
@@ -90,7 +96,20 @@ void BM_RefillAndEvaluateShortFormula(benchmark::State& state) {
         benchmark::DoNotOptimize(context.result());
     }
 }
-BENCHMARK(BM_RefillAndEvaluateShortFormula);
+BENCHMARK(BM_RefillAndEvaluateShortFormula)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same on bare Lua: "ret" and the 100 names written again into the one table, evaluated.
+void BM_RefillAndEvaluateShortFormulaLua(benchmark::State& state) {
+    bench::BareLua lua(kShortFormula);
+    const std::vector<std::string> names = hundredNames();
+    for (auto _ : state) {
+        lua.Clear();
+        for (std::size_t i = 0; i < names.size(); ++i)
+            lua.SetNumber(names[i].c_str(), 10.0 + static_cast<double>(i) * 0.5);
+        benchmark::DoNotOptimize(lua.Evaluate());
+    }
+}
+BENCHMARK(BM_RefillAndEvaluateShortFormulaLua)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A short script that branches and writes variables.
 void BM_EvaluateShortScript(benchmark::State& state) {
@@ -124,4 +143,7 @@ BENCHMARK(BM_EvaluateNewFormula);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunWithRatios(
+        argc, argv, {{"BM_RefillAndEvaluateShortFormula", "BM_RefillAndEvaluateShortFormulaLua"}});
+}

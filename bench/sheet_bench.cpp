@@ -3,12 +3,11 @@
 // The counter "statements" is what each iteration sent on either connection; the bare
 // counterparts run the same SELECT through SQLite's C API on the same file (with the
 // schema's collation), prepared once, and the ratios are printed at the end.
+#include "BareSqlite.h"
 #include "Ratios.h"
 #include "catalogue/TKLListaSchedaTecnica.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/CacheTestSupport.h"
-#include "platform/data/sqlite/SqliteBackend.h"
-#include "platform/data/sqlite/SqliteFunctions.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -75,23 +74,6 @@ struct Fixture : cachetest::CacheWorld {
     std::unique_ptr<TKLdmSchedaTecnica> scheda;
 };
 
-// The bare engine on the same file, with the schema's collation and the auxiliary file.
-struct Nudo {
-    explicit Nudo(const fixtures::TestDatabase& db) {
-        sqlite3_open_v2(db.Path().c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
-        data::sqlite::RegisterFunctions(handle);
-        const std::string attach = "ATTACH DATABASE '" + data::sqlite::AuxiliaryPath(db.Path()) + "' AS aux";
-        sqlite3_exec(handle, attach.c_str(), nullptr, nullptr, nullptr);
-    }
-    ~Nudo() {
-        sqlite3_finalize(st);
-        sqlite3_close(handle);
-    }
-    bool Prepara(const char* sql) { return sqlite3_prepare_v2(handle, sql, -1, &st, nullptr) == SQLITE_OK; }
-    sqlite3* handle = nullptr;
-    sqlite3_stmt* st = nullptr;
-};
-
 void BM_SchedaCercataPerContenuto(benchmark::State& state) {
     Fixture f;
     std::string codice, varianti;
@@ -110,30 +92,31 @@ BENCHMARK(BM_SchedaCercataPerContenuto);
 
 void BM_SchedaCercataPerContenutoSQLiteNudo(benchmark::State& state) {
     Fixture f;
-    Nudo n(f.db_);
-    if (!n.Prepara(
-            "SELECT c_scheda, ds_abbr_scheda, ds_aggiuntiva_scheda, ds_estesa_scheda FROM schede_tecniche "
-            "WHERE c_famiglia = ?1 AND c_modello = ?2 AND n_dim_1 = ?3 AND n_dim_2 = ?4 AND n_dim_3 = ?5 "
-            "AND n_categorie = ?6 AND annullato = 0 AND varianti = ?7")) {
-        state.SkipWithError(sqlite3_errmsg(n.handle));
+    bench::BareSqlite n(f.db_.Path());
+    sqlite3_stmt* st = n.Prepare(
+        "SELECT c_scheda, ds_abbr_scheda, ds_aggiuntiva_scheda, ds_estesa_scheda FROM schede_tecniche "
+        "WHERE c_famiglia = ?1 AND c_modello = ?2 AND n_dim_1 = ?3 AND n_dim_2 = ?4 AND n_dim_3 = ?5 "
+        "AND n_categorie = ?6 AND annullato = 0 AND varianti = ?7");
+    if (!st) {
+        state.SkipWithError(n.Error());
         return;
     }
     const std::string varianti = TKLdmSchedaTecnica::CalcolaVarianti(f.scheda->SchedaTecnicaCategorie());
     for (auto _ : state) {
-        sqlite3_bind_text(n.st, 1, "F", -1, SQLITE_STATIC);
-        sqlite3_bind_text(n.st, 2, "M", -1, SQLITE_STATIC);
-        sqlite3_bind_double(n.st, 3, 60.0);
-        sqlite3_bind_double(n.st, 4, 58.0);
-        sqlite3_bind_double(n.st, 5, 72.0);
-        sqlite3_bind_int(n.st, 6, 3);
-        sqlite3_bind_text(n.st, 7, varianti.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 1, "F", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, "M", -1, SQLITE_STATIC);
+        sqlite3_bind_double(st, 3, 60.0);
+        sqlite3_bind_double(st, 4, 58.0);
+        sqlite3_bind_double(st, 5, 72.0);
+        sqlite3_bind_int(st, 6, 3);
+        sqlite3_bind_text(st, 7, varianti.c_str(), -1, SQLITE_STATIC);
         std::string codice;
-        if (sqlite3_step(n.st) == SQLITE_ROW) {
-            codice = reinterpret_cast<const char*>(sqlite3_column_text(n.st, 0));
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            codice = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
             for (int c = 1; c < 4; ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(n.st, c));
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
         }
-        sqlite3_reset(n.st);
+        sqlite3_reset(st);
         if (codice != Fixture::Codice(Cercata)) {
             state.SkipWithError("the sheet is not found");
             return;
@@ -156,35 +139,36 @@ BENCHMARK(BM_SchedaCaricataFredda);
 
 void BM_SchedaCaricataFreddaSQLiteNudo(benchmark::State& state) {
     Fixture f;
-    Nudo n(f.db_);
-    if (!n.Prepara(
-            "SELECT C.c_categoria AS c_categoria, C.c_gruppo_categoria, C.c_valore AS c_valore, "
-            "B.c_famiglia, B.c_modello, B.n_categorie, B.n_dim_1, B.n_dim_2, B.n_dim_3, B.ds_abbr_scheda, "
-            "A.sg_dim_riduzione, A.n_ordinamento AS n_ordinamento, A.sg_dim_riduzione1, A.sg_dim_riduzione2, "
-            "A.fg_coordinata, A.fg_coordinata1, A.fg_coordinata2, D.c_valore_1, D.c_valore_2, D.c_valore_3, "
-            "D.c_valore_4, D.c_valore_5, D.c_valore_6, D.c_valore_7, D.c_valore_8, D.c_valore_9, V.n_valore "
-            "FROM schede_tecniche B INNER JOIN schede_tecniche_categorie C ON C.c_scheda = B.c_scheda "
-            "INNER JOIN categorie A ON C.c_categoria = A.c_categoria "
-            "LEFT JOIN valori V ON V.c_gruppo_categoria = C.c_gruppo_categoria AND V.c_valore = C.c_valore "
-            "LEFT JOIN valori_dati_ulteriori D ON D.c_gruppo_categoria = C.c_gruppo_categoria "
-            "AND D.c_valore = C.c_valore WHERE B.c_scheda = ?1 AND B.n_categorie > 0 "
-            "UNION SELECT '', '', '', B.c_famiglia, B.c_modello, B.n_categorie, B.n_dim_1, B.n_dim_2, "
-            "B.n_dim_3, B.ds_abbr_scheda, '*', 0, '*', '*', 0, 0, 0, '*', '*', '*', '*', '*', '*', '*', '*', "
-            "'*', NULL FROM schede_tecniche B WHERE B.c_scheda = ?1 AND B.n_categorie <= 0 "
-            "ORDER BY n_ordinamento, c_categoria, c_valore")) {
-        state.SkipWithError(sqlite3_errmsg(n.handle));
+    bench::BareSqlite n(f.db_.Path());
+    sqlite3_stmt* st = n.Prepare(
+        "SELECT C.c_categoria AS c_categoria, C.c_gruppo_categoria, C.c_valore AS c_valore, "
+        "B.c_famiglia, B.c_modello, B.n_categorie, B.n_dim_1, B.n_dim_2, B.n_dim_3, B.ds_abbr_scheda, "
+        "A.sg_dim_riduzione, A.n_ordinamento AS n_ordinamento, A.sg_dim_riduzione1, A.sg_dim_riduzione2, "
+        "A.fg_coordinata, A.fg_coordinata1, A.fg_coordinata2, D.c_valore_1, D.c_valore_2, D.c_valore_3, "
+        "D.c_valore_4, D.c_valore_5, D.c_valore_6, D.c_valore_7, D.c_valore_8, D.c_valore_9, V.n_valore "
+        "FROM schede_tecniche B INNER JOIN schede_tecniche_categorie C ON C.c_scheda = B.c_scheda "
+        "INNER JOIN categorie A ON C.c_categoria = A.c_categoria "
+        "LEFT JOIN valori V ON V.c_gruppo_categoria = C.c_gruppo_categoria AND V.c_valore = C.c_valore "
+        "LEFT JOIN valori_dati_ulteriori D ON D.c_gruppo_categoria = C.c_gruppo_categoria "
+        "AND D.c_valore = C.c_valore WHERE B.c_scheda = ?1 AND B.n_categorie > 0 "
+        "UNION SELECT '', '', '', B.c_famiglia, B.c_modello, B.n_categorie, B.n_dim_1, B.n_dim_2, "
+        "B.n_dim_3, B.ds_abbr_scheda, '*', 0, '*', '*', 0, 0, 0, '*', '*', '*', '*', '*', '*', '*', '*', "
+        "'*', NULL FROM schede_tecniche B WHERE B.c_scheda = ?1 AND B.n_categorie <= 0 "
+        "ORDER BY n_ordinamento, c_categoria, c_valore");
+    if (!st) {
+        state.SkipWithError(n.Error());
         return;
     }
     const std::string codice = Fixture::Codice(Cercata);
     for (auto _ : state) {
-        sqlite3_bind_text(n.st, 1, codice.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 1, codice.c_str(), -1, SQLITE_STATIC);
         int righe = 0;
-        while (sqlite3_step(n.st) == SQLITE_ROW) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
             ++righe;
             for (int c = 0; c < 27; ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(n.st, c));
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
         }
-        sqlite3_reset(n.st);
+        sqlite3_reset(st);
         if (righe != 3) {
             state.SkipWithError("the sheet is not loaded");
             return;

@@ -221,7 +221,18 @@ std::string DataPacketXml(data::Dataset& dataset) {
         out += "/>";
     }
     out += "</FIELDS><PARAMS/></METADATA><ROWDATA>";
+    // After the first rows the text's final size is foreseen and reserved once, so that a long
+    // packet is not copied again and again while it grows (nor held twice while it is copied).
+    constexpr int kSampleRows = 64;
+    const int total = dataset.RecordCount();
+    const std::size_t rowsStart = out.size();
+    int written = 0;
     for (dataset.First(); !dataset.Eof(); dataset.Next()) {
+        if (written++ == kSampleRows && total > kSampleRows) {
+            const std::size_t perRow = (out.size() - rowsStart) / kSampleRows + 1;
+            const std::size_t rest = static_cast<std::size_t>(total - kSampleRows) * perRow;
+            out.reserve(out.size() + rest + rest / 8 + 64);
+        }
         out += "<ROW";
         for (int i = 0; i < count; ++i) {
             const data::Field& field = *dataset.Fields(i);

@@ -22,16 +22,22 @@ void TKLBFGruppoCategoria::CaricaValori() {
     q->ParamByName("c_gruppo_categoria")->SetAsAnsiString(c_gruppo_categoria);
     q->Open();
     auto lista = std::make_unique<rtl::ObjectDictionary<std::string, TKLBFValore>>(rtl::doOwnsValues);
+    const data::Field* ds = q->FieldByName("ds_valore");
+    const data::Field* dsAbbr = q->FieldByName("ds_abbr_valore");
+    const data::Field* significativo = q->FieldByName("fg_significativo");
+    const data::Field* rosso = q->FieldByName("n_R");
+    const data::Field* verde = q->FieldByName("n_G");
+    const data::Field* blu = q->FieldByName("n_B");
+    const data::Field* codice = q->FieldByName("c_valore");
     for (q->First(); !q->Eof(); q->Next()) {
         auto v = std::make_unique<TKLBFValore>();
-        v->Fds_valore = FieldText(*q, "ds_valore");
-        v->Fds_abbr_valore = FieldText(*q, "ds_abbr_valore");
-        v->Ffg_significativo = FieldInteger(*q, "fg_significativo");
-        v->Fn_r = FieldInteger(*q, "n_R");
-        v->Fn_g = FieldInteger(*q, "n_G");
-        v->Fn_b = FieldInteger(*q, "n_B");
-        const std::string chiaveRiga = FieldText(*q, "c_valore");
-        lista->AddOrSetValue(chiaveRiga, v.release());
+        v->Fds_valore = ds->AsString();
+        v->Fds_abbr_valore = dsAbbr->AsString();
+        v->Ffg_significativo = significativo->AsInteger();
+        v->Fn_r = rosso->AsInteger();
+        v->Fn_g = verde->AsInteger();
+        v->Fn_b = blu->AsInteger();
+        lista->AddOrSetValue(codice->AsString(), v.release());
     }
     FListaValori = std::move(lista);
 }

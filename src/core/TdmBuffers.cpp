@@ -196,15 +196,20 @@ void TdmBuffers::CaricaCategorie() {
     auto q = NewQuery(FConnessionePrimaria, SqlCategorie);
     q->Open();
     auto lista = std::make_unique<rtl::ObjectDictionary<std::string, TKLBFCategoria>>(rtl::doOwnsValues);
+    const data::Field* ds = q->FieldByName("ds_categoria");
+    const data::Field* dsAbbr = q->FieldByName("ds_abbr_categoria");
+    const data::Field* gruppo = q->FieldByName("c_gruppo_categoria");
+    const data::Field* disegno = q->FieldByName("file_disegno");
+    const data::Field* doppie = q->FieldByName("fg_accetta_categorie_doppie");
+    const data::Field* codice = q->FieldByName("c_categoria");
     for (q->First(); !q->Eof(); q->Next()) {
         auto c = std::make_unique<TKLBFCategoria>();
-        c->Fds_categoria = FieldText(*q, "ds_categoria");
-        c->Fds_abbr_categoria = FieldText(*q, "ds_abbr_categoria");
-        c->Fc_gruppo_categoria = FieldText(*q, "c_gruppo_categoria");
-        c->Ffile_disegno = FieldText(*q, "file_disegno");
-        c->Ffg_accetta_categorie_doppie = FieldInteger(*q, "fg_accetta_categorie_doppie");
-        const std::string chiaveRiga = FieldText(*q, "c_categoria");
-        lista->AddOrSetValue(chiaveRiga, c.release());
+        c->Fds_categoria = ds->AsString();
+        c->Fds_abbr_categoria = dsAbbr->AsString();
+        c->Fc_gruppo_categoria = gruppo->AsString();
+        c->Ffile_disegno = disegno->AsString();
+        c->Ffg_accetta_categorie_doppie = doppie->AsInteger();
+        lista->AddOrSetValue(codice->AsString(), c.release());
     }
     FListaCategoria = std::move(lista);
 }

@@ -96,9 +96,35 @@ std::u16string_view BstrView(const OLECHAR* text) {
 }
 
 BSTR AllocBstrAlways(std::string_view utf8) {
-    const std::u16string wide = rtl::Utf8ToUtf16(utf8);
-    BSTR result = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    // Decoded straight into the string's own block (as rtl::Utf8ToUtf16 decodes), with no
+    // UTF-16 copy in between: a long text (a data packet) is held once in each form, not twice.
+    std::size_t units = 0;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+            ++pos;
+            ++units;
+        } else {
+            units += rtl::DecodeUtf8(utf8, pos) >= 0x10000 ? 2 : 1;
+        }
+    }
+    if (units > std::numeric_limits<UINT>::max() / sizeof(OLECHAR)) throw std::bad_alloc();
+    BSTR result = SysAllocStringLen(nullptr, static_cast<UINT>(units));
     if (!result) throw std::bad_alloc();
+    OLECHAR* out = result;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+            *out++ = static_cast<OLECHAR>(utf8[pos++]);
+            continue;
+        }
+        const char32_t cp = rtl::DecodeUtf8(utf8, pos);
+        if (cp >= 0x10000) {
+            const char32_t v = cp - 0x10000;
+            *out++ = static_cast<OLECHAR>(0xD800 + (v >> 10));
+            *out++ = static_cast<OLECHAR>(0xDC00 + (v & 0x3FF));
+        } else {
+            *out++ = static_cast<OLECHAR>(cp);
+        }
+    }
     return result;
 }
 

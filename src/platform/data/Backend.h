@@ -15,6 +15,7 @@
 //   object name), so the translation of database errors runs unchanged.
 #include "platform/data/Command.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace data {
@@ -37,6 +38,14 @@ public:
     virtual ExecResult Execute(const Command& command) = 0;
     // Output, in-out and result parameters receive their values.
     virtual ExecResult ExecuteProcedure(const ProcedureCall& call) = 0;
+
+    // Statements the engine has run since the backend connected: on the embedded engine every
+    // statement it started (those of a batch and of a procedure's body, savepoints, connect
+    // settings, trigger bodies); on SQL Server each statement sent.
+    uint64_t EngineStatements() const { return engineStatements_; }
+
+protected:
+    uint64_t engineStatements_ = 0;
 };
 
 // Makes the ODBC backend (src/platform/data/odbc). Raises EConnectionError

@@ -37,6 +37,7 @@ void Connection::Open() {
         params_.kind == BackendKind::SQLite ? CreateSqliteBackend() : CreateOdbcBackend();
     backend->Connect(params_);
     backend_ = std::move(backend);
+    engineMark_ = 0;
     if (AfterConnect) {
         try {
             AfterConnect(*this);
@@ -49,8 +50,20 @@ void Connection::Open() {
 
 void Connection::Close() noexcept {
     if (!backend_) return;
+    engineStatements_ += backend_->EngineStatements() - engineMark_;
+    engineMark_ = 0;
     backend_->Disconnect();
     backend_.reset();
+}
+
+uint64_t Connection::EngineStatementCount() const {
+    return engineStatements_ + (backend_ ? backend_->EngineStatements() - engineMark_ : 0);
+}
+
+void Connection::ResetStatementCount() {
+    statements_ = 0;
+    engineStatements_ = 0;
+    engineMark_ = backend_ ? backend_->EngineStatements() : 0;
 }
 
 bool Connection::Connected() const {

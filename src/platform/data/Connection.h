@@ -1,7 +1,8 @@
 #pragma once
-// A database connection: one backend, its transaction, and a counter of the
-// statements sent (every command and procedure call counts one; tests and
-// benchmarks read it to prove how often a computation reaches the database).
+// A database connection: one backend, its transaction, and two counters: the statements the
+// caller sent (every command and procedure call counts one; tests and benchmarks read it to
+// prove how often a computation reaches the database) and, apart, the statements the database
+// engine really ran for them.
 #include "platform/data/Command.h"
 
 #include <cstdint>
@@ -48,8 +49,14 @@ public:
     ExecResult Execute(const Command& command);
     ExecResult ExecuteProcedure(const ProcedureCall& call);
 
+    // Commands and procedure calls sent since the last reset.
     uint64_t StatementCount() const { return statements_; }
-    void ResetStatementCount() { statements_ = 0; }
+    // Statements the engine ran since the last reset (Backend::EngineStatements): on the
+    // embedded engine a procedure call runs its body's statements and, around a body that
+    // writes, a savepoint and its release; connecting runs the connection's settings.
+    uint64_t EngineStatementCount() const;
+    // Both counters start again from zero.
+    void ResetStatementCount();
 
     ConnectionRole Role() const { return role_; }
     void SetRole(ConnectionRole role) { role_ = role; }
@@ -70,6 +77,8 @@ private:
     ConnectionParams params_;
     std::unique_ptr<Backend> backend_;
     uint64_t statements_ = 0;
+    uint64_t engineStatements_ = 0; // counted by backends closed since the last reset
+    uint64_t engineMark_ = 0;       // the open backend's count at the last reset
     ConnectionRole role_ = ConnectionRole::Unnamed;
 };
 

@@ -90,9 +90,13 @@ int Field::Index() const {
     return -1;
 }
 
-rtl::Variant Field::Value() const {
+const rtl::Variant& Field::Current() const {
     if (!dataset_) throw EDatasetError("Field '" + name_ + "' has no dataset");
     return dataset_->CurrentValue(column_);
+}
+
+rtl::Variant Field::Value() const {
+    return Current();
 }
 
 void Field::SetValue(const rtl::Variant& value) {
@@ -151,12 +155,9 @@ void Dataset::ApplyTrim() {
         for (auto& row : rows_) {
             rtl::Variant& v = row[c];
             if (v.kind() != rtl::Variant::Kind::String) continue;
-            std::string s = v.AsString();
+            const std::string& s = v.Text();
             size_t end = s.find_last_not_of(' ');
-            if (end + 1 != s.size()) {
-                s.erase(end == std::string::npos ? 0 : end + 1);
-                v = rtl::Variant(std::move(s));
-            }
+            if (end + 1 != s.size()) v = rtl::Variant(s.substr(0, end == std::string::npos ? 0 : end + 1));
         }
     }
 }
@@ -186,6 +187,17 @@ void Dataset::BindFields() {
     auto kindOf = [](const ColumnInfo& c) {
         return c.type == FieldType::Unknown ? FieldType::String : c.type;
     };
+    // The usual reopen: the same columns as the fields, each field named as its column.
+    bool unchanged = fields_.size() == columns_.size();
+    for (size_t i = 0; unchanged && i < columns_.size(); ++i)
+        unchanged = fields_[i]->name_ == columns_[i].name && fields_[i]->type_ == kindOf(columns_[i]);
+    if (unchanged) {
+        for (size_t i = 0; i < columns_.size(); ++i) {
+            fields_[i]->size_ = columns_[i].size;
+            fields_[i]->required_ = columns_[i].required;
+        }
+        return;
+    }
     std::vector<std::string> names;
     for (const auto& c : columns_) {
         std::string name = c.name;

@@ -9,27 +9,27 @@ Field::Field(FieldType type, int size) : type_(type), size_(size) {}
 Field::~Field() = default;
 
 bool Field::IsNull() const {
-    return Value().IsNull();
+    return Current().IsNull();
 }
 
 std::string Field::AsString() const {
-    return Value().AsString();
+    return Current().AsString();
 }
 int32_t Field::AsInteger() const {
-    return Value().AsInteger();
+    return Current().AsInteger();
 }
 int64_t Field::AsInt64() const {
-    return Value().AsInt64();
+    return Current().AsInt64();
 }
 double Field::AsFloat() const {
-    return Value().AsFloat();
+    return Current().AsFloat();
 }
 bool Field::AsBoolean() const {
-    return Value().AsBoolean();
+    return Current().AsBoolean();
 }
 
 rtl::TDateTime Field::AsDateTime() const {
-    rtl::Variant v = Value();
+    const rtl::Variant& v = Current();
     if (v.kind() == rtl::Variant::Kind::String) return rtl::IsoToDateTime(v.AsString());
     return v.AsDateTime();
 }

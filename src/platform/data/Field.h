@@ -64,6 +64,8 @@ public:
 
 private:
     friend class Dataset;
+    // The current record's value itself (Value() is a copy of it).
+    const rtl::Variant& Current() const;
     std::string name_;
     FieldType type_;
     int size_;

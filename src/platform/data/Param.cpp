@@ -63,10 +63,18 @@ Param* Params::Items(int index) const {
     return items_[static_cast<size_t>(index)].get();
 }
 
+namespace {
+std::string_view WithoutMarker(std::string_view name) {
+    if (!name.empty() && (name[0] == '@' || name[0] == ':')) name.remove_prefix(1);
+    return name;
+}
+} // namespace
+
 Param* Params::FindParam(std::string_view name) const {
-    std::string key = ParamKey(name);
+    // The same as comparing ParamKey of both (lower and upper case fold the same letters).
+    const std::string_view key = WithoutMarker(name);
     for (const auto& p : items_)
-        if (ParamKey(p->Name()) == key) return p.get();
+        if (rtl::SameText(WithoutMarker(p->Name()), key)) return p.get();
     return nullptr;
 }
 

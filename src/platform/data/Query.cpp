@@ -9,7 +9,9 @@ Query::~Query() = default;
 
 void Query::SyncParams() {
     if (parsedVersion_ == SQL.Version()) return;
-    params_.Rebuild(ParseSql(SQL.Text()).names);
+    std::string text = SQL.Text();
+    params_.Rebuild(ParseSql(text).names);
+    text_ = std::move(text);
     parsedVersion_ = SQL.Version();
 }
 
@@ -26,7 +28,7 @@ Connection& Query::CheckedConnection() const {
 ExecResult Query::Run(bool wantRows) {
     SyncParams();
     Command command;
-    command.text = SQL.Text();
+    command.text = text_;
     command.params = &params_;
     command.timeoutSeconds = CommandTimeout;
     command.wantRows = wantRows;

@@ -54,6 +54,7 @@ protected:
 
     Connection* connection_ = nullptr;
     data::Params params_;
+    std::string text_; // SQL.Text() when its parameters were read
     uint64_t parsedVersion_ = UINT64_MAX;
     int64_t rowsAffected_ = -1;
 };

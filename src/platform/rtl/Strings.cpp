@@ -227,12 +227,43 @@ std::string LowerCase(std::string_view text) {
     return MapLetters(text, ToLower);
 }
 
+namespace {
+
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+// Length of the common prefix of a and b where both are ASCII and equal without case (an
+// ASCII byte is never part of a longer UTF-8 sequence, so folding the prefix byte by byte is
+// folding it as a whole). Names and codes are ASCII: their comparisons allocate nothing.
+size_t AsciiFoldedPrefix(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
+    while (i < n && static_cast<unsigned char>(a[i]) < 0x80 && static_cast<unsigned char>(b[i]) < 0x80 &&
+           AsciiUpper(a[i]) == AsciiUpper(b[i]))
+        ++i;
+    return i;
+}
+
+bool IsAscii(char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+}
+
+} // namespace
+
 bool SameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && UpperCase(a) == UpperCase(b);
+    if (a.size() != b.size()) return false;
+    const size_t i = AsciiFoldedPrefix(a, b);
+    if (i == a.size()) return true;
+    if (IsAscii(a[i]) && IsAscii(b[i])) return false;
+    return UpperCase(a.substr(i)) == UpperCase(b.substr(i));
 }
 
 int CompareText(std::string_view a, std::string_view b) {
-    return CompareStr(UpperCase(a), UpperCase(b));
+    const size_t i = AsciiFoldedPrefix(a, b);
+    if (i == a.size() || i == b.size()) return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    if (IsAscii(a[i]) && IsAscii(b[i])) return AsciiUpper(a[i]) < AsciiUpper(b[i]) ? -1 : 1;
+    return CompareStr(UpperCase(a.substr(i)), UpperCase(b.substr(i)));
 }
 
 int CompareStr(std::string_view a, std::string_view b) {

@@ -40,6 +40,8 @@ public:
     double AsFloat() const;
     bool AsBoolean() const;
     std::string AsString() const;
+    // The text a String variant holds, without a copy (empty for the other kinds).
+    const std::string& Text() const { return string_; }
     TDateTime AsDateTime() const;
     int64_t AsCurrency() const;
 

@@ -1,9 +1,11 @@
 #include "platform/com/Bstr.h"
+#include "platform/rtl/Strings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -77,6 +79,21 @@ TEST(Bstr, Utf8ConversionsAtTheBoundary) {
     EXPECT_EQ(text.Length(), 11u); // the clef is a surrogate pair
     EXPECT_EQ(text.get()[7], u'\u20ac');
     EXPECT_EQ(text.Utf8(), "Perché € 𝄞");
+}
+
+// A BSTR made from UTF-8 holds what rtl::Utf8ToUtf16 makes of the text, bytes that are not
+// UTF-8 included, with its length and terminator.
+TEST(Bstr, MadeFromUtf8AsTheUtf16Conversion) {
+    for (const std::string& text :
+         {std::string("ascii only <ROW a=\"1\"/>"), std::string("Perch\xC3\xA9"),
+          std::string("\xE2\x82\xAC \xF0\x9D\x84\x9E end"), std::string("bad \xFF\xC3 bytes"),
+          std::string("cut \xF0\x9D"), std::string(1, '\0') + "zero"}) {
+        const std::u16string expected = rtl::Utf8ToUtf16(text);
+        com::Bstr b = com::Bstr::Attach(com::AllocBstrAlways(text));
+        ASSERT_EQ(b.Length(), expected.size()) << text;
+        EXPECT_EQ(std::u16string(b.get(), b.Length()), expected) << text;
+        EXPECT_EQ(b.get()[b.Length()], 0) << text;
+    }
 }
 
 } // namespace

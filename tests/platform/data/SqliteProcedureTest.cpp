@@ -151,4 +151,56 @@ TEST_F(SqliteProcedure, FailingProcedureLeavesNothingHalfWritten) {
     }
 }
 
+// The connection counts the caller's statements and, apart, what the engine ran for them: a
+// body of one statement that writes nothing runs alone; a body that writes runs inside a
+// savepoint and its release.
+TEST_F(SqliteProcedure, EngineStatementsOfACall) {
+    db.AddProcedure("sp_leggi", "@c varchar(20)", "n int", "SELECT n FROM contatori WHERE c = :c");
+    db.AddProcedure("sp_incrementa", "@c varchar(20)", "", "UPDATE contatori SET n = n + 1 WHERE c = :c");
+    auto fresh = db.Connect();
+    const struct Case {
+        const char* call;
+        bool rows;
+        uint64_t engine;
+        int after; // ORD's number after two calls
+    } cases[] = {
+        {"{CALL sp_leggi (:c)}", true, 1, 41},
+        {"{CALL sp_incrementa (:c)}", false, 3, 43},
+        {"{CALL sp_prossimo (:c, :n_ultimo, :esiste, :bloccato)}", false, 4, 43},
+    };
+    for (const Case& c : cases) {
+        data::StoredProc sp;
+        sp.SetConnection(fresh.get());
+        sp.SQL.SetText(c.call);
+        sp.ParamByName("c")->SetAsString("ORD");
+        for (int round = 0; round < 2; ++round) {
+            fresh->ResetStatementCount();
+            if (c.rows) {
+                sp.Close();
+                sp.Open();
+                EXPECT_EQ(sp.FieldByName("n")->AsInteger(), 41) << c.call;
+            } else {
+                sp.ExecProc();
+            }
+            EXPECT_EQ(fresh->StatementCount(), 1u) << c.call;
+            // The first call also reads the procedure's body from the database.
+            EXPECT_EQ(fresh->EngineStatementCount(), c.engine + (round == 0 ? 1 : 0)) << c.call;
+        }
+        EXPECT_EQ(db.Scalar("SELECT n FROM contatori WHERE c = 'ORD'"), Variant(c.after)) << c.call;
+        db.Exec("UPDATE contatori SET n = 41 WHERE c = 'ORD'");
+    }
+    // A query runs its one statement; closing the connection keeps what was counted.
+    data::Query q;
+    q.SetConnection(fresh.get());
+    q.SQL.SetText("SELECT n FROM contatori WHERE c = :c");
+    q.ParamByName("c")->SetAsString("ORD");
+    fresh->ResetStatementCount();
+    q.Open();
+    fresh->Close();
+    EXPECT_EQ(fresh->StatementCount(), 1u);
+    EXPECT_EQ(fresh->EngineStatementCount(), 1u);
+    fresh->ResetStatementCount();
+    EXPECT_EQ(fresh->EngineStatementCount(), 0u);
+}
+
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace rtl;
 
 TEST(Strings, Utf8Utf16RoundTripIncludingSurrogatePairs) {
@@ -83,6 +86,39 @@ TEST(Strings, Comparisons) {
     EXPECT_EQ(CompareStr("B", "a"), -1);
     EXPECT_EQ(CompareStr("a", "a"), 0);
     EXPECT_EQ(CompareStr("ab", "a"), 1);
+}
+
+// The comparisons without case fold ASCII prefixes in place; every pair gives what comparing
+// the upper-cased copies gives, Latin-1 letters, other characters and bad bytes included.
+TEST(Strings, ComparisonsWithoutCaseAgreeWithUpperCasedCopies) {
+    const std::vector<std::string> texts = {"",
+                                            "a",
+                                            "A",
+                                            "ab",
+                                            "aB",
+                                            "b",
+                                            "[",
+                                            "_",
+                                            "c_articolo",
+                                            "C_ARTICOLO",
+                                            "c_articolo ",
+                                            "caff\xC3\xA8",
+                                            "CAFF\xC3\x88",
+                                            "CAFF\xC3\x89",
+                                            "caffe",
+                                            "caff\xE2\x82\xAC",
+                                            "caff\xFF",
+                                            "caff\xC3",
+                                            "\xC3\xA8"
+                                            "a",
+                                            "\xC3\x88"
+                                            "A"};
+    for (const std::string& a : texts)
+        for (const std::string& b : texts) {
+            const std::string ua = UpperCase(a), ub = UpperCase(b);
+            EXPECT_EQ(SameText(a, b), a.size() == b.size() && ua == ub) << a << " / " << b;
+            EXPECT_EQ(CompareText(a, b), CompareStr(ua, ub)) << a << " / " << b;
+        }
 }
 
 TEST(Strings, StringReplaceAll) {

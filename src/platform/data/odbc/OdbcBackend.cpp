@@ -826,6 +826,7 @@ ExecResult OdbcBackend::Run(const ExpandedCommand& command, int timeoutSeconds, 
     }
 
     std::string text = command.text;
+    ++engineStatements_;
     SQLRETURN r =
         SQLExecDirect(handle, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
     if (r == SQL_ERROR || r == SQL_INVALID_HANDLE || r == SQL_NEED_DATA)

@@ -151,6 +151,7 @@ void SqliteBackend::Connect(const ConnectionParams& params) {
     CreateAuxiliaryFile(AuxiliaryPath(path_));
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_handler(db_, &SqliteBackend::BusyHandler, this);
+    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &SqliteBackend::CountStatement, this);
     RegisterFunctions(db_);
     try {
         RunPlain("PRAGMA journal_mode=WAL");
@@ -196,8 +197,8 @@ void SqliteBackend::Disconnect() noexcept {
                 break;
             }
     }
-    for (auto& [text, st] : cache_)
-        sqlite3_finalize(st);
+    for (auto& [text, statement] : cache_)
+        sqlite3_finalize(statement.st);
     cache_.clear();
     procs_.clear();
     sqlite3_close_v2(db_);
@@ -325,6 +326,11 @@ void SqliteBackend::CheckFileInPlace() {
     }
 }
 
+int SqliteBackend::CountStatement(unsigned, void* ctx, void*, void*) {
+    ++static_cast<SqliteBackend*>(ctx)->engineStatements_;
+    return 0;
+}
+
 int SqliteBackend::Progress(void* ctx) {
     auto* self = static_cast<SqliteBackend*>(ctx);
     if (std::chrono::steady_clock::now() > self->deadline_) {
@@ -373,6 +379,12 @@ std::string SqliteBackend::Quote(const std::string& s) {
     return out + "'";
 }
 
+void SqliteBackend::RunCached(const std::string& sql) {
+    Prepared p = Prepare(sql);
+    const int rc = sqlite3_step(p.st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(rc, sql);
+}
+
 void SqliteBackend::RunPlain(const std::string& sql) {
     char* err = nullptr;
     int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
@@ -383,8 +395,9 @@ void SqliteBackend::RunPlain(const std::string& sql) {
 SqliteBackend::Prepared SqliteBackend::Prepare(const std::string& sql) {
     Prepared p;
     auto it = cache_.find(sql);
-    if (it != cache_.end() && !sqlite3_stmt_busy(it->second)) {
-        p.st = it->second;
+    if (it != cache_.end() && !sqlite3_stmt_busy(it->second.st)) {
+        p.st = it->second.st;
+        p.info = it->second.info.get();
         return p;
     }
     sqlite3_stmt* st = nullptr;
@@ -408,12 +421,21 @@ SqliteBackend::Prepared SqliteBackend::Prepare(const std::string& sql) {
     }
     if (it == cache_.end()) {
         if (cache_.size() >= 256) {
-            for (auto& [t, s] : cache_)
-                if (!sqlite3_stmt_busy(s)) sqlite3_finalize(s);
-            cache_.clear();
+            // Statements running further up this call stay: their holders still use them.
+            for (auto entry = cache_.begin(); entry != cache_.end();) {
+                if (sqlite3_stmt_busy(entry->second.st)) {
+                    ++entry;
+                    continue;
+                }
+                sqlite3_finalize(entry->second.st);
+                entry = cache_.erase(entry);
+            }
         }
-        cache_.emplace(sql, st);
+        CachedStatement& cached = cache_[sql];
+        cached.st = st;
+        cached.info = std::make_unique<StatementInfo>();
         p.st = st;
+        p.info = cached.info.get();
     } else {
         p.st = st;
         p.owned = true;
@@ -431,16 +453,43 @@ SqliteBackend::Values SqliteBackend::ResolveParams(const Plan& plan, const Param
     return values;
 }
 
+const SqliteBackend::StatementInfo&
+SqliteBackend::Describe(const Prepared& p, const std::vector<ColumnInfo>* declared, StatementInfo& scratch) {
+    StatementInfo& info = p.info ? *p.info : scratch;
+    const int reprepared = sqlite3_stmt_status(p.st, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (info.reprepared == reprepared && info.declared == declared) return info;
+    info = StatementInfo();
+    const int columns = sqlite3_column_count(p.st);
+    for (int i = 0; i < columns; ++i) {
+        ColumnInfo c = TypeFromDeclaration(sqlite3_column_name(p.st, i), sqlite3_column_decltype(p.st, i));
+        if (declared)
+            for (const auto& d : *declared)
+                if (rtl::SameText(d.name, c.name) && d.type != FieldType::Unknown)
+                    c = ColumnInfo{c.name, d.type, d.size, false};
+        c.required = Required(p.st, i);
+        info.typed.push_back(c.type != FieldType::Unknown);
+        info.columns.push_back(std::move(c));
+    }
+    const int parameters = sqlite3_bind_parameter_count(p.st);
+    for (int i = 1; i <= parameters; ++i) {
+        const char* name = sqlite3_bind_parameter_name(p.st, i);
+        info.keys.push_back(!name || name[0] == '?' ? std::string() : rtl::LowerCase(name + 1));
+    }
+    info.declared = declared;
+    info.reprepared = reprepared;
+    return info;
+}
+
 // Binds ?N from values and @x / :x / $x from vars.
-void SqliteBackend::BindAll(sqlite3_stmt* st, const Values& values, const Vars* vars) {
-    int n = sqlite3_bind_parameter_count(st);
+void SqliteBackend::BindAll(sqlite3_stmt* st, const StatementInfo& info, const Values& values,
+                            const Vars* vars) {
+    const int n = static_cast<int>(info.keys.size());
     for (int i = 1; i <= n; ++i) {
-        const char* name = sqlite3_bind_parameter_name(st, i);
-        if (!name || name[0] == '?') {
+        const std::string& key = info.keys[static_cast<size_t>(i) - 1];
+        if (key.empty()) {
             if (static_cast<size_t>(i) <= values.size()) BindValue(st, i, values[static_cast<size_t>(i) - 1]);
             continue;
         }
-        std::string key = rtl::LowerCase(name + 1);
         if (vars) {
             auto it = vars->find(key);
             if (it != vars->end()) {
@@ -448,7 +497,9 @@ void SqliteBackend::BindAll(sqlite3_stmt* st, const Values& values, const Vars* 
                 continue;
             }
         }
-        throw EDatabaseError(std::string("Must declare the scalar variable \"@") + (name + 1) + "\".", 137);
+        throw EDatabaseError(std::string("Must declare the scalar variable \"@") +
+                                 (sqlite3_bind_parameter_name(st, i) + 1) + "\".",
+                             137);
     }
 }
 
@@ -456,23 +507,17 @@ void SqliteBackend::BindAll(sqlite3_stmt* st, const Values& values, const Vars* 
 void SqliteBackend::RunStatement(const std::string& sql, const Values& values, const Vars* vars,
                                  bool wantRows, ExecResult& result, const std::vector<ColumnInfo>* declared) {
     Prepared p = Prepare(sql);
-    BindAll(p.st, values, vars);
-    int columns = sqlite3_column_count(p.st);
+    RunPrepared(p, sql, values, vars, wantRows, result, declared);
+}
+
+void SqliteBackend::RunPrepared(Prepared& p, const std::string& sql, const Values& values, const Vars* vars,
+                                bool wantRows, ExecResult& result, const std::vector<ColumnInfo>* declared) {
+    StatementInfo scratch;
+    const StatementInfo& info = Describe(p, declared, scratch);
+    BindAll(p.st, info, values, vars);
+    const int columns = static_cast<int>(info.columns.size());
     ResultSet rs;
-    std::vector<bool> typed;
-    if (columns > 0) {
-        for (int i = 0; i < columns; ++i) {
-            ColumnInfo c =
-                TypeFromDeclaration(sqlite3_column_name(p.st, i), sqlite3_column_decltype(p.st, i));
-            if (declared)
-                for (const auto& d : *declared)
-                    if (rtl::SameText(d.name, c.name) && d.type != FieldType::Unknown)
-                        c = ColumnInfo{c.name, d.type, d.size, false};
-            c.required = Required(p.st, i);
-            typed.push_back(c.type != FieldType::Unknown);
-            rs.columns.push_back(c);
-        }
-    }
+    rs.columns = info.columns;
     std::vector<bool> binary(static_cast<size_t>(columns), false);
     int rc;
     while ((rc = sqlite3_step(p.st)) == SQLITE_ROW) {
@@ -480,17 +525,19 @@ void SqliteBackend::RunStatement(const std::string& sql, const Values& values, c
         Row row;
         row.reserve(static_cast<size_t>(columns));
         for (int i = 0; i < columns; ++i) {
+            if (info.typed[static_cast<size_t>(i)]) {
+                row.push_back(Typed(ReadRaw(p.st, i), rs.columns[static_cast<size_t>(i)].type));
+                continue;
+            }
             if (sqlite3_column_type(p.st, i) == SQLITE_BLOB) binary[static_cast<size_t>(i)] = true;
-            rtl::Variant v = ReadRaw(p.st, i);
-            row.push_back(typed[static_cast<size_t>(i)] ? Typed(v, rs.columns[static_cast<size_t>(i)].type)
-                                                        : v);
+            row.push_back(ReadRaw(p.st, i));
         }
         rs.rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) Fail(rc, sql);
     if (columns > 0) {
         for (size_t i = 0; i < rs.columns.size(); ++i)
-            if (!typed[i]) InferColumn(rs.columns[i], rs.rows, i, binary[i]);
+            if (!info.typed[i]) InferColumn(rs.columns[i], rs.rows, i, binary[i]);
         result.hasRows = true;
         result.rows = std::move(rs);
     } else if (!sqlite3_stmt_readonly(p.st)) {

@@ -87,16 +87,35 @@ public:
     sqlite3* Db() const { return db_; }
     bool HoldsWriteTransaction() const { return writeTxn_.load(); }
 
+    // Counts each statement the engine starts (SQLITE_TRACE_STMT).
+    static int CountStatement(unsigned type, void* ctx, void* statement, void* text);
+
 private:
     using Values = std::vector<rtl::Variant>;         // value of ?N at index N-1
     using Vars = std::map<std::string, rtl::Variant>; // lower-case names without "@"
+
+    // What is fixed for a prepared statement, worked out at its first run and kept with it
+    // while the engine does not prepare it again (a schema change) and the declared columns
+    // it was worked out with are the same.
+    struct StatementInfo {
+        std::vector<ColumnInfo> columns; // kinds from the declarations, sizes, required
+        std::vector<bool> typed;         // the column's kind is known before its values
+        std::vector<std::string> keys;   // lower-case name of parameter N+1 without its marker; "" for ?N
+        const std::vector<ColumnInfo>* declared = nullptr;
+        int reprepared = -1; // the engine's count of automatic re-preparations
+    };
+    struct CachedStatement {
+        sqlite3_stmt* st = nullptr;
+        std::unique_ptr<StatementInfo> info;
+    };
 
     // RAII prepared statement: from the cache, or a private one when the cached one is busy.
     struct Prepared {
         sqlite3_stmt* st = nullptr;
         bool owned = false;
+        StatementInfo* info = nullptr; // the cached statement's (nullptr for a private one)
         Prepared() = default;
-        Prepared(Prepared&& o) noexcept : st(o.st), owned(o.owned) { o.st = nullptr; }
+        Prepared(Prepared&& o) noexcept : st(o.st), owned(o.owned), info(o.info) { o.st = nullptr; }
         Prepared& operator=(Prepared&&) = delete;
         ~Prepared() {
             if (!st) return;
@@ -151,32 +170,44 @@ private:
 
     Values ResolveParams(const Plan& plan, const Params* params);
 
+    // The statement's fixed description (private statements: worked out into scratch).
+    const StatementInfo& Describe(const Prepared& p, const std::vector<ColumnInfo>* declared,
+                                  StatementInfo& scratch);
+
     // Binds ?N from values and @x / :x / $x from vars.
-    void BindAll(sqlite3_stmt* st, const Values& values, const Vars* vars);
+    void BindAll(sqlite3_stmt* st, const StatementInfo& info, const Values& values, const Vars* vars);
 
     // Runs one translated statement. Rows go to result when it returns columns.
     void RunStatement(const std::string& sql, const Values& values, const Vars* vars, bool wantRows,
                       ExecResult& result, const std::vector<ColumnInfo>* declared);
+    void RunPrepared(Prepared& p, const std::string& sql, const Values& values, const Vars* vars,
+                     bool wantRows, ExecResult& result, const std::vector<ColumnInfo>* declared);
 
     bool Required(sqlite3_stmt* st, int i);
 
+    // Runs a statement without parameters or rows through the statement cache.
+    void RunCached(const std::string& sql);
+
     // A savepoint around a batch or a procedure, so that a failure leaves nothing half-written.
     template <class F> void Atomically(F&& body) {
-        std::string name = "kl_sp" + std::to_string(++savepoints_);
-        RunPlain("SAVEPOINT " + name);
+        const std::string name = "kl_sp" + std::to_string(savepoints_ + 1);
+        RunCached("SAVEPOINT " + name);
+        ++savepoints_;
         try {
             body();
         } catch (...) {
-            char* err = nullptr;
-            sqlite3_exec(db_, ("ROLLBACK TO " + name).c_str(), nullptr, nullptr, &err);
-            sqlite3_free(err);
-            sqlite3_exec(db_, ("RELEASE " + name).c_str(), nullptr, nullptr, &err);
-            sqlite3_free(err);
             --savepoints_;
+            for (const char* undo : {"ROLLBACK TO ", "RELEASE "}) {
+                try {
+                    RunCached(undo + name);
+                } catch (const std::exception&) {
+                    // The failure of the body is the one to report.
+                }
+            }
             throw;
         }
-        RunPlain("RELEASE " + name);
         --savepoints_;
+        RunCached("RELEASE " + name);
     }
 
     void DeclareTable(const std::string& variable, const std::string& typeName);
@@ -213,7 +244,7 @@ private:
     bool timedOut_ = false;
     std::chrono::steady_clock::time_point busyStart_;
     std::chrono::steady_clock::time_point deadline_;
-    std::unordered_map<std::string, sqlite3_stmt*> cache_;
+    std::unordered_map<std::string, CachedStatement> cache_;
     std::map<std::string, std::shared_ptr<ProcDef>> procs_;
     std::map<std::string, bool> required_;
     std::vector<std::unique_ptr<FunctionContext>> functions_;

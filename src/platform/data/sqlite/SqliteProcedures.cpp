@@ -236,26 +236,49 @@ void SqliteBackend::RunProcedure(const ProcDef& def, const std::vector<rtl::Vari
             sqlite3_free(err);
         }
     };
-    try {
-        Atomically([&] {
-            for (const auto& sql : def.statements) {
-                ExecResult r;
-                RunStatement(sql, {}, &vars, true, r, &def.columns);
-                if (!r.hasRows) continue;
-                if (!r.rows.rows.empty()) {
-                    // In-out parameters take the same-named columns of the last row.
-                    const Row& last = r.rows.rows.back();
-                    for (size_t c = 0; c < r.rows.columns.size(); ++c) {
-                        std::string key = rtl::LowerCase(r.rows.columns[c].name);
-                        if (!key.empty() && key[0] == '@') key.erase(0, 1);
-                        auto it = vars.find(key);
-                        if (it != vars.end() || key == "return_value") vars[key] = last[c];
-                    }
+    // A statement's rows: in-out parameters and the return value take the same-named columns
+    // of the last row (the last such column when two have one name); the rows are the result.
+    auto take = [&](ExecResult& r) {
+        if (!r.hasRows) return;
+        if (!r.rows.rows.empty()) {
+            const Row& last = r.rows.rows.back();
+            auto column = [&](std::string_view key) -> int {
+                for (size_t c = r.rows.columns.size(); c-- > 0;) {
+                    std::string_view name = r.rows.columns[c].name;
+                    if (!name.empty() && name[0] == '@') name.remove_prefix(1);
+                    if (rtl::SameText(name, key)) return static_cast<int>(c);
                 }
-                result.hasRows = true;
-                result.rows = std::move(r.rows);
+                return -1;
+            };
+            for (auto& [key, value] : vars)
+                if (const int c = column(key); c >= 0) value = last[static_cast<size_t>(c)];
+            if (const int c = column("return_value"); c >= 0)
+                vars["return_value"] = last[static_cast<size_t>(c)];
+        }
+        result.hasRows = true;
+        result.rows = std::move(r.rows);
+    };
+    try {
+        // One statement that writes nothing cannot be left half done: it runs without a savepoint.
+        bool done = false;
+        if (def.statements.size() == 1 && views.empty()) {
+            Prepared single = Prepare(def.statements.front());
+            if (sqlite3_stmt_readonly(single.st)) {
+                ExecResult r;
+                RunPrepared(single, def.statements.front(), {}, &vars, true, r, &def.columns);
+                take(r);
+                done = true;
             }
-        });
+        }
+        if (!done) {
+            Atomically([&] {
+                for (const auto& sql : def.statements) {
+                    ExecResult r;
+                    RunStatement(sql, {}, &vars, true, r, &def.columns);
+                    take(r);
+                }
+            });
+        }
     } catch (...) {
         cleanup();
         throw;

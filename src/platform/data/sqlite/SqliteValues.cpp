@@ -186,7 +186,7 @@ void BindValue(sqlite3_stmt* st, int index, const rtl::Variant& v) {
         break;
     }
     case K::String: {
-        std::string s = v.AsString();
+        const std::string& s = v.Text();
         sqlite3_bind_text(st, index, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
         break;
     }

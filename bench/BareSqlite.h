@@ -1,0 +1,63 @@
+#pragma once
+// The bare engine the benchmarks compare the library with: SQLite's C API on the same file,
+// with the schema's collation and functions and the auxiliary file attached, each statement
+// prepared once and reset after each run.
+//
+//   bench::BareSqlite bare(db.Path());
+//   sqlite3_stmt* st = bare.Prepare("SELECT ... WHERE c = ?1");
+//   sqlite3_bind_text(st, 1, "X", -1, SQLITE_STATIC); while (sqlite3_step(st) == SQLITE_ROW) ...;
+//   sqlite3_reset(st);
+#include "platform/data/sqlite/SqliteBackend.h"
+#include "platform/data/sqlite/SqliteFunctions.h"
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+class BareSqlite {
+public:
+    explicit BareSqlite(const std::string& path, int flags = SQLITE_OPEN_READONLY) {
+        sqlite3_open_v2(path.c_str(), &handle_, flags, nullptr);
+        data::sqlite::RegisterFunctions(handle_);
+        const std::string attach = "ATTACH DATABASE '" + data::sqlite::AuxiliaryPath(path) + "' AS aux";
+        sqlite3_exec(handle_, attach.c_str(), nullptr, nullptr, nullptr);
+    }
+    ~BareSqlite() {
+        for (sqlite3_stmt* st : statements_)
+            sqlite3_finalize(st);
+        sqlite3_close(handle_);
+    }
+    BareSqlite(const BareSqlite&) = delete;
+    BareSqlite& operator=(const BareSqlite&) = delete;
+
+    // The statement prepared once (owned by this object); nullptr when it does not prepare.
+    sqlite3_stmt* Prepare(const std::string& sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v3(handle_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+        statements_.push_back(st);
+        return st;
+    }
+    const char* Error() const { return sqlite3_errmsg(handle_); }
+    sqlite3* Handle() const { return handle_; }
+
+    // The text of a column of the current row ("" for NULL).
+    static std::string Text(sqlite3_stmt* st, int column) {
+        const unsigned char* text = sqlite3_column_text(st, column);
+        return text ? std::string(reinterpret_cast<const char*>(text),
+                                  static_cast<size_t>(sqlite3_column_bytes(st, column)))
+                    : std::string();
+    }
+
+private:
+    sqlite3* handle_ = nullptr;
+    std::vector<sqlite3_stmt*> statements_;
+};
+
+} // namespace bench
