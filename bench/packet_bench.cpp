@@ -81,25 +81,19 @@ void BM_Packet(benchmark::State& state) {
         SysFreeString(run());
 }
 
+// The four characters an attribute value cannot hold as they are; the rest copied as stored.
 void AppendEscaped(std::string& out, const unsigned char* text, int bytes) {
     for (int i = 0; i < bytes; ++i) {
         const char c = static_cast<char>(text[i]);
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
+        const char* entity = c == '&'   ? "&amp;"
+                             : c == '<' ? "&lt;"
+                             : c == '>' ? "&gt;"
+                             : c == '"' ? "&quot;"
+                                        : nullptr;
+        if (entity)
+            out += entity;
+        else
             out += c;
-        }
     }
 }
 
