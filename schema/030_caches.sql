@@ -56,6 +56,8 @@ CREATE TABLE IF NOT EXISTS categorie (
     fg_coordinata INT NOT NULL DEFAULT 0,
     fg_coordinata1 INT NOT NULL DEFAULT 0,
     fg_coordinata2 INT NOT NULL DEFAULT 0,
+    -- Description of a new value of a numeric category: "@n_valore" stands for the number.
+    formato_ds_valore VARCHAR(255),
     CONSTRAINT PK_categorie PRIMARY KEY (c_categoria)
 );
 
@@ -70,6 +72,14 @@ CREATE TABLE IF NOT EXISTS valori (
     n_G INT,
     n_B INT,
     n_valore FLOAT,
+    annullato SMALLINT NOT NULL DEFAULT 0,
+    utente_creazione_v VARCHAR(50),
+    dt_creazione_v DATETIME,
+    utente_modifica_v VARCHAR(50),
+    dt_modifica_v DATETIME,
+    c_raggr_lista_1 VARCHAR(20) NOT NULL DEFAULT '*' COLLATE KLCODE,
+    c_raggr_lista_2 VARCHAR(20) NOT NULL DEFAULT '*' COLLATE KLCODE,
+    c_raggr_lista_3 VARCHAR(20) NOT NULL DEFAULT '*' COLLATE KLCODE,
     CONSTRAINT PK_valori PRIMARY KEY (c_gruppo_categoria, c_valore)
 );
 

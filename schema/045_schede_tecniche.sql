@@ -17,7 +17,7 @@ CREATE INDEX aux.IX_schede_tecniche_categorie_scheda ON schede_tecniche_categori
 -- A sheet is looked up by family, model and content key.
 CREATE INDEX aux.IX_schede_tecniche_contenuto ON schede_tecniche (c_famiglia, c_modello, varianti);
 
--- Further data of a value (the reduced values c_valore_1 .. c_valore_9).
+-- Further data of a value (the reduced values c_valore_1 .. c_valore_9, the data of a sink).
 CREATE TABLE IF NOT EXISTS valori_dati_ulteriori (
     c_gruppo_categoria VARCHAR(20) NOT NULL COLLATE KLCODE,
     c_valore VARCHAR(20) NOT NULL COLLATE KLCODE,
@@ -30,6 +30,24 @@ CREATE TABLE IF NOT EXISTS valori_dati_ulteriori (
     c_valore_7 VARCHAR(20) NOT NULL DEFAULT '*' COLLATE KLCODE,
     c_valore_8 VARCHAR(20) NOT NULL DEFAULT '*' COLLATE KLCODE,
     c_valore_9 VARCHAR(20) NOT NULL DEFAULT '*' COLLATE KLCODE,
+    -- A sink: its cut-out shape (vdu_lavabo_forma_scasso), maker's data, real and nominal
+    -- sizes, drawings, the commercial article and the recesses of basin and fitting.
+    forma_scasso VARCHAR(20) COLLATE KLCODE,
+    tipo VARCHAR(50),
+    marca VARCHAR(50),
+    descrizione_breve VARCHAR(80),
+    descrizione_estesa VARCHAR(255),
+    x_reale FLOAT, y_reale FLOAT, z_reale FLOAT,
+    x_nominale FLOAT, y_nomminale FLOAT, z_nominale FLOAT,
+    codice_lavorazione VARCHAR(50),
+    file_disegno VARCHAR(255),
+    file_disegno_sat VARCHAR(255),
+    file_disegno_sat_stil VARCHAR(255),
+    c_articolo_commerciale VARCHAR(50) COLLATE KLCODE,
+    ds_articolo_commerciale_1 VARCHAR(255),
+    ds_articolo_commerciale_2 VARCHAR(255),
+    ALTINCVAS FLOAT, PROFINCVA FLOAT, LARGHIN FLOAT, RIENTLATVAS FLOAT, RIENINCVAS FLOAT,
+    LARGHATT FLOAT, RIENTLATATT FLOAT, RIENTATT FLOAT, ALTINCATT FLOAT, DMFOROASP FLOAT,
     CONSTRAINT PK_valori_dati_ulteriori PRIMARY KEY (c_gruppo_categoria, c_valore)
 );
 

@@ -26,6 +26,9 @@ CREATE TABLE modelli (
     c_modello VARCHAR(50) NOT NULL COLLATE KLCODE,
     ds_modello VARCHAR(80),
     ds_abbr_modello VARCHAR(30),
+    c_famiglia VARCHAR(50) COLLATE KLCODE,
+    annullato SMALLINT NOT NULL DEFAULT 0,
+    n_ordinamento_mod INT NOT NULL DEFAULT 0,
     CONSTRAINT PK_modelli PRIMARY KEY (c_modello)
 );
 
@@ -46,13 +49,14 @@ CREATE TABLE art_gestionali_misure (
     CONSTRAINT PK_art_gestionali_misure PRIMARY KEY (n_id_interno, n_progressivo_misura)
 );
 
--- Categories of a variant grid for a family and model, and whether they are optional.
+-- Categories of a variant grid for a family and model, whether they are optional, and their order.
 CREATE TABLE griglie_varianti_categoria (
     c_griglia_varianti VARCHAR(20) NOT NULL COLLATE KLCODE,
     c_famiglia VARCHAR(50) NOT NULL COLLATE KLCODE,
     c_modello VARCHAR(50) NOT NULL COLLATE KLCODE,
     c_categoria VARCHAR(20) NOT NULL COLLATE KLCODE,
     fg_non_obbligatorio SMALLINT NOT NULL DEFAULT 0,
+    n_ordinamento_categoria INT NOT NULL DEFAULT 0,
     CONSTRAINT PK_griglie_varianti_categoria PRIMARY KEY (c_griglia_varianti, c_famiglia, c_modello, c_categoria)
 );
 

@@ -128,7 +128,7 @@ void Articolo(fixtures::TestDatabase& db) {
             "('FIN', 'BIANCO', 'Bianco opaco', 'Bia'), ('MANI', 'B128', 'Barra 128', 'B128'), "
             "('PIANO', 'QUARZO', 'Quarzo', 'Qz')");
     db.Exec("INSERT INTO famiglie VALUES ('FAM', 'Famiglia', 'Fam')");
-    db.Exec("INSERT INTO modelli VALUES ('MOD', 'Modello', 'Mod')");
+    db.Exec("INSERT INTO modelli (c_modello, ds_modello, ds_abbr_modello) VALUES ('MOD', 'Modello', 'Mod')");
     db.Insert("art_gestionali_misure", {{"n_id_interno", 7},
                                         {"c_articolo", "ART"},
                                         {"n_progressivo_misura", 1},
@@ -505,13 +505,15 @@ TEST_F(MagazzinoTest, TheAutomaticOpeningFollowsItsCodingPlan) {
         {"only obligatory categories: none optional", "OBBL", true, {}, true},
         {"only obligatory categories: the sheet uses an optional one", "OBBL", true,
          [](Mondo& m) {
-             m.db_.Exec("INSERT INTO griglie_varianti_categoria VALUES ('GV', 'FAM', 'MOD', 'MAN', 1), "
+             m.db_.Exec("INSERT INTO griglie_varianti_categoria (c_griglia_varianti, c_famiglia, c_modello, "
+                        "c_categoria, fg_non_obbligatorio) VALUES ('GV', 'FAM', 'MOD', 'MAN', 1), "
                         "('GV', 'FAM', 'MOD', 'COL', 0)");
          },
          false},
         {"an optional category of another grid", "OBBL", true,
          [](Mondo& m) {
-             m.db_.Exec("INSERT INTO griglie_varianti_categoria VALUES ('GX', 'FAM', 'MOD', 'MAN', 1)");
+             m.db_.Exec("INSERT INTO griglie_varianti_categoria (c_griglia_varianti, c_famiglia, c_modello, "
+                        "c_categoria, fg_non_obbligatorio) VALUES ('GX', 'FAM', 'MOD', 'MAN', 1)");
          },
          true},
         {"only standard triples: the sheet's is one", "TERNE", true, {}, true},
@@ -529,7 +531,8 @@ TEST_F(MagazzinoTest, TheAutomaticOpeningFollowsItsCodingPlan) {
          [](Mondo& m) { m.vista.dimScheda[0] = 1300; }, false},
         {"only standard triples, and an optional category", "TERNE", true,
          [](Mondo& m) {
-             m.db_.Exec("INSERT INTO griglie_varianti_categoria VALUES ('GV', 'FAM', 'MOD', 'TOP', 1)");
+             m.db_.Exec("INSERT INTO griglie_varianti_categoria (c_griglia_varianti, c_famiglia, c_modello, "
+                        "c_categoria, fg_non_obbligatorio) VALUES ('GV', 'FAM', 'MOD', 'TOP', 1)");
          },
          false},
     };

@@ -1,0 +1,199 @@
+#include "dressing/KLVestizioneCST.h"
+
+#include "core/KLDatabase.h"
+#include "core/KLExcW9.h"
+#include "core/KLUtilita.h"
+#include "core/TKLGesDatiAziendali.h"
+#include "core/TKLGestoreConnessioni.h"
+#include "core/TQueryW9.h"
+#include "platform/data/SqlCatalog.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Strings.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* NomeUnita = "KLVestizioneCST";
+
+const char* const SqlValoreDaNumero = KL_SQL(
+    "SELECT V.c_valore, V.ds_valore FROM valori V, categorie C , tab_gruppi_categorie G WHERE "
+    "V.c_gruppo_categoria  = C.c_gruppo_categoria  and C.c_gruppo_categoria  = G.c_gruppo_categoria  and "
+    "G.fg_tipo_gruppo <> :classico  and C.c_categoria = :c_categoria  and n_valore = :n_valore ORDER BY "
+    "V.c_valore ");
+
+// The counter is advanced before it is read: the update holds the group's row (SQL Server) or
+// the database's write lock (the embedded engine) until the transaction ends, so the number
+// read next is this creator's alone.
+const char* const SqlAvanzaContatore =
+    KL_SQL("UPDATE G SET n_ultimo_valore = G.n_ultimo_valore + 1 FROM categorie C, tab_gruppi_categorie G "
+           "WHERE C.c_gruppo_categoria  = G.c_gruppo_categoria  and C.c_categoria = :c_categoria ");
+
+const char* const SqlContatore =
+    KL_SQL("SELECT G.n_ultimo_valore FROM categorie C, tab_gruppi_categorie G WHERE C.c_gruppo_categoria  = "
+           "G.c_gruppo_categoria  and C.c_categoria = :c_categoria ");
+
+const char* const SqlFormatoDescrizione =
+    KL_SQL("SELECT C.formato_ds_valore FROM categorie C WHERE C.c_categoria = :c_categoria ");
+
+const char* const SqlInserisciValore = KL_SQL(
+    "INSERT INTO valori(c_gruppo_categoria, c_valore, ds_valore, ds_abbr_valore, annullato,  "
+    "utente_creazione_v, dt_creazione_v, utente_modifica_v, dt_modifica_v,  "
+    "n_valore,c_raggr_lista_1,c_raggr_lista_2,c_raggr_lista_3)  SELECT C.c_gruppo_categoria, :c_valore, "
+    ":ds_valore, :ds_abbr_valore, 0,  :utente_creazione_v, :dt_creazione_v, :utente_modifica_v, "
+    ":dt_modifica_v, :n_valore,:c_raggr_lista_1,:c_raggr_lista_2,:c_raggr_lista_3 FROM categorie C WHERE "
+    "C.c_categoria = :c_categoria ");
+
+const char* const SqlNumeroDaValore = KL_SQL("SELECT V.n_valore FROM valori V WHERE V.c_gruppo_categoria  = "
+                                             ":c_gruppo_categoria  and c_valore = :c_valore ");
+
+std::unique_ptr<TQueryW9> NuovaQuery(TKLGestoreConnessioni* PGestoreConnessioni, const char* PTesto) {
+    return NewQuery(PGestoreConnessioni->ConnessionePrimaria(), PTesto);
+}
+
+// The digits of a new value code: 10 with extended codes, else 6.
+int CifreCodice(TKLGestoreConnessioni* PGestoreConnessioni) {
+    const std::string valore = PGestoreConnessioni->KLGesDatiAziendali()->GetSetValoreAziendale(
+        "*", "*", "LUNGHEZZA CODICI VARIANTI", "0", "0= STANDARD; 1=ESTESA (codici a 10 caratteri)");
+    int32_t esteso = 0;
+    if (!rtl::TryStrToInt(valore, esteso))
+        throw std::runtime_error("THE COMPANY PARAMETER \"LUNGHEZZA CODICI VARIANTI\" IS NOT AN INTEGER: '" +
+                                 valore + "'");
+    return esteso != 0 ? 10 : 6;
+}
+
+// The description of a new value: the category's format with its first "@n_valore" replaced.
+std::string DescrizioneNuovoValore(TKLGestoreConnessioni* PGestoreConnessioni,
+                                   const std::string& Pc_categoria, const std::string& Pn_valore) {
+    const auto q = NuovaQuery(PGestoreConnessioni, SqlFormatoDescrizione);
+    q->ParamByName("c_categoria")->SetAsAnsiString(Pc_categoria);
+    q->Open();
+    if (q->Eof()) return {};
+    std::string formato = q->FieldByName("formato_ds_valore")->AsString();
+    const std::string segnaposto = "@n_valore";
+    const std::string::size_type posizione = formato.find(segnaposto);
+    if (posizione != std::string::npos) formato.replace(posizione, segnaposto.size(), Pn_valore);
+    return formato;
+}
+
+// Creates the value of the number inside one transaction with the group's counter (see the
+// header); the code of a value another creator stored meanwhile is returned instead.
+void CreaValoreNumerico(TKLGestoreConnessioni* PGestoreConnessioni, const std::string& Pc_categoria,
+                        const std::string& Pn_valore, std::string& Pc_valore, std::string& Pds_valore) {
+    double numero = 0;
+    if (!rtl::TryStrToFloat(rtl::Trim(Pn_valore), numero, '.'))
+        throw std::runtime_error("'" + Pn_valore + "' IS NOT A NUMBER");
+    const int cifre = CifreCodice(PGestoreConnessioni);
+    const std::string descrizione = DescrizioneNuovoValore(PGestoreConnessioni, Pc_categoria, Pn_valore);
+
+    KLDatabase* primaria = PGestoreConnessioni->ConnessionePrimaria();
+    const KLDBTipoTransazione transazione = PGestoreConnessioni->KLDB_ApriTransazione();
+    try {
+        const auto avanza = NuovaQuery(PGestoreConnessioni, SqlAvanzaContatore);
+        avanza->ParamByName("c_categoria")->SetAsAnsiString(Pc_categoria);
+        avanza->ExecSQL();
+        if (avanza->RowsAffected() == 0)
+            throw std::runtime_error("THE CATEGORY '" + Pc_categoria +
+                                     "' DOES NOT EXIST OR HAS NO CATEGORY GROUP");
+
+        std::string trovato, dsTrovato;
+        TrovaValoreDaNumero(PGestoreConnessioni, Pc_categoria, Pn_valore, trovato, dsTrovato);
+        if (!trovato.empty()) {
+            // Another creator stored the number meanwhile: its value stands, the counter goes back.
+            if (transazione == kldbttApertaNuovaTransazione) {
+                PGestoreConnessioni->KLDB_RollbackTransazione(transazione);
+            } else {
+                const auto indietro = NuovaQuery(
+                    PGestoreConnessioni,
+                    KL_SQL("UPDATE G SET n_ultimo_valore = G.n_ultimo_valore - 1 FROM categorie C, "
+                           "tab_gruppi_categorie G WHERE C.c_gruppo_categoria  = G.c_gruppo_categoria  and "
+                           "C.c_categoria = :c_categoria "));
+                indietro->ParamByName("c_categoria")->SetAsAnsiString(Pc_categoria);
+                indietro->ExecSQL();
+            }
+            Pc_valore = trovato;
+            Pds_valore = dsTrovato;
+            return;
+        }
+
+        const auto contatore = NuovaQuery(PGestoreConnessioni, SqlContatore);
+        contatore->ParamByName("c_categoria")->SetAsAnsiString(Pc_categoria);
+        contatore->Open();
+        const int64_t ultimo = contatore->Eof() ? 0 : contatore->FieldByName("n_ultimo_valore")->AsLargeInt();
+        const std::string codice = rtl::Format("%-." + std::to_string(cifre) + "d", {ultimo});
+
+        const auto inserisci = NuovaQuery(PGestoreConnessioni, SqlInserisciValore);
+        const std::string utente = PGestoreConnessioni->KLGesDatiAziendali()->KLUserName();
+        const rtl::TDateTime adesso = KLDataOra();
+        inserisci->ParamByName("c_categoria")->SetAsAnsiString(Pc_categoria);
+        inserisci->ParamByName("c_valore")->SetAsAnsiString(codice);
+        inserisci->ParamByName("ds_valore")->SetAsAnsiString(descrizione);
+        inserisci->ParamByName("ds_abbr_valore")->SetAsAnsiString(descrizione);
+        inserisci->ParamByName("utente_creazione_v")->SetAsAnsiString(utente);
+        inserisci->ParamByName("dt_creazione_v")->SetAsDateTime(adesso);
+        inserisci->ParamByName("utente_modifica_v")->SetAsAnsiString(utente);
+        inserisci->ParamByName("dt_modifica_v")->SetAsDateTime(adesso);
+        inserisci->ParamByName("n_valore")->SetAsAnsiString(Pn_valore);
+        for (const char* raggruppamento : {"c_raggr_lista_1", "c_raggr_lista_2", "c_raggr_lista_3"})
+            inserisci->ParamByName(raggruppamento)->SetAsAnsiString("*");
+        inserisci->ExecSQL();
+        if (inserisci->RowsAffected() == 0)
+            throw std::runtime_error("THE CATEGORY '" + Pc_categoria + "' DOES NOT EXIST");
+
+        PGestoreConnessioni->KLDB_CommitTransazione(transazione);
+        Pc_valore = codice;
+        Pds_valore = descrizione;
+    } catch (...) {
+        try {
+            if (transazione == kldbttApertaNuovaTransazione && primaria->InTransaction())
+                PGestoreConnessioni->KLDB_RollbackTransazione(transazione);
+        } catch (const std::exception&) {
+            // The original failure is the one to report.
+        }
+        throw;
+    }
+}
+
+} // namespace
+
+void TrovaValoreDaNumero(TKLGestoreConnessioni* PGestoreConnessioni, const std::string& Pc_categoria,
+                         const std::string& Pn_valore, std::string& Pc_valore, std::string& Pds_valore) {
+    Pc_valore.clear();
+    Pds_valore.clear();
+    const auto q = NuovaQuery(PGestoreConnessioni, SqlValoreDaNumero);
+    q->ParamByName("classico")->SetAsInteger(0);
+    q->ParamByName("c_categoria")->SetAsAnsiString(Pc_categoria);
+    q->ParamByName("n_valore")->SetAsAnsiString(Pn_valore);
+    q->Open();
+    if (q->Eof()) return;
+    Pc_valore = q->FieldByName("c_valore")->AsString();
+    Pds_valore = q->FieldByName("ds_valore")->AsString();
+}
+
+void TrovaOCreaValoreNumerico(TKLGestoreConnessioni* PGestoreConnessioni, const std::string& Pc_categoria,
+                              const std::string& Pn_valore, std::string& Pc_valore, std::string& Pds_valore) {
+    TrovaValoreDaNumero(PGestoreConnessioni, Pc_categoria, Pn_valore, Pc_valore, Pds_valore);
+    if (!Pc_valore.empty()) return;
+    Pc_valore.clear();
+    Pds_valore.clear();
+    try {
+        CreaValoreNumerico(PGestoreConnessioni, Pc_categoria, Pn_valore, Pc_valore, Pds_valore);
+    } catch (const std::exception& e) {
+        Pc_valore.clear();
+        Pds_valore.clear();
+        throw KLExcW9(PGestoreConnessioni->ConnessionePrimaria(), PGestoreConnessioni->KLGesAPPENV(),
+                      NomeUnita, 100047, {std::string()}, &e);
+    }
+}
+
+void NumeroDaValore(TKLGestoreConnessioni* PGestoreConnessioni, const std::string& Pc_gruppo_categoria,
+                    const std::string& Pc_valore, std::string& Pn_valore) {
+    Pn_valore.clear();
+    const auto q = NuovaQuery(PGestoreConnessioni, SqlNumeroDaValore);
+    q->ParamByName("c_gruppo_categoria")->SetAsAnsiString(Pc_gruppo_categoria);
+    q->ParamByName("c_valore")->SetAsAnsiString(Pc_valore);
+    q->Open();
+    if (!q->Eof()) Pn_valore = q->FieldByName("n_valore")->AsString();
+}
