@@ -1,0 +1,158 @@
+#pragma once
+// Print rules: whether a category, a value or an article is printed on a document and, for
+// values, with which text style. The older rules name documents by code (a row found means
+// the item is printed); the newer ones are heads with rows per report file, ordered by
+// descending kind and priority so that the caller takes the first. Document 99999 stands for
+// every document and "*" for any article, family, model, grid, category, group or value.
+//
+// Each data-access class owns a query; a load sets the primary connection, appends its text,
+// creates the typed fields of its layout class and sets the parameters; the caller opens and
+// reads the query. An object serves one load.
+#include "core/TObjectW9.h"
+#include "core/TQueryW9.h"
+#include "platform/data/Field.h"
+
+#include <string>
+
+// What every print-rule reader shares: the query and the parameters every text takes.
+class TW9ComItemStampaQuery {
+public:
+    virtual ~TW9ComItemStampaQuery() = default;
+    TQueryW9& Query() { return FQuery; }
+
+protected:
+    // Sets the connection, appends the text, sets c_neutra "*" and c_documento_tutti 99999.
+    void Prepara(KLDatabase* PConnessione, const std::string& PTesto);
+    void Parametro(const char* PNome, const std::string& PValore);
+    TQueryW9 FQuery;
+};
+
+// ---- older rules, by document code
+
+class TW9ComItemStampaCategoriaBEOld : public TObjectW9MT {
+public:
+    using TObjectW9MT::TObjectW9MT;
+    data::StringField* c_articolo = nullptr;
+    void CreaFields(data::Dataset* ds);
+};
+
+class TW9ComItemStampaCategoriaDAOld : public TW9ComItemStampaCategoriaBEOld, public TW9ComItemStampaQuery {
+public:
+    explicit TW9ComItemStampaCategoriaDAOld(KLDatabase* PConnessionePrimaria);
+    // The rows of the category for the document (or every document) and the article, its
+    // alias or any article.
+    void LoadDati(const std::string& Pc_articolo, const std::string& Pc_articolo_alias,
+                  const std::string& Pc_categoria, int Pc_documento);
+    // The same for a set-up: rows written for any article only.
+    void LoadDatiAllestimento(const std::string& Pc_categoria, int Pc_documento);
+};
+
+class TW9ComItemStampaValoreBEOld : public TObjectW9MT {
+public:
+    using TObjectW9MT::TObjectW9MT;
+    data::StringField* c_articolo = nullptr;
+    void CreaFields(data::Dataset* ds);
+};
+
+class TW9ComItemStampaValoreDAOld : public TW9ComItemStampaValoreBEOld, public TW9ComItemStampaQuery {
+public:
+    explicit TW9ComItemStampaValoreDAOld(KLDatabase* PConnessionePrimaria);
+    void LoadDati(const std::string& Pc_articolo, const std::string& Pc_articolo_alias,
+                  const std::string& Pc_modello, const std::string& Pc_categoria,
+                  const std::string& Pc_gruppo_categoria, const std::string& Pc_valore, int Pc_documento);
+    void LoadDatiAllestimento(const std::string& Pc_modello, const std::string& Pc_categoria,
+                              const std::string& Pc_gruppo_categoria, const std::string& Pc_valore,
+                              int Pc_documento);
+};
+
+// ---- rules by report file
+
+class TW9ComItemStampaCategoriaBE : public TObjectW9MT {
+public:
+    using TObjectW9MT::TObjectW9MT;
+    data::IntegerField* fg_includi = nullptr;
+    void CreaFields(data::Dataset* ds);
+};
+
+class TW9ComItemStampaCategoriaDA : public TW9ComItemStampaCategoriaBE, public TW9ComItemStampaQuery {
+public:
+    explicit TW9ComItemStampaCategoriaDA(KLDatabase* PConnessionePrimaria);
+    void LoadDati(const std::string& Pc_articolo, const std::string& Pc_articolo_alias,
+                  const std::string& Pc_famiglia, const std::string& Pc_modello,
+                  const std::string& Pc_categoria, const std::string& Pnome_report);
+    // For a set-up: rows written for any article and any grid; fg_includi is the head's
+    // fg_includi_allestimento.
+    void LoadDatiAllestimento(const std::string& Pc_famiglia, const std::string& Pc_modello,
+                              const std::string& Pc_categoria, const std::string& Pnome_report);
+};
+
+class TW9ComItemStampaValoreBE : public TObjectW9MT {
+public:
+    using TObjectW9MT::TObjectW9MT;
+    data::IntegerField* fg_includi = nullptr;
+    data::IntegerField* fg_ombreggiatura = nullptr;
+    data::IntegerField* fg_corsivo = nullptr;
+    data::IntegerField* fg_sottolineato = nullptr;
+    data::IntegerField* fg_oggetto_grafico = nullptr;
+    data::IntegerField* fg_riquadro = nullptr;
+    data::IntegerField* fg_grassetto = nullptr;
+    data::IntegerField* colore_sfondo_r = nullptr;
+    data::IntegerField* colore_sfondo_g = nullptr;
+    data::IntegerField* colore_sfondo_b = nullptr;
+    data::IntegerField* n_pti_testo = nullptr;
+    data::IntegerField* colore_testo_r = nullptr;
+    data::IntegerField* colore_testo_g = nullptr;
+    data::IntegerField* colore_testo_b = nullptr;
+    data::IntegerField* fg_includi_riga_se_allest = nullptr;
+    data::StringField* c_categoria_allestimento = nullptr;
+    data::IntegerField* fg_testo_valore = nullptr;
+    data::IntegerField* fg_tipo_validita_riga = nullptr;
+    data::IntegerField* n_id = nullptr;
+    data::IntegerField* fg_includi_riga_se_padre = nullptr;
+    void CreaFields(data::Dataset* ds);
+};
+
+class TW9ComItemStampaValoreDA : public TW9ComItemStampaValoreBE, public TW9ComItemStampaQuery {
+public:
+    explicit TW9ComItemStampaValoreDA(KLDatabase* PConnessionePrimaria);
+    // The deciding rule (the first by kind and priority) of the value for the report file.
+    void LoadDati(const std::string& Pc_articolo, const std::string& Pc_articolo_alias,
+                  const std::string& Pc_famiglia, const std::string& Pc_modello,
+                  const std::string& Pc_categoria, const std::string& Pc_gruppo_categoria,
+                  const std::string& Pc_valore, const std::string& Pnome_report);
+    // For a set-up: rules written for any article and any grid; fg_includi is the head's
+    // fg_includi_allestimento.
+    void LoadDatiAllestimento(const std::string& Pc_famiglia, const std::string& Pc_modello,
+                              const std::string& Pc_categoria, const std::string& Pc_gruppo_categoria,
+                              const std::string& Pc_valore, const std::string& Pnome_report);
+    // LoadDati giving every matching rule, in the same order.
+    void LoadDatiEstesa(const std::string& Pc_articolo, const std::string& Pc_articolo_alias,
+                        const std::string& Pc_famiglia, const std::string& Pc_modello,
+                        const std::string& Pc_categoria, const std::string& Pc_gruppo_categoria,
+                        const std::string& Pc_valore, const std::string& Pnome_report);
+
+private:
+    void Carica(const std::string& PTesto, const std::string& Pc_articolo,
+                const std::string& Pc_articolo_alias, const std::string& Pc_famiglia,
+                const std::string& Pc_modello, const std::string& Pc_categoria,
+                const std::string& Pc_gruppo_categoria, const std::string& Pc_valore,
+                const std::string& Pnome_report);
+};
+
+class TW9ComItemStampaArticoloBE : public TObjectW9MT {
+public:
+    using TObjectW9MT::TObjectW9MT;
+    data::IntegerField* n_id = nullptr;
+    data::IntegerField* fg_includi = nullptr;
+    data::IntegerField* fg_tipo_validita_riga = nullptr;
+    void CreaFields(data::Dataset* ds);
+};
+
+class TW9ComItemStampaArticoloDA : public TW9ComItemStampaArticoloBE, public TW9ComItemStampaQuery {
+public:
+    explicit TW9ComItemStampaArticoloDA(KLDatabase* PConnessionePrimaria);
+    // The article's rules for the report file, by descending priority.
+    void LoadDati(const std::string& Pc_articolo, const std::string& Pc_articolo_alias,
+                  const std::string& Pc_famiglia, const std::string& Pc_modello,
+                  const std::string& Pnome_report);
+};
