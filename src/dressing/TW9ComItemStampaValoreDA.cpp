@@ -71,23 +71,6 @@ const char* const SqlValore = KL_SQL(
     "rpt.c_documento FROM tab_legame_doc_rpt rpt WITH (NOLOCK) WHERE rpt.nome_file_rpt = lower(:nome_file) "
     "UNION SELECT :c_documento_tutti)) ORDER BY VD.n_tipo DESC, VD.n_priorita DESC ");
 
-// SqlValore without "TOP 1": every matching rule.
-const char* const SqlValoreEstesa = KL_SQL(
-    "SELECT VD.fg_includi, VD.n_tipo, VD.n_priorita, VD.n_id, VD.fg_grassetto, VD.fg_corsivo, "
-    "VD.fg_sottolineato, VD.fg_ombreggiatura, VD.fg_riquadro, VD.n_pti_testo, VD.fg_oggetto_grafico, "
-    "VD.colore_sfondo_r, VD.colore_sfondo_g, VD.colore_sfondo_b, VD.colore_testo_r, VD.colore_testo_g, "
-    "VD.colore_testo_b, VD.fg_includi_riga_se_allest, VD.c_categoria_allestimento, VD.fg_testo_valore, "
-    "VD.fg_tipo_validita_riga, VD.fg_includi_riga_se_padre FROM varianti_documenti_regola_testa VD WITH "
-    "(NOLOCK) WHERE VD.c_categoria IN (:c_neutra, :c_categoria)   AND VD.c_gruppo_categoria IN (:c_neutra, "
-    ":c_gruppo_categoria)   AND VD.c_valore IN (:c_neutra, :c_valore)   AND EXISTS (SELECT * FROM "
-    "varianti_documenti_regola_riga VDR WITH (NOLOCK), art_generali AG WITH (NOLOCK) WHERE VD.n_id = "
-    "VDR.n_id   "
-    "AND AG.c_articolo = :c_articolo   AND VDR.c_modello in (:c_neutra, :c_modello)   AND VDR.c_famiglia in "
-    "(:c_neutra, :c_famiglia)   AND VDR.c_articolo in (:c_neutra, :c_articolo, :c_articolo_alias)   AND "
-    "VDR.c_griglia_varianti in (:c_neutra, AG.c_griglia_varianti)   AND VDR.c_documento IN (SELECT "
-    "rpt.c_documento FROM tab_legame_doc_rpt rpt WITH (NOLOCK) WHERE rpt.nome_file_rpt = lower(:nome_file) "
-    "UNION SELECT :c_documento_tutti)) ORDER BY VD.n_tipo DESC, VD.n_priorita DESC ");
-
 const char* const SqlValoreAllestimento = KL_SQL(
     "SELECT TOP 1 VD.fg_includi_allestimento fg_includi, VD.n_tipo, VD.n_priorita, VD.n_id, VD.fg_grassetto, "
     "VD.fg_corsivo, VD.fg_sottolineato, VD.fg_ombreggiatura, VD.fg_riquadro, VD.n_pti_testo, "
@@ -116,15 +99,14 @@ const char* const SqlArticolo = KL_SQL(
 
 } // namespace
 
-void TW9ComItemStampaQuery::Prepara(KLDatabase* PConnessione, const std::string& PTesto) {
+void TW9ComItemStampaQuery::Prepara(KLDatabase* PConnessione, const std::string& PTesto,
+                                    std::initializer_list<std::pair<const char*, std::string>> PParametri) {
     FQuery.SetConnection(PConnessione);
     FQuery.SQL.Add(PTesto);
     FQuery.ParamByName("c_neutra")->SetAsAnsiString("*");
     FQuery.ParamByName("c_documento_tutti")->SetAsInteger(DocumentoTutti);
-}
-
-void TW9ComItemStampaQuery::Parametro(const char* PNome, const std::string& PValore) {
-    FQuery.ParamByName(PNome)->SetAsAnsiString(PValore);
+    for (const auto& [nome, valore] : PParametri)
+        FQuery.ParamByName(nome)->SetAsAnsiString(valore);
 }
 
 // ---------------------------------------------------------------- older rules
@@ -139,18 +121,17 @@ TW9ComItemStampaCategoriaDAOld::TW9ComItemStampaCategoriaDAOld(KLDatabase* PConn
 void TW9ComItemStampaCategoriaDAOld::LoadDati(const std::string& Pc_articolo,
                                               const std::string& Pc_articolo_alias,
                                               const std::string& Pc_categoria, int Pc_documento) {
-    Prepara(FConnessionePrimaria, SqlCategoriaOld);
+    Prepara(FConnessionePrimaria, SqlCategoriaOld,
+            {{"c_articolo", Pc_articolo},
+             {"c_articolo_alias", Pc_articolo_alias},
+             {"c_categoria", Pc_categoria}});
     CreaFields(&FQuery);
-    Parametro("c_articolo", Pc_articolo);
-    Parametro("c_articolo_alias", Pc_articolo_alias);
-    Parametro("c_categoria", Pc_categoria);
     FQuery.ParamByName("c_documento")->SetAsInteger(Pc_documento);
 }
 
 void TW9ComItemStampaCategoriaDAOld::LoadDatiAllestimento(const std::string& Pc_categoria, int Pc_documento) {
-    Prepara(FConnessionePrimaria, SqlCategoriaOldAllestimento);
+    Prepara(FConnessionePrimaria, SqlCategoriaOldAllestimento, {{"c_categoria", Pc_categoria}});
     CreaFields(&FQuery);
-    Parametro("c_categoria", Pc_categoria);
     FQuery.ParamByName("c_documento")->SetAsInteger(Pc_documento);
 }
 
@@ -166,14 +147,14 @@ void TW9ComItemStampaValoreDAOld::LoadDati(const std::string& Pc_articolo,
                                            const std::string& Pc_modello, const std::string& Pc_categoria,
                                            const std::string& Pc_gruppo_categoria,
                                            const std::string& Pc_valore, int Pc_documento) {
-    Prepara(FConnessionePrimaria, SqlValoreOld);
+    Prepara(FConnessionePrimaria, SqlValoreOld,
+            {{"c_articolo", Pc_articolo},
+             {"c_articolo_alias", Pc_articolo_alias},
+             {"c_modello", Pc_modello},
+             {"c_categoria", Pc_categoria},
+             {"c_gruppo_categoria", Pc_gruppo_categoria},
+             {"c_valore", Pc_valore}});
     CreaFields(&FQuery);
-    Parametro("c_articolo", Pc_articolo);
-    Parametro("c_articolo_alias", Pc_articolo_alias);
-    Parametro("c_modello", Pc_modello);
-    Parametro("c_categoria", Pc_categoria);
-    Parametro("c_gruppo_categoria", Pc_gruppo_categoria);
-    Parametro("c_valore", Pc_valore);
     FQuery.ParamByName("c_documento")->SetAsInteger(Pc_documento);
 }
 
@@ -181,12 +162,12 @@ void TW9ComItemStampaValoreDAOld::LoadDatiAllestimento(const std::string& Pc_mod
                                                        const std::string& Pc_categoria,
                                                        const std::string& Pc_gruppo_categoria,
                                                        const std::string& Pc_valore, int Pc_documento) {
-    Prepara(FConnessionePrimaria, SqlValoreOldAllestimento);
+    Prepara(FConnessionePrimaria, SqlValoreOldAllestimento,
+            {{"c_modello", Pc_modello},
+             {"c_categoria", Pc_categoria},
+             {"c_gruppo_categoria", Pc_gruppo_categoria},
+             {"c_valore", Pc_valore}});
     CreaFields(&FQuery);
-    Parametro("c_modello", Pc_modello);
-    Parametro("c_categoria", Pc_categoria);
-    Parametro("c_gruppo_categoria", Pc_gruppo_categoria);
-    Parametro("c_valore", Pc_valore);
     FQuery.ParamByName("c_documento")->SetAsInteger(Pc_documento);
 }
 
@@ -203,26 +184,26 @@ void TW9ComItemStampaCategoriaDA::LoadDati(const std::string& Pc_articolo,
                                            const std::string& Pc_articolo_alias,
                                            const std::string& Pc_famiglia, const std::string& Pc_modello,
                                            const std::string& Pc_categoria, const std::string& Pnome_report) {
-    Prepara(FConnessionePrimaria, SqlCategoria);
+    Prepara(FConnessionePrimaria, SqlCategoria,
+            {{"c_articolo", Pc_articolo},
+             {"c_articolo_alias", Pc_articolo_alias},
+             {"c_famiglia", Pc_famiglia},
+             {"c_modello", Pc_modello},
+             {"c_categoria", Pc_categoria},
+             {"nome_file", Pnome_report}});
     CreaFields(&FQuery);
-    Parametro("c_articolo", Pc_articolo);
-    Parametro("c_articolo_alias", Pc_articolo_alias);
-    Parametro("c_famiglia", Pc_famiglia);
-    Parametro("c_modello", Pc_modello);
-    Parametro("c_categoria", Pc_categoria);
-    Parametro("nome_file", Pnome_report);
 }
 
 void TW9ComItemStampaCategoriaDA::LoadDatiAllestimento(const std::string& Pc_famiglia,
                                                        const std::string& Pc_modello,
                                                        const std::string& Pc_categoria,
                                                        const std::string& Pnome_report) {
-    Prepara(FConnessionePrimaria, SqlCategoriaAllestimento);
+    Prepara(FConnessionePrimaria, SqlCategoriaAllestimento,
+            {{"c_famiglia", Pc_famiglia},
+             {"c_modello", Pc_modello},
+             {"c_categoria", Pc_categoria},
+             {"nome_file", Pnome_report}});
     CreaFields(&FQuery);
-    Parametro("c_famiglia", Pc_famiglia);
-    Parametro("c_modello", Pc_modello);
-    Parametro("c_categoria", Pc_categoria);
-    Parametro("nome_file", Pnome_report);
 }
 
 void TW9ComItemStampaValoreBE::CreaFields(data::Dataset* ds) {
@@ -256,16 +237,16 @@ void TW9ComItemStampaValoreDA::Carica(const std::string& PTesto, const std::stri
                                       const std::string& Pc_modello, const std::string& Pc_categoria,
                                       const std::string& Pc_gruppo_categoria, const std::string& Pc_valore,
                                       const std::string& Pnome_report) {
-    Prepara(FConnessionePrimaria, PTesto);
+    Prepara(FConnessionePrimaria, PTesto,
+            {{"c_articolo", Pc_articolo},
+             {"c_articolo_alias", Pc_articolo_alias},
+             {"c_famiglia", Pc_famiglia},
+             {"c_modello", Pc_modello},
+             {"c_categoria", Pc_categoria},
+             {"c_gruppo_categoria", Pc_gruppo_categoria},
+             {"c_valore", Pc_valore},
+             {"nome_file", Pnome_report}});
     CreaFields(&FQuery);
-    Parametro("c_articolo", Pc_articolo);
-    Parametro("c_articolo_alias", Pc_articolo_alias);
-    Parametro("c_famiglia", Pc_famiglia);
-    Parametro("c_modello", Pc_modello);
-    Parametro("c_categoria", Pc_categoria);
-    Parametro("c_gruppo_categoria", Pc_gruppo_categoria);
-    Parametro("c_valore", Pc_valore);
-    Parametro("nome_file", Pnome_report);
 }
 
 void TW9ComItemStampaValoreDA::LoadDati(const std::string& Pc_articolo, const std::string& Pc_articolo_alias,
@@ -283,21 +264,24 @@ void TW9ComItemStampaValoreDA::LoadDatiEstesa(const std::string& Pc_articolo,
                                               const std::string& Pc_categoria,
                                               const std::string& Pc_gruppo_categoria,
                                               const std::string& Pc_valore, const std::string& Pnome_report) {
-    Carica(SqlValoreEstesa, Pc_articolo, Pc_articolo_alias, Pc_famiglia, Pc_modello, Pc_categoria,
-           Pc_gruppo_categoria, Pc_valore, Pnome_report);
+    // The text of LoadDati without its "TOP 1": every matching rule.
+    std::string testo = SqlValore;
+    testo.erase(testo.find("TOP 1 "), 6);
+    Carica(testo, Pc_articolo, Pc_articolo_alias, Pc_famiglia, Pc_modello, Pc_categoria, Pc_gruppo_categoria,
+           Pc_valore, Pnome_report);
 }
 
 void TW9ComItemStampaValoreDA::LoadDatiAllestimento(
     const std::string& Pc_famiglia, const std::string& Pc_modello, const std::string& Pc_categoria,
     const std::string& Pc_gruppo_categoria, const std::string& Pc_valore, const std::string& Pnome_report) {
-    Prepara(FConnessionePrimaria, SqlValoreAllestimento);
+    Prepara(FConnessionePrimaria, SqlValoreAllestimento,
+            {{"c_famiglia", Pc_famiglia},
+             {"c_modello", Pc_modello},
+             {"c_categoria", Pc_categoria},
+             {"c_gruppo_categoria", Pc_gruppo_categoria},
+             {"c_valore", Pc_valore},
+             {"nome_file", Pnome_report}});
     CreaFields(&FQuery);
-    Parametro("c_famiglia", Pc_famiglia);
-    Parametro("c_modello", Pc_modello);
-    Parametro("c_categoria", Pc_categoria);
-    Parametro("c_gruppo_categoria", Pc_gruppo_categoria);
-    Parametro("c_valore", Pc_valore);
-    Parametro("nome_file", Pnome_report);
 }
 
 void TW9ComItemStampaArticoloBE::CreaFields(data::Dataset* ds) {
@@ -313,11 +297,11 @@ void TW9ComItemStampaArticoloDA::LoadDati(const std::string& Pc_articolo,
                                           const std::string& Pc_articolo_alias,
                                           const std::string& Pc_famiglia, const std::string& Pc_modello,
                                           const std::string& Pnome_report) {
-    Prepara(FConnessionePrimaria, SqlArticolo);
+    Prepara(FConnessionePrimaria, SqlArticolo,
+            {{"c_articolo", Pc_articolo},
+             {"c_articolo_alias", Pc_articolo_alias},
+             {"c_famiglia", Pc_famiglia},
+             {"c_modello", Pc_modello},
+             {"nome_file", Pnome_report}});
     CreaFields(&FQuery);
-    Parametro("c_articolo", Pc_articolo);
-    Parametro("c_articolo_alias", Pc_articolo_alias);
-    Parametro("c_famiglia", Pc_famiglia);
-    Parametro("c_modello", Pc_modello);
-    Parametro("nome_file", Pnome_report);
 }

@@ -12,7 +12,9 @@
 #include "core/TQueryW9.h"
 #include "platform/data/Field.h"
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 // What every print-rule reader shares: the query and the parameters every text takes.
 class TW9ComItemStampaQuery {
@@ -21,9 +23,10 @@ public:
     TQueryW9& Query() { return FQuery; }
 
 protected:
-    // Sets the connection, appends the text, sets c_neutra "*" and c_documento_tutti 99999.
-    void Prepara(KLDatabase* PConnessione, const std::string& PTesto);
-    void Parametro(const char* PNome, const std::string& PValore);
+    // Sets the connection, appends the text, sets c_neutra "*", c_documento_tutti 99999 and
+    // the given text parameters.
+    void Prepara(KLDatabase* PConnessione, const std::string& PTesto,
+                 std::initializer_list<std::pair<const char*, std::string>> PParametri);
     TQueryW9 FQuery;
 };
 
