@@ -4,6 +4,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,7 +12,9 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <stdexcept>
 #include <string_view>
+#include <time.h>
 
 namespace interpreter {
 
@@ -61,21 +64,36 @@ void pushNumber(lua_State* L, double value) {
 }
 
 // The writes into the set allocate on the C++ heap; they are kept apart so that no C++
-// object is alive when the caller raises a Lua error.
-bool storeNumber(VariableSet& set, std::string_view name, double value) noexcept {
+// object is alive when the caller raises a Lua error. On a refusal the reason is copied
+// into failure.
+void describeRefusal(char* failure, std::size_t failureSize) noexcept {
+    try {
+        throw;
+    } catch (const std::length_error& e) {
+        std::snprintf(failure, failureSize, "%s", e.what());
+    } catch (...) {
+        std::snprintf(failure, failureSize, "%s", "not enough memory");
+    }
+}
+
+bool storeNumber(VariableSet& set, std::string_view name, double value, char* failure,
+                 std::size_t failureSize) noexcept {
     try {
         set.setNumber(name, value);
         return true;
     } catch (...) {
+        describeRefusal(failure, failureSize);
         return false;
     }
 }
 
-bool storeText(VariableSet& set, std::string_view name, std::string_view value) noexcept {
+bool storeText(VariableSet& set, std::string_view name, std::string_view value, char* failure,
+               std::size_t failureSize) noexcept {
     try {
         set.setText(name, value);
         return true;
     } catch (...) {
+        describeRefusal(failure, failureSize);
         return false;
     }
 }
@@ -123,6 +141,13 @@ bool callVersion(IKeloCallBack& callback, std::int32_t& result, char* failure,
     return false;
 }
 
+// Processor time this thread has used, in seconds.
+double ThreadProcessorTime() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 std::string numberText(double value) {
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
@@ -147,21 +172,123 @@ void* LuaSandbox::allocate(void* ud, void* block, std::size_t oldSize, std::size
     void* grown = std::realloc(block, newSize);
     if (!grown) return nullptr;
     memory->used = memory->used - oldSize + newSize;
+    if (newSize > oldSize && memory->sandbox) memory->sandbox->countAllocation(newSize - oldSize);
     return grown;
+}
+
+// What a running formula allocates counts against its budget. The allocator cannot raise an
+// error: once the budget is spent, the count hook is made to run at the next instruction.
+void LuaSandbox::countAllocation(std::size_t bytes) noexcept {
+    if (!set_ || phase_ != Phase::Running) return;
+    instructions_ += static_cast<std::int64_t>(bytes / kBytesPerStep);
+    if (instructions_ > kInstructionBudget && !budgetExceeded_) {
+        budgetExceeded_ = true;
+        lua_sethook(L_, &LuaSandbox::countHook, LUA_MASKCOUNT, 1);
+    }
+}
+
+bool LuaSandbox::outOfTime() const {
+    return ThreadProcessorTime() - startTime_ > kTimeLimit;
 }
 
 void LuaSandbox::countHook(lua_State* L, lua_Debug*) {
     LuaSandbox& sandbox = of(L);
     sandbox.instructions_ += kHookInterval;
     if (sandbox.instructions_ > kInstructionBudget) sandbox.budgetExceeded_ = true;
-    if (sandbox.budgetExceeded_) luaL_error(L, "instruction budget exceeded");
+    if (!sandbox.budgetExceeded_ && sandbox.outOfTime()) sandbox.timeExceeded_ = true;
+    if (sandbox.budgetExceeded_ || sandbox.timeExceeded_) luaL_error(L, "instruction budget exceeded");
 }
 
-void LuaSandbox::countPatternSteps(lua_State* L, long steps) {
+void LuaSandbox::countSteps(lua_State* L, long steps) {
     LuaSandbox& sandbox = of(L);
     sandbox.instructions_ += steps;
     if (sandbox.instructions_ > kInstructionBudget) sandbox.budgetExceeded_ = true;
-    if (sandbox.budgetExceeded_) luaL_error(L, "instruction budget exceeded");
+    if (!sandbox.budgetExceeded_ && steps >= kHookInterval && sandbox.outOfTime())
+        sandbox.timeExceeded_ = true;
+    if (sandbox.budgetExceeded_ || sandbox.timeExceeded_) luaL_error(L, "instruction budget exceeded");
+}
+
+namespace {
+
+// How a library function's work is counted beyond its values and texts.
+enum LibraryCallKind : lua_Integer {
+    kPlainCall,   // nothing more
+    kTableLength, // it goes through the table it takes first (table.concat, insert, remove, unpack)
+    kTableSort,   // n log n comparisons of the table it takes first
+    kTableMove,   // the range (f, e) it takes second and third
+};
+
+LibraryCallKind KindOf(const char* library, const char* function) {
+    if (std::strcmp(library, LUA_TABLIBNAME) != 0) return kPlainCall;
+    if (std::strcmp(function, "sort") == 0) return kTableSort;
+    if (std::strcmp(function, "move") == 0) return kTableMove;
+    if (std::strcmp(function, "pack") == 0) return kPlainCall;
+    return kTableLength;
+}
+
+// At most what the budget can take, so that the sums below cannot overflow.
+constexpr long kMostSteps = LuaSandbox::kInstructionBudget + 1;
+
+long TextSteps(lua_State* L, int first, int last) {
+    long steps = 0;
+    for (int i = first; i <= last; ++i)
+        if (lua_type(L, i) == LUA_TSTRING)
+            steps += static_cast<long>(lua_rawlen(L, i) / LuaSandbox::kBytesPerStep);
+    return std::min(steps, kMostSteps);
+}
+
+} // namespace
+
+// A library function called through its counting closure: (original function, kind).
+int LuaSandbox::countedLibraryCall(lua_State* L) {
+    const auto kind = static_cast<LibraryCallKind>(lua_tointeger(L, lua_upvalueindex(2)));
+    const int arguments = lua_gettop(L);
+    long steps = 1 + arguments + TextSteps(L, 1, arguments);
+    if ((kind == kTableLength || kind == kTableSort) && lua_type(L, 1) == LUA_TTABLE) {
+        const auto length = static_cast<double>(lua_rawlen(L, 1));
+        const double work = kind == kTableSort ? length * std::log2(length + 1) : length;
+        steps += static_cast<long>(std::min(work, static_cast<double>(kMostSteps)));
+    } else if (kind == kTableMove) {
+        int fromIsInteger = 0, toIsInteger = 0;
+        const lua_Integer from = lua_tointegerx(L, 2, &fromIsInteger),
+                          to = lua_tointegerx(L, 3, &toIsInteger);
+        if (fromIsInteger && toIsInteger && to >= from) {
+            const auto range = static_cast<lua_Unsigned>(to) - static_cast<lua_Unsigned>(from);
+            steps += static_cast<long>(std::min<lua_Unsigned>(range, kMostSteps));
+        }
+    }
+    countSteps(L, steps);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, arguments, LUA_MULTRET);
+    const int results = lua_gettop(L);
+    countSteps(L, results + TextSteps(L, 1, results));
+    return results;
+}
+
+// Replaces every function of the library table at index with its counting closure. The
+// original stays in the global table (out of the formulas' reach) as "library.function", where
+// Lua finds the name it gives in the function's argument errors.
+void LuaSandbox::countLibraryCalls(lua_State* L, int library, const char* name) {
+    library = lua_absindex(L, library);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    const int globals = lua_gettop(L);
+    lua_pushnil(L);
+    while (lua_next(L, library) != 0) {
+        if (lua_type(L, -1) == LUA_TFUNCTION && lua_type(L, -2) == LUA_TSTRING) {
+            lua_pushfstring(L, "%s.%s", name, lua_tostring(L, -2));
+            lua_pushvalue(L, -2);
+            lua_rawset(L, globals);
+            lua_pushinteger(L, KindOf(name, lua_tostring(L, -2)));
+            lua_pushcclosure(L, &LuaSandbox::countedLibraryCall, 2);
+            lua_pushvalue(L, -2);
+            lua_insert(L, -2);
+            lua_rawset(L, library); // changes the value of a key being visited: allowed
+        } else {
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
 }
 
 void LuaSandbox::noteStatus(int status) {
@@ -176,6 +303,7 @@ std::unique_ptr<LuaSandbox> LuaSandbox::create(std::string& error) {
         return nullptr;
     }
     *static_cast<LuaSandbox**>(lua_getextraspace(sandbox->L_)) = sandbox.get();
+    sandbox->memory_.sandbox = sandbox.get();
     lua_pushcfunction(sandbox->L_, &LuaSandbox::setUp);
     if (lua_pcall(sandbox->L_, 0, 0, 0) != LUA_OK) {
         error = "the formula interpreter could not start: ";
@@ -196,6 +324,11 @@ int LuaSandbox::setUp(lua_State* L) {
     luaL_requiref(L, LUA_GNAME, luaopen_base, 0);
     for (const char* name : kBaseFunctions) {
         lua_getfield(L, -1, name);
+        if (std::strcmp(name, "tonumber") == 0) {
+            // It reads the whole text it is given.
+            lua_pushinteger(L, kPlainCall);
+            lua_pushcclosure(L, &LuaSandbox::countedLibraryCall, 2);
+        }
         lua_setfield(L, 1, name);
     }
     lua_pop(L, 1);
@@ -211,8 +344,9 @@ int LuaSandbox::setUp(lua_State* L) {
         if (std::strcmp(library.name, LUA_STRLIBNAME) == 0) {
             lua_pushnil(L);
             lua_setfield(L, -2, "dump");
-            InstallCountedPatterns(L, -1, &LuaSandbox::countPatternSteps);
+            InstallCountedPatterns(L, -1, &LuaSandbox::countSteps);
         }
+        if (std::strcmp(library.name, LUA_MATHLIBNAME) != 0) countLibraryCalls(L, -1, library.name);
         lua_newtable(L);
         lua_newtable(L);
         lua_pushvalue(L, -3);
@@ -277,7 +411,9 @@ HRESULT LuaSandbox::run(const char* formula, VariableSet& set, IKeloCallBack* ca
     formula_ = formula;
     formulaLength_ = std::strlen(formula);
     instructions_ = 0;
+    startTime_ = ThreadProcessorTime();
     budgetExceeded_ = false;
+    timeExceeded_ = false;
     memoryExceeded_ = false;
     phase_ = Phase::Compiling;
 
@@ -289,7 +425,7 @@ HRESULT LuaSandbox::run(const char* formula, VariableSet& set, IKeloCallBack* ca
     HRESULT result = S_OK;
     if (status != LUA_OK) {
         error = describeFailure(status);
-        result = budgetExceeded_ ? E_ABORT : memoryExceeded_ ? E_OUTOFMEMORY : E_FAIL;
+        result = budgetExceeded_ || timeExceeded_ ? E_ABORT : memoryExceeded_ ? E_OUTOFMEMORY : E_FAIL;
     }
     lua_settop(L_, 0);
     // Drop the script's own globals (no allocation: the slot exists), and collect at once
@@ -308,6 +444,9 @@ std::string LuaSandbox::describeFailure(int status) const {
     if (budgetExceeded_)
         return "the formula was stopped after " + std::to_string(kInstructionBudget) +
                " instructions (an endless loop?)";
+    if (timeExceeded_)
+        return "the formula was stopped after " + std::to_string(kTimeLimit) +
+               " seconds of processor time (an endless loop?)";
     if (memoryExceeded_ || status == LUA_ERRMEM)
         return "the formula needs more memory than the " + std::to_string(kMemoryLimit >> 20) +
                " MiB it may use";
@@ -412,25 +551,28 @@ int LuaSandbox::compile(lua_State* L) {
 int LuaSandbox::storeResult(lua_State* L) {
     LuaSandbox& sandbox = of(L);
     bool stored = true;
+    char failure[160] = "";
     switch (lua_type(L, -1)) {
     case LUA_TNIL:
         break;
     case LUA_TNUMBER:
-        stored = storeNumber(*sandbox.set_, kResultName, lua_tonumber(L, -1));
+        stored = storeNumber(*sandbox.set_, kResultName, lua_tonumber(L, -1), failure, sizeof failure);
         break;
     case LUA_TBOOLEAN:
-        stored = storeNumber(*sandbox.set_, kResultName, lua_toboolean(L, -1) ? 1.0 : 0.0);
+        stored = storeNumber(*sandbox.set_, kResultName, lua_toboolean(L, -1) ? 1.0 : 0.0, failure,
+                             sizeof failure);
         break;
     case LUA_TSTRING: {
         std::size_t length = 0;
         const char* text = lua_tolstring(L, -1, &length);
-        stored = storeText(*sandbox.set_, kResultName, std::string_view(text, length));
+        stored =
+            storeText(*sandbox.set_, kResultName, std::string_view(text, length), failure, sizeof failure);
         break;
     }
     default:
         return luaL_error(L, "the formula gave a %s, not a number or a text", luaL_typename(L, -1));
     }
-    if (!stored) return luaL_error(L, "the result cannot be stored: the set is full or memory ran out");
+    if (!stored) return luaL_error(L, "the result cannot be stored: %s", failure);
     return 0;
 }
 
@@ -469,23 +611,27 @@ void LuaSandbox::writeVariable(lua_State* L, int nameIndex, int valueIndex) {
     const char* name = lua_tolstring(L, nameIndex, &length);
     std::string_view key(name, length);
     bool stored = false;
+    char failure[160] = "";
     switch (lua_type(L, valueIndex)) {
     case LUA_TNUMBER:
-        stored = storeNumber(set, key, lua_tonumber(L, valueIndex));
+        stored = storeNumber(set, key, lua_tonumber(L, valueIndex), failure, sizeof failure);
         break;
     case LUA_TBOOLEAN:
-        stored = storeNumber(set, key, lua_toboolean(L, valueIndex) ? 1.0 : 0.0);
+        stored = storeNumber(set, key, lua_toboolean(L, valueIndex) ? 1.0 : 0.0, failure, sizeof failure);
         break;
     default: {
         std::size_t textLength = 0;
         const char* text = lua_tolstring(L, valueIndex, &textLength);
-        stored = storeText(set, key, std::string_view(text, textLength));
+        countSteps(L, static_cast<long>(textLength / kBytesPerStep)); // the copy into the set
+        stored = storeText(set, key, std::string_view(text, textLength), failure, sizeof failure);
         break;
     }
     }
-    if (!stored)
-        luaL_error(L, "variable '%s' cannot be stored: the set is full (%d variables) or memory ran out",
-                   name, static_cast<int>(VariableSet::kVariableLimit));
+    if (!stored) {
+        char shown[64];
+        std::snprintf(shown, sizeof shown, "%.*s%s", 48, name, length > 48 ? "..." : "");
+        luaL_error(L, "variable '%s' cannot be stored: %s", shown, failure);
+    }
 }
 
 // __index of the environment: (environment, key).

@@ -23,10 +23,15 @@
 //   floats. Results are stored back as doubles. Lua integer arithmetic wraps beyond 2^63,
 //   so a formula that multiplies large integral values should make one of them a float
 //   (x * 1.0); a division (/) always gives a float.
-// - The instruction budget counts virtual machine instructions, and each step of the pattern
-//   functions (string.find, match, gmatch, gsub) as one: a pattern that backtracks over a
-//   long text is stopped like an endless loop. Other library calls take time in proportion
-//   to what they make, which the memory cap bounds.
+// - The instruction budget counts virtual machine instructions and the work done outside
+//   them: each step of the pattern functions (string.find, match, gmatch, gsub), and for every
+//   library call one step per value it takes or gives, per kBytesPerStep bytes of the texts
+//   it takes or gives and per element of the table it goes through (n log n for table.sort,
+//   the range for table.move); one step per kBytesPerStep bytes the script allocates (texts
+//   joined with ..) or stores into its variables. So a pattern that backtracks over a long
+//   text, or a loop that copies a long text, is stopped like an endless loop. What nothing
+//   counts (comparing two long texts) is stopped by kTimeLimit, the processor time one run
+//   may take.
 // - Nothing survives from one run to the next except the variables: the standard tables
 //   cannot be changed and the script's own globals are dropped after each run.
 #include "VariableSet.h"
@@ -47,6 +52,8 @@ public:
     static constexpr std::int64_t kInstructionBudget = 10'000'000;     // virtual machine instructions per run
     static constexpr int kHookInterval = 1000;                         // instructions between budget checks
     static constexpr int kCacheLimit = 512;                            // compiled formulas kept per state
+    static constexpr std::size_t kBytesPerStep = 16; // bytes copied or allocated per counted step
+    static constexpr int kTimeLimit = 5;             // seconds of processor time per run
 
     // A new sandbox, or null with the reason in error.
     static std::unique_ptr<LuaSandbox> create(std::string& error);
@@ -62,6 +69,7 @@ private:
     struct Memory {
         std::size_t used = 0;
         std::size_t limit = kMemoryLimit;
+        LuaSandbox* sandbox = nullptr; // counts what is allocated while a formula runs
     };
     enum class Phase { Compiling, Running };
 
@@ -69,8 +77,13 @@ private:
     static LuaSandbox& of(lua_State* L);
     static void* allocate(void* ud, void* block, std::size_t oldSize, std::size_t newSize);
     static void countHook(lua_State* L, lua_Debug* ar);
-    static void countPatternSteps(lua_State* L, long steps);
-    bool aborting() const { return budgetExceeded_ || memoryExceeded_; }
+    // Adds steps to the run's count; raises a Lua error once the budget is spent.
+    static void countSteps(lua_State* L, long steps);
+    void countAllocation(std::size_t bytes) noexcept;
+    bool outOfTime() const;
+    static int countedLibraryCall(lua_State* L);
+    static void countLibraryCalls(lua_State* L, int library, const char* name);
+    bool aborting() const { return budgetExceeded_ || timeExceeded_ || memoryExceeded_; }
     void noteStatus(int status);
     std::string describeFailure(int status) const;
 
@@ -116,7 +129,9 @@ private:
     const char* formula_ = nullptr;
     std::size_t formulaLength_ = 0;
     std::int64_t instructions_ = 0;
+    double startTime_ = 0; // processor time of this thread when the run began, in seconds
     bool budgetExceeded_ = false;
+    bool timeExceeded_ = false;
     bool memoryExceeded_ = false;
     Phase phase_ = Phase::Compiling;
 };

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace interpreter {
 
@@ -68,7 +69,7 @@ double Variable::GetValoreDouble() {
 
 void Variable::ImpostaValoreStringa(const char* valore) {
     try {
-        setText(valore ? std::string_view(valore) : std::string_view());
+        if (owner_) owner_->setText(*this, valore ? std::string_view(valore) : std::string_view());
     } catch (...) {
         // The interface has no way to report a failure; the variable keeps its old value.
     }
@@ -78,25 +79,34 @@ void Variable::setNumber(double value) {
     isText_ = false;
     number_ = value;
     textCurrent_ = false;
+    releaseRoom();
 }
 
 void Variable::setText(std::string_view value) {
+    if (text_.capacity() > kKeptRoom && value.size() <= kKeptRoom) releaseRoom();
     text_.assign(value.data(), value.size());
     isText_ = true;
     number_ = 0.0;
 }
 
+void Variable::releaseRoom() {
+    // A large text's room is not kept for texts of the usual size.
+    if (text_.capacity() > kKeptRoom) std::string().swap(text_);
+}
+
 void Variable::reset(std::string_view name, std::size_t hash) {
+    if (name_.capacity() > kKeptRoom && name.size() <= kKeptRoom) std::string().swap(name_);
     name_.assign(name.data(), name.size());
     hash_ = hash;
     resetValue();
 }
 
 void Variable::resetValue() {
-    // The text keeps its room for the next text this object holds.
+    // The text keeps its room (unless large) for the next text this object holds.
     isText_ = false;
     number_ = 0.0;
     textCurrent_ = false;
+    releaseRoom();
 }
 
 HRESULT VariableSet::QueryInterface(REFIID riid, void** object) {
@@ -160,6 +170,14 @@ void VariableSet::ImpostaStringa(const char* nome, const char* valore) {
 }
 
 void VariableSet::SvuotaVariabili() {
+    if (mostBytes_ > Variable::kKeptRoom * 64) {
+        // Large texts were written in this fill: give their room back now rather than when
+        // each variable object is used again.
+        for (std::size_t i = 0; i < count_; ++i)
+            variables_[i]->releaseRoom();
+    }
+    bytes_ = 0;
+    mostBytes_ = 0;
     if (count_ > 0) previousCount_ = count_; // an empty set keeps the names of its last fill
     repeating_ = true;
     count_ = 0;
@@ -219,37 +237,67 @@ void VariableSet::addToIndex(std::size_t hash, std::size_t index) {
     slots_[i] = Slot{hash, static_cast<std::uint32_t>(index), generation_};
 }
 
+void VariableSet::checkBytes(std::size_t added, std::size_t released) const {
+    const std::size_t kept = bytes_ - released;
+    if (added > kByteLimit - kept)
+        throw std::length_error("the variable set may hold at most " + std::to_string(kByteLimit >> 20) +
+                                " MiB of names and texts");
+}
+
 Variable& VariableSet::findOrCreate(std::string_view name) {
     // Everything that may throw comes before the variable joins the set.
     if (repeating_ && count_ < previousCount_) {
         Variable& again = *variables_[count_];
         if (sameName(again.name(), name)) {
+            checkBytes(name.size(), 0);
             if (2 * (count_ + 1) > slots_.size()) growIndex();
             again.resetValue();
             addToIndex(again.hash(), count_);
             ++count_;
+            bytes_ += name.size();
             return again;
         }
     }
     repeating_ = false;
     const std::size_t hash = hashOf(name);
     if (Variable* existing = find(name, hash)) return *existing;
-    if (count_ >= kVariableLimit) throw std::length_error("the variable set is full");
+    if (count_ >= kVariableLimit)
+        throw std::length_error("the variable set may hold at most " + std::to_string(kVariableLimit) +
+                                " variables");
+    checkBytes(name.size(), 0);
     if (2 * (count_ + 1) > slots_.size()) growIndex();
     if (count_ == variables_.size()) variables_.push_back(std::make_unique<Variable>());
     Variable& variable = *variables_[count_];
     variable.reset(name, hash);
+    variable.owner_ = this;
     addToIndex(hash, count_);
     ++count_;
+    bytes_ += name.size();
     return variable;
 }
 
 void VariableSet::setNumber(std::string_view name, double value) {
-    findOrCreate(name).setNumber(value);
+    Variable& variable = findOrCreate(name);
+    bytes_ -= variable.bytes() - variable.name().size();
+    variable.setNumber(value);
 }
 
 void VariableSet::setText(std::string_view name, std::string_view value) {
-    findOrCreate(name).setText(value);
+    if (value.size() > kByteLimit - bytes_ || name.size() > kByteLimit - bytes_ - value.size()) {
+        // It may not fit: refuse it before a new variable joins the set.
+        const Variable* existing = find(name);
+        checkBytes(value.size() + (existing ? 0 : name.size()),
+                   existing ? existing->bytes() - name.size() : 0);
+    }
+    setText(findOrCreate(name), value);
+}
+
+void VariableSet::setText(Variable& variable, std::string_view value) {
+    const std::size_t held = variable.bytes() - variable.name().size();
+    checkBytes(value.size(), held);
+    variable.setText(value);
+    bytes_ = bytes_ - held + value.size();
+    if (bytes_ > mostBytes_) mostBytes_ = bytes_;
 }
 
 } // namespace interpreter

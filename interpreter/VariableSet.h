@@ -9,6 +9,10 @@
 // of the usual length allocates nothing, and while a refill repeats the names of the
 // previous fill in order, each name is taken over with its hash without being looked up.
 // What an unusually large fill left behind is given back when the set is emptied.
+//
+// A set is bounded like the sandbox's memory: at most kVariableLimit variables, and their
+// names and texts together at most kByteLimit bytes. A write that would go beyond either
+// throws std::length_error with a text that says which, and changes nothing.
 #include "platform/com/Interprete.h"
 
 #include <atomic>
@@ -27,11 +31,16 @@ namespace interpreter {
 inline constexpr IID IID_VariableSetImplementation = {
     0x6E1B3C1A, 0x42D7, 0x4C55, {0x9F, 0x0E, 0x8A, 0x2F, 0x5B, 0x7C, 0x9D, 0x31}};
 
+class VariableSet;
+
 // One variable. A number variable also answers its value as text (the 15-significant-digit
 // general form with "."), a text variable its value as a number (the whole text, blanks
 // around it allowed, read as a decimal number with "."; 0 when it is not one).
 class Variable final : public VariabileInterprete {
 public:
+    // The room a variable keeps for its next text once it holds a shorter one or none.
+    static constexpr std::size_t kKeptRoom = 4096;
+
     Variable() = default;
 
     HRESULT QueryInterface(REFIID riid, void** object) override;
@@ -47,12 +56,20 @@ public:
     const char* GetValoreStringa() override;
     double GetValoreDouble() override;
     HRESULT Reserved11() override { return E_NOTIMPL; }
+    // Writes through the set, within its bounds; a text beyond them leaves the value as it was.
     void ImpostaValoreStringa(const char* valore) override;
 
     const std::string& name() const { return name_; }
     bool isText() const { return isText_; }
     double number() const { return number_; }
     const std::string& text() const { return text_; }
+    // The bytes this variable counts against its set's bound: its name and its text.
+    std::size_t bytes() const { return name_.size() + (isText_ ? text_.size() : 0); }
+    std::size_t hash() const { return hash_; }
+
+private:
+    friend class VariableSet; // the set writes its variables, keeping its count of their bytes
+
     void setNumber(double value);
     void setText(std::string_view value);
     // Makes this object the new number variable name = 0 (reusing it from an emptied set),
@@ -60,9 +77,10 @@ public:
     void reset(std::string_view name, std::size_t hash);
     // The same keeping the name (and its hash).
     void resetValue();
-    std::size_t hash() const { return hash_; }
+    // Gives back the room of a large text this variable no longer holds.
+    void releaseRoom();
 
-private:
+    VariableSet* owner_ = nullptr;
     std::string name_;
     std::size_t hash_ = 0;
     bool isText_ = false;
@@ -93,14 +111,18 @@ public:
 
     // Lookup and writes used by the evaluator. find does not allocate; the writes create
     // the variable at the end when the name is new and may throw std::bad_alloc, leaving
-    // the set as it was. A set holds at most kVariableLimit variables: creating one more
-    // throws std::length_error.
+    // the set as it was. Going beyond kVariableLimit or kByteLimit throws std::length_error.
     Variable* find(std::string_view name) const;
     void setNumber(std::string_view name, double value);
     void setText(std::string_view name, std::string_view value);
+    // Writes the text of a variable of this set, within the set's bounds.
+    void setText(Variable& variable, std::string_view value);
 
     // Most variables a set holds (a runaway formula creating names in a loop stops there).
     static constexpr std::size_t kVariableLimit = 100'000;
+    // Most bytes the names and texts of a set's variables take together: the memory a
+    // formula's sandbox may use, so a formula cannot park more outside it than inside.
+    static constexpr std::size_t kByteLimit = std::size_t{64} << 20;
     // Variable objects an emptied set keeps for its next fill; more are freed.
     static constexpr std::size_t kKeptOnEmpty = 4096;
 
@@ -122,12 +144,17 @@ private:
     }
     Variable* find(std::string_view name, std::size_t hash) const;
     Variable& findOrCreate(std::string_view name);
+    // Throws std::length_error when adding bytes to bytes_ (after removing released)
+    // would go beyond kByteLimit.
+    void checkBytes(std::size_t added, std::size_t released) const;
     void growIndex();
     void addToIndex(std::size_t hash, std::size_t index);
 
     std::atomic<ULONG> references_{0};
     std::vector<std::unique_ptr<Variable>> variables_; // [0, count_) are the set's variables
     std::size_t count_ = 0;
+    std::size_t bytes_ = 0;     // of the names and texts of [0, count_)
+    std::size_t mostBytes_ = 0; // the most bytes_ of this fill, to know when to give room back
     // The previous fill: its variables were [0, previousCount_) and hold its names, all
     // different. While the current fill repeats them in order (repeating_), the name at
     // position count_ of the previous fill cannot be in the set yet.

@@ -3,6 +3,7 @@
 #include "automation/TW9comGestore.h"
 #include "automation/TypeLibraryServer.h"
 #include "core/KLAPPENV.h"
+#include "core/KLDatabase.h"
 #include "core/TKLGesDatiAziendali.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "platform/rtl/Clock.h"
@@ -19,6 +20,10 @@ std::atomic<bool> g_reportMemoryLeaks{false};
 // Text of the failure of a member that needs the session before any connect.
 constexpr const char* kNessunaSessione =
     "Sessione non aperta: chiamare prima Connetti, ConnettiDaParametri, ConnettiLocalDB o AutenticazioneKelo";
+// Text of the failure of a member that needs the database while the session has no open
+// connection (authentication only, or a connect that failed).
+constexpr const char* kNessunaConnessione =
+    "Connessione al database non aperta: chiamare prima Connetti, ConnettiDaParametri o ConnettiLocalDB";
 
 std::string CurrentTime() {
     int h, mi, s, ms;
@@ -118,7 +123,15 @@ void TvkKelo::Autentica(const std::string& Pc_utente, const std::string& Ppasswo
     FOBJGestore->Setpassword_kelo(Ppassword);
 }
 
+TW9comGestore& TvkKelo::OBJGestoreConnesso() const {
+    TW9comGestore& hub = OBJGestore();
+    const KLDatabase* database = GestoreConnessioni().ConnessionePrimaria();
+    if (!database || !database->Connected()) throw rtl::Exception(kNessunaConnessione);
+    return hub;
+}
+
 std::string TvkKelo::LeggiVersioneDB() const {
+    OBJGestoreConnesso();
     return GestoreConnessioni().KLGesDatiAziendali()->VersioneDB;
 }
 
@@ -139,8 +152,9 @@ const com::HandlerTable<TvkKelo>& TvkKelo::Handlers() {
             .On<M::get_versione_dll>([](TvkKelo&) { return std::string(VersioneDll); })
             .On<M::get_versione_db>([](TvkKelo& k) { return k.LeggiVersioneDB(); })
             .On<M::Reset>([](TvkKelo& k) { k.OBJGestore().Reset(); })
-            .On<M::GetSQLResult>([](TvkKelo& k, S text) { return k.OBJGestore().GetSQLResult(text); })
-            .On<M::GetSQLResultZipped>([](TvkKelo& k, S text) { return k.OBJGestore().GetSQLResult(text); })
+            .On<M::GetSQLResult>([](TvkKelo& k, S text) { return k.OBJGestoreConnesso().GetSQLResult(text); })
+            .On<M::GetSQLResultZipped>(
+                [](TvkKelo& k, S text) { return k.OBJGestoreConnesso().GetSQLResult(text); })
             .On<M::get_ReportMemoryLeaks>([](TvkKelo&) { return automation::ReportMemoryLeaks(); })
             .On<M::put_ReportMemoryLeaks>(
                 [](TvkKelo&, bool value) { automation::SetReportMemoryLeaks(value); });

@@ -38,6 +38,9 @@ public:
     TKLGestoreConnessioni& GestoreConnessioni() const;
     TW9comGestore& OBJGestore() const;
     bool SessioneCreata() const { return static_cast<bool>(FGestoreConnessioni); }
+    // The hub of a session whose primary connection is open: what every member that reads the
+    // database works on. A failure without a session, or while the connection is not open.
+    TW9comGestore& OBJGestoreConnesso() const;
 
     // The work of the connect and authentication members (the bare member names are the
     // vtable slots of ivkkelo).

@@ -1,6 +1,6 @@
 #include "core/KLQueryTimeOut.h"
 
-int KLQueryTimeOut = 300;
+std::atomic<int> KLQueryTimeOut = 300;
 
 int KLCalcolaQueryTimeOut(int queryTimeOut, int lockTimeoutMs) {
     if (queryTimeOut > 0 &&

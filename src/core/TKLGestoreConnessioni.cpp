@@ -35,21 +35,28 @@ constexpr const char* ClasseTransazioni = "KLDBUTILI";
 
 // Interpreter libraries loaded by this process, by the path they were loaded
 // with. They are never unloaded: objects made by an interpreter may outlive the
-// manager that loaded it.
+// manager that loaded it. Managers on any thread share them, so a library object
+// is used only under the lock (its look-ups write its error text).
 class LibrerieInterprete {
 public:
-    // The library at percorso, loaded on first request; null with the loader's
-    // text in errore when it cannot be loaded.
-    rtl::DynamicLibrary* Carica(const std::string& percorso, std::string& errore) {
+    // The library at percorso, loaded on first request, and the address of its
+    // export simbolo in entrata (null when it has none); null with the loader's
+    // text in errore when the library cannot be loaded.
+    rtl::DynamicLibrary* Carica(const std::string& percorso, const char* simbolo, void*& entrata,
+                                std::string& errore) {
         std::lock_guard<std::mutex> lock(mutex_);
+        entrata = nullptr;
         auto trovata = librerie_.find(percorso);
-        if (trovata != librerie_.end()) return trovata->second.get();
-        auto libreria = std::make_unique<rtl::DynamicLibrary>();
-        if (!libreria->Load(percorso)) {
-            errore = libreria->Error();
-            return nullptr;
+        if (trovata == librerie_.end()) {
+            auto libreria = std::make_unique<rtl::DynamicLibrary>();
+            if (!libreria->Load(percorso)) {
+                errore = libreria->Error();
+                return nullptr;
+            }
+            trovata = librerie_.emplace(percorso, std::move(libreria)).first;
         }
-        return librerie_.emplace(percorso, std::move(libreria)).first->second.get();
+        entrata = trovata->second->Symbol(simbolo);
+        return trovata->second.get();
     }
 
 private:
@@ -250,9 +257,9 @@ std::string TKLGestoreConnessioni::PercorsoInterprete() {
 void TKLGestoreConnessioni::CaricaInterprete() {
     const std::string percorso = PercorsoInterprete();
     std::string errore;
-    FDllHandleInterprete = InterpreterLibraries().Carica(percorso, errore);
+    void* entrata = nullptr;
+    FDllHandleInterprete = InterpreterLibraries().Carica(percorso, kGetInstanceByNameSymbol, entrata, errore);
     if (!FDllHandleInterprete) ErroreInterprete(112136, percorso);
-    void* entrata = FDllHandleInterprete->Symbol(kGetInstanceByNameSymbol);
     if (!entrata)
         ErroreInterprete(100047,
                          "DLL " + percorso + " NON VALIDA: MANCA LA FUNZIONE " + kGetInstanceByNameSymbol);

@@ -141,8 +141,9 @@ public:
     int VersioneInterprete() const { return FVersioneInterprete; }
     // The interpreter's export get_InstanceByName.
     GetInstanceByNameFunction* get_InstanceByNameInterprete = nullptr;
-    // The loaded interpreter library (stays loaded for the life of the process).
-    rtl::DynamicLibrary* DllHandleInterprete() const { return FDllHandleInterprete; }
+    // The loaded interpreter library (stays loaded for the life of the process), shared with
+    // every manager of the process: read-only here.
+    const rtl::DynamicLibrary* DllHandleInterprete() const { return FDllHandleInterprete; }
     // Where the interpreter is looked up: the override variable when set, else the
     // file next to this library when it exists there, else the bare file name (then
     // the dynamic loader's search order applies).
@@ -188,7 +189,7 @@ private:
     int F_pb_index_messaggi = -1;
     int F_pb_index_messaggi_effettivi = -1;
     bool Fstampelocaliaggiunte = false;
-    rtl::DynamicLibrary* FDllHandleInterprete = nullptr;
+    const rtl::DynamicLibrary* FDllHandleInterprete = nullptr;
     int FVersioneInterprete = 0;
     std::string FPathKeloIni;
     std::string FLogfile;

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -114,6 +115,35 @@ TEST_F(RootObject, MembersThatNeedTheSessionFailBeforeAnyConnect) {
     EXPECT_EQ(error.source, "vasksoftwarekelozezodaraza.tvkkelo");
     EXPECT_EQ(out.get(), nullptr);
     EXPECT_FALSE(kelo_->SessioneCreata()); // a failing member changes nothing
+}
+
+// A session without an open connection (authentication only, or a connect that failed): every
+// member that reads the database fails as it does before any connect, with its own text.
+TEST_F(RootObject, MembersThatNeedTheDatabaseFailWithoutAnOpenConnection) {
+    com::Bstr user("progettista"), password("segreta"), none, missing("/nonexistent-folder/kelo.db");
+    const std::function<HRESULT()> opens[] = {
+        [&] { return kelo_->AutenticazioneKelo(user.get(), password.get()); },
+        [&] { return kelo_->ConnettiLocalDB(none.get(), missing.get()) == E_UNEXPECTED ? S_OK : E_FAIL; },
+    };
+    for (const auto& open : opens) {
+        ASSERT_EQ(open(), S_OK);
+        ASSERT_TRUE(kelo_->SessioneCreata());
+        com::Bstr out, sql("SELECT 1");
+        const HRESULT results[] = {kelo_->get_versione_db(out.Out()),
+                                   kelo_->GetSQLResult(sql.get(), out.Out()),
+                                   kelo_->GetSQLResultZipped(sql.get(), out.Out())};
+        for (HRESULT hr : results) {
+            EXPECT_EQ(hr, E_UNEXPECTED);
+            EXPECT_EQ(out.get(), nullptr);
+        }
+        EXPECT_EQ(TakeError().description, "Connessione al database non aperta: chiamare prima Connetti, "
+                                           "ConnettiDaParametri o ConnettiLocalDB");
+    }
+    // A connect then opens it.
+    ASSERT_EQ(Connect(), S_OK) << TakeError().description;
+    com::Bstr version;
+    EXPECT_EQ(kelo_->get_versione_db(version.Out()), S_OK);
+    EXPECT_EQ(version.Utf8(), "9.4.2.17");
 }
 
 TEST_F(RootObject, LocalConnectAppliesTheGenericUserAndReadsTheDatabaseVersion) {

@@ -382,7 +382,15 @@ TEST_F(FormulaTest, FailedEvaluationsRaise106434AndLeaveAUsableContext) {
         {"error(\"stop\")", "stop"},
         {"while true do end", "instructions"},
         {"local s = \"x\" while true do s = s .. s end", "memory"},
-        {"for i = 1, 1e7 do V[\"x\" .. i] = i end", "the set is full"},
+        // What a formula stores into the variable set is bounded too: variables and their bytes.
+        {"for i = 1, 1e7 do V[\"x\" .. i] = i end", "the variable set may hold at most 100000 variables"},
+        {"local s = string.rep(\"x\", 2^24) for i = 1, 40 do V[\"t\" .. i] = s end",
+         "the variable set may hold at most 64 MiB of names and texts"},
+        // Library functions count against the instruction budget: backtracking patterns, loops
+        // inside the table functions.
+        {"string.find(('a'):rep(200), ('a*'):rep(6) .. 'b')", "instructions"},
+        {"string.find(('a'):rep(1e6), '.-b')", "instructions"},
+        {"table.move({}, 1, 2^62, 2)", "instructions"},
         {"os.exit()", "not available"},
         {"ret = \"abc\"", "'abc' DELLA VARIABILE ret NON E' UN NUMERO"},
         {"1 / 0", "NON E' UN NUMERO FINITO"},

@@ -31,6 +31,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -621,6 +622,38 @@ TEST(ManagerInterpreterTest, TheVersionIsTheOneTheLibraryReports) {
     EXPECT_EQ(evaluator->GetVersione(), 2);
     evaluator->Release();
     EXPECT_NE(m->DllHandleInterprete(), nullptr);
+}
+
+// Each root object may live on its own thread: managers made at once on several threads share the
+// loaded library and each gets its working entry point (the ThreadSanitizer run checks that the
+// shared library object is only read outside its lock).
+TEST(ManagerInterpreterTest, ManagersOnSeveralThreadsShareTheLoadedLibrary) {
+    InterpreterPath path(RealInterpreter());
+    OwnManager(); // loaded once before the threads start, so every thread finds it loaded
+    std::vector<std::string> failures(3);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < failures.size(); ++t)
+        threads.emplace_back([&failures, t] {
+            try {
+                for (int i = 0; i < 10 && failures[t].empty(); ++i) {
+                    auto m = OwnManager();
+                    void* instance = nullptr;
+                    if (m->VersioneInterprete() != 2 ||
+                        m->get_InstanceByNameInterprete("IValutatore", &instance) < 0)
+                        failures[t] = "no working interpreter";
+                    if (instance) {
+                        static_cast<IValutatore2*>(instance)->AddRef();
+                        static_cast<IValutatore2*>(instance)->Release();
+                    }
+                }
+            } catch (const std::exception& e) {
+                failures[t] = e.what();
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::string& failure : failures)
+        EXPECT_EQ(failure, "");
 }
 
 // Run only inside the child processes started by the next test, each from a copy

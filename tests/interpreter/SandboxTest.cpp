@@ -76,9 +76,51 @@ TEST_F(SandboxTest, RunawayScriptsAreStopped) {
         {"ret = string.gsub(string.rep('(', 20000), '%b()', '')", "stopped after"},
         {"local s = string.rep('a', 200000) ret = s:find(string.rep('a', 100000) .. 'b', 1, true)",
          "stopped after"},
+        {"string.find(('a'):rep(200), ('a*'):rep(6) .. 'b')", "stopped after 10000000 instructions"},
+        {"string.find(('a'):rep(1e6), '.-b')", "stopped after 10000000 instructions"},
+        // Library calls count the values, texts and table elements they go through, and what a
+        // formula allocates or stores counts too: no loop of cheap-looking calls runs for long.
+        {"table.move({}, 1, 2^62, 2)", "stopped after 10000000 instructions"},
+        {"table.move({}, math.mininteger, math.maxinteger, 1, {})", "stopped after 10000000 instructions"},
+        {"local s = ('x'):rep(2^24) while true do local n = utf8.len(s) end", "stopped after"},
+        {"local s = ('1'):rep(2^24) while true do local n = tonumber(s) end", "stopped after"},
+        {"local s = ('x'):rep(2^24) while true do local t = s .. 'y' end", "stopped after"},
+        {"local s = ('x'):rep(2^24) while true do local t = s:upper() end", "stopped after"},
+        {"local s = ('x'):rep(2^24) while true do V.t = s end", "stopped after"},
+        {"local t = table.pack(string.byte(('x'):rep(500000), 1, -1)) while true do table.sort(t) end",
+         "stopped after"},
+        {"local t = table.pack(string.byte(('x'):rep(500000), 1, -1)) while true do table.concat(t) end",
+         "stopped after"},
+        {"local t = {} for i = 1, 1e5 do t[i] = i end while true do table.insert(t, 1, 0) table.remove(t, 1) "
+         "end",
+         "stopped after"},
+        // What nothing counts (comparing two long texts) is stopped by the processor time.
+        {"local s, t = ('x'):rep(2^24), ('x'):rep(2^24) while s == t do end",
+         "stopped after 5 seconds of processor time"},
     };
     for (const RejectedCase& c : cases)
         expectRejected(c.formula, c.fragment);
+}
+
+// What formulas store into the variable set is bounded like their own memory: as many
+// variables, and as many bytes of names and texts, as the set may hold; the variables written
+// before the refusal stay.
+TEST_F(SandboxTest, StoredVariablesAndTextsAreBounded) {
+    const RejectedCase cases[] = {
+        {"local s = string.rep('x', 2^24) for i = 1, 40 do V['t' .. i] = s end",
+         "variable 't4' cannot be stored: the variable set may hold at most 64 MiB of names and texts"},
+        {"local p = string.rep('n', 4000) for i = 1, 1e5 do V[p .. i] = i end",
+         "cannot be stored: the variable set may hold at most 64 MiB of names and texts"},
+        {"for i = 1, 1e6 do V['v' .. i] = i end",
+         "variable 'v100000' cannot be stored: the variable set may hold at most 100000 variables"},
+        {"local s = string.rep('x', 2^24) ret = s V.a = s V.b = s return s .. s",
+         "the result cannot be stored: the variable set may hold at most 64 MiB"},
+    };
+    for (const RejectedCase& c : cases) {
+        variables_->SvuotaVariabili();
+        variables_->ImpostaDouble("B1", 12.5);
+        expectRejected(c.formula, c.fragment);
+    }
 }
 
 // The counted pattern functions answer as Lua's own.

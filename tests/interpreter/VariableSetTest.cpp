@@ -1,6 +1,7 @@
 // The variable set and its variable handles, used directly as the library uses them.
 #include "InterpreterLibrary.h"
 
+#include <string>
 #include <vector>
 
 namespace interpreter_test {
@@ -176,6 +177,41 @@ TEST_F(VariableSetTest, HoldsAtMostTheLimitAndRecoversAfterEmptying) {
     ASSERT_EQ(set_->GetNumeroVariabili(), 2);
     EXPECT_EQ(at(1).name, "x7");
     EXPECT_EQ(at(1).number, 3.0);
+}
+
+TEST_F(VariableSetTest, HoldsAtMostTheByteLimitOfNamesAndTexts) {
+    const std::size_t limit = std::size_t{64} << 20; // bytes of names and texts a set holds
+    const std::string quarter(limit / 4, 'x');
+    set_->ImpostaStringa("a", quarter.c_str());
+    set_->ImpostaStringa("b", quarter.c_str());
+    set_->ImpostaStringa("c", quarter.c_str());
+    set_->ImpostaStringa("d", quarter.c_str()); // the names take the last bytes: refused
+    ASSERT_EQ(set_->GetNumeroVariabili(), 3);
+    set_->ImpostaStringa("c", ""); // overwriting gives its bytes back
+    set_->ImpostaStringa("d", quarter.c_str());
+    ASSERT_EQ(set_->GetNumeroVariabili(), 4);
+    EXPECT_EQ(at(3).text.size(), quarter.size());
+
+    // Through a variable's handle: a text beyond the bound leaves the old value.
+    set_->GetVariabile(2)->ImpostaValoreStringa(quarter.c_str());
+    EXPECT_EQ(at(2).text, "");
+    set_->GetVariabile(3)->ImpostaValoreStringa("corto");
+    set_->GetVariabile(2)->ImpostaValoreStringa(quarter.c_str());
+    EXPECT_EQ(at(2).text.size(), quarter.size());
+    EXPECT_EQ(at(3).text, "corto");
+
+    // A number in place of a text gives its bytes back; a long name counts like a text.
+    set_->ImpostaDouble("a", 1.0);
+    set_->ImpostaDouble(std::string(limit / 4 - 64, 'n').c_str(), 2.0);
+    EXPECT_EQ(set_->GetNumeroVariabili(), 5);
+    set_->ImpostaDouble(std::string(limit / 4, 'm').c_str(), 3.0);
+    EXPECT_EQ(set_->GetNumeroVariabili(), 5);
+
+    // Emptying gives every byte back.
+    set_->SvuotaVariabili();
+    for (const char* name : {"a", "b", "c", "d"})
+        set_->ImpostaStringa(name, quarter.substr(1).c_str());
+    EXPECT_EQ(set_->GetNumeroVariabili(), 4);
 }
 
 } // namespace

@@ -15,8 +15,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -243,6 +247,106 @@ TEST_F(Library, FailingQueryGivesTheDatabaseMessage) {
     EXPECT_EQ(c.scode, E_UNEXPECTED);
     EXPECT_EQ(c.description, "Invalid object name 'non_esiste'.");
     EXPECT_EQ(c.text, "");
+}
+
+// Every member call clears the thread's error information first: whatever follows a failure (a
+// success, a refusal before the member runs, a member without error information of its own) never
+// shows the earlier failure's description.
+TEST_F(Library, EveryCallClearsTheErrorInformationOfAnEarlierFailure) {
+    BSTR version = nullptr;
+    const std::pair<const char*, std::function<Call()>> cases[] = {
+        {"a member that succeeds",
+         [&] {
+             Call c;
+             c.hr = kelo_->get_versione_dll(&version);
+             return c;
+         }},
+        {"a null out pointer",
+         [&] {
+             Call c;
+             c.hr = kelo_->get_versione_dll(nullptr);
+             return c;
+         }},
+        {"a member not in the library yet", [&] { return Invoke("NuovoElemento", DISPATCH_METHOD); }},
+        {"Invoke with a wrong argument count", [&] { return Invoke("Reset", DISPATCH_METHOD, {I4(1)}); }},
+        {"Invoke of a property that succeeds", [&] { return Invoke("versione_dll", DISPATCH_PROPERTYGET); }},
+    };
+    for (const auto& [what, call] : cases) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(kelo_->Reset(), E_UNEXPECTED); // leaves its error information
+        const Call c = call();
+        EXPECT_EQ(c.description, "") << "an exception shows the earlier failure";
+        IErrorInfo* left = nullptr;
+        EXPECT_EQ(getErrorInfo_(0, &left), S_FALSE);
+        if (left) {
+            ADD_FAILURE() << "left: " << com::ReadErrorInfo(left).description;
+            left->Release();
+        }
+        SysFreeString(version);
+        version = nullptr;
+    }
+    // A failure after them still reports its own description.
+    EXPECT_EQ(Invoke("Reset", DISPATCH_METHOD).description.rfind("Sessione non aperta", 0), 0u);
+}
+
+// Each root object may live on its own thread: two of them connect, trace, read and fail at once,
+// each on its own database. What they share (the trace log, the interpreter library, the
+// process-wide settings the connect reads, each thread's error information) stays consistent; the
+// ThreadSanitizer run of the threaded tests (scripts/test-threads.sh) checks that nothing races.
+TEST_F(Library, TwoRootObjectsWorkOnTwoThreadsAtOnce) {
+    constexpr int kThreads = 2;
+    constexpr int kRounds = 20;
+    std::vector<std::unique_ptr<fixtures::TestDatabase>> databases;
+    for (int t = 0; t < kThreads; ++t) {
+        auto db = std::make_unique<fixtures::TestDatabase>();
+        db->Insert("tab_utenti", {{"c_utente", "*"}, {"c_lingua", "*"}, {"c_gruppo_utenti", "*"}});
+        db->Insert("settaggio_log", {{"utente_log", "*"}, {"argomento", "*"}, {"classe", "*"}});
+        db->Exec("INSERT INTO versioni (c_main, c_minor, c_maint, c_build) VALUES (9, 1, 1, " +
+                 std::to_string(t) + ")");
+        databases.push_back(std::move(db));
+    }
+    std::vector<std::string> failures(kThreads);
+    const auto work = [&](int t) {
+        std::string& failure = failures[static_cast<std::size_t>(t)];
+        void* instance = nullptr;
+        if (getInstance_("ivkkelo", &instance) != S_OK) {
+            failure = "no root object";
+            return;
+        }
+        auto* kelo = static_cast<ivkkelo*>(instance);
+        BSTR none = nullptr, file = com::AllocBstr(databases[static_cast<std::size_t>(t)]->Path());
+        BSTR good = com::AllocBstr("SELECT c_build FROM versioni");
+        BSTR bad = com::AllocBstr("SELECT x FROM non_esiste_" + std::to_string(t));
+        const std::string row = "<ROW c_build=\"" + std::to_string(t) + "\"/>";
+        if (kelo->ConnettiLocalDB(none, file) != S_OK) failure = "connect: " + TakeError().description;
+        for (int i = 0; failure.empty() && i < kRounds; ++i) {
+            BSTR packet = nullptr, version = nullptr;
+            if (kelo->GetSQLResult(good, &packet) != S_OK ||
+                com::BstrToUtf8(packet).find(row) == std::string::npos)
+                failure = "query: " + com::BstrToUtf8(packet) + TakeError().description;
+            else if (kelo->get_versione_db(&version) != S_OK ||
+                     com::BstrToUtf8(version) != "9.1.1." + std::to_string(t))
+                failure = "version: " + com::BstrToUtf8(version);
+            else if (kelo->GetSQLResult(bad, &packet) != E_UNEXPECTED ||
+                     TakeError().description != "Invalid object name 'non_esiste_" + std::to_string(t) + "'.")
+                failure = "the failure of this thread's query is not the one reported";
+            else if (kelo->Reset() != S_OK)
+                failure = "reset: " + TakeError().description;
+            SysFreeString(packet);
+            SysFreeString(version);
+        }
+        SysFreeString(file);
+        SysFreeString(good);
+        SysFreeString(bad);
+        kelo->Release();
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(work, t);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(failures[static_cast<std::size_t>(t)], "") << "thread " << t;
 }
 
 TEST_F(Library, BadInputGivesTheDocumentedResults) {

@@ -289,8 +289,9 @@ std::string Generate(const com::TypeLibraryDesc& lib) {
         o << ">;\n};\n";
     }
 
-    // Forwarding vtables: every slot clears its out parameter, builds the call frame and hands
-    // it to the implementation's CallMember.
+    // Forwarding vtables: every slot clears the thread's error information (a call that succeeds
+    // leaves none behind, one that fails leaves only its own) and its out parameter, builds the
+    // call frame and hands it to the implementation's CallMember.
     for (std::size_t k = 0; k < lib.interfaceCount; ++k) {
         const InterfaceDesc& d = lib.interfaces[k];
         o << "\ntemplate <class Impl>\nstruct " << d.name << "_Forwarder : ::" << d.name << " {\n";
@@ -298,6 +299,7 @@ std::string Generate(const com::TypeLibraryDesc& lib) {
             const MemberDesc& m = d.members[i];
             const ParamDesc* r = m.Result();
             o << "    HRESULT " << Signature(m) << " override {\n";
+            o << "        SetErrorInfo(0, nullptr);\n";
             if (r) {
                 o << "        if (!" << r->name << ") return E_POINTER;\n";
                 o << "        *" << r->name << " = {};\n";

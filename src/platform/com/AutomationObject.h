@@ -13,8 +13,9 @@
 //
 // Inside the class the bare member names are the vtable methods, so name the descriptions
 // through their namespace, e.g. `namespace M = ivkkelo_members;` then `On<M::get_versione_dll>`.
-// The handlers run inside the member boundary (MemberBoundary.h); out parameters are cleared
-// before the handler runs, the empty text returns as a null BSTR and booleans as -1 / 0.
+// The handlers run inside the member boundary (MemberBoundary.h); the thread's error information
+// and the out parameters are cleared before the handler runs (so a member that succeeds leaves no
+// error information behind), the empty text returns as a null BSTR and booleans as -1 / 0.
 //
 // The per-interface pieces (InterfaceTraits specialisations, the member descriptions and the
 // forwarding vtable) are generated from the type library's table.
@@ -190,6 +191,8 @@ public:
     }
     HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags, DISPPARAMS* pDispParams,
                    VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override {
+        // A call refused before it reaches the member leaves no earlier failure behind either.
+        SetErrorInfo(0, nullptr);
         if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
         return Traits::Info().Invoke(static_cast<Interface*>(this), dispIdMember, wFlags, pDispParams,
                                      pVarResult, pExcepInfo, puArgErr);

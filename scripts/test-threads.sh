@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the test programs that hold threaded tests with ThreadSanitizer and runs those tests: every
+# test whose name holds "Thread" (two root objects on two threads, the shared trace log, each
+# thread's error information, formulas evaluated on several threads at once). A data race, a lock
+# taken in two orders or a use of a freed object fails the run with ThreadSanitizer's report.
+#
+# Name a new test that runs code on several threads so that it holds "Thread", and it runs here too.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+build="${KELO_TSAN_BUILD_DIR:-$root/build-tsan}"
+# Optimised a little (ThreadSanitizer's own advice) with line tables for the reports.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" \
+  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DKELO_SANITIZE_THREAD=ON -DKELO_BENCH=OFF >/dev/null
+programs=(test_com test_core test_interpreter test_library)
+started=$SECONDS
+cmake --build "$build" --target "${programs[@]}" --parallel "$(nproc)"
+echo "ThreadSanitizer build took $((SECONDS - started)) s."
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+started=$SECONDS
+for program in "${programs[@]}"; do
+  (cd "$build" && KELO_BUILD_DIR="$build" KELO_SOURCE_DIR="$root" \
+    "$build/tests/$program" --gtest_filter='*Thread*' --gtest_brief=1)
+done
+echo "Threaded tests under ThreadSanitizer took $((SECONDS - started)) s."
