@@ -142,7 +142,7 @@ bool callVersion(IKeloCallBack& callback, std::int32_t& result, char* failure,
 }
 
 // Processor time this thread has used, in seconds.
-double ThreadProcessorTime() {
+double threadProcessorTime() {
     timespec now{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
@@ -188,7 +188,7 @@ void LuaSandbox::countAllocation(std::size_t bytes) noexcept {
 }
 
 bool LuaSandbox::outOfTime() const {
-    return ThreadProcessorTime() - startTime_ > kTimeLimit;
+    return threadProcessorTime() - startTime_ > kTimeLimit;
 }
 
 void LuaSandbox::countHook(lua_State* L, lua_Debug*) {
@@ -218,7 +218,7 @@ enum LibraryCallKind : lua_Integer {
     kTableMove,   // the range (f, e) it takes second and third
 };
 
-LibraryCallKind KindOf(const char* library, const char* function) {
+LibraryCallKind kindOf(const char* library, const char* function) {
     if (std::strcmp(library, LUA_TABLIBNAME) != 0) return kPlainCall;
     if (std::strcmp(function, "sort") == 0) return kTableSort;
     if (std::strcmp(function, "move") == 0) return kTableMove;
@@ -229,7 +229,7 @@ LibraryCallKind KindOf(const char* library, const char* function) {
 // At most what the budget can take, so that the sums below cannot overflow.
 constexpr long kMostSteps = LuaSandbox::kInstructionBudget + 1;
 
-long TextSteps(lua_State* L, int first, int last) {
+long textSteps(lua_State* L, int first, int last) {
     long steps = 0;
     for (int i = first; i <= last; ++i)
         if (lua_type(L, i) == LUA_TSTRING)
@@ -243,7 +243,7 @@ long TextSteps(lua_State* L, int first, int last) {
 int LuaSandbox::countedLibraryCall(lua_State* L) {
     const auto kind = static_cast<LibraryCallKind>(lua_tointeger(L, lua_upvalueindex(2)));
     const int arguments = lua_gettop(L);
-    long steps = 1 + arguments + TextSteps(L, 1, arguments);
+    long steps = 1 + arguments + textSteps(L, 1, arguments);
     if ((kind == kTableLength || kind == kTableSort) && lua_type(L, 1) == LUA_TTABLE) {
         const auto length = static_cast<double>(lua_rawlen(L, 1));
         const double work = kind == kTableSort ? length * std::log2(length + 1) : length;
@@ -262,7 +262,7 @@ int LuaSandbox::countedLibraryCall(lua_State* L) {
     lua_insert(L, 1);
     lua_call(L, arguments, LUA_MULTRET);
     const int results = lua_gettop(L);
-    countSteps(L, results + TextSteps(L, 1, results));
+    countSteps(L, results + textSteps(L, 1, results));
     return results;
 }
 
@@ -279,7 +279,7 @@ void LuaSandbox::countLibraryCalls(lua_State* L, int library, const char* name) 
             lua_pushfstring(L, "%s.%s", name, lua_tostring(L, -2));
             lua_pushvalue(L, -2);
             lua_rawset(L, globals);
-            lua_pushinteger(L, KindOf(name, lua_tostring(L, -2)));
+            lua_pushinteger(L, kindOf(name, lua_tostring(L, -2)));
             lua_pushcclosure(L, &LuaSandbox::countedLibraryCall, 2);
             lua_pushvalue(L, -2);
             lua_insert(L, -2);
@@ -411,7 +411,7 @@ HRESULT LuaSandbox::run(const char* formula, VariableSet& set, IKeloCallBack* ca
     formula_ = formula;
     formulaLength_ = std::strlen(formula);
     instructions_ = 0;
-    startTime_ = ThreadProcessorTime();
+    startTime_ = threadProcessorTime();
     budgetExceeded_ = false;
     timeExceeded_ = false;
     memoryExceeded_ = false;

@@ -2,7 +2,10 @@
 #include "InterpreterLibrary.h"
 
 #include <cmath>
+#include <string>
+#include <thread>
 #include <variant>
+#include <vector>
 
 namespace interpreter_test {
 namespace {
@@ -231,6 +234,36 @@ TEST_F(EvaluatorTest, MissingOrForeignArgumentsAreRefused) {
         EXPECT_LT(evaluator_->ValutaEspressione(c.formula, c.set, nullptr), 0) << c.text;
         EXPECT_NE(errorText().find(c.text), std::string::npos) << errorText();
     }
+}
+
+// Each root object, with its formula contexts, may live on its own thread: evaluators and sets
+// made and used on several threads at once work alone (the ThreadSanitizer run checks they share
+// nothing unguarded), stopped runaway formulas included.
+TEST(EvaluatorThreads, EvaluatorsOnSeveralThreadsRunAtOnce) {
+    ASSERT_NE(getInstanceByName(), nullptr) << interpreterPath();
+    std::vector<std::string> failures(3);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < failures.size(); ++t)
+        threads.emplace_back([&failures, t] {
+            Held<IValutatore2> evaluator(create<IValutatore2>("IValutatore"));
+            Held<IVariabili> variables(create<IVariabili>("IVariabili"));
+            const std::string formula = "ret = ('x'):rep(B1) .. string.format('%d', B1)";
+            for (int i = 1; i <= 50 && failures[t].empty(); ++i) {
+                variables->SvuotaVariabili();
+                variables->ImpostaDouble("ret", 0.0);
+                variables->ImpostaDouble("B1", static_cast<double>(i + 100 * static_cast<int>(t)));
+                if (evaluator->ValutaEspressione(formula.c_str(), variables.get(), nullptr) != 0 ||
+                    readVariable(*variables, 0).text.size() !=
+                        static_cast<std::size_t>(i + 100 * t) + std::to_string(i + 100 * t).size())
+                    failures[t] = std::string("formula: ") + evaluator->GetTestoErrore();
+            }
+            if (evaluator->ValutaEspressione("while true do end", variables.get(), nullptr) >= 0)
+                failures[t] = "a runaway formula was not stopped";
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::string& failure : failures)
+        EXPECT_EQ(failure, "");
 }
 
 } // namespace

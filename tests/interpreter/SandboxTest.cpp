@@ -112,12 +112,13 @@ TEST_F(SandboxTest, StoredVariablesAndTextsAreBounded) {
         {"local p = string.rep('n', 4000) for i = 1, 1e5 do V[p .. i] = i end",
          "cannot be stored: the variable set may hold at most 64 MiB of names and texts"},
         {"for i = 1, 1e6 do V['v' .. i] = i end",
-         "variable 'v100000' cannot be stored: the variable set may hold at most 100000 variables"},
+         "variable 'v99999' cannot be stored: the variable set may hold at most 100000 variables"},
         {"local s = string.rep('x', 2^24) ret = s V.a = s V.b = s return s .. s",
          "the result cannot be stored: the variable set may hold at most 64 MiB"},
     };
     for (const RejectedCase& c : cases) {
         variables_->SvuotaVariabili();
+        variables_->ImpostaDouble("ret", 0.0);
         variables_->ImpostaDouble("B1", 12.5);
         expectRejected(c.formula, c.fragment);
     }

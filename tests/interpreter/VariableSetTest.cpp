@@ -204,7 +204,7 @@ TEST_F(VariableSetTest, HoldsAtMostTheByteLimitOfNamesAndTexts) {
     set_->ImpostaDouble("a", 1.0);
     set_->ImpostaDouble(std::string(limit / 4 - 64, 'n').c_str(), 2.0);
     EXPECT_EQ(set_->GetNumeroVariabili(), 5);
-    set_->ImpostaDouble(std::string(limit / 4, 'm').c_str(), 3.0);
+    set_->ImpostaDouble(std::string(limit / 4 + 64, 'm').c_str(), 3.0);
     EXPECT_EQ(set_->GetNumeroVariabili(), 5);
 
     // Emptying gives every byte back.

@@ -320,14 +320,14 @@ TEST_F(Library, TwoRootObjectsWorkOnTwoThreadsAtOnce) {
         const std::string row = "<ROW c_build=\"" + std::to_string(t) + "\"/>";
         if (kelo->ConnettiLocalDB(none, file) != S_OK) failure = "connect: " + TakeError().description;
         for (int i = 0; failure.empty() && i < kRounds; ++i) {
-            BSTR packet = nullptr, version = nullptr;
+            BSTR packet = nullptr, version = nullptr, refused = nullptr;
             if (kelo->GetSQLResult(good, &packet) != S_OK ||
                 com::BstrToUtf8(packet).find(row) == std::string::npos)
                 failure = "query: " + com::BstrToUtf8(packet) + TakeError().description;
             else if (kelo->get_versione_db(&version) != S_OK ||
                      com::BstrToUtf8(version) != "9.1.1." + std::to_string(t))
                 failure = "version: " + com::BstrToUtf8(version);
-            else if (kelo->GetSQLResult(bad, &packet) != E_UNEXPECTED ||
+            else if (kelo->GetSQLResult(bad, &refused) != E_UNEXPECTED || refused != nullptr ||
                      TakeError().description != "Invalid object name 'non_esiste_" + std::to_string(t) + "'.")
                 failure = "the failure of this thread's query is not the one reported";
             else if (kelo->Reset() != S_OK)
