@@ -39,6 +39,16 @@ constexpr const char* ClasseTransazioni = "KLDBUTILI";
 // is used only under the lock (its look-ups write its error text).
 class LibrerieInterprete {
 public:
+    LibrerieInterprete() = default;
+    LibrerieInterprete(const LibrerieInterprete&) = delete;
+    LibrerieInterprete& operator=(const LibrerieInterprete&) = delete;
+    // When this library is unloaded or the process ends, the bookkeeping goes
+    // but the interpreter libraries stay loaded.
+    ~LibrerieInterprete() {
+        for (auto& [percorso, libreria] : librerie_)
+            libreria->KeepLoaded();
+    }
+
     // The library at percorso, loaded on first request, and the address of its
     // export simbolo in entrata (null when it has none); null with the loader's
     // text in errore when the library cannot be loaded.
@@ -65,9 +75,8 @@ private:
 };
 
 LibrerieInterprete& InterpreterLibraries() {
-    // Deliberately never destroyed (see above).
-    static auto* librerie = new LibrerieInterprete;
-    return *librerie;
+    static LibrerieInterprete librerie;
+    return librerie;
 }
 
 bool IsPasswordKey(std::string_view chiave) {

@@ -87,6 +87,10 @@ void DynamicLibrary::Unload() {
     handle_ = nullptr;
 }
 
+void DynamicLibrary::KeepLoaded() {
+    handle_ = nullptr;
+}
+
 void* DynamicLibrary::Symbol(const std::string& name) {
     if (!handle_) {
         error_ = "no library loaded";

@@ -29,6 +29,8 @@ public:
     // Closes what was open, then opens path; false (with Error()) when it cannot be loaded.
     bool Load(const std::string& path);
     void Unload();
+    // Lets go of the library without closing it: it stays loaded until the process ends.
+    void KeepLoaded();
     bool IsLoaded() const { return handle_ != nullptr; }
     // The address of an exported symbol of this library, or null (with Error()).
     void* Symbol(const std::string& name);
