@@ -2,7 +2,9 @@
 // with C linkage and default visibility (everything else in the library is hidden).
 #include "automation/KeloServer.h"
 #include "automation/TypeLibraryServer.h"
+#include "platform/com/Bstr.h"
 #include "platform/com/ErrorInfo.h"
+#include "platform/com/Variant.h"
 
 #define KELO_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -38,3 +40,41 @@ KELO_EXPORT HRESULT KeloGetErrorInfo(ULONG dwReserved, IErrorInfo** pperrinfo) {
 KELO_EXPORT HRESULT KeloSetErrorInfo(ULONG dwReserved, IErrorInfo* perrinfo) {
     return SetErrorInfo(dwReserved, perrinfo);
 }
+
+// The automation runtime a host allocates and frees the library's texts and variants with (there
+// is no system-wide one on this platform), under the names and with the contracts hosts know from
+// Windows. Each entry is the library's own runtime function: a BSTR or VARIANT the library hands
+// out and one the host makes are one kind. The C names live in a namespace of their own because
+// the runtime's functions carry the same names with C++ linkage; inside the library every call
+// still binds to those, so a host's own functions of these names cannot replace them.
+namespace exported_runtime {
+
+KELO_EXPORT BSTR SysAllocString(const OLECHAR* text) {
+    return ::SysAllocString(text);
+}
+
+KELO_EXPORT BSTR SysAllocStringLen(const OLECHAR* text, UINT length) {
+    return ::SysAllocStringLen(text, length);
+}
+
+KELO_EXPORT void SysFreeString(BSTR text) {
+    ::SysFreeString(text);
+}
+
+KELO_EXPORT UINT SysStringLen(BSTR text) {
+    return ::SysStringLen(text);
+}
+
+KELO_EXPORT void VariantInit(VARIANTARG* v) {
+    ::VariantInit(v);
+}
+
+KELO_EXPORT HRESULT VariantClear(VARIANTARG* v) {
+    return ::VariantClear(v);
+}
+
+KELO_EXPORT HRESULT VariantCopy(VARIANTARG* dest, const VARIANTARG* src) {
+    return ::VariantCopy(dest, src);
+}
+
+} // namespace exported_runtime

@@ -1,18 +1,22 @@
 // Sample caller: loads the library, obtains the root object through get_InstanceByName and calls
 // its members only through IDispatch by name (GetIDsOfNames + Invoke), as a scripting host does.
+// It sees the library as any host does: the public header and the exports, the automation
+// runtime (BSTR, VARIANT) included, looked up in the loaded library.
 //
 //   kelo-caller [--library FILE] [--login USER] [CONNECTION] COMMAND...
-#include "platform/com/Bstr.h"
-#include "platform/com/Dispatch.h"
-#include "platform/com/Variant.h"
+#include <kelo/kelo.h>
 
 #include <dlfcn.h>
 
+#include <climits>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cuchar>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -46,24 +50,90 @@ struct Failure {
     std::string text;
 };
 
+// The library's automation runtime, looked up once the library is loaded.
+struct Runtime {
+    decltype(&::SysAllocStringLen) SysAllocStringLen = nullptr;
+    decltype(&::SysFreeString) SysFreeString = nullptr;
+    decltype(&::SysStringLen) SysStringLen = nullptr;
+    decltype(&::VariantInit) VariantInit = nullptr;
+    decltype(&::VariantClear) VariantClear = nullptr;
+
+    // False, with the missing name, when the library lacks an entry.
+    bool Load(void* library, std::string& missing) {
+        auto find = [&](auto& entry, const char* name) {
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(library, name));
+            if (!entry && missing.empty()) missing = name;
+        };
+        find(SysAllocStringLen, "SysAllocStringLen");
+        find(SysFreeString, "SysFreeString");
+        find(SysStringLen, "SysStringLen");
+        find(VariantInit, "VariantInit");
+        find(VariantClear, "VariantClear");
+        return missing.empty();
+    }
+};
+Runtime runtime;
+
+// UTF-8 to UTF-16 and back with the C library's converters (main sets a UTF-8 character type);
+// bytes that are not UTF-8 and lone surrogates become U+FFFD.
+std::u16string Utf16(const std::string& text) {
+    std::u16string out;
+    std::mbstate_t state{};
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        char16_t unit = 0;
+        const std::size_t n = std::mbrtoc16(&unit, p, static_cast<std::size_t>(end - p), &state);
+        if (n == static_cast<std::size_t>(-3)) { // the second half of a surrogate pair
+            out += unit;
+        } else if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
+            out += u'\uFFFD';
+            state = {};
+            ++p;
+        } else {
+            out += unit;
+            p += n == 0 ? 1 : n;
+        }
+    }
+    return out;
+}
+
+std::string Utf8(BSTR text) {
+    std::string out;
+    std::mbstate_t state{};
+    char bytes[MB_LEN_MAX];
+    const UINT length = runtime.SysStringLen(text);
+    for (UINT i = 0; i < length; ++i) {
+        const std::size_t n = std::c16rtomb(bytes, text[i], &state);
+        if (n == static_cast<std::size_t>(-1)) {
+            out += "\xEF\xBF\xBD";
+            state = {};
+        } else {
+            out.append(bytes, n);
+        }
+    }
+    return out;
+}
+
 // An argument of a member, in the caller's order.
 VARIANT Text(const std::string& value) {
+    const std::u16string wide = Utf16(value);
     VARIANT v;
-    VariantInit(&v);
+    runtime.VariantInit(&v);
     v.vt = VT_BSTR;
-    v.bstrVal = com::AllocBstrAlways(value);
+    v.bstrVal = runtime.SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
     return v;
 }
 VARIANT Integer(std::int32_t value) {
     VARIANT v;
-    VariantInit(&v);
+    runtime.VariantInit(&v);
     v.vt = VT_I4;
     v.lVal = value;
     return v;
 }
 VARIANT Boolean(bool value) {
     VARIANT v;
-    VariantInit(&v);
+    runtime.VariantInit(&v);
     v.vt = VT_BOOL;
     v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
     return v;
@@ -87,7 +157,7 @@ public:
 
     // Calls a method or reads a property by name; the result converted to text.
     std::string Call(const std::string& name, WORD flags, std::vector<VARIANT> args = {}) {
-        std::u16string wide(name.begin(), name.end());
+        std::u16string wide = Utf16(name);
         LPOLESTR names[] = {wide.data()};
         DISPID dispid = DISPID_UNKNOWN;
         HRESULT hr = object_->GetIDsOfNames(IID_NULL, names, 1, 0, &dispid);
@@ -99,33 +169,33 @@ public:
         DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr,
                           static_cast<UINT>(reversed.size()), 0};
         VARIANT result;
-        VariantInit(&result);
+        runtime.VariantInit(&result);
         EXCEPINFO excep{};
         UINT argErr = 0;
         hr = object_->Invoke(dispid, IID_NULL, 0, flags, &params, &result, &excep, &argErr);
         Clear(args);
         if (hr == DISP_E_EXCEPTION) {
-            std::string description = com::BstrToUtf8(excep.bstrDescription);
-            SysFreeString(excep.bstrSource);
-            SysFreeString(excep.bstrDescription);
-            SysFreeString(excep.bstrHelpFile);
-            VariantClear(&result);
+            std::string description = Utf8(excep.bstrDescription);
+            runtime.SysFreeString(excep.bstrSource);
+            runtime.SysFreeString(excep.bstrDescription);
+            runtime.SysFreeString(excep.bstrHelpFile);
+            runtime.VariantClear(&result);
             throw Failure{name + ": " + (description.empty() ? HexCode(excep.scode) : description)};
         }
         if (FAILED(hr)) {
-            VariantClear(&result);
+            runtime.VariantClear(&result);
             throw Failure{name + ": failed with " + HexCode(hr)};
         }
         std::string text;
-        if (result.vt == VT_BSTR) text = com::BstrToUtf8(result.bstrVal);
-        VariantClear(&result);
+        if (result.vt == VT_BSTR) text = Utf8(result.bstrVal);
+        runtime.VariantClear(&result);
         return text;
     }
 
 private:
     static void Clear(std::vector<VARIANT>& args) {
         for (VARIANT& v : args)
-            VariantClear(&v);
+            runtime.VariantClear(&v);
     }
     IDispatch* object_;
 };
@@ -228,13 +298,18 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
-using GetInstanceByName = HRESULT (*)(const char*, void**);
+using GetInstanceByName = decltype(&::get_InstanceByName);
 
 int Run(const Options& o) {
     const std::string path = o.library.empty() ? DefaultLibrary() : o.library;
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         std::fprintf(stderr, "kelo-caller: cannot load %s: %s\n", path.c_str(), dlerror());
+        return 1;
+    }
+    std::string missing;
+    if (!runtime.Load(library, missing)) {
+        std::fprintf(stderr, "kelo-caller: %s lacks the export %s\n", path.c_str(), missing.c_str());
         return 1;
     }
     int status = 0;
@@ -291,6 +366,10 @@ int Run(const Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) {
+        std::fprintf(stderr, "kelo-caller: the C.UTF-8 locale is missing\n");
+        return 1;
+    }
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             Usage(stdout);

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -333,26 +334,167 @@ std::string Generate(const com::TypeLibraryDesc& lib) {
     return o.str();
 }
 
+// One slot of an interface in the public header: its result type, name and parameter list.
+struct Slot {
+    std::string result;
+    std::string name;
+    std::string params;
+};
+
+// An interface of the public header: its base (empty for IUnknown) and its own slots.
+struct PublicInterface {
+    std::string name;
+    std::string base;
+    GUID iid;
+    std::vector<Slot> slots;
+};
+
+// The interfaces of the automation runtime that the library's objects implement, with the
+// slots of the Windows definitions.
+std::vector<PublicInterface> RuntimeInterfaces() {
+    const GUID unknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    const GUID dispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    const GUID classFactory = {0x00000001, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    const GUID errorInfo = {0x1CF2B120, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
+    const GUID supportErrorInfo = {
+        0xDF0B3D60, 0x548F, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
+    return {
+        {"IUnknown",
+         "",
+         unknown,
+         {{"HRESULT", "QueryInterface", "REFIID riid, void** ppvObject"},
+          {"ULONG", "AddRef", ""},
+          {"ULONG", "Release", ""}}},
+        {"IDispatch",
+         "IUnknown",
+         dispatch,
+         {{"HRESULT", "GetTypeInfoCount", "UINT* pctinfo"},
+          {"HRESULT", "GetTypeInfo", "UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo"},
+          {"HRESULT", "GetIDsOfNames",
+           "REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId"},
+          {"HRESULT", "Invoke",
+           "DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams, "
+           "VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr"}}},
+        {"IErrorInfo",
+         "IUnknown",
+         errorInfo,
+         {{"HRESULT", "GetGUID", "GUID* pGUID"},
+          {"HRESULT", "GetSource", "BSTR* pBstrSource"},
+          {"HRESULT", "GetDescription", "BSTR* pBstrDescription"},
+          {"HRESULT", "GetHelpFile", "BSTR* pBstrHelpFile"},
+          {"HRESULT", "GetHelpContext", "DWORD* pdwHelpContext"}}},
+        {"ISupportErrorInfo",
+         "IUnknown",
+         supportErrorInfo,
+         {{"HRESULT", "InterfaceSupportsErrorInfo", "REFIID riid"}}},
+        {"IClassFactory",
+         "IUnknown",
+         classFactory,
+         {{"HRESULT", "CreateInstance", "IUnknown* pUnkOuter, REFIID riid, void** ppvObject"},
+          {"HRESULT", "LockServer", "BOOL fLock"}}},
+    };
+}
+
+std::string PublicInterfaces(const com::TypeLibraryDesc& lib) {
+    std::vector<PublicInterface> all = RuntimeInterfaces();
+    for (std::size_t k = 0; k < lib.interfaceCount; ++k) {
+        const InterfaceDesc& d = lib.interfaces[k];
+        PublicInterface i{d.name, "IDispatch", d.iid, {}};
+        for (std::size_t m = 0; m < d.memberCount; ++m) {
+            const std::string signature = Signature(d.members[m]);
+            const std::size_t open = signature.find('(');
+            i.slots.push_back({"HRESULT", signature.substr(0, open),
+                               signature.substr(open + 1, signature.size() - open - 2)});
+        }
+        all.push_back(std::move(i));
+    }
+    auto find = [&](const std::string& name) -> const PublicInterface& {
+        for (const PublicInterface& i : all)
+            if (i.name == name) return i;
+        throw std::logic_error("unknown base interface " + name);
+    };
+    // Every slot of an interface, its bases' first.
+    auto allSlots = [&](const PublicInterface& i) {
+        std::vector<const PublicInterface*> chain;
+        for (const PublicInterface* p = &i; p; p = p->base.empty() ? nullptr : &find(p->base))
+            chain.insert(chain.begin(), p);
+        std::vector<Slot> slots;
+        for (const PublicInterface* p : chain)
+            slots.insert(slots.end(), p->slots.begin(), p->slots.end());
+        return slots;
+    };
+
+    std::ostringstream o;
+    for (const PublicInterface& i : all)
+        o << "typedef struct " << i.name << " " << i.name << ";\n";
+    o << "\n";
+    for (const PublicInterface& i : all)
+        o << "static const IID IID_" << i.name << " KELO_UNUSED = " << GuidInit(i.iid) << ";\n";
+    for (std::size_t k = 0; k < lib.coclassCount; ++k)
+        o << "static const CLSID CLSID_" << lib.coclasses[k].name
+          << " KELO_UNUSED = " << GuidInit(lib.coclasses[k].clsid) << ";\n";
+    o << "static const GUID LIBID_" << lib.name << " KELO_UNUSED = " << GuidInit(lib.libid) << ";\n";
+
+    o << "\n#ifdef __cplusplus\n";
+    for (const PublicInterface& i : all) {
+        o << "\nstruct " << i.name << (i.base.empty() ? "" : " : " + i.base) << " {\n";
+        for (const Slot& s : i.slots)
+            o << "    virtual " << s.result << " " << s.name << "(" << s.params << ") = 0;\n";
+        o << "};\n";
+    }
+    o << "\n#else /* C: a pointer to the table of every slot, the bases' first */\n";
+    for (const PublicInterface& i : all) {
+        o << "\ntypedef struct " << i.name << "Vtbl {\n";
+        for (const Slot& s : allSlots(i))
+            o << "    " << s.result << " (*" << s.name << ")(" << i.name << "* This"
+              << (s.params.empty() ? "" : ", ") << s.params << ");\n";
+        o << "} " << i.name << "Vtbl;\n";
+        o << "struct " << i.name << " {\n    const " << i.name << "Vtbl* lpVtbl;\n};\n";
+    }
+    o << "\n#endif /* __cplusplus */";
+    return o.str();
+}
+
+std::string PublicHeader(const com::TypeLibraryDesc& lib, const std::string& templateText) {
+    const std::string marker = "/* @KELO_INTERFACES@ */";
+    const std::size_t at = templateText.find(marker);
+    if (at == std::string::npos) throw std::runtime_error("the public header template has no " + marker);
+    return templateText.substr(0, at) + PublicInterfaces(lib) + templateText.substr(at + marker.size());
+}
+
+// Writes text to path unless it already holds it (keeping the time stamp).
+void WriteIfChanged(const std::string& path, const std::string& text) {
+    {
+        std::ifstream in(path);
+        std::stringstream old;
+        old << in.rdbuf();
+        if (in && old.str() == text) return;
+    }
+    std::ofstream out(path, std::ios::trunc);
+    out << text;
+    if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: GenerateInterfaces <output header>\n";
+    if (argc != 2 && argc != 4) {
+        std::cerr << "usage: GenerateInterfaces <output header> [<public header template> <public header>]\n";
         return 2;
     }
     try {
         const com::TypeLibraryDesc& lib = automation::TypeLibrary();
         Check(lib);
-        const std::string text = Generate(lib);
-        {
-            std::ifstream in(argv[1]);
-            std::stringstream old;
-            old << in.rdbuf();
-            if (in && old.str() == text) return 0; // unchanged: keep the time stamp
-        }
-        std::ofstream out(argv[1], std::ios::trunc);
-        out << text;
-        if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + argv[1]);
+        WriteIfChanged(argv[1], Generate(lib));
+        if (argc == 4) WriteIfChanged(argv[3], PublicHeader(lib, ReadText(argv[2])));
     } catch (const std::exception& e) {
         std::cerr << "GenerateInterfaces: " << e.what() << "\n";
         return 1;

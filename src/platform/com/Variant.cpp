@@ -301,6 +301,17 @@ HRESULT Coerce(VARIANT& result, const VARIANT* src, USHORT flags, VARTYPE vt) {
     }
 }
 
+// Whether this runtime knows a variant's type: the plain automation types and their VT_BYREF
+// forms (a reference to a variant included), as the Windows runtime validates them. Arrays,
+// vectors and records are not held by this runtime: it could not free what they own.
+bool KnownType(VARTYPE vt) {
+    if (vt & ~(VT_BYREF | VT_TYPEMASK)) return false;
+    const VARTYPE base = vt & VT_TYPEMASK;
+    if (base > VT_UINT || base == 15) return false;
+    if ((vt & VT_BYREF) && base <= VT_NULL) return false;
+    return true;
+}
+
 } // namespace
 
 void VariantInit(VARIANTARG* v) {
@@ -311,6 +322,7 @@ void VariantInit(VARIANTARG* v) {
 
 HRESULT VariantClear(VARIANTARG* v) {
     if (!v) return E_INVALIDARG;
+    if (!KnownType(v->vt)) return DISP_E_BADVARTYPE; // what it would own is unknown: left as it is
     switch (v->vt) {
     case VT_BSTR:
         SysFreeString(v->bstrVal);
@@ -330,10 +342,14 @@ HRESULT VariantClear(VARIANTARG* v) {
 
 HRESULT VariantCopy(VARIANTARG* dest, const VARIANTARG* src) {
     if (!dest || !src) return E_INVALIDARG;
+    if (!KnownType(src->vt)) return DISP_E_BADVARTYPE;
     if (dest == src) return S_OK;
+    if (!KnownType(dest->vt)) return DISP_E_BADVARTYPE; // dest could not be cleared
     VARIANT copy = *src;
     if (src->vt == VT_BSTR && src->bstrVal) {
-        copy.bstrVal = SysAllocStringLen(src->bstrVal, SysStringLen(src->bstrVal));
+        // Byte for byte: embedded zeros and an odd byte length are kept.
+        copy.bstrVal = SysAllocStringByteLen(reinterpret_cast<const char*>(src->bstrVal),
+                                             SysStringByteLen(src->bstrVal));
         if (!copy.bstrVal) return E_OUTOFMEMORY;
     } else if (src->vt == VT_DISPATCH && src->pdispVal) {
         src->pdispVal->AddRef();

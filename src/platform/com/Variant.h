@@ -116,10 +116,14 @@ constexpr USHORT VARIANT_NOVALUEPROP = 0x1;
 constexpr USHORT VARIANT_ALPHABOOL = 0x2; // BOOL to text as "True" / "False" instead of "-1" / "0"
 
 void VariantInit(VARIANTARG* v);
-// Frees what the variant owns (BSTR, interface reference) and leaves it VT_EMPTY.
+// Frees what the variant owns (BSTR, interface reference) and leaves it VT_EMPTY. E_INVALIDARG
+// for null; DISP_E_BADVARTYPE, the variant left as it is, for a type this runtime does not know
+// (arrays, records, vectors and values out of the type range).
 HRESULT VariantClear(VARIANTARG* v);
-// Deep copy: a new BSTR, one more reference for an interface. VT_BYREF values are copied as
-// the same reference.
+// Deep copy: dest is cleared, then gets a new BSTR (byte for byte), one more reference for an
+// interface; VT_BYREF values are copied as the same reference. A copy onto itself does nothing.
+// E_INVALIDARG for null, DISP_E_BADVARTYPE for a type of src or dest this runtime does not know,
+// E_OUTOFMEMORY; dest is left as it is on failure.
 HRESULT VariantCopy(VARIANTARG* dest, const VARIANTARG* src);
 // Copy of the value a VT_BYREF variant points to (a plain copy for other variants).
 HRESULT VariantCopyInd(VARIANT* dest, const VARIANTARG* src);

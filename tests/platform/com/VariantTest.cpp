@@ -1,4 +1,5 @@
 #include "platform/com/Variant.h"
+#include "platform/com/CountingDispatch.h"
 #include "platform/com/Dispatch.h"
 #include "platform/rtl/DateTime.h"
 
@@ -218,31 +219,8 @@ TEST(VariantChangeType, ByReferenceFormsAreFollowed) {
     SysFreeString(text);
 }
 
-// An object that only counts its references.
-class CountingDispatch final : public IDispatch {
-public:
-    ULONG refs = 1;
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (riid != IID_IUnknown && riid != IID_IDispatch) {
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        *ppv = static_cast<IDispatch*>(this);
-        ++refs;
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override { return --refs; }
-    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        return E_NOTIMPL;
-    }
-};
-
 TEST(Variant, InterfaceReferencesAreCountedByCopyClearAndCoercion) {
-    CountingDispatch object;
+    com_test::CountingDispatch object;
     {
         com::Variant a = com::Variant::Dispatch(&object);
         EXPECT_EQ(object.refs, 2u);
