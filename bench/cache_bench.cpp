@@ -4,9 +4,9 @@
 // error otherwise), and the counter "statements" reports what each iteration sent.
 //
 // Cold loads and misses of the category cache (200 and 5,000 rows; a miss loads the list
-// again) are measured against the bare engine in the same run: SQLite's C API reading the
-// same columns of the whole table into a hash map of records keyed by code, the least work
-// any cache of that table does (bench/BareSqlite.h). Goal: at most 1.5 times the bare load.
+// again) and misses of a group's value list (1,000 values) are measured against the bare engine in the same
+// run: SQLite's C API reading the same columns of the whole table into a hash map of records keyed by code,
+// the least work any cache of that table does (bench/BareSqlite.h). Goal: at most 1.5 times the bare load.
 #include "BareSqlite.h"
 #include "Ratios.h"
 #include "core/CacheTestSupport.h"
@@ -207,6 +207,70 @@ void BM_CategoriesColdLoadBare(benchmark::State& state) {
     }
 }
 
+// ---------------------------------------------------------------- a group's value list, cold
+
+// A category group of state.range(0) values.
+struct Values : cachetest::CacheWorld {
+    explicit Values(int count) {
+        data::Connection& c = db_.Connection();
+        c.StartTransaction();
+        db_.Insert("tab_gruppi_categorie",
+                   {{"c_gruppo_categoria", "COL"}, {"ds_gruppo_categoria", "Colori"}});
+        for (int i = 0; i < count; ++i)
+            db_.Insert("valori", {{"c_gruppo_categoria", "COL"},
+                                  {"c_valore", "V" + std::to_string(i)},
+                                  {"ds_valore", "Valore " + std::to_string(i)},
+                                  {"ds_abbr_valore", "V" + std::to_string(i)},
+                                  {"fg_significativo", 1},
+                                  {"n_R", i % 256},
+                                  {"n_G", 0},
+                                  {"n_B", 255}});
+        c.Commit();
+        db_.Disconnect();
+    }
+};
+
+// A value the group does not hold: its values are read again to look for it.
+void BM_ValuesMiss(benchmark::State& state) {
+    Values f(static_cast<int>(state.range(0)));
+    TKLBFGruppoCategoria* group = f.buffers_.GetOBJGruppoCategoria("COL");
+    if (group->GetValore("V150") == nullptr) return state.SkipWithError("wrong value");
+    f.primary_.ResetStatementCount();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(group->GetValore("NESSUNO"));
+    ReportStatements(state, f.primary_);
+}
+
+struct BareValue {
+    std::string ds_valore, ds_abbr_valore;
+    int fg_significativo = 0, n_r = 0, n_g = 0, n_b = 0;
+};
+
+void BM_ValuesMissBare(benchmark::State& state) {
+    Values f(static_cast<int>(state.range(0)));
+    bench::BareSqlite bare(f.db_.Path());
+    sqlite3_stmt* st =
+        bare.Prepare("SELECT c_valore, ds_abbr_valore, fg_significativo, ds_valore, n_R, n_G, n_B "
+                     "FROM valori WHERE c_gruppo_categoria = ?1");
+    if (!st) return state.SkipWithError(bare.Error());
+    for (auto _ : state) {
+        std::unordered_map<std::string, BareValue> list;
+        sqlite3_bind_text(st, 1, "COL", 3, SQLITE_STATIC);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            BareValue v;
+            v.ds_abbr_valore = bench::BareSqlite::Text(st, 1);
+            v.fg_significativo = sqlite3_column_int(st, 2);
+            v.ds_valore = bench::BareSqlite::Text(st, 3);
+            v.n_r = sqlite3_column_int(st, 4);
+            v.n_g = sqlite3_column_int(st, 5);
+            v.n_b = sqlite3_column_int(st, 6);
+            list[bench::BareSqlite::Text(st, 0)] = std::move(v);
+        }
+        sqlite3_reset(st);
+        if (list.count("V150") == 0 || list.count("NESSUNO") != 0) return state.SkipWithError("wrong value");
+    }
+}
+
 BENCHMARK(BM_CategoriesColdLoad)->Arg(200)->Arg(5000)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CategoriesMiss)->Arg(200)->Arg(5000)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CategoriesColdLoadBare)
@@ -214,6 +278,8 @@ BENCHMARK(BM_CategoriesColdLoadBare)
     ->Arg(5000)
     ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ValuesMiss)->Arg(1000)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ValuesMissBare)->Arg(1000)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -222,5 +288,6 @@ int main(int argc, char** argv) {
                                 {{"BM_CategoriesColdLoad/200", "BM_CategoriesColdLoadBare/200"},
                                  {"BM_CategoriesColdLoad/5000", "BM_CategoriesColdLoadBare/5000"},
                                  {"BM_CategoriesMiss/200", "BM_CategoriesColdLoadBare/200"},
-                                 {"BM_CategoriesMiss/5000", "BM_CategoriesColdLoadBare/5000"}});
+                                 {"BM_CategoriesMiss/5000", "BM_CategoriesColdLoadBare/5000"},
+                                 {"BM_ValuesMiss/1000", "BM_ValuesMissBare/1000"}});
 }

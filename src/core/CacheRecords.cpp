@@ -20,25 +20,17 @@ std::string TKLBFListaFattConv::Chiave(const std::string& Fattore, const std::st
 void TKLBFGruppoCategoria::CaricaValori() {
     auto q = NewQuery(FConnessionePrimaria, SqlValori);
     q->ParamByName("c_gruppo_categoria")->SetAsAnsiString(c_gruppo_categoria);
-    q->Open();
     auto lista = std::make_unique<rtl::ObjectDictionary<std::string, TKLBFValore>>(rtl::doOwnsValues);
-    const data::Field* ds = q->FieldByName("ds_valore");
-    const data::Field* dsAbbr = q->FieldByName("ds_abbr_valore");
-    const data::Field* significativo = q->FieldByName("fg_significativo");
-    const data::Field* rosso = q->FieldByName("n_R");
-    const data::Field* verde = q->FieldByName("n_G");
-    const data::Field* blu = q->FieldByName("n_B");
-    const data::Field* codice = q->FieldByName("c_valore");
-    for (q->First(); !q->Eof(); q->Next()) {
+    PerOgniRecord(*q, [&](CampiRecord& campo) {
         auto v = std::make_unique<TKLBFValore>();
-        v->Fds_valore = ds->AsString();
-        v->Fds_abbr_valore = dsAbbr->AsString();
-        v->Ffg_significativo = significativo->AsInteger();
-        v->Fn_r = rosso->AsInteger();
-        v->Fn_g = verde->AsInteger();
-        v->Fn_b = blu->AsInteger();
-        lista->AddOrSetValue(codice->AsString(), v.release());
-    }
+        v->Fds_valore = campo.Text("ds_valore");
+        v->Fds_abbr_valore = campo.Text("ds_abbr_valore");
+        v->Ffg_significativo = campo.Integer("fg_significativo");
+        v->Fn_r = campo.Integer("n_R");
+        v->Fn_g = campo.Integer("n_G");
+        v->Fn_b = campo.Integer("n_B");
+        lista->AddOrSetValue(campo.Text("c_valore"), v.release());
+    });
     FListaValori = std::move(lista);
 }
 

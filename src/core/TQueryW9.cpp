@@ -28,3 +28,14 @@ int32_t FieldInteger(const TQueryW9& query, const char* field) {
 double FieldNumber(const TQueryW9& query, const char* field) {
     return query.FieldByName(field)->AsFloat();
 }
+
+const data::Field& CampiRecord::operator()(const char* campo) {
+    if (letti_ < posti_.size() && posti_[letti_].nome == campo) return *posti_[letti_++].campo;
+    const data::Field* f = query_.FieldByName(campo);
+    if (letti_ < posti_.size())
+        posti_[letti_] = Posto{campo, f};
+    else
+        posti_.push_back(Posto{campo, f});
+    ++letti_;
+    return *f;
+}

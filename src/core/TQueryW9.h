@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TQueryW9 : public data::Query {
 public:
@@ -27,3 +28,37 @@ std::unique_ptr<TQueryW9> NewQuery(data::Connection* connection, std::string_vie
 std::string FieldText(const TQueryW9& query, const char* field);
 int32_t FieldInteger(const TQueryW9& query, const char* field);
 double FieldNumber(const TQueryW9& query, const char* field);
+
+// The fields of a query read record by record (PerOgniRecord), each looked up by name on the
+// first record only: the n-th field a record asks for is kept, and asked for by the same name
+// (the same text in memory, as a literal is) in the next record it is given at once. A record
+// that asks in another order only looks its fields up again.
+class CampiRecord {
+public:
+    explicit CampiRecord(const TQueryW9& query) : query_(query) {}
+    // Starts the next record.
+    void Inizio() { letti_ = 0; }
+    const data::Field& operator()(const char* campo);
+    std::string Text(const char* campo) { return (*this)(campo).AsString(); }
+    int32_t Integer(const char* campo) { return (*this)(campo).AsInteger(); }
+    double Number(const char* campo) { return (*this)(campo).AsFloat(); }
+
+private:
+    struct Posto {
+        const char* nome;
+        const data::Field* campo;
+    };
+    const TQueryW9& query_;
+    std::vector<Posto> posti_;
+    size_t letti_ = 0;
+};
+
+// Runs the query and hands each record to `riga` as the database reads it, keeping none
+// (data::Query::ForEachRecord): for loads that copy every record into a cache of their own.
+template <class F> void PerOgniRecord(TQueryW9& query, F&& riga) {
+    CampiRecord campi(query);
+    query.ForEachRecord(nullptr, [&] {
+        campi.Inizio();
+        riga(campi);
+    });
+}

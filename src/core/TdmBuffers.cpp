@@ -93,6 +93,15 @@ template <class L> void SortList(L& lista) {
     lista.SetSorted(true);
 }
 
+// The nine value-table columns of a category group.
+const char* const TabValoriVisibile[9] = {
+    "fg_tab_valori_1_visibile", "fg_tab_valori_2_visibile", "fg_tab_valori_3_visibile",
+    "fg_tab_valori_4_visibile", "fg_tab_valori_5_visibile", "fg_tab_valori_6_visibile",
+    "fg_tab_valori_7_visibile", "fg_tab_valori_8_visibile", "fg_tab_valori_9_visibile"};
+const char* const TabValori[9] = {"ds_tab_valori_1", "ds_tab_valori_2", "ds_tab_valori_3",
+                                  "ds_tab_valori_4", "ds_tab_valori_5", "ds_tab_valori_6",
+                                  "ds_tab_valori_7", "ds_tab_valori_8", "ds_tab_valori_9"};
+
 // One row of the category-group query.
 struct RigaGruppo {
     std::string codice;
@@ -194,23 +203,16 @@ void TdmBuffers::RefreshPolitiche() {
 
 void TdmBuffers::CaricaCategorie() {
     auto q = NewQuery(FConnessionePrimaria, SqlCategorie);
-    q->Open();
     auto lista = std::make_unique<rtl::ObjectDictionary<std::string, TKLBFCategoria>>(rtl::doOwnsValues);
-    const data::Field* ds = q->FieldByName("ds_categoria");
-    const data::Field* dsAbbr = q->FieldByName("ds_abbr_categoria");
-    const data::Field* gruppo = q->FieldByName("c_gruppo_categoria");
-    const data::Field* disegno = q->FieldByName("file_disegno");
-    const data::Field* doppie = q->FieldByName("fg_accetta_categorie_doppie");
-    const data::Field* codice = q->FieldByName("c_categoria");
-    for (q->First(); !q->Eof(); q->Next()) {
+    PerOgniRecord(*q, [&](CampiRecord& campo) {
         auto c = std::make_unique<TKLBFCategoria>();
-        c->Fds_categoria = ds->AsString();
-        c->Fds_abbr_categoria = dsAbbr->AsString();
-        c->Fc_gruppo_categoria = gruppo->AsString();
-        c->Ffile_disegno = disegno->AsString();
-        c->Ffg_accetta_categorie_doppie = doppie->AsInteger();
-        lista->AddOrSetValue(codice->AsString(), c.release());
-    }
+        c->Fds_categoria = campo.Text("ds_categoria");
+        c->Fds_abbr_categoria = campo.Text("ds_abbr_categoria");
+        c->Fc_gruppo_categoria = campo.Text("c_gruppo_categoria");
+        c->Ffile_disegno = campo.Text("file_disegno");
+        c->Ffg_accetta_categorie_doppie = campo.Integer("fg_accetta_categorie_doppie");
+        lista->AddOrSetValue(campo.Text("c_categoria"), c.release());
+    });
     FListaCategoria = std::move(lista);
 }
 
@@ -244,35 +246,33 @@ std::string TdmBuffers::GetCategoriaFileDisegno(const std::string& Categoria) {
 
 void TdmBuffers::CaricaGruppiCategorie() {
     auto q = NewQuery(FConnessionePrimaria, SqlGruppiCategorie);
-    q->Open();
     // Every row is read before any cached group changes, so a failure leaves the
     // groups as they were (and the reload flag set for the next access).
     std::vector<std::unique_ptr<RigaGruppo>> righe;
-    for (q->First(); !q->Eof(); q->Next()) {
+    PerOgniRecord(*q, [&](CampiRecord& campo) {
         auto r = std::make_unique<RigaGruppo>();
         TKLBFGruppoCategoria& g = r->dati;
-        r->codice = FieldText(*q, "c_gruppo_categoria");
+        r->codice = campo.Text("c_gruppo_categoria");
         g.c_gruppo_categoria = r->codice;
-        g.ds_gruppo_categoria = FieldText(*q, "ds_gruppo_categoria");
-        g.fg_tipo_ricerca = FieldInteger(*q, "fg_tipo_ricerca");
-        g.fg_non_significativo_visibile = FieldInteger(*q, "fg_non_significativo_visibile");
-        g.fg_fornitore_acquisto_visibile = FieldInteger(*q, "fg_fornitore_acquisto_visibile");
-        g.fg_articolo_produttore_visibile = FieldInteger(*q, "fg_articolo_produttore_visibile");
-        for (int i = 0; i < 9; ++i) {
-            const std::string n = std::to_string(i + 1);
-            g.fg_tab_valori_visibile[i] = q->FieldByName("fg_tab_valori_" + n + "_visibile")->AsInteger();
-            g.ds_tab_valori[i] = q->FieldByName("ds_tab_valori_" + n)->AsString();
+        g.ds_gruppo_categoria = campo.Text("ds_gruppo_categoria");
+        g.fg_tipo_ricerca = campo.Integer("fg_tipo_ricerca");
+        g.fg_non_significativo_visibile = campo.Integer("fg_non_significativo_visibile");
+        g.fg_fornitore_acquisto_visibile = campo.Integer("fg_fornitore_acquisto_visibile");
+        g.fg_articolo_produttore_visibile = campo.Integer("fg_articolo_produttore_visibile");
+        for (size_t i = 0; i < 9; ++i) {
+            g.fg_tab_valori_visibile[i] = campo.Integer(TabValoriVisibile[i]);
+            g.ds_tab_valori[i] = campo.Text(TabValori[i]);
         }
-        g.fg_tipo_gruppo = FieldInteger(*q, "fg_tipo_gruppo");
-        g.n_ultimo_valore = FieldInteger(*q, "n_ultimo_valore");
-        g.fg_articolo_commerciale_visibile = FieldInteger(*q, "fg_articolo_commerciale_visibile");
-        g.fg_colore_visibile = FieldInteger(*q, "fg_colore_visibile");
-        g.fg_immagine_visibile = FieldInteger(*q, "fg_immagine_visibile");
-        g.fg_valore_visibile = FieldInteger(*q, "fg_valore_visibile");
-        g.fg_ditta_obbligatoria = FieldInteger(*q, "fg_ditta_obbligatoria");
-        g.fg_tipo_gestione = FieldInteger(*q, "fg_tipo_gestione");
+        g.fg_tipo_gruppo = campo.Integer("fg_tipo_gruppo");
+        g.n_ultimo_valore = campo.Integer("n_ultimo_valore");
+        g.fg_articolo_commerciale_visibile = campo.Integer("fg_articolo_commerciale_visibile");
+        g.fg_colore_visibile = campo.Integer("fg_colore_visibile");
+        g.fg_immagine_visibile = campo.Integer("fg_immagine_visibile");
+        g.fg_valore_visibile = campo.Integer("fg_valore_visibile");
+        g.fg_ditta_obbligatoria = campo.Integer("fg_ditta_obbligatoria");
+        g.fg_tipo_gestione = campo.Integer("fg_tipo_gestione");
         righe.push_back(std::move(r));
-    }
+    });
     if (FListaGruppoCategoria == nullptr)
         FListaGruppoCategoria =
             std::make_unique<rtl::ObjectDictionary<std::string, TKLBFGruppoCategoria>>(rtl::doOwnsValues);
@@ -327,19 +327,18 @@ std::string TdmBuffers::GetValoreDsAbbr(const std::string& GruppoCategoria, cons
 
 void TdmBuffers::CaricaStatoVariante() {
     auto q = NewQuery(FConnessionePrimaria, SqlStatoVariante);
-    q->Open();
     auto lista = std::make_unique<rtl::ObjectDictionary<int, TKLBFStatoVariante>>(rtl::doOwnsValues);
-    for (q->First(); !q->Eof(); q->Next()) {
+    PerOgniRecord(*q, [&](CampiRecord& campo) {
         auto s = std::make_unique<TKLBFStatoVariante>();
-        s->Ffg_stato_variante = FieldInteger(*q, "fg_stato_variante");
-        s->Fds_stato_variante = FieldText(*q, "ds_stato_variante");
-        s->Fds_abbr_stato_variante = FieldText(*q, "ds_abbr_stato_variante");
-        s->Fcolore = FieldInteger(*q, "colore");
-        s->Ffg_fuori_produzione = FieldInteger(*q, "fg_fuori_produzione");
-        s->Fn_ordinamento = FieldInteger(*q, "n_ordinamento");
+        s->Ffg_stato_variante = campo.Integer("fg_stato_variante");
+        s->Fds_stato_variante = campo.Text("ds_stato_variante");
+        s->Fds_abbr_stato_variante = campo.Text("ds_abbr_stato_variante");
+        s->Fcolore = campo.Integer("colore");
+        s->Ffg_fuori_produzione = campo.Integer("fg_fuori_produzione");
+        s->Fn_ordinamento = campo.Integer("n_ordinamento");
         const int chiave = s->Ffg_stato_variante;
         lista->AddOrSetValue(chiave, s.release());
-    }
+    });
     FListaStatoVariante = std::move(lista);
 }
 
@@ -354,15 +353,14 @@ TKLBFStatoVariante* TdmBuffers::GetObjStatoVariante(int Pfg_stato_variante) {
 
 void TdmBuffers::CaricaGriglie() {
     auto q = NewQuery(FConnessionePrimaria, SqlGriglie);
-    q->Open();
     auto lista = std::make_unique<TKLBFListaGrigliaVarianti>(FConnessionePrimaria);
-    for (q->First(); !q->Eof(); q->Next()) {
+    PerOgniRecord(*q, [&](CampiRecord& campo) {
         auto g = std::make_unique<TKLBFGrigliaVarianti>();
-        g->Ffg_costruzione_griglia = FieldInteger(*q, "fg_costruzione_griglia");
-        g->Ffg_griglia_neutra = FieldInteger(*q, "fg_griglia_neutra");
-        const std::string chiaveRiga = FieldText(*q, "c_griglia_variante");
+        g->Ffg_costruzione_griglia = campo.Integer("fg_costruzione_griglia");
+        g->Ffg_griglia_neutra = campo.Integer("fg_griglia_neutra");
+        const std::string chiaveRiga = campo.Text("c_griglia_variante");
         lista->FLista.AddOrSetValue(chiaveRiga, g.release());
-    }
+    });
     FListaGriglieVarianti = std::move(lista);
 }
 
@@ -388,18 +386,17 @@ int TdmBuffers::GetGrigliaNeutra(const std::string& Pc_griglia_variante) {
 
 void TdmBuffers::CaricaFattoriConversione() {
     auto q = NewQuery(FConnessionePrimaria, SqlFattoriConversione);
-    q->Open();
     auto lista = std::make_unique<TKLBFListaFattConv>(FConnessionePrimaria);
-    for (q->First(); !q->Eof(); q->Next()) {
+    PerOgniRecord(*q, [&](CampiRecord& campo) {
         auto f = std::make_unique<TKLBFFattConv>();
-        f->Fn_fattore = FieldNumber(*q, "n_fattore");
-        f->Fn_fattore_num = FieldNumber(*q, "n_fattore_numeratore");
-        f->Fn_fattore_den = FieldNumber(*q, "n_fattore_denominatore");
-        f->Fformula = rtl::Trim(FieldText(*q, "formula"));
-        const std::string chiaveRiga = TKLBFListaFattConv::Chiave(
-            FieldText(*q, "c_fattore_conversione"), FieldText(*q, "c_um_1"), FieldText(*q, "c_um_2"));
+        f->Fn_fattore = campo.Number("n_fattore");
+        f->Fn_fattore_num = campo.Number("n_fattore_numeratore");
+        f->Fn_fattore_den = campo.Number("n_fattore_denominatore");
+        f->Fformula = rtl::Trim(campo.Text("formula"));
+        const std::string chiaveRiga = TKLBFListaFattConv::Chiave(campo.Text("c_fattore_conversione"),
+                                                                  campo.Text("c_um_1"), campo.Text("c_um_2"));
         lista->AddOrSetValue(chiaveRiga, f.release());
-    }
+    });
     FListaFattConv = std::move(lista);
 }
 
@@ -470,20 +467,19 @@ std::string TdmBuffers::GetFormulaFattConv(const std::string& Fattore, const std
 
 void TdmBuffers::CaricaMarchi() {
     auto q = NewQuery(FConnessionePrimaria, SqlMarchi);
-    q->Open();
     auto lista = std::make_unique<TKLBFListaMarchi>(FConnessionePrimaria);
-    for (q->First(); !q->Eof(); q->Next()) {
+    PerOgniRecord(*q, [&](CampiRecord& campo) {
         auto m = std::make_unique<TKLBFMarchio>();
-        m->Fc_marchio = FieldText(*q, "c_marchio");
-        m->Fc_marchio_acquisti = FieldText(*q, "c_marchio_acquisti");
-        const bool esiste = !q->FieldByName("c_ditta")->IsNull();
+        m->Fc_marchio = campo.Text("c_marchio");
+        m->Fc_marchio_acquisti = campo.Text("c_marchio_acquisti");
+        const bool esiste = !campo("c_ditta").IsNull();
         m->Fesiste_ditta = esiste;
-        m->Fc_ditta = esiste ? FieldInteger(*q, "c_ditta") : 0;
+        m->Fc_ditta = esiste ? campo.Integer("c_ditta") : 0;
         m->Fc_ditta_acquisti =
-            q->FieldByName("c_ditta_acquisti")->IsNull() ? m->Fc_ditta : FieldInteger(*q, "c_ditta_acquisti");
+            campo("c_ditta_acquisti").IsNull() ? m->Fc_ditta : campo.Integer("c_ditta_acquisti");
         const std::string chiave = m->Fc_marchio;
         lista->AddObject(chiave, m.release());
-    }
+    });
     FListaMarchio = std::move(lista);
 }
 
@@ -514,20 +510,19 @@ std::string TdmBuffers::GetCalendarioDaMarchio(const std::string& Pc_marchio) {
 
 void TdmBuffers::CaricaMagazzini() {
     auto q = NewQuery(FConnessionePrimaria, SqlMagazzini);
-    q->Open();
     auto magazzini = std::make_unique<TKLBFListaMagazzino>(FConnessionePrimaria);
     auto ditte = std::make_unique<TKLBFListaDitta>(FConnessionePrimaria);
-    for (q->First(); !q->Eof(); q->Next()) {
+    PerOgniRecord(*q, [&](CampiRecord& campo) {
         auto m = std::make_unique<TKLBFMagazzino>();
-        m->Fc_magazzino = FieldText(*q, "c_magazzino");
-        m->Fc_calendario = FieldText(*q, "c_calendario");
-        m->Fc_calendario_spedizione = FieldText(*q, "c_calendario_spedizione");
-        m->Fc_stabilimento = FieldText(*q, "c_stabilimento");
-        m->Fc_marchio_acquisto = FieldText(*q, "c_marchio_acquisto");
-        m->Ffg_abilitato_logistica = FieldInteger(*q, "fg_abilitato_logistica");
-        m->Fc_magazzino_wip = FieldText(*q, "c_magazzino_wip");
-        m->Fc_ditta_appartenenza = FieldInteger(*q, "c_ditta_appartenenza");
-        if (FieldInteger(*q, "fg_stabilimento_interno") == 1) {
+        m->Fc_magazzino = campo.Text("c_magazzino");
+        m->Fc_calendario = campo.Text("c_calendario");
+        m->Fc_calendario_spedizione = campo.Text("c_calendario_spedizione");
+        m->Fc_stabilimento = campo.Text("c_stabilimento");
+        m->Fc_marchio_acquisto = campo.Text("c_marchio_acquisto");
+        m->Ffg_abilitato_logistica = campo.Integer("fg_abilitato_logistica");
+        m->Fc_magazzino_wip = campo.Text("c_magazzino_wip");
+        m->Fc_ditta_appartenenza = campo.Integer("c_ditta_appartenenza");
+        if (campo.Integer("fg_stabilimento_interno") == 1) {
             const std::string chiaveDitta = rtl::IntToStr(m->Fc_ditta_appartenenza);
             if (ditte->IndexOf(chiaveDitta) < 0) {
                 auto d = std::make_unique<TKLBFDitta>();
@@ -538,7 +533,7 @@ void TdmBuffers::CaricaMagazzini() {
         }
         const std::string chiave = m->Fc_magazzino;
         magazzini->AddObject(chiave, m.release());
-    }
+    });
     SortList(*magazzini);
     SortList(*ditte);
     FListaMagazzino = std::move(magazzini);
@@ -584,16 +579,15 @@ std::string TdmBuffers::GetCalendarioDaDitta(int Pc_ditta) {
 
 void TdmBuffers::CaricaListinoVendita() {
     auto q = NewQuery(FConnessionePrimaria, SqlListini);
-    q->Open();
     auto lista = std::make_unique<TKLBFListaListinoVendita>(FConnessionePrimaria);
-    for (q->First(); !q->Eof(); q->Next()) {
+    PerOgniRecord(*q, [&](CampiRecord& campo) {
         auto l = std::make_unique<TKLBFListinoVendita>();
-        l->Fc_listino = FieldText(*q, "c_listino");
-        l->Fc_valuta = FieldText(*q, "c_valuta");
-        l->Fc_listino_master = FieldText(*q, "c_listino_master");
+        l->Fc_listino = campo.Text("c_listino");
+        l->Fc_valuta = campo.Text("c_valuta");
+        l->Fc_listino_master = campo.Text("c_listino_master");
         const std::string chiave = l->Fc_listino;
         lista->AddObject(chiave, l.release());
-    }
+    });
     SortList(*lista);
     FListaListinoVendita = std::move(lista);
 }
@@ -613,15 +607,14 @@ std::string TdmBuffers::KLRicavaValutaDaListino(const std::string& Pc_listino) {
 
 void TdmBuffers::CaricaValuta() {
     auto q = NewQuery(FConnessionePrimaria, SqlValute);
-    q->Open();
     auto lista = std::make_unique<TKLBFListaValuta>(FConnessionePrimaria);
-    for (q->First(); !q->Eof(); q->Next()) {
+    PerOgniRecord(*q, [&](CampiRecord& campo) {
         auto v = std::make_unique<TKLBFValuta>();
-        v->Fc_valuta = FieldText(*q, "c_valuta");
-        v->Ffg_divisa_gestita_con_decimali = FieldInteger(*q, "fg_divisa_gestita_con_decimali");
+        v->Fc_valuta = campo.Text("c_valuta");
+        v->Ffg_divisa_gestita_con_decimali = campo.Integer("fg_divisa_gestita_con_decimali");
         const std::string chiave = v->Fc_valuta;
         lista->AddObject(chiave, v.release());
-    }
+    });
     SortList(*lista);
     FListaValuta = std::move(lista);
 }
@@ -641,18 +634,17 @@ int TdmBuffers::KLNumDecimali(const std::string& Pc_valuta) {
 
 void TdmBuffers::CaricaPianoCodifica() {
     auto q = NewQuery(FConnessionePrimaria, SqlPianoCodifica);
-    q->Open();
     auto lista = std::make_unique<TKLBFListaPianoCodifica>(FConnessionePrimaria);
-    for (q->First(); !q->Eof(); q->Next()) {
+    PerOgniRecord(*q, [&](CampiRecord& campo) {
         auto p = std::make_unique<TKLBFPianoCodifica>();
-        p->c_piano_codifica = FieldText(*q, "c_piano_codifica");
-        p->fg_modalita_generazione_auto = FieldInteger(*q, "fg_modalita_generazione_auto");
-        p->fg_genera_solo_obbligatorie = FieldInteger(*q, "fg_genera_solo_obbligatorie");
-        p->fg_genera_solo_terne_std = FieldInteger(*q, "fg_genera_solo_terne_std");
-        p->causali_ord_cli_escluse = FieldText(*q, "causali_ord_cli_escluse");
+        p->c_piano_codifica = campo.Text("c_piano_codifica");
+        p->fg_modalita_generazione_auto = campo.Integer("fg_modalita_generazione_auto");
+        p->fg_genera_solo_obbligatorie = campo.Integer("fg_genera_solo_obbligatorie");
+        p->fg_genera_solo_terne_std = campo.Integer("fg_genera_solo_terne_std");
+        p->causali_ord_cli_escluse = campo.Text("causali_ord_cli_escluse");
         const std::string chiave = p->c_piano_codifica;
         lista->AddObject(chiave, p.release());
-    }
+    });
     SortList(*lista);
     lista->FLastRefresh = rtl::Now();
     FListaPianoCodifica = std::move(lista);
@@ -670,53 +662,51 @@ TKLBFPianoCodifica* TdmBuffers::GetPianoCodifica(const std::string& Pc_piano_cod
 
 void TdmBuffers::CaricaGrafica() {
     auto q = NewQuery(FConnessionePrimaria, SqlGrafica);
-    q->Open();
     // Read every row before touching the cached records.
     std::vector<std::unique_ptr<TKLBFGrafica>> righe;
-    for (q->First(); !q->Eof(); q->Next()) {
+    PerOgniRecord(*q, [&](CampiRecord& campo) {
         auto g = std::make_unique<TKLBFGrafica>(FConnessionePrimaria);
-        g->Fc_grafica = FieldInteger(*q, "c_grafica");
-        g->Fds_grafica = FieldText(*q, "ds_grafica");
-        g->Fds_abbr_grafica = FieldText(*q, "ds_abbr_grafica");
-        g->Fannullato = FieldInteger(*q, "annullato");
-        g->Ffg_tipo_grafica = FieldInteger(*q, "fg_tipo_grafica");
-        g->Ffg_tipo_importazione = FieldInteger(*q, "fg_tipo_importazione");
-        g->Ffg_transazione_riga = FieldInteger(*q, "fg_transazione_riga");
-        g->Ffg_usa_tabella_sincronizzazione = FieldInteger(*q, "fg_usa_tabella_sincronizzazione");
-        g->Ffg_pulizia_tabelle = FieldInteger(*q, "fg_pulizia_tabelle");
-        g->Fprogramma_grafica = FieldText(*q, "programma_grafica");
-        g->Ffg_importa_subagente = FieldInteger(*q, "fg_importa_subagente");
-        g->Ffg_gestione_prezzi_righe = FieldInteger(*q, "fg_gestione_prezzi_righe");
-        g->Ffg_reperimento_disegno_collo = FieldInteger(*q, "fg_reperimento_disegno_collo");
-        g->Fc_gestione_disegni_colli = FieldText(*q, "c_gestione_disegni_colli");
-        g->Ffg_tipo_generazione_disegni_colli = FieldInteger(*q, "fg_tipo_generazione_disegni_colli");
-        g->Ffg_esecuzione_stampe = FieldInteger(*q, "fg_esecuzione_stampe");
-        g->Ffg_tipo_gestione_collo = FieldInteger(*q, "fg_tipo_gestione_collo");
-        g->Ffg_controlla_vestizione = FieldInteger(*q, "fg_controlla_vestizione");
-        g->Fstati_grafici_ammessi = FieldText(*q, "stati_grafici_ammessi");
-        g->Ftipi_ordine_ammessi = FieldText(*q, "tipi_ordine_ammessi");
-        g->Fcausali_ordine_escluse = FieldText(*q, "causali_ordine_escluse");
-        g->Ffg_in_costruzione = FieldInteger(*q, "fg_in_costruzione");
-        g->Ffg_scheda_da_esploso = FieldInteger(*q, "fg_scheda_da_esploso");
-        g->Ffg_importazione_colli = FieldInteger(*q, "fg_importazione_colli") == 1;
-        g->Ffg_calcolo_provvigioni = FieldInteger(*q, "fg_calcolo_provvigioni") == 1;
-        g->Ffg_importazione_righe_completa = FieldInteger(*q, "fg_importazione_righe_completa") == 1;
-        g->Ffg_importa_disegni_in_pratica_flusso = FieldInteger(*q, "fg_imp_disegni_prt_flusso") == 1;
-        g->Ffg_tipo_importazione_righe = FieldInteger(*q, "fg_tipo_importazione_righe");
-        g->Ffg_importa_righe_annullate = FieldInteger(*q, "fg_importa_righe_annullate");
-        g->Ffg_inserimento_oct = FieldInteger(*q, "fg_inserimento_oct");
-        g->Ffg_stato_massimo_importazione = FieldInteger(*q, "fg_stato_massimo_imp");
-        g->Ffg_controllo_articoli_listino = FieldInteger(*q, "fg_controllo_articoli_listino");
-        g->Ffg_disegni_usa_dll_grafica = FieldInteger(*q, "fg_disegni_usa_dll_grafica");
-        g->Ffg_stato_iniziale_importazione = q->FieldByName("fg_stato_iniziale_imp")->IsNull()
-                                                 ? -1
-                                                 : FieldInteger(*q, "fg_stato_iniziale_imp");
-        g->Fnumeratori_ordine_esclusi = FieldText(*q, "numeratori_ordine_esclusi");
-        g->Ffg_stato_iniziale_importazione_sosp = FieldInteger(*q, "fg_stato_iniziale_imp_sosp");
-        g->Ffg_selezionabile_man_edi = FieldInteger(*q, "fg_selezionabile_man_edi");
-        g->Ffg_stato_iniziale_imp_bloccato = FieldInteger(*q, "fg_stato_iniziale_imp_bloccato");
+        g->Fc_grafica = campo.Integer("c_grafica");
+        g->Fds_grafica = campo.Text("ds_grafica");
+        g->Fds_abbr_grafica = campo.Text("ds_abbr_grafica");
+        g->Fannullato = campo.Integer("annullato");
+        g->Ffg_tipo_grafica = campo.Integer("fg_tipo_grafica");
+        g->Ffg_tipo_importazione = campo.Integer("fg_tipo_importazione");
+        g->Ffg_transazione_riga = campo.Integer("fg_transazione_riga");
+        g->Ffg_usa_tabella_sincronizzazione = campo.Integer("fg_usa_tabella_sincronizzazione");
+        g->Ffg_pulizia_tabelle = campo.Integer("fg_pulizia_tabelle");
+        g->Fprogramma_grafica = campo.Text("programma_grafica");
+        g->Ffg_importa_subagente = campo.Integer("fg_importa_subagente");
+        g->Ffg_gestione_prezzi_righe = campo.Integer("fg_gestione_prezzi_righe");
+        g->Ffg_reperimento_disegno_collo = campo.Integer("fg_reperimento_disegno_collo");
+        g->Fc_gestione_disegni_colli = campo.Text("c_gestione_disegni_colli");
+        g->Ffg_tipo_generazione_disegni_colli = campo.Integer("fg_tipo_generazione_disegni_colli");
+        g->Ffg_esecuzione_stampe = campo.Integer("fg_esecuzione_stampe");
+        g->Ffg_tipo_gestione_collo = campo.Integer("fg_tipo_gestione_collo");
+        g->Ffg_controlla_vestizione = campo.Integer("fg_controlla_vestizione");
+        g->Fstati_grafici_ammessi = campo.Text("stati_grafici_ammessi");
+        g->Ftipi_ordine_ammessi = campo.Text("tipi_ordine_ammessi");
+        g->Fcausali_ordine_escluse = campo.Text("causali_ordine_escluse");
+        g->Ffg_in_costruzione = campo.Integer("fg_in_costruzione");
+        g->Ffg_scheda_da_esploso = campo.Integer("fg_scheda_da_esploso");
+        g->Ffg_importazione_colli = campo.Integer("fg_importazione_colli") == 1;
+        g->Ffg_calcolo_provvigioni = campo.Integer("fg_calcolo_provvigioni") == 1;
+        g->Ffg_importazione_righe_completa = campo.Integer("fg_importazione_righe_completa") == 1;
+        g->Ffg_importa_disegni_in_pratica_flusso = campo.Integer("fg_imp_disegni_prt_flusso") == 1;
+        g->Ffg_tipo_importazione_righe = campo.Integer("fg_tipo_importazione_righe");
+        g->Ffg_importa_righe_annullate = campo.Integer("fg_importa_righe_annullate");
+        g->Ffg_inserimento_oct = campo.Integer("fg_inserimento_oct");
+        g->Ffg_stato_massimo_importazione = campo.Integer("fg_stato_massimo_imp");
+        g->Ffg_controllo_articoli_listino = campo.Integer("fg_controllo_articoli_listino");
+        g->Ffg_disegni_usa_dll_grafica = campo.Integer("fg_disegni_usa_dll_grafica");
+        g->Ffg_stato_iniziale_importazione =
+            campo("fg_stato_iniziale_imp").IsNull() ? -1 : campo.Integer("fg_stato_iniziale_imp");
+        g->Fnumeratori_ordine_esclusi = campo.Text("numeratori_ordine_esclusi");
+        g->Ffg_stato_iniziale_importazione_sosp = campo.Integer("fg_stato_iniziale_imp_sosp");
+        g->Ffg_selezionabile_man_edi = campo.Integer("fg_selezionabile_man_edi");
+        g->Ffg_stato_iniziale_imp_bloccato = campo.Integer("fg_stato_iniziale_imp_bloccato");
         righe.push_back(std::move(g));
-    }
+    });
     for (auto& r : righe) {
         const std::string chiave = rtl::IntToStr(r->Fc_grafica);
         const int i = FListaGrafica->IndexOf(chiave);
@@ -754,41 +744,40 @@ TKLBFGestoreDettaglioPrezzi* TdmBuffers::DettaglioPrezzi() {
 
 void TdmBuffers::CaricaPolitiche() {
     auto q = NewQuery(FConnessionePrimaria, SqlPolitiche);
-    q->Open();
     auto lista = std::make_unique<TKLMRPListaPoliticaPianificazione>(FConnessionePrimaria);
-    for (q->First(); !q->Eof(); q->Next()) {
+    PerOgniRecord(*q, [&](CampiRecord& campo) {
         auto p = std::make_unique<TKLMRPPoliticaPianificazione>();
-        p->gg_rilascio_prima_dt_inizio = FieldInteger(*q, "gg_rilascio_prima_dt_inizio");
-        p->fg_aggiungi_sfrido = FieldInteger(*q, "fg_aggiungi_sfrido");
-        p->fg_tipo_cmg_per_rop = FieldInteger(*q, "fg_tipo_cmg_per_rop");
-        p->formula_1 = FieldText(*q, "formula_1");
-        p->formula_2 = FieldText(*q, "formula_2");
-        p->formula_3 = FieldText(*q, "formula_3");
-        p->fg_stato_oc_min_imp_mag = FieldInteger(*q, "fg_stato_oc_min_imp_mag");
-        p->fg_stato_default_op = FieldInteger(*q, "fg_stato_default_op");
-        p->fg_tipo_politica = FieldInteger(*q, "fg_tipo_politica");
-        p->fg_stato_default_ppp = FieldInteger(*q, "fg_stato_default_ppp");
-        p->fg_stato_oc_min_rilascio = FieldInteger(*q, "fg_stato_oc_min_rilascio");
-        p->fg_crea_auto_op_proposte = FieldInteger(*q, "fg_crea_auto_op_proposte");
-        p->fg_congela_ppp_oltre_orizzonte = FieldInteger(*q, "fg_congela_ppp_oltre_orizzonte");
-        p->fg_genera_op_per_giac_neg = FieldInteger(*q, "fg_genera_op_per_giac_neg");
-        p->gg_rilascio_prima_ptf = FieldInteger(*q, "gg_rilascio_prima_ptf");
-        p->fg_includi_giacenza = FieldInteger(*q, "fg_includi_giacenza");
-        p->fg_includi_ordini_vendita = FieldInteger(*q, "fg_includi_ordini_vendita");
-        p->fg_includi_ordini_prod_mont = FieldInteger(*q, "fg_includi_ordini_prod_mont");
-        p->fg_includi_ordini_fornitori = FieldInteger(*q, "fg_includi_ordini_fornitori");
-        p->fg_includi_proposte_ordini = FieldInteger(*q, "fg_includi_proposte_ordini");
-        p->fg_tipo_scheda = FieldInteger(*q, "fg_tipo_scheda");
-        p->fg_stato_of_min_rilascio = FieldInteger(*q, "fg_stato_of_min_rilascio");
-        p->fg_adegua_con_gg_rilascio = FieldInteger(*q, "fg_adegua_con_gg_rilascio");
-        p->fg_includi_impegni_mrp = FieldInteger(*q, "fg_includi_impegni_mrp");
+        p->gg_rilascio_prima_dt_inizio = campo.Integer("gg_rilascio_prima_dt_inizio");
+        p->fg_aggiungi_sfrido = campo.Integer("fg_aggiungi_sfrido");
+        p->fg_tipo_cmg_per_rop = campo.Integer("fg_tipo_cmg_per_rop");
+        p->formula_1 = campo.Text("formula_1");
+        p->formula_2 = campo.Text("formula_2");
+        p->formula_3 = campo.Text("formula_3");
+        p->fg_stato_oc_min_imp_mag = campo.Integer("fg_stato_oc_min_imp_mag");
+        p->fg_stato_default_op = campo.Integer("fg_stato_default_op");
+        p->fg_tipo_politica = campo.Integer("fg_tipo_politica");
+        p->fg_stato_default_ppp = campo.Integer("fg_stato_default_ppp");
+        p->fg_stato_oc_min_rilascio = campo.Integer("fg_stato_oc_min_rilascio");
+        p->fg_crea_auto_op_proposte = campo.Integer("fg_crea_auto_op_proposte");
+        p->fg_congela_ppp_oltre_orizzonte = campo.Integer("fg_congela_ppp_oltre_orizzonte");
+        p->fg_genera_op_per_giac_neg = campo.Integer("fg_genera_op_per_giac_neg");
+        p->gg_rilascio_prima_ptf = campo.Integer("gg_rilascio_prima_ptf");
+        p->fg_includi_giacenza = campo.Integer("fg_includi_giacenza");
+        p->fg_includi_ordini_vendita = campo.Integer("fg_includi_ordini_vendita");
+        p->fg_includi_ordini_prod_mont = campo.Integer("fg_includi_ordini_prod_mont");
+        p->fg_includi_ordini_fornitori = campo.Integer("fg_includi_ordini_fornitori");
+        p->fg_includi_proposte_ordini = campo.Integer("fg_includi_proposte_ordini");
+        p->fg_tipo_scheda = campo.Integer("fg_tipo_scheda");
+        p->fg_stato_of_min_rilascio = campo.Integer("fg_stato_of_min_rilascio");
+        p->fg_adegua_con_gg_rilascio = campo.Integer("fg_adegua_con_gg_rilascio");
+        p->fg_includi_impegni_mrp = campo.Integer("fg_includi_impegni_mrp");
         if (p->fg_congela_ppp_oltre_orizzonte == 1 || p->fg_stato_default_ppp == 60 ||
             p->fg_stato_default_ppp == 70)
             lista->Fesiste_politica_con_modifica_stato = true;
         if (p->fg_crea_auto_op_proposte == 1) lista->Fesiste_politica_con_rilascio_automatico = true;
-        const std::string chiaveRiga = FieldText(*q, "c_politica_pianificazione");
+        const std::string chiaveRiga = campo.Text("c_politica_pianificazione");
         lista->FLista.AddOrSetValue(chiaveRiga, p.release());
-    }
+    });
     FListaPoliticaPianificazione = std::move(lista);
 }
 

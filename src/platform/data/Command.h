@@ -39,12 +39,25 @@ struct ConnectionParams {
     bool quotedIdentifier = false;
 };
 
+// Takes the rows of a result one at a time, as the engine reads them, instead of their being
+// held whole in ExecResult::rows: Columns once before the first row, then Take for each row.
+// Take may move the values out of the row (the next row is written into it again). Neither may
+// run a statement on the connection that reads the rows; an exception from either ends the
+// command (its statement is reset) and reaches the caller.
+class RowReader {
+public:
+    virtual ~RowReader() = default;
+    virtual void Columns(const std::vector<ColumnInfo>& columns) = 0;
+    virtual void Take(Row& row) = 0;
+};
+
 // One command: T-SQL text with ":name" markers and the parameters they name.
 struct Command {
     std::string text;
     const Params* params = nullptr;
-    int timeoutSeconds = 0; // 0: no limit
-    bool wantRows = true;   // false: ExecSQL (rows of a result are dropped)
+    int timeoutSeconds = 0;      // 0: no limit
+    bool wantRows = true;        // false: ExecSQL (rows of a result are dropped)
+    RowReader* reader = nullptr; // when set, the rows of the result go to it, not to ExecResult::rows
 };
 
 // A stored-procedure call: arguments by position; result receives the return value.
@@ -60,6 +73,7 @@ struct ExecResult {
     bool hasRows = false; // the command produced a result set (possibly empty)
     ResultSet rows;
     int64_t rowsAffected = -1;
+    bool streamed = false; // the rows went to Command::reader (rows.rows is empty)
 };
 
 } // namespace data

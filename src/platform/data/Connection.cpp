@@ -110,7 +110,16 @@ ExecResult Connection::Execute(const Command& command) {
     ++statements_;
     if (auto fault = faults::BeforeStatement(role_, command.text, [this] { return InTransaction(); }))
         FailStatement(*this, *fault);
-    return backend_->Execute(command);
+    ExecResult result = backend_->Execute(command);
+    if (command.reader && result.hasRows && !result.streamed) {
+        // A backend that reads a result whole hands it over row by row here.
+        command.reader->Columns(result.rows.columns);
+        for (Row& row : result.rows.rows)
+            command.reader->Take(row);
+        result.rows.rows.clear();
+        result.streamed = true;
+    }
+    return result;
 }
 
 ExecResult Connection::ExecuteProcedure(const ProcedureCall& call) {

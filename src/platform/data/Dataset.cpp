@@ -150,16 +150,72 @@ void Dataset::Close() {
 
 void Dataset::ApplyTrim() {
     if (!TrimFixedChar && !TrimVarChar) return;
-    for (size_t c = 0; c < columns_.size(); ++c) {
+    for (auto& row : rows_)
+        TrimRow(row);
+}
+
+void Dataset::TrimRow(Row& row) const {
+    for (size_t c = 0; c < columns_.size() && c < row.size(); ++c) {
         if (!IsTextType(columns_[c].type) && columns_[c].type != FieldType::Unknown) continue;
-        for (auto& row : rows_) {
-            rtl::Variant& v = row[c];
-            if (v.kind() != rtl::Variant::Kind::String) continue;
-            const std::string& s = v.Text();
-            size_t end = s.find_last_not_of(' ');
-            if (end + 1 != s.size()) v = rtl::Variant(s.substr(0, end == std::string::npos ? 0 : end + 1));
-        }
+        rtl::Variant& v = row[c];
+        if (v.kind() != rtl::Variant::Kind::String) continue;
+        const std::string& s = v.Text();
+        size_t end = s.find_last_not_of(' ');
+        if (end + 1 != s.size()) v = rtl::Variant(s.substr(0, end == std::string::npos ? 0 : end + 1));
     }
+}
+
+// The reader behind StreamRecords: the row it takes becomes the dataset's one record.
+class Dataset::Streamer : public RowReader {
+public:
+    Streamer(Dataset& dataset, const std::function<void()>& bound, const std::function<void()>& record)
+        : dataset_(dataset), bound_(bound), record_(record) {}
+
+    void Columns(const std::vector<ColumnInfo>& columns) override {
+        Dataset& d = dataset_;
+        d.columns_ = columns;
+        d.rows_.assign(1, Row());
+        d.BindFields();
+        d.state_ = DatasetState::Browse;
+        d.visible_.assign(1, 0);
+        d.position_ = 0;
+        d.bof_ = d.eof_ = false;
+        trim_ = d.TrimFixedChar || d.TrimVarChar;
+        filter_ = d.filtered_ && !rtl::Trim(d.filter_).empty();
+        if (bound_) bound_();
+    }
+
+    void Take(Row& row) override {
+        Dataset& d = dataset_;
+        d.rows_[0].swap(row);
+        if (trim_) d.TrimRow(d.rows_[0]);
+        if (filter_ && !d.MatchesFilter(d.rows_[0])) return;
+        record_();
+    }
+
+private:
+    Dataset& dataset_;
+    const std::function<void()>& bound_;
+    const std::function<void()>& record_;
+    bool trim_ = false;
+    bool filter_ = false;
+};
+
+void Dataset::StreamRecords(const std::function<void(RowReader&)>& run, const std::function<void()>& bound,
+                            const std::function<void()>& record) {
+    Close();
+    struct Closer {
+        Dataset& d;
+        ~Closer() {
+            d.state_ = DatasetState::Inactive;
+            d.rows_.clear();
+            d.visible_.clear();
+            d.position_ = -1;
+            d.eof_ = d.bof_ = true;
+        }
+    } closer{*this};
+    Streamer streamer(*this, bound, record);
+    run(streamer);
 }
 
 void Dataset::BindFields() {

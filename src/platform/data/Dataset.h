@@ -2,6 +2,7 @@
 // The dataset model: a result read whole into memory at Open, navigated,
 // filtered and searched there. Query, stored procedure and in-memory table
 // derive from it. Rows are held as variants of the column kinds.
+#include "platform/data/Command.h"
 #include "platform/data/DataTypes.h"
 #include "platform/data/Field.h"
 #include "platform/rtl/Variant.h"
@@ -125,6 +126,13 @@ protected:
     // Fills the columns and rows of a new Open.
     virtual void InternalOpen(ResultSet& result) = 0;
     virtual void InternalClose() {}
+    // Runs `run` with a reader of rows (Command::reader) that shows each row it takes as this
+    // dataset's only record: when the columns come the fields are bound and `bound` runs, then
+    // `record` runs for each row that passes the filter, in the order the engine gives them.
+    // No row is kept; the dataset is closed afterwards (also when anything fails), without
+    // AfterOpen and BeforeClose.
+    void StreamRecords(const std::function<void(RowReader&)>& run, const std::function<void()>& bound,
+                       const std::function<void()>& record);
     // Installs rows read elsewhere (in-memory tables).
     void ReplaceRows(std::vector<Row> rows);
     std::vector<Row>& MutableRows() { return rows_; }
@@ -138,6 +146,8 @@ protected:
 private:
     void BindFields();
     void ApplyTrim();
+    void TrimRow(Row& row) const;
+    class Streamer;
     bool MatchesFilter(const Row& row) const;
     bool MatchesKeys(const Row& row, const std::vector<int>& columns, const std::vector<rtl::Variant>& values,
                      LocateOptions options) const;

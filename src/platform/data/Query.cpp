@@ -25,13 +25,14 @@ Connection& Query::CheckedConnection() const {
     return *connection_;
 }
 
-ExecResult Query::Run(bool wantRows) {
+ExecResult Query::Run(bool wantRows, RowReader* reader) {
     SyncParams();
     Command command;
     command.text = text_;
     command.params = &params_;
     command.timeoutSeconds = CommandTimeout;
     command.wantRows = wantRows;
+    command.reader = reader;
     return CheckedConnection().Execute(command);
 }
 
@@ -39,6 +40,14 @@ void Query::InternalOpen(ResultSet& result) {
     ExecResult r = Run(true);
     if (!r.hasRows && !EmptyWhenNoResultSet) throw EDatasetError("Query returned no result set");
     result = std::move(r.rows);
+}
+
+void Query::ForEachRecord(const std::function<void()>& bound, const std::function<void()>& record) {
+    StreamRecords(
+        [this](RowReader& reader) {
+            if (!Run(true, &reader).hasRows) throw EDatasetError("Query returned no result set");
+        },
+        bound, record);
 }
 
 void Query::ExecSQL() {

@@ -30,6 +30,12 @@ public:
     Param* FindParam(std::string_view name) { return Params().FindParam(name); }
     int ParamCount() { return Params().Count(); }
 
+    // Runs the text and hands its records over one at a time, as the engine reads them, keeping
+    // none: `bound` runs once the fields are bound (look them up there), `record` for each record
+    // with the fields reading it. The query is closed afterwards. For loads that copy every
+    // record into a structure of their own, so that the rows are not held twice.
+    void ForEachRecord(const std::function<void()>& bound, const std::function<void()>& record);
+
     // Runs the text without reading a result.
     void ExecSQL();
     // Rows changed by the last ExecSQL (-1 when unknown).
@@ -50,7 +56,7 @@ protected:
     void SyncParams();
     Connection& CheckedConnection() const;
     // Runs the current text with its parameters and the time-out.
-    ExecResult Run(bool wantRows);
+    ExecResult Run(bool wantRows, RowReader* reader = nullptr);
 
     Connection* connection_ = nullptr;
     data::Params params_;

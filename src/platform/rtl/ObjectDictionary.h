@@ -42,9 +42,17 @@ public:
     }
     // Adds or replaces (the replaced value is deleted when owned and different from the new one).
     void AddOrSetValue(const K& key, V* value) {
-        const auto found = index_.find(key);
-        if (found == index_.end()) {
-            Add(key, value);
+        // One look-up of the key: its index entry is made at once and filled once the entry is.
+        const auto [found, added] = index_.try_emplace(key);
+        if (added) {
+            try {
+                entries_.emplace_back(key, value);
+            } catch (...) {
+                index_.erase(found);
+                if (ownsValues_) delete value;
+                throw;
+            }
+            found->second = std::prev(entries_.end());
             return;
         }
         V* old = found->second->second;

@@ -294,3 +294,76 @@ TEST_F(SqliteQuery, RepeatedColumnNamesAndUntypedEmptyColumns) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- records handed over one at a time
+
+// Every record as "field=value" texts ("<null>" for NULL), read through Open or ForEachRecord.
+std::vector<std::string> Opened(data::Query& q) {
+    std::vector<std::string> out;
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next())
+        for (int i = 0; i < q.FieldCount(); ++i)
+            out.push_back(q.Fields(i)->FieldName() + "=" +
+                          (q.Fields(i)->IsNull() ? "<null>" : q.Fields(i)->AsString()));
+    q.Close();
+    return out;
+}
+std::vector<std::string> Streamed(data::Query& q) {
+    std::vector<std::string> out;
+    q.ForEachRecord(nullptr, [&] {
+        for (int i = 0; i < q.FieldCount(); ++i)
+            out.push_back(q.Fields(i)->FieldName() + "=" +
+                          (q.Fields(i)->IsNull() ? "<null>" : q.Fields(i)->AsString()));
+    });
+    return out;
+}
+
+TEST_F(SqliteQuery, RecordsHandedOverOneAtATimeReadAsOpenReadsThem) {
+    db.Exec("UPDATE tab_utenti SET ds_utente = 'Mario Rossi   ' WHERE c_utente = 'ROSSI'");
+    q.TrimVarChar = true;
+    q.SQL.SetText("SELECT c_utente, ds_utente, c_lingua, length(c_utente) AS n, c_utente || '!' AS x "
+                  "FROM tab_utenti WHERE c_gruppo_utenti <> :g ORDER BY c_utente");
+    q.ParamByName("g")->SetAsString("G3");
+    const std::vector<std::string> opened = Opened(q);
+    ASSERT_EQ(opened.size(), 20u);
+    EXPECT_EQ(Streamed(q), opened);
+    EXPECT_FALSE(q.Active());
+    // A filter lets through the records it keeps; the fields are bound when `bound` runs.
+    q.SetFilter("c_lingua = 'IT'");
+    q.SetFiltered(true);
+    std::vector<std::string> users;
+    data::Field* user = nullptr;
+    q.ForEachRecord([&] { user = q.FieldByName("c_utente"); }, [&] { users.push_back(user->AsString()); });
+    EXPECT_EQ(users, (std::vector<std::string>{"ROSSI"}));
+    // A text the dialect runs as a batch is handed over the same way.
+    q.SetFiltered(false);
+    q.SQL.SetText("DECLARE @g varchar(10)\nSET @g = 'G2'\n"
+                  "SELECT c_utente FROM tab_utenti WHERE c_gruppo_utenti = @g ORDER BY c_utente");
+    EXPECT_EQ(Streamed(q), Opened(q));
+    EXPECT_EQ(Streamed(q).size(), 2u);
+}
+
+TEST_F(SqliteQuery, AFailureAmidTheRecordsEndsTheReadAndLeavesTheConnectionReady) {
+    q.SQL.SetText("SELECT c_utente, CASE WHEN c_utente = :rotto THEN abs(-9223372036854775803 - "
+                  "length(c_utente)) END AS x "
+                  "FROM tab_utenti ORDER BY c_utente");
+    q.ParamByName("rotto")->SetAsString("ROSSI");
+    // The engine fails on the fourth row: the three before it were handed over, the query is closed.
+    std::vector<std::string> users;
+    EXPECT_THROW(q.ForEachRecord(nullptr, [&] { users.push_back(q.Fields(0)->AsString()); }),
+                 data::EDatabaseError);
+    EXPECT_EQ(users, (std::vector<std::string>{"*", "10", "bianchi"}));
+    EXPECT_FALSE(q.Active());
+    // The caller's record fails: the statement is let go all the same.
+    q.ParamByName("rotto")->SetAsString("nessuno");
+    int seen = 0;
+    EXPECT_THROW(q.ForEachRecord(nullptr,
+                                 [&] {
+                                     if (++seen == 2) throw std::runtime_error("the record cannot be kept");
+                                 }),
+                 std::runtime_error);
+    EXPECT_FALSE(q.Active());
+    // The same statement runs again at once, through Open and through ForEachRecord.
+    EXPECT_EQ(Streamed(q), Opened(q));
+    EXPECT_EQ(Streamed(q).size(), 10u);
+}

@@ -246,7 +246,7 @@ ExecResult SqliteBackend::Execute(const Command& command) {
     Deadline deadline(this, command.timeoutSeconds);
     ExecResult result;
     if (!plan->batch) {
-        RunStatement(plan->single, values, nullptr, command.wantRows, result, nullptr);
+        RunStatement(plan->single, values, nullptr, command.wantRows, result, nullptr, command.reader);
     } else {
         RunBatch(*plan, values, command.wantRows, result);
     }
@@ -505,17 +505,38 @@ void SqliteBackend::BindAll(sqlite3_stmt* st, const StatementInfo& info, const V
 
 // Runs one translated statement. Rows go to result when it returns columns.
 void SqliteBackend::RunStatement(const std::string& sql, const Values& values, const Vars* vars,
-                                 bool wantRows, ExecResult& result, const std::vector<ColumnInfo>* declared) {
+                                 bool wantRows, ExecResult& result, const std::vector<ColumnInfo>* declared,
+                                 RowReader* reader) {
     Prepared p = Prepare(sql);
-    RunPrepared(p, sql, values, vars, wantRows, result, declared);
+    RunPrepared(p, sql, values, vars, wantRows, result, declared, reader);
 }
 
 void SqliteBackend::RunPrepared(Prepared& p, const std::string& sql, const Values& values, const Vars* vars,
-                                bool wantRows, ExecResult& result, const std::vector<ColumnInfo>* declared) {
+                                bool wantRows, ExecResult& result, const std::vector<ColumnInfo>* declared,
+                                RowReader* reader) {
     StatementInfo scratch;
     const StatementInfo& info = Describe(p, declared, scratch);
     BindAll(p.st, info, values, vars);
     const int columns = static_cast<int>(info.columns.size());
+    if (reader && wantRows && columns > 0) {
+        // Each row goes to the reader as it is read; none is kept here.
+        reader->Columns(info.columns);
+        Row row;
+        int rc;
+        while ((rc = sqlite3_step(p.st)) == SQLITE_ROW) {
+            row.resize(static_cast<size_t>(columns));
+            for (int i = 0; i < columns; ++i) {
+                const size_t c = static_cast<size_t>(i);
+                row[c] = info.typed[c] ? ReadTyped(p.st, i, info.columns[c].type) : ReadRaw(p.st, i);
+            }
+            reader->Take(row);
+        }
+        if (rc != SQLITE_DONE) Fail(rc, sql);
+        result.hasRows = true;
+        result.streamed = true;
+        result.rows.columns = info.columns;
+        return;
+    }
     ResultSet rs;
     rs.columns = info.columns;
     std::vector<bool> binary(static_cast<size_t>(columns), false);
@@ -526,7 +547,7 @@ void SqliteBackend::RunPrepared(Prepared& p, const std::string& sql, const Value
         row.reserve(static_cast<size_t>(columns));
         for (int i = 0; i < columns; ++i) {
             if (info.typed[static_cast<size_t>(i)]) {
-                row.push_back(Typed(ReadRaw(p.st, i), rs.columns[static_cast<size_t>(i)].type));
+                row.push_back(ReadTyped(p.st, i, rs.columns[static_cast<size_t>(i)].type));
                 continue;
             }
             if (sqlite3_column_type(p.st, i) == SQLITE_BLOB) binary[static_cast<size_t>(i)] = true;

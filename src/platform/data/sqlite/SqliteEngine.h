@@ -177,11 +177,15 @@ private:
     // Binds ?N from values and @x / :x / $x from vars.
     void BindAll(sqlite3_stmt* st, const StatementInfo& info, const Values& values, const Vars* vars);
 
-    // Runs one translated statement. Rows go to result when it returns columns.
+    // Runs one translated statement. Rows go to result when it returns columns, or one by one
+    // to reader when one is given (columns the engine does not type before the first row then
+    // keep the kind Unknown).
     void RunStatement(const std::string& sql, const Values& values, const Vars* vars, bool wantRows,
-                      ExecResult& result, const std::vector<ColumnInfo>* declared);
+                      ExecResult& result, const std::vector<ColumnInfo>* declared,
+                      RowReader* reader = nullptr);
     void RunPrepared(Prepared& p, const std::string& sql, const Values& values, const Vars* vars,
-                     bool wantRows, ExecResult& result, const std::vector<ColumnInfo>* declared);
+                     bool wantRows, ExecResult& result, const std::vector<ColumnInfo>* declared,
+                     RowReader* reader = nullptr);
 
     bool Required(sqlite3_stmt* st, int i);
 

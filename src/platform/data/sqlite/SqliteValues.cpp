@@ -52,22 +52,45 @@ ColumnInfo TypeFromDeclaration(const std::string& name, const char* declared) {
     return c;
 }
 
+// A statement of the backend is used by one thread at a time (the backend is not shared between
+// threads), so a column's value is read through its sqlite3_value: the connection's lock is taken
+// once per value instead of once per call.
 rtl::Variant ReadRaw(sqlite3_stmt* st, int i) {
-    switch (sqlite3_column_type(st, i)) {
-    case SQLITE_NULL:
-        return {};
-    case SQLITE_INTEGER: {
-        sqlite3_int64 v = sqlite3_column_int64(st, i);
-        return rtl::Variant(static_cast<int64_t>(v));
+    return FromValue(sqlite3_column_value(st, i));
+}
+
+rtl::Variant ReadTyped(sqlite3_stmt* st, int i, FieldType type) {
+    sqlite3_value* v = sqlite3_column_value(st, i);
+    const int storage = sqlite3_value_type(v);
+    switch (type) {
+    case FieldType::String:
+    case FieldType::WideString:
+    case FieldType::Memo:
+    case FieldType::WideMemo:
+        if (storage == SQLITE_TEXT) {
+            const unsigned char* t = sqlite3_value_text(v);
+            return rtl::Variant(
+                t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_value_bytes(v)))
+                  : std::string());
+        }
+        break;
+    case FieldType::Smallint:
+    case FieldType::Integer:
+    case FieldType::Word:
+        if (storage == SQLITE_INTEGER) return rtl::Variant(static_cast<int32_t>(sqlite3_value_int64(v)));
+        break;
+    case FieldType::LargeInt:
+        if (storage == SQLITE_INTEGER) return rtl::Variant(static_cast<int64_t>(sqlite3_value_int64(v)));
+        break;
+    case FieldType::Float:
+    case FieldType::Currency:
+        if (storage == SQLITE_FLOAT) return rtl::Variant(sqlite3_value_double(v));
+        break;
+    default:
+        break;
     }
-    case SQLITE_FLOAT:
-        return rtl::Variant(sqlite3_column_double(st, i));
-    default: {
-        const unsigned char* t = sqlite3_column_text(st, i);
-        return rtl::Variant(
-            std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(st, i))));
-    }
-    }
+    if (storage == SQLITE_NULL) return {};
+    return Typed(FromValue(v), type);
 }
 
 rtl::Variant Typed(const rtl::Variant& v, FieldType type) {
@@ -201,9 +224,12 @@ rtl::Variant FromValue(sqlite3_value* v) {
         return rtl::Variant(static_cast<int64_t>(sqlite3_value_int64(v)));
     case SQLITE_FLOAT:
         return rtl::Variant(sqlite3_value_double(v));
-    default:
-        return rtl::Variant(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
-                                        static_cast<size_t>(sqlite3_value_bytes(v))));
+    default: {
+        const unsigned char* t = sqlite3_value_text(v);
+        return rtl::Variant(
+            t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_value_bytes(v)))
+              : std::string());
+    }
     }
 }
 

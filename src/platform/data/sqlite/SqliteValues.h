@@ -17,6 +17,9 @@ ColumnInfo TypeFromDeclaration(const std::string& name, const char* declared);
 rtl::Variant ReadRaw(sqlite3_stmt* st, int i);
 // A raw value in the column's kind.
 rtl::Variant Typed(const rtl::Variant& v, FieldType type);
+// The value of column i of the current row in the column's kind: Typed(ReadRaw(st, i), type),
+// read at once where SQLite holds the value in that kind already.
+rtl::Variant ReadTyped(sqlite3_stmt* st, int i, FieldType type);
 // Decides the kind of a column that has no declared type from its values. A column where SQLite
 // returned a binary value (x'..', zeroblob, a blob stored in a column of no type) is binary: its
 // values keep their bytes.
