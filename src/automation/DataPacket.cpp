@@ -5,6 +5,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <set>
@@ -190,9 +191,8 @@ std::string ValueText(const data::Field& field) {
 
 } // namespace
 
-std::string DataPacketXml(data::Dataset& dataset) {
+DataPacketWriter::DataPacketWriter(const data::Dataset& dataset) : dataset_(dataset) {
     const int count = dataset.FieldCount();
-    std::vector<std::string> names;
     std::set<std::string> used;
     for (int i = 0; i < count; ++i) {
         const std::string base = XmlName(dataset.Fields(i)->FieldName(), i);
@@ -200,53 +200,74 @@ std::string DataPacketXml(data::Dataset& dataset) {
         for (int n = 1; used.count(name) != 0; ++n)
             name = base + "_" + std::to_string(n);
         used.insert(name);
-        names.push_back(std::move(name));
+        names_.push_back(std::move(name));
     }
 
-    std::string out =
-        R"(<?xml version="1.0" standalone="yes"?>  <DATAPACKET Version="2.0"><METADATA><FIELDS>)";
+    out_ = R"(<?xml version="1.0" standalone="yes"?>  <DATAPACKET Version="2.0"><METADATA><FIELDS>)";
     for (int i = 0; i < count; ++i) {
         const FieldType type = PacketType(*dataset.Fields(i));
-        out += "<FIELD attrname=\"";
-        AppendEscaped(out, names[static_cast<std::size_t>(i)]);
-        out += "\" fieldtype=\"";
-        out += type.fieldtype;
-        out += '"';
+        out_ += "<FIELD attrname=\"";
+        AppendEscaped(out_, names_[static_cast<std::size_t>(i)]);
+        out_ += "\" fieldtype=\"";
+        out_ += type.fieldtype;
+        out_ += '"';
         if (type.subtype) {
-            out += " SUBTYPE=\"";
-            out += type.subtype;
-            out += '"';
+            out_ += " SUBTYPE=\"";
+            out_ += type.subtype;
+            out_ += '"';
         }
-        if (type.width > 0) out += " WIDTH=\"" + std::to_string(type.width) + '"';
-        out += "/>";
+        if (type.width > 0) out_ += " WIDTH=\"" + std::to_string(type.width) + '"';
+        out_ += "/>";
     }
-    out += "</FIELDS><PARAMS/></METADATA><ROWDATA>";
+    out_ += "</FIELDS><PARAMS/></METADATA><ROWDATA>";
+    rowsStart_ = out_.size();
+}
+
+void DataPacketWriter::Row() {
+    // The text grows four times over when full: every block it outgrows stays in the process's
+    // memory until the allocator reuses it, and those blocks add up to a third of the text, not
+    // to the whole text as when it doubles. The room not yet written is not touched.
+    constexpr std::size_t kRoom = 4096;
+    if (out_.capacity() - out_.size() < kRoom) out_.reserve(std::max(out_.capacity(), kRoom) * 4);
+    out_ += "<ROW";
+    const int count = static_cast<int>(names_.size());
+    for (int i = 0; i < count; ++i) {
+        const data::Field& field = *dataset_.Fields(i);
+        if (field.IsNull()) continue;
+        out_ += ' ';
+        out_ += names_[static_cast<std::size_t>(i)];
+        out_ += "=\"";
+        AppendEscaped(out_, ValueText(field));
+        out_ += '"';
+    }
+    out_ += "/>";
+    ++written_;
+}
+
+void DataPacketWriter::Foresee(int records) {
+    if (written_ == 0 || records <= 0) return;
+    const std::size_t perRow = (out_.size() - rowsStart_) / static_cast<std::size_t>(written_) + 1;
+    const std::size_t rest = static_cast<std::size_t>(records) * perRow;
+    out_.reserve(out_.size() + rest + rest / 8 + 64);
+}
+
+std::string DataPacketWriter::Finish() {
+    out_ += "</ROWDATA></DATAPACKET>";
+    return std::move(out_);
+}
+
+std::string DataPacketXml(data::Dataset& dataset) {
+    DataPacketWriter packet(dataset);
     // After the first rows the text's final size is foreseen and reserved once, so that a long
     // packet is not copied again and again while it grows (nor held twice while it is copied).
     constexpr int kSampleRows = 64;
     const int total = dataset.RecordCount();
-    const std::size_t rowsStart = out.size();
     int written = 0;
     for (dataset.First(); !dataset.Eof(); dataset.Next()) {
-        if (written++ == kSampleRows && total > kSampleRows) {
-            const std::size_t perRow = (out.size() - rowsStart) / kSampleRows + 1;
-            const std::size_t rest = static_cast<std::size_t>(total - kSampleRows) * perRow;
-            out.reserve(out.size() + rest + rest / 8 + 64);
-        }
-        out += "<ROW";
-        for (int i = 0; i < count; ++i) {
-            const data::Field& field = *dataset.Fields(i);
-            if (field.IsNull()) continue;
-            out += ' ';
-            out += names[static_cast<std::size_t>(i)];
-            out += "=\"";
-            AppendEscaped(out, ValueText(field));
-            out += '"';
-        }
-        out += "/>";
+        if (written++ == kSampleRows && total > kSampleRows) packet.Foresee(total - kSampleRows);
+        packet.Row();
     }
-    out += "</ROWDATA></DATAPACKET>";
-    return out;
+    return packet.Finish();
 }
 
 } // namespace automation

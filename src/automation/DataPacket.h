@@ -16,12 +16,32 @@
 // as _xHHHH_, the code point in hexadecimal (the name in attrname and in the rows alike), and a
 // repeated name gets a suffix _1, _2, ... so that every row stays well-formed.
 #include <string>
+#include <vector>
 
 namespace data {
 class Dataset;
 }
 
 namespace automation {
+
+// Writes a packet record by record, so that the records need not be held while it is written
+// (data::Query::ForEachRecord): made once the dataset's fields are bound, it writes their
+// definitions; Row writes the dataset's current record; Finish ends the packet and hands it over.
+class DataPacketWriter {
+public:
+    explicit DataPacketWriter(const data::Dataset& dataset);
+    void Row();
+    // Room for this many more records, foreseen from the size of those written so far.
+    void Foresee(int records);
+    std::string Finish();
+
+private:
+    const data::Dataset& dataset_;
+    std::vector<std::string> names_;
+    std::string out_;
+    std::size_t rowsStart_ = 0;
+    int written_ = 0;
+};
 
 // The packet of every record of an open dataset, from its first record on (the dataset is left
 // after its last record).

@@ -9,6 +9,8 @@
 #include "core/TdmBuffers.h"
 #include "platform/data/DataError.h"
 
+#include <optional>
+
 TW9comGestore::TW9comGestore(TKLGestoreConnessioni* PGestoreConnessioni)
     : TObjectW9MTest(PGestoreConnessioni) {}
 
@@ -45,14 +47,17 @@ std::string TW9comGestore::GetSQLResult(const std::string& PSQLtext) {
         // question that was not asked.
         if (query.ParamCount() > 0)
             throw data::EDatasetError("No value for parameter '" + query.Params()[0]->Name() + "'");
+        // The packet is written as the rows are read, none of them held beside it.
+        std::optional<automation::DataPacketWriter> packet;
         try {
-            query.Open();
+            query.ForEachRecord([&] { packet.emplace(query); }, [&] { packet->Row(); });
         } catch (...) {
             RollBackTransactionLeftOpen(connection, openBefore, false);
             throw;
         }
         RollBackTransactionLeftOpen(connection, openBefore, true);
-        return GetXMLDaQuery(query);
+        if (!packet) packet.emplace(query); // no result set: the packet of no fields
+        return packet->Finish();
     } catch (const rtl::Exception& e) {
         KLExcW9::SegnalaErrore(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
                                ClassName, MessaggioErroreMetodo,

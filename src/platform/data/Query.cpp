@@ -45,7 +45,8 @@ void Query::InternalOpen(ResultSet& result) {
 void Query::ForEachRecord(const std::function<void()>& bound, const std::function<void()>& record) {
     StreamRecords(
         [this](RowReader& reader) {
-            if (!Run(true, &reader).hasRows) throw EDatasetError("Query returned no result set");
+            if (!Run(true, &reader).hasRows && !EmptyWhenNoResultSet)
+                throw EDatasetError("Query returned no result set");
         },
         bound, record);
 }

@@ -33,7 +33,8 @@ public:
     // Runs the text and hands its records over one at a time, as the engine reads them, keeping
     // none: `bound` runs once the fields are bound (look them up there), `record` for each record
     // with the fields reading it. The query is closed afterwards. For loads that copy every
-    // record into a structure of their own, so that the rows are not held twice.
+    // record into a structure of their own, so that the rows are not held twice. A text without a
+    // result set runs `bound` and `record` never when EmptyWhenNoResultSet is set.
     void ForEachRecord(const std::function<void()>& bound, const std::function<void()>& record);
 
     // Runs the text without reading a result.

@@ -321,20 +321,26 @@ std::vector<std::string> Streamed(data::Query& q) {
 TEST_F(SqliteQuery, RecordsHandedOverOneAtATimeReadAsOpenReadsThem) {
     db.Exec("UPDATE tab_utenti SET ds_utente = 'Mario Rossi   ' WHERE c_utente = 'ROSSI'");
     q.TrimVarChar = true;
-    q.SQL.SetText("SELECT c_utente, ds_utente, c_lingua, length(c_utente) AS n, c_utente || '!' AS x "
-                  "FROM tab_utenti WHERE c_gruppo_utenti <> :g ORDER BY c_utente");
-    q.ParamByName("g")->SetAsString("G3");
-    const std::vector<std::string> opened = Opened(q);
-    ASSERT_EQ(opened.size(), 20u);
-    EXPECT_EQ(Streamed(q), opened);
-    EXPECT_FALSE(q.Active());
+    // Columns of the table, read as the engine steps, then expressions whose kinds come from their
+    // values (those rows are read whole and handed over after).
+    for (const char* columns :
+         {"c_utente, ds_utente, c_lingua", "c_utente, length(c_utente) AS n, c_utente || '!' AS x"}) {
+        q.SQL.SetText(std::string("SELECT ") + columns +
+                      " FROM tab_utenti WHERE c_gruppo_utenti <> :g ORDER BY c_utente");
+        q.ParamByName("g")->SetAsString("G3");
+        const std::vector<std::string> opened = Opened(q);
+        ASSERT_EQ(opened.size(), 12u) << columns;
+        EXPECT_EQ(Streamed(q), opened) << columns;
+        EXPECT_FALSE(q.Active());
+    }
     // A filter lets through the records it keeps; the fields are bound when `bound` runs.
+    q.SQL.SetText("SELECT c_utente, c_lingua FROM tab_utenti");
     q.SetFilter("c_lingua = 'IT'");
     q.SetFiltered(true);
     std::vector<std::string> users;
     data::Field* user = nullptr;
     q.ForEachRecord([&] { user = q.FieldByName("c_utente"); }, [&] { users.push_back(user->AsString()); });
-    EXPECT_EQ(users, (std::vector<std::string>{"ROSSI"}));
+    EXPECT_EQ(users, (std::vector<std::string>{"ROSSI", "10"}));
     // A text the dialect runs as a batch is handed over the same way.
     q.SetFiltered(false);
     q.SQL.SetText("DECLARE @g varchar(10)\nSET @g = 'G2'\n"
@@ -344,9 +350,8 @@ TEST_F(SqliteQuery, RecordsHandedOverOneAtATimeReadAsOpenReadsThem) {
 }
 
 TEST_F(SqliteQuery, AFailureAmidTheRecordsEndsTheReadAndLeavesTheConnectionReady) {
-    q.SQL.SetText("SELECT c_utente, CASE WHEN c_utente = :rotto THEN abs(-9223372036854775803 - "
-                  "length(c_utente)) END AS x "
-                  "FROM tab_utenti ORDER BY c_utente");
+    q.SQL.SetText("SELECT c_utente, c_lingua FROM tab_utenti WHERE c_utente <> CASE WHEN c_utente = :rotto "
+                  "THEN abs(-9223372036854775803 - length(c_utente)) ELSE '' END ORDER BY c_utente");
     q.ParamByName("rotto")->SetAsString("ROSSI");
     // The engine fails on the fourth row: the three before it were handed over, the query is closed.
     std::vector<std::string> users;

@@ -468,6 +468,7 @@ SqliteBackend::Describe(const Prepared& p, const std::vector<ColumnInfo>* declar
                     c = ColumnInfo{c.name, d.type, d.size, false};
         c.required = Required(p.st, i);
         info.typed.push_back(c.type != FieldType::Unknown);
+        if (c.type == FieldType::Unknown) info.allTyped = false;
         info.columns.push_back(std::move(c));
     }
     const int parameters = sqlite3_bind_parameter_count(p.st);
@@ -518,7 +519,7 @@ void SqliteBackend::RunPrepared(Prepared& p, const std::string& sql, const Value
     const StatementInfo& info = Describe(p, declared, scratch);
     BindAll(p.st, info, values, vars);
     const int columns = static_cast<int>(info.columns.size());
-    if (reader && wantRows && columns > 0) {
+    if (reader && wantRows && columns > 0 && info.allTyped) {
         // Each row goes to the reader as it is read; none is kept here.
         reader->Columns(info.columns);
         Row row;
@@ -527,7 +528,7 @@ void SqliteBackend::RunPrepared(Prepared& p, const std::string& sql, const Value
             row.resize(static_cast<size_t>(columns));
             for (int i = 0; i < columns; ++i) {
                 const size_t c = static_cast<size_t>(i);
-                row[c] = info.typed[c] ? ReadTyped(p.st, i, info.columns[c].type) : ReadRaw(p.st, i);
+                row[c] = ReadTyped(p.st, i, info.columns[c].type);
             }
             reader->Take(row);
         }

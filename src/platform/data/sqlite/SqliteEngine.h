@@ -100,6 +100,7 @@ private:
     struct StatementInfo {
         std::vector<ColumnInfo> columns; // kinds from the declarations, sizes, required
         std::vector<bool> typed;         // the column's kind is known before its values
+        bool allTyped = true;            // every column's is
         std::vector<std::string> keys;   // lower-case name of parameter N+1 without its marker; "" for ?N
         const std::vector<ColumnInfo>* declared = nullptr;
         int reprepared = -1; // the engine's count of automatic re-preparations
@@ -178,8 +179,8 @@ private:
     void BindAll(sqlite3_stmt* st, const StatementInfo& info, const Values& values, const Vars* vars);
 
     // Runs one translated statement. Rows go to result when it returns columns, or one by one
-    // to reader when one is given (columns the engine does not type before the first row then
-    // keep the kind Unknown).
+    // to reader when one is given and every column's kind is known before its values (the kind
+    // of a column without one is decided from all its values, so those rows are read whole).
     void RunStatement(const std::string& sql, const Values& values, const Vars* vars, bool wantRows,
                       ExecResult& result, const std::vector<ColumnInfo>* declared,
                       RowReader* reader = nullptr);
