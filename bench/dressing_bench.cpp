@@ -1,0 +1,189 @@
+// Cost of dressing an element: a grid of 20 categories of 30 values each (a standard value
+// per category, category i's value V01 admitted only when category i-1 holds V00), loaded as a
+// shared definition and dressed: admissible values and the default of every category.
+//
+//   BM_VestizioneFredda   a fresh dressing manager: the definition is loaded (company
+//                         parameters, rule procedure, values procedure, company data of each
+//                         group, conditions) and the element dressed; "statements" per run.
+//   BM_VestizioneCalda    the same element dressed again on its cached definition: every
+//                         category's admissible values recomputed (forced) and its default
+//                         chosen; "statements" per run.
+//   BM_NuovoElemento      a new element of the same signature on the cached definition (it
+//                         reads its own channel settings once); "statements" per run.
+//   BM_VestizioneBare     the definition's rows (categories and values of the grid) read with
+//                         SQLite's C API.
+//
+// Goals: warm at most 1 ms and no statement (Release build).
+#include "Ratios.h"
+
+#include "dressing/VestizioneProva.h"
+#include "platform/data/sqlite/SqliteBackend.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kCategorie = 20;
+constexpr int kValori = 30;
+
+std::string Codice(const char* prefisso, int i) {
+    return prefisso + std::string(i < 10 ? "0" : "") + std::to_string(i);
+}
+
+struct Fixture : cachetest::CacheWorld {
+    Fixture() {
+        db_.Exec("BEGIN");
+        std::vector<DressingRuleRecord> regole;
+        std::vector<RuleConditionRecord> condizioni;
+        for (int c = 0; c < kCategorie; ++c) {
+            const std::string categoria = Codice("C", c);
+            const std::string gruppo = Codice("G", c);
+            vestizioneprova::ScriviGruppo(db_, gruppo);
+            vestizioneprova::ScriviCategoria(db_, categoria, gruppo, 10 * (c + 1));
+            for (int v = 0; v < kValori; ++v)
+                vestizioneprova::ScriviValore(db_, gruppo, {categoria, Codice("V", v), v == 0 ? 1 : 0, v});
+            if (c == 0) continue;
+            DressingRuleRecord r;
+            r.n_id = c;
+            r.fg_su_inclus_esclus = 1;
+            r.fg_inclus_esclus = 1;
+            r.c_categoria = categoria;
+            r.c_gruppo_categoria = gruppo;
+            r.c_valore = "V01";
+            regole.push_back(r);
+            condizioni.push_back(
+                regoleprova::CondizioneCategoria(c, Codice("C", c - 1), Codice("G", c - 1), "V00"));
+        }
+        regoleprova::ScriviRegole(db_, regole);
+        regoleprova::ScriviCondizioni(db_, condizioni);
+        db_.Exec("COMMIT");
+        Manager();
+    }
+    // Dresses the element; the number of categories with a chosen value.
+    static int Scelti(vestizioneprova::VestizioneProva& v) {
+        int scelti = 0;
+        for (int i = 0; i < v.ListaCategorie().Count(); ++i)
+            scelti += !v.ListaCategorie().GetCategoria(i)->c_valore_impostato().empty();
+        return scelti;
+    }
+};
+
+void Verifica(benchmark::State& state, int scelti, int ammessi) {
+    if (scelti != kCategorie || ammessi != kValori)
+        state.SkipWithError(("unexpected dressing: " + std::to_string(scelti) + " chosen, " +
+                             std::to_string(ammessi) + " admitted in the last category")
+                                .c_str());
+}
+
+void BM_VestizioneFredda(benchmark::State& state) {
+    Fixture f;
+    f.Statements();
+    int scelti = 0, ammessi = 0;
+    for (auto _ : state) {
+        TKLVSTGestoreVestizioni gestore(f.Manager());
+        vestizioneprova::VestizioneProva v(f.Manager(), &gestore);
+        v.Carica();
+        scelti = Fixture::Scelti(v);
+        ammessi = v.ListaCategorie().GetCategoria(kCategorie - 1)->ListaValori().Count();
+    }
+    Verifica(state, scelti, ammessi);
+    state.counters["statements"] =
+        static_cast<double>(f.Statements()) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_VestizioneFredda)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// An element whose cascade can be forced again.
+class ElementoForzato : public vestizioneprova::VestizioneProva {
+public:
+    using VestizioneProva::VestizioneProva;
+    void Ricalcola() {
+        FForzaCaricamentoValoriAmmissibili = true;
+        VerificaVestizione(-1, false);
+        FForzaCaricamentoValoriAmmissibili = false;
+    }
+};
+
+void BM_VestizioneCalda(benchmark::State& state) {
+    Fixture f;
+    TKLVSTGestoreVestizioni gestore(f.Manager());
+    ElementoForzato v(f.Manager(), &gestore);
+    v.Carica();
+    f.Statements();
+    for (auto _ : state)
+        v.Ricalcola();
+    Verifica(state, Fixture::Scelti(v),
+             v.ListaCategorie().GetCategoria(kCategorie - 1)->ListaValori().Count());
+    const double statements = static_cast<double>(f.Statements()) / static_cast<double>(state.iterations());
+    if (statements != 0) state.SkipWithError("a warm dressing sent statements");
+    state.counters["statements"] = statements;
+}
+BENCHMARK(BM_VestizioneCalda)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_NuovoElemento(benchmark::State& state) {
+    Fixture f;
+    TKLVSTGestoreVestizioni gestore(f.Manager());
+    vestizioneprova::VestizioneProva primo(f.Manager(), &gestore);
+    primo.Carica();
+    f.Statements();
+    int scelti = 0, ammessi = 0;
+    for (auto _ : state) {
+        vestizioneprova::VestizioneProva v(f.Manager(), &gestore);
+        v.Carica();
+        scelti = Fixture::Scelti(v);
+        ammessi = v.ListaCategorie().GetCategoria(kCategorie - 1)->ListaValori().Count();
+    }
+    Verifica(state, scelti, ammessi);
+    state.counters["statements"] =
+        static_cast<double>(f.Statements()) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_NuovoElemento)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_VestizioneBare(benchmark::State& state) {
+    Fixture f;
+    auto connessione = f.db_.Connect();
+    sqlite3* db = data::sqlite::Handle(*connessione->GetBackend());
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "SELECT gvc.c_categoria, v.c_valore, c.ds_categoria, v.ds_valore, c.c_gruppo_categoria, "
+        "gvc.n_ordinamento_categoria, g.fg_opzione_standard, v.fg_significativo, g.fg_stato_variante, "
+        "g.fg_a_catalogo, g.n_ordinamento_valore, g.dt_entrata_vigore_da, g.dt_entrata_vigore_a "
+        "FROM griglie_varianti_categoria gvc JOIN categorie c ON c.c_categoria = gvc.c_categoria "
+        "JOIN griglie_varianti g ON g.c_griglia_varianti = gvc.c_griglia_varianti AND g.c_famiglia = "
+        "gvc.c_famiglia AND g.c_modello = gvc.c_modello AND g.c_categoria = gvc.c_categoria "
+        "JOIN valori v ON v.c_gruppo_categoria = c.c_gruppo_categoria AND v.c_valore = g.c_valore "
+        "WHERE gvc.c_griglia_varianti = 'G1' AND gvc.c_famiglia = 'F1' AND gvc.c_modello = 'M1' "
+        "ORDER BY gvc.n_ordinamento_categoria, g.n_ordinamento_valore",
+        -1, &st, nullptr);
+    for (auto _ : state) {
+        std::vector<std::vector<std::string>> righe;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::vector<std::string> riga;
+            for (int c = 0, n = sqlite3_column_count(st); c < n; ++c) {
+                const auto* testo = sqlite3_column_text(st, c);
+                riga.emplace_back(testo ? reinterpret_cast<const char*>(testo) : "");
+            }
+            righe.push_back(std::move(riga));
+        }
+        sqlite3_reset(st);
+        if (righe.size() != static_cast<std::size_t>(kCategorie * kValori))
+            state.SkipWithError("rows missing");
+        benchmark::DoNotOptimize(righe.size());
+    }
+    sqlite3_finalize(st);
+}
+BENCHMARK(BM_VestizioneBare)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunWithRatios(argc, argv,
+                                {{"BM_VestizioneFredda", "BM_VestizioneBare"},
+                                 {"BM_VestizioneCalda", "BM_VestizioneBare"},
+                                 {"BM_NuovoElemento", "BM_VestizioneBare"}});
+}
