@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,13 +81,13 @@ void Verifica(benchmark::State& state, int scelti, int ammessi) {
                                 .c_str());
 }
 
-void BM_VestizioneFredda(benchmark::State& state) {
-    Fixture f;
+// Dresses a new element per iteration, on the manager gestore() gives for that iteration.
+template <class Gestore> void VestiNuovi(benchmark::State& state, Fixture& f, Gestore gestore) {
     f.Statements();
     int scelti = 0, ammessi = 0;
     for (auto _ : state) {
-        TKLVSTGestoreVestizioni gestore(f.Manager());
-        vestizioneprova::VestizioneProva v(f.Manager(), &gestore);
+        auto proprio = gestore();
+        vestizioneprova::VestizioneProva v(f.Manager(), &proprio.get());
         v.Carica();
         scelti = Fixture::Scelti(v);
         ammessi = v.ListaCategorie().GetCategoria(kCategorie - 1)->ListaValori().Count();
@@ -94,6 +95,16 @@ void BM_VestizioneFredda(benchmark::State& state) {
     Verifica(state, scelti, ammessi);
     state.counters["statements"] =
         static_cast<double>(f.Statements()) / static_cast<double>(state.iterations());
+}
+
+void BM_VestizioneFredda(benchmark::State& state) {
+    Fixture f;
+    // A fresh manager per iteration.
+    std::unique_ptr<TKLVSTGestoreVestizioni> gestore;
+    VestiNuovi(state, f, [&] {
+        gestore = std::make_unique<TKLVSTGestoreVestizioni>(f.Manager());
+        return std::ref(*gestore);
+    });
 }
 BENCHMARK(BM_VestizioneFredda)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -129,17 +140,7 @@ void BM_NuovoElemento(benchmark::State& state) {
     TKLVSTGestoreVestizioni gestore(f.Manager());
     vestizioneprova::VestizioneProva primo(f.Manager(), &gestore);
     primo.Carica();
-    f.Statements();
-    int scelti = 0, ammessi = 0;
-    for (auto _ : state) {
-        vestizioneprova::VestizioneProva v(f.Manager(), &gestore);
-        v.Carica();
-        scelti = Fixture::Scelti(v);
-        ammessi = v.ListaCategorie().GetCategoria(kCategorie - 1)->ListaValori().Count();
-    }
-    Verifica(state, scelti, ammessi);
-    state.counters["statements"] =
-        static_cast<double>(f.Statements()) / static_cast<double>(state.iterations());
+    VestiNuovi(state, f, [&] { return std::ref(gestore); });
 }
 BENCHMARK(BM_NuovoElemento)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

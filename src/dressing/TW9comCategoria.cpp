@@ -17,6 +17,7 @@
 #include "platform/rtl/Format.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -41,21 +42,15 @@ bool OperazioneConDefault(TKLtyOperazione op) {
 // ---------------------------------------------------------------- values
 
 int32_t TW9comvalore::fg_stato_variante(const TW9comCategoria* POBJCategoria) const {
-    if (POBJCategoria != nullptr) {
-        const auto trovato = POBJCategoria->FStati.find(this);
-        if (trovato != POBJCategoria->FStati.end() && trovato->second.fg_stato_variante)
-            return *trovato->second.fg_stato_variante;
-    }
-    return Ffg_stato_variante;
+    const std::optional<int32_t>& proprio =
+        POBJCategoria != nullptr ? POBJCategoria->StatoValore(this).fg_stato_variante : std::nullopt;
+    return proprio.value_or(Ffg_stato_variante);
 }
 
 int32_t TW9comvalore::fg_opzione_standard(const TW9comCategoria* POBJCategoria) const {
-    if (POBJCategoria != nullptr) {
-        const auto trovato = POBJCategoria->FStati.find(this);
-        if (trovato != POBJCategoria->FStati.end() && trovato->second.fg_opzione_standard)
-            return *trovato->second.fg_opzione_standard;
-    }
-    return Ffg_opzione_standard;
+    const std::optional<int32_t>& proprio =
+        POBJCategoria != nullptr ? POBJCategoria->StatoValore(this).fg_opzione_standard : std::nullopt;
+    return proprio.value_or(Ffg_opzione_standard);
 }
 
 TW9comvalore* TW9comvalore::GetValoreNonSignificativo() const {
