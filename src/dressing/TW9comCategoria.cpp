@@ -9,6 +9,7 @@
 #include "core/TKLGestoreTraduzioni.h"
 #include "core/TQueryW9.h"
 #include "core/TdmBuffers.h"
+#include "dressing/KLVestizioneCST.h"
 #include "dressing/TKLCanale.h"
 #include "dressing/TKLFascePrezzo.h"
 #include "dressing/TKLVestizioneImpostazioni.h"
@@ -544,6 +545,33 @@ void TW9comCategoria::RimuoviValoreMultiplo(const std::string& Pc_valore) {
         FListaValoriMultipliScelti.Rimuovi(v);
     if (!FOBJCategoria->InCaricamentoDati()) FOBJVestizione->VerificaVestizione(Fn_indice, false);
     if (FOBJVestizione->OnChangeValoreInCategoria) FOBJVestizione->OnChangeValoreInCategoria();
+}
+
+std::string TW9comCategoria::GetValoreDaNValore(const std::string& Pn_valore) {
+    std::string codice;
+    std::string descrizione;
+    TrovaOCreaValoreNumerico(FGestoreConnessioni, Fc_categoria, Pn_valore, codice, descrizione);
+    if (FListaValori.GetDaValore(codice) != nullptr) return codice;
+    // One value object per code in the shared category, whichever element asked first.
+    TW9comvalore* v = FOBJCategoria->ListaValoriCompleta().GetDaValore(codice);
+    if (v == nullptr) v = FOBJCategoria->ListaValoriTmp().GetDaValore(codice);
+    if (v == nullptr)
+        v = FOBJCategoria->ListaValoriTmp().AddValore(codice, codice, descrizione, 0, 1, 0, 0, 0, 0, 0, 0, 0,
+                                                      rtl::Variant(Pn_valore), "");
+    FListaValori.AddSeAssente(v);
+    return codice;
+}
+
+const std::vector<TW9comCategoria*>& TW9comCategoria::ListaCategorieDaCuiDipendoCOM() {
+    if (FListaCategorieDaCuiDipendoCOM) return *FListaCategorieDaCuiDipendoCOM;
+    std::vector<TW9comCategoria*> lista;
+    const TW9comListaCategorieCST& dipendenze = FOBJCategoria->ListaCategorieDaCuiDipendo();
+    for (int i = 0; i < dipendenze.Count(); ++i)
+        if (const TW9comCategoriaCST* c = dipendenze.GetCategoria(i))
+            if (TW9comCategoria* propria = FOBJVestizione->ListaCategorie().GetDaCategoria(c->c_categoria()))
+                lista.push_back(propria);
+    FListaCategorieDaCuiDipendoCOM = std::move(lista);
+    return *FListaCategorieDaCuiDipendoCOM;
 }
 
 void TW9comCategoria::SetOBJFasciaPrezzo() {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class TKLFascePrezzoVariante;
 class TKLListaSchedaTecnicaCategorie;
@@ -73,6 +74,12 @@ public:
     void SetValoreImpostato(const std::string& Pc_valore);
     void AggiungiValoreMultiplo(const std::string& Pc_valore);
     void RimuoviValoreMultiplo(const std::string& Pc_valore);
+    // The code of the value of a number in a numeric category, found or created
+    // (TrovaOCreaValoreNumerico, which raises 100047 on failure); a value not admissible yet
+    // is made admissible here and kept by the shared category's temporary list.
+    std::string GetValoreDaNValore(const std::string& Pn_valore);
+    // The element's categories that this one depends on (built on the first call).
+    const std::vector<TW9comCategoria*>& ListaCategorieDaCuiDipendoCOM();
     // Attaches the price bands of the element's dimensions to the admissible values.
     void SetOBJFasciaPrezzo();
     // Attaches them again at the next SetOBJFasciaPrezzo (dimensions changed).
@@ -144,6 +151,7 @@ private:
     bool FValoriInFasciaPrezzo = false;
     bool FValoriInFasciaPrezzoCalcolati = false;
     std::unordered_map<const TW9comvalore*, TW9comStatoValore> FStati;
+    std::optional<std::vector<TW9comCategoria*>> FListaCategorieDaCuiDipendoCOM;
 };
 
 // The categories of one element, keyed by code (owned).

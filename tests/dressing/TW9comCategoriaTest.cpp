@@ -323,4 +323,42 @@ TEST_F(CategoriaTest, MultipleChoicesComeFromTheCompleteList) {
     EXPECT_EQ(v->Ammessi("MAN"), "M01");
 }
 
+TEST_F(CategoriaTest, ANumberOfANumericCategoryBecomesAnAdmissibleValueOnce) {
+    vestizioneprova::ScriviGruppo(db_, "GNUM");
+    db_.Exec("UPDATE tab_gruppi_categorie SET fg_tipo_gruppo = 1 WHERE c_gruppo_categoria = 'GNUM'");
+    vestizioneprova::ScriviCategoria(db_, "NUM", "GNUM", 30);
+    db_.Exec("UPDATE categorie SET formato_ds_valore = 'Larghezza @n_valore' WHERE c_categoria = 'NUM'");
+    // A grid row for NUM so that the category is part of the definition.
+    vestizioneprova::ScriviValore(db_, "GNUM", {"NUM", "000000", 0, 0});
+    auto a = NuovaVestizione();
+    a->Carica();
+    auto b = NuovaVestizione();
+    b->Carica();
+    const std::string codice = a->Categoria("NUM").GetValoreDaNValore("600");
+    EXPECT_EQ(codice, "000001");
+    EXPECT_EQ(a->Ammessi("NUM"), "000000,000001");
+    EXPECT_EQ(a->Categoria("NUM").GetValoreDaNValore("600"), codice) << "found, not made again";
+    EXPECT_EQ(b->Categoria("NUM").GetValoreDaNValore("600"), codice);
+    EXPECT_EQ(b->Categoria("NUM").ListaValori().GetDaValore(codice),
+              a->Categoria("NUM").ListaValori().GetDaValore(codice))
+        << "one value object in the shared category";
+    const TW9comvalore* v = a->Categoria("NUM").ListaValori().GetDaValore(codice);
+    EXPECT_EQ(v->ds_valore(), "Larghezza 600");
+    EXPECT_EQ(v->n_valore().AsString(), "600");
+    a->Categoria("NUM").SetValoreImpostato(codice);
+    EXPECT_EQ(a->Categoria("NUM").n_valore_impostato(), "600");
+    EXPECT_THROW(a->Categoria("NUM").GetValoreDaNValore("abc"), KLExcW9)
+        << "a failure is raised, no empty code";
+    EXPECT_EQ(a->Ammessi("NUM"), "000000,000001");
+}
+
+TEST_F(CategoriaTest, TheElementsCategoriesThisOneDependsOn) {
+    auto v = NuovaVestizione();
+    v->Carica();
+    const std::vector<TW9comCategoria*>& dipende = v->Categoria("MAN").ListaCategorieDaCuiDipendoCOM();
+    ASSERT_EQ(dipende.size(), 1u);
+    EXPECT_EQ(dipende[0], &v->Categoria("COL"));
+    EXPECT_TRUE(v->Categoria("COL").ListaCategorieDaCuiDipendoCOM().empty());
+}
+
 } // namespace
