@@ -3,7 +3,8 @@
 // inputs (operation, dimensions, groups, containers, variables, switched-off rules, display
 // filters, price list and dates), its category list and set-up header, its channel settings
 // and price bands (made on first use), and the cascade the categories re-run. The element's
-// dressing derives from it and runs the cascade (VerificaVestizione).
+// dressing derives from it and runs the cascade (VerificaVestizione). It is implemented with
+// the categories (TW9comCategoria.cpp), which it owns and which call it.
 #include "core/TObjectW9.h"
 #include "core/tstringlistW9.h"
 #include "dressing/TKLIncEscGriglieVestizione.h"
