@@ -6,6 +6,7 @@
 #include "core/TKLGesDatiAziendali.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TQueryW9.h"
+#include "dressing/TW9comListaFamiglieModelli.h"
 #include "platform/data/SqlCatalog.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
@@ -196,4 +197,127 @@ void NumeroDaValore(TKLGestoreConnessioni* PGestoreConnessioni, const std::strin
     q->ParamByName("c_valore")->SetAsAnsiString(Pc_valore);
     q->Open();
     if (!q->Eof()) Pn_valore = q->FieldByName("n_valore")->AsString();
+}
+
+// ---------------------------------------------------------------- families and models
+
+namespace {
+
+// The grid rows A of the article's grid under a price-list head X of the article or its alias
+// open at :dt_listino, with the family/model row Y of the head's rule, open too, when there is
+// one. Kinds 0 (per model) and 1 (per family) differ only by the condition that admits a grid
+// row; both are ordered so that the list comes the same way on every backend.
+const char* const SqlFamiglieModelliAliasModelli = KL_SQL(
+    "SELECT DISTINCT B.c_modello, B.ds_modello, D.c_famiglia, D.ds_famiglia FROM griglie_varianti_categoria "
+    "A "
+    "INNER JOIN art_generali C ON A.c_griglia_varianti = C.c_griglia_varianti INNER JOIN modelli B ON "
+    "B.c_modello = A.c_modello AND B.annullato = 0 INNER JOIN famiglie D ON D.c_famiglia = A.c_famiglia "
+    "INNER JOIN delta_punti_testa X ON X.c_articolo IN (:c_articolo, :c_articolo_alias) AND X.c_listino = "
+    ":c_listino AND X.fg_fuori_linea_commerciale = 0 AND (X.dt_fuori_linea IS NULL OR X.dt_fuori_linea > "
+    ":dt_listino) AND (X.dt_in_linea IS NULL OR X.dt_in_linea <= :dt_listino) LEFT JOIN "
+    "delta_punti_fam_mod_riga Y ON Y.n_inc_esc_fam_mod = X.n_inc_esc_fam_mod AND Y.c_modello = A.c_modello "
+    "AND Y.c_famiglia = A.c_famiglia WHERE C.c_articolo = :c_articolo AND "
+    "COALESCE(Y.fg_fuori_linea_commerciale, 0) = 0 AND (Y.dt_fuori_linea IS NULL OR Y.dt_fuori_linea > "
+    ":dt_listino) AND (Y.dt_in_linea IS NULL OR Y.dt_in_linea <= :dt_listino) AND (Y.c_modello = A.c_modello "
+    "OR (X.n_inc_esc_fam_mod = 0 AND X.c_modello = A.c_modello) OR (X.c_modello = :c_neutra AND X.c_famiglia "
+    "= A.c_famiglia) OR (X.c_modello = :c_neutra AND X.c_famiglia = :c_neutra)) ORDER BY D.c_famiglia, "
+    "B.c_modello");
+
+const char* const SqlFamiglieModelliAliasFamiglie = KL_SQL(
+    "SELECT DISTINCT B.c_modello, B.ds_modello, D.c_famiglia, D.ds_famiglia FROM griglie_varianti_categoria "
+    "A "
+    "INNER JOIN art_generali C ON A.c_griglia_varianti = C.c_griglia_varianti INNER JOIN modelli B ON "
+    "B.c_modello = A.c_modello AND B.annullato = 0 INNER JOIN famiglie D ON D.c_famiglia = A.c_famiglia "
+    "INNER JOIN delta_punti_testa X ON X.c_articolo IN (:c_articolo, :c_articolo_alias) AND X.c_listino = "
+    ":c_listino AND X.fg_fuori_linea_commerciale = 0 AND (X.dt_fuori_linea IS NULL OR X.dt_fuori_linea > "
+    ":dt_listino) AND (X.dt_in_linea IS NULL OR X.dt_in_linea <= :dt_listino) LEFT JOIN "
+    "delta_punti_fam_mod_riga Y ON Y.n_inc_esc_fam_mod = X.n_inc_esc_fam_mod AND Y.c_modello = A.c_modello "
+    "AND Y.c_famiglia = A.c_famiglia WHERE C.c_articolo = :c_articolo AND "
+    "COALESCE(Y.fg_fuori_linea_commerciale, 0) = 0 AND (Y.dt_fuori_linea IS NULL OR Y.dt_fuori_linea > "
+    ":dt_listino) AND (Y.dt_in_linea IS NULL OR Y.dt_in_linea <= :dt_listino) AND (Y.c_famiglia = "
+    "A.c_famiglia OR (X.n_inc_esc_fam_mod = 0 AND ((X.c_modello = :c_neutra AND X.c_famiglia = A.c_famiglia) "
+    "OR (X.c_modello = :c_neutra AND X.c_famiglia = :c_neutra)))) ORDER BY D.c_famiglia, B.c_modello");
+
+const char* const SqlFamiglieModelliAliasNeutra = KL_SQL(
+    "SELECT '*' c_famiglia, '(NEUTRA)' ds_famiglia, '*' c_modello, '(NEUTRA)' ds_modello WHERE EXISTS "
+    "(SELECT "
+    "* FROM delta_punti_testa X  WHERE X.c_articolo IN (:c_articolo, :c_articolo_alias)  AND X.c_listino = "
+    ":c_listino  AND X.fg_fuori_linea_commerciale = 0  AND ((X.dt_fuori_linea IS NULL) OR       ((NOT "
+    "X.dt_fuori_linea IS NULL) AND (X.dt_fuori_linea > :dt_listino)))  AND ((X.dt_in_linea IS NULL) OR       "
+    "((NOT X.dt_in_linea IS NULL) AND (X.dt_in_linea <= :dt_listino)))  AND X.c_modello = :c_neutra)");
+
+const char* const SqlFamiglieModelliArticoloModelli =
+    KL_SQL("SELECT DISTINCT B.c_modello, B.ds_modello, D.c_famiglia, D.ds_famiglia, B.n_ordinamento_mod FROM "
+           "griglie_varianti_categoria A, modelli B, art_generali C, famiglie D WHERE A.c_modello = "
+           "B.c_modello   AND "
+           "D.c_famiglia = A.c_famiglia   AND B.annullato = 0   AND C.c_articolo = :c_articolo  AND "
+           "A.c_griglia_varianti = C.c_griglia_varianti ORDER BY B.n_ordinamento_mod, B.c_modello ");
+
+const char* const SqlFamiglieModelliArticoloFamiglie = KL_SQL(
+    "SELECT DISTINCT B.c_modello, B.ds_modello, D.c_famiglia, D.ds_famiglia FROM griglie_varianti_categoria "
+    "A, "
+    "modelli B, art_generali C, famiglie D WHERE A.c_modello = B.c_modello   AND D.c_famiglia = A.c_famiglia "
+    "  "
+    "AND B.annullato = 0   AND C.c_articolo = :c_articolo  AND A.c_griglia_varianti = C.c_griglia_varianti  "
+    "AND A.c_modello = :c_neutra ORDER BY D.c_famiglia ");
+
+const char* const SqlFamiglieModelliArticoloNeutra = KL_SQL(
+    "SELECT DISTINCT B.c_modello, B.ds_modello, D.c_famiglia, D.ds_famiglia FROM griglie_varianti_categoria "
+    "A, "
+    "modelli B, art_generali C, famiglie D WHERE A.c_modello = B.c_modello   AND D.c_famiglia = A.c_famiglia "
+    "  "
+    "AND B.annullato = 0   AND C.c_articolo = :c_articolo  AND A.c_griglia_varianti = C.c_griglia_varianti  "
+    "AND A.c_modello = :c_neutra  AND A.c_famiglia = :c_neutra");
+
+// The text of a construction kind; a kind without one raises 100047.
+const char* TestoCostruzione(TKLGestoreConnessioni* PGestoreConnessioni, int PCostruzione,
+                             const char* const (&PTesti)[3]) {
+    if (PCostruzione < 0 || PCostruzione > 2)
+        throw KLExcW9(PGestoreConnessioni->ConnessionePrimaria(), PGestoreConnessioni->KLGesAPPENV(),
+                      NomeUnita, 100047,
+                      {"TIPO DI COSTRUZIONE DELLA GRIGLIA SCONOSCIUTO: " + std::to_string(PCostruzione)});
+    return PTesti[PCostruzione];
+}
+
+// Appends the rows of the opened query to the list: dates 0, flags 0, in catalogue.
+void AggiungiFamiglieModelli(TQueryW9& q, TW9comListaFamiglieModelli& PLista) {
+    for (; !q.Eof(); q.Next())
+        PLista.Add(FieldText(q, "c_famiglia"), FieldText(q, "ds_famiglia"), FieldText(q, "c_modello"),
+                   FieldText(q, "ds_modello"), 0, 0, 0, 0, 1);
+}
+
+} // namespace
+
+void ElencoFamiglieModelliAlias(TKLGestoreConnessioni* PGestoreConnessioni, const std::string& Pc_listino,
+                                const std::string& Pc_articolo, const std::string& Pc_articolo_alias,
+                                rtl::TDateTime Pdt_listino, int PCostruzione,
+                                TW9comListaFamiglieModelli& PLista) {
+    static const char* const testi[3] = {SqlFamiglieModelliAliasModelli, SqlFamiglieModelliAliasFamiglie,
+                                         SqlFamiglieModelliAliasNeutra};
+    const char* testo = TestoCostruzione(PGestoreConnessioni, PCostruzione, testi);
+    const bool soloAlias = PGestoreConnessioni->KLGesDatiAziendali()->GetSetValoreAziendale(
+                               "*", "*", "CONTROLLO SOLO ALIAS APERTO A LISTINO", "0",
+                               "0 = NO; 1 = SI. SE L'ARTICOLO ALIAS NON E' A LISTINO VIENE IMPEDITO "
+                               "L'INSERIMENTO DELLA RIGA") == "1";
+    const auto q = NuovaQuery(PGestoreConnessioni, testo);
+    q->ParamByName("c_articolo")->SetAsAnsiString(soloAlias ? Pc_articolo_alias : Pc_articolo);
+    q->ParamByName("c_articolo_alias")->SetAsAnsiString(Pc_articolo_alias);
+    q->ParamByName("c_neutra")->SetAsAnsiString("*");
+    q->ParamByName("c_listino")->SetAsAnsiString(Pc_listino);
+    q->ParamByName("dt_listino")->SetAsDateTime(Pdt_listino);
+    q->Open();
+    AggiungiFamiglieModelli(*q, PLista);
+}
+
+void ElencoFamiglieModelliArticolo(TKLGestoreConnessioni* PGestoreConnessioni, const std::string& Pc_articolo,
+                                   int PCostruzione, TW9comListaFamiglieModelli& PLista) {
+    static const char* const testi[3] = {SqlFamiglieModelliArticoloModelli,
+                                         SqlFamiglieModelliArticoloFamiglie,
+                                         SqlFamiglieModelliArticoloNeutra};
+    const char* testo = TestoCostruzione(PGestoreConnessioni, PCostruzione, testi);
+    const auto q = NuovaQuery(PGestoreConnessioni, testo);
+    q->ParamByName("c_articolo")->SetAsAnsiString(Pc_articolo);
+    if (PCostruzione != 0) q->ParamByName("c_neutra")->SetAsAnsiString("*");
+    q->Open();
+    AggiungiFamiglieModelli(*q, PLista);
 }
