@@ -55,6 +55,18 @@ public:
                     : std::string();
     }
 
+    // Steps st to its end, appending every row as its column texts to rows, then resets it: what a
+    // reader that keeps every row as text costs on the bare engine.
+    static void ReadAllRows(sqlite3_stmt* st, std::vector<std::vector<std::string>>& rows) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::vector<std::string> row;
+            for (int c = 0, n = sqlite3_column_count(st); c < n; ++c)
+                row.push_back(Text(st, c));
+            rows.push_back(std::move(row));
+        }
+        sqlite3_reset(st);
+    }
+
 private:
     sqlite3* handle_ = nullptr;
     std::vector<sqlite3_stmt*> statements_;

@@ -14,6 +14,7 @@
 //                         SQLite's C API.
 //
 // Goals: warm at most 1 ms and no statement (Release build).
+#include "BareSqlite.h"
 #include "Ratios.h"
 
 #include "dressing/VestizioneProva.h"
@@ -163,15 +164,7 @@ void BM_VestizioneBare(benchmark::State& state) {
         -1, &st, nullptr);
     for (auto _ : state) {
         std::vector<std::vector<std::string>> righe;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            std::vector<std::string> riga;
-            for (int c = 0, n = sqlite3_column_count(st); c < n; ++c) {
-                const auto* testo = sqlite3_column_text(st, c);
-                riga.emplace_back(testo ? reinterpret_cast<const char*>(testo) : "");
-            }
-            righe.push_back(std::move(riga));
-        }
-        sqlite3_reset(st);
+        bench::BareSqlite::ReadAllRows(st, righe);
         if (righe.size() != static_cast<std::size_t>(kCategorie * kValori))
             state.SkipWithError("rows missing");
         benchmark::DoNotOptimize(righe.size());

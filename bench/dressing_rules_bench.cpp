@@ -12,6 +12,7 @@
 //
 // Goals: at most 20 µs per value (Release build); a load sends 2 statements (the rule query
 // and one condition batch), however many rows have conditions.
+#include "BareSqlite.h"
 #include "Ratios.h"
 
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
@@ -231,17 +232,8 @@ void BM_CaricaGrigliaBare(benchmark::State& state) {
                        &condizioni, nullptr);
     for (auto _ : state) {
         std::vector<std::vector<std::string>> righe;
-        for (sqlite3_stmt* st : {regole, condizioni}) {
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                std::vector<std::string> riga;
-                for (int c = 0, n = sqlite3_column_count(st); c < n; ++c) {
-                    const auto* testo = sqlite3_column_text(st, c);
-                    riga.emplace_back(testo ? reinterpret_cast<const char*>(testo) : "");
-                }
-                righe.push_back(std::move(riga));
-            }
-            sqlite3_reset(st);
-        }
+        for (sqlite3_stmt* st : {regole, condizioni})
+            bench::BareSqlite::ReadAllRows(st, righe);
         benchmark::DoNotOptimize(righe.size());
     }
     sqlite3_finalize(regole);
