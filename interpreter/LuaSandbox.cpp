@@ -187,8 +187,10 @@ void LuaSandbox::countAllocation(std::size_t bytes) noexcept {
     }
 }
 
-bool LuaSandbox::outOfTime() const {
-    return threadProcessorTime() - startTime_ > kTimeLimit;
+bool LuaSandbox::outOfTime() {
+    const double now = threadProcessorTime();
+    if (startTime_ < 0) startTime_ = now;
+    return now - startTime_ > kTimeLimit;
 }
 
 void LuaSandbox::countHook(lua_State* L, lua_Debug*) {
@@ -411,7 +413,7 @@ HRESULT LuaSandbox::run(const char* formula, VariableSet& set, IKeloCallBack* ca
     formula_ = formula;
     formulaLength_ = std::strlen(formula);
     instructions_ = 0;
-    startTime_ = threadProcessorTime();
+    startTime_ = -1;
     budgetExceeded_ = false;
     timeExceeded_ = false;
     memoryExceeded_ = false;

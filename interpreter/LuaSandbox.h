@@ -80,7 +80,7 @@ private:
     // Adds steps to the run's count; raises a Lua error once the budget is spent.
     static void countSteps(lua_State* L, long steps);
     void countAllocation(std::size_t bytes) noexcept;
-    bool outOfTime() const;
+    bool outOfTime();
     static int countedLibraryCall(lua_State* L);
     static void countLibraryCalls(lua_State* L, int library, const char* name);
     bool aborting() const { return budgetExceeded_ || timeExceeded_ || memoryExceeded_; }
@@ -129,7 +129,9 @@ private:
     const char* formula_ = nullptr;
     std::size_t formulaLength_ = 0;
     std::int64_t instructions_ = 0;
-    double startTime_ = 0; // processor time of this thread when the run began, in seconds
+    // Processor time of this thread, in seconds, when the run first reached a count (reading the
+    // clock is a system call, so a run that never counts never reads it); negative before.
+    double startTime_ = -1;
     bool budgetExceeded_ = false;
     bool timeExceeded_ = false;
     bool memoryExceeded_ = false;
