@@ -2,7 +2,6 @@
 
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/TKLGestoreConnessioni.h"
-#include "core/TQueryW9.h"
 #include "dressing/TW9comGruppoVestizioneDA.h"
 #include "platform/rtl/Format.h"
 
@@ -47,13 +46,8 @@ void TW9ComContenitore::CambiaArticolo(const std::string& Pc_articolo, const std
 
 void TW9ComContenitore::LeggiGruppiVestizione(const std::string& Pc_articolo,
                                               const std::string& Pc_articolo_alias, tstringlistW9& PGruppi) {
-    TW9comGruppoVestizioneDA lettore(FGestoreConnessioni->ConnessionePrimaria());
-    lettore.LoadDati(Pc_articolo, Pc_articolo_alias);
-    TQueryW9& query = *lettore.Query();
-    query.Open();
-    for (query.First(); !query.Eof(); query.Next())
-        PGruppi.Add(lettore.c_gruppo_vestizione->AsString());
-    query.Close();
+    LeggiGruppiVestizioneArticolo(FGestoreConnessioni->ConnessionePrimaria(), Pc_articolo, Pc_articolo_alias,
+                                  PGruppi);
 }
 
 void TW9ComContenitore::SetSchedaTecnica(std::unique_ptr<TKLdmSchedaTecnica> Value) {

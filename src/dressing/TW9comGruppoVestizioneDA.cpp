@@ -3,6 +3,7 @@
 #include "core/KLCreaCampi.h"
 #include "core/KLDatabase.h"
 #include "core/TQueryW9.h"
+#include "core/tstringlistW9.h"
 #include "platform/data/SqlCatalog.h"
 
 namespace {
@@ -34,6 +35,17 @@ void TW9comGruppoVestizioneDA::LoadDati(const std::string& Pc_articolo,
     FQuery->ParamByName("c_articolo")->SetAsAnsiString(Pc_articolo);
     FQuery->ParamByName("c_articolo_alias")->SetAsAnsiString(Pc_articolo_alias);
     if (c_gruppo_vestizione == nullptr) CreaFields(FQuery.get());
+}
+
+void LeggiGruppiVestizioneArticolo(KLDatabase* PConnessionePrimaria, const std::string& Pc_articolo,
+                                   const std::string& Pc_articolo_alias, tstringlistW9& PGruppi) {
+    TW9comGruppoVestizioneDA lettore(PConnessionePrimaria);
+    lettore.LoadDati(Pc_articolo, Pc_articolo_alias);
+    TQueryW9& query = *lettore.Query();
+    query.Open();
+    for (query.First(); !query.Eof(); query.Next())
+        PGruppi.Add(lettore.c_gruppo_vestizione->AsString());
+    query.Close();
 }
 
 void TW9comArticoloDaGruppoVestizioneBE::CreaFields(data::Dataset* PDataset) {

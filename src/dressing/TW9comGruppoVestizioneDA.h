@@ -11,6 +11,7 @@
 #include <string>
 
 class TQueryW9;
+class tstringlistW9;
 namespace data {
 class Dataset;
 }
@@ -37,6 +38,10 @@ public:
 private:
     std::unique_ptr<TQueryW9> FQuery;
 };
+
+// Adds to PGruppi the dressing groups of the article or of its alias (one query).
+void LeggiGruppiVestizioneArticolo(KLDatabase* PConnessionePrimaria, const std::string& Pc_articolo,
+                                   const std::string& Pc_articolo_alias, tstringlistW9& PGruppi);
 
 class TW9comArticoloDaGruppoVestizioneBE : public TObjectW9MT {
 public:
