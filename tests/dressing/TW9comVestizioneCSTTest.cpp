@@ -494,18 +494,7 @@ TEST_F(DefinizioneTest, PriceBandsAreAttachedAgainAfterAChangeOfDimensions) {
 TEST_F(DefinizioneTest, TheEarlierRowsOfAnOrderLatestRowFirst) {
     for (const auto& [riga, ordine, valore] :
          {std::tuple<int, int, const char*>{1, 1, "BIA"}, {2, 2, "NER"}}) {
-        db_.Insert("ordini_clienti_righe", {{"n_anno", 2024},
-                                            {"c_numeratore", "OC"},
-                                            {"n_ordine", 7},
-                                            {"n_riga", riga},
-                                            {"n_ordinamento", ordine}});
-        db_.Insert("ordini_clienti_righe_varianti", {{"n_anno", 2024},
-                                                     {"c_numeratore", "OC"},
-                                                     {"n_ordine", 7},
-                                                     {"n_riga", riga},
-                                                     {"c_categoria", "COL"},
-                                                     {"c_gruppo_categoria", "GCOL"},
-                                                     {"c_valore", valore}});
+        vestizioneprova::ScriviRigaOrdine(db_, 2024, riga, ordine, "COL", "GCOL", valore);
     }
     Tw9comValoriRighePrecedentiDA da(&primary_);
     EXPECT_FALSE(da.CercaCategoria("COL")) << "not open";

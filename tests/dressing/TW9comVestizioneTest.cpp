@@ -42,14 +42,10 @@ struct MondoElemento : MondoVestizione {
     MondoElemento() {
         db_.Exec("INSERT INTO tab_stabilimento (c_stabilimento, c_ditta_appartenenza) VALUES ('S1', 1)");
         db_.Exec("INSERT INTO tab_magazzini (c_magazzino, c_stabilimento) VALUES ('M1', 'S1')");
-        db_.Insert("art_generali", {{"c_articolo", "ART"},
-                                    {"c_magazzino", "M1"},
-                                    {"c_griglia_varianti", "G1"},
-                                    {"c_categoria_preferenziale", "*"},
-                                    {"c_categoria_preferenziale_1", "*"},
-                                    {"c_tipologia_articolo", "*"},
-                                    {"c_piano_codifica", "*"},
-                                    {"annullato", 0}});
+        db_.Exec("INSERT INTO art_generali (c_articolo, c_magazzino, c_griglia_varianti, "
+                 "c_categoria_preferenziale, "
+                 "c_categoria_preferenziale_1, c_tipologia_articolo, c_piano_codifica, annullato) VALUES "
+                 "('ART', 'M1', 'G1', '*', '*', '*', '*', 0)");
         // Rule 0 with one atom that fits any sheet gives the article its data rows.
         db_.Insert("art_regola_testa",
                    {{"n_regola", 0}, {"ds_regola", "Regola 0"}, {"n_priorita_regola", 0}});
@@ -429,20 +425,8 @@ TEST_F(VestizioneTest, ASwitchOffRowOfTheElementsGroupSwitchesTheRuleOff) {
 }
 
 TEST_F(VestizioneTest, TheLatestEarlierRowOfTheOrderGivesACategorysValue) {
-    for (const auto& [riga, valore] : {std::pair{1, "M01"}, std::pair{2, "M02"}}) {
-        db_.Insert("ordini_clienti_righe", {{"n_anno", 2026},
-                                            {"c_numeratore", "OC"},
-                                            {"n_ordine", 7},
-                                            {"n_riga", riga},
-                                            {"n_ordinamento", riga}});
-        db_.Insert("ordini_clienti_righe_varianti", {{"n_anno", 2026},
-                                                     {"c_numeratore", "OC"},
-                                                     {"n_ordine", 7},
-                                                     {"n_riga", riga},
-                                                     {"c_categoria", "MAN"},
-                                                     {"c_gruppo_categoria", "GMAN"},
-                                                     {"c_valore", valore}});
-    }
+    vestizioneprova::ScriviRigaOrdine(db_, 2026, 1, 1, "MAN", "GMAN", "M01");
+    vestizioneprova::ScriviRigaOrdine(db_, 2026, 2, 2, "MAN", "GMAN", "M02");
     EXPECT_EQ(Nuova(7)->GetValoreDaCategoriaRigaOrdine("MAN"), "M02");
     EXPECT_EQ(Nuova(7)->GetValoreDaCategoriaRigaOrdine("COL"), "");
     EXPECT_EQ(Nuova(0)->GetValoreDaCategoriaRigaOrdine("MAN"), "") << "no order";

@@ -15,6 +15,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vestizioneprova {
@@ -94,6 +95,21 @@ inline void ScriviRegole(fixtures::TestDatabase& db) {
         db, {regoleprova::RegolaIncEsc(1, 1, "M02"), regoleprova::RegolaIncEsc(2, 0, "M01")});
     regoleprova::ScriviCondizioni(db, {regoleprova::CondizioneCategoria(1, "COL", "GCOL", "ROS"),
                                        regoleprova::CondizioneCategoria(2, "COL", "GCOL", "NER")});
+}
+
+// Row n_riga of customer order (n_anno, "OC", 7), in position n_ordinamento, choosing a value.
+inline void ScriviRigaOrdine(fixtures::TestDatabase& db, int32_t n_anno, int32_t n_riga,
+                             int32_t n_ordinamento, const std::string& categoria, const std::string& gruppo,
+                             const std::string& valore) {
+    const std::vector<std::pair<std::string, rtl::Variant>> chiave = {
+        {"n_anno", n_anno}, {"c_numeratore", "OC"}, {"n_ordine", 7}, {"n_riga", n_riga}};
+    auto riga = chiave;
+    riga.emplace_back("n_ordinamento", n_ordinamento);
+    db.Insert("ordini_clienti_righe", riga);
+    auto varianti = chiave;
+    varianti.insert(varianti.end(),
+                    {{"c_categoria", categoria}, {"c_gruppo_categoria", gruppo}, {"c_valore", valore}});
+    db.Insert("ordini_clienti_righe_varianti", varianti);
 }
 
 // An element dressing of article ART (family F1, model M1, grid G1 unless told) whose cascade
