@@ -115,6 +115,19 @@ public:
     int32_t n_indice() const { return Fn_indice; }
     void Setn_indice(int32_t Pn_indice) { Fn_indice = Pn_indice; }
     int32_t fg_tipo_gruppo() const { return Ffg_tipo_gruppo; }
+    // Descriptive settings of the shared category (fixed once it is loaded).
+    const std::string& sg_dim_riduzione() const { return FOBJCategoria->Fsg_dim_riduzione; }
+    const std::string& sg_dim_riduzione1() const { return FOBJCategoria->Fsg_dim_riduzione1; }
+    const std::string& sg_dim_riduzione2() const { return FOBJCategoria->Fsg_dim_riduzione2; }
+    int32_t fg_coordinata() const { return FOBJCategoria->Ffg_coordinata; }
+    int32_t fg_coordinata1() const { return FOBJCategoria->Ffg_coordinata1; }
+    int32_t fg_coordinata2() const { return FOBJCategoria->Ffg_coordinata2; }
+    int32_t fg_categoria_a_catalogo() const { return FOBJCategoria->Ffg_categoria_a_catalogo; }
+    int32_t fg_accetta_categorie_doppie() const { return FOBJCategoria->Ffg_accetta_categorie_doppie; }
+    const std::string& n_valore_minimo() const { return FOBJCategoria->Fn_valore_minimo; }
+    const std::string& n_valore_massimo() const { return FOBJCategoria->Fn_valore_massimo; }
+    const std::string& formato_valore() const { return FOBJCategoria->Fformato_valore; }
+    const std::string& formato_ds_valore() const { return FOBJCategoria->Fformato_ds_valore; }
     bool ValoriInFasciaPrezzo() const { return FValoriInFasciaPrezzo; }
     // The CATOBB row that decided this element's mandatory flag (null: none).
     const TKLIncEscCategoria* OBJRegolaCATOBBDebug() const { return FOBJRegolaCATOBBDebug; }

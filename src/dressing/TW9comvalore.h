@@ -33,6 +33,12 @@ public:
     int32_t n_ordinamento_valore() const { return Fn_ordinamento_valore; }
     int32_t n_ordinamento_sns() const { return Fn_ordinamento_sns; }
     const rtl::Variant& n_valore() const { return Fn_valore; }
+    int32_t n_R() const { return Fn_R; }
+    int32_t n_G() const { return Fn_G; }
+    int32_t n_B() const { return Fn_B; }
+    const std::string& texture() const { return Ftexture; }
+    const std::string& c_valore_alt() const { return Fc_valore_alt; }
+    rtl::TDateTime dt_validita_da() const { return Fdt_validita_da; }
     // The state and standard flag for an element category: what rules set there, else as loaded.
     int32_t fg_stato_variante(const TW9comCategoria* POBJCategoria) const;
     int32_t fg_opzione_standard(const TW9comCategoria* POBJCategoria) const;

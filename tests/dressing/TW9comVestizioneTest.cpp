@@ -473,6 +473,28 @@ TEST_F(VestizioneTest, BadInputGivesAnEmptyDressingNeverACrash) {
     EXPECT_FALSE(v->fg_dati_caricati());
 }
 
+TEST_F(VestizioneTest, TheCategorysSettingsAndTheValuesDataAsTheDefinitionLoadedThem) {
+    db_.Exec("UPDATE categorie SET sg_dim_riduzione = 'L', fg_coordinata1 = 2, n_valore_minimo = '1', "
+             "n_valore_massimo = '9', formato_valore = '0.0', fg_accetta_categorie_doppie = 1 "
+             "WHERE c_categoria = 'COL'");
+    db_.Exec("UPDATE valori SET n_R = 250, texture = 'bianco.png' WHERE c_valore = 'BIA'");
+    db_.Exec("UPDATE griglie_varianti SET c_valore_alt = 'WHT' WHERE c_valore = 'BIA'");
+    auto v = Nuova();
+    Vesti(*v);
+    const TW9comCategoria& col = Categoria(*v, "COL");
+    EXPECT_EQ(col.sg_dim_riduzione() + col.sg_dim_riduzione1() + col.n_valore_minimo() +
+                  col.n_valore_massimo() + col.formato_valore(),
+              "L*190.0");
+    EXPECT_EQ(col.fg_coordinata1(), 2);
+    EXPECT_EQ(col.fg_accetta_categorie_doppie(), 1);
+    EXPECT_EQ(Categoria(*v, "MAN").fg_accetta_categorie_doppie(), 0);
+    const TW9comvalore* bia = col.c_valore_impostato_obj();
+    ASSERT_NE(bia, nullptr);
+    EXPECT_EQ(bia->n_R(), 250);
+    EXPECT_EQ(bia->texture(), "bianco.png");
+    EXPECT_EQ(bia->c_valore_alt(), "WHT");
+}
+
 TEST(VestizioneGestore, WithoutAManagerTheDressingMakesAndFreesItsOwn) {
     MondoElemento m;
     TW9comVestizione v(m.Manager(), nullptr, 0, "", 0, "*", "LIS", Oggi());
