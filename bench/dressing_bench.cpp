@@ -1,6 +1,7 @@
 // Cost of dressing an element: a grid of 20 categories of 30 values each (a standard value
-// per category, category i's value V01 admitted only when category i-1 holds V00), loaded as a
-// shared definition and dressed: admissible values and the default of every category.
+// per category, category i's value V01 admitted only when category i-1 holds V00, and V02 of
+// every category after the first excluded when the first holds V01), loaded as a shared
+// definition and dressed: admissible values and the default of every category.
 //
 //   BM_VestizioneFredda   a fresh dressing manager: the definition is loaded (company
 //                         parameters, rule procedure, values procedure, company data of each
@@ -10,13 +11,20 @@
 //                         chosen; "statements" per run.
 //   BM_NuovoElemento      a new element of the same signature on the cached definition (it
 //                         reads its own channel settings once); "statements" per run.
+//   BM_CambioValore       the element's dressing (TW9comVestizione) computed once; each run
+//                         changes the value of the first category (V00 and V01 in turn), which
+//                         every later category depends on: the cascade recomputes the
+//                         admissible values of the 19 others and chooses their defaults;
+//                         "statements" per change.
 //   BM_VestizioneBare     the definition's rows (categories and values of the grid) read with
 //                         SQLite's C API.
 //
-// Goals: warm at most 1 ms and no statement (Release build).
+// Goals: warm at most 1 ms, a change at the top of the cascade at most 2 ms, neither sending a
+// statement (Release build).
 #include "BareSqlite.h"
 #include "Ratios.h"
 
+#include "dressing/TW9comVestizione.h"
 #include "dressing/VestizioneProva.h"
 #include "platform/data/sqlite/SqliteBackend.h"
 
@@ -60,6 +68,11 @@ struct Fixture : cachetest::CacheWorld {
             regole.push_back(r);
             condizioni.push_back(
                 regoleprova::CondizioneCategoria(c, Codice("C", c - 1), Codice("G", c - 1), "V00"));
+            r.n_id = 100 + c;
+            r.fg_inclus_esclus = 0;
+            r.c_valore = "V02";
+            regole.push_back(r);
+            condizioni.push_back(regoleprova::CondizioneCategoria(100 + c, "C00", "G00", "V01"));
         }
         regoleprova::ScriviRegole(db_, regole);
         regoleprova::ScriviCondizioni(db_, condizioni);
@@ -67,7 +80,7 @@ struct Fixture : cachetest::CacheWorld {
         Manager();
     }
     // Dresses the element; the number of categories with a chosen value.
-    static int Scelti(vestizioneprova::VestizioneProva& v) {
+    static int Scelti(TW9comVestizioneBase& v) {
         int scelti = 0;
         for (int i = 0; i < v.ListaCategorie().Count(); ++i)
             scelti += !v.ListaCategorie().GetCategoria(i)->c_valore_impostato().empty();
@@ -145,6 +158,31 @@ void BM_NuovoElemento(benchmark::State& state) {
 }
 BENCHMARK(BM_NuovoElemento)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+void BM_CambioValore(benchmark::State& state) {
+    Fixture f;
+    TKLVSTGestoreVestizioni gestore(f.Manager());
+    TW9comVestizione v(f.Manager(), &gestore, 0, "", 0, "*", "LIS", vestizioneprova::Oggi());
+    v.Setdt_oggi(vestizioneprova::Oggi());
+    v.SetVestizione("ART", "ART", "G1", "F1", "M1", false, true, opSchedaNuova, nullptr, nullptr, 0, 0,
+                    false);
+    TW9comCategoria& prima = *v.ListaCategorie().GetCategoria(0);
+    TW9comCategoria& ultima = *v.ListaCategorie().GetCategoria(kCategorie - 1);
+    const char* valori[] = {"V01", "V00"};
+    int n = 0;
+    f.Statements();
+    for (auto _ : state) {
+        prima.SetValoreImpostato(valori[n]);
+        n ^= 1;
+    }
+    // After V00: every category has its standard value and all of its values admitted.
+    if (n == 1) prima.SetValoreImpostato("V00");
+    const double statements = static_cast<double>(f.Statements()) / static_cast<double>(state.iterations());
+    Verifica(state, Fixture::Scelti(v), ultima.ListaValori().Count());
+    if (statements != 0) state.SkipWithError("a change of value sent statements");
+    state.counters["statements"] = statements;
+}
+BENCHMARK(BM_CambioValore)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void BM_VestizioneBare(benchmark::State& state) {
     Fixture f;
     auto connessione = f.db_.Connect();
@@ -179,5 +217,6 @@ int main(int argc, char** argv) {
     return bench::RunWithRatios(argc, argv,
                                 {{"BM_VestizioneFredda", "BM_VestizioneBare"},
                                  {"BM_VestizioneCalda", "BM_VestizioneBare"},
-                                 {"BM_NuovoElemento", "BM_VestizioneBare"}});
+                                 {"BM_NuovoElemento", "BM_VestizioneBare"},
+                                 {"BM_CambioValore", "BM_VestizioneBare"}});
 }
