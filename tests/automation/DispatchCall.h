@@ -35,8 +35,9 @@ inline Outcome Call(IDispatch* object, DISPID id, WORD flags, std::vector<com::V
     std::vector<com::Variant> reversed(args.rbegin(), args.rend());
     DISPID put = DISPID_PROPERTYPUT;
     const bool isPut = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
-    DISPPARAMS dp{reversed.data(), isPut ? &put : nullptr, static_cast<UINT>(reversed.size()),
-                  isPut ? 1u : 0u};
+    const bool namesPut = isPut && !reversed.empty();
+    DISPPARAMS dp{reversed.data(), namesPut ? &put : nullptr, static_cast<UINT>(reversed.size()),
+                  namesPut ? 1u : 0u};
     Outcome out;
     EXCEPINFO excep{};
     out.hr = object->Invoke(id, IID_NULL, 0, flags, &dp, isPut ? nullptr : &out.result, &excep, &out.argErr);
