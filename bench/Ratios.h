@@ -3,7 +3,8 @@
 // their real times per iteration and the ratio of their CPU times (the steadier one on a
 // loaded machine): the median of the repetitions when the benchmark was repeated
 // (Repetitions(5) and --benchmark_repetitions), else its single run. A pair whose two sides
-// did not both run (filtered out, failed) prints nothing.
+// did not both run (filtered out, failed) prints nothing. Pairs given as differences print
+// how much longer ours took than bare, for goals set as a time over the bare cost.
 //
 //   int main(int argc, char** argv) {
 //       return bench::RunWithRatios(argc, argv, {{"BM_Ours", "BM_BareLua"}});
@@ -63,8 +64,8 @@ private:
     std::map<std::string, Times> singles_;
 };
 
-inline int RunWithRatios(int argc, char** argv,
-                         const std::vector<std::pair<std::string, std::string>>& pairs) {
+inline int RunWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs,
+                         const std::vector<std::pair<std::string, std::string>>& differences = {}) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
@@ -83,6 +84,17 @@ inline int RunWithRatios(int argc, char** argv,
         std::printf("  %-34s %11.1f ns / %-34s %11.1f ns = %6.2f   cpu %11.1f ns / %11.1f ns = %6.2f\n",
                     ours.c_str(), oursTime.real, bare.c_str(), bareTime.real, oursTime.real / bareTime.real,
                     oursTime.cpu, bareTime.cpu, oursTime.cpu / bareTime.cpu);
+    }
+    header = false;
+    for (const auto& [ours, bare] : differences) {
+        RatioReporter::Times oursTime;
+        RatioReporter::Times bareTime;
+        if (!reporter.Time(ours, oursTime) || !reporter.Time(bare, bareTime)) continue;
+        if (!header)
+            std::printf("\ndifferences (time per iteration, medians when repeated): real time, CPU time\n");
+        header = true;
+        std::printf("  %-34s - %-34s = %9.1f ns   cpu %9.1f ns\n", ours.c_str(), bare.c_str(),
+                    oursTime.real - bareTime.real, oursTime.cpu - bareTime.cpu);
     }
     return 0;
 }

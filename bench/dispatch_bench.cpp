@@ -3,9 +3,17 @@
 // and by name (GetIDsOfNames then Invoke, as a late-bound caller that keeps no DISPID does).
 // The member is a getter that returns a text, so what is measured is the way there and back.
 // The ratios to the vtable call are printed at the end (medians of 5 repetitions).
+//
+// The same three ways reach a member of a wrapper: c_categoria of a category wrapper over a
+// dressed element's category (the test catalogue of tests/dressing on an embedded database),
+// held through its owner as the wrappers hold every object, so the cost of checking that the
+// category still exists is part of every way. The differences to the vtable call are printed too:
+// the goal is at most 1 us more by name than through the vtable.
 #include "Ratios.h"
 #include "automation/Interfaces.h"
 #include "automation/KeloServer.h"
+#include "automation/TvkCategoria.h"
+#include "dressing/VestizioneProva.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Variant.h"
 
@@ -68,10 +76,85 @@ BENCHMARK(BM_DispatchVtable)->Repetitions(kRepetitions)->ReportAggregatesOnly(tr
 BENCHMARK(BM_DispatchByDispid)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DispatchByName)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
+// A dressed element owned as an element owns its dressing, and a category wrapper over its
+// first category taken from the wrapper of its category list.
+class DressedCategory : public vestizioneprova::MondoVestizione {
+public:
+    DressedCategory() {
+        dressing_ = std::shared_ptr<vestizioneprova::VestizioneProva>(NuovaVestizione().release());
+        dressing_->Carica();
+        com::ComPtr<ivklistacategoria> list =
+            com::MakeObject<TvkListaCategoria>(automation::Target<TW9comListaCategorie>(
+                std::shared_ptr<TW9comListaCategorie>(dressing_, &dressing_->ListaCategorie())));
+        ivkcategoria* first = nullptr;
+        if (list->GetCategoria(0, &first) == S_OK) category_ = com::ComPtr<ivkcategoria>::Attach(first);
+    }
+    ivkcategoria* Category() const { return category_.get(); }
+
+private:
+    std::shared_ptr<vestizioneprova::VestizioneProva> dressing_;
+    com::ComPtr<ivkcategoria> category_;
+};
+
+void BM_WrapperVtable(benchmark::State& state) {
+    DressedCategory fixture;
+    ivkcategoria* category = fixture.Category();
+    if (!category) return state.SkipWithError("no category");
+    for (auto _ : state) {
+        BSTR text = nullptr;
+        if (category->get_c_categoria(&text) != S_OK) return state.SkipWithError("the call failed");
+        SysFreeString(text);
+    }
+}
+
+void BM_WrapperByDispid(benchmark::State& state) {
+    DressedCategory fixture;
+    ivkcategoria* category = fixture.Category();
+    if (!category) return state.SkipWithError("no category");
+    LPOLESTR names[] = {const_cast<LPOLESTR>(u"c_categoria")};
+    DISPID id = 0;
+    if (category->GetIDsOfNames(IID_NULL, names, 1, 0, &id) != S_OK)
+        return state.SkipWithError("unknown name");
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    for (auto _ : state) {
+        VARIANT result;
+        VariantInit(&result);
+        if (category->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr) != S_OK)
+            return state.SkipWithError("the call failed");
+        VariantClear(&result);
+    }
+}
+
+void BM_WrapperByName(benchmark::State& state) {
+    DressedCategory fixture;
+    ivkcategoria* category = fixture.Category();
+    if (!category) return state.SkipWithError("no category");
+    LPOLESTR names[] = {const_cast<LPOLESTR>(u"c_categoria")};
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    for (auto _ : state) {
+        DISPID id = 0;
+        if (category->GetIDsOfNames(IID_NULL, names, 1, 0, &id) != S_OK)
+            return state.SkipWithError("unknown name");
+        VARIANT result;
+        VariantInit(&result);
+        if (category->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr) != S_OK)
+            return state.SkipWithError("the call failed");
+        VariantClear(&result);
+    }
+}
+
+BENCHMARK(BM_WrapperVtable)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WrapperByDispid)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WrapperByName)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+
 } // namespace
 
 int main(int argc, char** argv) {
     return bench::RunWithRatios(
         argc, argv,
-        {{"BM_DispatchByDispid", "BM_DispatchVtable"}, {"BM_DispatchByName", "BM_DispatchVtable"}});
+        {{"BM_DispatchByDispid", "BM_DispatchVtable"},
+         {"BM_DispatchByName", "BM_DispatchVtable"},
+         {"BM_WrapperByDispid", "BM_WrapperVtable"},
+         {"BM_WrapperByName", "BM_WrapperVtable"}},
+        {{"BM_WrapperByDispid", "BM_WrapperVtable"}, {"BM_WrapperByName", "BM_WrapperVtable"}});
 }

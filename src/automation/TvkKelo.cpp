@@ -155,6 +155,9 @@ const com::HandlerTable<TvkKelo>& TvkKelo::Handlers() {
             .On<M::GetSQLResult>([](TvkKelo& k, S text) { return k.OBJGestoreConnesso().GetSQLResult(text); })
             .On<M::GetSQLResultZipped>(
                 [](TvkKelo& k, S text) { return k.OBJGestoreConnesso().GetSQLResult(text); })
+            .On<M::get_c_canale>([](TvkKelo& k) { return k.OBJGestore().c_canale(); })
+            // The hub reloads the dressing settings of the user for the new channel.
+            .On<M::put_c_canale>([](TvkKelo& k, S canale) { k.OBJGestoreConnesso().Setc_canale(canale); })
             .On<M::get_ReportMemoryLeaks>([](TvkKelo&) { return automation::ReportMemoryLeaks(); })
             .On<M::put_ReportMemoryLeaks>(
                 [](TvkKelo&, bool value) { automation::SetReportMemoryLeaks(value); });
