@@ -1,10 +1,18 @@
 // IDispatch over the type library with any DISPPARAMS: any DISPID and flags, up to twelve
 // arguments of any VARIANT type (by value or by reference, texts of any UTF-16 units), named
-// arguments with any DISPID, with and without a result, on an object of every interface and on
-// the root object before a connect; names and type information asked with any text and index.
+// arguments with any DISPID, with and without a result, on an object of every interface, on
+// the root object before a connect, and on the wrappers of values, sheet values and family-model
+// pairs over small lists made in memory, alive or freed; names and type information asked with
+// any text and index.
 // Every call returns an HRESULT, frees what it made and leaves what it was lent as it was.
 #include "automation/Interfaces.h"
+#include "automation/TvkFamigliaModello.h"
 #include "automation/TvkKelo.h"
+#include "automation/TvkValore.h"
+#include "automation/TvkVarianteScheda.h"
+#include "catalogue/TKLListaSchedaTecnicaCategorie.h"
+#include "dressing/TW9comCategoria.h"
+#include "dressing/TW9comListaFamiglieModelli.h"
 #include "platform/com/ErrorInfo.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -13,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -47,15 +56,58 @@ template <class... I> std::vector<IDispatch*> MakeProbes(com::TypeList<I...>) {
     return {static_cast<IDispatch*>(com::MakeObject<Probe<I>>().Detach())...};
 }
 
-// The objects called: one probe per interface, then the root object.
-const std::vector<IDispatch*>& Objects() {
+// Wrappers over small lists made in memory, each list owned by a std::shared_ptr as the
+// system's owners hold them: the lists, an entry of each and a value with a non-significant code.
+// Owners are kept in `owners`, or released at once when `freed` (every member then reports the
+// object freed).
+void AddWrappers(std::vector<IDispatch*>& all, std::vector<std::shared_ptr<void>>& owners, bool freed) {
+    using automation::Target;
+    auto valori = std::make_shared<TW9comListaValori>(nullptr, nullptr, true);
+    valori->AddValore("V1", "V1", "uno", 1, 1, 2, 10, 20, 30, 1, 1, 0, rtl::Variant(1.5), "t.png");
+    valori->AddValore("V2", "V0", "", 0, 0, 0, 0, 0, 0, 0, 2, 0, rtl::Variant(std::string("testo")), "");
+    auto scheda = std::make_shared<TKLListaSchedaTecnicaCategorie>();
+    scheda->AddValore("COL", "GCOL", "BIA");
+    scheda->AddValore("MAN", "GMAN", "M01");
+    auto coppie = std::make_shared<TW9comListaFamiglieModelli>();
+    coppie->Add("F1", "Famiglia", "M1", "Modello", 0, 0, 0, 0, 1);
+    auto add = [&](auto object) { all.push_back(static_cast<IDispatch*>(object.Detach())); };
+    add(com::MakeObject<TvkListaValore>(Target<TW9comListaValori>(valori), Target<TW9comCategoria>()));
+    for (int i = 0; i < valori->Count(); ++i)
+        add(com::MakeObject<TvkValore>(
+            Target<TW9comvalore>(std::shared_ptr<TW9comvalore>(valori, valori->GetValore(i))),
+            Target<TW9comCategoria>()));
+    add(com::MakeObject<TvkListaVarianteScheda>(Target<TKLListaSchedaTecnicaCategorie>(scheda)));
+    add(com::MakeObject<TvkVarianteScheda>(Target<TKLSchedaTecnicaCategorie>(
+        std::shared_ptr<TKLSchedaTecnicaCategorie>(scheda, scheda->GetDaIdx(1)))));
+    add(com::MakeObject<TvkListaFamigliaModello>(Target<TW9comListaFamiglieModelli>(coppie)));
+    add(com::MakeObject<TvkFamigliaModello>(Target<TW9comFamigliaModello>(
+        std::shared_ptr<TW9comFamigliaModello>(coppie, coppie->GetFamigliaModello(0)))));
+    if (!freed) owners.insert(owners.end(), {valori, scheda, coppie});
+}
+
+struct Called {
+    std::vector<IDispatch*> all;
+    IDispatch* root = nullptr;
+    std::vector<std::shared_ptr<void>> owners;
+};
+
+// The objects called: one probe per interface, the root object, then the wrappers over lists in
+// memory, alive and freed.
+const Called& Calls() {
     // Kept for the life of the process (never destroyed, so never reported as leaked).
-    static const auto* objects = [] {
-        auto* all = new std::vector<IDispatch*>(MakeProbes(automation::AllInterfaces{}));
-        all->push_back(static_cast<IDispatch*>(static_cast<ivkkelo*>(TvkKelo::Create())));
-        return all;
+    static const Called* called = [] {
+        auto* c = new Called{MakeProbes(automation::AllInterfaces{}), nullptr, {}};
+        c->root = static_cast<IDispatch*>(static_cast<ivkkelo*>(TvkKelo::Create()));
+        c->all.push_back(c->root);
+        AddWrappers(c->all, c->owners, false);
+        AddWrappers(c->all, c->owners, true);
+        return c;
     }();
-    return *objects;
+    return *called;
+}
+
+const std::vector<IDispatch*>& Objects() {
+    return Calls().all;
 }
 
 // Members of the root object that reach outside the process by design (a server named by the
@@ -69,7 +121,7 @@ bool ReachesOutside(DISPID dispid) {
             const std::u16string wide(name, name + std::char_traits<char>::length(name));
             LPOLESTR names[] = {const_cast<LPOLESTR>(wide.c_str())};
             DISPID id = DISPID_UNKNOWN;
-            if (Objects().back()->GetIDsOfNames(IID_NULL, names, 1, 0, &id) != S_OK) std::abort();
+            if (Calls().root->GetIDsOfNames(IID_NULL, names, 1, 0, &id) != S_OK) std::abort();
             ids.push_back(id);
         }
         return ids;
@@ -205,7 +257,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             dispid = desc->memid;
             info->ReleaseFuncDesc(desc);
         }
-        if (object == objects.back() && ReachesOutside(dispid)) break;
+        if (object == Calls().root && ReachesOutside(dispid)) break;
         const WORD flags = in.ConsumeIntegral<WORD>() & 0x1F;
         Storage storage;
         VARIANT args[12];

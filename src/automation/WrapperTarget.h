@@ -20,8 +20,8 @@ namespace automation {
 
 // The description of the failure of a wrapper whose object no longer exists.
 inline constexpr const char* kOggettoLiberato =
-    "Oggetto liberato: l'oggetto a cui si riferisce questo riferimento non esiste piu' "
-    "(rilasciato, Reset o ResetOrdine)";
+    "Oggetto liberato: non e' piu' utilizzabile (Reset, ResetOrdine, nuova vestizione o rilascio "
+    "dell'elemento o dell'oggetto principale)";
 
 // Whether a target is still part of what it was taken from (null: always).
 using TargetCheck = std::shared_ptr<const std::function<bool()>>;
