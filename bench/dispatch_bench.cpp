@@ -29,47 +29,58 @@ com::ComPtr<ivkkelo> Root() {
     return com::ComPtr<ivkkelo>::Attach(static_cast<ivkkelo*>(instance)); // the reference it gave
 }
 
-void BM_DispatchVtable(benchmark::State& state) {
-    com::ComPtr<ivkkelo> root = Root();
-    if (!root) return state.SkipWithError("no root object");
+// A text getter called through the vtable, through Invoke by DISPID, and by name (GetIDsOfNames
+// then Invoke on every call).
+template <class I> void Vtable(benchmark::State& state, I* object, HRESULT (I::*get)(BSTR*)) {
+    if (!object) return state.SkipWithError("no object");
     for (auto _ : state) {
         BSTR text = nullptr;
-        if (root->get_versione_dll(&text) != S_OK) return state.SkipWithError("the call failed");
+        if ((object->*get)(&text) != S_OK) return state.SkipWithError("the call failed");
         SysFreeString(text);
     }
 }
 
-void BM_DispatchByDispid(benchmark::State& state) {
-    com::ComPtr<ivkkelo> root = Root();
-    if (!root) return state.SkipWithError("no root object");
-    LPOLESTR names[] = {const_cast<LPOLESTR>(u"versione_dll")};
-    DISPID id = 0;
-    if (root->GetIDsOfNames(IID_NULL, names, 1, 0, &id) != S_OK) return state.SkipWithError("unknown name");
+bool GetByDispid(IDispatch* object, DISPID id) {
     DISPPARAMS none{nullptr, nullptr, 0, 0};
+    VARIANT result;
+    VariantInit(&result);
+    const bool ok =
+        object->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr) == S_OK;
+    VariantClear(&result);
+    return ok;
+}
+
+void ByDispid(benchmark::State& state, IDispatch* object, const char16_t* name) {
+    if (!object) return state.SkipWithError("no object");
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    DISPID id = 0;
+    if (object->GetIDsOfNames(IID_NULL, names, 1, 0, &id) != S_OK) return state.SkipWithError("unknown name");
+    for (auto _ : state)
+        if (!GetByDispid(object, id)) return state.SkipWithError("the call failed");
+}
+
+void ByName(benchmark::State& state, IDispatch* object, const char16_t* name) {
+    if (!object) return state.SkipWithError("no object");
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
     for (auto _ : state) {
-        VARIANT result;
-        VariantInit(&result);
-        if (root->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr) != S_OK)
-            return state.SkipWithError("the call failed");
-        VariantClear(&result);
+        DISPID id = 0;
+        if (object->GetIDsOfNames(IID_NULL, names, 1, 0, &id) != S_OK)
+            return state.SkipWithError("unknown name");
+        if (!GetByDispid(object, id)) return state.SkipWithError("the call failed");
     }
 }
 
-void BM_DispatchByName(benchmark::State& state) {
+void BM_DispatchVtable(benchmark::State& state) {
     com::ComPtr<ivkkelo> root = Root();
-    if (!root) return state.SkipWithError("no root object");
-    LPOLESTR names[] = {const_cast<LPOLESTR>(u"versione_dll")};
-    DISPPARAMS none{nullptr, nullptr, 0, 0};
-    for (auto _ : state) {
-        DISPID id = 0;
-        if (root->GetIDsOfNames(IID_NULL, names, 1, 0, &id) != S_OK)
-            return state.SkipWithError("unknown name");
-        VARIANT result;
-        VariantInit(&result);
-        if (root->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr) != S_OK)
-            return state.SkipWithError("the call failed");
-        VariantClear(&result);
-    }
+    Vtable(state, root.get(), &ivkkelo::get_versione_dll);
+}
+
+void BM_DispatchByDispid(benchmark::State& state) {
+    ByDispid(state, Root().get(), u"versione_dll");
+}
+
+void BM_DispatchByName(benchmark::State& state) {
+    ByName(state, Root().get(), u"versione_dll");
 }
 
 BENCHMARK(BM_DispatchVtable)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
@@ -98,49 +109,17 @@ private:
 
 void BM_WrapperVtable(benchmark::State& state) {
     DressedCategory fixture;
-    ivkcategoria* category = fixture.Category();
-    if (!category) return state.SkipWithError("no category");
-    for (auto _ : state) {
-        BSTR text = nullptr;
-        if (category->get_c_categoria(&text) != S_OK) return state.SkipWithError("the call failed");
-        SysFreeString(text);
-    }
+    Vtable(state, fixture.Category(), &ivkcategoria::get_c_categoria);
 }
 
 void BM_WrapperByDispid(benchmark::State& state) {
     DressedCategory fixture;
-    ivkcategoria* category = fixture.Category();
-    if (!category) return state.SkipWithError("no category");
-    LPOLESTR names[] = {const_cast<LPOLESTR>(u"c_categoria")};
-    DISPID id = 0;
-    if (category->GetIDsOfNames(IID_NULL, names, 1, 0, &id) != S_OK)
-        return state.SkipWithError("unknown name");
-    DISPPARAMS none{nullptr, nullptr, 0, 0};
-    for (auto _ : state) {
-        VARIANT result;
-        VariantInit(&result);
-        if (category->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr) != S_OK)
-            return state.SkipWithError("the call failed");
-        VariantClear(&result);
-    }
+    ByDispid(state, fixture.Category(), u"c_categoria");
 }
 
 void BM_WrapperByName(benchmark::State& state) {
     DressedCategory fixture;
-    ivkcategoria* category = fixture.Category();
-    if (!category) return state.SkipWithError("no category");
-    LPOLESTR names[] = {const_cast<LPOLESTR>(u"c_categoria")};
-    DISPPARAMS none{nullptr, nullptr, 0, 0};
-    for (auto _ : state) {
-        DISPID id = 0;
-        if (category->GetIDsOfNames(IID_NULL, names, 1, 0, &id) != S_OK)
-            return state.SkipWithError("unknown name");
-        VARIANT result;
-        VariantInit(&result);
-        if (category->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr) != S_OK)
-            return state.SkipWithError("the call failed");
-        VariantClear(&result);
-    }
+    ByName(state, fixture.Category(), u"c_categoria");
 }
 
 BENCHMARK(BM_WrapperVtable)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);

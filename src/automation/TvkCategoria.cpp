@@ -127,9 +127,7 @@ com::ComPtr<ivkcategoria> TvkListaCategoria::ItemAt(std::int32_t Pn_idx) const {
         if (categoria == nullptr) return {};
         // A dressing frees its categories and makes new ones when its article changes: the wrapper
         // of a category no longer in the list reports it as freed.
-        const TW9comListaCategorie* inLista = lista.get();
-        return com::MakeObject<TvkCategoria>(FOBJListaCategorie.Inner(
-            lista, categoria, [inLista, categoria] { return inLista->IndexOfObject(categoria) >= 0; }));
+        return com::MakeObject<TvkCategoria>(FOBJListaCategorie.Entry(lista, categoria));
     }
     const std::shared_ptr<TW9comCategoria> dipendente = FOBJCategoriaDipendente.Lock();
     const std::vector<TW9comCategoria*>& lista = dipendente->ListaCategorieDaCuiDipendoCOM();

@@ -28,9 +28,7 @@ com::ComPtr<ivkfamigliamodello> TvkListaFamigliaModello::ItemAt(std::int32_t Pn_
     if (coppia == nullptr) return {};
     // The list frees its pairs when it is filled again: a wrapper of a pair no longer in it
     // reports it as freed.
-    const TW9comListaFamiglieModelli* inLista = lista.get();
-    return com::MakeObject<TvkFamigliaModello>(FOBJFamiglieModelli.Inner(
-        lista, coppia, [inLista, coppia] { return inLista->IndexOfObject(coppia) >= 0; }));
+    return com::MakeObject<TvkFamigliaModello>(FOBJFamiglieModelli.Entry(lista, coppia));
 }
 
 const com::HandlerTable<TvkListaFamigliaModello>& TvkListaFamigliaModello::Handlers() {

@@ -27,9 +27,7 @@ com::ComPtr<ivkvariantescheda> TvkListaVarianteScheda::ItemAt(std::int32_t Pn_id
     if (voce == nullptr) return {};
     // The sheet frees its entries when it is filled again: a wrapper of an entry no longer in the
     // list reports it as freed.
-    const TKLListaSchedaTecnicaCategorie* inLista = lista.get();
-    return com::MakeObject<TvkVarianteScheda>(
-        FOBJListaVarianti.Inner(lista, voce, [inLista, voce] { return inLista->IndexOfObject(voce) >= 0; }));
+    return com::MakeObject<TvkVarianteScheda>(FOBJListaVarianti.Entry(lista, voce));
 }
 
 const com::HandlerTable<TvkListaVarianteScheda>& TvkListaVarianteScheda::Handlers() {

@@ -63,6 +63,13 @@ public:
                          CombineChecks(check_, std::move(still)));
     }
 
+    // An entry of this list (one of the system's string lists) that the owner may free while it
+    // lives, when it fills the list again: valid while this list is and the entry is still in it.
+    template <class U> Target<U> Entry(const std::shared_ptr<T>& locked, U* entry) const {
+        const T* list = locked.get();
+        return Inner(locked, entry, [list, entry] { return list->IndexOfObject(entry) >= 0; });
+    }
+
 private:
     std::weak_ptr<T> object_;
     TargetCheck check_;

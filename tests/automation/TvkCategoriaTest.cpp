@@ -16,11 +16,7 @@
 
 namespace {
 
-using wrappertest::Item;
-using wrappertest::Number;
-using wrappertest::Property;
-using wrappertest::TakeError;
-using wrappertest::Text;
+using namespace wrappertest;
 
 class CategoryWrapper : public ::testing::Test, public wrappertest::DressedElement {};
 
@@ -36,8 +32,8 @@ TEST_F(CategoryWrapper, TheDressingsCategoriesInOrderWithTheirValuesAndChoices) 
     EXPECT_EQ(Number(col.get(), &ivkcategoria::get_fg_opzione_standard_valore_impostato), 1)
         << "BIA is standard";
     EXPECT_EQ(Text(man.get(), &ivkcategoria::get_c_categoria), "MAN");
-    EXPECT_EQ(wrappertest::Codes(Property(col.get(), &ivkcategoria::get_ListaValori).get()), "BIA,NER,ROS");
-    EXPECT_EQ(wrappertest::Codes(Property(man.get(), &ivkcategoria::get_ListaValori).get()), "M01");
+    EXPECT_EQ(Codes(Property(col.get(), &ivkcategoria::get_ListaValori).get()), "BIA,NER,ROS");
+    EXPECT_EQ(Codes(Property(man.get(), &ivkcategoria::get_ListaValori).get()), "M01");
 }
 
 TEST_F(CategoryWrapper, AChoiceRunsTheCascadeAndChildListsTakenBeforeShowIt) {
@@ -50,7 +46,7 @@ TEST_F(CategoryWrapper, AChoiceRunsTheCascadeAndChildListsTakenBeforeShowIt) {
     ASSERT_EQ(col->put_c_valore_impostato(ros.get()), S_OK) << TakeError().description;
     EXPECT_EQ(events, 1);
     EXPECT_EQ(Text(col.get(), &ivkcategoria::get_c_valore_impostato), "ROS");
-    EXPECT_EQ(wrappertest::Codes(manValues.get()), "M01,M02") << "the list behind the child wrapper is live";
+    EXPECT_EQ(Codes(manValues.get()), "M01,M02") << "the list behind the child wrapper is live";
     ASSERT_EQ(col->put_c_valore_impostato(ros.get()), S_OK);
     EXPECT_EQ(events, 1) << "choosing the chosen value again does nothing";
 
@@ -83,12 +79,12 @@ TEST_F(CategoryWrapper, MultipleChoicesShowInTheChildListTakenBefore) {
     com::ComPtr<ivkcategoria> col = Category(0);
     EXPECT_EQ(Number(col.get(), &ivkcategoria::get_fg_accetta_categorie_doppie), 1);
     com::ComPtr<ivklistavalore> chosen = Property(col.get(), &ivkcategoria::get_ListaValoriMultipliScelti);
-    EXPECT_EQ(wrappertest::Codes(chosen.get()), "");
+    EXPECT_EQ(Codes(chosen.get()), "");
     com::Bstr ros("ROS");
     ASSERT_EQ(col->AggiungiValoreMultiplo(ros.get()), S_OK) << TakeError().description;
-    EXPECT_EQ(wrappertest::Codes(chosen.get()), "ROS");
+    EXPECT_EQ(Codes(chosen.get()), "ROS");
     ASSERT_EQ(col->RimuoviValoreMultiplo(ros.get()), S_OK) << TakeError().description;
-    EXPECT_EQ(wrappertest::Codes(chosen.get()), "");
+    EXPECT_EQ(Codes(chosen.get()), "");
 }
 
 TEST_F(CategoryWrapper, TheCategoriesOneDependsOn) {

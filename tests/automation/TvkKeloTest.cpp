@@ -358,6 +358,33 @@ TEST_F(RootObject, ReportMemoryLeaksIsOneSwitchForTheProcess) {
     other->Release();
 }
 
+TEST_F(RootObject, TheChannelIsTheHubsAndEveryConnectSetsTheGenericOne) {
+    auto channel = [&] {
+        com::Bstr text;
+        return kelo_->get_c_canale(text.Out()) == S_OK ? text.Utf8() : "<failed>";
+    };
+    com::Bstr web("WEB");
+    BSTR out = reinterpret_cast<BSTR>(0x1);
+    EXPECT_EQ(kelo_->get_c_canale(&out), E_UNEXPECTED);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_NE(TakeError().description.find("Sessione non aperta"), std::string::npos);
+    EXPECT_EQ(kelo_->put_c_canale(web.get()), E_UNEXPECTED);
+
+    // Authenticated only: the channel can be read, not set (setting it reads the settings).
+    com::Bstr user("progettista"), password;
+    ASSERT_EQ(kelo_->AutenticazioneKelo(user.get(), password.get()), S_OK);
+    EXPECT_EQ(channel(), "*");
+    EXPECT_EQ(kelo_->put_c_canale(web.get()), E_UNEXPECTED);
+    EXPECT_NE(TakeError().description.find("Connessione al database non aperta"), std::string::npos);
+    EXPECT_EQ(channel(), "*") << "a refused put changes nothing";
+
+    ASSERT_EQ(Connect(), S_OK) << TakeError().description;
+    ASSERT_EQ(kelo_->put_c_canale(web.get()), S_OK) << TakeError().description;
+    EXPECT_EQ(channel(), "WEB");
+    ASSERT_EQ(Connect(), S_OK);
+    EXPECT_EQ(channel(), "*");
+}
+
 // The connect members of the real root object down to the connect string the ODBC driver
 // receives: the scripted driver plays SQL Server and records the string, password included.
 class RootObjectOverOdbc : public ::testing::Test {

@@ -16,11 +16,7 @@
 
 namespace {
 
-using wrappertest::Item;
-using wrappertest::Number;
-using wrappertest::Property;
-using wrappertest::TakeError;
-using wrappertest::Text;
+using namespace wrappertest;
 
 class ValueWrapper : public ::testing::Test, public wrappertest::DressedElement {};
 

@@ -17,10 +17,7 @@
 namespace {
 
 using automation::Target;
-using wrappertest::Item;
-using wrappertest::Number;
-using wrappertest::TakeError;
-using wrappertest::Text;
+using namespace wrappertest;
 
 TEST(SheetValueWrapper, EntriesInOrderAndOneFreedByARefill) {
     auto sheet = std::make_shared<TKLListaSchedaTecnicaCategorie>();
