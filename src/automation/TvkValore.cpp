@@ -82,6 +82,21 @@ com::ComPtr<ivkvalore> TvkListaValore::ItemAt(std::int32_t Pn_idx) const {
     return com::MakeObject<TvkValore>(FOBJListaValori.Inner(lista, valore), FOBJCategoria);
 }
 
+com::ComPtr<ivklistavalore> TvkListaValore::CopiaSenzaCategoria(const TW9comListaValori& PListaValori) {
+    auto copia = std::make_shared<TW9comListaValori>(PListaValori.GestoreConnessioni(), nullptr, true);
+    for (int i = 0; i < PListaValori.Count(); ++i) {
+        const TW9comvalore* v = PListaValori.GetValore(i);
+        if (v == nullptr) continue;
+        TW9comvalore* c = copia->AddValore(
+            v->c_valore(), v->c_valore_non_sign(), v->ds_valore(), v->fg_opzione_standard(),
+            v->fg_significativo(), v->fg_stato_variante(), v->Fn_R, v->Fn_G, v->Fn_B, v->fg_a_catalogo(),
+            v->n_ordinamento_valore(), v->n_ordinamento_sns(), v->n_valore(), v->Ftexture);
+        c->Fc_valore_alt = v->Fc_valore_alt;
+        c->Fdt_validita_da = v->Fdt_validita_da;
+    }
+    return com::MakeObject<TvkListaValore>(Target<TW9comListaValori>(copia), Target<TW9comCategoria>());
+}
+
 const com::HandlerTable<TvkListaValore>& TvkListaValore::Handlers() {
     namespace M = ivklistavalore_members;
     static const com::HandlerTable<TvkListaValore> table =

@@ -38,6 +38,11 @@ public:
 
     static const com::HandlerTable<TvkListaValore>& Handlers();
 
+    // A new wrapper over a copy of a list of values without category, the copy owned by the
+    // wrapper: the root object's technical-value lists, cached data the hub frees at its Reset,
+    // stay readable in the hands of a caller that kept them.
+    static com::ComPtr<ivklistavalore> CopiaSenzaCategoria(const TW9comListaValori& PListaValori);
+
 private:
     std::int32_t ItemCount() const;
     // The value at a 0-based position in a new wrapper carrying this list's category; the

@@ -110,4 +110,22 @@ TEST_F(ValueWrapper, ValuesOfAListWithoutCategory) {
     EXPECT_EQ(TakeError().description, automation::kOggettoLiberato);
 }
 
+// The root object's technical-value lists: a copy the wrapper owns, which the hub's Reset (the
+// cached list freed) does not take away.
+TEST(ValueListCopy, ACopyOfACachedListStaysReadableAfterTheCacheIsFreed) {
+    std::shared_ptr<TW9comListaValori> cached = ListWithoutCategory();
+    com::ComPtr<ivklistavalore> list = TvkListaValore::CopiaSenzaCategoria(*cached);
+    cached.reset();
+    EXPECT_EQ(Codes(list.get()), "TXT,NUM,NUL");
+    com::ComPtr<ivkvalore> txt = Item(list.get(), &ivklistavalore::GetValore, 0);
+    EXPECT_EQ(Text(txt.get(), &ivkvalore::get_n_valore), "alto");
+    EXPECT_EQ(Text(txt.get(), &ivkvalore::get_c_valore_alt), "ALT");
+    EXPECT_EQ(Number(txt.get(), &ivkvalore::get_n_B), 30);
+    EXPECT_EQ(Number(txt.get(), &ivkvalore::get_fg_stato_variante), 2);
+    EXPECT_EQ(Text(Item(list.get(), &ivklistavalore::GetValore, 1).get(), &ivkvalore::get_n_valore), "12.5");
+    DATE from = 0;
+    ASSERT_EQ(txt->get_dt_validita_da_sv(&from), S_OK);
+    EXPECT_EQ(from, rtl::EncodeDate(2024, 3, 1));
+}
+
 } // namespace
