@@ -68,7 +68,7 @@ const com::HandlerTable<TvkCategoria>& TvkCategoria::Handlers() {
             .On<M::get_ds_categoria>([](C w) { return w.Category()->ds_categoria(); })
             .On<M::get_c_gruppo_categoria>([](C w) { return w.Category()->c_gruppo_categoria(); })
             .On<M::get_fg_accetta_categorie_doppie>(
-                [cst](C w) { return cst(w)->Ffg_accetta_categorie_doppie; })
+                [](C w) { return w.Category()->fg_accetta_categorie_doppie(); })
             .On<M::get_fg_categoria_non_obbligatoria>([](C w) { return w.Category()->fg_non_obbligatorio(); })
             .On<M::get_c_valore_impostato>([](C w) { return w.Category()->c_valore_impostato(); })
             .On<M::put_c_valore_impostato>([](C w, S v) { w.Category()->SetValoreImpostato(v); })
@@ -80,12 +80,12 @@ const com::HandlerTable<TvkCategoria>& TvkCategoria::Handlers() {
                 [](C w) { return w.Child(w.FIOBJListaCategorieDaCuiDipendo); })
             .On<M::get_ListaValori>([](C w) { return w.Child(w.FIOBJListaValori); })
             .On<M::get_fg_tipo_gruppo>([](C w) { return w.Category()->fg_tipo_gruppo(); })
-            .On<M::get_sg_dim_riduzione>([cst](C w) { return cst(w)->Fsg_dim_riduzione; })
-            .On<M::get_sg_dim_riduzione1>([cst](C w) { return cst(w)->Fsg_dim_riduzione1; })
-            .On<M::get_sg_dim_riduzione2>([cst](C w) { return cst(w)->Fsg_dim_riduzione2; })
-            .On<M::get_fg_coordinata>([cst](C w) { return cst(w)->Ffg_coordinata; })
-            .On<M::get_fg_coordinata1>([cst](C w) { return cst(w)->Ffg_coordinata1; })
-            .On<M::get_fg_coordinata2>([cst](C w) { return cst(w)->Ffg_coordinata2; })
+            .On<M::get_sg_dim_riduzione>([](C w) { return w.Category()->sg_dim_riduzione(); })
+            .On<M::get_sg_dim_riduzione1>([](C w) { return w.Category()->sg_dim_riduzione1(); })
+            .On<M::get_sg_dim_riduzione2>([](C w) { return w.Category()->sg_dim_riduzione2(); })
+            .On<M::get_fg_coordinata>([](C w) { return w.Category()->fg_coordinata(); })
+            .On<M::get_fg_coordinata1>([](C w) { return w.Category()->fg_coordinata1(); })
+            .On<M::get_fg_coordinata2>([](C w) { return w.Category()->fg_coordinata2(); })
             .On<M::GetValoreDaNValore>([](C w, S n) { return w.Category()->GetValoreDaNValore(n); })
             .On<M::get_fg_opzione_standard_valore_impostato>(
                 [](C w) { return w.Category()->fg_opzione_standard_valore_impostato(); })
@@ -98,9 +98,9 @@ const com::HandlerTable<TvkCategoria>& TvkCategoria::Handlers() {
             .On<M::ValorePresente>(
                 [cst](C w, S v) { return cst(w)->ListaValoriCompleta().GetDaValore(v) != nullptr; })
             .On<M::get_fg_almeno_un_valore>([cst](C w) { return cst(w)->Ffg_almeno_un_valore; })
-            .On<M::get_formato_valore>([cst](C w) { return cst(w)->Fformato_valore; })
-            .On<M::get_n_valore_minimo>([cst](C w) { return cst(w)->Fn_valore_minimo; })
-            .On<M::get_n_valore_massimo>([cst](C w) { return cst(w)->Fn_valore_massimo; })
+            .On<M::get_formato_valore>([](C w) { return w.Category()->formato_valore(); })
+            .On<M::get_n_valore_minimo>([](C w) { return w.Category()->n_valore_minimo(); })
+            .On<M::get_n_valore_massimo>([](C w) { return w.Category()->n_valore_massimo(); })
             .On<M::get_file_disegno>([](C w) { return w.file_disegno(); });
     return table;
 }

@@ -42,10 +42,10 @@ const com::HandlerTable<TvkValore>& TvkValore::Handlers() {
                 [](TvkValore& w) { return w.Value()->c_valore_non_sign(); })
             .On<M::get_ds_valore>([](TvkValore& w) { return w.Value()->ds_valore(); })
             .On<M::get_fg_significativo>([](TvkValore& w) { return w.Value()->fg_significativo(); })
-            .On<M::get_n_R>([](TvkValore& w) { return w.Value()->Fn_R; })
-            .On<M::get_n_G>([](TvkValore& w) { return w.Value()->Fn_G; })
-            .On<M::get_n_B>([](TvkValore& w) { return w.Value()->Fn_B; })
-            .On<M::get_texture>([](TvkValore& w) { return w.Value()->Ftexture; })
+            .On<M::get_n_R>([](TvkValore& w) { return w.Value()->n_R(); })
+            .On<M::get_n_G>([](TvkValore& w) { return w.Value()->n_G(); })
+            .On<M::get_n_B>([](TvkValore& w) { return w.Value()->n_B(); })
+            .On<M::get_texture>([](TvkValore& w) { return w.Value()->texture(); })
             .On<M::get_fg_a_catalogo>([](TvkValore& w) { return w.Value()->fg_a_catalogo(); })
             .On<M::get_ValoreNonSignificativo>([](TvkValore& w) { return w.NonSignificantValue(); })
             .On<M::get_fg_stato_variante>([](TvkValore& w) {
@@ -61,8 +61,8 @@ const com::HandlerTable<TvkValore>& TvkValore::Handlers() {
                 [](TvkValore& w) { return w.PriceBandField(&TKLFascePrezzoVariante::Fc_gruppo_categoria); })
             .On<M::get_c_valore_fp>(
                 [](TvkValore& w) { return w.PriceBandField(&TKLFascePrezzoVariante::Fc_valore); })
-            .On<M::get_c_valore_alt>([](TvkValore& w) { return w.Value()->Fc_valore_alt; })
-            .On<M::get_dt_validita_da_sv>([](TvkValore& w) { return w.Value()->Fdt_validita_da; });
+            .On<M::get_c_valore_alt>([](TvkValore& w) { return w.Value()->c_valore_alt(); })
+            .On<M::get_dt_validita_da_sv>([](TvkValore& w) { return w.Value()->dt_validita_da(); });
     return table;
 }
 
@@ -89,12 +89,14 @@ com::ComPtr<ivklistavalore> TvkListaValore::CopiaSenzaCategoria(const TW9comList
         if (v == nullptr) continue;
         TW9comvalore* c = copia->AddValore(
             v->c_valore(), v->c_valore_non_sign(), v->ds_valore(), v->fg_opzione_standard(),
-            v->fg_significativo(), v->fg_stato_variante(), v->Fn_R, v->Fn_G, v->Fn_B, v->fg_a_catalogo(),
-            v->n_ordinamento_valore(), v->n_ordinamento_sns(), v->n_valore(), v->Ftexture);
-        c->Fc_valore_alt = v->Fc_valore_alt;
-        c->Fdt_validita_da = v->Fdt_validita_da;
+            v->fg_significativo(), v->fg_stato_variante(), v->n_R(), v->n_G(), v->n_B(), v->fg_a_catalogo(),
+            v->n_ordinamento_valore(), v->n_ordinamento_sns(), v->n_valore(), v->texture());
+        c->Fc_valore_alt = v->c_valore_alt();
+        c->Fdt_validita_da = v->dt_validita_da();
     }
-    return com::MakeObject<TvkListaValore>(Target<TW9comListaValori>(copia), Target<TW9comCategoria>());
+    auto* wrapper = new TvkListaValore(Target<TW9comListaValori>(copia), Target<TW9comCategoria>());
+    wrapper->FCopia = std::move(copia);
+    return com::ComPtr<ivklistavalore>(wrapper->GetInterface());
 }
 
 const com::HandlerTable<TvkListaValore>& TvkListaValore::Handlers() {

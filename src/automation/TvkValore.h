@@ -51,4 +51,6 @@ private:
 
     automation::Target<TW9comListaValori> FOBJListaValori;
     automation::Target<TW9comCategoria> FOBJCategoria;
+    // The copy this wrapper owns (CopiaSenzaCategoria), else null.
+    std::shared_ptr<TW9comListaValori> FCopia;
 };

@@ -26,6 +26,7 @@ inline com::ErrorDetails TakeError() {
 
 // A text property read through the vtable ("<hr>" when it failed).
 template <class I> std::string Text(I* object, HRESULT (I::*get)(BSTR*)) {
+    if (!object) return "<no object>";
     com::Bstr text;
     const HRESULT hr = (object->*get)(text.Out());
     return hr == S_OK ? text.Utf8() : "<" + std::to_string(hr) + ">";
@@ -33,6 +34,7 @@ template <class I> std::string Text(I* object, HRESULT (I::*get)(BSTR*)) {
 
 template <class I> LONG Number(I* object, HRESULT (I::*get)(LONG*)) {
     LONG n = -12345;
+    if (!object) return n;
     return (object->*get)(&n) == S_OK ? n : -12345;
 }
 
