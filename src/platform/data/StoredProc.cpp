@@ -65,12 +65,16 @@ Connection& StoredProc::CheckedConnection() const {
 ProcedureCall StoredProc::BuildCall() {
     SyncParams();
     ProcedureCall call;
-    std::string text = SQL.Text();
-    ProcedureCallText parsed;
-    if (!rtl::Trim(text).empty() && ParseProcedureCall(text, parsed))
-        call.name = parsed.procedure;
-    else
-        call.name = procName_;
+    if (calledVersion_ != SQL.Version()) {
+        std::string text = SQL.Text();
+        ProcedureCallText parsed;
+        if (!rtl::Trim(text).empty() && ParseProcedureCall(text, parsed))
+            calledName_ = std::move(parsed.procedure);
+        else
+            calledName_.reset();
+        calledVersion_ = SQL.Version();
+    }
+    call.name = calledName_ ? *calledName_ : procName_;
     if (call.name.empty()) throw EDatasetError("Stored procedure name not set");
     for (int i = 0; i < params_.Count(); ++i) {
         Param* p = params_.Items(i);

@@ -9,6 +9,7 @@
 #include "platform/data/Param.h"
 #include "platform/data/SqlLines.h"
 
+#include <optional>
 #include <string>
 
 namespace data {
@@ -53,6 +54,9 @@ private:
     std::string procName_;
     data::Params params_;
     uint64_t parsedVersion_ = UINT64_MAX;
+    // The procedure the call text names, read once per version of the text.
+    std::optional<std::string> calledName_;
+    uint64_t calledVersion_ = UINT64_MAX;
 };
 
 } // namespace data

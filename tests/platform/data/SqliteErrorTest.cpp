@@ -234,17 +234,51 @@ TEST(SqliteErrors, StatementsReachNoOtherFileNorSwitchOffAProtection) {
                  data::EDatabaseError);
 }
 
-// A database file deleted or replaced while a connection has it open: the next statement fails
-// with a clear error instead of writing into a file nobody reads again.
+// A database file deleted or replaced while a connection has it open, in each way a file can
+// go: the next statement fails with a clear error instead of writing into a file nobody reads
+// again, and so does the commit of the transaction that was open.
 TEST(SqliteErrors, DatabaseFileDeletedOrReplacedDuringTheSession) {
-    for (const bool replace : {false, true}) {
+    namespace fs = std::filesystem;
+    struct Way {
+        const char* name;
+        void (*go)(const fs::path& file, const fs::path& other);
+    } ways[] = {
+        {"deleted", [](const fs::path& file, const fs::path&) { fs::remove(file); }},
+        {"deleted, then a copy of another database put in its place",
+         [](const fs::path& file, const fs::path& other) {
+             fs::remove(file);
+             fs::copy_file(other, file);
+         }},
+        {"another database renamed over it",
+         [](const fs::path& file, const fs::path& other) {
+             fs::copy_file(other, file.string() + ".new");
+             fs::rename(file.string() + ".new", file);
+         }},
+        {"its auxiliary file replaced",
+         [](const fs::path& file, const fs::path& other) {
+             const std::string aux = data::sqlite::AuxiliaryPath(file.string());
+             fs::copy_file(data::sqlite::AuxiliaryPath(other.string()), aux + ".new");
+             fs::rename(aux + ".new", aux);
+         }},
+        {"its folder renamed and another folder with a copy put in its place",
+         [](const fs::path& file, const fs::path& other) {
+             const fs::path folder = file.parent_path();
+             fs::rename(folder, folder.string() + "-moved");
+             fs::create_directory(folder);
+             fs::copy_file(other, file);
+             fs::copy_file(data::sqlite::AuxiliaryPath(other.string()),
+                           data::sqlite::AuxiliaryPath(file.string()));
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
         fixtures::TestDatabase db, other;
+        const std::string moved = fs::path(db.Path()).parent_path().string() + "-moved";
         auto conn = db.Connect();
         conn->ExecSQL("INSERT INTO tab_utenti (c_utente) VALUES ('U1')");
         conn->StartTransaction();
         conn->ExecSQL("INSERT INTO tab_utenti (c_utente) VALUES ('U2')");
-        std::filesystem::remove(db.Path());
-        if (replace) std::filesystem::copy_file(other.Path(), db.Path());
+        way.go(db.Path(), other.Path());
         for (const char* sql : {"INSERT INTO tab_utenti (c_utente) VALUES ('U3')", "SELECT 1"}) {
             try {
                 conn->ExecSQL(sql);
@@ -255,10 +289,41 @@ TEST(SqliteErrors, DatabaseFileDeletedOrReplacedDuringTheSession) {
                     << e.what();
             }
         }
-        EXPECT_THROW(conn->Commit(), data::EConnectionError) << "replace " << replace;
+        EXPECT_THROW(conn->Commit(), data::EConnectionError);
         EXPECT_FALSE(conn->InTransaction());
         EXPECT_THROW(conn->StartTransaction(), data::EConnectionError);
+        conn.reset();
+        fs::remove_all(moved);
     }
+}
+
+// A file moved away and back, and other files of its folder coming and going, leave the session
+// as it was: the statements after them run and write into the database.
+TEST(SqliteErrors, DatabaseFileInPlaceAgainGoesOn) {
+    namespace fs = std::filesystem;
+    fixtures::TestDatabase db;
+    auto conn = db.Connect();
+    const fs::path file = db.Path();
+    const fs::path beside = file.parent_path() / "beside.txt";
+    int n = 0;
+    for (const char* what : {"moved away and back", "a file beside it made and deleted"}) {
+        SCOPED_TRACE(what);
+        conn->ExecSQL("INSERT INTO tab_utenti (c_utente) VALUES ('U" + std::to_string(++n) + "')");
+        if (n == 1) {
+            fs::rename(file, file.string() + ".away");
+            fs::rename(file.string() + ".away", file);
+        } else {
+            std::ofstream(beside) << "x";
+            fs::remove(beside);
+        }
+        EXPECT_NO_THROW(
+            conn->ExecSQL("INSERT INTO tab_utenti (c_utente) VALUES ('V" + std::to_string(n) + "')"));
+        conn->StartTransaction();
+        conn->ExecSQL("INSERT INTO tab_utenti (c_utente) VALUES ('W" + std::to_string(n) + "')");
+        EXPECT_NO_THROW(conn->Commit());
+    }
+    conn.reset();
+    EXPECT_EQ(db.Count("tab_utenti"), 6);
 }
 
 // What stopped a write is said in SQL Server's words: a full disk, a read-only database.

@@ -170,6 +170,7 @@ void SqliteBackend::Connect(const ConnectionParams& params) {
         throw;
     }
     canonicalPath_ = std::filesystem::weakly_canonical(path_).string();
+    fileWatch_ = std::make_unique<FileWatch>(std::vector<std::string>{path_, AuxiliaryPath(path_)});
     std::lock_guard lock(RegistryMutex());
     Registry().emplace(canonicalPath_, this);
 }
@@ -201,8 +202,10 @@ void SqliteBackend::Disconnect() noexcept {
         sqlite3_finalize(statement.st);
     cache_.clear();
     procs_.clear();
+    calledProcs_.clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    fileWatch_.reset();
     functions_.clear();
     required_.clear();
     writeTxn_ = false;
@@ -315,14 +318,19 @@ int SqliteBackend::Authorize(void* ctx, int action, const char* first, const cha
 }
 
 void SqliteBackend::CheckFileInPlace() {
+    if (fileWatch_ && !fileWatch_->MayHaveMoved()) return;
+    // Armed again before the files are compared: a change from here on is seen by the watch.
+    if (fileWatch_) fileWatch_->Rearm();
     for (const char* schema : {"main", "aux"}) {
         int moved = 0;
-        if (sqlite3_file_control(db_, schema, SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
-            throw EConnectionError("Communication link failure: the database file \"" +
-                                       (std::string(schema) == "main" ? path_ : AuxiliaryPath(path_)) +
-                                       "\" was deleted or replaced during the session; nothing was written. "
-                                       "Connect again to use the file now there.",
-                                   11);
+        if (sqlite3_file_control(db_, schema, SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved)
+            continue;
+        if (fileWatch_) fileWatch_->MarkMoved();
+        throw EConnectionError("Communication link failure: the database file \"" +
+                                   (std::string(schema) == "main" ? path_ : AuxiliaryPath(path_)) +
+                                   "\" was deleted or replaced during the session; nothing was written. "
+                                   "Connect again to use the file now there.",
+                               11);
     }
 }
 
@@ -448,7 +456,7 @@ SqliteBackend::Values SqliteBackend::ResolveParams(const Plan& plan, const Param
     for (const auto& name : plan.parsed.names) {
         Param* p = params ? params->FindParam(name) : nullptr;
         if (!p) throw EDatabaseError("Must declare the scalar variable \"@" + name + "\".", 137);
-        values.push_back(p->Value());
+        values.push_back(&p->Value());
     }
     return values;
 }
@@ -488,7 +496,8 @@ void SqliteBackend::BindAll(sqlite3_stmt* st, const StatementInfo& info, const V
     for (int i = 1; i <= n; ++i) {
         const std::string& key = info.keys[static_cast<size_t>(i) - 1];
         if (key.empty()) {
-            if (static_cast<size_t>(i) <= values.size()) BindValue(st, i, values[static_cast<size_t>(i) - 1]);
+            if (static_cast<size_t>(i) <= values.size())
+                BindValue(st, i, *values[static_cast<size_t>(i) - 1]);
             continue;
         }
         if (vars) {

@@ -11,6 +11,7 @@
 #include "platform/data/Backend.h"
 #include "platform/data/SqlParser.h"
 #include "platform/data/sqlite/Dialect.h"
+#include "platform/data/sqlite/FileWatch.h"
 
 #include <sqlite3.h>
 
@@ -91,7 +92,7 @@ public:
     static int CountStatement(unsigned type, void* ctx, void* statement, void* text);
 
 private:
-    using Values = std::vector<rtl::Variant>;         // value of ?N at index N-1
+    using Values = std::vector<const rtl::Variant*>;  // value of ?N at index N-1 (the caller's parameter)
     using Vars = std::map<std::string, rtl::Variant>; // lower-case names without "@"
 
     // What is fixed for a prepared statement, worked out at its first run and kept with it
@@ -153,6 +154,8 @@ private:
 
     // Fails when the database file (or its auxiliary file) was deleted or replaced since the
     // connection opened it: what the connection wrote would go to a file nobody reads again.
+    // The files are compared with what the engine opened only when their watch saw a change on
+    // the way to them (or cannot watch them).
     void CheckFileInPlace();
 
     static int BusyHandler(void* ctx, int count);
@@ -242,6 +245,7 @@ private:
     sqlite3* db_ = nullptr;
     std::string path_;
     std::string canonicalPath_;
+    std::unique_ptr<FileWatch> fileWatch_; // the database file and its auxiliary file
     int lockTimeoutMs_ = 300000;
     std::atomic<bool> writeTxn_{false};
     bool failedFast_ = false;
@@ -251,6 +255,7 @@ private:
     std::chrono::steady_clock::time_point deadline_;
     std::unordered_map<std::string, CachedStatement> cache_;
     std::map<std::string, std::shared_ptr<ProcDef>> procs_;
+    std::unordered_map<std::string, std::shared_ptr<ProcDef>> calledProcs_; // by the name as a call wrote it
     std::map<std::string, bool> required_;
     std::vector<std::unique_ptr<FunctionContext>> functions_;
     int savepoints_ = 0;

@@ -82,11 +82,17 @@ std::vector<ColumnInfo> ParseColumnList(const std::string& text) {
 ExecResult SqliteBackend::ExecuteProcedure(const ProcedureCall& call) {
     CheckOpen();
     CheckFileInPlace();
-    std::string name = call.name;
-    size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name = name.substr(dot + 1);
-    if (name.size() >= 2 && name.front() == '[') name = name.substr(1, name.size() - 2);
-    auto def = FindProcedure(name, 'P');
+    std::shared_ptr<ProcDef> def;
+    if (auto known = calledProcs_.find(call.name); known != calledProcs_.end()) {
+        def = known->second;
+    } else {
+        std::string name = call.name;
+        size_t dot = name.rfind('.');
+        if (dot != std::string::npos) name = name.substr(dot + 1);
+        if (name.size() >= 2 && name.front() == '[') name = name.substr(1, name.size() - 2);
+        def = FindProcedure(name, 'P');
+        calledProcs_.emplace(call.name, def);
+    }
     std::vector<rtl::Variant> args;
     std::vector<std::string> tableArgs;
     for (Param* p : call.arguments) {

@@ -209,8 +209,9 @@ void BindValue(sqlite3_stmt* st, int index, const rtl::Variant& v) {
         break;
     }
     case K::String: {
+        // Not copied: the value outlives the statement's run (see SqliteValues.h).
         const std::string& s = v.Text();
-        sqlite3_bind_text(st, index, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, index, s.c_str(), static_cast<int>(s.size()), SQLITE_STATIC);
         break;
     }
     }

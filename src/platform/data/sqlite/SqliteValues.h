@@ -24,7 +24,8 @@ rtl::Variant ReadTyped(sqlite3_stmt* st, int i, FieldType type);
 // returned a binary value (x'..', zeroblob, a blob stored in a column of no type) is binary: its
 // values keep their bytes.
 void InferColumn(ColumnInfo& column, std::vector<Row>& rows, size_t c, bool binary);
-// Binds a value to parameter `index` (dates in the canonical text form).
+// Binds a value to parameter `index` (dates in the canonical text form). A text is bound without
+// a copy: the value must stay as it is until the statement is reset and its bindings cleared.
 void BindValue(sqlite3_stmt* st, int index, const rtl::Variant& v);
 // A function argument as a value.
 rtl::Variant FromValue(sqlite3_value* v);
