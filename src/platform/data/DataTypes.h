@@ -3,7 +3,9 @@
 // that every backend hands to the datasets.
 #include "platform/rtl/Variant.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,42 @@ struct ColumnInfo {
     bool required = false;
 };
 
+// The column descriptions of a result, read as a vector. A copy shares them (a prepared statement
+// hands the same columns to each of its results, and a dataset reopened keeps them without
+// copying a name); Edit gives a list of one's own, copied first when it is shared.
+class ColumnList {
+public:
+    ColumnList() = default;
+    ColumnList(std::vector<ColumnInfo> columns) // NOLINT(google-explicit-constructor): a list is one
+        : list_(std::make_shared<std::vector<ColumnInfo>>(std::move(columns))) {}
+
+    const std::vector<ColumnInfo>& List() const { return list_ ? *list_ : Empty(); }
+    operator const std::vector<ColumnInfo>&() const { return List(); } // NOLINT(google-explicit-constructor)
+    size_t size() const { return List().size(); }
+    bool empty() const { return List().empty(); }
+    const ColumnInfo& operator[](size_t i) const { return List()[i]; }
+    std::vector<ColumnInfo>::const_iterator begin() const { return List().begin(); }
+    std::vector<ColumnInfo>::const_iterator end() const { return List().end(); }
+    void clear() { list_.reset(); }
+    // Whether both are the very same list (not a copy of the same columns).
+    bool SameList(const ColumnList& other) const { return list_ && list_ == other.list_; }
+
+    std::vector<ColumnInfo>& Edit() {
+        if (!list_)
+            list_ = std::make_shared<std::vector<ColumnInfo>>();
+        else if (list_.use_count() > 1)
+            list_ = std::make_shared<std::vector<ColumnInfo>>(*list_);
+        return *list_;
+    }
+
+private:
+    static const std::vector<ColumnInfo>& Empty() {
+        static const std::vector<ColumnInfo> none;
+        return none;
+    }
+    std::shared_ptr<std::vector<ColumnInfo>> list_;
+};
+
 // Options of the filter text (the platform's foCaseInsensitive / foNoPartialCompare).
 struct FilterOptions {
     bool caseInsensitive = false;
@@ -59,7 +97,7 @@ using Row = std::vector<rtl::Variant>;
 
 // The rows and column descriptions a dataset reads at Open.
 struct ResultSet {
-    std::vector<ColumnInfo> columns;
+    ColumnList columns;
     std::vector<Row> rows;
 };
 

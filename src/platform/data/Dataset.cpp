@@ -81,6 +81,7 @@ void Field::SetFieldName(std::string name) {
     if (dataset_ && dataset_->Active())
         throw EDatasetError("Cannot rename field '" + name_ + "' of an open dataset");
     name_ = std::move(name);
+    if (dataset_) dataset_->boundColumns_.clear();
 }
 
 int Field::Index() const {
@@ -243,6 +244,9 @@ void Dataset::BindFields() {
     auto kindOf = [](const ColumnInfo& c) {
         return c.type == FieldType::Unknown ? FieldType::String : c.type;
     };
+    // Reopened on the columns the fields were made for (a prepared statement's own): nothing to do.
+    if (columns_.SameList(boundColumns_) && fields_.size() == columns_.size()) return;
+    boundColumns_ = columns_;
     // The usual reopen: the same columns as the fields, each field named as its column.
     bool unchanged = fields_.size() == columns_.size();
     for (size_t i = 0; unchanged && i < columns_.size(); ++i)
@@ -286,6 +290,7 @@ void Dataset::BindFields() {
 
 Field* Dataset::AddField(std::unique_ptr<Field> field, std::string name) {
     if (Active()) throw EDatasetError("Cannot add field '" + name + "' to an open dataset");
+    boundColumns_.clear();
     if (!hasPersistent_) fields_.clear();
     for (auto& f : fields_)
         if (rtl::SameText(f->name_, name)) throw EDatasetError("Duplicate field name '" + name + "'");

@@ -59,7 +59,7 @@ public:
     Field* FindField(std::string_view name) const;
     std::vector<std::string> GetFieldNames() const;
     // Column descriptions of the last Open (also for an empty result).
-    const std::vector<ColumnInfo>& FieldDefs() const { return columns_; }
+    const std::vector<ColumnInfo>& FieldDefs() const { return columns_.List(); }
 
     // Adds a persistent field (the dataset must be closed) and returns it; the
     // dataset owns it. At Open it takes the column of its name: a missing
@@ -157,7 +157,10 @@ private:
     void CheckBrowse() const;
 
     DatasetState state_ = DatasetState::Inactive;
-    std::vector<ColumnInfo> columns_;
+    ColumnList columns_;
+    ColumnList boundColumns_; // the columns the dynamic fields were last checked against (a field
+                              // renamed forgets them)
+    friend class Field;
     std::vector<Row> rows_;
     std::vector<int> visible_; // indices of rows_ shown
     int position_ = -1;        // index into visible_

@@ -859,8 +859,9 @@ ExecResult OdbcBackend::Run(const ExpandedCommand& command, int timeoutSeconds, 
 
 void OdbcBackend::ReadResultSet(SQLHSTMT stmt, SQLSMALLINT columnCount, ResultSet& out) {
     std::vector<Transfer> transfers;
-    out.columns.clear();
     out.rows.clear();
+    std::vector<ColumnInfo>& columns = out.columns.Edit();
+    columns.clear();
     for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(columnCount); ++c) {
         std::vector<SQLCHAR> name(256);
         SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = SQL_NULLABLE_UNKNOWN;
@@ -881,7 +882,7 @@ void OdbcBackend::ReadResultSet(SQLHSTMT stmt, SQLSMALLINT columnCount, ResultSe
         info.size = IsTextType(info.type) ? static_cast<int>(std::min<SQLULEN>(size, INT_MAX)) : 0;
         info.required = nullable == SQL_NO_NULLS;
         transfers.push_back(TransferOfColumn(sqlType, info.type));
-        out.columns.push_back(std::move(info));
+        columns.push_back(std::move(info));
     }
     for (;;) {
         SQLRETURN r = SQLFetch(stmt);

@@ -467,8 +467,9 @@ SqliteBackend::Describe(const Prepared& p, const std::vector<ColumnInfo>* declar
     const int reprepared = sqlite3_stmt_status(p.st, SQLITE_STMTSTATUS_REPREPARE, 0);
     if (info.reprepared == reprepared && info.declared == declared) return info;
     info = StatementInfo();
-    const int columns = sqlite3_column_count(p.st);
-    for (int i = 0; i < columns; ++i) {
+    const int count = sqlite3_column_count(p.st);
+    std::vector<ColumnInfo> columns;
+    for (int i = 0; i < count; ++i) {
         ColumnInfo c = TypeFromDeclaration(sqlite3_column_name(p.st, i), sqlite3_column_decltype(p.st, i));
         if (declared)
             for (const auto& d : *declared)
@@ -477,8 +478,9 @@ SqliteBackend::Describe(const Prepared& p, const std::vector<ColumnInfo>* declar
         c.required = Required(p.st, i);
         info.typed.push_back(c.type != FieldType::Unknown);
         if (c.type == FieldType::Unknown) info.allTyped = false;
-        info.columns.push_back(std::move(c));
+        columns.push_back(std::move(c));
     }
+    info.columns = std::move(columns);
     const int parameters = sqlite3_bind_parameter_count(p.st);
     for (int i = 1; i <= parameters; ++i) {
         const char* name = sqlite3_bind_parameter_name(p.st, i);
@@ -568,7 +570,7 @@ void SqliteBackend::RunPrepared(Prepared& p, const std::string& sql, const Value
     if (rc != SQLITE_DONE) Fail(rc, sql);
     if (columns > 0) {
         for (size_t i = 0; i < rs.columns.size(); ++i)
-            if (!info.typed[i]) InferColumn(rs.columns[i], rs.rows, i, binary[i]);
+            if (!info.typed[i]) InferColumn(rs.columns.Edit()[i], rs.rows, i, binary[i]);
         result.hasRows = true;
         result.rows = std::move(rs);
     } else if (!sqlite3_stmt_readonly(p.st)) {

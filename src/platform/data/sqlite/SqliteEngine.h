@@ -99,12 +99,16 @@ private:
     // while the engine does not prepare it again (a schema change) and the declared columns
     // it was worked out with are the same.
     struct StatementInfo {
-        std::vector<ColumnInfo> columns; // kinds from the declarations, sizes, required
-        std::vector<bool> typed;         // the column's kind is known before its values
-        bool allTyped = true;            // every column's is
-        std::vector<std::string> keys;   // lower-case name of parameter N+1 without its marker; "" for ?N
+        ColumnList columns;            // kinds from the declarations, sizes, required
+        std::vector<bool> typed;       // the column's kind is known before its values
+        bool allTyped = true;          // every column's is
+        std::vector<std::string> keys; // lower-case name of parameter N+1 without its marker; "" for ?N
         const std::vector<ColumnInfo>* declared = nullptr;
         int reprepared = -1; // the engine's count of automatic re-preparations
+        // A procedure's variables (lower-case names, in order) and the column each takes from
+        // the last row (-1: none), then the return value's.
+        std::vector<std::string> varKeys;
+        std::vector<int> varColumns;
     };
     struct CachedStatement {
         sqlite3_stmt* st = nullptr;

@@ -244,7 +244,8 @@ void SqliteBackend::RunProcedure(const ProcDef& def, const std::vector<rtl::Vari
     };
     // A statement's rows: in-out parameters and the return value take the same-named columns
     // of the last row (the last such column when two have one name); the rows are the result.
-    auto take = [&](ExecResult& r) {
+    // Which column each variable takes is kept with a cached statement, for the same variables.
+    auto take = [&](ExecResult& r, StatementInfo* info) {
         if (!r.hasRows) return;
         if (!r.rows.rows.empty()) {
             const Row& last = r.rows.rows.back();
@@ -252,14 +253,33 @@ void SqliteBackend::RunProcedure(const ProcDef& def, const std::vector<rtl::Vari
                 for (size_t c = r.rows.columns.size(); c-- > 0;) {
                     std::string_view name = r.rows.columns[c].name;
                     if (!name.empty() && name[0] == '@') name.remove_prefix(1);
-                    if (rtl::SameText(name, key)) return static_cast<int>(c);
+                    if (name.size() == key.size() && rtl::SameText(name, key)) return static_cast<int>(c);
                 }
                 return -1;
             };
-            for (auto& [key, value] : vars)
-                if (const int c = column(key); c >= 0) value = last[static_cast<size_t>(c)];
-            if (const int c = column("return_value"); c >= 0)
-                vars["return_value"] = last[static_cast<size_t>(c)];
+            std::vector<std::string> scratchKeys;
+            std::vector<int> scratchColumns;
+            std::vector<std::string>& keys = info ? info->varKeys : scratchKeys;
+            std::vector<int>& columns = info ? info->varColumns : scratchColumns;
+            bool known = info && columns.size() == vars.size() + 1;
+            if (known) {
+                size_t k = 0;
+                for (const auto& entry : vars)
+                    if (!(known = keys[k++] == entry.first)) break;
+            }
+            if (!known) {
+                keys.clear();
+                columns.clear();
+                for (const auto& entry : vars) {
+                    keys.push_back(entry.first);
+                    columns.push_back(column(entry.first));
+                }
+                columns.push_back(column("return_value"));
+            }
+            size_t k = 0;
+            for (auto& entry : vars)
+                if (const int c = columns[k++]; c >= 0) entry.second = last[static_cast<size_t>(c)];
+            if (const int c = columns.back(); c >= 0) vars["return_value"] = last[static_cast<size_t>(c)];
         }
         result.hasRows = true;
         result.rows = std::move(r.rows);
@@ -272,7 +292,7 @@ void SqliteBackend::RunProcedure(const ProcDef& def, const std::vector<rtl::Vari
             if (sqlite3_stmt_readonly(single.st)) {
                 ExecResult r;
                 RunPrepared(single, def.statements.front(), {}, &vars, true, r, &def.columns);
-                take(r);
+                take(r, single.info);
                 done = true;
             }
         }
@@ -281,7 +301,7 @@ void SqliteBackend::RunProcedure(const ProcDef& def, const std::vector<rtl::Vari
                 for (const auto& sql : def.statements) {
                     ExecResult r;
                     RunStatement(sql, {}, &vars, true, r, &def.columns);
-                    take(r);
+                    take(r, nullptr);
                 }
             });
         }
