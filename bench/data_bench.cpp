@@ -7,12 +7,14 @@
 // is what the database engine ran for them (savepoints and procedure bodies included).
 //
 // Goals: the point query at most 1.2 times the bare prepared statement, the article reader
-// at most 1.5 times the bare SELECT of its body.
+// at most 1.5 times the bare SELECT of its body. What the connection's check that its files are
+// in place costs per statement is measured apart (BM_FileCheck, and the path look-ups it saves).
 #include "BareSqlite.h"
 #include "Ratios.h"
 #include "fixtures/TestDatabase.h"
 #include "platform/data/Query.h"
 #include "platform/data/StoredProc.h"
+#include "platform/data/sqlite/FileWatch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -176,6 +178,35 @@ void BM_ArticleReaderBare(benchmark::State& state) {
     }
 }
 
+// ---------------------------------------------------------------- the check that the files are in place
+
+// Before each statement the connection makes sure the database file and its auxiliary file were
+// not deleted or replaced: one read of the process's inotify instance (FileWatch), against the
+// look-up of both paths that SQLite makes to answer the same question (SQLITE_FCNTL_HAS_MOVED),
+// which the connection falls back on where it cannot watch.
+void BM_FileCheck(benchmark::State& state) {
+    Fixture f;
+    data::sqlite::FileWatch watch({f.db.Path(), data::sqlite::AuxiliaryPath(f.db.Path())});
+    if (!watch.Watching()) return state.SkipWithError("the database's folder is not watched");
+    watch.Rearm();
+    for (auto _ : state)
+        if (watch.MayHaveMoved()) return state.SkipWithError("the files moved");
+}
+
+void BM_FileCheckPathLookups(benchmark::State& state) {
+    Fixture f;
+    bench::BareSqlite bare(f.db.Path());
+    sqlite3_stmt* st = bare.Prepare("SELECT count(*) FROM main.categorie, aux.sqlite_master");
+    if (!st || sqlite3_step(st) != SQLITE_ROW) return state.SkipWithError(bare.Error()); // both files open
+    sqlite3_reset(st);
+    for (auto _ : state)
+        for (const char* schema : {"main", "aux"}) {
+            int moved = 0;
+            sqlite3_file_control(bare.Handle(), schema, SQLITE_FCNTL_HAS_MOVED, &moved);
+            if (moved) return state.SkipWithError("the files moved");
+        }
+}
+
 // ---------------------------------------------------------------- connecting
 
 void BM_Connect(benchmark::State& state) {
@@ -254,6 +285,8 @@ KL_BENCH(BM_PointQuery);
 KL_BENCH(BM_PointQueryBare);
 KL_BENCH(BM_ArticleReader);
 KL_BENCH(BM_ArticleReaderBare);
+KL_BENCH(BM_FileCheck);
+KL_BENCH(BM_FileCheckPathLookups);
 KL_BENCH(BM_Connect);
 KL_BENCH(BM_ConnectBare);
 KL_BENCH(BM_OpenSmallQuery);
@@ -267,5 +300,6 @@ int main(int argc, char** argv) {
     return bench::RunWithRatios(argc, argv,
                                 {{"BM_PointQuery", "BM_PointQueryBare"},
                                  {"BM_ArticleReader", "BM_ArticleReaderBare"},
+                                 {"BM_FileCheck", "BM_FileCheckPathLookups"},
                                  {"BM_Connect", "BM_ConnectBare"}});
 }

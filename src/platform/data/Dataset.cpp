@@ -161,8 +161,9 @@ void Dataset::TrimRow(Row& row) const {
         rtl::Variant& v = row[c];
         if (v.kind() != rtl::Variant::Kind::String) continue;
         const std::string& s = v.Text();
+        if (s.empty() || s.back() != ' ') continue; // the usual text: nothing to trim
         size_t end = s.find_last_not_of(' ');
-        if (end + 1 != s.size()) v = rtl::Variant(s.substr(0, end == std::string::npos ? 0 : end + 1));
+        v = rtl::Variant(s.substr(0, end == std::string::npos ? 0 : end + 1));
     }
 }
 
