@@ -401,7 +401,7 @@ void Dataset::MoveBy(int distance) {
         Prior();
 }
 
-const rtl::Variant& Dataset::CurrentValue(int column) const {
+const rtl::Variant& Dataset::OtherValue(int column) const {
     CheckActive();
     if (column < 0 || column >= static_cast<int>(columns_.size())) throw EDatasetError("Field is not bound");
     if (state_ == DatasetState::Edit || state_ == DatasetState::Insert)

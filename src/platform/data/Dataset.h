@@ -119,7 +119,15 @@ public:
     std::function<void(Dataset&)> BeforeClose;
 
     // --- used by fields
-    const rtl::Variant& CurrentValue(int column) const;
+    const rtl::Variant& CurrentValue(int column) const {
+        // The usual read: a bound column of the current record of a browsed dataset.
+        if (state_ == DatasetState::Browse && column >= 0 && static_cast<size_t>(column) < columns_.size() &&
+            position_ >= 0 && static_cast<size_t>(position_) < visible_.size()) {
+            const Row& row = rows_[static_cast<size_t>(visible_[static_cast<size_t>(position_)])];
+            if (static_cast<size_t>(column) < row.size()) return row[static_cast<size_t>(column)];
+        }
+        return OtherValue(column);
+    }
     void SetCurrentValue(int column, const rtl::Variant& value);
 
 protected:
@@ -138,7 +146,8 @@ protected:
     std::vector<Row>& MutableRows() { return rows_; }
     const std::vector<Row>& AllRows() const { return rows_; }
     void RefreshVisible();
-    int CurrentRowIndex() const; // index into rows_, -1 when none
+    int CurrentRowIndex() const;                      // index into rows_, -1 when none
+    const rtl::Variant& OtherValue(int column) const; // CurrentValue but for the usual read
     // Columns (ascending) that keep the rows ordered after Open, Post and ReplaceRows; empty: none.
     void SetSortColumns(std::vector<int> columns);
     void SortRows();
