@@ -49,16 +49,22 @@ struct FileWatchHub {
         std::string name; // the entry of the folder on the way to the file
     };
 
-    std::mutex mutex;
     int fd = -1;
     int users = 0;
     std::unordered_multimap<int, Target> targets; // by watch descriptor
     std::unordered_map<int, int> counts;          // FileWatch targets per watch descriptor
 
-    static FileWatchHub& Get() {
-        static auto* hub = new FileWatchHub; // outlives every FileWatch, whatever the order of exit
-        return *hub;
+    // The hub exists while a FileWatch does: made by the first, deleted with the last, so that
+    // nothing of it outlives the library whatever the order in which a program ends.
+    static std::mutex& Mutex() {
+        static std::mutex mutex; // nothing to destroy: usable to the very end
+        return mutex;
     }
+    static FileWatchHub*& Pointer() {
+        static FileWatchHub* hub = nullptr;
+        return hub;
+    }
+    static FileWatchHub& Get() { return *Pointer(); } // under Mutex(), while a FileWatch exists
 
     void MarkAll() {
         for (auto& [wd, target] : targets)
@@ -100,8 +106,9 @@ FileWatch::FileWatch(const std::vector<std::string>& paths) {
         if (ec) return; // not watched
         paths_.push_back(absolute.string());
     }
+    std::lock_guard lock(FileWatchHub::Mutex());
+    if (!FileWatchHub::Pointer()) FileWatchHub::Pointer() = new FileWatchHub;
     FileWatchHub& hub = FileWatchHub::Get();
-    std::lock_guard lock(hub.mutex);
     if (hub.users++ == 0) hub.fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     watching_ = hub.fd >= 0;
     Arm();
@@ -109,29 +116,28 @@ FileWatch::FileWatch(const std::vector<std::string>& paths) {
 }
 
 FileWatch::~FileWatch() {
+    std::lock_guard lock(FileWatchHub::Mutex());
     FileWatchHub& hub = FileWatchHub::Get();
-    std::lock_guard lock(hub.mutex);
     Disarm();
     if (--hub.users == 0) {
         if (hub.fd >= 0) close(hub.fd);
-        hub.fd = -1;
-        hub.targets.clear();
-        hub.counts.clear();
+        delete &hub;
+        FileWatchHub::Pointer() = nullptr;
     }
 }
 
 bool FileWatch::MayHaveMoved() {
     if (!watching_) return true;
+    std::lock_guard lock(FileWatchHub::Mutex());
     FileWatchHub& hub = FileWatchHub::Get();
-    std::lock_guard lock(hub.mutex);
     if (!moved_) hub.Drain();
     return moved_;
 }
 
 void FileWatch::Rearm() {
     if (!watching_) return;
+    std::lock_guard lock(FileWatchHub::Mutex());
     FileWatchHub& hub = FileWatchHub::Get();
-    std::lock_guard lock(hub.mutex);
     hub.Drain();
     Disarm();
     moved_ = false;
@@ -139,8 +145,7 @@ void FileWatch::Rearm() {
 }
 
 void FileWatch::MarkMoved() {
-    FileWatchHub& hub = FileWatchHub::Get();
-    std::lock_guard lock(hub.mutex);
+    std::lock_guard lock(FileWatchHub::Mutex());
     moved_ = true;
 }
 
