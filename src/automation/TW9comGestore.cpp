@@ -1,22 +1,38 @@
 #include "automation/TW9comGestore.h"
 
 #include "automation/DataPacket.h"
+#include "automation/TKLListaArticoloListino.h"
+#include "automation/TKLPListaArticolo.h"
+#include "automation/TW9comElemento.h"
+#include "catalogue/TKLListaArticoloMultipla.h"
 #include "core/KLAPPENV.h"
 #include "core/KLDatabase.h"
 #include "core/KLExcW9.h"
+#include "core/TKLGesDatiAziendali.h"
 #include "core/TKLGestoreConnessioni.h"
+#include "core/TKLGestoreTraduzioni.h"
+#include "core/TKLNumeratori.h"
 #include "core/TQueryW9.h"
 #include "core/TdmBuffers.h"
+#include "dressing/TGValoreTecnicoDA.h"
+#include "dressing/TKLGestoreVariabiliScript.h"
+#include "dressing/TKLVSTGestoreVestizioni.h"
+#include "dressing/TKLVestizioneImpostazioni.h"
+#include "dressing/TVskElementoVariabili.h"
+#include "dressing/TW9comvalore.h"
 #include "platform/data/DataError.h"
+#include "platform/data/SqlCatalog.h"
+#include "pricing/TKLGesNomi.h"
 
 #include <optional>
 
-TW9comGestore::TW9comGestore(TKLGestoreConnessioni* PGestoreConnessioni)
-    : TObjectW9MTest(PGestoreConnessioni) {}
-
-TW9comGestore::~TW9comGestore() = default;
-
 namespace {
+
+const char* const SqlCodiceMagazzino =
+    KL_SQL("SELECT c_articolo, c_scheda, ds_estesa, ds_aggiuntiva FROM art_codici_magazzino_scheda WHERE "
+           "c_codice_magazzino = :c_codice_magazzino   AND fg_convalidato = :fg_convalidato ");
+
+const char* const SqlScript = KL_SQL("SELECT c_script, script, c_elemento FROM tab_scripting ");
 
 // A transaction that the caller's text opened and left open is rolled back at once: left open, it
 // would hold the database's write lock and take every later write of the session with it when it
@@ -34,8 +50,64 @@ void RollBackTransactionLeftOpen(data::Connection* connection, bool openBefore, 
 
 } // namespace
 
+TW9comGestore::TW9comGestore(TKLGestoreConnessioni* PGestoreConnessioni)
+    : TObjectW9MTest(PGestoreConnessioni),
+      FGestoreTraduzioni(std::make_unique<TKLGestoreTraduzioni>(PGestoreConnessioni)),
+      FListaArticoloListino(std::make_unique<TKLListaArticoloListino>(PGestoreConnessioni, this)),
+      FListaArticoloEsploso(std::make_unique<TKLListaArticoloMultipla>(PGestoreConnessioni)),
+      FListaArticoloAlias(std::make_unique<TKLPListaArticolo>(rtl::doOwnsValues, PGestoreConnessioni)),
+      FGestoreVestizione(std::make_unique<TKLVSTGestoreVestizioni>(PGestoreConnessioni)),
+      FOBJVestizioneImpostazioni(std::make_unique<TKLVestizioneImpostazioni>(PGestoreConnessioni)) {
+    FListaArticoloListino->SetSorted(true);
+}
+
+// The elements go first: what they refer to (aliases, views, dressing definitions) is freed after.
+TW9comGestore::~TW9comGestore() {
+    FListaCodiciMagazzino.clear();
+    FListaElemento.clear();
+}
+
+// ---------------------------------------------------------------- elements
+
+int TW9comGestore::NuovoIdElemento() {
+    return ++Fn_id_esploso;
+}
+
+std::shared_ptr<TW9comElemento> TW9comGestore::NuovoElemento() {
+    auto elemento = std::make_shared<TW9comElemento>(this);
+    FListaElemento[elemento->n_id()] = elemento;
+    return elemento;
+}
+
+std::shared_ptr<TW9comElemento> TW9comGestore::GetElementoDaId(int Pn_id) const {
+    const auto trovato = FListaElemento.find(Pn_id);
+    return trovato == FListaElemento.end() ? nullptr : trovato->second;
+}
+
+std::shared_ptr<TW9comElemento>
+TW9comGestore::GetElementoDaCodiceMagazzino(const std::string& Pc_codice_magazzino) {
+    return Registrando(ClassName, "GetElementoDaCodiceMagazzino", [&]() -> std::shared_ptr<TW9comElemento> {
+        const auto trovato = FListaCodiciMagazzino.find(Pc_codice_magazzino);
+        if (trovato != FListaCodiciMagazzino.end()) return trovato->second;
+        const auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlCodiceMagazzino);
+        q->ParamByName("c_codice_magazzino")->SetAsAnsiString(Pc_codice_magazzino);
+        q->ParamByName("fg_convalidato")->SetAsInteger(1);
+        q->Open();
+        if (q->Eof()) return nullptr;
+        auto elemento = std::make_shared<TW9comElemento>(this);
+        elemento->SetDatiCodiceMagazzino(FieldText(*q, "c_articolo"), FieldText(*q, "c_scheda"),
+                                         Pc_codice_magazzino, FieldText(*q, "ds_estesa"),
+                                         FieldText(*q, "ds_aggiuntiva"));
+        q->Close();
+        FListaCodiciMagazzino[Pc_codice_magazzino] = elemento;
+        return elemento;
+    });
+}
+
+// ---------------------------------------------------------------- SQL pass-through
+
 std::string TW9comGestore::GetSQLResult(const std::string& PSQLtext) {
-    try {
+    return Registrando(ClassName, "GetSQLResult", [&] {
         data::Connection* connection = FGestoreConnessioni->ConnessionePrimaria();
         const bool openBefore = connection && connection->InTransaction();
         TQueryW9 query;
@@ -58,33 +130,174 @@ std::string TW9comGestore::GetSQLResult(const std::string& PSQLtext) {
         RollBackTransactionLeftOpen(connection, openBefore, true);
         if (!packet) packet.emplace(query); // no result set: the packet of no fields
         return packet->Finish();
-    } catch (const rtl::Exception& e) {
-        KLExcW9::SegnalaErrore(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
-                               ClassName, MessaggioErroreMetodo,
-                               {rtl::Variant(std::string("Errore in metodo GetSQLResult"))}, &e);
-        try {
-            SvuotaLog();
-        } catch (const std::exception&) {
-            // A log that cannot be written must not hide the failure being reported.
-        }
-        throw;
-    }
+    });
 }
 
 std::string TW9comGestore::GetXMLDaQuery(TQueryW9& PQuery) {
     return automation::DataPacketXml(PQuery);
 }
 
-void TW9comGestore::Reset() {
-    if (TdmBuffers* buffers = FGestoreConnessioni->dmBuffers()) buffers->RefreshAll();
-    Fn_id_esploso = 0;
-    if (KLAPPENV* env = FGestoreConnessioni->KLGesAPPENV()) env->ResetStack("");
+// ---------------------------------------------------------------- failures
+
+void TW9comGestore::RegistraErrore(const char* PClasse, const char* POperazione,
+                                   const std::exception& PErrore) noexcept {
+    KLExcW9::SegnalaErrore(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
+                           PClasse, MessaggioErroreMetodo,
+                           {rtl::Variant("Errore in metodo " + std::string(POperazione))}, &PErrore);
+    try {
+        SvuotaLog();
+    } catch (const std::exception&) {
+        // A log that cannot be written must not hide the failure being reported.
+    }
 }
 
 void TW9comGestore::SvuotaLog() {
     if (KLAPPENV* env = FGestoreConnessioni->KLGesAPPENV()) env->SvuotaSuLog();
 }
 
+// ---------------------------------------------------------------- resets
+
+void TW9comGestore::Reset() {
+    FListaCodiciMagazzino.clear();
+    FListaElemento.clear();
+    if (TdmBuffers* buffers = FGestoreConnessioni->dmBuffers()) buffers->RefreshAll();
+    FListaArticoloListino->LiberaOggetti();
+    FListaArticoloEsploso->LiberaOggetti();
+    FListaArticoloAlias->Clear();
+    FGestoreVestizione->Refresh();
+    Fn_id_esploso = 0;
+    FListaValoriTecnici.Clear();
+    FListaValori.Clear();
+    FListaScriptBDM.clear();
+    FListaMagazziniCliente.clear();
+    FGestoreTraduzioni->Reset();
+    if (KLAPPENV* env = FGestoreConnessioni->KLGesAPPENV()) env->ResetStack("");
+}
+
+void TW9comGestore::ResetOrdine() {
+    FListaElemento.clear();
+    FListaArticoloEsploso->LiberaOggetti();
+    Fn_id_esploso = 0;
+}
+
+// ---------------------------------------------------------------- caller's settings
+
 void TW9comGestore::Setc_canale(const std::string& value) {
     Fc_canale = value;
+    const TKLGesDatiAziendali* azienda = FGestoreConnessioni->KLGesDatiAziendali();
+    FOBJVestizioneImpostazioni->LoadData(azienda->KLUserName(), azienda->KLGroupName(), Fc_canale);
+}
+
+void TW9comGestore::SetDisattivaChacheEsplosione(bool value) {
+    FDisattivaChacheEsplosione = value;
+    if (value) SvuotaScriptBDM();
+}
+
+// ---------------------------------------------------------------- reference data
+
+void TW9comGestore::SvuotaScriptBDM() {
+    FListaScriptBDM.clear();
+}
+
+std::shared_ptr<TVKDatiBDM> TW9comGestore::GetOBJBDM(const std::string& Pc_script_posizionamento) {
+    if (FListaScriptBDM.empty()) {
+        // Read into a list of its own: the cache takes the scripts only once all were read.
+        std::map<std::string, std::shared_ptr<TVKDatiBDM>> letti;
+        const auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlScript);
+        PerOgniRecord(*q, [&](CampiRecord& campi) {
+            auto dati = std::make_shared<TVKDatiBDM>();
+            dati->script = campi.Text("script");
+            dati->c_elemento = campi.Text("c_elemento");
+            letti[campi.Text("c_script")] = std::move(dati);
+        });
+        FListaScriptBDM = std::move(letti);
+    }
+    std::shared_ptr<TVKDatiBDM>& dati = FListaScriptBDM[Pc_script_posizionamento];
+    if (!dati) dati = std::make_shared<TVKDatiBDM>();
+    return dati;
+}
+
+std::string TW9comGestore::getds_valore_lingua(const std::string& Pdescrizione) {
+    if (FGestoreTraduzioni->c_lingua() == "*") return Pdescrizione;
+    return FGestoreTraduzioni->GetTraduzione("titoli_dati_ulteriori", "campo_descrizione", Pdescrizione, "",
+                                             Pdescrizione);
+}
+
+std::string TW9comGestore::GetNuovoc_collo() {
+    TKLNumeratori numeratore(FGestoreConnessioni);
+    numeratore.Set_c_numeratore("CO");
+    numeratore.Set_n_anno(0);
+    std::string numero;
+    numeratore.NuovoNumeroCollo(numero);
+    return numero;
+}
+
+TW9comListaValori*
+TW9comGestore::ListaValoriDaCache(rtl::ObjectDictionary<std::string, TW9comListaValori>& PCache,
+                                  const std::string& Pc_gruppo_categoria, const std::string& Pc_valore,
+                                  bool PDaValore) {
+    const std::string chiave = "G:" + Pc_gruppo_categoria + "V:" + Pc_valore;
+    TW9comListaValori* lista = nullptr;
+    if (PCache.TryGetValue(chiave, lista)) return lista;
+    auto nuova = std::make_unique<TW9comListaValori>(FGestoreConnessioni, nullptr, true);
+    TGValoreTecnicoDA da(FGestoreConnessioni->ConnessionePrimaria());
+    if (PDaValore)
+        da.LoadDatiDaValore(Pc_gruppo_categoria, Pc_valore);
+    else
+        da.LoadDati(Pc_gruppo_categoria, Pc_valore);
+    TQueryW9& q = da.Query();
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        const std::string valore = da.c_valore->AsString();
+        nuova->AddValore(valore, valore, "", 0, da.fg_significativo->AsInteger(), 0, 0, 0, 0, 0, 0, 0,
+                         rtl::Variant(), "");
+    }
+    q.Close();
+    // Cached only now: a failed read keeps nothing and the next request reads again.
+    lista = nuova.get();
+    PCache.Add(chiave, nuova.release());
+    return lista;
+}
+
+TW9comListaValori* TW9comGestore::GetElencoValoriDaValoreTecnico(const std::string& Pc_gruppo_categoria,
+                                                                 const std::string& Pc_valore) {
+    return ListaValoriDaCache(FListaValoriTecnici, Pc_gruppo_categoria, Pc_valore, false);
+}
+
+TW9comListaValori* TW9comGestore::GetElencoValoriTecniciDaValore(const std::string& Pc_gruppo_categoria,
+                                                                 const std::string& Pc_valore) {
+    return ListaValoriDaCache(FListaValori, Pc_gruppo_categoria, Pc_valore, true);
+}
+
+TKLArticoliEsp* TW9comGestore::GetArticoloEsploso(const std::string& Pc_magazzino,
+                                                  const std::string& Pc_articolo,
+                                                  const std::string& Pc_scheda) {
+    if (Pc_magazzino != "*")
+        return FListaArticoloEsploso->GetArticoloMagazzinoEsploso(Pc_magazzino, Pc_articolo, Pc_scheda);
+    return FListaArticoloEsploso->GetArticoloEsploso(Pc_articolo, Pc_scheda);
+}
+
+std::string TW9comGestore::GetMagazzinoCliente(const std::string& Pc_marchio, int32_t Pc_cliente) {
+    const std::string chiave = Pc_marchio + "-" + std::to_string(Pc_cliente);
+    const auto trovato = FListaMagazziniCliente.find(chiave);
+    if (trovato != FListaMagazziniCliente.end()) return trovato->second;
+    TKLGesNomi cliente(FGestoreConnessioni);
+    cliente.SetNome(Pc_cliente);
+    cliente.Marchio = Pc_marchio;
+    const std::string magazzino = cliente.Get_magazzino_cliente();
+    FListaMagazziniCliente.emplace(chiave, magazzino);
+    return magazzino;
+}
+
+TVskElementoVariabili& TW9comGestore::ListaVariabili() {
+    if (!FListaVariabili) {
+        auto variabili = std::make_unique<TVskElementoVariabili>();
+        const TKLListaVariabileScript& script = FGestoreVestizione->Variabili().ListaVariabileScript();
+        for (int i = 0; i < script.Count(); ++i) {
+            const TKLVariabileScript* v = script.GetVariabile(i);
+            variabili->AddVariabile(v->c_variabile(), v->valore_default(), v->fg_tipo(), v->fg_contesto());
+        }
+        FListaVariabili = std::move(variabili);
+    }
+    return *FListaVariabili;
 }

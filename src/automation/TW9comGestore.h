@@ -1,15 +1,54 @@
 #pragma once
 // The configurator hub of one root object: made on the root object's connection manager at the
-// first connect or authentication, it carries the user, password and sales channel named by the
-// caller, runs the SQL pass-through and empties what it holds on Reset.
+// first connect or authentication, it holds the configured elements and their id counter, the
+// elements found by warehouse code, the caches of article data, aliases, price lists and
+// reference data read on first request, the dressing manager with the dressing settings of the
+// user and channel, the translations and the root object's variables; it runs the SQL
+// pass-through, carries the user, password and sales channel named by the caller and empties
+// what it holds on Reset and ResetOrdine.
 //
-// This is the hub's first part: the element registry, the caches, the price, print, dressing and
-// delivery-date objects join it with the engines they belong to.
+// Elements are owned through std::shared_ptr by the hub's registries (by id, and by warehouse
+// code); everything else refers to them through std::weak_ptr (automation/ObjectLifetime.h), so
+// that a reference kept past a reset or past the hub gives a clear error instead of reaching a
+// freed element. Every cache keeps an entry only once it was read whole.
+//
+// The price object, the set-up headers, the print descriptions, the delivery dates and the data
+// of sinks, handles, cooktops and custom tables join the hub with their engines.
 #include "core/TObjectW9.h"
+#include "platform/rtl/ObjectDictionary.h"
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
+class TKLArticoliEsp;
+class TKLGestoreTraduzioni;
+class TKLListaArticoloListino;
+class TKLListaArticoloMultipla;
+class TKLPListaArticolo;
+class TKLVestizioneImpostazioni;
+class TKLVSTGestoreVestizioni;
 class TQueryW9;
+class TVskElementoVariabili;
+class TW9comElemento;
+class TW9comListaValori;
+
+// One positioning script: its text and the element code it positions.
+class TVKDatiBDM : public TObjectW9 {
+public:
+    std::string script;
+    std::string c_elemento;
+};
+
+// How the gross prices of a customer are rounded (kind and digits; 0 when the customer row is
+// missing).
+class TKLcomDatiCliente : public TObjectW9 {
+public:
+    int32_t fg_arrotonda_prezzo_lordo = 0;
+    int32_t n_cifre_prezzo_lordo = 0;
+};
 
 class TW9comGestore : public TObjectW9MTest {
 public:
@@ -22,35 +61,136 @@ public:
     TW9comGestore(const TW9comGestore&) = delete;
     TW9comGestore& operator=(const TW9comGestore&) = delete;
 
-    // The SQL pass-through: the caller's text run as given, with no parameters, on the primary
-    // connection; the rows as an XML data packet (automation/DataPacket.h). A failure is
-    // recorded on the message stack, the stack is written to the error log, and the failure is
-    // raised again unchanged.
+    // ---- elements
+    // A new element (its id from the counter), registered under its id.
+    std::shared_ptr<TW9comElemento> NuovoElemento();
+    // The registered element of that id, or null (no error) when there is none.
+    std::shared_ptr<TW9comElemento> GetElementoDaId(int Pn_id) const;
+    // The element of a validated warehouse code (art_codici_magazzino_scheda), made on the
+    // first request and kept until Reset; null when the code has no validated row (nothing is
+    // kept, so the next request reads again). It takes an id but is not in the id registry.
+    // A failure is recorded as "GetElementoDaCodiceMagazzino" and raised again.
+    std::shared_ptr<TW9comElemento> GetElementoDaCodiceMagazzino(const std::string& Pc_codice_magazzino);
+    // Elements in the id registry and in the warehouse-code registry.
+    int ElementiRegistrati() const { return static_cast<int>(FListaElemento.size()); }
+    int ElementiCodiceMagazzino() const { return static_cast<int>(FListaCodiciMagazzino.size()); }
+    // Increments the element id counter and returns the new value (the first id is 1).
+    int NuovoIdElemento();
+    int n_id_esploso() const { return Fn_id_esploso; }
+
+    // ---- SQL pass-through
+    // The caller's text run as given, with no parameters, on the primary connection; the rows as
+    // an XML data packet (automation/DataPacket.h). A failure is recorded as "GetSQLResult",
+    // the stack is written to the error log, and the failure is raised again unchanged.
     std::string GetSQLResult(const std::string& PSQLtext);
     // The XML data packet of an open query (every row from the first).
     std::string GetXMLDaQuery(TQueryW9& PQuery);
 
-    // Drops what the hub holds: the reference caches of the connection manager, the element id
-    // counter and the message stack of the application environment.
+    // ---- resets
+    // Frees every element (registered and by warehouse code), drops the reference caches of the
+    // connection manager, the price lists, the article views, the aliases, the dressing
+    // definitions, the positioning scripts, the values and technical values, the customer
+    // warehouses and the translations, restarts the ids and empties the message stack. The
+    // customer rounding data, the variables, the dressing settings, user, password and channel
+    // stay.
     void Reset();
+    // The cheap reset between two orders: frees the registered elements and the article views
+    // and restarts the ids; nothing else.
+    void ResetOrdine();
 
+    // ---- the failure convention of the configurator's operations
+    // Runs PAzione; a failure of the system's exception family is recorded on the message stack
+    // (catalogue message 100047 "Errore in metodo " + POperazione, class PClasse), the stack is
+    // written to the error log, and the same failure is raised again. Other failures pass.
+    template <class Azione> auto Registrando(const char* PClasse, const char* POperazione, Azione&& PAzione) {
+        try {
+            return PAzione();
+        } catch (const rtl::Exception& e) {
+            RegistraErrore(PClasse, POperazione, e);
+            throw;
+        }
+    }
+    // Records a failure as Registrando does and flushes the log (raises nothing).
+    void RegistraErrore(const char* PClasse, const char* POperazione, const std::exception& PErrore) noexcept;
     // Writes the message stack of the application environment to the error log.
     void SvuotaLog();
 
+    // ---- caller's settings
     const std::string& c_utente_kelo() const { return Fc_utente_kelo; }
     void Setc_utente_kelo(const std::string& value) { Fc_utente_kelo = value; }
     const std::string& password_kelo() const { return Fpassword_kelo; }
     void Setpassword_kelo(const std::string& value) { Fpassword_kelo = value; }
     const std::string& c_canale() const { return Fc_canale; }
+    // Stores the channel and reloads the dressing settings of the current user, user group and
+    // channel; elements created afterwards take the new defaults.
     void Setc_canale(const std::string& value);
+    bool DisattivaChacheEsplosione() const { return FDisattivaChacheEsplosione; }
+    // true also empties the positioning-script cache.
+    void SetDisattivaChacheEsplosione(bool value);
 
-    int n_id_esploso() const { return Fn_id_esploso; }
-    // Increments the element id counter and returns the new value (the first id is 1).
-    int NuovoIdElemento() { return ++Fn_id_esploso; }
+    // ---- reference data
+    // The positioning script of that code, never null: the scripts are read whole (one query)
+    // while the cache is empty; an unknown code gets an empty entry, kept.
+    std::shared_ptr<TVKDatiBDM> GetOBJBDM(const std::string& Pc_script_posizionamento);
+    // Empties the positioning-script cache (every explosion does while DisattivaChacheEsplosione).
+    void SvuotaScriptBDM();
+    int ScriptBDMInCache() const { return static_cast<int>(FListaScriptBDM.size()); }
+    // The description translated into the user's language (table "titoli_dati_ulteriori");
+    // itself while the language is "*".
+    std::string getds_valore_lingua(const std::string& Pdescrizione);
+    // The next packing number (numerator "CO").
+    std::string GetNuovoc_collo();
+    // The values whose technical value is the given one, read once per group and value.
+    TW9comListaValori* GetElencoValoriDaValoreTecnico(const std::string& Pc_gruppo_categoria,
+                                                      const std::string& Pc_valore);
+    // The technical values of the given value, read once per group and value.
+    TW9comListaValori* GetElencoValoriTecniciDaValore(const std::string& Pc_gruppo_categoria,
+                                                      const std::string& Pc_valore);
+    // The explosion view of an article and sheet: in that warehouse unless it is "*".
+    TKLArticoliEsp* GetArticoloEsploso(const std::string& Pc_magazzino, const std::string& Pc_articolo,
+                                       const std::string& Pc_scheda);
+    // The warehouse of a customer of a brand, read once per brand and customer.
+    std::string GetMagazzinoCliente(const std::string& Pc_marchio, int32_t Pc_cliente);
+    // The root object's variables: on the first read one per script variable of the dressing
+    // manager, with its default value; kept for the hub's life.
+    TVskElementoVariabili& ListaVariabili();
+
+    // ---- owned objects
+    TKLGestoreTraduzioni* GestoreTraduzioni() const { return FGestoreTraduzioni.get(); }
+    TKLListaArticoloListino& ListaArticoloListino() { return *FListaArticoloListino; }
+    TKLListaArticoloMultipla& ListaArticoloEsploso() { return *FListaArticoloEsploso; }
+    TKLPListaArticolo& ListaArticoloAlias() { return *FListaArticoloAlias; }
+    TKLVSTGestoreVestizioni& GestoreVestizione() { return *FGestoreVestizione; }
+    TKLVestizioneImpostazioni& VestizioneImpostazioni() { return *FOBJVestizioneImpostazioni; }
+    // Gross-price rounding of customers ("brand-customer"); it survives Reset.
+    rtl::ObjectDictionary<std::string, TKLcomDatiCliente>& ListaClienti() { return FListaClienti; }
+    int MagazziniClienteInCache() const { return static_cast<int>(FListaMagazziniCliente.size()); }
+    int ValoriTecniciInCache() const { return FListaValoriTecnici.Count() + FListaValori.Count(); }
 
 private:
+    // The list cached under "G:" + group + "V:" + value, read by PCarica on a miss; kept only once
+    // read whole.
+    TW9comListaValori* ListaValoriDaCache(rtl::ObjectDictionary<std::string, TW9comListaValori>& PCache,
+                                          const std::string& Pc_gruppo_categoria,
+                                          const std::string& Pc_valore, bool PDaValore);
+
+    std::map<int, std::shared_ptr<TW9comElemento>> FListaElemento;
+    std::map<std::string, std::shared_ptr<TW9comElemento>> FListaCodiciMagazzino;
+    std::unique_ptr<TKLGestoreTraduzioni> FGestoreTraduzioni;
+    std::unique_ptr<TKLListaArticoloListino> FListaArticoloListino;
+    std::unique_ptr<TKLListaArticoloMultipla> FListaArticoloEsploso;
+    std::unique_ptr<TKLPListaArticolo> FListaArticoloAlias;
+    std::unique_ptr<TKLVSTGestoreVestizioni> FGestoreVestizione;
     int Fn_id_esploso = 0;
+    std::unique_ptr<TKLVestizioneImpostazioni> FOBJVestizioneImpostazioni;
     std::string Fc_utente_kelo = "*";
     std::string Fpassword_kelo;
     std::string Fc_canale = "*";
+    rtl::ObjectDictionary<std::string, TW9comListaValori> FListaValoriTecnici;
+    rtl::ObjectDictionary<std::string, TW9comListaValori> FListaValori;
+    std::map<std::string, std::shared_ptr<TVKDatiBDM>> FListaScriptBDM;
+    bool FDisattivaChacheEsplosione = false;
+    std::unique_ptr<TVskElementoVariabili> FListaVariabili;
+    rtl::ObjectDictionary<std::string, TKLcomDatiCliente> FListaClienti;
+    std::map<std::string, std::string> FListaMagazziniCliente;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/NumberText.h"
 
 namespace {
@@ -117,4 +118,12 @@ double KLArrotondaAPasso(double o, double v, double s) {
     // The count of whole steps is judged on its decimal value (0.3 from 0 is three steps of 0.1,
     // not 2.9999999999999996), and the point reached is given as the decimal it stands for.
     return SeenDecimalValue(o + s * std::trunc(SeenDecimalValue((v - o) / s)));
+}
+
+int64_t KLDimensioneDecimillesimi(double x) {
+    const double scaled = std::nearbyint(x * 10000.0);
+    // NaN, infinities and values beyond the 64-bit range have no ten-thousandths to give.
+    if (!(std::fabs(scaled) < 9.2e18))
+        throw rtl::EConvertError("Dimensione non valida: " + rtl::FloatToStr(x));
+    return static_cast<int64_t>(scaled);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 // The rounding routines the price computations of the whole system share. Every expression is
 // evaluated in the order written here: results must match to the last bit.
 
@@ -17,3 +19,7 @@ double KLMoltiplicaArrotondato(int cifre, double a, double b);
 double KLArrotondaPerTipo(int tipo, int cifre, double x);
 // v brought onto the grid of steps s starting at origin o (towards o); v itself when s is 0.
 double KLArrotondaAPasso(double o, double v, double s);
+// A dimension in ten-thousandths of its unit (the form of the technical sheets' dimensions):
+// x times 10000 rounded half to even. Every path from an element's dimensions to a sheet uses
+// this one routine, so equal dimensions give equal sheets.
+int64_t KLDimensioneDecimillesimi(double x);

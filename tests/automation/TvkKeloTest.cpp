@@ -2,6 +2,7 @@
 // with its failure recording, members that need the session, and the object's lifetime for both
 // ways of creation.
 #include "automation/TvkKelo.h"
+#include "automation/ErrorLogs.h"
 #include "automation/KeloServer.h"
 #include "automation/TW9comGestore.h"
 #include "automation/TypeLibraryServer.h"
@@ -40,20 +41,7 @@ com::ErrorDetails TakeError() {
     return details;
 }
 
-// Every error-log text written under the private folders of the test run.
-std::string ErrorLogs() {
-    std::string all;
-    for (const char* var : {"XDG_CONFIG_HOME", "KELO_LOG_DIR"}) {
-        const char* folder = std::getenv(var);
-        std::error_code ec;
-        if (!folder || !std::filesystem::exists(folder, ec)) continue;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
-            if (!entry.is_regular_file() || entry.path().extension() != ".txt") continue;
-            all += fixtures::ReadFile(entry.path());
-        }
-    }
-    return all;
-}
+using automationtest::ErrorLogs;
 
 class RootObject : public ::testing::Test {
 protected:

@@ -1,0 +1,29 @@
+-- What the configurator hub and its elements read besides the catalogue: alias codes of
+-- articles, the positioning scripts of the graphic explosion, and the customers of a brand
+-- with their own warehouse.
+
+-- An alias code stands for an article, optionally with a default family and model ("*" none).
+CREATE TABLE alias_articolo (
+    c_articolo_alias VARCHAR(50) NOT NULL COLLATE KLCODE,
+    c_articolo VARCHAR(50) NOT NULL COLLATE KLCODE,
+    c_famiglia VARCHAR(50) NOT NULL DEFAULT '*' COLLATE KLCODE,
+    c_modello VARCHAR(50) NOT NULL DEFAULT '*' COLLATE KLCODE,
+    CONSTRAINT PK_alias_articolo PRIMARY KEY (c_articolo_alias)
+);
+
+-- Positioning scripts by code, with the element code each positions.
+CREATE TABLE tab_scripting (
+    c_script VARCHAR(50) NOT NULL COLLATE KLCODE,
+    script TEXT,
+    c_elemento VARCHAR(50) COLLATE KLCODE,
+    CONSTRAINT PK_tab_scripting PRIMARY KEY (c_script)
+);
+
+-- Customers per brand: their shipping zone and own warehouse ("*" none).
+CREATE TABLE clienti (
+    c_nome INT NOT NULL,
+    c_marchio VARCHAR(20) NOT NULL COLLATE KLCODE,
+    c_zona_spedizione VARCHAR(20) NOT NULL DEFAULT '*' COLLATE KLCODE,
+    c_magazzino_cliente VARCHAR(20) NOT NULL DEFAULT '*' COLLATE KLCODE,
+    CONSTRAINT PK_clienti PRIMARY KEY (c_nome, c_marchio)
+);

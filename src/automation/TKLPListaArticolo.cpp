@@ -1,0 +1,80 @@
+#include "automation/TKLPListaArticolo.h"
+
+#include "core/KLDatabase.h"
+#include "core/TKLGestoreConnessioni.h"
+#include "core/TQueryW9.h"
+#include "dressing/KLVestizioneCST.h"
+#include "dressing/TW9comListaFamiglieModelli.h"
+#include "platform/data/SqlCatalog.h"
+
+namespace {
+
+const char* const SqlAlias =
+    KL_SQL("SELECT c_articolo, c_famiglia, c_modello FROM alias_articolo WHERE c_articolo_alias = "
+           ":c_articolo_alias ");
+
+// A list kept in `lista` only once `riempi` filled it whole.
+template <class Riempi>
+TW9comListaFamiglieModelli* CostruisciUnaVolta(std::unique_ptr<TW9comListaFamiglieModelli>& lista,
+                                               Riempi riempi) {
+    if (!lista) {
+        auto nuova = std::make_unique<TW9comListaFamiglieModelli>();
+        riempi(*nuova);
+        lista = std::move(nuova);
+    }
+    return lista.get();
+}
+
+} // namespace
+
+TKLPArticoloAlias::TKLPArticoloAlias(TKLGestoreConnessioni* PGestoreConnessioni)
+    : TObjectW9MTest(PGestoreConnessioni) {}
+
+TKLPArticoloAlias::~TKLPArticoloAlias() = default;
+
+TW9comListaFamiglieModelli* TKLPArticoloAlias::GetListaFamiglieModelliAlias(int Pfg_costruzione_griglia) {
+    return CostruisciUnaVolta(FListaFamigliaModelli, [&](TW9comListaFamiglieModelli& lista) {
+        ElencoFamiglieModelliAlias(FGestoreConnessioni, Fc_listino, Fc_articolo, Fc_articolo_alias, Fdt_listino,
+                                   Pfg_costruzione_griglia, lista);
+    });
+}
+
+TW9comListaFamiglieModelli* TKLPArticoloAlias::GetListaFamiglieModelliArticolo(int Pfg_costruzione_griglia) {
+    return CostruisciUnaVolta(FListaFamigliaModelliGriglia, [&](TW9comListaFamiglieModelli& lista) {
+        ElencoFamiglieModelliArticolo(FGestoreConnessioni, Fc_articolo, Pfg_costruzione_griglia, lista);
+    });
+}
+
+std::string TKLPListaArticolo::ChiaveArticolo(const std::string& Pc_listino, const std::string& Pc_articolo) {
+    return Pc_listino + "-" + Pc_articolo;
+}
+
+TKLPArticoloAlias* TKLPListaArticolo::GetArticolo(const std::string& Pc_listino, const std::string& Pc_articolo,
+                                                  rtl::TDateTime Pdt_listino) {
+    const std::string chiave = ChiaveArticolo(Pc_listino, Pc_articolo);
+    TKLPArticoloAlias* voce = nullptr;
+    if (TryGetValue(chiave, voce)) return voce;
+
+    auto nuova = std::make_unique<TKLPArticoloAlias>(FGestoreConnessioni);
+    nuova->Fc_listino = Pc_listino;
+    nuova->Fdt_listino = Pdt_listino;
+    const auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlAlias);
+    q->ParamByName("c_articolo_alias")->SetAsAnsiString(Pc_articolo);
+    q->Open();
+    nuova->Fc_articolo_alias = Pc_articolo;
+    if (q->Eof()) {
+        nuova->Fc_articolo = Pc_articolo;
+        nuova->Fc_famiglia_default = "*";
+        nuova->Fc_modello_default = "*";
+    } else {
+        nuova->Fc_articolo = FieldText(*q, "c_articolo");
+        const std::string famiglia = FieldText(*q, "c_famiglia");
+        const std::string modello = FieldText(*q, "c_modello");
+        if (famiglia != "*") nuova->Fc_famiglia_default = famiglia;
+        if (modello != "*") nuova->Fc_modello_default = modello;
+    }
+    q->Close();
+    voce = nuova.get();
+    Add(chiave, nuova.release());
+    return voce;
+}

@@ -1,0 +1,375 @@
+#include "automation/TW9comElemento.h"
+
+#include "automation/ObjectLifetime.h"
+#include "automation/TKLPListaArticolo.h"
+#include "automation/TW9comGestore.h"
+#include "catalogue/TKLArticoliScopo.h"
+#include "core/KLExcW9.h"
+#include "core/KLDatabase.h"
+#include "core/TKLGestoreConnessioni.h"
+#include "core/TdmBuffers.h"
+#include "dressing/TKLGestoreVariabiliScript.h"
+#include "dressing/TKLVSTGestoreVestizioni.h"
+#include "dressing/TKLVestizioneImpostazioni.h"
+#include "dressing/TVskElementoVariabili.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/NumberText.h"
+
+#include <cmath>
+
+// ---------------------------------------------------------------- list of elements
+
+void TKLListaElemento::AddElemento(TW9comElemento* PElementoPadre, const std::shared_ptr<TW9comElemento>& PElemento) {
+    if (!PElemento) throw rtl::Exception("Elemento non assegnato");
+    const std::string chiave = std::to_string(PElemento->n_id());
+    for (const auto& voce : FElementi)
+        if (voce.first == chiave) return;
+    // A parent link that closes a ring would make every walk up or down the tree endless.
+    for (const TW9comElemento* antenato = PElementoPadre; antenato != nullptr;) {
+        if (antenato == PElemento.get())
+            throw rtl::Exception("L'elemento " + chiave + " non può essere figlio di se stesso o di un suo discendente");
+        const std::shared_ptr<TW9comElemento> padre = antenato->HaPadre() ? antenato->NodoPadre() : nullptr;
+        antenato = padre.get();
+    }
+    FElementi.emplace_back(chiave, PElemento);
+    PElemento->SetNodoPadre(PElementoPadre);
+}
+
+std::shared_ptr<TW9comElemento> TKLListaElemento::GetElemento(int Pn_idx) const {
+    if (Pn_idx < 0 || Pn_idx >= Count())
+        throw rtl::EListError("List index out of bounds (" + std::to_string(Pn_idx) + ")");
+    return automation::LockTarget(FElementi[static_cast<size_t>(Pn_idx)].second, TW9comElemento::ClassName);
+}
+
+int TKLListaElemento::IndexOf(int Pn_id) const {
+    const std::string chiave = std::to_string(Pn_id);
+    for (size_t i = 0; i < FElementi.size(); ++i)
+        if (FElementi[i].first == chiave) return static_cast<int>(i);
+    return -1;
+}
+
+void TKLListaElemento::Rimuovi(int Pn_id) {
+    const int idx = IndexOf(Pn_id);
+    if (idx >= 0) FElementi.erase(FElementi.begin() + idx);
+}
+
+// ---------------------------------------------------------------- element
+
+TW9comElemento::TW9comElemento(TW9comGestore* PGestore)
+    : TObjectW9MTest(PGestore->GestoreConnessioni()), FGestore(PGestore), FListaElementiFigli(PGestore),
+      FListaFListaContenitoriPotenziali(PGestore) {
+    Fn_id = FGestore->NuovoIdElemento();
+    Inizializza();
+}
+
+TW9comElemento::~TW9comElemento() = default;
+
+void TW9comElemento::Inizializza() {
+    const rtl::TDateTime adesso = rtl::Now();
+    const TKLVestizioneImpostazioni& impostazioni = FGestore->VestizioneImpostazioni();
+    Ffg_modelli_letti = false;
+    Fc_listino = "*";
+    Fdt_listino = adesso;
+    Fc_famiglia = "*";
+    Fc_modello = "*";
+    Ffg_a_catalogo = impostazioni.fg_a_catalogo;
+    Ffg_sconsigliati = impostazioni.fg_sconsigliati;
+    Ffg_fuori_produzione = impostazioni.fg_fuori_produzione;
+    Ffg_non_producibili = impostazioni.fg_non_producibili;
+    Fc_articolo = "*";
+    Fc_articolo_alias = "*";
+    Fc_griglia_varianti = "*";
+    for (std::string& sigla : Fc_sigla_dim) sigla = "*";
+    Fc_um_dimensioni = "*";
+    Fc_marchio = "*";
+    Fc_cliente = 0;
+    Fc_magazzino_esplosione = "*";
+    Fc_magazzino_cliente.clear();
+    Fds_aggiuntiva.clear();
+    Fds_estesa.clear();
+    Ffg_costruzione_griglia = 2;
+    Ffg_griglia_neutra = 0;
+    for (int i = 0; i < 3; ++i) Fn_dim[i] = Fn_dim_originali[i] = 0;
+    Ffg_operazione = 0;
+    Ffg_allestimento = false;
+    Ffg_coord_spaziale[0] = 0;
+    Ffg_coord_spaziale[1] = 1;
+    Ffg_coord_spaziale[2] = 2;
+    Fn_qta = 1;
+    Ffg_calcolo_prezzo_vendita = 0;
+    Fn_prezzo_listino_composizione = 0;
+    Fn_sovrapprezzo_listino_composizione = 0;
+    Fc_scheda = "*";
+    Ffg_tipo_delta_punti = -1;
+    Fn_id_contenitore = -1;
+    Ffg_famiglie_modelli_da = 0;
+    FCodiceMagazzinoLetto = false;
+    Fn_id_ammistrativi_calcolato = false;
+    Fn_id_gestionali_calcolato = false;
+    Fn_id_spedizione_calcolato = false;
+    Fprezzo_calcolato = false;
+    Fc_script_posizionamento = "*";
+    Fid_nodo_distinta.clear();
+    Ffg_lista_contenitori_da_ricalcolare = true;
+    Ffg_riga_ordine_in_esploso = 0;
+    Ffg_tipo_elemento = 1;
+    Fc_alias_distinta.clear();
+    Fc_alias_ciclo.clear();
+    Fc_tipologia_articolo = "*";
+    Fc_magazzino = "*";
+    Fdatipersonalizzaticalcolati = false;
+    Ffg_dt_esplosione = 0;
+    Ffg_stato = 0;
+    Fdt_regole_vestizione = rtl::DateOf(adesso);
+    Fc_articolo_contenitore_listino = "*";
+    Fc_scheda_contenitore_listino = "*";
+}
+
+void TW9comElemento::Reset() {
+    FListaFListaContenitoriPotenziali.Clear();
+    FListaElementiFigli.Clear();
+    FNodoPadre.reset();
+    FHaPadre = false;
+    FListaFamigliaModelli = nullptr;
+    Fvariabili.reset();
+    Inizializza();
+}
+
+void TW9comElemento::InvalidaDatiCalcolati() {
+    Fn_id_ammistrativi_calcolato = false;
+    Fn_id_gestionali_calcolato = false;
+    Fn_id_spedizione_calcolato = false;
+    Ffg_lista_contenitori_da_ricalcolare = true;
+    Fdatipersonalizzaticalcolati = false;
+}
+
+void TW9comElemento::Rifiuta(const std::string& PTesto) const {
+    throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName,
+                  TW9comGestore::MessaggioErroreMetodo, {rtl::Variant(PTesto)});
+}
+
+// ---------------------------------------------------------------- article
+
+TW9comListaFamiglieModelli* TW9comElemento::ListaDellAlias(TKLPArticoloAlias* PArticoloAlias, int PCostruzione) const {
+    return Ffg_famiglie_modelli_da != 0 ? PArticoloAlias->GetListaFamiglieModelliArticolo(PCostruzione)
+                                        : PArticoloAlias->GetListaFamiglieModelliAlias(PCostruzione);
+}
+
+void TW9comElemento::CaricaListaFamigliaModelli(TKLPArticoloAlias* PArticoloAlias) {
+    FListaFamigliaModelli = ListaDellAlias(PArticoloAlias, Ffg_costruzione_griglia);
+}
+
+TKLPArticoloAlias* TW9comElemento::ArticoloAliasCorrente() {
+    return FGestore->ListaArticoloAlias().GetArticolo(Fc_listino, Fc_articolo, Fdt_listino);
+}
+
+TW9comListaFamiglieModelli* TW9comElemento::ListaFamigliaModelli() {
+    if (FListaFamigliaModelli == nullptr) {
+        CaricaListaFamigliaModelli(ArticoloAliasCorrente());
+        Ffg_modelli_letti = true;
+    }
+    return FListaFamigliaModelli;
+}
+
+void TW9comElemento::SetDatiArticolo(const std::string& Pc_articolo) {
+    if (Pc_articolo == Fc_articolo && Ffg_modelli_letti) return;
+    FGestore->Registrando(ClassName, "SetDatiArticolo", [&] {
+        // Read until the end leaves the element's article data unread: a failure midway is
+        // not taken for a complete read by the next call.
+        Ffg_modelli_letti = false;
+        InvalidaDatiCalcolati();
+        TKLPArticoloAlias* alias = FGestore->ListaArticoloAlias().GetArticolo(Fc_listino, Pc_articolo, Fdt_listino);
+        const TKLArticoliEsp* vista = FGestore->GetArticoloEsploso(GetMagazzinoEsplosione(), alias->c_articolo(), "*");
+        const std::string griglia = vista->Dati().c_griglia_varianti;
+        TdmBuffers* buffers = FGestoreConnessioni->dmBuffers();
+        const int costruzione = buffers->GetCostruzioneGriglia(griglia);
+        const int neutra = buffers->GetGrigliaNeutra(griglia);
+        TW9comListaFamiglieModelli* famiglieModelli = ListaDellAlias(alias, costruzione);
+
+        // Everything read: the element takes it.
+        Fc_articolo_alias = alias->c_articolo_alias();
+        Fc_articolo = alias->c_articolo();
+        Fc_sigla_dim[0] = vista->c_sigla_dim1();
+        Fc_sigla_dim[1] = vista->c_sigla_dim2();
+        Fc_sigla_dim[2] = vista->c_sigla_dim3();
+        Fn_dim[0] = Fn_dim_originali[0] = vista->n_dim1();
+        Fn_dim[1] = Fn_dim_originali[1] = vista->n_dim2();
+        Fn_dim[2] = Fn_dim_originali[2] = vista->n_dim3();
+        Fc_um_dimensioni = vista->Dati().c_um_dimensioni;
+        Fc_griglia_varianti = griglia;
+        Fds_estesa = vista->Dati().ds_estesa;
+        Fds_aggiuntiva = vista->Dati().ds_aggiuntiva;
+        Ffg_coord_spaziale[0] = vista->fg_coord_spaziale_1();
+        Ffg_coord_spaziale[1] = vista->fg_coord_spaziale_2();
+        Ffg_coord_spaziale[2] = vista->fg_coord_spaziale_3();
+        Ffg_calcolo_prezzo_vendita = vista->Dati().fg_calcolo_prezzo_vendita;
+        Fc_scheda = vista->Scheda();
+        Ffg_riga_ordine_in_esploso = vista->Dati().fg_riga_ordine_in_esploso;
+        Fc_tipologia_articolo = vista->Dati().c_tipologia_articolo;
+        Fc_magazzino = vista->c_magazzino_anagrafica();
+        Ffg_costruzione_griglia = costruzione;
+        Ffg_griglia_neutra = neutra;
+        FListaFamigliaModelli = famiglieModelli;
+        Ffg_modelli_letti = true;
+    });
+}
+
+void TW9comElemento::SetDatiCodiceMagazzino(const std::string& Pc_articolo, const std::string& Pc_scheda,
+                                            const std::string& Pc_codice_magazzino,
+                                            const std::string& Pds_estesa_magazzino,
+                                            const std::string& Pds_aggiuntiva_magazzino) {
+    Fc_articolo = Pc_articolo;
+    Fc_scheda = Pc_scheda;
+    Fc_codice_magazzino = Pc_codice_magazzino;
+    Fds_estesa_magazzino = Pds_estesa_magazzino;
+    Fds_aggiuntiva_magazzino = Pds_aggiuntiva_magazzino;
+    FCodiceMagazzinoLetto = true;
+}
+
+void TW9comElemento::Setfg_famiglie_modelli_da(int32_t v) {
+    if (v == Ffg_famiglie_modelli_da && Ffg_modelli_letti) return;
+    const int32_t prima = Ffg_famiglie_modelli_da;
+    Ffg_famiglie_modelli_da = v;
+    try {
+        CaricaListaFamigliaModelli(ArticoloAliasCorrente());
+    } catch (...) {
+        Ffg_famiglie_modelli_da = prima;
+        throw;
+    }
+    Ffg_modelli_letti = true;
+}
+
+// ---------------------------------------------------------------- setters
+
+void TW9comElemento::Setc_famiglia(const std::string& v) {
+    Fc_famiglia = v;
+    InvalidaDatiCalcolati();
+}
+
+void TW9comElemento::Setc_modello(const std::string& v) {
+    Fc_modello = v;
+    InvalidaDatiCalcolati();
+}
+
+void TW9comElemento::SetDimensione(int PIndice, double PValore) {
+    if (!std::isfinite(PValore) || PValore < 0)
+        Rifiuta("Dimensione " + std::to_string(PIndice + 1) + " non valida: " +
+                (std::isnan(PValore) ? std::string("NaN") : rtl::FloatToStr(PValore)) +
+                " (ammesse dimensioni finite e non negative)");
+    Fn_dim[PIndice] = PValore;
+    InvalidaDatiCalcolati();
+}
+
+void TW9comElemento::Setc_marchio(const std::string& v) {
+    if (v != Fc_marchio) Fc_magazzino_cliente.clear();
+    Fc_marchio = v;
+}
+
+void TW9comElemento::Setc_cliente(int32_t v) {
+    if (v != Fc_cliente) Fc_magazzino_cliente.clear();
+    Fc_cliente = v;
+}
+
+void TW9comElemento::Setdt_regole_vestizione(rtl::TDateTime v) {
+    Fdt_regole_vestizione = v;
+}
+
+// ---------------------------------------------------------------- dimensions
+
+namespace {
+
+// Writes d[i] into the axis it maps to (0 X, 1 Y, 2 Z), dimension 1 then 2 then 3; `prendi`
+// says which dimensions count.
+template <class Prendi>
+void SuAssi(const int32_t assi[3], const double d[3], double& x, double& y, double& z, Prendi prendi) {
+    x = y = z = 0;
+    double* asse[3] = {&x, &y, &z};
+    for (int i = 0; i < 3; ++i)
+        if (assi[i] >= 0 && assi[i] <= 2 && prendi(i)) *asse[assi[i]] = d[i];
+}
+
+} // namespace
+
+void TW9comElemento::GetDimensioniXYZ(double& Pn_dim_x, double& Pn_dim_y, double& Pn_dim_z) const {
+    SuAssi(Ffg_coord_spaziale, Fn_dim, Pn_dim_x, Pn_dim_y, Pn_dim_z, [](int) { return true; });
+}
+
+void TW9comElemento::GetDimensioniXYZOriginali(double& Pn_dim_x, double& Pn_dim_y, double& Pn_dim_z) const {
+    SuAssi(Ffg_coord_spaziale, Fn_dim_originali, Pn_dim_x, Pn_dim_y, Pn_dim_z, [](int) { return true; });
+}
+
+bool TW9comElemento::GetDimensioniVariate(double& Pn_dim_x, double& Pn_dim_y, double& Pn_dim_z) const {
+    const auto variata = [&](int i) { return Fn_dim[i] != Fn_dim_originali[i]; };
+    SuAssi(Ffg_coord_spaziale, Fn_dim, Pn_dim_x, Pn_dim_y, Pn_dim_z, variata);
+    return variata(0) || variata(1) || variata(2);
+}
+
+double TW9comElemento::GetDimensioneSpaziale(int PAsse) const {
+    for (int i = 0; i < 3; ++i)
+        if (Ffg_coord_spaziale[i] == PAsse) return Fn_dim[i];
+    return 0;
+}
+
+void TW9comElemento::SetDimensioneSpaziale(int PAsse, double PValore) {
+    // Checked once before any dimension changes, so a refused value changes none.
+    if (!std::isfinite(PValore) || PValore < 0) SetDimensione(0, PValore);
+    for (int i = 0; i < 3; ++i)
+        if (Ffg_coord_spaziale[i] == PAsse) SetDimensione(i, PValore);
+}
+
+// ---------------------------------------------------------------- warehouse
+
+std::string TW9comElemento::GetMagazzinoEsplosione() {
+    if (Fc_magazzino_esplosione != "*") return Fc_magazzino_esplosione;
+    if (Fc_magazzino_cliente.empty()) Fc_magazzino_cliente = FGestore->GetMagazzinoCliente(Fc_marchio, Fc_cliente);
+    if (!Fc_magazzino_cliente.empty() && Fc_magazzino_cliente != "*") return Fc_magazzino_cliente;
+    return "*";
+}
+
+// ---------------------------------------------------------------- variables
+
+TVskElementoVariabili& TW9comElemento::variabili() {
+    if (!Fvariabili) {
+        auto variabili = std::make_unique<TVskElementoVariabili>();
+        const TKLListaVariabileScript& script = FGestore->GestoreVestizione().Variabili().ListaVariabileScript();
+        for (int i = 0; i < script.Count(); ++i) {
+            const TKLVariabileScript* v = script.GetVariabile(i);
+            variabili->AddVariabile(v->c_variabile(), v->valore_default(), v->fg_tipo(), v->fg_contesto());
+        }
+        Fvariabili = std::move(variabili);
+    }
+    return *Fvariabili;
+}
+
+void TW9comElemento::SetVariabile(const std::string& Pc_variabile, const std::string& Pn_valore) {
+    const TKLVariabileScript* script =
+        FGestore->GestoreVestizione().Variabili().ListaVariabileScript().GetVariabileDaCodice(Pc_variabile);
+    if (script == nullptr) return;
+    variabili().SetVariabile(Pc_variabile, Pn_valore.empty() ? script->valore_default() : Pn_valore,
+                             script->fg_tipo(), script->fg_contesto());
+}
+
+// ---------------------------------------------------------------- children and parent
+
+void TW9comElemento::AddElementoFiglio(const std::shared_ptr<TW9comElemento>& PFiglio) {
+    FListaElementiFigli.AddElemento(this, PFiglio);
+}
+
+void TW9comElemento::DelElementoFiglioDaId(int Pn_id_figlio) {
+    FListaElementiFigli.Rimuovi(Pn_id_figlio);
+}
+
+void TW9comElemento::DeleteFigli() {
+    FListaElementiFigli.Clear();
+}
+
+std::shared_ptr<TW9comElemento> TW9comElemento::NodoPadre() const {
+    if (!FHaPadre) return nullptr;
+    return automation::LockTarget(FNodoPadre, ClassName);
+}
+
+void TW9comElemento::SetNodoPadre(TW9comElemento* PPadre) {
+    FHaPadre = PPadre != nullptr;
+    FNodoPadre = PPadre != nullptr ? PPadre->weak_from_this() : std::weak_ptr<TW9comElemento>();
+}

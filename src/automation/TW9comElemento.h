@@ -1,0 +1,327 @@
+#pragma once
+// One configured element: an article (or an alias of it) with its price list, family and model,
+// three dimensions and the axes they lie on, a dressing of variant categories, variables,
+// children and a parent. The hub makes it (NuovoElemento, or GetElementoDaCodiceMagazzino) and
+// owns it through std::shared_ptr; children and parent are std::weak_ptr, so a link to an
+// element a reset freed gives a clear error (automation/ObjectLifetime.h).
+//
+// Dimensions are finite and not negative: anything else is refused with a clear error and
+// changes nothing. An element's dimensions reach X, Y and Z through the axes of its article
+// (0 X, 1 Y, 2 Z, any other value nowhere).
+#include "core/TObjectW9.h"
+#include "platform/rtl/DateTime.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TKLPArticoloAlias;
+class TVskElementoVariabili;
+class TW9comElemento;
+class TW9comGestore;
+class TW9comListaFamiglieModelli;
+
+// Elements referred to (never owned) by id in decimal, in the order added.
+class TKLListaElemento : public TObjectW9 {
+public:
+    explicit TKLListaElemento(TW9comGestore* PGestore) : FGestore(PGestore) {}
+
+    // Adds the element under its id unless it is there already, and makes PElementoPadre (null:
+    // none) its parent; an element already listed is left as it is, parent included. An element
+    // cannot be its own child nor the child of one of its descendants: that raises and changes
+    // nothing.
+    void AddElemento(TW9comElemento* PElementoPadre, const std::shared_ptr<TW9comElemento>& PElemento);
+    // The element at a position: rtl::EListError outside the list, automation::EObjectFreed when
+    // the element was freed.
+    std::shared_ptr<TW9comElemento> GetElemento(int Pn_idx) const;
+    int Count() const { return static_cast<int>(FElementi.size()); }
+    // The position of the element of that id, -1 when absent.
+    int IndexOf(int Pn_id) const;
+    // Removes the entry of that id when present (the element is not freed).
+    void Rimuovi(int Pn_id);
+    void Clear() { FElementi.clear(); }
+    TW9comGestore* Gestore() const { return FGestore; }
+
+private:
+    TW9comGestore* FGestore;
+    std::vector<std::pair<std::string, std::weak_ptr<TW9comElemento>>> FElementi;
+};
+
+class TW9comElemento : public TObjectW9MTest, public std::enable_shared_from_this<TW9comElemento> {
+public:
+    static constexpr const char* ClassName = "TW9comElemento";
+
+    // A new element of the hub: its id from the hub's counter, then the defaults (Inizializza).
+    explicit TW9comElemento(TW9comGestore* PGestore);
+    ~TW9comElemento() override;
+    TW9comElemento(const TW9comElemento&) = delete;
+    TW9comElemento& operator=(const TW9comElemento&) = delete;
+
+    // A shared pointer to a part of this element (its dressing, a category of it) that keeps the
+    // element alive and expires with it: the form wrappers hold as std::weak_ptr.
+    template <class T> std::shared_ptr<T> Condividi(T* PParte) { return std::shared_ptr<T>(shared_from_this(), PParte); }
+
+    // ---- life
+    // Back to the defaults with the same id: children, parent, family/model list and variables
+    // are forgotten (no element is freed).
+    void Reset();
+    // The defaults of every field (see the header of each).
+    void Inizializza();
+
+    // ---- article
+    // The article (or alias) code: read when it differs from the current article or the
+    // article data were not read yet. The alias entry gives the article; the article's
+    // explosion view gives labels, nominal dimensions (also as dimensions), unit, grid,
+    // descriptions, axes, sale-price flag, sheet, order-row flag, type and registry warehouse;
+    // the reference caches give the grid's construction kind and neutral flag; then the
+    // family/model list. Everything is read before the element changes: a failure is recorded
+    // as "SetDatiArticolo", raised again and leaves the element as it was (to be read again).
+    void SetDatiArticolo(const std::string& Pc_articolo);
+    // The data a validated warehouse code gives (the hub's GetElementoDaCodiceMagazzino).
+    void SetDatiCodiceMagazzino(const std::string& Pc_articolo, const std::string& Pc_scheda,
+                                const std::string& Pc_codice_magazzino, const std::string& Pds_estesa_magazzino,
+                                const std::string& Pds_aggiuntiva_magazzino);
+    // The family/model list of the alias entry: per article when fg_famiglie_modelli_da is not
+    // 0, else per price list; built with the element's grid construction kind.
+    void CaricaListaFamigliaModelli(TKLPArticoloAlias* PArticoloAlias);
+    // The family/model list (read on first request).
+    TW9comListaFamiglieModelli* ListaFamigliaModelli();
+    // Marks the internal ids not computed, the potential containers to be recomputed and the
+    // custom data not current (the price stays).
+    void InvalidaDatiCalcolati();
+
+    // ---- dimensions
+    // X, Y, Z of the dimensions: each dimension written into the axis it maps to, 1 then 2 then 3.
+    void GetDimensioniXYZ(double& Pn_dim_x, double& Pn_dim_y, double& Pn_dim_z) const;
+    // The same with the nominal dimensions.
+    void GetDimensioniXYZOriginali(double& Pn_dim_x, double& Pn_dim_y, double& Pn_dim_z) const;
+    // The same with only the dimensions that differ from their nominal value; true when any of
+    // the three differs (whatever its axis).
+    bool GetDimensioniVariate(double& Pn_dim_x, double& Pn_dim_y, double& Pn_dim_z) const;
+    // The dimension on an axis (0 X, 1 Y, 2 Z): dimension 1, 2 or 3, the first on that axis; 0.
+    double GetDimensioneSpaziale(int PAsse) const;
+    // Writes the value into every dimension on that axis, each through its own setter.
+    void SetDimensioneSpaziale(int PAsse, double PValore);
+
+    // ---- warehouse
+    // The explosion warehouse when not "*", else the customer's warehouse (read once per brand
+    // and customer), else "*".
+    std::string GetMagazzinoEsplosione();
+
+    // ---- variables
+    // The element's variables: on the first read one per script variable of the hub's dressing
+    // manager, with its default value.
+    TVskElementoVariabili& variabili();
+    // The value (or the variable's default when empty) of a script variable; an unknown code
+    // does nothing.
+    void SetVariabile(const std::string& Pc_variabile, const std::string& Pn_valore);
+
+    // ---- children
+    // Adds a registered element as a child (see TKLListaElemento::AddElemento).
+    void AddElementoFiglio(const std::shared_ptr<TW9comElemento>& PFiglio);
+    void DelElementoFiglioDaId(int Pn_id_figlio);
+    void DeleteFigli();
+    TKLListaElemento& ListaElementiFigli() { return FListaElementiFigli; }
+    TKLListaElemento& ListaContenitoriPotenziali() { return FListaFListaContenitoriPotenziali; }
+    // The parent, null when none; automation::EObjectFreed when the parent was freed.
+    std::shared_ptr<TW9comElemento> NodoPadre() const;
+    bool HaPadre() const { return FHaPadre; }
+    void SetNodoPadre(TW9comElemento* PPadre);
+
+    // ---- properties
+    TW9comGestore* Gestore() const { return FGestore; }
+    int n_id() const { return Fn_id; }
+
+    const std::string& c_listino() const { return Fc_listino; }
+    void Setc_listino(const std::string& v) { Fc_listino = v; }
+    rtl::TDateTime dt_listino() const { return Fdt_listino; }
+    void Setdt_listino(rtl::TDateTime v) { Fdt_listino = v; }
+    const std::string& c_famiglia() const { return Fc_famiglia; }
+    void Setc_famiglia(const std::string& v);
+    const std::string& c_modello() const { return Fc_modello; }
+    void Setc_modello(const std::string& v);
+    int32_t fg_a_catalogo() const { return Ffg_a_catalogo; }
+    void Setfg_a_catalogo(int32_t v) { Ffg_a_catalogo = v; }
+    int32_t fg_sconsigliati() const { return Ffg_sconsigliati; }
+    void Setfg_sconsigliati(int32_t v) { Ffg_sconsigliati = v; }
+    int32_t fg_fuori_produzione() const { return Ffg_fuori_produzione; }
+    void Setfg_fuori_produzione(int32_t v) { Ffg_fuori_produzione = v; }
+    int32_t fg_non_producibili() const { return Ffg_non_producibili; }
+    void Setfg_non_producibili(int32_t v) { Ffg_non_producibili = v; }
+    const std::string& c_articolo() const { return Fc_articolo; }
+    const std::string& c_articolo_alias() const { return Fc_articolo_alias; }
+    const std::string& c_griglia_varianti() const { return Fc_griglia_varianti; }
+    const std::string& c_sigla_dim_1() const { return Fc_sigla_dim[0]; }
+    const std::string& c_sigla_dim_2() const { return Fc_sigla_dim[1]; }
+    const std::string& c_sigla_dim_3() const { return Fc_sigla_dim[2]; }
+    const std::string& c_um_dimensioni() const { return Fc_um_dimensioni; }
+    const std::string& ds_aggiuntiva() const { return Fds_aggiuntiva; }
+    const std::string& ds_estesa() const { return Fds_estesa; }
+    int32_t fg_costruzione_griglia() const { return Ffg_costruzione_griglia; }
+    void Setfg_costruzione_griglia(int32_t v) { Ffg_costruzione_griglia = v; }
+    int32_t fg_griglia_neutra() const { return Ffg_griglia_neutra; }
+    void Setfg_griglia_neutra(int32_t v) { Ffg_griglia_neutra = v; }
+    double n_dim_1() const { return Fn_dim[0]; }
+    double n_dim_2() const { return Fn_dim[1]; }
+    double n_dim_3() const { return Fn_dim[2]; }
+    // Finite and not negative, else a clear error and nothing changes.
+    void Setn_dim_1(double v) { SetDimensione(0, v); }
+    void Setn_dim_2(double v) { SetDimensione(1, v); }
+    void Setn_dim_3(double v) { SetDimensione(2, v); }
+    double n_dim_1_originali() const { return Fn_dim_originali[0]; }
+    double n_dim_2_originali() const { return Fn_dim_originali[1]; }
+    double n_dim_3_originali() const { return Fn_dim_originali[2]; }
+    double n_dim_x() const { return GetDimensioneSpaziale(0); }
+    double n_dim_y() const { return GetDimensioneSpaziale(1); }
+    double n_dim_z() const { return GetDimensioneSpaziale(2); }
+    void Setn_dim_x(double v) { SetDimensioneSpaziale(0, v); }
+    void Setn_dim_y(double v) { SetDimensioneSpaziale(1, v); }
+    void Setn_dim_z(double v) { SetDimensioneSpaziale(2, v); }
+    bool fg_modelli_letti() const { return Ffg_modelli_letti; }
+    int32_t fg_operazione() const { return Ffg_operazione; }
+    void Setfg_operazione(int32_t v) { Ffg_operazione = v; }
+    bool fg_allestimento() const { return Ffg_allestimento; }
+    void Setfg_allestimento(bool v) { Ffg_allestimento = v; }
+    int32_t fg_coord_spaziale_1() const { return Ffg_coord_spaziale[0]; }
+    int32_t fg_coord_spaziale_2() const { return Ffg_coord_spaziale[1]; }
+    int32_t fg_coord_spaziale_3() const { return Ffg_coord_spaziale[2]; }
+    void Setfg_coord_spaziale_1(int32_t v) { Ffg_coord_spaziale[0] = v; }
+    void Setfg_coord_spaziale_2(int32_t v) { Ffg_coord_spaziale[1] = v; }
+    void Setfg_coord_spaziale_3(int32_t v) { Ffg_coord_spaziale[2] = v; }
+    double n_qta() const { return Fn_qta; }
+    void Setn_qta(double v) { Fn_qta = v; }
+    int32_t fg_calcolo_prezzo_vendita() const { return Ffg_calcolo_prezzo_vendita; }
+    void Setfg_calcolo_prezzo_vendita(int32_t v) { Ffg_calcolo_prezzo_vendita = v; }
+    double n_prezzo_listino_composizione() const { return Fn_prezzo_listino_composizione; }
+    void Setn_prezzo_listino_composizione(double v) { Fn_prezzo_listino_composizione = v; }
+    double n_sovrapprezzo_listino_composizione() const { return Fn_sovrapprezzo_listino_composizione; }
+    void Setn_sovrapprezzo_listino_composizione(double v) { Fn_sovrapprezzo_listino_composizione = v; }
+    double n_sovrapprezzo_fuori_misura_composizione() const { return Fn_sovrapprezzo_fuori_misura_composizione; }
+    void Setn_sovrapprezzo_fuori_misura_composizione(double v) { Fn_sovrapprezzo_fuori_misura_composizione = v; }
+    int32_t n_sequenza_esploso() const { return Fn_sequenza_esploso; }
+    const std::string& c_scheda() const { return Fc_scheda; }
+    int32_t fg_tipo_delta_punti() const { return Ffg_tipo_delta_punti; }
+    void Setfg_tipo_delta_punti(int32_t v) { Ffg_tipo_delta_punti = v; }
+    int32_t n_id_contenitore() const { return Fn_id_contenitore; }
+    int32_t fg_famiglie_modelli_da() const { return Ffg_famiglie_modelli_da; }
+    void Setfg_famiglie_modelli_da(int32_t v);
+    bool CodiceMagazzinoLetto() const { return FCodiceMagazzinoLetto; }
+    const std::string& c_codice_magazzino_letto() const { return Fc_codice_magazzino; }
+    const std::string& ds_estesa_magazzino_letto() const { return Fds_estesa_magazzino; }
+    const std::string& ds_aggiuntiva_magazzino_letto() const { return Fds_aggiuntiva_magazzino; }
+    bool n_id_amministrativi_calcolato() const { return Fn_id_ammistrativi_calcolato; }
+    bool n_id_gestionali_calcolato() const { return Fn_id_gestionali_calcolato; }
+    bool n_id_spedizione_calcolato() const { return Fn_id_spedizione_calcolato; }
+    bool datipersonalizzaticalcolati() const { return Fdatipersonalizzaticalcolati; }
+    const std::string& c_radice() const { return Fc_radice; }
+    const std::string& c_um_tecnica() const { return Fc_um_tecnica; }
+    const std::string& c_scheda_secondaria() const { return Fc_scheda_secondaria; }
+    const std::string& c_script_posizionamento() const { return Fc_script_posizionamento; }
+    bool prezzo_calcolato() const { return Fprezzo_calcolato; }
+    const std::string& id_nodo_distinta() const { return Fid_nodo_distinta; }
+    bool fg_lista_contenitori_da_ricalcolare() const { return Ffg_lista_contenitori_da_ricalcolare; }
+    int32_t fg_riga_ordine_in_esploso() const { return Ffg_riga_ordine_in_esploso; }
+    int32_t fg_tipo_elemento() const { return Ffg_tipo_elemento; }
+    void Setfg_tipo_elemento(int32_t v) { Ffg_tipo_elemento = v; }
+    const std::string& c_alias_distinta() const { return Fc_alias_distinta; }
+    const std::string& c_alias_ciclo() const { return Fc_alias_ciclo; }
+    const std::string& c_tipologia_articolo() const { return Fc_tipologia_articolo; }
+    const std::string& c_magazzino() const { return Fc_magazzino; }
+    int32_t fg_dt_esplosione() const { return Ffg_dt_esplosione; }
+    void Setfg_dt_esplosione(int32_t v) { Ffg_dt_esplosione = v; }
+    int32_t fg_stato() const { return Ffg_stato; }
+    void Setfg_stato(int32_t v) { Ffg_stato = v; }
+    rtl::TDateTime dt_regole_vestizione() const { return Fdt_regole_vestizione; }
+    void Setdt_regole_vestizione(rtl::TDateTime v);
+    const std::string& c_articolo_contenitore_listino() const { return Fc_articolo_contenitore_listino; }
+    const std::string& c_scheda_contenitore_listino() const { return Fc_scheda_contenitore_listino; }
+    const std::string& c_marchio() const { return Fc_marchio; }
+    void Setc_marchio(const std::string& v);
+    int32_t c_cliente() const { return Fc_cliente; }
+    void Setc_cliente(int32_t v);
+    const std::string& c_magazzino_cliente() const { return Fc_magazzino_cliente; }
+    const std::string& c_magazzino_esplosione() const { return Fc_magazzino_esplosione; }
+    void Setc_magazzino_esplosione(const std::string& v) { Fc_magazzino_esplosione = v; }
+
+private:
+    void SetDimensione(int PIndice, double PValore);
+    // The list of the alias entry for a construction kind (per article or per price list).
+    TW9comListaFamiglieModelli* ListaDellAlias(TKLPArticoloAlias* PArticoloAlias, int PCostruzione) const;
+    TKLPArticoloAlias* ArticoloAliasCorrente();
+    // An error of bad input: recorded and raised (KLExcW9 100047 with the text).
+    [[noreturn]] void Rifiuta(const std::string& PTesto) const;
+
+    TW9comGestore* FGestore;
+    TW9comListaFamiglieModelli* FListaFamigliaModelli = nullptr; // owned by the alias entry
+    TKLListaElemento FListaElementiFigli;
+    std::weak_ptr<TW9comElemento> FNodoPadre;
+    bool FHaPadre = false;
+    std::string Fc_listino;
+    rtl::TDateTime Fdt_listino = 0;
+    std::string Fc_famiglia;
+    std::string Fc_modello;
+    int32_t Ffg_a_catalogo = 0;
+    int32_t Ffg_sconsigliati = 0;
+    int32_t Ffg_fuori_produzione = 0;
+    int32_t Ffg_non_producibili = 0;
+    std::string Fc_articolo;
+    std::string Fc_articolo_alias;
+    std::string Fc_griglia_varianti;
+    std::string Fc_sigla_dim[3];
+    std::string Fc_um_dimensioni;
+    std::string Fds_aggiuntiva;
+    std::string Fds_estesa;
+    int32_t Ffg_costruzione_griglia = 2;
+    int32_t Ffg_griglia_neutra = 0;
+    double Fn_dim[3] = {0, 0, 0};
+    double Fn_dim_originali[3] = {0, 0, 0};
+    bool Ffg_modelli_letti = false;
+    int32_t Ffg_operazione = 0;
+    bool Ffg_allestimento = false;
+    int32_t Ffg_coord_spaziale[3] = {0, 1, 2};
+    double Fn_qta = 1;
+    int32_t Ffg_calcolo_prezzo_vendita = 0;
+    double Fn_prezzo_listino_composizione = 0;
+    double Fn_sovrapprezzo_listino_composizione = 0;
+    double Fn_sovrapprezzo_fuori_misura_composizione = 0;
+    int32_t Fn_sequenza_esploso = 0;
+    std::string Fc_scheda;
+    int32_t Ffg_tipo_delta_punti = -1;
+    int32_t Fn_id = 0;
+    int32_t Fn_id_contenitore = -1;
+    int32_t Ffg_famiglie_modelli_da = 0;
+    bool FCodiceMagazzinoLetto = false;
+    std::string Fc_codice_magazzino;
+    std::string Fds_estesa_magazzino;
+    std::string Fds_aggiuntiva_magazzino;
+    bool Fn_id_ammistrativi_calcolato = false;
+    bool Fn_id_gestionali_calcolato = false;
+    bool Fn_id_spedizione_calcolato = false;
+    bool Fdatipersonalizzaticalcolati = false;
+    std::string Fc_radice;
+    std::string Fc_um_tecnica;
+    std::string Fc_scheda_secondaria;
+    std::string Fc_script_posizionamento;
+    bool Fprezzo_calcolato = false;
+    std::string Fid_nodo_distinta;
+    std::unique_ptr<TVskElementoVariabili> Fvariabili;
+    bool Ffg_lista_contenitori_da_ricalcolare = true;
+    TKLListaElemento FListaFListaContenitoriPotenziali;
+    int32_t Ffg_riga_ordine_in_esploso = 0;
+    int32_t Ffg_tipo_elemento = 1;
+    std::string Fc_alias_distinta;
+    std::string Fc_alias_ciclo;
+    std::string Fc_tipologia_articolo;
+    std::string Fc_magazzino;
+    int32_t Ffg_dt_esplosione = 0;
+    int32_t Ffg_stato = 0;
+    rtl::TDateTime Fdt_regole_vestizione = 0;
+    std::string Fc_articolo_contenitore_listino;
+    std::string Fc_scheda_contenitore_listino;
+    std::string Fc_marchio;
+    int32_t Fc_cliente = 0;
+    std::string Fc_magazzino_cliente;
+    std::string Fc_magazzino_esplosione;
+};

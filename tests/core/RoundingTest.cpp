@@ -1,0 +1,44 @@
+// Dimensions in ten-thousandths: half to even at the fifth decimal, and no value for what is
+// not a finite dimension.
+#include "core/Rounding.h"
+
+#include "platform/rtl/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+TEST(KLDimensioneDecimillesimi, TimesTenThousandRoundedHalfToEven) {
+    const struct {
+        double dimensione;
+        int64_t attesa;
+    } casi[] = {
+        // Products that are exact halves in binary go to the even neighbour.
+        {0.00005, 0},
+        {0.00025, 2},
+        {0.00035, 4},
+        {-0.00025, -2},
+        {0.12345, 1234},
+        {0.12355, 1236},
+        {600.00005, 6000000},
+        {600.00015, 6000002},
+        {12.34575, 123458},
+        // Otherwise the nearest.
+        {0, 0},
+        {600, 6000000},
+        {12.34567, 123457},
+        {12.34565, 123456}, // the product lies just below the half
+    };
+    for (const auto& c : casi) EXPECT_EQ(KLDimensioneDecimillesimi(c.dimensione), c.attesa) << c.dimensione;
+}
+
+TEST(KLDimensioneDecimillesimi, NotANumberOrOutOfRangeIsAnError) {
+    for (double cattivo : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(), 1e300})
+        EXPECT_THROW(KLDimensioneDecimillesimi(cattivo), rtl::EConvertError) << cattivo;
+}
+
+} // namespace
