@@ -14,7 +14,8 @@ namespace automation {
 class EObjectFreed : public rtl::Exception {
 public:
     explicit EObjectFreed(const std::string& PClasse)
-        : rtl::Exception("Oggetto " + PClasse + " liberato: non è più utilizzabile (Reset, ResetOrdine o "
+        : rtl::Exception("Oggetto " + PClasse +
+                         " liberato: non è più utilizzabile (Reset, ResetOrdine o "
                          "rilascio dell'oggetto principale)") {}
 };
 

@@ -1,6 +1,6 @@
 #include "automation/TKLListaArticoloListino.h"
 
-#include "automation/TW9comGestore.h"
+#include "automation/TW9comGestoreBase.h"
 #include "core/KLDatabase.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TKLGestoreTraduzioni.h"
@@ -31,7 +31,8 @@ void Sposta(TW9comListaArticoloListino& da, int idx, TW9comListaArticoloListino&
 
 // ---------------------------------------------------------------- one price list
 
-TW9ArticoloListino::TW9ArticoloListino(TKLGestoreConnessioni* PGestoreConnessioni, TW9comGestore* PGestore)
+TW9ArticoloListino::TW9ArticoloListino(TKLGestoreConnessioni* PGestoreConnessioni,
+                                       TW9comGestoreBase* PGestore)
     : TObjectW9MTest(PGestoreConnessioni), FGestore(PGestore),
       FListaArticoloListino(std::make_unique<TW9comListaArticoloListino>()) {
     FListaArticoloListino->SetSorted(true);
@@ -123,16 +124,16 @@ void TW9ArticoloListino::CaricaArticoli(TW9comArticoloListinoDA& PDA, bool PSing
                 }
                 g.Close();
                 grigliaEspansa = true;
-            } else if (TW9comFamigliaModello* espansa = grigliaEspansa
-                                                             ? coppie.GetFamigliaModelloDaDati(c_famiglia, c_modello)
-                                                             : nullptr) {
+            } else if (TW9comFamigliaModello* espansa =
+                           grigliaEspansa ? coppie.GetFamigliaModelloDaDati(c_famiglia, c_modello)
+                                          : nullptr) {
                 // A row of one model after the grid's rows refines the pair the grid gave.
                 espansa->dt_fuori_linea = dt_fuori_linea;
                 espansa->dt_in_linea = dt_in_linea;
                 espansa->fg_fuori_linea_commerciale = fuori_linea_commerciale;
             } else {
-                coppie.Add(c_famiglia, c_famiglia, c_modello, c_modello, dt_fuori_linea, dt_in_linea, annullato,
-                           fuori_linea_commerciale, in_catalogo);
+                coppie.Add(c_famiglia, c_famiglia, c_modello, c_modello, dt_fuori_linea, dt_in_linea,
+                           annullato, fuori_linea_commerciale, in_catalogo);
             }
         }
         letti.Sort();
@@ -140,13 +141,14 @@ void TW9ArticoloListino::CaricaArticoli(TW9comArticoloListinoDA& PDA, bool PSing
     q.Close();
 
     if (!PSingoloArticolo) FListaArticoloListino->LiberaOggetti();
-    for (int i = 0; i < letti.Count(); ++i) Sposta(letti, i, *FListaArticoloListino);
+    for (int i = 0; i < letti.Count(); ++i)
+        Sposta(letti, i, *FListaArticoloListino);
 }
 
 // ---------------------------------------------------------------- the price lists
 
 TKLListaArticoloListino::TKLListaArticoloListino(TKLGestoreConnessioni* PGestoreConnessioni,
-                                                 TW9comGestore* PGestore)
+                                                 TW9comGestoreBase* PGestore)
     : TKLObjectListW9MTEst(PGestoreConnessioni), FGestore(PGestore) {}
 
 TKLListaArticoloListino::~TKLListaArticoloListino() {

@@ -15,12 +15,12 @@
 class TKLGestoreIncEscFamMod;
 class TW9comArticoloListino;
 class TW9comArticoloListinoDA;
-class TW9comGestore;
+class TW9comGestoreBase;
 class TW9comListaArticoloListino;
 
 class TW9ArticoloListino : public TObjectW9MTest {
 public:
-    TW9ArticoloListino(TKLGestoreConnessioni* PGestoreConnessioni, TW9comGestore* PGestore);
+    TW9ArticoloListino(TKLGestoreConnessioni* PGestoreConnessioni, TW9comGestoreBase* PGestore);
     ~TW9ArticoloListino() override;
     TW9ArticoloListino(const TW9ArticoloListino&) = delete;
     TW9ArticoloListino& operator=(const TW9ArticoloListino&) = delete;
@@ -47,7 +47,7 @@ public:
     void CaricaArticoli(TW9comArticoloListinoDA& PDA, bool PSingoloArticolo);
 
 private:
-    TW9comGestore* FGestore;
+    TW9comGestoreBase* FGestore;
     std::unique_ptr<TW9comListaArticoloListino> FListaArticoloListino;
     std::string Fc_listino;
     tstringlistW9 FListaLineeVendita;
@@ -57,7 +57,7 @@ private:
 
 class TKLListaArticoloListino : public TKLObjectListW9MTEst {
 public:
-    TKLListaArticoloListino(TKLGestoreConnessioni* PGestoreConnessioni, TW9comGestore* PGestore);
+    TKLListaArticoloListino(TKLGestoreConnessioni* PGestoreConnessioni, TW9comGestoreBase* PGestore);
     ~TKLListaArticoloListino() override;
     TKLListaArticoloListino(const TKLListaArticoloListino&) = delete;
     TKLListaArticoloListino& operator=(const TKLListaArticoloListino&) = delete;
@@ -68,5 +68,5 @@ public:
     TW9ArticoloListino* GetArticolo(int Pn_idx) const;
 
 private:
-    TW9comGestore* FGestore;
+    TW9comGestoreBase* FGestore;
 };

@@ -34,8 +34,8 @@ TKLPArticoloAlias::~TKLPArticoloAlias() = default;
 
 TW9comListaFamiglieModelli* TKLPArticoloAlias::GetListaFamiglieModelliAlias(int Pfg_costruzione_griglia) {
     return CostruisciUnaVolta(FListaFamigliaModelli, [&](TW9comListaFamiglieModelli& lista) {
-        ElencoFamiglieModelliAlias(FGestoreConnessioni, Fc_listino, Fc_articolo, Fc_articolo_alias, Fdt_listino,
-                                   Pfg_costruzione_griglia, lista);
+        ElencoFamiglieModelliAlias(FGestoreConnessioni, Fc_listino, Fc_articolo, Fc_articolo_alias,
+                                   Fdt_listino, Pfg_costruzione_griglia, lista);
     });
 }
 
@@ -49,7 +49,8 @@ std::string TKLPListaArticolo::ChiaveArticolo(const std::string& Pc_listino, con
     return Pc_listino + "-" + Pc_articolo;
 }
 
-TKLPArticoloAlias* TKLPListaArticolo::GetArticolo(const std::string& Pc_listino, const std::string& Pc_articolo,
+TKLPArticoloAlias* TKLPListaArticolo::GetArticolo(const std::string& Pc_listino,
+                                                  const std::string& Pc_articolo,
                                                   rtl::TDateTime Pdt_listino) {
     const std::string chiave = ChiaveArticolo(Pc_listino, Pc_articolo);
     TKLPArticoloAlias* voce = nullptr;

@@ -2,10 +2,10 @@
 
 #include "automation/ObjectLifetime.h"
 #include "automation/TKLPListaArticolo.h"
-#include "automation/TW9comGestore.h"
+#include "automation/TW9comGestoreBase.h"
 #include "catalogue/TKLArticoliScopo.h"
-#include "core/KLExcW9.h"
 #include "core/KLDatabase.h"
+#include "core/KLExcW9.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TdmBuffers.h"
 #include "dressing/TKLGestoreVariabiliScript.h"
@@ -20,7 +20,8 @@
 
 // ---------------------------------------------------------------- list of elements
 
-void TKLListaElemento::AddElemento(TW9comElemento* PElementoPadre, const std::shared_ptr<TW9comElemento>& PElemento) {
+void TKLListaElemento::AddElemento(TW9comElemento* PElementoPadre,
+                                   const std::shared_ptr<TW9comElemento>& PElemento) {
     if (!PElemento) throw rtl::Exception("Elemento non assegnato");
     const std::string chiave = std::to_string(PElemento->n_id());
     for (const auto& voce : FElementi)
@@ -28,7 +29,8 @@ void TKLListaElemento::AddElemento(TW9comElemento* PElementoPadre, const std::sh
     // A parent link that closes a ring would make every walk up or down the tree endless.
     for (const TW9comElemento* antenato = PElementoPadre; antenato != nullptr;) {
         if (antenato == PElemento.get())
-            throw rtl::Exception("L'elemento " + chiave + " non può essere figlio di se stesso o di un suo discendente");
+            throw rtl::Exception("L'elemento " + chiave +
+                                 " non può essere figlio di se stesso o di un suo discendente");
         const std::shared_ptr<TW9comElemento> padre = antenato->HaPadre() ? antenato->NodoPadre() : nullptr;
         antenato = padre.get();
     }
@@ -56,7 +58,7 @@ void TKLListaElemento::Rimuovi(int Pn_id) {
 
 // ---------------------------------------------------------------- element
 
-TW9comElemento::TW9comElemento(TW9comGestore* PGestore)
+TW9comElemento::TW9comElemento(TW9comGestoreBase* PGestore)
     : TObjectW9MTest(PGestore->GestoreConnessioni()), FGestore(PGestore), FListaElementiFigli(PGestore),
       FListaFListaContenitoriPotenziali(PGestore) {
     Fn_id = FGestore->NuovoIdElemento();
@@ -80,7 +82,8 @@ void TW9comElemento::Inizializza() {
     Fc_articolo = "*";
     Fc_articolo_alias = "*";
     Fc_griglia_varianti = "*";
-    for (std::string& sigla : Fc_sigla_dim) sigla = "*";
+    for (std::string& sigla : Fc_sigla_dim)
+        sigla = "*";
     Fc_um_dimensioni = "*";
     Fc_marchio = "*";
     Fc_cliente = 0;
@@ -90,7 +93,8 @@ void TW9comElemento::Inizializza() {
     Fds_estesa.clear();
     Ffg_costruzione_griglia = 2;
     Ffg_griglia_neutra = 0;
-    for (int i = 0; i < 3; ++i) Fn_dim[i] = Fn_dim_originali[i] = 0;
+    for (int i = 0; i < 3; ++i)
+        Fn_dim[i] = Fn_dim_originali[i] = 0;
     Ffg_operazione = 0;
     Ffg_allestimento = false;
     Ffg_coord_spaziale[0] = 0;
@@ -146,12 +150,13 @@ void TW9comElemento::InvalidaDatiCalcolati() {
 
 void TW9comElemento::Rifiuta(const std::string& PTesto) const {
     throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName,
-                  TW9comGestore::MessaggioErroreMetodo, {rtl::Variant(PTesto)});
+                  TW9comGestoreBase::MessaggioErroreMetodo, {rtl::Variant(PTesto)});
 }
 
 // ---------------------------------------------------------------- article
 
-TW9comListaFamiglieModelli* TW9comElemento::ListaDellAlias(TKLPArticoloAlias* PArticoloAlias, int PCostruzione) const {
+TW9comListaFamiglieModelli* TW9comElemento::ListaDellAlias(TKLPArticoloAlias* PArticoloAlias,
+                                                           int PCostruzione) const {
     return Ffg_famiglie_modelli_da != 0 ? PArticoloAlias->GetListaFamiglieModelliArticolo(PCostruzione)
                                         : PArticoloAlias->GetListaFamiglieModelliAlias(PCostruzione);
 }
@@ -179,8 +184,10 @@ void TW9comElemento::SetDatiArticolo(const std::string& Pc_articolo) {
         // not taken for a complete read by the next call.
         Ffg_modelli_letti = false;
         InvalidaDatiCalcolati();
-        TKLPArticoloAlias* alias = FGestore->ListaArticoloAlias().GetArticolo(Fc_listino, Pc_articolo, Fdt_listino);
-        const TKLArticoliEsp* vista = FGestore->GetArticoloEsploso(GetMagazzinoEsplosione(), alias->c_articolo(), "*");
+        TKLPArticoloAlias* alias =
+            FGestore->ListaArticoloAlias().GetArticolo(Fc_listino, Pc_articolo, Fdt_listino);
+        const TKLArticoliEsp* vista =
+            FGestore->GetArticoloEsploso(GetMagazzinoEsplosione(), alias->c_articolo(), "*");
         const std::string griglia = vista->Dati().c_griglia_varianti;
         TdmBuffers* buffers = FGestoreConnessioni->dmBuffers();
         const int costruzione = buffers->GetCostruzioneGriglia(griglia);
@@ -254,8 +261,8 @@ void TW9comElemento::Setc_modello(const std::string& v) {
 
 void TW9comElemento::SetDimensione(int PIndice, double PValore) {
     if (!std::isfinite(PValore) || PValore < 0)
-        Rifiuta("Dimensione " + std::to_string(PIndice + 1) + " non valida: " +
-                (std::isnan(PValore) ? std::string("NaN") : rtl::FloatToStr(PValore)) +
+        Rifiuta("Dimensione " + std::to_string(PIndice + 1) +
+                " non valida: " + (std::isnan(PValore) ? std::string("NaN") : rtl::FloatToStr(PValore)) +
                 " (ammesse dimensioni finite e non negative)");
     Fn_dim[PIndice] = PValore;
     InvalidaDatiCalcolati();
@@ -322,7 +329,8 @@ void TW9comElemento::SetDimensioneSpaziale(int PAsse, double PValore) {
 
 std::string TW9comElemento::GetMagazzinoEsplosione() {
     if (Fc_magazzino_esplosione != "*") return Fc_magazzino_esplosione;
-    if (Fc_magazzino_cliente.empty()) Fc_magazzino_cliente = FGestore->GetMagazzinoCliente(Fc_marchio, Fc_cliente);
+    if (Fc_magazzino_cliente.empty())
+        Fc_magazzino_cliente = FGestore->GetMagazzinoCliente(Fc_marchio, Fc_cliente);
     if (!Fc_magazzino_cliente.empty() && Fc_magazzino_cliente != "*") return Fc_magazzino_cliente;
     return "*";
 }
@@ -332,7 +340,8 @@ std::string TW9comElemento::GetMagazzinoEsplosione() {
 TVskElementoVariabili& TW9comElemento::variabili() {
     if (!Fvariabili) {
         auto variabili = std::make_unique<TVskElementoVariabili>();
-        const TKLListaVariabileScript& script = FGestore->GestoreVestizione().Variabili().ListaVariabileScript();
+        const TKLListaVariabileScript& script =
+            FGestore->GestoreVestizione().Variabili().ListaVariabileScript();
         for (int i = 0; i < script.Count(); ++i) {
             const TKLVariabileScript* v = script.GetVariabile(i);
             variabili->AddVariabile(v->c_variabile(), v->valore_default(), v->fg_tipo(), v->fg_contesto());

@@ -20,13 +20,13 @@
 class TKLPArticoloAlias;
 class TVskElementoVariabili;
 class TW9comElemento;
-class TW9comGestore;
+class TW9comGestoreBase;
 class TW9comListaFamiglieModelli;
 
 // Elements referred to (never owned) by id in decimal, in the order added.
 class TKLListaElemento : public TObjectW9 {
 public:
-    explicit TKLListaElemento(TW9comGestore* PGestore) : FGestore(PGestore) {}
+    explicit TKLListaElemento(TW9comGestoreBase* PGestore) : FGestore(PGestore) {}
 
     // Adds the element under its id unless it is there already, and makes PElementoPadre (null:
     // none) its parent; an element already listed is left as it is, parent included. An element
@@ -42,10 +42,10 @@ public:
     // Removes the entry of that id when present (the element is not freed).
     void Rimuovi(int Pn_id);
     void Clear() { FElementi.clear(); }
-    TW9comGestore* Gestore() const { return FGestore; }
+    TW9comGestoreBase* Gestore() const { return FGestore; }
 
 private:
-    TW9comGestore* FGestore;
+    TW9comGestoreBase* FGestore;
     std::vector<std::pair<std::string, std::weak_ptr<TW9comElemento>>> FElementi;
 };
 
@@ -54,14 +54,16 @@ public:
     static constexpr const char* ClassName = "TW9comElemento";
 
     // A new element of the hub: its id from the hub's counter, then the defaults (Inizializza).
-    explicit TW9comElemento(TW9comGestore* PGestore);
+    explicit TW9comElemento(TW9comGestoreBase* PGestore);
     ~TW9comElemento() override;
     TW9comElemento(const TW9comElemento&) = delete;
     TW9comElemento& operator=(const TW9comElemento&) = delete;
 
     // A shared pointer to a part of this element (its dressing, a category of it) that keeps the
     // element alive and expires with it: the form wrappers hold as std::weak_ptr.
-    template <class T> std::shared_ptr<T> Condividi(T* PParte) { return std::shared_ptr<T>(shared_from_this(), PParte); }
+    template <class T> std::shared_ptr<T> Condividi(T* PParte) {
+        return std::shared_ptr<T>(shared_from_this(), PParte);
+    }
 
     // ---- life
     // Back to the defaults with the same id: children, parent, family/model list and variables
@@ -81,7 +83,8 @@ public:
     void SetDatiArticolo(const std::string& Pc_articolo);
     // The data a validated warehouse code gives (the hub's GetElementoDaCodiceMagazzino).
     void SetDatiCodiceMagazzino(const std::string& Pc_articolo, const std::string& Pc_scheda,
-                                const std::string& Pc_codice_magazzino, const std::string& Pds_estesa_magazzino,
+                                const std::string& Pc_codice_magazzino,
+                                const std::string& Pds_estesa_magazzino,
                                 const std::string& Pds_aggiuntiva_magazzino);
     // The family/model list of the alias entry: per article when fg_famiglie_modelli_da is not
     // 0, else per price list; built with the element's grid construction kind.
@@ -131,7 +134,7 @@ public:
     void SetNodoPadre(TW9comElemento* PPadre);
 
     // ---- properties
-    TW9comGestore* Gestore() const { return FGestore; }
+    TW9comGestoreBase* Gestore() const { return FGestore; }
     int n_id() const { return Fn_id; }
 
     const std::string& c_listino() const { return Fc_listino; }
@@ -198,8 +201,12 @@ public:
     void Setn_prezzo_listino_composizione(double v) { Fn_prezzo_listino_composizione = v; }
     double n_sovrapprezzo_listino_composizione() const { return Fn_sovrapprezzo_listino_composizione; }
     void Setn_sovrapprezzo_listino_composizione(double v) { Fn_sovrapprezzo_listino_composizione = v; }
-    double n_sovrapprezzo_fuori_misura_composizione() const { return Fn_sovrapprezzo_fuori_misura_composizione; }
-    void Setn_sovrapprezzo_fuori_misura_composizione(double v) { Fn_sovrapprezzo_fuori_misura_composizione = v; }
+    double n_sovrapprezzo_fuori_misura_composizione() const {
+        return Fn_sovrapprezzo_fuori_misura_composizione;
+    }
+    void Setn_sovrapprezzo_fuori_misura_composizione(double v) {
+        Fn_sovrapprezzo_fuori_misura_composizione = v;
+    }
     int32_t n_sequenza_esploso() const { return Fn_sequenza_esploso; }
     const std::string& c_scheda() const { return Fc_scheda; }
     int32_t fg_tipo_delta_punti() const { return Ffg_tipo_delta_punti; }
@@ -253,7 +260,7 @@ private:
     // An error of bad input: recorded and raised (KLExcW9 100047 with the text).
     [[noreturn]] void Rifiuta(const std::string& PTesto) const;
 
-    TW9comGestore* FGestore;
+    TW9comGestoreBase* FGestore;
     TW9comListaFamiglieModelli* FListaFamigliaModelli = nullptr; // owned by the alias entry
     TKLListaElemento FListaElementiFigli;
     std::weak_ptr<TW9comElemento> FNodoPadre;

@@ -51,7 +51,7 @@ void RollBackTransactionLeftOpen(data::Connection* connection, bool openBefore, 
 } // namespace
 
 TW9comGestore::TW9comGestore(TKLGestoreConnessioni* PGestoreConnessioni)
-    : TObjectW9MTest(PGestoreConnessioni),
+    : TW9comGestoreBase(PGestoreConnessioni),
       FGestoreTraduzioni(std::make_unique<TKLGestoreTraduzioni>(PGestoreConnessioni)),
       FListaArticoloListino(std::make_unique<TKLListaArticoloListino>(PGestoreConnessioni, this)),
       FListaArticoloEsploso(std::make_unique<TKLListaArticoloMultipla>(PGestoreConnessioni)),

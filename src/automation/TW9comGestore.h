@@ -14,6 +14,7 @@
 //
 // The price object, the set-up headers, the print descriptions, the delivery dates and the data
 // of sinks, handles, cooktops and custom tables join the hub with their engines.
+#include "automation/TW9comGestoreBase.h"
 #include "core/TObjectW9.h"
 #include "platform/rtl/ObjectDictionary.h"
 
@@ -50,11 +51,9 @@ public:
     int32_t n_cifre_prezzo_lordo = 0;
 };
 
-class TW9comGestore : public TObjectW9MTest {
+class TW9comGestore : public TW9comGestoreBase {
 public:
     static constexpr const char* ClassName = "TW9comGestore";
-    // Catalogue message "@1" used to record a failed operation.
-    static constexpr int MessaggioErroreMetodo = 100047;
 
     explicit TW9comGestore(TKLGestoreConnessioni* PGestoreConnessioni);
     ~TW9comGestore() override;
@@ -74,8 +73,7 @@ public:
     // Elements in the id registry and in the warehouse-code registry.
     int ElementiRegistrati() const { return static_cast<int>(FListaElemento.size()); }
     int ElementiCodiceMagazzino() const { return static_cast<int>(FListaCodiciMagazzino.size()); }
-    // Increments the element id counter and returns the new value (the first id is 1).
-    int NuovoIdElemento();
+    int NuovoIdElemento() override;
     int n_id_esploso() const { return Fn_id_esploso; }
 
     // ---- SQL pass-through
@@ -98,20 +96,9 @@ public:
     // and restarts the ids; nothing else.
     void ResetOrdine();
 
-    // ---- the failure convention of the configurator's operations
-    // Runs PAzione; a failure of the system's exception family is recorded on the message stack
-    // (catalogue message 100047 "Errore in metodo " + POperazione, class PClasse), the stack is
-    // written to the error log, and the same failure is raised again. Other failures pass.
-    template <class Azione> auto Registrando(const char* PClasse, const char* POperazione, Azione&& PAzione) {
-        try {
-            return PAzione();
-        } catch (const rtl::Exception& e) {
-            RegistraErrore(PClasse, POperazione, e);
-            throw;
-        }
-    }
-    // Records a failure as Registrando does and flushes the log (raises nothing).
-    void RegistraErrore(const char* PClasse, const char* POperazione, const std::exception& PErrore) noexcept;
+    // ---- the failure convention of the configurator's operations (Registrando)
+    void RegistraErrore(const char* PClasse, const char* POperazione,
+                        const std::exception& PErrore) noexcept override;
     // Writes the message stack of the application environment to the error log.
     void SvuotaLog();
 
@@ -120,7 +107,7 @@ public:
     void Setc_utente_kelo(const std::string& value) { Fc_utente_kelo = value; }
     const std::string& password_kelo() const { return Fpassword_kelo; }
     void Setpassword_kelo(const std::string& value) { Fpassword_kelo = value; }
-    const std::string& c_canale() const { return Fc_canale; }
+    const std::string& c_canale() const override { return Fc_canale; }
     // Stores the channel and reloads the dressing settings of the current user, user group and
     // channel; elements created afterwards take the new defaults.
     void Setc_canale(const std::string& value);
@@ -146,22 +133,20 @@ public:
     // The technical values of the given value, read once per group and value.
     TW9comListaValori* GetElencoValoriTecniciDaValore(const std::string& Pc_gruppo_categoria,
                                                       const std::string& Pc_valore);
-    // The explosion view of an article and sheet: in that warehouse unless it is "*".
     TKLArticoliEsp* GetArticoloEsploso(const std::string& Pc_magazzino, const std::string& Pc_articolo,
-                                       const std::string& Pc_scheda);
-    // The warehouse of a customer of a brand, read once per brand and customer.
-    std::string GetMagazzinoCliente(const std::string& Pc_marchio, int32_t Pc_cliente);
+                                       const std::string& Pc_scheda) override;
+    std::string GetMagazzinoCliente(const std::string& Pc_marchio, int32_t Pc_cliente) override;
     // The root object's variables: on the first read one per script variable of the dressing
     // manager, with its default value; kept for the hub's life.
     TVskElementoVariabili& ListaVariabili();
 
     // ---- owned objects
-    TKLGestoreTraduzioni* GestoreTraduzioni() const { return FGestoreTraduzioni.get(); }
+    TKLGestoreTraduzioni* GestoreTraduzioni() const override { return FGestoreTraduzioni.get(); }
     TKLListaArticoloListino& ListaArticoloListino() { return *FListaArticoloListino; }
     TKLListaArticoloMultipla& ListaArticoloEsploso() { return *FListaArticoloEsploso; }
-    TKLPListaArticolo& ListaArticoloAlias() { return *FListaArticoloAlias; }
-    TKLVSTGestoreVestizioni& GestoreVestizione() { return *FGestoreVestizione; }
-    TKLVestizioneImpostazioni& VestizioneImpostazioni() { return *FOBJVestizioneImpostazioni; }
+    TKLPListaArticolo& ListaArticoloAlias() override { return *FListaArticoloAlias; }
+    TKLVSTGestoreVestizioni& GestoreVestizione() override { return *FGestoreVestizione; }
+    TKLVestizioneImpostazioni& VestizioneImpostazioni() override { return *FOBJVestizioneImpostazioni; }
     // Gross-price rounding of customers ("brand-customer"); it survives Reset.
     rtl::ObjectDictionary<std::string, TKLcomDatiCliente>& ListaClienti() { return FListaClienti; }
     int MagazziniClienteInCache() const { return static_cast<int>(FListaMagazziniCliente.size()); }

@@ -8,8 +8,8 @@
 
 namespace {
 
-const char* const SqlMagazzinoCliente = KL_SQL(
-    "SELECT c_magazzino_cliente FROM clienti WHERE c_nome = :c_nome   AND c_marchio = :c_marchio ");
+const char* const SqlMagazzinoCliente =
+    KL_SQL("SELECT c_magazzino_cliente FROM clienti WHERE c_nome = :c_nome   AND c_marchio = :c_marchio ");
 
 } // namespace
 
@@ -23,7 +23,8 @@ std::string TKLGesNomi::Get_magazzino_cliente() {
     q->Close();
     if (magazzino == "*") {
         const int ditta = FGestoreConnessioni->dmBuffers()->GetDittaDaMarchio(Marchio, false);
-        if (ditta != 0) magazzino = KLMagazzinoPrincipaleDitta(FGestoreConnessioni->ConnessionePrimaria(), ditta);
+        if (ditta != 0)
+            magazzino = KLMagazzinoPrincipaleDitta(FGestoreConnessioni->ConnessionePrimaria(), ditta);
     }
     Fc_magazzino_cliente = magazzino;
     return magazzino;

@@ -20,8 +20,9 @@ inline void Catalogo(fixtures::TestDatabase& db) {
                                        {"c_programma", "*"},
                                        {"dato", "CONTROLLO SOLO ALIAS APERTO A LISTINO"},
                                        {"valore", "0"}});
-    db.Exec("INSERT INTO tab_griglia_varianti (c_griglia_variante, fg_costruzione_griglia, fg_griglia_neutra) "
-            "VALUES ('G1', 0, 0), ('G2', 2, 1)");
+    db.Exec(
+        "INSERT INTO tab_griglia_varianti (c_griglia_variante, fg_costruzione_griglia, fg_griglia_neutra) "
+        "VALUES ('G1', 0, 0), ('G2', 2, 1)");
     db.Exec("INSERT INTO famiglie (c_famiglia, ds_famiglia) VALUES ('F1', 'Cucine'), ('*', '(NEUTRA)')");
     db.Exec("INSERT INTO modelli (c_modello, ds_modello, annullato, n_ordinamento_mod) VALUES "
             "('M1', 'Moderno', 0, 1), ('M2', 'Classico', 0, 2), ('*', '(NEUTRO)', 0, 0)");
@@ -33,7 +34,8 @@ inline void Catalogo(fixtures::TestDatabase& db) {
         int id;
     } articoli[] = {{"ART", "G1", 7}, {"ARTB", "G2", 17}};
     // The neutral sheet, the one of an element whose dressing computed none yet.
-    db.Insert("schede_tecniche", {{"c_scheda", "*"}, {"c_famiglia", "*"}, {"c_modello", "*"}, {"n_categorie", 0}});
+    db.Insert("schede_tecniche",
+              {{"c_scheda", "*"}, {"c_famiglia", "*"}, {"c_modello", "*"}, {"n_categorie", 0}});
     regoleprova::Regola(db, 0);
     regoleprova::Atomo(db, 0, 1);
     for (const auto& a : articoli) {

@@ -1,8 +1,8 @@
 // Price-list article lists and the alias cache: the families and models of each article expanded
 // from rule numbers and from the grid by construction kind, the whole price list answered from
 // memory, alias entries, and loads that keep nothing after a failure at any of their statements.
-#include "automation/ConfiguratoreProva.h"
 #include "automation/TKLListaArticoloListino.h"
+#include "automation/ConfiguratoreProva.h"
 #include "automation/TKLPListaArticolo.h"
 #include "dressing/TW9comListaFamiglieModelli.h"
 #include "fixtures/FaultSweep.h"
@@ -21,23 +21,26 @@ using Coppie = std::vector<std::string>;
 // the grid's F1 pairs), then a refinement of F1/M2 and a pair the grid lacks; AF model "*" family
 // F1 (kind 1: the pair F1/*); AN neutral row (kind 2: no expansion).
 void Listino(fixtures::TestDatabase& db) {
-    db.Exec("INSERT INTO tab_griglia_varianti (c_griglia_variante, fg_costruzione_griglia, fg_griglia_neutra) "
-            "VALUES ('GM', 0, 0), ('GF', 1, 0), ('GN', 2, 1)");
+    db.Exec(
+        "INSERT INTO tab_griglia_varianti (c_griglia_variante, fg_costruzione_griglia, fg_griglia_neutra) "
+        "VALUES ('GM', 0, 0), ('GF', 1, 0), ('GN', 2, 1)");
     db.Exec("INSERT INTO griglie_varianti_categoria (c_griglia_varianti, c_famiglia, c_modello, c_categoria) "
             "VALUES ('GM', 'F1', 'M1', 'C'), ('GM', 'F1', 'M2', 'C'), ('GM', 'F2', 'M3', 'C'), "
             "('GF', 'F1', '*', 'C'), ('GN', '*', '*', 'C')");
     db.Exec("INSERT INTO art_generali (c_articolo, c_griglia_varianti, ds_estesa, ds_aggiuntiva, annullato) "
             "VALUES ('A0', 'GM', 'Zero', 'z', 0), ('A1', 'GM', 'Uno', 'u', 1), ('AF', 'GF', 'Effe', '', 0), "
             "('AN', 'GN', 'Enne', '', 0)");
-    db.Exec("INSERT INTO delta_punti_testa (c_listino, c_articolo, c_famiglia, c_modello, fg_fuori_linea_commerciale, "
+    db.Exec("INSERT INTO delta_punti_testa (c_listino, c_articolo, c_famiglia, c_modello, "
+            "fg_fuori_linea_commerciale, "
             "dt_fuori_linea, dt_in_linea, fg_in_catalogo, n_inc_esc_fam_mod) VALUES "
             "('L', 'A1', '*', '*', 0, NULL, NULL, 1, 5), ('L', 'A1', 'F2', 'M3', 0, NULL, NULL, 1, 0), "
             "('L', 'A0', 'F1', '*', 0, '2027-01-31 00:00:00.000', NULL, 1, 0), "
             "('L', 'A0', 'F1', 'M2', 1, '2026-06-30 00:00:00.000', '2026-01-01 00:00:00.000', 0, 0), "
             "('L', 'A0', 'F9', 'M9', 0, NULL, NULL, 1, 0), ('L', 'AF', 'F1', '*', 0, NULL, NULL, 1, 0), "
             "('L', 'AN', '*', '*', 0, NULL, NULL, 0, 0)");
-    db.Exec("INSERT INTO delta_punti_fam_mod_riga (n_inc_esc_fam_mod, c_famiglia, c_modello, "
-            "fg_fuori_linea_commerciale, fg_in_catalogo) VALUES (5, 'F1', 'M1', 0, 1), (5, 'F1', 'M2', 1, 0)");
+    db.Exec(
+        "INSERT INTO delta_punti_fam_mod_riga (n_inc_esc_fam_mod, c_famiglia, c_modello, "
+        "fg_fuori_linea_commerciale, fg_in_catalogo) VALUES (5, 'F1', 'M1', 0, 1), (5, 'F1', 'M2', 1, 0)");
 }
 
 struct Mondo : configuratoreprova::Mondo {
@@ -51,8 +54,9 @@ Coppie Di(const TW9comArticoloListino* a) {
     if (a == nullptr) return {"none"};
     for (int i = 0; i < a->listaModelli().Count(); ++i) {
         const TW9comFamigliaModello* p = a->listaModelli().GetFamigliaModello(i);
-        c.push_back(p->c_famiglia + "/" + p->c_modello + " " + (p->dt_fuori_linea ? rtl::DateToIso(p->dt_fuori_linea) : "-") +
-                    " " + (p->dt_in_linea ? rtl::DateToIso(p->dt_in_linea) : "-") + " " +
+        c.push_back(p->c_famiglia + "/" + p->c_modello + " " +
+                    (p->dt_fuori_linea ? rtl::DateToIso(p->dt_fuori_linea) : "-") + " " +
+                    (p->dt_in_linea ? rtl::DateToIso(p->dt_in_linea) : "-") + " " +
                     std::to_string(p->fg_fuori_linea_commerciale) + std::to_string(p->fg_in_catalogo) +
                     std::to_string(p->fg_annullato));
     }
@@ -69,16 +73,18 @@ TEST_F(ListaArticoloListino, FamiliesAndModelsFromRuleNumbersAndFromTheGrid) {
         {"A1", {"F1/M1 - - 011", "F1/M2 - - 101", "F2/M3 - - 011"}}, // both the rule's and the plain row's
         {"A0",
          {"F1/M1 2027-01-31 - 010", "F1/M2 2026-06-30 2026-01-01 110", "F9/M9 - - 010"}}, // refined and added
-        {"AF", {"F1/* - - 010"}},                                                         // kind 1: the single pair
-        {"AN", {"*/* - - 000"}},                                                          // kind 2: never expanded
+        {"AF", {"F1/* - - 010"}}, // kind 1: the single pair
+        {"AN", {"*/* - - 000"}},  // kind 2: never expanded
         {"NESSUNO", {"none"}},
     };
-    for (const auto& c : casi) EXPECT_EQ(Di(L().GetArticolo(c.articolo)), c.attese) << c.articolo;
+    for (const auto& c : casi)
+        EXPECT_EQ(Di(L().GetArticolo(c.articolo)), c.attese) << c.articolo;
     EXPECT_EQ(L().GetArticolo("A0")->ds_estesa, "Zero");
     EXPECT_FALSE(L().DatiTotaliCaricati());
     Statements();
     L().GetArticolo("A0");
-    EXPECT_EQ(Statements(), 2u) << "before the whole list is loaded each request reads its article (and grid) again";
+    EXPECT_EQ(Statements(), 2u)
+        << "before the whole list is loaded each request reads its article (and grid) again";
 }
 
 TEST_F(ListaArticoloListino, TheWholePriceListIsAnsweredFromMemory) {
@@ -107,7 +113,8 @@ TEST_F(ListaArticoloListino, AFailedLoadKeepsTheArticlesAsTheyWereAndIsNotTakenF
         m.L().LoadDati();
         Coppie tutte;
         for (const char* a : {"A0", "A1", "AF", "AN"})
-            for (const std::string& c : Di(m.L().GetArticolo(a))) tutte.push_back(c);
+            for (const std::string& c : Di(m.L().GetArticolo(a)))
+                tutte.push_back(c);
         return tutte;
     });
 }
@@ -168,9 +175,11 @@ TEST_F(ListaArticoloListino, AFailedAliasLoadKeepsNoEntryAndNoHalfList) {
         }
     };
     fixtures::SweepFaults(sweep, [](Mondo& m) {
-        TKLPArticoloAlias* voce = m.hub->ListaArticoloAlias().GetArticolo("L", "AL", rtl::EncodeDate(2026, 3, 1));
+        TKLPArticoloAlias* voce =
+            m.hub->ListaArticoloAlias().GetArticolo("L", "AL", rtl::EncodeDate(2026, 3, 1));
         Coppie c;
-        for (TW9comListaFamiglieModelli* l : {voce->GetListaFamiglieModelliAlias(0), voce->GetListaFamiglieModelliArticolo(0)})
+        for (TW9comListaFamiglieModelli* l :
+             {voce->GetListaFamiglieModelliAlias(0), voce->GetListaFamiglieModelliArticolo(0)})
             for (int i = 0; i < l->Count(); ++i)
                 c.push_back(l->GetFamigliaModello(i)->c_famiglia + "/" + l->GetFamigliaModello(i)->c_modello);
         return c;

@@ -29,11 +29,12 @@ std::string Letto(const TW9comElemento& e) {
     auto n = [](double v) { return std::to_string(static_cast<int>(v)); };
     return e.c_articolo() + "/" + e.c_articolo_alias() + " " + e.c_griglia_varianti() + " k" +
            std::to_string(e.fg_costruzione_griglia()) + "n" + std::to_string(e.fg_griglia_neutra()) + " " +
-           e.c_sigla_dim_1() + e.c_sigla_dim_2() + e.c_sigla_dim_3() + " " + n(e.n_dim_1()) + "x" + n(e.n_dim_2()) +
-           "x" + n(e.n_dim_3()) + " " + e.c_um_dimensioni() + " assi" + std::to_string(e.fg_coord_spaziale_1()) +
-           std::to_string(e.fg_coord_spaziale_2()) + std::to_string(e.fg_coord_spaziale_3()) + " " + e.ds_estesa() +
-           "|" + e.ds_aggiuntiva() + " " + e.c_scheda() + " " + e.c_tipologia_articolo() + " " + e.c_magazzino() +
-           " pv" + std::to_string(e.fg_calcolo_prezzo_vendita()) + " ro" +
+           e.c_sigla_dim_1() + e.c_sigla_dim_2() + e.c_sigla_dim_3() + " " + n(e.n_dim_1()) + "x" +
+           n(e.n_dim_2()) + "x" + n(e.n_dim_3()) + " " + e.c_um_dimensioni() + " assi" +
+           std::to_string(e.fg_coord_spaziale_1()) + std::to_string(e.fg_coord_spaziale_2()) +
+           std::to_string(e.fg_coord_spaziale_3()) + " " + e.ds_estesa() + "|" + e.ds_aggiuntiva() + " " +
+           e.c_scheda() + " " + e.c_tipologia_articolo() + " " + e.c_magazzino() + " pv" +
+           std::to_string(e.fg_calcolo_prezzo_vendita()) + " ro" +
            std::to_string(e.fg_riga_ordine_in_esploso()) + (e.fg_modelli_letti() ? " letto" : " non letto");
 }
 
@@ -214,7 +215,7 @@ TEST_F(Elemento, DimensionsReachTheAxesTheyMapTo) {
     e->Setn_dim_3(30);
     const struct {
         int assi[3];
-        double x, y, z; // GetDimensioniXYZ
+        double x, y, z;    // GetDimensioniXYZ
         double nx, ny, nz; // n_dim_x, n_dim_y, n_dim_z
     } casi[] = {
         {{0, 1, 2}, 10, 20, 30, 10, 20, 30},
@@ -228,7 +229,8 @@ TEST_F(Elemento, DimensionsReachTheAxesTheyMapTo) {
         e->Setfg_coord_spaziale_3(c.assi[2]);
         double x, y, z;
         e->GetDimensioniXYZ(x, y, z);
-        const std::string caso = std::to_string(c.assi[0]) + std::to_string(c.assi[1]) + std::to_string(c.assi[2]);
+        const std::string caso =
+            std::to_string(c.assi[0]) + std::to_string(c.assi[1]) + std::to_string(c.assi[2]);
         EXPECT_EQ((std::vector<double>{x, y, z}), (std::vector<double>{c.x, c.y, c.z})) << caso;
         EXPECT_EQ((std::vector<double>{e->n_dim_x(), e->n_dim_y(), e->n_dim_z()}),
                   (std::vector<double>{c.nx, c.ny, c.nz}))
@@ -240,7 +242,8 @@ TEST_F(Elemento, DimensionsReachTheAxesTheyMapTo) {
     e->Setfg_coord_spaziale_3(2);
     e->Setn_dim_x(50);
     e->Setn_dim_y(70);
-    EXPECT_EQ((std::vector<double>{e->n_dim_1(), e->n_dim_2(), e->n_dim_3()}), (std::vector<double>{50, 50, 30}));
+    EXPECT_EQ((std::vector<double>{e->n_dim_1(), e->n_dim_2(), e->n_dim_3()}),
+              (std::vector<double>{50, 50, 30}));
 }
 
 TEST_F(Elemento, ChangedDimensionsCountWhateverTheirAxis) {
@@ -339,10 +342,12 @@ TEST_F(Elemento, LinksToFreedElementsGiveAClearErrorNotACrash) {
 }
 
 TEST_F(Elemento, VariablesOfTheDressingManagerWithTheirDefaults) {
-    db_.Exec("INSERT INTO tab_variabile (c_variabile, ds_variabile, fg_tipo, valore_default, annullato) VALUES "
-             "('V_ALT', 'Altezza', 2, '720', 0), ('V_TXT', 'Testo', 0, 'abc', 0)");
-    db_.Exec("INSERT INTO tab_variabile_contesto (c_variabile, fg_destinazione, fg_contesto, stored_variabili, "
-             "formula, c_tabella) VALUES ('V_ALT', 1, 0, '', '', ''), ('V_TXT', 1, 0, '', '', '')");
+    db_.Exec(
+        "INSERT INTO tab_variabile (c_variabile, ds_variabile, fg_tipo, valore_default, annullato) VALUES "
+        "('V_ALT', 'Altezza', 2, '720', 0), ('V_TXT', 'Testo', 0, 'abc', 0)");
+    db_.Exec(
+        "INSERT INTO tab_variabile_contesto (c_variabile, fg_destinazione, fg_contesto, stored_variabili, "
+        "formula, c_tabella) VALUES ('V_ALT', 1, 0, '', '', ''), ('V_TXT', 1, 0, '', '', '')");
     auto e = hub->NuovoElemento();
     e->SetVariabile("NESSUNA", "1");
     EXPECT_EQ(e->variabili().Firma(), "Var:V_ALT Val:720Var:V_TXT Val:abc");

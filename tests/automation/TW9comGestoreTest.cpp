@@ -62,8 +62,10 @@ TEST_F(Gestore, AFailedWarehouseCodeReadIsRecordedAndKeepsNothing) {
     sweep.afterFailure = [](Mondo& m, const fixtures::FaultPoint&) {
         EXPECT_EQ(m.hub->ElementiCodiceMagazzino(), 0);
     };
-    fixtures::SweepFaults(sweep, [](Mondo& m) { return m.hub->GetElementoDaCodiceMagazzino("CM1")->c_articolo(); });
-    EXPECT_NE(automationtest::ErrorLogs().find("Errore in metodo GetElementoDaCodiceMagazzino"), std::string::npos);
+    fixtures::SweepFaults(sweep,
+                          [](Mondo& m) { return m.hub->GetElementoDaCodiceMagazzino("CM1")->c_articolo(); });
+    EXPECT_NE(automationtest::ErrorLogs().find("Errore in metodo GetElementoDaCodiceMagazzino"),
+              std::string::npos);
 }
 
 TEST_F(Gestore, PositioningScriptsAreReadWholeOnceAndAnUnknownCodeGetsAnEmptyEntry) {
@@ -88,15 +90,19 @@ TEST_F(Gestore, PositioningScriptsAreReadWholeOnceAndAnUnknownCodeGetsAnEmptyEnt
 TEST_F(Gestore, AFailedScriptReadKeepsNoScript) {
     fixtures::FaultSweep<Mondo> sweep;
     sweep.database = [](Mondo& m) { return &m.db_; };
-    sweep.afterFailure = [](Mondo& m, const fixtures::FaultPoint&) { EXPECT_EQ(m.hub->ScriptBDMInCache(), 0); };
+    sweep.afterFailure = [](Mondo& m, const fixtures::FaultPoint&) {
+        EXPECT_EQ(m.hub->ScriptBDMInCache(), 0);
+    };
     fixtures::SweepFaults(sweep, [](Mondo& m) { return m.hub->GetOBJBDM("P2")->script; });
 }
 
 TEST_F(Gestore, ValuesAndTechnicalValuesAreReadOncePerGroupAndValue) {
-    db_.Exec("INSERT INTO tab_gruppi_categorie (c_gruppo_categoria, ds_gruppo_categoria) VALUES ('COLORI', 'C'), "
-             "('TECNICI', 'T')");
+    db_.Exec(
+        "INSERT INTO tab_gruppi_categorie (c_gruppo_categoria, ds_gruppo_categoria) VALUES ('COLORI', 'C'), "
+        "('TECNICI', 'T')");
     db_.Exec("INSERT INTO valori (c_gruppo_categoria, c_valore, ds_valore, fg_significativo) VALUES "
-             "('COLORI', 'BIANCO', 'Bianco', 1), ('COLORI', 'AVORIO', 'Avorio', 0), ('TECNICI', 'CHIARO', 'Chiaro', 1)");
+             "('COLORI', 'BIANCO', 'Bianco', 1), ('COLORI', 'AVORIO', 'Avorio', 0), ('TECNICI', 'CHIARO', "
+             "'Chiaro', 1)");
     db_.Exec("INSERT INTO varianti_generali_tecniche (c_gruppo_categoria_tecnico, c_valore_tecnico, "
              "c_gruppo_categoria, c_valore) VALUES ('TECNICI', 'CHIARO', 'COLORI', 'BIANCO'), "
              "('TECNICI', 'CHIARO', 'COLORI', 'AVORIO')");
@@ -115,8 +121,11 @@ TEST_F(Gestore, ValuesAndTechnicalValuesAreReadOncePerGroupAndValue) {
     EXPECT_EQ(Statements(), 1u);
 
     fixtures::FaultSweep<Mondo> sweep;
-    sweep.afterFailure = [](Mondo& m, const fixtures::FaultPoint&) { EXPECT_EQ(m.hub->ValoriTecniciInCache(), 0); };
-    fixtures::SweepFaults(sweep, [](Mondo& m) { return m.hub->GetElencoValoriTecniciDaValore("COLORI", "X")->Count(); });
+    sweep.afterFailure = [](Mondo& m, const fixtures::FaultPoint&) {
+        EXPECT_EQ(m.hub->ValoriTecniciInCache(), 0);
+    };
+    fixtures::SweepFaults(
+        sweep, [](Mondo& m) { return m.hub->GetElencoValoriTecniciDaValore("COLORI", "X")->Count(); });
 }
 
 TEST_F(Gestore, TheCustomersWarehouseFallsBackToTheBrandsCompanyAndIsKept) {
@@ -150,10 +159,12 @@ TEST_F(Gestore, WritingTheChannelReloadsTheDressingSettingsForNewElements) {
 }
 
 TEST_F(Gestore, TheRootObjectsVariablesAreMadeOnceFromTheScriptVariables) {
-    db_.Exec("INSERT INTO tab_variabile (c_variabile, ds_variabile, fg_tipo, valore_default, annullato) VALUES "
-             "('V_ALT', 'Altezza', 2, '720', 0)");
-    db_.Exec("INSERT INTO tab_variabile_contesto (c_variabile, fg_destinazione, fg_contesto, stored_variabili, "
-             "formula, c_tabella) VALUES ('V_ALT', 1, 0, '', '', '')");
+    db_.Exec(
+        "INSERT INTO tab_variabile (c_variabile, ds_variabile, fg_tipo, valore_default, annullato) VALUES "
+        "('V_ALT', 'Altezza', 2, '720', 0)");
+    db_.Exec(
+        "INSERT INTO tab_variabile_contesto (c_variabile, fg_destinazione, fg_contesto, stored_variabili, "
+        "formula, c_tabella) VALUES ('V_ALT', 1, 0, '', '', '')");
     TVskElementoVariabili& variabili = hub->ListaVariabili();
     EXPECT_EQ(variabili.Firma(), "Var:V_ALT Val:720");
     variabili.SetVariabile("V_ALT", "1", 2, 0);

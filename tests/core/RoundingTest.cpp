@@ -32,7 +32,8 @@ TEST(KLDimensioneDecimillesimi, TimesTenThousandRoundedHalfToEven) {
         {12.34567, 123457},
         {12.34565, 123456}, // the product lies just below the half
     };
-    for (const auto& c : casi) EXPECT_EQ(KLDimensioneDecimillesimi(c.dimensione), c.attesa) << c.dimensione;
+    for (const auto& c : casi)
+        EXPECT_EQ(KLDimensioneDecimillesimi(c.dimensione), c.attesa) << c.dimensione;
 }
 
 TEST(KLDimensioneDecimillesimi, NotANumberOrOutOfRangeIsAnError) {

@@ -1,0 +1,53 @@
+#pragma once
+// What the configured elements and the price-list lists use of their configurator hub
+// (TW9comGestore implements it): the element id counter, the caches of article views and
+// aliases, the dressing manager and settings, the translations, the channel, the customers'
+// warehouses, and the failure convention of the configurator's operations.
+#include "core/TObjectW9.h"
+#include "platform/rtl/Exception.h"
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+class TKLArticoliEsp;
+class TKLGestoreTraduzioni;
+class TKLPListaArticolo;
+class TKLVestizioneImpostazioni;
+class TKLVSTGestoreVestizioni;
+
+class TW9comGestoreBase : public TObjectW9MTest {
+public:
+    // Catalogue message "@1" used to record a failed operation.
+    static constexpr int MessaggioErroreMetodo = 100047;
+
+    using TObjectW9MTest::TObjectW9MTest;
+
+    // Increments the element id counter and returns the new value (the first id is 1).
+    virtual int NuovoIdElemento() = 0;
+    virtual const std::string& c_canale() const = 0;
+    virtual TKLGestoreTraduzioni* GestoreTraduzioni() const = 0;
+    virtual TKLPListaArticolo& ListaArticoloAlias() = 0;
+    virtual TKLVSTGestoreVestizioni& GestoreVestizione() = 0;
+    virtual TKLVestizioneImpostazioni& VestizioneImpostazioni() = 0;
+    // The explosion view of an article and sheet: in that warehouse unless it is "*".
+    virtual TKLArticoliEsp* GetArticoloEsploso(const std::string& Pc_magazzino, const std::string& Pc_articolo,
+                                               const std::string& Pc_scheda) = 0;
+    // The warehouse of a customer of a brand, read once per brand and customer.
+    virtual std::string GetMagazzinoCliente(const std::string& Pc_marchio, int32_t Pc_cliente) = 0;
+
+    // Runs PAzione; a failure of the system's exception family is recorded on the message stack
+    // (catalogue message 100047 "Errore in metodo " + POperazione, class PClasse), the stack is
+    // written to the error log, and the same failure is raised again. Other failures pass.
+    template <class Azione> auto Registrando(const char* PClasse, const char* POperazione, Azione&& PAzione) {
+        try {
+            return PAzione();
+        } catch (const rtl::Exception& e) {
+            RegistraErrore(PClasse, POperazione, e);
+            throw;
+        }
+    }
+    // Records a failure as Registrando does and flushes the log (raises nothing).
+    virtual void RegistraErrore(const char* PClasse, const char* POperazione,
+                                const std::exception& PErrore) noexcept = 0;
+};
