@@ -4,14 +4,17 @@
 #include "automation/TKLPListaArticolo.h"
 #include "automation/TW9comGestoreBase.h"
 #include "catalogue/TKLArticoliScopo.h"
+#include "catalogue/TKLListaSchedaTecnicaCategorie.h"
 #include "core/KLDatabase.h"
 #include "core/KLExcW9.h"
 #include "core/TKLGestoreConnessioni.h"
+#include "core/TKLGestoreTraduzioni.h"
 #include "core/TdmBuffers.h"
 #include "dressing/TKLGestoreVariabiliScript.h"
 #include "dressing/TKLVSTGestoreVestizioni.h"
 #include "dressing/TKLVestizioneImpostazioni.h"
 #include "dressing/TVskElementoVariabili.h"
+#include "dressing/TW9comVestizione.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/NumberText.h"
@@ -136,6 +139,7 @@ void TW9comElemento::Reset() {
     FNodoPadre.reset();
     FHaPadre = false;
     FListaFamigliaModelli = nullptr;
+    FOBJVestizione.reset();
     Fvariabili.reset();
     Inizializza();
 }
@@ -184,6 +188,8 @@ void TW9comElemento::SetDatiArticolo(const std::string& Pc_articolo) {
         // not taken for a complete read by the next call.
         Ffg_modelli_letti = false;
         InvalidaDatiCalcolati();
+        CreaOggettoVestizione();
+        FOBJVestizione->LiberaCategorie();
         TKLPArticoloAlias* alias =
             FGestore->ListaArticoloAlias().GetArticolo(Fc_listino, Pc_articolo, Fdt_listino);
         const TKLArticoliEsp* vista =
@@ -197,6 +203,8 @@ void TW9comElemento::SetDatiArticolo(const std::string& Pc_articolo) {
         // Everything read: the element takes it.
         Fc_articolo_alias = alias->c_articolo_alias();
         Fc_articolo = alias->c_articolo();
+        FOBJVestizione->Setc_famiglia_default(alias->c_famiglia_default());
+        FOBJVestizione->Setc_modello_default(alias->c_modello_default());
         Fc_sigla_dim[0] = vista->c_sigla_dim1();
         Fc_sigla_dim[1] = vista->c_sigla_dim2();
         Fc_sigla_dim[2] = vista->c_sigla_dim3();
@@ -280,6 +288,131 @@ void TW9comElemento::Setc_cliente(int32_t v) {
 
 void TW9comElemento::Setdt_regole_vestizione(rtl::TDateTime v) {
     Fdt_regole_vestizione = v;
+    if (FOBJVestizione) FOBJVestizione->Setdt_oggi(v);
+}
+
+// ---------------------------------------------------------------- dressing and technical sheet
+
+void TW9comElemento::CreaOggettoVestizione() {
+    if (FOBJVestizione) return;
+    auto vestizione =
+        std::make_unique<TW9comVestizione>(FGestoreConnessioni, &FGestore->GestoreVestizione(), 0, "", 0,
+                                           FGestore->c_canale(), Fc_listino, Fdt_listino);
+    vestizione->OnChangeValoreInCategoria = [this] { InvalidaDatiCalcolati(); };
+    vestizione->Setdt_oggi(Fdt_regole_vestizione);
+    FOBJVestizione = std::move(vestizione);
+}
+
+TW9comVestizione& TW9comElemento::Vestizione() {
+    CreaOggettoVestizione();
+    return *FOBJVestizione;
+}
+
+std::shared_ptr<TW9comVestizione> TW9comElemento::VestizioneCondivisa() {
+    return Condividi(&Vestizione());
+}
+
+TKLtyOperazione TW9comElemento::FlagOperazione() const {
+    return Ffg_operazione == 0 ? opInserisci : opModifica;
+}
+
+namespace {
+
+// The translations the dressing uses: none while the user's language is neutral.
+TKLGestoreTraduzioni* TraduzioniUtente(TW9comGestoreBase* PGestore) {
+    TKLGestoreTraduzioni* traduzioni = PGestore->GestoreTraduzioni();
+    return traduzioni != nullptr && traduzioni->c_lingua() != "*" ? traduzioni : nullptr;
+}
+
+} // namespace
+
+void TW9comElemento::AggiornaScheda(const std::string& Pc_articolo_contenitore,
+                                    const std::string& Pc_scheda_contenitore) {
+    CreaOggettoVestizione();
+    if (!FOBJVestizione->fg_dati_caricati()) {
+        FOBJVestizione->Setc_articolo(Fc_articolo);
+        FOBJVestizione->Setc_famiglia(Fc_famiglia);
+        FOBJVestizione->Setc_modello(Fc_modello);
+    }
+    double x, y, z;
+    GetDimensioniVariate(x, y, z);
+    FOBJVestizione->CalcolaScheda(x, y, z, true);
+    if (Fc_scheda != FOBJVestizione->c_scheda()) Fprezzo_calcolato = false;
+    Fc_scheda = FOBJVestizione->c_scheda();
+    if (Pc_articolo_contenitore != Fc_articolo_contenitore_listino ||
+        Pc_scheda_contenitore != Fc_scheda_contenitore_listino) {
+        Fc_articolo_contenitore_listino = Pc_articolo_contenitore;
+        Fc_scheda_contenitore_listino = Pc_scheda_contenitore;
+        Fprezzo_calcolato = false;
+    }
+}
+
+void TW9comElemento::CalcolaDati() {
+    FGestore->Registrando(ClassName, "CalcolaDati", [&] {
+        // Copies: AggiornaScheda may store new ones.
+        const std::string articoloContenitore = Fc_articolo_contenitore_listino;
+        const std::string schedaContenitore = Fc_scheda_contenitore_listino;
+        AggiornaScheda(articoloContenitore, schedaContenitore);
+        const TKLArticoliEsp* vista =
+            FGestore->GetArticoloEsploso(GetMagazzinoEsplosione(), Fc_articolo, FOBJVestizione->c_scheda());
+        Fc_sigla_dim[0] = vista->c_sigla_dim1();
+        Fc_sigla_dim[1] = vista->c_sigla_dim2();
+        Fc_sigla_dim[2] = vista->c_sigla_dim3();
+        Fn_dim_originali[0] = vista->n_dim1();
+        Fn_dim_originali[1] = vista->n_dim2();
+        Fn_dim_originali[2] = vista->n_dim3();
+        Fc_um_dimensioni = vista->Dati().c_um_dimensioni;
+        Ffg_coord_spaziale[0] = vista->fg_coord_spaziale_1();
+        Ffg_coord_spaziale[1] = vista->fg_coord_spaziale_2();
+        Ffg_coord_spaziale[2] = vista->fg_coord_spaziale_3();
+        Ffg_calcolo_prezzo_vendita = vista->Dati().fg_calcolo_prezzo_vendita;
+        Ffg_riga_ordine_in_esploso = vista->Dati().fg_riga_ordine_in_esploso;
+        Fc_scheda = vista->Scheda();
+    });
+}
+
+void TW9comElemento::LeggiCategorie() {
+    FGestore->Registrando(ClassName, "LeggiCategorie", [&] {
+        CreaOggettoVestizione();
+        FOBJVestizione->SetGestoreTraduzioni(TraduzioniUtente(FGestore));
+        FOBJVestizione->SetCategorie(Fc_griglia_varianti, Fc_famiglia, Fc_modello);
+    });
+}
+
+void TW9comElemento::LeggiVestizione() {
+    FGestore->Registrando(ClassName, "LeggiVestizione", [&] {
+        CreaOggettoVestizione();
+        FOBJVestizione->Setfg_solo_a_catalogo(Ffg_a_catalogo);
+        FOBJVestizione->Setfg_sconsigliati(Ffg_sconsigliati);
+        FOBJVestizione->Setfg_fuori_produzione(Ffg_fuori_produzione);
+        FOBJVestizione->Setfg_non_producibili(Ffg_non_producibili);
+        double x, y, z;
+        GetDimensioniXYZ(x, y, z);
+        FOBJVestizione->SetDimensioni(x, y, z);
+        FOBJVestizione->SetGestoreTraduzioni(TraduzioniUtente(FGestore));
+        const int ditta = FGestoreConnessioni->dmBuffers()->GetDittaDaMarchio(Fc_marchio, false);
+        FOBJVestizione->SetVestizione(Fc_articolo, Fc_articolo_alias, Fc_griglia_varianti, Fc_famiglia,
+                                      Fc_modello, Ffg_allestimento, false, FlagOperazione(), nullptr,
+                                      Fvariabili.get(), Ffg_griglia_neutra, ditta, false);
+    });
+}
+
+void TW9comElemento::AddVarianteScheda(const std::string& Pc_categoria,
+                                       const std::string& Pc_gruppo_categoria, const std::string& Pc_valore) {
+    CreaOggettoVestizione();
+    FOBJVestizione->SchedaTecnica().SchedaTecnicaCategorie().AddValore(Pc_categoria, Pc_gruppo_categoria,
+                                                                       Pc_valore);
+    FOBJVestizione->SetCalcolaSchedaDaVariantiInScheda(true);
+}
+
+void TW9comElemento::AddVariante(const TKLSchedaTecnicaCategorie& PVariante) {
+    CreaOggettoVestizione();
+    FOBJVestizione->SchedaTecnica().SchedaTecnicaCategorie().AddDaObject(PVariante);
+}
+
+void TW9comElemento::AddGruppoVestizioneExtra(const std::string& Pc_gruppo_vetizione) {
+    CreaOggettoVestizione();
+    FOBJVestizione->AddGruppoVestizioneExtra(Pc_gruppo_vetizione);
 }
 
 // ---------------------------------------------------------------- dimensions

@@ -5,10 +5,15 @@
 // owns it through std::shared_ptr; children and parent are std::weak_ptr, so a link to an
 // element a reset freed gives a clear error (automation/ObjectLifetime.h).
 //
+// The element makes its dressing (TW9comVestizione) on first need, feeds it article, family,
+// model, dimensions, display filters and variables, and listens to its change event; the
+// technical sheet comes from the dressing (AggiornaScheda).
+//
 // Dimensions are finite and not negative: anything else is refused with a clear error and
 // changes nothing. An element's dimensions reach X, Y and Z through the axes of its article
 // (0 X, 1 Y, 2 Z, any other value nowhere).
 #include "core/TObjectW9.h"
+#include "dressing/TW9comVestizioneBase.h"
 #include "platform/rtl/DateTime.h"
 
 #include <cstdint>
@@ -18,7 +23,9 @@
 #include <vector>
 
 class TKLPArticoloAlias;
+class TKLSchedaTecnicaCategorie;
 class TVskElementoVariabili;
+class TW9comVestizione;
 class TW9comElemento;
 class TW9comGestoreBase;
 class TW9comListaFamiglieModelli;
@@ -66,8 +73,8 @@ public:
     }
 
     // ---- life
-    // Back to the defaults with the same id: children, parent, family/model list and variables
-    // are forgotten (no element is freed).
+    // Back to the defaults with the same id: children, parent, family/model list, dressing and
+    // variables are forgotten (no element is freed).
     void Reset();
     // The defaults of every field (see the header of each).
     void Inizializza();
@@ -94,6 +101,38 @@ public:
     // Marks the internal ids not computed, the potential containers to be recomputed and the
     // custom data not current (the price stays).
     void InvalidaDatiCalcolati();
+
+    // ---- dressing and technical sheet
+    // The element's dressing, made on first need: with the hub's dressing manager and channel,
+    // the element's price list and date, its rule date, and the element's InvalidaDatiCalcolati
+    // as change event.
+    void CreaOggettoVestizione();
+    TW9comVestizione& Vestizione();
+    // The dressing as a shared pointer that expires with the element (for wrappers to hold as
+    // std::weak_ptr); a category of it: Condividi(category).
+    std::shared_ptr<TW9comVestizione> VestizioneCondivisa();
+    // opInserisci while fg_operazione is 0, else opModifica.
+    TKLtyOperazione FlagOperazione() const;
+    // The technical sheet of the dressing at the changed dimensions (0 where a dimension is the
+    // article's own); an incomplete dressing raises its message. A new sheet, container article
+    // or container sheet marks the price not computed.
+    void AggiornaScheda(const std::string& Pc_articolo_contenitore, const std::string& Pc_scheda_contenitore);
+    // AggiornaScheda, then the article's data of the new sheet (labels, nominal dimensions, unit,
+    // axes, sale-price and order-row flags, sheet). A failure is recorded as "CalcolaDati".
+    void CalcolaDati();
+    // The dressing's categories of grid, family and model, no values computed. A failure is
+    // recorded as "LeggiCategorie".
+    void LeggiCategorie();
+    // The dressing computed for the element (display filters, dimensions, translations, article,
+    // alias, grid, family, model, operation, variables, the company of the brand). A failure is
+    // recorded as "LeggiVestizione".
+    void LeggiVestizione();
+    // A value written straight into the dressing's sheet (the sheet is then taken as the caller
+    // filled it).
+    void AddVarianteScheda(const std::string& Pc_categoria, const std::string& Pc_gruppo_categoria,
+                           const std::string& Pc_valore);
+    void AddVariante(const TKLSchedaTecnicaCategorie& PVariante);
+    void AddGruppoVestizioneExtra(const std::string& Pc_gruppo_vetizione);
 
     // ---- dimensions
     // X, Y, Z of the dimensions: each dimension written into the axis it maps to, 1 then 2 then 3.
@@ -261,6 +300,7 @@ private:
     [[noreturn]] void Rifiuta(const std::string& PTesto) const;
 
     TW9comGestoreBase* FGestore;
+    std::unique_ptr<TW9comVestizione> FOBJVestizione;
     TW9comListaFamiglieModelli* FListaFamigliaModelli = nullptr; // owned by the alias entry
     TKLListaElemento FListaElementiFigli;
     std::weak_ptr<TW9comElemento> FNodoPadre;

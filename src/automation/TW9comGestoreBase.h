@@ -31,7 +31,8 @@ public:
     virtual TKLVSTGestoreVestizioni& GestoreVestizione() = 0;
     virtual TKLVestizioneImpostazioni& VestizioneImpostazioni() = 0;
     // The explosion view of an article and sheet: in that warehouse unless it is "*".
-    virtual TKLArticoliEsp* GetArticoloEsploso(const std::string& Pc_magazzino, const std::string& Pc_articolo,
+    virtual TKLArticoliEsp* GetArticoloEsploso(const std::string& Pc_magazzino,
+                                               const std::string& Pc_articolo,
                                                const std::string& Pc_scheda) = 0;
     // The warehouse of a customer of a brand, read once per brand and customer.
     virtual std::string GetMagazzinoCliente(const std::string& Pc_marchio, int32_t Pc_cliente) = 0;

@@ -4,6 +4,7 @@
 #include "core/KLAPPENV.h"
 #include "core/KLMessaggio.h"
 #include "core/KLUtilita.h"
+#include "core/Rounding.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TQueryW9.h"
 #include "dressing/TKLCanale.h"
@@ -17,6 +18,7 @@
 #include "dressing/Tw9comStoreVestizioneDA.h"
 #include "platform/rtl/Exception.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -59,15 +61,15 @@ void AggiungiRiga(std::string& PLista, const std::string& Pc_codice) {
     PLista += "(" + KLQuotedSQL(Pc_codice, true) + ")";
 }
 
-// A dimension in ten-thousandths, halves to the even neighbour. A value the sheet cannot
+// A dimension in ten-thousandths, halves to the even neighbour (KLDimensioneDecimillesimi, the
+// one rounding every path from an element's dimensions to a sheet uses). A value the sheet cannot
 // hold (beyond its largest dimension, or not a number) becomes one just beyond it, which the
 // sheet refuses with its own error before writing anything.
 int64_t DimensioneScheda(double Pn_dim) {
-    const double v = std::nearbyint(Pn_dim * 10000);
-    const auto limite = static_cast<double>(TKLdmSchedaTecnica::DimensioneMassima);
-    if (!(std::fabs(v) <= limite))
-        return v < 0 ? -TKLdmSchedaTecnica::DimensioneMassima - 1 : TKLdmSchedaTecnica::DimensioneMassima + 1;
-    return static_cast<int64_t>(v);
+    constexpr int64_t massima = TKLdmSchedaTecnica::DimensioneMassima;
+    if (!(std::fabs(Pn_dim) <= static_cast<double>(massima) / 10000))
+        return Pn_dim < 0 ? -massima - 1 : massima + 1;
+    return std::clamp(KLDimensioneDecimillesimi(Pn_dim), -massima - 1, massima + 1);
 }
 
 // Whether a switch-off row with container keys applies to one container of the element.

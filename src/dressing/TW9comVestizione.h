@@ -138,8 +138,10 @@ public:
     const std::string& c_numeratore() const { return Fc_numeratore; }
     int32_t n_ordine() const { return Fn_ordine; }
 
-private:
+    // Frees the categories (and forgets the category of the last error).
     void LiberaCategorie();
+
+private:
     void CalcolaRegoleEscluse();
     // Re-runs the whole cascade with defaults, every category recomputing its values.
     void RicalcolaTutto();

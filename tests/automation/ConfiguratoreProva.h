@@ -13,7 +13,9 @@
 
 namespace configuratoreprova {
 
-inline void Catalogo(fixtures::TestDatabase& db) {
+// PConVestizione leaves out the grid row of COL under F1/M1, which the dressing catalogue of the
+// dressing tests (vestizioneprova::ScriviCatalogo) writes with its own data.
+inline void Catalogo(fixtures::TestDatabase& db, bool PConVestizione = false) {
     regoleprova::Magazzini(db);
     // The company parameter the family/model lists read (stored, so that reading it writes nothing).
     db.Insert("tab_valori_aziendali", {{"c_gruppo_utenti", "*"},
@@ -27,7 +29,11 @@ inline void Catalogo(fixtures::TestDatabase& db) {
     db.Exec("INSERT INTO modelli (c_modello, ds_modello, annullato, n_ordinamento_mod) VALUES "
             "('M1', 'Moderno', 0, 1), ('M2', 'Classico', 0, 2), ('*', '(NEUTRO)', 0, 0)");
     db.Exec("INSERT INTO griglie_varianti_categoria (c_griglia_varianti, c_famiglia, c_modello, c_categoria) "
-            "VALUES ('G1', 'F1', 'M1', 'COL'), ('G1', 'F1', 'M2', 'COL'), ('G2', '*', '*', 'COL')");
+            "VALUES ('G1', 'F1', 'M2', 'COL'), ('G2', '*', '*', 'COL')");
+    if (!PConVestizione)
+        db.Exec(
+            "INSERT INTO griglie_varianti_categoria (c_griglia_varianti, c_famiglia, c_modello, c_categoria) "
+            "VALUES ('G1', 'F1', 'M1', 'COL')");
     const struct {
         const char* articolo;
         const char* griglia;
@@ -81,8 +87,8 @@ inline void Catalogo(fixtures::TestDatabase& db) {
 // The objects of one test (a fault sweep makes one afresh for every run).
 class Mondo : public cachetest::CacheWorld {
 public:
-    Mondo() {
-        Catalogo(db_);
+    explicit Mondo(bool PConVestizione = false) {
+        Catalogo(db_, PConVestizione);
         hub = std::make_unique<TW9comGestore>(Manager());
     }
     std::unique_ptr<TW9comGestore> hub;

@@ -1,0 +1,186 @@
+// The configured element with its dressing on the embedded database (the dressing catalogue of
+// family F1, model M1, grid G1 with categories COL and MAN): the dressing computed from the
+// element's article, family, model, filters and dimensions; a dimension change reaching the
+// dressing and the technical sheet (in ten-thousandths, halves to even); an incomplete dressing
+// raising its message; values written straight into the sheet; the article data of the new
+// sheet; the dressing and its categories shared as pointers that expire with the element.
+#include "automation/ConfiguratoreProva.h"
+#include "automation/ObjectLifetime.h"
+#include "catalogue/SchedeTecnicheProva.h"
+#include "catalogue/TKLArticoliBase.h"
+#include "catalogue/TKLListaSchedaTecnicaCategorie.h"
+#include "core/KLMessaggio.h"
+#include "dressing/TW9comCategoria.h"
+#include "dressing/TW9comVestizione.h"
+#include "dressing/VestizioneProva.h"
+#include "platform/rtl/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+struct MondoVestito : configuratoreprova::Mondo {
+    MondoVestito() : Mondo(true) {
+        vestizioneprova::ScriviCatalogo(db_);
+        vestizioneprova::ScriviRegole(db_);
+        schedeprova::NumeratoreSCT(db_, 0);
+        schedeprova::ModelliDescrizione(db_, "@c_famiglia", "", "@c_modello");
+        // The article views associate new sheets with their article, as in the library.
+        TKLArticoliBase vista(Manager());
+    }
+};
+
+class ElementoVestito : public ::testing::Test, public MondoVestito {
+protected:
+    ElementoVestito() : orologio_(vestizioneprova::Oggi()) {}
+
+    // An element of ART, family F1, model M1.
+    std::shared_ptr<TW9comElemento> Nuovo() {
+        auto e = hub->NuovoElemento();
+        e->SetDatiArticolo("ART");
+        e->Setc_famiglia("F1");
+        e->Setc_modello("M1");
+        return e;
+    }
+    static std::string Scelto(TW9comElemento& e, const std::string& categoria) {
+        TW9comCategoria* c = e.Vestizione().ListaCategorie().GetDaCategoria(categoria);
+        return c == nullptr ? "(none)" : c->c_valore_impostato();
+    }
+    // The stored sheet's dimensions and values.
+    std::string Scheda(const std::string& codice) {
+        return db_
+            .Scalar("SELECT c_famiglia || '/' || c_modello || ' ' || CAST(ROUND(n_dim_1 * 10000) AS INTEGER) || 'x' || "
+                    "CAST(ROUND(n_dim_2 * 10000) AS INTEGER) || 'x' || CAST(ROUND(n_dim_3 * 10000) AS INTEGER) FROM "
+                    "schede_tecniche WHERE c_scheda = '" +
+                    codice + "'")
+            .AsString() +
+            " " +
+            db_.Scalar("SELECT group_concat(c_categoria || '=' || c_valore, ' ') FROM (SELECT * FROM "
+                       "schede_tecniche_categorie WHERE c_scheda = '" +
+                       codice + "' ORDER BY c_categoria)")
+                .AsString();
+    }
+
+    rtl::ScopedClock orologio_;
+};
+
+TEST_F(ElementoVestito, TheDressingOfTheElementAndItsSheet) {
+    auto e = Nuovo();
+    e->LeggiVestizione();
+    TW9comVestizione& v = e->Vestizione();
+    ASSERT_EQ(v.ListaCategorie().Count(), 2);
+    EXPECT_EQ(Scelto(*e, "COL"), "BIA");
+    EXPECT_EQ(Scelto(*e, "MAN"), "M01");
+    EXPECT_EQ(v.c_articolo(), "ART");
+    EXPECT_EQ(v.c_famiglia_default(), "*") << "ART is no alias";
+    EXPECT_DOUBLE_EQ(v.dt_oggi(), vestizioneprova::Oggi()) << "the element's rule date";
+    // The dressing's dimensions are the element's on their axes (0, 2, 1).
+    EXPECT_EQ(v.n_dim_x(), 600);
+    EXPECT_EQ(v.n_dim_y(), 560);
+    EXPECT_EQ(v.n_dim_z(), 720);
+
+    e->AggiornaScheda("*", "*");
+    const std::string prima = e->c_scheda();
+    ASSERT_FALSE(prima.empty());
+    EXPECT_EQ(Scheda(prima), "F1/M1 0x0x0 COL=BIA MAN=M01") << "the article's own dimensions count as 0";
+
+    // A dimension change reaches the dressing and the sheet; the tie goes to the even neighbour.
+    e->Setn_dim_1(650.00005);
+    e->LeggiVestizione();
+    EXPECT_DOUBLE_EQ(v.n_dim_x(), 650.00005);
+    e->AggiornaScheda("*", "*");
+    EXPECT_NE(e->c_scheda(), prima);
+    EXPECT_EQ(Scheda(e->c_scheda()), "F1/M1 6500000x0x0 COL=BIA MAN=M01");
+    e->Setn_dim_3(600.00015); // on axis Y
+    e->AggiornaScheda("*", "*");
+    EXPECT_EQ(Scheda(e->c_scheda()), "F1/M1 6500000x6000002x0 COL=BIA MAN=M01");
+
+    // A caller's choice in a category reaches the next sheet.
+    v.ListaCategorie().GetDaCategoria("COL")->SetValoreImpostato("ROS");
+    e->AggiornaScheda("*", "*");
+    EXPECT_EQ(Scheda(e->c_scheda()), "F1/M1 6500000x6000002x0 COL=ROS MAN=M01");
+}
+
+TEST_F(ElementoVestito, AnIncompleteDressingRaisesItsMessageAndKeepsTheSheet) {
+    auto e = Nuovo();
+    e->Setfg_operazione(1); // a change: nothing is chosen
+    EXPECT_EQ(e->FlagOperazione(), opModifica);
+    e->LeggiVestizione();
+    EXPECT_EQ(Scelto(*e, "COL"), "");
+    const std::string prima = e->c_scheda();
+    try {
+        e->AggiornaScheda("*", "*");
+        FAIL() << "no error";
+    } catch (const rtl::Exception& errore) {
+        EXPECT_EQ(std::string(errore.what()),
+                  KLMessaggio(KLLinguaCompilata, 108911, {"ART", "COL-Categoria COL"}));
+    }
+    EXPECT_EQ(e->c_scheda(), prima);
+}
+
+TEST_F(ElementoVestito, ValuesWrittenIntoTheSheetAreTakenAsTheCallerFilledThem) {
+    auto e = Nuovo();
+    e->AddVarianteScheda("COL", "GCOL", "NER");
+    EXPECT_TRUE(e->Vestizione().CalcolaSchedaDaVariantiInScheda());
+    TKLListaSchedaTecnicaCategorie altra;
+    e->AddVariante(*altra.AddValore("MAN", "GMAN", "M02"));
+    EXPECT_EQ(e->Vestizione().SchedaTecnica().SchedaTecnicaCategorie().Count(), 2);
+    e->LeggiCategorie();
+    EXPECT_EQ(e->Vestizione().ListaCategorie().Count(), 2);
+    EXPECT_EQ(Scelto(*e, "COL"), "") << "categories only, nothing computed";
+    e->LeggiVestizione();
+    e->AggiornaScheda("*", "*");
+    EXPECT_EQ(Scheda(e->c_scheda()), "F1/M1 0x0x0 COL=NER MAN=M02") << "the sheet as the caller filled it";
+}
+
+TEST_F(ElementoVestito, CalcolaDatiTakesTheArticlesDataOfTheNewSheet) {
+    auto e = Nuovo();
+    e->LeggiVestizione();
+    e->Setn_dim_2(700);
+    e->CalcolaDati();
+    EXPECT_EQ(e->c_scheda(), e->Vestizione().c_scheda());
+    EXPECT_EQ(e->c_articolo_contenitore_listino() + e->c_scheda_contenitore_listino(), "**");
+    EXPECT_EQ(e->n_dim_2(), 700) << "the dimensions stay the caller's";
+    EXPECT_EQ(e->n_dim_2_originali(), 720);
+    EXPECT_EQ(e->c_um_dimensioni(), "MM");
+    // A new container is stored.
+    e->AggiornaScheda("BASE", "S9");
+    EXPECT_EQ(e->c_articolo_contenitore_listino() + "/" + e->c_scheda_contenitore_listino(), "BASE/S9");
+}
+
+TEST_F(ElementoVestito, TheRuleDateAndTheNewArticleReachTheDressing) {
+    auto e = hub->NuovoElemento();
+    e->Setdt_regole_vestizione(vestizioneprova::Oggi() - 10);
+    e->SetDatiArticolo("AL");
+    EXPECT_DOUBLE_EQ(e->Vestizione().dt_oggi(), vestizioneprova::Oggi() - 10);
+    EXPECT_EQ(e->Vestizione().c_famiglia_default(), "F1") << "the alias's defaults";
+    e->Setdt_regole_vestizione(vestizioneprova::Oggi());
+    EXPECT_DOUBLE_EQ(e->Vestizione().dt_oggi(), vestizioneprova::Oggi());
+    e->Setc_famiglia("F1");
+    e->Setc_modello("M1");
+    e->LeggiVestizione();
+    ASSERT_EQ(e->Vestizione().ListaCategorie().Count(), 2);
+    e->SetDatiArticolo("ARTB");
+    EXPECT_EQ(e->Vestizione().ListaCategorie().Count(), 0) << "a new article frees the categories";
+}
+
+TEST_F(ElementoVestito, TheDressingAndItsCategoriesExpireWithTheElement) {
+    std::weak_ptr<TW9comVestizione> vestizione;
+    std::weak_ptr<TW9comCategoria> categoria;
+    {
+        auto e = Nuovo();
+        e->LeggiVestizione();
+        vestizione = e->VestizioneCondivisa();
+        categoria = e->Condividi(e->Vestizione().ListaCategorie().GetDaCategoria("COL"));
+        EXPECT_EQ(automation::LockTarget(categoria, "TW9comCategoria")->c_valore_impostato(), "BIA");
+    }
+    EXPECT_FALSE(vestizione.expired()) << "the hub still holds the element";
+    hub->ResetOrdine();
+    EXPECT_THROW(automation::LockTarget(vestizione, "TW9comVestizione"), automation::EObjectFreed);
+    EXPECT_THROW(automation::LockTarget(categoria, "TW9comCategoria"), automation::EObjectFreed);
+}
+
+} // namespace
