@@ -470,17 +470,19 @@ std::string TW9comElemento::GetMagazzinoEsplosione() {
 
 // ---------------------------------------------------------------- variables
 
-TVskElementoVariabili& TW9comElemento::variabili() {
-    if (!Fvariabili) {
-        auto variabili = std::make_unique<TVskElementoVariabili>();
-        const TKLListaVariabileScript& script =
-            FGestore->GestoreVestizione().Variabili().ListaVariabileScript();
-        for (int i = 0; i < script.Count(); ++i) {
-            const TKLVariabileScript* v = script.GetVariabile(i);
-            variabili->AddVariabile(v->c_variabile(), v->valore_default(), v->fg_tipo(), v->fg_contesto());
-        }
-        Fvariabili = std::move(variabili);
+std::unique_ptr<TVskElementoVariabili>
+TW9comElemento::NuoveVariabili(TKLVSTGestoreVestizioni& PGestoreVestizioni) {
+    auto variabili = std::make_unique<TVskElementoVariabili>();
+    const TKLListaVariabileScript& script = PGestoreVestizioni.Variabili().ListaVariabileScript();
+    for (int i = 0; i < script.Count(); ++i) {
+        const TKLVariabileScript* v = script.GetVariabile(i);
+        variabili->AddVariabile(v->c_variabile(), v->valore_default(), v->fg_tipo(), v->fg_contesto());
     }
+    return variabili;
+}
+
+TVskElementoVariabili& TW9comElemento::variabili() {
+    if (!Fvariabili) Fvariabili = NuoveVariabili(FGestore->GestoreVestizione());
     return *Fvariabili;
 }
 

@@ -24,6 +24,7 @@
 
 class TKLPArticoloAlias;
 class TKLSchedaTecnicaCategorie;
+class TKLVSTGestoreVestizioni;
 class TVskElementoVariabili;
 class TW9comVestizione;
 class TW9comElemento;
@@ -156,6 +157,9 @@ public:
     // The element's variables: on the first read one per script variable of the hub's dressing
     // manager, with its default value.
     TVskElementoVariabili& variabili();
+    // A variable set with one variable per script variable of the dressing manager, with its
+    // default value (an element's and the root object's).
+    static std::unique_ptr<TVskElementoVariabili> NuoveVariabili(TKLVSTGestoreVestizioni& PGestoreVestizioni);
     // The value (or the variable's default when empty) of a script variable; an unknown code
     // does nothing.
     void SetVariabile(const std::string& Pc_variabile, const std::string& Pn_valore);

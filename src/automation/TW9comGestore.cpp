@@ -15,7 +15,6 @@
 #include "core/TQueryW9.h"
 #include "core/TdmBuffers.h"
 #include "dressing/TGValoreTecnicoDA.h"
-#include "dressing/TKLGestoreVariabiliScript.h"
 #include "dressing/TKLVSTGestoreVestizioni.h"
 #include "dressing/TKLVestizioneImpostazioni.h"
 #include "dressing/TVskElementoVariabili.h"
@@ -290,14 +289,6 @@ std::string TW9comGestore::GetMagazzinoCliente(const std::string& Pc_marchio, in
 }
 
 TVskElementoVariabili& TW9comGestore::ListaVariabili() {
-    if (!FListaVariabili) {
-        auto variabili = std::make_unique<TVskElementoVariabili>();
-        const TKLListaVariabileScript& script = FGestoreVestizione->Variabili().ListaVariabileScript();
-        for (int i = 0; i < script.Count(); ++i) {
-            const TKLVariabileScript* v = script.GetVariabile(i);
-            variabili->AddVariabile(v->c_variabile(), v->valore_default(), v->fg_tipo(), v->fg_contesto());
-        }
-        FListaVariabili = std::move(variabili);
-    }
+    if (!FListaVariabili) FListaVariabili = TW9comElemento::NuoveVariabili(*FGestoreVestizione);
     return *FListaVariabili;
 }

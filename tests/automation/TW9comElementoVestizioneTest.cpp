@@ -51,17 +51,18 @@ protected:
     }
     // The stored sheet's dimensions and values.
     std::string Scheda(const std::string& codice) {
-        return db_
-            .Scalar("SELECT c_famiglia || '/' || c_modello || ' ' || CAST(ROUND(n_dim_1 * 10000) AS INTEGER) || 'x' || "
-                    "CAST(ROUND(n_dim_2 * 10000) AS INTEGER) || 'x' || CAST(ROUND(n_dim_3 * 10000) AS INTEGER) FROM "
-                    "schede_tecniche WHERE c_scheda = '" +
-                    codice + "'")
-            .AsString() +
-            " " +
-            db_.Scalar("SELECT group_concat(c_categoria || '=' || c_valore, ' ') FROM (SELECT * FROM "
-                       "schede_tecniche_categorie WHERE c_scheda = '" +
-                       codice + "' ORDER BY c_categoria)")
-                .AsString();
+        return db_.Scalar("SELECT c_famiglia || '/' || c_modello || ' ' || CAST(ROUND(n_dim_1 * 10000) AS "
+                          "INTEGER) || 'x' || "
+                          "CAST(ROUND(n_dim_2 * 10000) AS INTEGER) || 'x' || CAST(ROUND(n_dim_3 * 10000) AS "
+                          "INTEGER) FROM "
+                          "schede_tecniche WHERE c_scheda = '" +
+                          codice + "'")
+                   .AsString() +
+               " " +
+               db_.Scalar("SELECT group_concat(c_categoria || '=' || c_valore, ' ') FROM (SELECT * FROM "
+                          "schede_tecniche_categorie WHERE c_scheda = '" +
+                          codice + "' ORDER BY c_categoria)")
+                   .AsString();
     }
 
     rtl::ScopedClock orologio_;
