@@ -144,6 +144,12 @@ void TW9comElemento::Reset() {
     Inizializza();
 }
 
+void TW9comElemento::Scollega() {
+    FOBJVestizione.reset();
+    FListaFamigliaModelli = nullptr;
+    Ffg_modelli_letti = false;
+}
+
 void TW9comElemento::InvalidaDatiCalcolati() {
     Fn_id_ammistrativi_calcolato = false;
     Fn_id_gestionali_calcolato = false;

@@ -79,6 +79,10 @@ public:
     void Reset();
     // The defaults of every field (see the header of each).
     void Inizializza();
+    // Lets go of what the element holds of the hub's caches (its dressing, on definitions of the
+    // dressing manager, and its family/model list, of the alias cache): the hub calls it on every
+    // element it frees, so that one still held somewhere points at nothing the hub frees next.
+    void Scollega();
 
     // ---- article
     // The article (or alias) code: read when it differs from the current article or the

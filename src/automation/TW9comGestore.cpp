@@ -60,10 +60,21 @@ TW9comGestore::TW9comGestore(TKLGestoreConnessioni* PGestoreConnessioni)
     FListaArticoloListino->SetSorted(true);
 }
 
+namespace {
+
+// Frees the registry's elements; one still held elsewhere first lets go of the hub's caches.
+template <class Registro> void Libera(Registro& PRegistro) {
+    for (auto& [chiave, elemento] : PRegistro)
+        elemento->Scollega();
+    PRegistro.clear();
+}
+
+} // namespace
+
 // The elements go first: what they refer to (aliases, views, dressing definitions) is freed after.
 TW9comGestore::~TW9comGestore() {
-    FListaCodiciMagazzino.clear();
-    FListaElemento.clear();
+    Libera(FListaCodiciMagazzino);
+    Libera(FListaElemento);
 }
 
 // ---------------------------------------------------------------- elements
@@ -157,8 +168,8 @@ void TW9comGestore::SvuotaLog() {
 // ---------------------------------------------------------------- resets
 
 void TW9comGestore::Reset() {
-    FListaCodiciMagazzino.clear();
-    FListaElemento.clear();
+    Libera(FListaCodiciMagazzino);
+    Libera(FListaElemento);
     if (TdmBuffers* buffers = FGestoreConnessioni->dmBuffers()) buffers->RefreshAll();
     FListaArticoloListino->LiberaOggetti();
     FListaArticoloEsploso->LiberaOggetti();
@@ -174,7 +185,7 @@ void TW9comGestore::Reset() {
 }
 
 void TW9comGestore::ResetOrdine() {
-    FListaElemento.clear();
+    Libera(FListaElemento);
     FListaArticoloEsploso->LiberaOggetti();
     Fn_id_esploso = 0;
 }

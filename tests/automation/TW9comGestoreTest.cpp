@@ -11,6 +11,7 @@
 #include "core/TdmBuffers.h"
 #include "dressing/TKLVestizioneImpostazioni.h"
 #include "dressing/TVskElementoVariabili.h"
+#include "dressing/TW9comListaFamiglieModelli.h"
 #include "dressing/TW9comvalore.h"
 #include "fixtures/FaultSweep.h"
 
@@ -231,6 +232,14 @@ TEST_F(Gestore, ResetAndResetOrdineEmptyWhatTheySayAndKeepTheRest) {
     // Kept by Reset.
     EXPECT_EQ(hub->ListaClienti().Count(), 1);
     EXPECT_EQ(hub->c_utente_kelo() + hub->password_kelo() + hub->c_canale(), "up*");
+    // An element still held past the reset points at nothing the reset freed.
+    auto tenuto = hub->NuovoElemento();
+    tenuto->SetDatiArticolo("AL");
+    ASSERT_NE(tenuto->ListaFamigliaModelli(), nullptr);
+    hub->Reset();
+    EXPECT_FALSE(tenuto->fg_modelli_letti());
+    EXPECT_EQ(tenuto->ListaFamigliaModelli()->Count(), 0) << "read again from the emptied cache";
+    tenuto.reset();
     // Everything reads again afterwards.
     auto e = hub->NuovoElemento();
     e->SetDatiArticolo("ART");
