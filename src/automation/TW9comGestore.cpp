@@ -176,8 +176,8 @@ void TW9comGestore::Reset() {
     FListaArticoloAlias->Clear();
     FGestoreVestizione->Refresh();
     Fn_id_esploso = 0;
-    FListaValoriTecnici.Clear();
-    FListaValori.Clear();
+    FListaValoriTecnici.clear();
+    FListaValori.clear();
     FListaScriptBDM.clear();
     FListaMagazziniCliente.clear();
     FGestoreTraduzioni->Reset();
@@ -242,14 +242,14 @@ std::string TW9comGestore::GetNuovoc_collo() {
     return numero;
 }
 
-TW9comListaValori*
-TW9comGestore::ListaValoriDaCache(rtl::ObjectDictionary<std::string, TW9comListaValori>& PCache,
+std::shared_ptr<TW9comListaValori>
+TW9comGestore::ListaValoriDaCache(std::map<std::string, std::shared_ptr<TW9comListaValori>>& PCache,
                                   const std::string& Pc_gruppo_categoria, const std::string& Pc_valore,
                                   bool PDaValore) {
     const std::string chiave = "G:" + Pc_gruppo_categoria + "V:" + Pc_valore;
-    TW9comListaValori* lista = nullptr;
-    if (PCache.TryGetValue(chiave, lista)) return lista;
-    auto nuova = std::make_unique<TW9comListaValori>(FGestoreConnessioni, nullptr, true);
+    const auto trovata = PCache.find(chiave);
+    if (trovata != PCache.end()) return trovata->second;
+    auto nuova = std::make_shared<TW9comListaValori>(FGestoreConnessioni, nullptr, true);
     TGValoreTecnicoDA da(FGestoreConnessioni->ConnessionePrimaria());
     if (PDaValore)
         da.LoadDatiDaValore(Pc_gruppo_categoria, Pc_valore);
@@ -264,18 +264,19 @@ TW9comGestore::ListaValoriDaCache(rtl::ObjectDictionary<std::string, TW9comLista
     }
     q.Close();
     // Cached only now: a failed read keeps nothing and the next request reads again.
-    lista = nuova.get();
-    PCache.Add(chiave, nuova.release());
-    return lista;
+    PCache.emplace(chiave, nuova);
+    return nuova;
 }
 
-TW9comListaValori* TW9comGestore::GetElencoValoriDaValoreTecnico(const std::string& Pc_gruppo_categoria,
-                                                                 const std::string& Pc_valore) {
+std::shared_ptr<TW9comListaValori>
+TW9comGestore::GetElencoValoriDaValoreTecnico(const std::string& Pc_gruppo_categoria,
+                                              const std::string& Pc_valore) {
     return ListaValoriDaCache(FListaValoriTecnici, Pc_gruppo_categoria, Pc_valore, false);
 }
 
-TW9comListaValori* TW9comGestore::GetElencoValoriTecniciDaValore(const std::string& Pc_gruppo_categoria,
-                                                                 const std::string& Pc_valore) {
+std::shared_ptr<TW9comListaValori>
+TW9comGestore::GetElencoValoriTecniciDaValore(const std::string& Pc_gruppo_categoria,
+                                              const std::string& Pc_valore) {
     return ListaValoriDaCache(FListaValori, Pc_gruppo_categoria, Pc_valore, true);
 }
 

@@ -127,12 +127,13 @@ public:
     std::string getds_valore_lingua(const std::string& Pdescrizione);
     // The next packing number (numerator "CO").
     std::string GetNuovoc_collo();
-    // The values whose technical value is the given one, read once per group and value.
-    TW9comListaValori* GetElencoValoriDaValoreTecnico(const std::string& Pc_gruppo_categoria,
-                                                      const std::string& Pc_valore);
+    // The values whose technical value is the given one, read once per group and value; kept
+    // until Reset (a wrapper watches it as std::weak_ptr).
+    std::shared_ptr<TW9comListaValori> GetElencoValoriDaValoreTecnico(const std::string& Pc_gruppo_categoria,
+                                                                      const std::string& Pc_valore);
     // The technical values of the given value, read once per group and value.
-    TW9comListaValori* GetElencoValoriTecniciDaValore(const std::string& Pc_gruppo_categoria,
-                                                      const std::string& Pc_valore);
+    std::shared_ptr<TW9comListaValori> GetElencoValoriTecniciDaValore(const std::string& Pc_gruppo_categoria,
+                                                                      const std::string& Pc_valore);
     TKLArticoliEsp* GetArticoloEsploso(const std::string& Pc_magazzino, const std::string& Pc_articolo,
                                        const std::string& Pc_scheda) override;
     std::string GetMagazzinoCliente(const std::string& Pc_marchio, int32_t Pc_cliente) override;
@@ -150,14 +151,16 @@ public:
     // Gross-price rounding of customers ("brand-customer"); it survives Reset.
     rtl::ObjectDictionary<std::string, TKLcomDatiCliente>& ListaClienti() { return FListaClienti; }
     int MagazziniClienteInCache() const { return static_cast<int>(FListaMagazziniCliente.size()); }
-    int ValoriTecniciInCache() const { return FListaValoriTecnici.Count() + FListaValori.Count(); }
+    int ValoriTecniciInCache() const {
+        return static_cast<int>(FListaValoriTecnici.size() + FListaValori.size());
+    }
 
 private:
     // The list cached under "G:" + group + "V:" + value, read by PCarica on a miss; kept only once
     // read whole.
-    TW9comListaValori* ListaValoriDaCache(rtl::ObjectDictionary<std::string, TW9comListaValori>& PCache,
-                                          const std::string& Pc_gruppo_categoria,
-                                          const std::string& Pc_valore, bool PDaValore);
+    std::shared_ptr<TW9comListaValori>
+    ListaValoriDaCache(std::map<std::string, std::shared_ptr<TW9comListaValori>>& PCache,
+                       const std::string& Pc_gruppo_categoria, const std::string& Pc_valore, bool PDaValore);
 
     std::map<int, std::shared_ptr<TW9comElemento>> FListaElemento;
     std::map<std::string, std::shared_ptr<TW9comElemento>> FListaCodiciMagazzino;
@@ -171,8 +174,8 @@ private:
     std::string Fc_utente_kelo = "*";
     std::string Fpassword_kelo;
     std::string Fc_canale = "*";
-    rtl::ObjectDictionary<std::string, TW9comListaValori> FListaValoriTecnici;
-    rtl::ObjectDictionary<std::string, TW9comListaValori> FListaValori;
+    std::map<std::string, std::shared_ptr<TW9comListaValori>> FListaValoriTecnici;
+    std::map<std::string, std::shared_ptr<TW9comListaValori>> FListaValori;
     std::map<std::string, std::shared_ptr<TVKDatiBDM>> FListaScriptBDM;
     bool FDisattivaChacheEsplosione = false;
     std::unique_ptr<TVskElementoVariabili> FListaVariabili;

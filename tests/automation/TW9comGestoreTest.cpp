@@ -107,12 +107,12 @@ TEST_F(Gestore, ValuesAndTechnicalValuesAreReadOncePerGroupAndValue) {
     db_.Exec("INSERT INTO varianti_generali_tecniche (c_gruppo_categoria_tecnico, c_valore_tecnico, "
              "c_gruppo_categoria, c_valore) VALUES ('TECNICI', 'CHIARO', 'COLORI', 'BIANCO'), "
              "('TECNICI', 'CHIARO', 'COLORI', 'AVORIO')");
-    TW9comListaValori* valori = hub->GetElencoValoriDaValoreTecnico("TECNICI", "CHIARO");
+    std::shared_ptr<TW9comListaValori> valori = hub->GetElencoValoriDaValoreTecnico("TECNICI", "CHIARO");
     ASSERT_EQ(valori->Count(), 2);
     EXPECT_EQ(valori->GetDaValore("AVORIO")->c_valore_non_sign(), "AVORIO");
     EXPECT_EQ(valori->GetDaValore("AVORIO")->fg_significativo(), 0);
     EXPECT_EQ(valori->GetDaValore("BIANCO")->fg_significativo(), 1);
-    TW9comListaValori* tecnici = hub->GetElencoValoriTecniciDaValore("COLORI", "BIANCO");
+    std::shared_ptr<TW9comListaValori> tecnici = hub->GetElencoValoriTecniciDaValore("COLORI", "BIANCO");
     ASSERT_EQ(tecnici->Count(), 1);
     EXPECT_EQ(tecnici->GetValore(0)->c_valore(), "CHIARO");
     Statements();
@@ -120,6 +120,11 @@ TEST_F(Gestore, ValuesAndTechnicalValuesAreReadOncePerGroupAndValue) {
     EXPECT_EQ(hub->GetElencoValoriTecniciDaValore("COLORI", "BIANCO"), tecnici);
     EXPECT_EQ(hub->GetElencoValoriTecniciDaValore("COLORI", "NESSUNO")->Count(), 0);
     EXPECT_EQ(Statements(), 1u);
+    std::weak_ptr<TW9comListaValori> osservata = valori;
+    valori.reset();
+    tecnici.reset();
+    hub->Reset();
+    EXPECT_TRUE(osservata.expired()) << "Reset frees it for whoever watched it";
 
     fixtures::FaultSweep<Mondo> sweep;
     sweep.afterFailure = [](Mondo& m, const fixtures::FaultPoint&) {
