@@ -1,11 +1,13 @@
 #include "automation/TvkKelo.h"
 
 #include "automation/TW9comGestore.h"
+#include "automation/TvkValore.h"
 #include "automation/TypeLibraryServer.h"
 #include "core/KLAPPENV.h"
 #include "core/KLDatabase.h"
 #include "core/TKLGesDatiAziendali.h"
 #include "core/TKLGestoreConnessioni.h"
+#include "core/TKLGestoreTraduzioni.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 
@@ -130,6 +132,10 @@ TW9comGestore& TvkKelo::OBJGestoreConnesso() const {
     return hub;
 }
 
+TKLGestoreTraduzioni& TvkKelo::Traduzioni() const {
+    return *OBJGestore().GestoreTraduzioni();
+}
+
 std::string TvkKelo::LeggiVersioneDB() const {
     OBJGestoreConnesso();
     return GestoreConnessioni().KLGesDatiAziendali()->VersioneDB;
@@ -158,6 +164,28 @@ const com::HandlerTable<TvkKelo>& TvkKelo::Handlers() {
             .On<M::get_c_canale>([](TvkKelo& k) { return k.OBJGestore().c_canale(); })
             // The hub reloads the dressing settings of the user for the new channel.
             .On<M::put_c_canale>([](TvkKelo& k, S canale) { k.OBJGestoreConnesso().Setc_canale(canale); })
+            .On<M::get_c_lingua>([](TvkKelo& k) { return k.Traduzioni().c_lingua(); })
+            .On<M::put_c_lingua>([](TvkKelo& k, S lingua) { k.Traduzioni().Setc_lingua(lingua); })
+            // Loading the descriptions from the tables: a category or value without a translation
+            // gives its own description.
+            .On<M::GetDesCategoriaInLingua>([](TvkKelo& k, S categoria) {
+                k.OBJGestoreConnesso();
+                return k.Traduzioni().TraduzioniCategorie()->GetCategoriaTradotta(categoria, "", true);
+            })
+            .On<M::GetDesValoreInLingua>([](TvkKelo& k, S gruppo, S valore) {
+                k.OBJGestoreConnesso();
+                return k.Traduzioni().TraduzioniValori()->GetValoreTradotto(gruppo, valore, "", true);
+            })
+            // The hub's cached lists, copied into wrappers of their own: the hub's Reset frees the
+            // cache, not what a caller holds. Their values carry no category.
+            .On<M::GetElencoValoriDaValoreTecnico>([](TvkKelo& k, S gruppo, S valore) {
+                return TvkListaValore::CopiaSenzaCategoria(
+                    *k.OBJGestoreConnesso().GetElencoValoriDaValoreTecnico(gruppo, valore));
+            })
+            .On<M::GetElencoValoriTecniciDaValore>([](TvkKelo& k, S gruppo, S valore) {
+                return TvkListaValore::CopiaSenzaCategoria(
+                    *k.OBJGestoreConnesso().GetElencoValoriTecniciDaValore(gruppo, valore));
+            })
             .On<M::get_ReportMemoryLeaks>([](TvkKelo&) { return automation::ReportMemoryLeaks(); })
             .On<M::put_ReportMemoryLeaks>(
                 [](TvkKelo&, bool value) { automation::SetReportMemoryLeaks(value); });

@@ -11,6 +11,7 @@
 #include <string>
 
 class TKLGestoreConnessioni;
+class TKLGestoreTraduzioni;
 class TW9comGestore;
 
 class TvkKelo : public com::AutomationObject<TvkKelo, ivkkelo> {
@@ -41,6 +42,8 @@ public:
     // The hub of a session whose primary connection is open: what every member that reads the
     // database works on. A failure without a session, or while the connection is not open.
     TW9comGestore& OBJGestoreConnesso() const;
+    // The hub's translation manager (a failure without a session).
+    TKLGestoreTraduzioni& Traduzioni() const;
 
     // The work of the connect and authentication members (the bare member names are the
     // vtable slots of ivkkelo).

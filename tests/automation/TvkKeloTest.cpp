@@ -6,6 +6,7 @@
 #include "automation/KeloServer.h"
 #include "automation/TW9comGestore.h"
 #include "automation/TypeLibraryServer.h"
+#include "automation/WrapperTestSupport.h"
 #include "core/KLAPPENV.h"
 #include "core/KLDatabase.h"
 #include "core/TKLGesDatiAziendali.h"
@@ -371,6 +372,51 @@ TEST_F(RootObject, TheChannelIsTheHubsAndEveryConnectSetsTheGenericOne) {
     EXPECT_EQ(channel(), "WEB");
     ASSERT_EQ(Connect(), S_OK);
     EXPECT_EQ(channel(), "*");
+}
+
+TEST_F(RootObject, TranslationsAndTechnicalValuesOfTheHub) {
+    db_.Exec("INSERT INTO categorie (c_categoria, ds_categoria) VALUES ('ANTA', 'Anta')");
+    db_.Exec("INSERT INTO valori (c_gruppo_categoria, c_valore, ds_valore, fg_significativo) VALUES "
+             "('GCOL', 'BIA', 'Bianco', 1), ('GCOL', 'NER', 'Nero', 0), ('GT', 'T1', 'Tecnico', 1)");
+    db_.Exec("INSERT INTO des_lingua_categorie (c_lingua, c_categoria, ds_categoria_lingua) VALUES ('EN', "
+             "'ANTA', 'Door')");
+    db_.Exec(
+        "INSERT INTO des_lingua_valori (c_lingua, c_gruppo_categoria, c_valore, ds_valore_lingua) VALUES "
+        "('EN', 'GCOL', 'BIA', 'White')");
+    db_.Exec("INSERT INTO varianti_generali_tecniche (c_gruppo_categoria_tecnico, c_valore_tecnico, "
+             "c_gruppo_categoria, c_valore) VALUES ('GT', 'T1', 'GCOL', 'BIA'), ('GT', 'T1', 'GCOL', 'NER')");
+    com::Bstr text, anta("ANTA"), gcol("GCOL"), bia("BIA"), gt("GT"), t1("T1"), en("EN");
+    ivklistavalore* list = reinterpret_cast<ivklistavalore*>(0x1);
+    EXPECT_EQ(kelo_->get_c_lingua(text.Out()), E_UNEXPECTED);
+    EXPECT_EQ(kelo_->GetElencoValoriDaValoreTecnico(gt.get(), t1.get(), &list), E_UNEXPECTED);
+    EXPECT_EQ(list, nullptr);
+
+    ASSERT_EQ(Connect(), S_OK) << TakeError().description;
+    ASSERT_EQ(kelo_->get_c_lingua(text.Out()), S_OK);
+    EXPECT_EQ(text.Utf8(), "*");
+    ASSERT_EQ(kelo_->GetDesCategoriaInLingua(anta.get(), text.Out()), S_OK);
+    EXPECT_EQ(text.Utf8(), "Anta") << "its own description without a language";
+    ASSERT_EQ(kelo_->put_c_lingua(en.get()), S_OK);
+    ASSERT_EQ(kelo_->GetDesCategoriaInLingua(anta.get(), text.Out()), S_OK);
+    EXPECT_EQ(text.Utf8(), "Door");
+    ASSERT_EQ(kelo_->GetDesValoreInLingua(gcol.get(), bia.get(), text.Out()), S_OK);
+    EXPECT_EQ(text.Utf8(), "White");
+
+    ASSERT_EQ(kelo_->GetElencoValoriDaValoreTecnico(gt.get(), t1.get(), &list), S_OK)
+        << TakeError().description;
+    com::ComPtr<ivklistavalore> values = com::ComPtr<ivklistavalore>::Attach(list);
+    EXPECT_EQ(wrappertest::Codes(values.get()), "BIA,NER");
+    com::ComPtr<ivkvalore> ner = wrappertest::Item(values.get(), &ivklistavalore::GetValore, 1);
+    EXPECT_EQ(wrappertest::Number(ner.get(), &ivkvalore::get_fg_significativo), 0);
+    EXPECT_EQ(wrappertest::Text(ner.get(), &ivkvalore::get_c_valore_fp), "") << "no category, no price band";
+    ASSERT_EQ(kelo_->GetElencoValoriTecniciDaValore(gcol.get(), bia.get(), &list), S_OK);
+    EXPECT_EQ(wrappertest::Codes(com::ComPtr<ivklistavalore>::Attach(list).get()), "T1");
+    ASSERT_EQ(kelo_->GetElencoValoriDaValoreTecnico(nullptr, nullptr, &list), S_OK);
+    EXPECT_EQ(wrappertest::Codes(com::ComPtr<ivklistavalore>::Attach(list).get()), "")
+        << "null texts: no values";
+
+    ASSERT_EQ(kelo_->Reset(), S_OK);
+    EXPECT_EQ(wrappertest::Codes(values.get()), "BIA,NER") << "the caller's list outlives the hub's cache";
 }
 
 // The connect members of the real root object down to the connect string the ODBC driver
