@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     for (std::string_view column : Split(lines[0], '\t')) {
         if (types.size() == 16) break;
         const data::FieldType type = TypeOf(column.empty() ? 's' : column[0]);
-        table.result.columns.push_back(
+        table.result.columns.Edit().push_back(
             {std::string(column.empty() ? column : column.substr(1)), type, 20, false});
         types.push_back(type);
     }
