@@ -321,6 +321,10 @@ void TW9comCategoria::ImpostaValoreStandard(const TKLListaSchedaTecnicaCategorie
         st.fg_opzione_standard = riga->fg_opzione_standard();
         st.OBJRegolaVALSTDDebug = riga;
     };
+    // A standard value that is significant, admissible here and chosen by rules.
+    auto standardDaRegole = [&](const TW9comvalore* v) {
+        return v->fg_significativo() == 1 && FListaValori.Contiene(v) && v->FListaRegoleVALSTD.Count() > 0;
+    };
     auto soloQuesto = [&](TW9comvalore* v) {
         FListaValori.Clear();
         FListaValori.AddObject(v->c_valore(), static_cast<void*>(v));
@@ -333,9 +337,7 @@ void TW9comCategoria::ImpostaValoreStandard(const TKLListaSchedaTecnicaCategorie
     } else if (Fc_valore_impostato != nullptr && FListaValori.Contiene(Fc_valore_impostato)) {
         for (int i = 0; i < standard.Count(); ++i) {
             TW9comvalore* sv = standard.GetValore(i);
-            if (sv->fg_significativo() != 1 || !FListaValori.Contiene(sv) ||
-                sv->FListaRegoleVALSTD.Count() == 0)
-                continue;
+            if (!standardDaRegole(sv)) continue;
             const TKLIncEscCategoria* riga = nullptr;
             std::string contenitore;
             if (!includeStandard(sv, riga, contenitore, nullptr) || contenitore.empty() ||
@@ -384,9 +386,7 @@ void TW9comCategoria::ImpostaValoreStandard(const TKLListaSchedaTecnicaCategorie
             FListaValoriMultipliScelti.Clear();
             for (int i = 0; i < standard.Count(); ++i) {
                 TW9comvalore* sv = standard.GetValore(i);
-                if (sv->fg_significativo() != 1 || !FListaValori.Contiene(sv) ||
-                    sv->FListaRegoleVALSTD.Count() == 0)
-                    continue;
+                if (!standardDaRegole(sv)) continue;
                 const TKLIncEscCategoria* riga = nullptr;
                 std::string contenitore;
                 if (!includeStandard(sv, riga, contenitore, nullptr) || riga == nullptr) continue;
