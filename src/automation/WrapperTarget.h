@@ -10,6 +10,7 @@
 // categories when the article changes, a technical sheet refills its values. A target taken from
 // such a list also carries the test that it is still an entry of that list; every use runs the
 // tests of the targets it came from, outermost first, while the owner is held.
+#include "automation/ObjectLifetime.h"
 #include "platform/com/MemberBoundary.h"
 
 #include <functional>
@@ -17,11 +18,6 @@
 #include <utility>
 
 namespace automation {
-
-// The description of the failure of a wrapper whose object no longer exists.
-inline constexpr const char* kOggettoLiberato =
-    "Oggetto liberato: non e' piu' utilizzabile (Reset, ResetOrdine, nuova vestizione o rilascio "
-    "dell'elemento o dell'oggetto principale)";
 
 // Whether a target is still part of what it was taken from (null: always).
 using TargetCheck = std::shared_ptr<const std::function<bool()>>;
@@ -48,7 +44,7 @@ public:
     bool Set() const { return set_; }
 
     // The object for the length of one call, its owner held; a failure (E_UNEXPECTED with
-    // kOggettoLiberato) when the object was freed.
+    // kOggettoLiberato, the text of automation/ObjectLifetime.h) when the object was freed.
     std::shared_ptr<T> Lock() const {
         std::shared_ptr<T> object = object_.lock();
         if (!object || (check_ && !(*check_)())) throw com::ComError(E_UNEXPECTED, kOggettoLiberato);
