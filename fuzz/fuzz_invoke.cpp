@@ -1,13 +1,14 @@
 // IDispatch over the type library with any DISPPARAMS: any DISPID and flags, up to twelve
 // arguments of any VARIANT type (by value or by reference, texts of any UTF-16 units), named
 // arguments with any DISPID, with and without a result, on an object of every interface, on
-// the root object before a connect, and on the wrappers of values, sheet values and family-model
-// pairs over small lists made in memory, alive or freed; names and type information asked with
-// any text and index.
+// the root object before a connect, and on the wrappers of values, sheet values, family-model
+// pairs and price-list articles with their pairs over small lists made in memory, alive or freed;
+// names and type information asked with any text and index.
 // Every call returns an HRESULT, frees what it made and leaves what it was lent as it was.
 #include "automation/Interfaces.h"
 #include "automation/TvkFamigliaModello.h"
 #include "automation/TvkKelo.h"
+#include "automation/TvkListino.h"
 #include "automation/TvkValore.h"
 #include "automation/TvkVarianteScheda.h"
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
@@ -82,7 +83,27 @@ void AddWrappers(std::vector<IDispatch*>& all, std::vector<std::shared_ptr<void>
     add(com::MakeObject<TvkListaFamigliaModello>(Target<TW9comListaFamiglieModelli>(coppie)));
     add(com::MakeObject<TvkFamigliaModello>(Target<TW9comFamigliaModello>(
         std::shared_ptr<TW9comFamigliaModello>(coppie, coppie->GetFamigliaModello(0)))));
-    if (!freed) owners.insert(owners.end(), {valori, scheda, coppie});
+    // A price list's articles: one with two pairs (one cancelled, one with both dates), one without.
+    auto articoli = std::make_shared<TW9comListaArticoloListino>();
+    TW9comArticoloListino* articolo = articoli->AddArticolo("A0", "Base", "60 cm");
+    articolo->listaModelli().Add("F1", "F1", "M1", "M1", 46000, 45000, 0, 0, 1);
+    articolo->listaModelli().Add("F1", "F1", "M2", "M2", 0, 0, 1, 1, 0);
+    articoli->AddArticolo("A1", "", "");
+    const std::shared_ptr<TW9comListaFamiglieModelli> modelli(articoli, &articolo->listaModelli());
+    const Target<TKLGestoreConnessioni> nessunGestore;
+    add(com::MakeObject<tvklistaarticololistino>(Target<TW9comListaArticoloListino>(articoli),
+                                                 nessunGestore));
+    add(com::MakeObject<tvkarticololistino>(
+        Target<TW9comArticoloListino>(std::shared_ptr<TW9comArticoloListino>(articoli, articolo)),
+        nessunGestore));
+    add(com::MakeObject<tvkalistaarticololistinomodello>(Target<TW9comListaFamiglieModelli>(modelli),
+                                                         nessunGestore));
+    for (int i = 0; i < modelli->Count(); ++i)
+        add(com::MakeObject<tvkarticololistinomodello>(
+            Target<TW9comFamigliaModello>(
+                std::shared_ptr<TW9comFamigliaModello>(articoli, modelli->GetFamigliaModello(i))),
+            nessunGestore));
+    if (!freed) owners.insert(owners.end(), {valori, scheda, coppie, articoli});
 }
 
 struct Called {

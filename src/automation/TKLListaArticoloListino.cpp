@@ -10,6 +10,9 @@
 
 namespace {
 
+// The owning pointer an entry of the price lists holds as its object.
+using Voce = std::shared_ptr<TW9ArticoloListino>;
+
 rtl::TDateTime Data(const data::Field* campo) {
     return campo->IsNull() ? 0.0 : campo->AsDateTime();
 }
@@ -155,15 +158,18 @@ TKLListaArticoloListino::~TKLListaArticoloListino() {
     LiberaOggetti();
 }
 
-TW9ArticoloListino* TKLListaArticoloListino::AddArticoloListino(const std::string& Pc_listino) {
+std::shared_ptr<TW9ArticoloListino>
+TKLListaArticoloListino::AddArticoloListino(const std::string& Pc_listino) {
     const int idx = IndexOf(Pc_listino);
-    if (idx >= 0) return GetArticolo(idx);
-    auto voce = std::make_unique<TW9ArticoloListino>(FGestoreConnessioni, FGestore);
+    if (idx >= 0) return *static_cast<Voce*>(Objects(idx));
+    auto voce = std::make_shared<TW9ArticoloListino>(FGestoreConnessioni, FGestore);
     voce->Setc_listino(Pc_listino);
-    AddObject(Pc_listino, voce.get());
-    return voce.release();
+    auto proprietario = std::make_unique<Voce>(voce);
+    AddObject(Pc_listino, proprietario.get());
+    proprietario.release(); // the list's entry owns it now; LiberaOggetti deletes it
+    return voce;
 }
 
 TW9ArticoloListino* TKLListaArticoloListino::GetArticolo(int Pn_idx) const {
-    return static_cast<TW9ArticoloListino*>(Objects(Pn_idx));
+    return static_cast<Voce*>(Objects(Pn_idx))->get();
 }

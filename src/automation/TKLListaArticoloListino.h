@@ -62,8 +62,10 @@ public:
     TKLListaArticoloListino(const TKLListaArticoloListino&) = delete;
     TKLListaArticoloListino& operator=(const TKLListaArticoloListino&) = delete;
 
-    // The entry of the price list, created empty (nothing loaded) on the first request.
-    TW9ArticoloListino* AddArticoloListino(const std::string& Pc_listino);
+    // The entry of the price list, created empty (nothing loaded) on the first request. The list
+    // owns it through this std::shared_ptr until LiberaOggetti (the hub's Reset) or the list's
+    // end; a wrapper watches it through a std::weak_ptr.
+    std::shared_ptr<TW9ArticoloListino> AddArticoloListino(const std::string& Pc_listino);
     // The entry at a position (rtl::EListError outside).
     TW9ArticoloListino* GetArticolo(int Pn_idx) const;
 

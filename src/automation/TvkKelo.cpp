@@ -1,6 +1,8 @@
 #include "automation/TvkKelo.h"
 
+#include "automation/TKLListaArticoloListino.h"
 #include "automation/TW9comGestore.h"
+#include "automation/TvkListino.h"
 #include "automation/TvkValore.h"
 #include "automation/TypeLibraryServer.h"
 #include "core/KLAPPENV.h"
@@ -175,6 +177,12 @@ const com::HandlerTable<TvkKelo>& TvkKelo::Handlers() {
             .On<M::GetDesValoreInLingua>([](TvkKelo& k, S gruppo, S valore) {
                 k.OBJGestoreConnesso();
                 return k.Traduzioni().TraduzioniValori()->GetValoreTradotto(gruppo, valore, "", true);
+            })
+            // The hub's entry of the price list (made empty on the first request, kept until
+            // Reset), watched by the wrapper.
+            .On<M::NuovoListino>([](TvkKelo& k, S listino) {
+                return com::MakeObject<TvkListino>(automation::Target<TW9ArticoloListino>(
+                    k.OBJGestoreConnesso().ListaArticoloListino().AddArticoloListino(listino)));
             })
             // The hub's cached lists, copied into wrappers of their own: the hub's Reset frees the
             // cache, not what a caller holds. Their values carry no category.

@@ -99,7 +99,7 @@ TEST_F(ListaArticoloListino, TheWholePriceListIsAnsweredFromMemory) {
     // The price lists are kept by code, in order.
     hub->ListaArticoloListino().AddArticoloListino("A");
     EXPECT_EQ(hub->ListaArticoloListino().GetArticolo(0)->c_listino(), "A");
-    EXPECT_EQ(hub->ListaArticoloListino().AddArticoloListino("L"), &L());
+    EXPECT_EQ(hub->ListaArticoloListino().AddArticoloListino("L").get(), &L());
 }
 
 TEST_F(ListaArticoloListino, AFailedLoadKeepsTheArticlesAsTheyWereAndIsNotTakenForTheWholeList) {
