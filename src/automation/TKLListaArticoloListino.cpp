@@ -17,16 +17,24 @@ rtl::TDateTime Data(const data::Field* campo) {
     return campo->IsNull() ? 0.0 : campo->AsDateTime();
 }
 
-// Moves the article at position idx of `da` into `a` (in place of an article of the same code).
+// Moves the article at position idx of `da` into `a`. An article of the same code already in `a`
+// stays the same object, with its code and descriptions, and takes the pairs read (its own pairs
+// are freed): what refers to the article still finds it after it was read again.
 void Sposta(TW9comListaArticoloListino& da, int idx, TW9comListaArticoloListino& a) {
-    auto* articolo = static_cast<TW9comArticoloListino*>(da.Objects(idx));
+    std::unique_ptr<TW9comArticoloListino> articolo(static_cast<TW9comArticoloListino*>(da.Objects(idx)));
     da.SetObject(idx, static_cast<void*>(nullptr));
-    const int presente = a.IndexOf(articolo->c_articolo);
-    if (presente >= 0) {
-        a.FreeObject(presente);
-        a.SetObject(presente, articolo);
-    } else {
-        a.AddObject(articolo->c_articolo, articolo);
+    TW9comArticoloListino* presente = a.GetArticolo(articolo->c_articolo);
+    if (presente == nullptr) {
+        const std::string codice = articolo->c_articolo;
+        a.AddObject(codice, articolo.release());
+        return;
+    }
+    TW9comListaFamiglieModelli& coppie = presente->listaModelli();
+    TW9comListaFamiglieModelli& lette = articolo->listaModelli();
+    coppie.LiberaOggetti();
+    for (int i = 0; i < lette.Count(); ++i) {
+        coppie.AddObject(lette.Strings(i), lette.GetFamigliaModello(i));
+        lette.SetObject(i, static_cast<void*>(nullptr));
     }
 }
 

@@ -36,7 +36,8 @@ public:
     // Loads every article of the price list (the articles held before are freed).
     void LoadDati();
     // Loads one article of the price list and returns it (null when the price list does not
-    // have it); its families and models are read afresh.
+    // have it); its families and models are read afresh. An article already held stays the same
+    // object and takes the pairs read.
     TW9comArticoloListino* LoadDatiArticolo(const std::string& Pc_articolo);
     // The article from memory once the whole price list is loaded, else LoadDatiArticolo.
     TW9comArticoloListino* GetArticolo(const std::string& Pc_articolo);

@@ -31,8 +31,8 @@ Target<E> Voce(const Target<L>& PLista, const std::shared_ptr<L>& PBloccata, E* 
 }
 
 // An article of a price list's article list in a new wrapper (null for none). The list frees its
-// articles when the whole price list is loaded again and replaces one when it is read again: a
-// wrapper of an article no longer in the list reports it as freed.
+// articles when the whole price list is loaded again: a wrapper of an article no longer in the
+// list reports it as freed.
 com::ComPtr<ivkarticololistino> NuovoArticolo(const Target<TW9comListaArticoloListino>& PLista,
                                               const std::shared_ptr<TW9comListaArticoloListino>& PBloccata,
                                               TW9comArticoloListino* PArticolo,

@@ -7,7 +7,7 @@
 //
 // The price list belongs to the hub, which frees it at Reset and with the root object; a load of
 // the whole price list frees the articles read before, a load of one article replaces that
-// article. Each wrapper holds its object as a target that tells when it is gone.
+// article's pairs. Each wrapper holds its object as a target that tells when it is gone.
 //
 // The wrappers below the price list also carry the connection manager the price list reads on:
 // the message of a pair that is not active is in the language of its messages (none, for lists

@@ -82,9 +82,11 @@ TEST_F(ListaArticoloListino, FamiliesAndModelsFromRuleNumbersAndFromTheGrid) {
     EXPECT_EQ(L().GetArticolo("A0")->ds_estesa, "Zero");
     EXPECT_FALSE(L().DatiTotaliCaricati());
     Statements();
-    L().GetArticolo("A0");
+    const TW9comArticoloListino* a0 = L().GetArticolo("A0");
     EXPECT_EQ(Statements(), 2u)
         << "before the whole list is loaded each request reads its article (and grid) again";
+    EXPECT_EQ(L().GetArticolo("A0"), a0) << "into the article already held";
+    EXPECT_EQ(Di(a0).size(), 3u);
 }
 
 TEST_F(ListaArticoloListino, TheWholePriceListIsAnsweredFromMemory) {

@@ -192,6 +192,30 @@ TEST_F(PriceListWrappers, ArticlesAndTheirPairsWithEveryField) {
         << "from memory once loaded";
 }
 
+// Before the whole price list is loaded every request reads its article again: the article stays
+// the one its wrappers show, with the pairs read last; a wrapper of a pair read before is freed.
+TEST_F(PriceListWrappers, AnArticleReadAgainStaysTheOneItsWrappersShow) {
+    ASSERT_EQ(Connect(), S_OK) << TakeError().description;
+    com::ComPtr<ivklistino> listino = Listino();
+    com::ComPtr<ivkarticololistino> a0 = Articolo(listino.get(), "A0");
+    com::ComPtr<ivklistaarticololistinomodello> coppie =
+        Property(a0.get(), &ivkarticololistino::get_ListaModelli);
+    com::ComPtr<ivkarticololistinomodello> m1 = Coppia(a0.get(), 0);
+    db_.Exec("UPDATE delta_punti_testa SET fg_fuori_linea_commerciale = 1 WHERE c_articolo = 'A0' AND "
+             "c_modello = 'M1'");
+
+    com::ComPtr<ivkarticololistino> ancora = Articolo(listino.get(), "A0");
+    EXPECT_EQ(Text(a0.get(), &ivkarticololistino::get_ds_estesa), "Base");
+    EXPECT_EQ(Pairs(a0.get()).front(), "F1/M1 011 2027-01-31 -") << "the pairs read last";
+    EXPECT_EQ(Number(coppie.get(), &ivklistaarticololistinomodello::get_Count), 3);
+    EXPECT_EQ(Pair(Item(coppie.get(), &ivklistaarticololistinomodello::GetArticoloListinoModello, 0).get()),
+              "F1/M1 011 2027-01-31 -");
+    BSTR out = reinterpret_cast<BSTR>(0x1);
+    EXPECT_EQ(m1->get_c_modello(&out), E_UNEXPECTED);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(TakeError().description, automation::kOggettoLiberato);
+}
+
 TEST_F(PriceListWrappers, TwoListsOfAnArticleShareItsPairs) {
     ASSERT_EQ(Connect(), S_OK) << TakeError().description;
     com::ComPtr<ivkarticololistino> a0 = Articolo(Listino().get(), "A0");
