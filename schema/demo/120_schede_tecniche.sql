@@ -38,6 +38,10 @@ INSERT INTO valori_dati_ulteriori (c_gruppo_categoria, c_valore, c_valore_1) VAL
     ('FINITURA', 'BIANCO', 'LACCATO'),
     ('FINITURA', 'GRAFITE', 'LACCATO');
 GO
+-- The neutral sheet "*": the sheet of an article before any dressing computed one (a new
+-- element reads its article on it).
+INSERT INTO schede_tecniche (c_scheda, c_famiglia, c_modello, annullato, n_categorie) VALUES ('*', '*', '*', 0, 0);
+GO
 INSERT INTO schede_tecniche (c_scheda, ds_abbr_scheda, ds_aggiuntiva_scheda, ds_estesa_scheda, c_famiglia, c_modello,
                              utente_creazione, dt_creazione, n_dim_1, n_dim_2, n_dim_3, annullato, n_categorie,
                              fg_tipo_costruzione, varianti) VALUES

@@ -5,7 +5,8 @@
 -- "-" sheet without leading zeros, read by the formula as B42) followed by "-" and the door
 -- finish; the extended description is the article's followed by the door finish's; the
 -- additional description is the family and model descriptions of vk_sp_codifica_ds_aggiuntiva.
--- So BASE60 with sheet 00000001 (door ROVERE) gets "BASE60-1-ROVERE".
+-- So BASE60 with sheet 00000001 (door ROVERE) gets "BASE60-1-ROVERE"; on the neutral sheet,
+-- which has no door finish (a new element reads its article there), it gets "BASE60-*".
 
 INSERT INTO famiglie (c_famiglia, ds_famiglia, ds_abbr_famiglia) VALUES
     ('CUCINA', 'Cucine componibili', 'Cucine'),
@@ -19,7 +20,8 @@ INSERT INTO tab_piano_codifica (c_piano_codifica, ds_piano_codifica, fg_modalita
                                 formula_codice, formula_ds_estesa, formula_ds_aggiuntiva,
                                 stored_codice, stored_ds_estesa, stored_ds_aggiuntiva) VALUES
     ('CUCINE', 'Codifica articoli cucina', 0,
-     'B42 .. "-" .. GEST_FIN_ANTA', 'B2 .. " " .. GEST_DS_FIN_ANTA', NULL,
+     'B42 .. (GEST_FIN_ANTA and "-" .. GEST_FIN_ANTA or "")',
+     'B2 .. (GEST_DS_FIN_ANTA and " " .. GEST_DS_FIN_ANTA or "")', NULL,
      'vk_sp_codifica_codice', NULL, 'vk_sp_codifica_ds_aggiuntiva');
 GO
 UPDATE art_generali SET c_piano_codifica = 'CUCINE' WHERE c_griglia_varianti IN ('BASI', 'PENSILI');

@@ -1,6 +1,6 @@
 // Article lookups on the demo catalogue go the real way: a row made with its ids, key and
 // factor, a stored row read, a flagged row corrected, a warehouse article opened with the
-// coding plan's code.
+// coding plan's code, on a numbered sheet and on the neutral one.
 #include "catalogue/SchedeTecnicheProva.h"
 #include "catalogue/TKLListaArticoloMultipla.h"
 #include "core/CacheTestSupport.h"
@@ -46,6 +46,18 @@ TEST_F(ArticoliDemo, AFirstLookupMakesTheRowAndOpensTheWarehouseArticle) {
     EXPECT_TRUE(v->esiste_art_magazzino());
     EXPECT_EQ(v->c_codice_magazzino(), "BASE60-1-ROVERE");
     EXPECT_EQ(db.Count("art_gestionali_magazzino", "c_articolo = 'BASE60' AND c_magazzino = 'MC01'"), 1);
+}
+
+// A new element reads its article on the neutral sheet: the base cabinet is found there and its
+// warehouse article opened with the code of article and sheet, the sheet having no door finish.
+TEST_F(ArticoliDemo, TheNeutralSheetFindsTheArticleAndCodesItWithoutDoorFinish) {
+    TKLListaArticoloMultipla cache(Manager());
+    TKLArticoliEsp* v = cache.GetArticoloEsploso("BASE60", "*");
+    EXPECT_EQ(v->c_magazzino(), "MC01");
+    EXPECT_EQ(v->n_id_gestionali(), 102) << "the managed row of any sheet";
+    EXPECT_TRUE(v->esiste_art_magazzino());
+    EXPECT_EQ(v->c_codice_magazzino(), "BASE60-*");
+    EXPECT_EQ(v->ds_estesa_codice_magazzino(), "Base 1 anta L 60 P 58 H 72");
 }
 
 TEST_F(ArticoliDemo, StoredRowsAreReadAndAFlaggedOneCorrected) {
