@@ -318,6 +318,11 @@ std::shared_ptr<TW9comVestizione> TW9comElemento::VestizioneCondivisa() {
     return Condividi(&Vestizione());
 }
 
+std::function<bool()> TW9comElemento::TestVestizione() {
+    CreaOggettoVestizione();
+    return [vestizione = std::weak_ptr<TW9comVestizione>(FOBJVestizione)] { return !vestizione.expired(); };
+}
+
 TKLtyOperazione TW9comElemento::FlagOperazione() const {
     return Ffg_operazione == 0 ? opInserisci : opModifica;
 }

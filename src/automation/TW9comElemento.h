@@ -17,6 +17,7 @@
 #include "platform/rtl/DateTime.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -103,6 +104,8 @@ public:
     void CaricaListaFamigliaModelli(TKLPArticoloAlias* PArticoloAlias);
     // The family/model list (read on first request).
     TW9comListaFamiglieModelli* ListaFamigliaModelli();
+    // The family/model list the element refers to now, null when none (nothing is read).
+    TW9comListaFamiglieModelli* ListaFamigliaModelliCorrente() const { return FListaFamigliaModelli; }
     // Marks the internal ids not computed, the potential containers to be recomputed and the
     // custom data not current (the price stays).
     void InvalidaDatiCalcolati();
@@ -116,6 +119,10 @@ public:
     // The dressing as a shared pointer that expires with the element (for wrappers to hold as
     // std::weak_ptr); a category of it: Condividi(category).
     std::shared_ptr<TW9comVestizione> VestizioneCondivisa();
+    // A test that the dressing the element has now (made when missing) is still its own: false
+    // once the element let go of it (Reset, or the hub freeing the element), even when a new
+    // dressing took its place.
+    std::function<bool()> TestVestizione();
     // opInserisci while fg_operazione is 0, else opModifica.
     TKLtyOperazione FlagOperazione() const;
     // The technical sheet of the dressing at the changed dimensions (0 where a dimension is the
@@ -308,7 +315,8 @@ private:
     [[noreturn]] void Rifiuta(const std::string& PTesto) const;
 
     TW9comGestoreBase* FGestore;
-    std::unique_ptr<TW9comVestizione> FOBJVestizione;
+    // Shared only so that TestVestizione can watch it; the element is its one owner.
+    std::shared_ptr<TW9comVestizione> FOBJVestizione;
     TW9comListaFamiglieModelli* FListaFamigliaModelli = nullptr; // owned by the alias entry
     TKLListaElemento FListaElementiFigli;
     std::weak_ptr<TW9comElemento> FNodoPadre;

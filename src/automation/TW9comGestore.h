@@ -62,9 +62,9 @@ public:
 
     // ---- elements
     // A new element (its id from the counter), registered under its id.
-    std::shared_ptr<TW9comElemento> NuovoElemento();
+    std::shared_ptr<TW9comElemento> NuovoElemento() override;
     // The registered element of that id, or null (no error) when there is none.
-    std::shared_ptr<TW9comElemento> GetElementoDaId(int Pn_id) const;
+    std::shared_ptr<TW9comElemento> GetElementoDaId(int Pn_id) const override;
     // The element of a validated warehouse code (art_codici_magazzino_scheda), made on the
     // first request and kept until Reset; null when the code has no validated row (nothing is
     // kept, so the next request reads again). It takes an id but is not in the id registry.

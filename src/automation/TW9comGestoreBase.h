@@ -1,6 +1,6 @@
 #pragma once
 // What the configured elements and the price-list lists use of their configurator hub
-// (TW9comGestore implements it): the element id counter, the caches of article views and
+// (TW9comGestore implements it): the element id counter and registry, the caches of article views and
 // aliases, the dressing manager and settings, the translations, the channel, the customers'
 // warehouses, and the failure convention of the configurator's operations.
 #include "core/TObjectW9.h"
@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 
 class TKLArticoliEsp;
@@ -15,6 +16,7 @@ class TKLGestoreTraduzioni;
 class TKLPListaArticolo;
 class TKLVestizioneImpostazioni;
 class TKLVSTGestoreVestizioni;
+class TW9comElemento;
 
 class TW9comGestoreBase : public TObjectW9MTest {
 public:
@@ -25,6 +27,10 @@ public:
 
     // Increments the element id counter and returns the new value (the first id is 1).
     virtual int NuovoIdElemento() = 0;
+    // A new element (its id from the counter), registered under its id.
+    virtual std::shared_ptr<TW9comElemento> NuovoElemento() = 0;
+    // The registered element of that id, or null (no error) when there is none.
+    virtual std::shared_ptr<TW9comElemento> GetElementoDaId(int Pn_id) const = 0;
     virtual const std::string& c_canale() const = 0;
     virtual TKLGestoreTraduzioni* GestoreTraduzioni() const = 0;
     virtual TKLPListaArticolo& ListaArticoloAlias() = 0;

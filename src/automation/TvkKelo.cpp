@@ -2,6 +2,7 @@
 
 #include "automation/TKLListaArticoloListino.h"
 #include "automation/TW9comGestore.h"
+#include "automation/TvkElemento.h"
 #include "automation/TvkListino.h"
 #include "automation/TvkValore.h"
 #include "automation/TypeLibraryServer.h"
@@ -160,9 +161,15 @@ const com::HandlerTable<TvkKelo>& TvkKelo::Handlers() {
             .On<M::get_versione_dll>([](TvkKelo&) { return std::string(VersioneDll); })
             .On<M::get_versione_db>([](TvkKelo& k) { return k.LeggiVersioneDB(); })
             .On<M::Reset>([](TvkKelo& k) { k.OBJGestore().Reset(); })
+            .On<M::NuovoElemento>(
+                [](TvkKelo& k) { return TvkElemento::Avvolgi(k.OBJGestoreConnesso().NuovoElemento()); })
             .On<M::GetSQLResult>([](TvkKelo& k, S text) { return k.OBJGestoreConnesso().GetSQLResult(text); })
             .On<M::GetSQLResultZipped>(
                 [](TvkKelo& k, S text) { return k.OBJGestoreConnesso().GetSQLResult(text); })
+            // Null, with no error, for an id no element has.
+            .On<M::GetElemento>([](TvkKelo& k, std::int32_t id) {
+                return TvkElemento::Avvolgi(k.OBJGestore().GetElementoDaId(id));
+            })
             .On<M::get_c_canale>([](TvkKelo& k) { return k.OBJGestore().c_canale(); })
             // The hub reloads the dressing settings of the user for the new channel.
             .On<M::put_c_canale>([](TvkKelo& k, S canale) { k.OBJGestoreConnesso().Setc_canale(canale); })
@@ -194,6 +201,12 @@ const com::HandlerTable<TvkKelo>& TvkKelo::Handlers() {
                 return TvkListaValore::CopiaSenzaCategoria(
                     *k.OBJGestoreConnesso().GetElencoValoriTecniciDaValore(gruppo, valore));
             })
+            // Null, with no error, for a code without a validated row.
+            .On<M::GetElementoDaCodiceMagazzino>([](TvkKelo& k, S codice) {
+                return TvkElemento::Avvolgi(k.OBJGestoreConnesso().GetElementoDaCodiceMagazzino(codice));
+            })
+            // The elements go, and with them what their wrappers reached.
+            .On<M::ResetOrdine>([](TvkKelo& k) { k.OBJGestore().ResetOrdine(); })
             .On<M::get_ReportMemoryLeaks>([](TvkKelo&) { return automation::ReportMemoryLeaks(); })
             .On<M::put_ReportMemoryLeaks>(
                 [](TvkKelo&, bool value) { automation::SetReportMemoryLeaks(value); });

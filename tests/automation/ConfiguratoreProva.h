@@ -4,10 +4,15 @@
 // (grid G2, neutral), the alias AL of ART with default family F1, the alias AS of ART whose
 // family and model are "*", the warehouse code CM1 of ART on sheet S1 (validated) and CM0 (not
 // validated), positioning scripts P1 and P2, customer 7 of brand B1 with warehouse M2.
+// MondoVestito adds the dressing catalogue of the dressing tests (family F1, model M1, grid G1
+// with categories COL and MAN) and its rules.
 #include "automation/TW9comElemento.h"
 #include "automation/TW9comGestore.h"
 #include "catalogue/RegoleSpecificaProva.h"
+#include "catalogue/SchedeTecnicheProva.h"
+#include "catalogue/TKLArticoliBase.h"
 #include "core/CacheTestSupport.h"
+#include "dressing/VestizioneProva.h"
 
 #include <memory>
 
@@ -92,6 +97,19 @@ public:
         hub = std::make_unique<TW9comGestore>(Manager());
     }
     std::unique_ptr<TW9comGestore> hub;
+};
+
+// The same with the dressing catalogue and its rules, the sheet numerator and the model
+// descriptions of new sheets.
+struct MondoVestito : Mondo {
+    MondoVestito() : Mondo(true) {
+        vestizioneprova::ScriviCatalogo(db_);
+        vestizioneprova::ScriviRegole(db_);
+        schedeprova::NumeratoreSCT(db_, 0);
+        schedeprova::ModelliDescrizione(db_, "@c_famiglia", "", "@c_modello");
+        // The article views associate new sheets with their article, as in the library.
+        TKLArticoliBase vista(Manager());
+    }
 };
 
 } // namespace configuratoreprova

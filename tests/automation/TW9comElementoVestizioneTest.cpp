@@ -22,18 +22,7 @@
 
 namespace {
 
-struct MondoVestito : configuratoreprova::Mondo {
-    MondoVestito() : Mondo(true) {
-        vestizioneprova::ScriviCatalogo(db_);
-        vestizioneprova::ScriviRegole(db_);
-        schedeprova::NumeratoreSCT(db_, 0);
-        schedeprova::ModelliDescrizione(db_, "@c_famiglia", "", "@c_modello");
-        // The article views associate new sheets with their article, as in the library.
-        TKLArticoliBase vista(Manager());
-    }
-};
-
-class ElementoVestito : public ::testing::Test, public MondoVestito {
+class ElementoVestito : public ::testing::Test, public configuratoreprova::MondoVestito {
 protected:
     ElementoVestito() : orologio_(vestizioneprova::Oggi()) {}
 

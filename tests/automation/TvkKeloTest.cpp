@@ -329,10 +329,9 @@ TEST_F(RootObject, ResetReadsTheCachedReferenceDataAgain) {
 }
 
 TEST_F(RootObject, MembersWithoutTheirEnginesAreNotImplemented) {
-    ivkelemento* element = reinterpret_cast<ivkelemento*>(0x1);
-    EXPECT_EQ(kelo_->NuovoElemento(&element), E_NOTIMPL);
-    EXPECT_EQ(element, nullptr);
-    EXPECT_EQ(kelo_->ResetOrdine(), E_NOTIMPL);
+    ivkprezzi* prices = reinterpret_cast<ivkprezzi*>(0x1);
+    EXPECT_EQ(kelo_->get_prezzi(&prices), E_NOTIMPL);
+    EXPECT_EQ(prices, nullptr);
 }
 
 TEST_F(RootObject, ReportMemoryLeaksIsOneSwitchForTheProcess) {

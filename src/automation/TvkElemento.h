@@ -1,0 +1,59 @@
+#pragma once
+// The wrappers of configured elements: TvkElemento over one element (ivkelemento) and
+// TvkListaElemento over a list of elements (ivklistaelemento: the children of an element).
+//
+// An element wrapper watches its element through the hub's registry: once the hub frees it
+// (Reset, ResetOrdine, the release of the root object) every member fails with E_UNEXPECTED and
+// kOggettoLiberato. What it hands out of the element's dressing (categories, sheet values) is
+// valid while the element keeps that dressing: an element's Reset frees it, and the wrappers
+// taken before report it as freed.
+//
+// Members whose engines are not part of the library yet (price, explosion, containers, internal
+// ids, warehouse codes, positioning scripts, custom data, variable lists, drawings) are not in the
+// handler table and answer E_NOTIMPL.
+#include "automation/Interfaces.h"
+#include "automation/WrapperTarget.h"
+
+#include <memory>
+
+class TKLListaElemento;
+class TW9comElemento;
+
+class TvkElemento : public com::AutomationObject<TvkElemento, ivkelemento> {
+public:
+    explicit TvkElemento(automation::Target<TW9comElemento> PElemento);
+
+    // A new wrapper over an element the hub holds; null for null.
+    static com::ComPtr<ivkelemento> Avvolgi(const std::shared_ptr<TW9comElemento>& PElemento);
+
+    static const com::HandlerTable<TvkElemento>& Handlers();
+
+    // The element for one call (a failure when it was freed).
+    std::shared_ptr<TW9comElemento> Element() const { return FOBJElemento.Lock(); }
+
+private:
+    com::ComPtr<ivklistacategoria> ListaCategorieVestizione() const;
+    com::ComPtr<ivklistavariantescheda> ListaVarianteScheda() const;
+    com::ComPtr<ivklistafamigliamodello> ListaFamigliaModello() const;
+    com::ComPtr<ivklistaelemento> ListaElementiFigli() const;
+    // A new element of the hub, added as a child of this one.
+    com::ComPtr<ivkelemento> NuovoFiglio() const;
+    // The hub's element of that id added as a child of this one; null when there is none.
+    com::ComPtr<ivkelemento> FiglioDaId(std::int32_t Pn_id_figlio) const;
+
+    automation::Target<TW9comElemento> FOBJElemento;
+};
+
+class TvkListaElemento : public com::AutomationObject<TvkListaElemento, ivklistaelemento> {
+public:
+    explicit TvkListaElemento(automation::Target<TKLListaElemento> PListaElemento);
+
+    static const com::HandlerTable<TvkListaElemento>& Handlers();
+
+private:
+    // The element at a 0-based position in a new wrapper; the list's index error outside the
+    // list.
+    com::ComPtr<ivkelemento> ItemAt(std::int32_t Pn_idx) const;
+
+    automation::Target<TKLListaElemento> FOBJListaElemento;
+};
