@@ -318,6 +318,28 @@ TEST_F(ElementWrapper, ChildrenAreAddedOnceInOrderAndFoundByPosition) {
     EXPECT_TRUE(Found(idB));
 }
 
+// The warehouse-code element outlives ResetOrdine; the registered child it was given does not,
+// and its entry reports the child freed.
+TEST_F(ElementWrapper, AChildFreedUnderAnElementThatStaysIsReportedFreed) {
+    com::Bstr cm1("CM1");
+    ivkelemento* raw = nullptr;
+    ASSERT_EQ(kelo_->GetElementoDaCodiceMagazzino(cm1.get(), &raw), S_OK);
+    com::ComPtr<ivkelemento> warehouse = com::ComPtr<ivkelemento>::Attach(raw);
+    ASSERT_EQ(warehouse->AddElementoFiglio(&raw), S_OK);
+    com::ComPtr<ivkelemento> child = com::ComPtr<ivkelemento>::Attach(raw);
+    com::ComPtr<ivklistaelemento> children = Property(warehouse.get(), &ivkelemento::get_ListaElementiFigli);
+    ASSERT_EQ(kelo_->ResetOrdine(), S_OK);
+
+    EXPECT_EQ(Number(children.get(), &ivklistaelemento::get_Count), 1);
+    raw = reinterpret_cast<ivkelemento*>(0x1);
+    EXPECT_EQ(children->GetElemento(0, &raw), E_UNEXPECTED);
+    EXPECT_EQ(raw, nullptr);
+    EXPECT_NE(TakeError().description.find("liberato"), std::string::npos);
+    LONG n = 0;
+    ExpectFreed(child->get_n_id(&n), "the child");
+    EXPECT_EQ(Text(warehouse.get(), &ivkelemento::get_c_scheda), "S1");
+}
+
 // What each wrapper taken from a dressed element with a child answers after a release.
 struct Release {
     const char* what;

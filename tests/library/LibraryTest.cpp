@@ -267,7 +267,7 @@ TEST_F(Library, EveryCallClearsTheErrorInformationOfAnEarlierFailure) {
              c.hr = kelo_->get_versione_dll(nullptr);
              return c;
          }},
-        {"a member not in the library yet", [&] { return Invoke("NuovoElemento", DISPATCH_METHOD); }},
+        {"a member not in the library yet", [&] { return Invoke("prezzi", DISPATCH_PROPERTYGET); }},
         {"Invoke with a wrong argument count", [&] { return Invoke("Reset", DISPATCH_METHOD, {I4(1)}); }},
         {"Invoke of a property that succeeds", [&] { return Invoke("versione_dll", DISPATCH_PROPERTYGET); }},
     };
@@ -390,10 +390,16 @@ TEST_F(Library, BadInputGivesTheDocumentedResults) {
     SysFreeString(sql);
     SysFreeString(missing);
 
-    // Members whose engines are not in the library yet.
-    ivkelemento* element = nullptr;
-    EXPECT_EQ(kelo_->NuovoElemento(&element), E_NOTIMPL);
+    // No element is made without an open connection.
+    ivkelemento* element = reinterpret_cast<ivkelemento*>(0x1);
+    EXPECT_EQ(kelo_->NuovoElemento(&element), E_UNEXPECTED);
     EXPECT_EQ(element, nullptr);
+    EXPECT_FALSE(TakeError().description.empty());
+
+    // Members whose engines are not in the library yet.
+    ivkprezzi* prices = reinterpret_cast<ivkprezzi*>(0x1);
+    EXPECT_EQ(kelo_->get_prezzi(&prices), E_NOTIMPL);
+    EXPECT_EQ(prices, nullptr);
 }
 
 TEST_F(Library, FactoryObjectIsCountedAndDiesAtItsLastRelease) {
