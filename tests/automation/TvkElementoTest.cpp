@@ -332,9 +332,8 @@ TEST_F(ElementWrapper, AChildFreedUnderAnElementThatStaysIsReportedFreed) {
 
     EXPECT_EQ(Number(children.get(), &ivklistaelemento::get_Count), 1);
     raw = reinterpret_cast<ivkelemento*>(0x1);
-    EXPECT_EQ(children->GetElemento(0, &raw), E_UNEXPECTED);
+    ExpectFreed(children->GetElemento(0, &raw), "the child's entry");
     EXPECT_EQ(raw, nullptr);
-    EXPECT_NE(TakeError().description.find("liberato"), std::string::npos);
     LONG n = 0;
     ExpectFreed(child->get_n_id(&n), "the child");
     EXPECT_EQ(Text(warehouse.get(), &ivkelemento::get_c_scheda), "S1");
