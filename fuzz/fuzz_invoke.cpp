@@ -1,11 +1,14 @@
 // IDispatch over the type library with any DISPPARAMS: any DISPID and flags, up to twelve
 // arguments of any VARIANT type (by value or by reference, texts of any UTF-16 units), named
 // arguments with any DISPID, with and without a result, on an object of every interface, on
-// the root object before a connect, and on the wrappers of values, sheet values, family-model
-// pairs and price-list articles with their pairs over small lists made in memory, alive or freed;
-// names and type information asked with any text and index.
+// the root object before a connect, on the wrappers of values, sheet values, family-model pairs
+// and price-list articles with their pairs over small lists made in memory, alive or freed, and
+// on the wrappers of an element of a demo database (the element, a child, the lists of its
+// children, categories, sheet values and families and models), alive or freed; names and type
+// information asked with any text and index.
 // Every call returns an HRESULT, frees what it made and leaves what it was lent as it was.
 #include "automation/Interfaces.h"
+#include "automation/TvkElemento.h"
 #include "automation/TvkFamigliaModello.h"
 #include "automation/TvkKelo.h"
 #include "automation/TvkListino.h"
@@ -14,13 +17,17 @@
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
 #include "dressing/TW9comCategoria.h"
 #include "dressing/TW9comListaFamiglieModelli.h"
+#include "platform/com/Bstr.h"
 #include "platform/com/ErrorInfo.h"
+#include "platform/data/Connection.h"
+#include "platform/data/sqlite/SchemaBuilder.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -106,22 +113,92 @@ void AddWrappers(std::vector<IDispatch*>& all, std::vector<std::shared_ptr<void>
     if (!freed) owners.insert(owners.end(), {valori, scheda, coppie, articoli});
 }
 
+// The demo database, made once in a scratch folder under the working folder (scripts/fuzz.sh
+// runs each target in a folder of its own that it removes afterwards).
+std::string DemoDatabase() {
+    char folder[] = "kelo-invoke-XXXXXX";
+    if (mkdtemp(folder) == nullptr) std::abort();
+    const std::string path = std::string(folder) + "/kelo-demo.db";
+    data::sqlite::BuildDatabase(KELO_SOURCE_DIR "/schema", path);
+    data::Connection connection;
+    connection.Params().kind = data::BackendKind::SQLite;
+    connection.Params().initialFileName = path;
+    connection.Open();
+    data::sqlite::ApplyDataFolder(connection, KELO_SOURCE_DIR "/schema/demo");
+    connection.Close();
+    return path;
+}
+
+// The set-up must work: a failure prints its error information and stops the target.
+void Must(HRESULT hr) {
+    if (hr == S_OK) return;
+    std::string text;
+    IErrorInfo* info = nullptr;
+    if (GetErrorInfo(0, &info) == S_OK && info) {
+        text = com::ReadErrorInfo(info).description;
+        info->Release();
+    }
+    std::fprintf(stderr, "fuzz_invoke: set-up failed (0x%08x): %s\n", static_cast<unsigned>(hr),
+                 text.c_str());
+    std::abort();
+}
+
+// The object a member of the set-up hands out.
+template <class I> I* Made(HRESULT hr, I* object) {
+    Must(hr);
+    if (object == nullptr) std::abort();
+    return object;
+}
+
+// A root object connected to the demo database with an element given a child: the element, the
+// child, the lists of the element's children, categories (of its dressing, made empty) and sheet
+// values, and its families and models when the element's price list gives them. When `freed`,
+// ResetOrdine then frees the elements behind every one of them.
+TvkKelo* AddElements(std::vector<IDispatch*>& all, const std::string& database, bool freed) {
+    setenv("KELO_INTERPRETER_PATH", KELO_INTERPRETER, 1);
+    TvkKelo* root = TvkKelo::Create();
+    com::Bstr none, file(database);
+    Must(root->ConnettiLocalDB(none.get(), file.get()));
+    ivkelemento* element = nullptr;
+    element = Made(root->NuovoElemento(&element), element);
+    ivkelemento* child = nullptr;
+    ivklistaelemento* children = nullptr;
+    ivklistacategoria* categories = nullptr;
+    ivklistavariantescheda* sheet = nullptr;
+    child = Made(element->AddElementoFiglio(&child), child);
+    children = Made(element->get_ListaElementiFigli(&children), children);
+    categories = Made(element->get_ListaCategorieVestizione(&categories), categories);
+    sheet = Made(element->get_ListaVarianteScheda(&sheet), sheet);
+    all.insert(all.end(), {element, child, children, categories, sheet});
+    ivklistafamigliamodello* pairs = nullptr;
+    if (element->get_ListaFamigliaModello(&pairs) == S_OK && pairs != nullptr) all.push_back(pairs);
+    if (freed) Must(root->ResetOrdine());
+    SetErrorInfo(0, nullptr);
+    return root;
+}
+
 struct Called {
     std::vector<IDispatch*> all;
     IDispatch* root = nullptr;
     std::vector<std::shared_ptr<void>> owners;
+    // The connected root objects; their own members are not called.
+    std::vector<TvkKelo*> connected;
 };
 
-// The objects called: one probe per interface, the root object, then the wrappers over lists in
-// memory, alive and freed.
+// The objects called: one probe per interface, the root object, the wrappers over lists in
+// memory, alive and freed, then the wrappers of elements, alive and freed.
 const Called& Calls() {
     // Kept for the life of the process (never destroyed, so never reported as leaked).
     static const Called* called = [] {
-        auto* c = new Called{MakeProbes(automation::AllInterfaces{}), nullptr, {}};
+        auto* c = new Called{MakeProbes(automation::AllInterfaces{}), nullptr, {}, {}};
         c->root = static_cast<IDispatch*>(static_cast<ivkkelo*>(TvkKelo::Create()));
         c->all.push_back(c->root);
         AddWrappers(c->all, c->owners, false);
         AddWrappers(c->all, c->owners, true);
+        const std::string database = DemoDatabase();
+        c->connected.push_back(AddElements(c->all, database, false));
+        c->connected.push_back(AddElements(c->all, database, true));
+        SetErrorInfo(0, nullptr);
         return c;
     }();
     return *called;
