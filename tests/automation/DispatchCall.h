@@ -21,6 +21,14 @@ struct Outcome {
     UINT argErr = ~0u;
 };
 
+// A null BSTR argument (the empty text, as a caller may pass it).
+inline com::Variant NullText() {
+    com::Variant v;
+    v.vt = VT_BSTR;
+    v.bstrVal = nullptr;
+    return v;
+}
+
 // The DISPID of a member name, or DISPID_UNKNOWN.
 inline DISPID Id(IDispatch* object, const std::string& name) {
     const std::u16string wide(name.begin(), name.end());

@@ -24,6 +24,7 @@
 namespace {
 
 using dispatchcall::Call;
+using dispatchcall::NullText;
 using V = com::Variant;
 using wrappertest::Item;
 using wrappertest::Number;
@@ -33,14 +34,6 @@ using wrappertest::Text;
 
 constexpr WORD kGet = DISPATCH_PROPERTYGET | DISPATCH_METHOD;
 constexpr WORD kPut = DISPATCH_PROPERTYPUT;
-
-// A null BSTR argument.
-V NullText() {
-    V v;
-    v.vt = VT_BSTR;
-    v.bstrVal = nullptr;
-    return v;
-}
 
 double Real(ivkelemento* e, HRESULT (ivkelemento::*get)(double*)) {
     double value = -1;

@@ -14,15 +14,8 @@
 namespace {
 
 using dispatchcall::Call;
+using dispatchcall::NullText;
 using V = com::Variant;
-
-// A null BSTR argument.
-V NullText() {
-    V v;
-    v.vt = VT_BSTR;
-    v.bstrVal = nullptr;
-    return v;
-}
 
 V I4ByRef(LONG* value) {
     V v;
