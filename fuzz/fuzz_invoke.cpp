@@ -3,9 +3,9 @@
 // arguments with any DISPID, with and without a result, on an object of every interface, on
 // the root object before a connect, on the wrappers of values, sheet values, family-model pairs
 // and price-list articles with their pairs over small lists made in memory, alive or freed, and
-// on the wrappers of an element of a demo database (the element, a child, the lists of its
-// children, categories, sheet values and families and models), alive or freed; names and type
-// information asked with any text and index.
+// on the wrappers of a dressed element of a demo database (the element, a child, the lists of its
+// children, categories, sheet values and families and models, a category), alive or freed; names
+// and type information asked with any text and index.
 // Every call returns an HRESULT, frees what it made and leaves what it was lent as it was.
 #include "automation/Interfaces.h"
 #include "automation/TvkElemento.h"
@@ -150,28 +150,34 @@ template <class I> I* Made(HRESULT hr, I* object) {
     return object;
 }
 
-// A root object connected to the demo database with an element given a child: the element, the
-// child, the lists of the element's children, categories (of its dressing, made empty) and sheet
-// values, and its families and models when the element's price list gives them. When `freed`,
+// A root object connected to the demo database with an element of BASE60 (family CUCINA, model
+// ALBA) dressed and given a child: the element, the child, the lists of the element's children,
+// categories, sheet values and families and models, and its first category. When `freed`,
 // ResetOrdine then frees the elements behind every one of them.
 TvkKelo* AddElements(std::vector<IDispatch*>& all, const std::string& database, bool freed) {
     setenv("KELO_INTERPRETER_PATH", KELO_INTERPRETER, 1);
     TvkKelo* root = TvkKelo::Create();
-    com::Bstr none, file(database);
+    com::Bstr none, file(database), article("BASE60"), family("CUCINA"), model("ALBA");
     Must(root->ConnettiLocalDB(none.get(), file.get()));
     ivkelemento* element = nullptr;
     element = Made(root->NuovoElemento(&element), element);
+    Must(element->SetArticolo(article.get()));
+    Must(element->put_c_famiglia(family.get()));
+    Must(element->put_c_modello(model.get()));
+    Must(element->LeggiVestizione());
     ivkelemento* child = nullptr;
     ivklistaelemento* children = nullptr;
     ivklistacategoria* categories = nullptr;
+    ivkcategoria* category = nullptr;
     ivklistavariantescheda* sheet = nullptr;
+    ivklistafamigliamodello* pairs = nullptr;
     child = Made(element->AddElementoFiglio(&child), child);
     children = Made(element->get_ListaElementiFigli(&children), children);
     categories = Made(element->get_ListaCategorieVestizione(&categories), categories);
+    category = Made(categories->GetCategoria(0, &category), category);
     sheet = Made(element->get_ListaVarianteScheda(&sheet), sheet);
-    all.insert(all.end(), {element, child, children, categories, sheet});
-    ivklistafamigliamodello* pairs = nullptr;
-    if (element->get_ListaFamigliaModello(&pairs) == S_OK && pairs != nullptr) all.push_back(pairs);
+    pairs = Made(element->get_ListaFamigliaModello(&pairs), pairs);
+    all.insert(all.end(), {element, child, children, categories, category, sheet, pairs});
     if (freed) Must(root->ResetOrdine());
     SetErrorInfo(0, nullptr);
     return root;
