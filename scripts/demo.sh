@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds everything, makes the demo database and runs the sample caller against it:
-# both versions, then a pass-through query printed as the XML data packet.
+# both versions, a pass-through query printed as the XML data packet, then a dressing: a new
+# element of the demo's base cabinet, its categories, a door finish chosen (the handles it admits
+# narrow), its categories again and the technical sheet its dressing finds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -14,4 +16,9 @@ database="$build/demo/kelo-demo.db"
 echo "Demo database: $database"
 "$build/bin/kelo-caller" --local-db "$database" \
   versions \
-  sql "SELECT c_articolo, ds_estesa, c_griglia_varianti, n_peso_netto FROM art_generali ORDER BY c_articolo"
+  sql "SELECT c_articolo, ds_estesa, c_griglia_varianti, n_peso_netto FROM art_generali ORDER BY c_articolo" \
+  element BASE60 CUCINA ALBA \
+  dressing \
+  choose FIN_ANTA ROVERE \
+  dressing \
+  sheet

@@ -8,8 +8,10 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <climits>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +43,17 @@ void Usage(std::FILE* out) {
                "COMMANDS (run in order):\n"
                "  versions            print versione_dll and versione_db\n"
                "  sql TEXT            run TEXT on the database (GetSQLResult) and print the XML data packet\n"
+               "  element ARTICLE FAMILY MODEL\n"
+               "                      NuovoElemento with that article (SetArticolo), family and model;\n"
+               "                      print its id, article, family, model, dimensions and description\n"
+               "  dimensions D1 D2 D3 set the element's dimensions (n_dim_1, n_dim_2, n_dim_3)\n"
+               "  dressing            print the element's dressing categories (ListaCategorieVestizione):\n"
+               "                      for each, the chosen value and the admissible values\n"
+               "  choose CATEGORY VALUE\n"
+               "                      choose VALUE in the element's CATEGORY (c_valore_impostato)\n"
+               "  sheet               compute the element's data (CalcolaDati) and print its technical\n"
+               "                      sheet code (c_scheda)\n"
+               "The element commands act on the element of the last element command.\n"
                "\n"
                "On a failure the error description is printed and the exit status is 1 (2 for bad usage).\n",
                out);
@@ -139,24 +152,91 @@ VARIANT Boolean(bool value) {
     return v;
 }
 
+VARIANT Real(double value) {
+    VARIANT v;
+    runtime.VariantInit(&v);
+    v.vt = VT_R8;
+    v.dblVal = value;
+    return v;
+}
+
 std::string HexCode(HRESULT hr) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(hr));
     return buf;
 }
 
-// Late-bound calls on one IDispatch.
+// Late-bound calls on one IDispatch, which it holds one reference of.
 class LateBound {
 public:
+    LateBound() = default;
     explicit LateBound(IDispatch* object) : object_(object) {}
+    LateBound(LateBound&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+    LateBound& operator=(LateBound&& other) noexcept {
+        if (this != &other) {
+            if (object_) object_->Release();
+            object_ = other.object_;
+            other.object_ = nullptr;
+        }
+        return *this;
+    }
     LateBound(const LateBound&) = delete;
     LateBound& operator=(const LateBound&) = delete;
     ~LateBound() {
         if (object_) object_->Release();
     }
+    explicit operator bool() const { return object_ != nullptr; }
 
     // Calls a method or reads a property by name; the result converted to text.
     std::string Call(const std::string& name, WORD flags, std::vector<VARIANT> args = {}) {
+        VARIANT result = Invoke(name, flags, std::move(args));
+        std::string text;
+        if (result.vt == VT_BSTR) text = Utf8(result.bstrVal);
+        runtime.VariantClear(&result);
+        return text;
+    }
+    // A property read as a whole number or a real number.
+    std::int32_t GetInteger(const std::string& name) {
+        VARIANT result = Invoke(name, DISPATCH_PROPERTYGET, {});
+        const bool ok = result.vt == VT_I4;
+        const std::int32_t value = ok ? result.lVal : 0;
+        runtime.VariantClear(&result);
+        if (!ok) throw Failure{name + ": not a whole number"};
+        return value;
+    }
+    double GetReal(const std::string& name) {
+        VARIANT result = Invoke(name, DISPATCH_PROPERTYGET, {});
+        const bool ok = result.vt == VT_R8;
+        const double value = ok ? result.dblVal : 0;
+        runtime.VariantClear(&result);
+        if (!ok) throw Failure{name + ": not a real number"};
+        return value;
+    }
+    // Calls a method or reads a property that gives an object; empty when it gives none.
+    LateBound CallObject(const std::string& name, WORD flags, std::vector<VARIANT> args = {}) {
+        VARIANT result = Invoke(name, flags, std::move(args));
+        if (result.vt != VT_DISPATCH) {
+            runtime.VariantClear(&result);
+            throw Failure{name + ": not an object"};
+        }
+        LateBound object(result.pdispVal); // the result's reference passes to the wrapper
+        result.vt = VT_EMPTY;
+        return object;
+    }
+    // Sets a property by name.
+    void Put(const std::string& name, VARIANT value) {
+        VARIANT result = Invoke(name, DISPATCH_PROPERTYPUT, {value});
+        runtime.VariantClear(&result);
+    }
+
+private:
+    // The result as the member gave it (the caller clears it); the arguments, in the caller's
+    // order, are freed here.
+    VARIANT Invoke(const std::string& name, WORD flags, std::vector<VARIANT> args) {
+        if (!object_) {
+            Clear(args);
+            throw Failure{name + ": no object"};
+        }
         std::u16string wide = Utf16(name);
         LPOLESTR names[] = {wide.data()};
         DISPID dispid = DISPID_UNKNOWN;
@@ -166,8 +246,10 @@ public:
             throw Failure{name + ": unknown member (" + HexCode(hr) + ")"};
         }
         std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-        DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr,
-                          static_cast<UINT>(reversed.size()), 0};
+        DISPID put = DISPID_PROPERTYPUT; // a property put names its value
+        DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(),
+                          flags == DISPATCH_PROPERTYPUT ? &put : nullptr, static_cast<UINT>(reversed.size()),
+                          flags == DISPATCH_PROPERTYPUT ? 1u : 0u};
         VARIANT result;
         runtime.VariantInit(&result);
         EXCEPINFO excep{};
@@ -186,19 +268,87 @@ public:
             runtime.VariantClear(&result);
             throw Failure{name + ": failed with " + HexCode(hr)};
         }
-        std::string text;
-        if (result.vt == VT_BSTR) text = Utf8(result.bstrVal);
-        runtime.VariantClear(&result);
-        return text;
+        return result;
     }
-
-private:
     static void Clear(std::vector<VARIANT>& args) {
         for (VARIANT& v : args)
             runtime.VariantClear(&v);
     }
-    IDispatch* object_;
+    IDispatch* object_ = nullptr;
 };
+
+// A number as a person writes it: 600, 0.5.
+std::string Number(double value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.15g", value);
+    return buf;
+}
+
+// The dressing categories of the element, in the list's order (entries without one skipped).
+std::vector<LateBound> Categories(LateBound& element) {
+    LateBound list = element.CallObject("ListaCategorieVestizione", DISPATCH_PROPERTYGET);
+    std::vector<LateBound> categories;
+    const std::int32_t count = list.GetInteger("Count");
+    for (std::int32_t i = 0; i < count; ++i) {
+        LateBound category = list.CallObject("GetCategoria", DISPATCH_METHOD, {Integer(i)});
+        if (category) categories.push_back(std::move(category));
+    }
+    return categories;
+}
+
+// "element 1: BASE60 CUCINA/ALBA 600 x 580 x 720, <description>"
+void PrintElement(LateBound& element) {
+    const std::int32_t id = element.GetInteger("n_id");
+    const std::string article = element.Call("c_articolo", DISPATCH_PROPERTYGET);
+    const std::string family = element.Call("c_famiglia", DISPATCH_PROPERTYGET);
+    const std::string model = element.Call("c_modello", DISPATCH_PROPERTYGET);
+    const std::string dimensions = Number(element.GetReal("n_dim_1")) + " x " +
+                                   Number(element.GetReal("n_dim_2")) + " x " +
+                                   Number(element.GetReal("n_dim_3"));
+    const std::string description = element.Call("ds_estesa", DISPATCH_PROPERTYGET);
+    std::printf("element %d: %s %s/%s %s, %s\n", static_cast<int>(id), article.c_str(), family.c_str(),
+                model.c_str(), dimensions.c_str(), description.c_str());
+}
+
+// One line per category: its code, the chosen value ("-" when none) and the admissible values.
+void PrintDressing(LateBound& element) {
+    struct Row {
+        std::string category, chosen, values;
+    };
+    std::vector<Row> rows{{"category", "chosen", "admissible values"}};
+    for (LateBound& category : Categories(element)) {
+        Row row{category.Call("c_categoria", DISPATCH_PROPERTYGET),
+                category.Call("c_valore_impostato", DISPATCH_PROPERTYGET), ""};
+        if (row.chosen.empty()) row.chosen = "-";
+        LateBound values = category.CallObject("ListaValori", DISPATCH_PROPERTYGET);
+        const std::int32_t count = values.GetInteger("Count");
+        for (std::int32_t i = 0; i < count; ++i) {
+            LateBound value = values.CallObject("GetValore", DISPATCH_METHOD, {Integer(i)});
+            if (!value) continue;
+            row.values += (row.values.empty() ? "" : " ") + value.Call("c_valore", DISPATCH_PROPERTYGET);
+        }
+        rows.push_back(std::move(row));
+    }
+    std::size_t categoryWidth = 0, chosenWidth = 0;
+    for (const Row& row : rows) {
+        categoryWidth = std::max(categoryWidth, row.category.size());
+        chosenWidth = std::max(chosenWidth, row.chosen.size());
+    }
+    for (const Row& row : rows)
+        std::printf("  %-*s  %-*s  %s\n", static_cast<int>(categoryWidth), row.category.c_str(),
+                    static_cast<int>(chosenWidth), row.chosen.c_str(), row.values.c_str());
+}
+
+// Chooses the value in the element's category of that code.
+void Choose(LateBound& element, const std::string& code, const std::string& value) {
+    for (LateBound& category : Categories(element))
+        if (category.Call("c_categoria", DISPATCH_PROPERTYGET) == code) {
+            category.Put("c_valore_impostato", Text(value));
+            std::printf("%s: %s chosen\n", code.c_str(), value.c_str());
+            return;
+        }
+    throw Failure{"choose: the element has no category " + code};
+}
 
 std::string DefaultLibrary() {
     std::error_code ec;
@@ -220,8 +370,30 @@ struct Options {
     std::string server, database, user;
     std::int32_t packetSize = 4096;
     bool trusted = false;
-    std::vector<std::pair<std::string, std::string>> commands; // (command, argument)
+    struct Command {
+        std::string name;
+        std::vector<std::string> args;
+    };
+    std::vector<Command> commands;
 };
+
+// The commands and how many arguments each takes.
+struct CommandSyntax {
+    const char* name;
+    int arguments;
+    bool needsElement; // acts on the element of an earlier element command
+};
+constexpr CommandSyntax kCommands[] = {
+    {"versions", 0, false}, {"sql", 1, false},   {"element", 3, false}, {"dimensions", 3, true},
+    {"dressing", 0, true},  {"choose", 2, true}, {"sheet", 0, true},
+};
+
+// A dimension: a finite number written in full.
+bool ParseNumber(const char* text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text, &end);
+    return *text && !*end && std::isfinite(value);
+}
 
 // Parses the command line; false with a message on bad usage.
 bool Parse(int argc, char** argv, Options& o, std::string& error) {
@@ -240,6 +412,7 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         o.mode = mode;
         return true;
     };
+    bool element = false; // an element command came before
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* v = nullptr;
@@ -277,14 +450,35 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             o.packetSize = static_cast<std::int32_t>(n);
         } else if (a == "--trusted") {
             o.trusted = true;
-        } else if (a == "versions") {
-            o.commands.emplace_back(a, "");
-        } else if (a == "sql") {
-            if (!(v = value(i, "sql"))) return false;
-            o.commands.emplace_back(a, v);
         } else {
-            error = "unknown argument: " + a;
-            return false;
+            const CommandSyntax* syntax = nullptr;
+            for (const CommandSyntax& c : kCommands)
+                if (a == c.name) syntax = &c;
+            if (!syntax) {
+                error = "unknown argument: " + a;
+                return false;
+            }
+            if (i + syntax->arguments >= argc) {
+                error = a + " needs " + std::to_string(syntax->arguments) +
+                        (syntax->arguments == 1 ? " argument" : " arguments");
+                return false;
+            }
+            if (syntax->needsElement && !element) {
+                error = a + " needs an element: give an element command before it";
+                return false;
+            }
+            element = element || a == "element";
+            Options::Command command{a, {argv + i + 1, argv + i + 1 + syntax->arguments}};
+            i += syntax->arguments;
+            if (a == "dimensions")
+                for (const std::string& d : command.args) {
+                    double number = 0;
+                    if (!ParseNumber(d.c_str(), number) || number < 0) {
+                        error = "dimensions needs three numbers of 0 or more: " + d;
+                        return false;
+                    }
+                }
+            o.commands.push_back(std::move(command));
         }
     }
     if (o.mode == Options::Mode::Server && o.database.empty()) {
@@ -341,15 +535,37 @@ int Run(const Options& o) {
             case Options::Mode::None:
                 break;
             }
-            for (const auto& [command, argument] : o.commands) {
+            LateBound element; // the element of the last element command
+            for (const auto& [command, args] : o.commands) {
                 if (command == "versions") {
                     const std::string dll = root.Call("versione_dll", DISPATCH_PROPERTYGET);
                     std::printf("versione_dll: %s\n", dll.c_str());
                     const std::string db = root.Call("versione_db", DISPATCH_PROPERTYGET);
                     std::printf("versione_db: %s\n", db.c_str());
-                } else {
-                    const std::string packet = root.Call("GetSQLResult", DISPATCH_METHOD, {Text(argument)});
+                } else if (command == "sql") {
+                    const std::string packet = root.Call("GetSQLResult", DISPATCH_METHOD, {Text(args[0])});
                     std::printf("%s\n", packet.c_str());
+                } else if (command == "element") {
+                    element = root.CallObject("NuovoElemento", DISPATCH_METHOD);
+                    element.Call("SetArticolo", DISPATCH_METHOD, {Text(args[0])});
+                    element.Put("c_famiglia", Text(args[1]));
+                    element.Put("c_modello", Text(args[2]));
+                    PrintElement(element);
+                } else if (command == "dimensions") {
+                    for (int d = 0; d < 3; ++d) {
+                        double number = 0;
+                        ParseNumber(args[d].c_str(), number);
+                        element.Put("n_dim_" + std::to_string(d + 1), Real(number));
+                    }
+                    PrintElement(element);
+                } else if (command == "dressing") {
+                    PrintDressing(element);
+                } else if (command == "choose") {
+                    Choose(element, args[0], args[1]);
+                } else {
+                    element.Call("CalcolaDati", DISPATCH_METHOD);
+                    const std::string sheet = element.Call("c_scheda", DISPATCH_PROPERTYGET);
+                    std::printf("c_scheda: %s\n", sheet.c_str());
                 }
                 std::fflush(stdout);
             }

@@ -107,7 +107,30 @@ TEST_F(SampleCaller, FailuresPrintTheErrorDescriptionAndExitNonZero) {
          1,
          "ConnettiLocalDB: "},
         {"library not found", {"--library", (folder_ / "nessuna.so").string(), "versions"}, 1, "cannot load"},
+        {"a choice the rules exclude",
+         {"--local-db", Database(), "element", "BASE60", "CUCINA", "ALBA", "choose", "FIN_ANTA", "NOCE",
+          "choose", "MANIGLIA", "GOLA"},
+         1,
+         "kelo-caller: c_valore_impostato: VALORE GOLA-Apertura a gola, senza maniglia ASSENTE O ESCLUSO DA "
+         "REGOLE PER LA CATEGORIA MANIGLIA-Maniglia\n"},
+        {"a category the element lacks",
+         {"--local-db", Database(), "element", "BASE60", "CUCINA", "ALBA", "choose", "COLORE", "ROSSO"},
+         1,
+         "kelo-caller: choose: the element has no category COLORE\n"},
+        {"an element before connecting", {"element", "BASE60", "CUCINA", "ALBA"}, 1, "NuovoElemento: "},
         {"no command", {"--local-db", Database()}, 2, "no command given"},
+        {"an element command before any element",
+         {"--local-db", Database(), "dressing"},
+         2,
+         "dressing needs an element: give an element command before it"},
+        {"too few arguments",
+         {"--local-db", Database(), "element", "BASE60", "CUCINA"},
+         2,
+         "element needs 3 arguments"},
+        {"a dimension that is no number",
+         {"--local-db", Database(), "element", "BASE60", "CUCINA", "ALBA", "dimensions", "600", "58O", "720"},
+         2,
+         "dimensions needs three numbers of 0 or more: 58O"},
         {"unknown argument", {"--boh"}, 2, "unknown argument: --boh"},
     };
     for (const Case& c : cases) {
@@ -119,6 +142,25 @@ TEST_F(SampleCaller, FailuresPrintTheErrorDescriptionAndExitNonZero) {
     // The versions printed before the failing query stay printed.
     const Outcome o = Run(Bin("kelo-caller"), cases[0].args);
     EXPECT_EQ(o.out, "versione_dll: 9.01.01.01\nversione_db: 9.1.1.1\n");
+}
+
+TEST_F(SampleCaller, DressesTheDemoBaseCabinetAsTheMainJobDoes) {
+    const Outcome o =
+        Run(Bin("kelo-caller"), {"--local-db", Database(), "element", "BASE60", "CUCINA", "ALBA", "dressing",
+                                 "choose", "FIN_ANTA", "ROVERE", "dressing", "sheet"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out, "element 1: BASE60 CUCINA/ALBA 600 x 580 x 720, Base 1 anta L 60 P 58 H 72\n"
+                     "  category   chosen  admissible values\n"
+                     "  FIN_ANTA   BIANCO  BIANCO GRAFITE NOCE ROVERE\n"
+                     "  FIN_CASSA  BIANCO  BIANCO GRAFITE\n"
+                     "  MANIGLIA   B128    B128 B160 GOLA\n"
+                     "FIN_ANTA: ROVERE chosen\n"
+                     "  category   chosen  admissible values\n"
+                     "  FIN_ANTA   ROVERE  BIANCO GRAFITE NOCE ROVERE\n"
+                     "  FIN_CASSA  BIANCO  BIANCO GRAFITE\n"
+                     "  MANIGLIA   B128    B128 B160\n"
+                     "c_scheda: 00000001\n");
 }
 
 TEST_F(SampleCaller, LibraryGivenExplicitly) {

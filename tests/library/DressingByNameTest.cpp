@@ -1,0 +1,284 @@
+// A dressing end to end as a scripting host drives it: the library loaded with dlopen, every
+// object reached and every member called by name (GetIDsOfNames + Invoke) on a fresh copy of the
+// demo database. The demo's base cabinet BASE60 (family CUCINA, model ALBA) dresses with door
+// finish, carcass finish and handle; the rules tie the handle to the door finish.
+#include "fixtures/TestDatabase.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/Dispatch.h"
+#include "platform/data/sqlite/SchemaBuilder.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using GetInstanceByNameFn = HRESULT (*)(const char*, void**);
+
+VARIANT Text(const std::string& value) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    v.bstrVal = com::AllocBstrAlways(value);
+    return v;
+}
+VARIANT I4(std::int32_t value) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = value;
+    return v;
+}
+
+// What one Invoke gave back.
+struct Outcome {
+    HRESULT hr = E_FAIL;
+    VARIANT result{};
+    std::string description; // EXCEPINFO's, on DISP_E_EXCEPTION
+    SCODE scode = 0;
+};
+
+// An object of the library reached by name only; it holds one reference.
+class Object {
+public:
+    Object() = default;
+    explicit Object(IDispatch* object) : object_(object) {}
+    Object(Object&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+    Object& operator=(Object&& other) noexcept {
+        std::swap(object_, other.object_);
+        return *this;
+    }
+    ~Object() {
+        if (object_) object_->Release();
+    }
+    explicit operator bool() const { return object_ != nullptr; }
+
+    // Invoke by name with the arguments in the caller's order (they are freed here); the caller
+    // clears the result.
+    Outcome Invoke(const std::string& name, WORD flags, std::vector<VARIANT> args = {}) const {
+        Outcome o;
+        VariantInit(&o.result);
+        std::u16string wide(name.begin(), name.end());
+        LPOLESTR names[] = {wide.data()};
+        DISPID id = DISPID_UNKNOWN;
+        if (!object_)
+            ADD_FAILURE() << name << " called on no object";
+        else
+            o.hr = object_->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+        if (object_ && o.hr == S_OK) {
+            std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+            DISPID put = DISPID_PROPERTYPUT;
+            const bool isPut = flags == DISPATCH_PROPERTYPUT;
+            DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), isPut ? &put : nullptr,
+                              static_cast<UINT>(reversed.size()), isPut ? 1u : 0u};
+            EXCEPINFO excep{};
+            UINT argErr = 0;
+            o.hr = object_->Invoke(id, IID_NULL, 0, flags, &params, &o.result, &excep, &argErr);
+            o.description = com::BstrToUtf8(excep.bstrDescription);
+            o.scode = excep.scode;
+            SysFreeString(excep.bstrSource);
+            SysFreeString(excep.bstrDescription);
+            SysFreeString(excep.bstrHelpFile);
+        }
+        for (VARIANT& v : args)
+            VariantClear(&v);
+        return o;
+    }
+
+    // Calls that must succeed; a failure is reported with its description.
+    void Call(const std::string& name, std::vector<VARIANT> args = {}) const {
+        Outcome o = Invoke(name, DISPATCH_METHOD, std::move(args));
+        EXPECT_EQ(o.hr, S_OK) << name << ": " << o.description;
+        VariantClear(&o.result);
+    }
+    Object CallObject(const std::string& name, WORD flags, std::vector<VARIANT> args = {}) const {
+        Outcome o = Invoke(name, flags, std::move(args));
+        EXPECT_EQ(o.hr, S_OK) << name << ": " << o.description;
+        if (o.hr != S_OK || o.result.vt != VT_DISPATCH) {
+            ADD_FAILURE() << name << " gave no object";
+            VariantClear(&o.result);
+            return Object();
+        }
+        return Object(o.result.pdispVal); // the result's reference passes to the object
+    }
+    std::string GetText(const std::string& name) const {
+        Outcome o = Invoke(name, DISPATCH_PROPERTYGET);
+        EXPECT_EQ(o.hr, S_OK) << name << ": " << o.description;
+        const std::string text = o.result.vt == VT_BSTR ? com::BstrToUtf8(o.result.bstrVal) : "(not a text)";
+        VariantClear(&o.result);
+        return text;
+    }
+    std::int32_t GetInteger(const std::string& name) const {
+        Outcome o = Invoke(name, DISPATCH_PROPERTYGET);
+        EXPECT_EQ(o.hr, S_OK) << name << ": " << o.description;
+        EXPECT_EQ(o.result.vt, VT_I4) << name;
+        const std::int32_t value = o.result.vt == VT_I4 ? o.result.lVal : -1;
+        VariantClear(&o.result);
+        return value;
+    }
+    // A property put; its outcome (success or the failure with its description).
+    Outcome Put(const std::string& name, VARIANT value) const {
+        Outcome o = Invoke(name, DISPATCH_PROPERTYPUT, {value});
+        VariantClear(&o.result);
+        return o;
+    }
+
+private:
+    IDispatch* object_ = nullptr;
+};
+
+class DressingByName : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        handle_ = dlopen((std::string(KELO_BUILD_DIR) + "/lib/libkelo.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle_, nullptr) << dlerror();
+        getInstance_ = reinterpret_cast<GetInstanceByNameFn>(dlsym(handle_, "get_InstanceByName"));
+        ASSERT_NE(getInstance_, nullptr);
+    }
+    static void TearDownTestSuite() {
+        if (handle_) dlclose(handle_);
+        handle_ = nullptr;
+    }
+
+    void SetUp() override {
+        // A fresh demo database for each test: the schema plus the demo catalogue.
+        data::sqlite::ApplyDataFolder(db_.Connection(), fixtures::SchemaFolder() + "/demo");
+        db_.Disconnect();
+        void* instance = nullptr;
+        ASSERT_EQ(getInstance_("ivkkelo", &instance), S_OK);
+        root_ = Object(static_cast<IDispatch*>(instance));
+        root_.Call("ConnettiLocalDB", {Text(""), Text(db_.Path())});
+    }
+
+    // A new element of the demo's base cabinet.
+    Object BaseCabinet() const {
+        Object element = root_.CallObject("NuovoElemento", DISPATCH_METHOD);
+        element.Call("SetArticolo", {Text("BASE60")});
+        EXPECT_EQ(element.Put("c_famiglia", Text("CUCINA")).hr, S_OK);
+        EXPECT_EQ(element.Put("c_modello", Text("ALBA")).hr, S_OK);
+        return element;
+    }
+    static Object Category(const Object& element, const std::string& code) {
+        Object list = element.CallObject("ListaCategorieVestizione", DISPATCH_PROPERTYGET);
+        const std::int32_t count = list.GetInteger("Count");
+        for (std::int32_t i = 0; i < count; ++i) {
+            Object category = list.CallObject("GetCategoria", DISPATCH_METHOD, {I4(i)});
+            if (category.GetText("c_categoria") == code) return category;
+        }
+        ADD_FAILURE() << "no category " << code;
+        return Object();
+    }
+    // "B128 B160" for a list of values.
+    static std::string Codes(const Object& values) {
+        std::string codes;
+        const std::int32_t count = values.GetInteger("Count");
+        for (std::int32_t i = 0; i < count; ++i)
+            codes +=
+                (i ? " " : "") + values.CallObject("GetValore", DISPATCH_METHOD, {I4(i)}).GetText("c_valore");
+        return codes;
+    }
+    // "FIN_ANTA=BIANCO(BIANCO GRAFITE) MANIGLIA=..." for every category of the element in the
+    // list's order: the chosen value and the admissible ones.
+    static std::string Dressing(const Object& element) {
+        Object list = element.CallObject("ListaCategorieVestizione", DISPATCH_PROPERTYGET);
+        std::string text;
+        const std::int32_t count = list.GetInteger("Count");
+        for (std::int32_t i = 0; i < count; ++i) {
+            Object category = list.CallObject("GetCategoria", DISPATCH_METHOD, {I4(i)});
+            text += (i ? " " : "") + category.GetText("c_categoria") + "=" +
+                    category.GetText("c_valore_impostato") + "(" +
+                    Codes(category.CallObject("ListaValori", DISPATCH_PROPERTYGET)) + ")";
+        }
+        return text;
+    }
+
+    static inline void* handle_ = nullptr;
+    static inline GetInstanceByNameFn getInstance_ = nullptr;
+
+    fixtures::TestDatabase db_;
+    Object root_;
+};
+
+TEST_F(DressingByName, AChoiceNarrowsTheHandlesAndTheComputedSheetIsTheStoredOne) {
+    Object element = BaseCabinet();
+    EXPECT_EQ(element.GetText("c_articolo"), "BASE60");
+    EXPECT_EQ(element.GetText("c_griglia_varianti"), "BASI");
+    EXPECT_EQ(Dressing(element),
+              "FIN_ANTA=BIANCO(BIANCO GRAFITE NOCE ROVERE) FIN_CASSA=BIANCO(BIANCO GRAFITE) "
+              "MANIGLIA=B128(B128 B160 GOLA)")
+        << "the standard values of the demo grid";
+
+    // The handle's value list, taken before the choices, follows them: walnut admits the
+    // 128 mm bar only, oak both bars, a lacquer every handle.
+    Object handles = Category(element, "MANIGLIA").CallObject("ListaValori", DISPATCH_PROPERTYGET);
+    struct Step {
+        const char* door;
+        const char* handles;
+    };
+    for (const Step& s :
+         {Step{"NOCE", "B128"}, Step{"GRAFITE", "B128 B160 GOLA"}, Step{"ROVERE", "B128 B160"}}) {
+        SCOPED_TRACE(s.door);
+        const Outcome chosen = Category(element, "FIN_ANTA").Put("c_valore_impostato", Text(s.door));
+        ASSERT_EQ(chosen.hr, S_OK) << chosen.description;
+        EXPECT_EQ(Codes(handles), s.handles);
+    }
+    EXPECT_EQ(Dressing(element),
+              "FIN_ANTA=ROVERE(BIANCO GRAFITE NOCE ROVERE) FIN_CASSA=BIANCO(BIANCO GRAFITE) "
+              "MANIGLIA=B128(B128 B160)");
+
+    element.Call("CalcolaDati");
+    EXPECT_EQ(element.GetText("c_scheda"), "00000001")
+        << "the demo's stored sheet of oak door, white carcass and 128 mm bar at 600 x 580 x 720";
+}
+
+TEST_F(DressingByName, AChoiceTheRulesExcludeFailsWith108913AndTheNextChoiceSucceeds) {
+    Object element = BaseCabinet();
+    ASSERT_EQ(Category(element, "FIN_ANTA").Put("c_valore_impostato", Text("NOCE")).hr, S_OK);
+    Object handle = Category(element, "MANIGLIA");
+
+    const Outcome refused = handle.Put("c_valore_impostato", Text("GOLA"));
+    EXPECT_EQ(refused.hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(refused.scode, E_UNEXPECTED);
+    EXPECT_EQ(refused.description,
+              "VALORE GOLA-Apertura a gola, senza maniglia ASSENTE O ESCLUSO DA REGOLE PER LA CATEGORIA "
+              "MANIGLIA-Maniglia")
+        << "message 108913";
+    EXPECT_EQ(handle.GetText("c_valore_impostato"), "") << "nothing is chosen after a refused choice";
+    EXPECT_EQ(Codes(handle.CallObject("ListaValori", DISPATCH_PROPERTYGET)), "B128");
+
+    // Without a handle the sheet cannot be computed; once one is chosen it can.
+    Outcome incomplete = element.Invoke("CalcolaDati", DISPATCH_METHOD);
+    EXPECT_EQ(incomplete.hr, DISP_E_EXCEPTION);
+    EXPECT_NE(incomplete.description.find("MANIGLIA"), std::string::npos) << incomplete.description;
+    VariantClear(&incomplete.result);
+    ASSERT_EQ(handle.Put("c_valore_impostato", Text("B128")).hr, S_OK);
+    element.Call("CalcolaDati");
+    EXPECT_EQ(element.GetText("c_scheda"), "00000007") << "a new sheet numbered after the demo's last";
+    EXPECT_EQ(db_.Scalar("SELECT group_concat(c_categoria || '=' || c_valore, ' ') FROM (SELECT * FROM "
+                         "schede_tecniche_categorie WHERE c_scheda = '00000007' ORDER BY c_categoria)")
+                  .AsString(),
+              "FIN_ANTA=NOCE FIN_CASSA=BIANCO MANIGLIA=B128");
+}
+
+TEST_F(DressingByName, ACategoryOfAnElementTheRootFreedGivesAnError) {
+    Object element = BaseCabinet();
+    Object handle = Category(element, "MANIGLIA");
+    ASSERT_EQ(handle.GetText("c_valore_impostato"), "B128");
+    root_.Call("ResetOrdine");
+    for (const char* member : {"c_valore_impostato", "c_categoria"}) {
+        SCOPED_TRACE(member);
+        Outcome o = handle.Invoke(member, DISPATCH_PROPERTYGET);
+        EXPECT_EQ(o.hr, DISP_E_EXCEPTION);
+        EXPECT_EQ(o.scode, E_UNEXPECTED);
+        EXPECT_FALSE(o.description.empty());
+        VariantClear(&o.result);
+    }
+    const Outcome put = handle.Put("c_valore_impostato", Text("B160"));
+    EXPECT_EQ(put.hr, DISP_E_EXCEPTION);
+}
+
+} // namespace
