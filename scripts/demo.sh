@@ -19,6 +19,6 @@ echo "Demo database: $database"
   sql "SELECT c_articolo, ds_estesa, c_griglia_varianti, n_peso_netto FROM art_generali ORDER BY c_articolo" \
   element BASE60 CUCINA ALBA \
   dressing \
-  choose FIN_ANTA ROVERE \
+  choose FIN_ANTA NOCE \
   dressing \
   sheet

@@ -160,6 +160,16 @@ VARIANT Real(double value) {
     return v;
 }
 
+// A description as lines of this system: "\r\n" breaks become "\n", the final break goes.
+std::string Lines(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
 std::string HexCode(HRESULT hr) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(hr));
@@ -257,7 +267,7 @@ private:
         hr = object_->Invoke(dispid, IID_NULL, 0, flags, &params, &result, &excep, &argErr);
         Clear(args);
         if (hr == DISP_E_EXCEPTION) {
-            std::string description = Utf8(excep.bstrDescription);
+            std::string description = Lines(Utf8(excep.bstrDescription));
             runtime.SysFreeString(excep.bstrSource);
             runtime.SysFreeString(excep.bstrDescription);
             runtime.SysFreeString(excep.bstrHelpFile);
@@ -550,6 +560,7 @@ int Run(const Options& o) {
                     element.Call("SetArticolo", DISPATCH_METHOD, {Text(args[0])});
                     element.Put("c_famiglia", Text(args[1]));
                     element.Put("c_modello", Text(args[2]));
+                    element.Call("LeggiVestizione", DISPATCH_METHOD);
                     PrintElement(element);
                 } else if (command == "dimensions") {
                     for (int d = 0; d < 3; ++d) {
@@ -557,6 +568,7 @@ int Run(const Options& o) {
                         ParseNumber(args[d].c_str(), number);
                         element.Put("n_dim_" + std::to_string(d + 1), Real(number));
                     }
+                    element.Call("LeggiVestizione", DISPATCH_METHOD);
                     PrintElement(element);
                 } else if (command == "dressing") {
                     PrintDressing(element);

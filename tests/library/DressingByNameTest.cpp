@@ -26,6 +26,13 @@ VARIANT Text(const std::string& value) {
     v.bstrVal = com::AllocBstrAlways(value);
     return v;
 }
+VARIANT R8(double value) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_R8;
+    v.dblVal = value;
+    return v;
+}
 VARIANT I4(std::int32_t value) {
     VARIANT v;
     VariantInit(&v);
@@ -160,6 +167,7 @@ protected:
         element.Call("SetArticolo", {Text("BASE60")});
         EXPECT_EQ(element.Put("c_famiglia", Text("CUCINA")).hr, S_OK);
         EXPECT_EQ(element.Put("c_modello", Text("ALBA")).hr, S_OK);
+        element.Call("LeggiVestizione");
         return element;
     }
     static Object Category(const Object& element, const std::string& code) {
@@ -196,6 +204,19 @@ protected:
         return text;
     }
 
+    // "0x0x2160 FIN_ANTA=ROVERE ..." for a stored sheet: its dimensions and its values.
+    std::string Sheet(const std::string& code) {
+        return db_.Scalar("SELECT CAST(n_dim_1 AS INTEGER) || 'x' || CAST(n_dim_2 AS INTEGER) || 'x' || "
+                          "CAST(n_dim_3 AS INTEGER) FROM schede_tecniche WHERE c_scheda = '" +
+                          code + "'")
+                   .AsString() +
+               " " +
+               db_.Scalar("SELECT group_concat(c_categoria || '=' || c_valore, ' ') FROM (SELECT * FROM "
+                          "schede_tecniche_categorie WHERE c_scheda = '" +
+                          code + "' ORDER BY c_categoria)")
+                   .AsString();
+    }
+
     static inline void* handle_ = nullptr;
     static inline GetInstanceByNameFn getInstance_ = nullptr;
 
@@ -203,7 +224,7 @@ protected:
     Object root_;
 };
 
-TEST_F(DressingByName, AChoiceNarrowsTheHandlesAndTheComputedSheetIsTheStoredOne) {
+TEST_F(DressingByName, AChoiceNarrowsTheHandlesAndTheSheetIsMadeOnceForItsContent) {
     Object element = BaseCabinet();
     EXPECT_EQ(element.GetText("c_articolo"), "BASE60");
     EXPECT_EQ(element.GetText("c_griglia_varianti"), "BASI");
@@ -230,9 +251,24 @@ TEST_F(DressingByName, AChoiceNarrowsTheHandlesAndTheComputedSheetIsTheStoredOne
               "FIN_ANTA=ROVERE(BIANCO GRAFITE NOCE ROVERE) FIN_CASSA=BIANCO(BIANCO GRAFITE) "
               "MANIGLIA=B128(B128 B160)");
 
+    // The sheet records the dimensions that differ from the article's only: the demo's sheets,
+    // which hold all three, are not this one, so the first computation makes a new sheet and a
+    // second element of the same content finds it.
     element.Call("CalcolaDati");
-    EXPECT_EQ(element.GetText("c_scheda"), "00000001")
-        << "the demo's stored sheet of oak door, white carcass and 128 mm bar at 600 x 580 x 720";
+    EXPECT_EQ(element.GetText("c_scheda"), "00000007") << "numbered after the demo's last";
+    EXPECT_EQ(Sheet("00000007"), "0x0x0 FIN_ANTA=ROVERE FIN_CASSA=BIANCO MANIGLIA=B128");
+    Object same = BaseCabinet();
+    ASSERT_EQ(Category(same, "FIN_ANTA").Put("c_valore_impostato", Text("ROVERE")).hr, S_OK);
+    same.Call("CalcolaDati");
+    EXPECT_EQ(same.GetText("c_scheda"), "00000007");
+    EXPECT_EQ(db_.Count("schede_tecniche"), 8) << "the neutral sheet, the demo's six and the new one";
+
+    // A height of its own gives the second element a sheet of its own.
+    EXPECT_EQ(same.Put("n_dim_3", R8(2160)).hr, S_OK);
+    same.Call("CalcolaDati");
+    EXPECT_EQ(same.GetText("c_scheda"), "00000008");
+    EXPECT_EQ(Sheet("00000008"), "0x0x2160 FIN_ANTA=ROVERE FIN_CASSA=BIANCO MANIGLIA=B128");
+    EXPECT_EQ(element.GetText("c_scheda"), "00000007") << "the first element keeps its sheet";
 }
 
 TEST_F(DressingByName, AChoiceTheRulesExcludeFailsWith108913AndTheNextChoiceSucceeds) {
@@ -245,7 +281,7 @@ TEST_F(DressingByName, AChoiceTheRulesExcludeFailsWith108913AndTheNextChoiceSucc
     EXPECT_EQ(refused.scode, E_UNEXPECTED);
     EXPECT_EQ(refused.description,
               "VALORE GOLA-Apertura a gola, senza maniglia ASSENTE O ESCLUSO DA REGOLE PER LA CATEGORIA "
-              "MANIGLIA-Maniglia")
+              "MANIGLIA-Maniglia\r\n")
         << "message 108913";
     EXPECT_EQ(handle.GetText("c_valore_impostato"), "") << "nothing is chosen after a refused choice";
     EXPECT_EQ(Codes(handle.CallObject("ListaValori", DISPATCH_PROPERTYGET)), "B128");
@@ -257,11 +293,8 @@ TEST_F(DressingByName, AChoiceTheRulesExcludeFailsWith108913AndTheNextChoiceSucc
     VariantClear(&incomplete.result);
     ASSERT_EQ(handle.Put("c_valore_impostato", Text("B128")).hr, S_OK);
     element.Call("CalcolaDati");
-    EXPECT_EQ(element.GetText("c_scheda"), "00000007") << "a new sheet numbered after the demo's last";
-    EXPECT_EQ(db_.Scalar("SELECT group_concat(c_categoria || '=' || c_valore, ' ') FROM (SELECT * FROM "
-                         "schede_tecniche_categorie WHERE c_scheda = '00000007' ORDER BY c_categoria)")
-                  .AsString(),
-              "FIN_ANTA=NOCE FIN_CASSA=BIANCO MANIGLIA=B128");
+    EXPECT_EQ(element.GetText("c_scheda"), "00000007");
+    EXPECT_EQ(Sheet("00000007"), "0x0x0 FIN_ANTA=NOCE FIN_CASSA=BIANCO MANIGLIA=B128");
 }
 
 TEST_F(DressingByName, ACategoryOfAnElementTheRootFreedGivesAnError) {

@@ -147,7 +147,7 @@ TEST_F(SampleCaller, FailuresPrintTheErrorDescriptionAndExitNonZero) {
 TEST_F(SampleCaller, DressesTheDemoBaseCabinetAsTheMainJobDoes) {
     const Outcome o =
         Run(Bin("kelo-caller"), {"--local-db", Database(), "element", "BASE60", "CUCINA", "ALBA", "dressing",
-                                 "choose", "FIN_ANTA", "ROVERE", "dressing", "sheet"});
+                                 "choose", "FIN_ANTA", "NOCE", "dressing", "sheet"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.out, "element 1: BASE60 CUCINA/ALBA 600 x 580 x 720, Base 1 anta L 60 P 58 H 72\n"
@@ -155,12 +155,31 @@ TEST_F(SampleCaller, DressesTheDemoBaseCabinetAsTheMainJobDoes) {
                      "  FIN_ANTA   BIANCO  BIANCO GRAFITE NOCE ROVERE\n"
                      "  FIN_CASSA  BIANCO  BIANCO GRAFITE\n"
                      "  MANIGLIA   B128    B128 B160 GOLA\n"
-                     "FIN_ANTA: ROVERE chosen\n"
+                     "FIN_ANTA: NOCE chosen\n"
                      "  category   chosen  admissible values\n"
-                     "  FIN_ANTA   ROVERE  BIANCO GRAFITE NOCE ROVERE\n"
+                     "  FIN_ANTA   NOCE    BIANCO GRAFITE NOCE ROVERE\n"
                      "  FIN_CASSA  BIANCO  BIANCO GRAFITE\n"
-                     "  MANIGLIA   B128    B128 B160\n"
-                     "c_scheda: 00000001\n");
+                     "  MANIGLIA   B128    B128\n"
+                     "c_scheda: 00000007\n");
+}
+
+// The dimensions given reach the sheet (only those that differ from the article's are recorded);
+// a choice made before them stays.
+TEST_F(SampleCaller, TheElementsDimensionsReachItsSheet) {
+    const Outcome o =
+        Run(Bin("kelo-caller"),
+            {"--local-db", Database(), "element", "BASE60", "CUCINA", "ALBA", "choose", "FIN_ANTA", "ROVERE",
+             "dimensions", "600", "580", "2160.5", "sheet", "sql",
+             "SELECT n_dim_1, n_dim_2, n_dim_3 FROM schede_tecniche WHERE c_scheda = '00000007'"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out.rfind("element 1: BASE60 CUCINA/ALBA 600 x 580 x 720, Base 1 anta L 60 P 58 H 72\n"
+                          "FIN_ANTA: ROVERE chosen\n"
+                          "element 1: BASE60 CUCINA/ALBA 600 x 580 x 2160.5, Base 1 anta L 60 P 58 H 72\n"
+                          "c_scheda: 00000007\n",
+                          0),
+              0u)
+        << o.out;
+    EXPECT_NE(o.out.find(R"(<ROW n_dim_1="0" n_dim_2="0" n_dim_3="2160.5"/>)"), std::string::npos) << o.out;
 }
 
 TEST_F(SampleCaller, LibraryGivenExplicitly) {
