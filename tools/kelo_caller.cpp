@@ -208,22 +208,8 @@ public:
         return text;
     }
     // A property read as a whole number or a real number.
-    std::int32_t GetInteger(const std::string& name) {
-        VARIANT result = Invoke(name, DISPATCH_PROPERTYGET, {});
-        const bool ok = result.vt == VT_I4;
-        const std::int32_t value = ok ? result.lVal : 0;
-        runtime.VariantClear(&result);
-        if (!ok) throw Failure{name + ": not a whole number"};
-        return value;
-    }
-    double GetReal(const std::string& name) {
-        VARIANT result = Invoke(name, DISPATCH_PROPERTYGET, {});
-        const bool ok = result.vt == VT_R8;
-        const double value = ok ? result.dblVal : 0;
-        runtime.VariantClear(&result);
-        if (!ok) throw Failure{name + ": not a real number"};
-        return value;
-    }
+    std::int32_t GetInteger(const std::string& name) { return GetOfType(name, VT_I4, "a whole number").lVal; }
+    double GetReal(const std::string& name) { return GetOfType(name, VT_R8, "a real number").dblVal; }
     // Calls a method or reads a property that gives an object; empty when it gives none.
     LateBound CallObject(const std::string& name, WORD flags, std::vector<VARIANT> args = {}) {
         VARIANT result = Invoke(name, flags, std::move(args));
@@ -242,6 +228,16 @@ public:
     }
 
 private:
+    // A property read, of a kind that holds no resource (VT_I4, VT_R8); a failure naming `what`
+    // when the member gives another kind.
+    VARIANT GetOfType(const std::string& name, VARTYPE type, const char* what) {
+        VARIANT result = Invoke(name, DISPATCH_PROPERTYGET, {});
+        if (result.vt != type) {
+            runtime.VariantClear(&result);
+            throw Failure{name + ": not " + what};
+        }
+        return result;
+    }
     // The result as the member gave it (the caller clears it); the arguments, in the caller's
     // order, are freed here.
     VARIANT Invoke(const std::string& name, WORD flags, std::vector<VARIANT> args) {

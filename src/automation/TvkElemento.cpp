@@ -18,20 +18,23 @@ com::ComPtr<ivkelemento> TvkElemento::Avvolgi(const std::shared_ptr<TW9comElemen
     return com::MakeObject<TvkElemento>(Target<TW9comElemento>(PElemento));
 }
 
-// The dressing's lists are the element's while it keeps that dressing: an element's Reset frees
-// the dressing (and a new one may take its place), so the targets carry the dressing's test.
-com::ComPtr<ivklistacategoria> TvkElemento::ListaCategorieVestizione() const {
+// A list of the element's dressing (`parte` picks it): the element's while it keeps that
+// dressing. An element's Reset frees the dressing (and a new one may take its place), so the
+// target carries the dressing's test.
+template <class Parte> auto TvkElemento::NellaVestizione(Parte parte) const {
     const std::shared_ptr<TW9comElemento> elemento = Element();
     std::function<bool()> vestizione = elemento->TestVestizione();
+    return FOBJElemento.Inner(elemento, &parte(elemento->Vestizione()), std::move(vestizione));
+}
+
+com::ComPtr<ivklistacategoria> TvkElemento::ListaCategorieVestizione() const {
     return com::MakeObject<TvkListaCategoria>(
-        FOBJElemento.Inner(elemento, &elemento->Vestizione().ListaCategorie(), std::move(vestizione)));
+        NellaVestizione([](TW9comVestizione & v) -> auto& { return v.ListaCategorie(); }));
 }
 
 com::ComPtr<ivklistavariantescheda> TvkElemento::ListaVarianteScheda() const {
-    const std::shared_ptr<TW9comElemento> elemento = Element();
-    std::function<bool()> vestizione = elemento->TestVestizione();
-    return com::MakeObject<TvkListaVarianteScheda>(FOBJElemento.Inner(
-        elemento, &elemento->Vestizione().SchedaTecnica().SchedaTecnicaCategorie(), std::move(vestizione)));
+    return com::MakeObject<TvkListaVarianteScheda>(NellaVestizione(
+        [](TW9comVestizione & v) -> auto& { return v.SchedaTecnica().SchedaTecnicaCategorie(); }));
 }
 
 // The list belongs to the alias cache; the element takes another one with a new article or a

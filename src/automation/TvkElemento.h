@@ -32,6 +32,8 @@ public:
     std::shared_ptr<TW9comElemento> Element() const { return FOBJElemento.Lock(); }
 
 private:
+    // The target of a list of the element's dressing, picked by `parte` from the dressing.
+    template <class Parte> auto NellaVestizione(Parte parte) const;
     com::ComPtr<ivklistacategoria> ListaCategorieVestizione() const;
     com::ComPtr<ivklistavariantescheda> ListaVarianteScheda() const;
     com::ComPtr<ivklistafamigliamodello> ListaFamigliaModello() const;
