@@ -123,6 +123,36 @@ TEST_F(SqliteProcedure, ExecWithParametersAndScalarFunction) {
     EXPECT_EQ(q.FieldByName("d")->AsInteger(), 18);
 }
 
+// A scalar function's body is either a whole query or the expression it returns: its first word
+// decides, read past comments, so an expression that starts with a name beginning with SELECT or
+// WITH is still an expression.
+TEST_F(SqliteProcedure, ScalarFunctionBodyIsAQueryOrAnExpression) {
+    db.AddProcedure("selected_x", "@x int", "", "@x + 1", 'F');
+    db.AddProcedure("withheld", "@x int", "", "@x - 1", 'F');
+    const struct Case {
+        const char* body;
+        int result; // for n = 9
+    } cases[] = {
+        {"selected_x(@x) * 10", 100},
+        {"withheld(@x) * 10", 80},
+        {"SELECT @x * 3", 27},
+        {"  select @x * 4 ;", 36},
+        {"-- the number doubled\nSELECT @x * 2", 18},
+        {"/* by a table */ WITH t(v) AS (SELECT @x) SELECT v + 5 FROM t", 14},
+        {"(SELECT @x) + 6", 15},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        db.AddProcedure("f_caso" + std::to_string(i), "@x int", "", cases[i].body, 'F');
+    auto fresh = db.Connect();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        data::Query q;
+        q.SetConnection(fresh.get());
+        q.SQL.SetText("SELECT dbo.f_caso" + std::to_string(i) + "(n) AS r FROM contatori WHERE c = 'BLK'");
+        q.Open();
+        EXPECT_EQ(q.FieldByName("r")->AsInteger(), cases[i].result) << cases[i].body;
+    }
+}
+
 TEST_F(SqliteProcedure, FailingProcedureLeavesNothingHalfWritten) {
     db.AddProcedure(
         "sp_rotta", "@c varchar(20)", "",

@@ -17,6 +17,19 @@ namespace data::sqlite {
 
 namespace {
 
+// Whether a function's body is a whole query (its first word SELECT or WITH) rather than the
+// expression it returns. The first solid token decides, so a leading comment is passed over and
+// an expression that starts with a name such as selected_x stays an expression.
+bool IsQuery(std::string_view body) {
+    for (const sql::Token& token : sql::Tokenize(body)) {
+        if (!token.Solid()) continue;
+        if (token.kind != sql::TokenKind::Word) return false;
+        const std::string word = rtl::UpperCase(token.text);
+        return word == "SELECT" || word == "WITH";
+    }
+    return false;
+}
+
 // "@a varchar(20), @b int OUTPUT" -> parameters.
 std::vector<ProcParam> ParseParamList(const std::string& text) {
     std::vector<ProcParam> out;
@@ -413,9 +426,7 @@ void SqliteBackend::CallStoredFunction(sqlite3_context* ctx, int argc, sqlite3_v
             vars[fc->def->params[static_cast<size_t>(i)].name] = FromValue(argv[i]);
         ExecResult r;
         std::string body = rtl::Trim(fc->def->body);
-        std::string upper = rtl::UpperCase(body.substr(0, 7));
-        std::string sql =
-            upper.rfind("SELECT", 0) == 0 || upper.rfind("WITH", 0) == 0 ? body : "SELECT " + body;
+        std::string sql = IsQuery(body) ? body : "SELECT " + body;
         while (!sql.empty() && (sql.back() == ';' || std::isspace(static_cast<unsigned char>(sql.back()))))
             sql.pop_back();
         fc->backend->RunStatement(sql, {}, &vars, true, r, nullptr);
