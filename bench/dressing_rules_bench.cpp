@@ -9,6 +9,11 @@
 //   BM_CaricaGriglia      a grid loaded through the procedures, with the condition batch of
 //                         its rows; "statements" per load.
 //   BM_CaricaGrigliaBare  the same rows and condition rows read with SQLite's C API.
+//   BM_LetturaRighe       the per-row read alone: the rule rows and the condition rows of
+//                         those queries, already open, each copied into its record (Record);
+//                         "per_row" is the time per row.
+//   BM_LetturaRigheBare   the same records copied from memory (the strings and numbers a
+//                         record holds, without the fields).
 //
 // Goals: at most 20 µs per value (Release build); a load sends 2 statements (the rule query
 // and one condition batch), however many rows have conditions.
@@ -17,11 +22,14 @@
 
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
 #include "core/CacheTestSupport.h"
+#include "core/TQueryW9.h"
 #include "core/tstringlistW9.h"
 #include "dressing/RegoleVestizioneProva.h"
 #include "dressing/TKLIncEscGriglieVestizione.h"
 #include "dressing/TVskElementoVariabili.h"
 #include "dressing/TW9comGestoreRegoleRiga.h"
+#include "dressing/Tw9comRegoleRigaVestizioneDA.h"
+#include "dressing/Tw9comRegoleVestizioneDA.h"
 #include "platform/data/sqlite/SqliteBackend.h"
 
 #include <benchmark/benchmark.h>
@@ -241,10 +249,75 @@ void BM_CaricaGrigliaBare(benchmark::State& state) {
 }
 BENCHMARK(BM_CaricaGrigliaBare)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The rule rows and their condition rows read through the two readers, the queries open.
+struct LettoriAperti : DatabaseFixture {
+    LettoriAperti() : regole(&primary_), condizioni(&primary_) {
+        regole.LoadDati("F1", "M1", "G1", "CAN", "LIS", "ART", "ART", 0, 0, "", "", "", "", "", "", "", "");
+        regole.Query()->Open();
+        std::string ids;
+        for (regole.Query()->First(); !regole.Query()->Eof(); regole.Query()->Next())
+            ids += (ids.empty() ? "(" : ",(") + std::to_string(regole.Record().n_id) + ")";
+        condizioni.LoadDati(ids);
+        condizioni.Query()->Open();
+    }
+    size_t Righe() { return regole.Query()->RecordCount() + condizioni.Query()->RecordCount(); }
+
+    Tw9comRegoleVestizioneDA regole;
+    Tw9comRegoleRigaVestizioneDA condizioni;
+};
+
+template <class DA, class R> void Leggi(DA& PLettore, std::vector<R>& PRighe) {
+    TQueryW9& query = *PLettore.Query();
+    for (query.First(); !query.Eof(); query.Next())
+        PRighe.push_back(PLettore.Record());
+}
+
+void BM_LetturaRighe(benchmark::State& state) {
+    LettoriAperti f;
+    std::vector<DressingRuleRecord> regole;
+    std::vector<RuleConditionRecord> condizioni;
+    for (auto _ : state) {
+        regole.clear();
+        condizioni.clear();
+        Leggi(f.regole, regole);
+        Leggi(f.condizioni, condizioni);
+        benchmark::DoNotOptimize(regole.data());
+        benchmark::DoNotOptimize(condizioni.data());
+    }
+    if (regole.size() != static_cast<size_t>(kRegole)) state.SkipWithError("not every rule row was read");
+    state.counters["per_row"] =
+        benchmark::Counter(static_cast<double>(f.Righe()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LetturaRighe)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_LetturaRigheBare(benchmark::State& state) {
+    std::vector<DressingRuleRecord> fonteRegole;
+    std::vector<RuleConditionRecord> fonteCondizioni;
+    Regole(fonteRegole, fonteCondizioni);
+    std::vector<DressingRuleRecord> regole;
+    std::vector<RuleConditionRecord> condizioni;
+    for (auto _ : state) {
+        regole.clear();
+        condizioni.clear();
+        for (const DressingRuleRecord& r : fonteRegole)
+            regole.push_back(r);
+        for (const RuleConditionRecord& c : fonteCondizioni)
+            condizioni.push_back(c);
+        benchmark::DoNotOptimize(regole.data());
+        benchmark::DoNotOptimize(condizioni.data());
+    }
+    state.counters["per_row"] =
+        benchmark::Counter(static_cast<double>(fonteRegole.size() + fonteCondizioni.size()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LetturaRigheBare)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 } // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunWithRatios(
-        argc, argv,
-        {{"BM_ValoriAmmessi", "BM_ValoriAmmessiBare"}, {"BM_CaricaGriglia", "BM_CaricaGrigliaBare"}});
+    return bench::RunWithRatios(argc, argv,
+                                {{"BM_ValoriAmmessi", "BM_ValoriAmmessiBare"},
+                                 {"BM_CaricaGriglia", "BM_CaricaGrigliaBare"},
+                                 {"BM_LetturaRighe", "BM_LetturaRigheBare"}});
 }
