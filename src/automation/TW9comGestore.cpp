@@ -214,7 +214,7 @@ std::shared_ptr<TVKDatiBDM> TW9comGestore::GetOBJBDM(const std::string& Pc_scrip
         // Read into a list of its own: the cache takes the scripts only once all were read.
         std::map<std::string, std::shared_ptr<TVKDatiBDM>> letti;
         const auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlScript);
-        PerOgniRecord(*q, [&](CampiRecord& campi) {
+        ForEachRecord(*q, [&](RecordFields& campi) {
             auto dati = std::make_shared<TVKDatiBDM>();
             dati->script = campi.Text("script");
             dati->c_elemento = campi.Text("c_elemento");

@@ -21,7 +21,7 @@ void TKLBFGruppoCategoria::CaricaValori() {
     auto q = NewQuery(FConnessionePrimaria, SqlValori);
     q->ParamByName("c_gruppo_categoria")->SetAsAnsiString(c_gruppo_categoria);
     auto lista = std::make_unique<rtl::ObjectDictionary<std::string, TKLBFValore>>(rtl::doOwnsValues);
-    PerOgniRecord(*q, [&](CampiRecord& campo) {
+    ForEachRecord(*q, [&](RecordFields& campo) {
         auto v = std::make_unique<TKLBFValore>();
         v->Fds_valore = campo.Text("ds_valore");
         v->Fds_abbr_valore = campo.Text("ds_abbr_valore");

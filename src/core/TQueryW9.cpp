@@ -29,13 +29,13 @@ double FieldNumber(const TQueryW9& query, const char* field) {
     return query.FieldByName(field)->AsFloat();
 }
 
-const data::Field& CampiRecord::operator()(const char* campo) {
-    if (letti_ < posti_.size() && posti_[letti_].nome == campo) return *posti_[letti_++].campo;
-    const data::Field* f = query_.FieldByName(campo);
-    if (letti_ < posti_.size())
-        posti_[letti_] = Posto{campo, f};
+const data::Field& RecordFields::operator()(const char* field) {
+    if (asked_ < slots_.size() && slots_[asked_].name == field) return *slots_[asked_++].field;
+    const data::Field* f = query_.FieldByName(field);
+    if (asked_ < slots_.size())
+        slots_[asked_] = Slot{field, f};
     else
-        posti_.push_back(Posto{campo, f});
-    ++letti_;
+        slots_.push_back(Slot{field, f});
+    ++asked_;
     return *f;
 }

@@ -29,36 +29,36 @@ std::string FieldText(const TQueryW9& query, const char* field);
 int32_t FieldInteger(const TQueryW9& query, const char* field);
 double FieldNumber(const TQueryW9& query, const char* field);
 
-// The fields of a query read record by record (PerOgniRecord), each looked up by name on the
-// first record only: the n-th field a record asks for is kept, and asked for by the same name
-// (the same text in memory, as a literal is) in the next record it is given at once. A record
-// that asks in another order only looks its fields up again.
-class CampiRecord {
+// The fields of a query read record by record (ForEachRecord below), each looked up by name on
+// the first record only: the n-th field a record asks for is kept, and asked for by the same
+// name (the same text in memory, as a literal is) in the next record it is given at once. A
+// record that asks in another order only looks its fields up again.
+class RecordFields {
 public:
-    explicit CampiRecord(const TQueryW9& query) : query_(query) {}
+    explicit RecordFields(const TQueryW9& query) : query_(query) {}
     // Starts the next record.
-    void Inizio() { letti_ = 0; }
-    const data::Field& operator()(const char* campo);
-    std::string Text(const char* campo) { return (*this)(campo).AsString(); }
-    int32_t Integer(const char* campo) { return (*this)(campo).AsInteger(); }
-    double Number(const char* campo) { return (*this)(campo).AsFloat(); }
+    void Start() { asked_ = 0; }
+    const data::Field& operator()(const char* field);
+    std::string Text(const char* field) { return (*this)(field).AsString(); }
+    int32_t Integer(const char* field) { return (*this)(field).AsInteger(); }
+    double Number(const char* field) { return (*this)(field).AsFloat(); }
 
 private:
-    struct Posto {
-        const char* nome;
-        const data::Field* campo;
+    struct Slot {
+        const char* name;
+        const data::Field* field;
     };
     const TQueryW9& query_;
-    std::vector<Posto> posti_;
-    size_t letti_ = 0;
+    std::vector<Slot> slots_;
+    size_t asked_ = 0;
 };
 
-// Runs the query and hands each record to `riga` as the database reads it, keeping none
-// (data::Query::ForEachRecord): for loads that copy every record into a cache of their own.
-template <class F> void PerOgniRecord(TQueryW9& query, F&& riga) {
-    CampiRecord campi(query);
+// Runs the query and hands each record's fields to `record` as the database reads it, keeping
+// none (data::Query::ForEachRecord): for loads that copy every record into a cache of their own.
+template <class F> void ForEachRecord(TQueryW9& query, F&& record) {
+    RecordFields fields(query);
     query.ForEachRecord(nullptr, [&] {
-        campi.Inizio();
-        riga(campi);
+        fields.Start();
+        record(fields);
     });
 }

@@ -204,7 +204,7 @@ void TdmBuffers::RefreshPolitiche() {
 void TdmBuffers::CaricaCategorie() {
     auto q = NewQuery(FConnessionePrimaria, SqlCategorie);
     auto lista = std::make_unique<rtl::ObjectDictionary<std::string, TKLBFCategoria>>(rtl::doOwnsValues);
-    PerOgniRecord(*q, [&](CampiRecord& campo) {
+    ForEachRecord(*q, [&](RecordFields& campo) {
         auto c = std::make_unique<TKLBFCategoria>();
         c->Fds_categoria = campo.Text("ds_categoria");
         c->Fds_abbr_categoria = campo.Text("ds_abbr_categoria");
@@ -249,7 +249,7 @@ void TdmBuffers::CaricaGruppiCategorie() {
     // Every row is read before any cached group changes, so a failure leaves the
     // groups as they were (and the reload flag set for the next access).
     std::vector<std::unique_ptr<RigaGruppo>> righe;
-    PerOgniRecord(*q, [&](CampiRecord& campo) {
+    ForEachRecord(*q, [&](RecordFields& campo) {
         auto r = std::make_unique<RigaGruppo>();
         TKLBFGruppoCategoria& g = r->dati;
         r->codice = campo.Text("c_gruppo_categoria");
@@ -328,7 +328,7 @@ std::string TdmBuffers::GetValoreDsAbbr(const std::string& GruppoCategoria, cons
 void TdmBuffers::CaricaStatoVariante() {
     auto q = NewQuery(FConnessionePrimaria, SqlStatoVariante);
     auto lista = std::make_unique<rtl::ObjectDictionary<int, TKLBFStatoVariante>>(rtl::doOwnsValues);
-    PerOgniRecord(*q, [&](CampiRecord& campo) {
+    ForEachRecord(*q, [&](RecordFields& campo) {
         auto s = std::make_unique<TKLBFStatoVariante>();
         s->Ffg_stato_variante = campo.Integer("fg_stato_variante");
         s->Fds_stato_variante = campo.Text("ds_stato_variante");
@@ -354,7 +354,7 @@ TKLBFStatoVariante* TdmBuffers::GetObjStatoVariante(int Pfg_stato_variante) {
 void TdmBuffers::CaricaGriglie() {
     auto q = NewQuery(FConnessionePrimaria, SqlGriglie);
     auto lista = std::make_unique<TKLBFListaGrigliaVarianti>(FConnessionePrimaria);
-    PerOgniRecord(*q, [&](CampiRecord& campo) {
+    ForEachRecord(*q, [&](RecordFields& campo) {
         auto g = std::make_unique<TKLBFGrigliaVarianti>();
         g->Ffg_costruzione_griglia = campo.Integer("fg_costruzione_griglia");
         g->Ffg_griglia_neutra = campo.Integer("fg_griglia_neutra");
@@ -387,7 +387,7 @@ int TdmBuffers::GetGrigliaNeutra(const std::string& Pc_griglia_variante) {
 void TdmBuffers::CaricaFattoriConversione() {
     auto q = NewQuery(FConnessionePrimaria, SqlFattoriConversione);
     auto lista = std::make_unique<TKLBFListaFattConv>(FConnessionePrimaria);
-    PerOgniRecord(*q, [&](CampiRecord& campo) {
+    ForEachRecord(*q, [&](RecordFields& campo) {
         auto f = std::make_unique<TKLBFFattConv>();
         f->Fn_fattore = campo.Number("n_fattore");
         f->Fn_fattore_num = campo.Number("n_fattore_numeratore");
@@ -468,7 +468,7 @@ std::string TdmBuffers::GetFormulaFattConv(const std::string& Fattore, const std
 void TdmBuffers::CaricaMarchi() {
     auto q = NewQuery(FConnessionePrimaria, SqlMarchi);
     auto lista = std::make_unique<TKLBFListaMarchi>(FConnessionePrimaria);
-    PerOgniRecord(*q, [&](CampiRecord& campo) {
+    ForEachRecord(*q, [&](RecordFields& campo) {
         auto m = std::make_unique<TKLBFMarchio>();
         m->Fc_marchio = campo.Text("c_marchio");
         m->Fc_marchio_acquisti = campo.Text("c_marchio_acquisti");
@@ -512,7 +512,7 @@ void TdmBuffers::CaricaMagazzini() {
     auto q = NewQuery(FConnessionePrimaria, SqlMagazzini);
     auto magazzini = std::make_unique<TKLBFListaMagazzino>(FConnessionePrimaria);
     auto ditte = std::make_unique<TKLBFListaDitta>(FConnessionePrimaria);
-    PerOgniRecord(*q, [&](CampiRecord& campo) {
+    ForEachRecord(*q, [&](RecordFields& campo) {
         auto m = std::make_unique<TKLBFMagazzino>();
         m->Fc_magazzino = campo.Text("c_magazzino");
         m->Fc_calendario = campo.Text("c_calendario");
@@ -580,7 +580,7 @@ std::string TdmBuffers::GetCalendarioDaDitta(int Pc_ditta) {
 void TdmBuffers::CaricaListinoVendita() {
     auto q = NewQuery(FConnessionePrimaria, SqlListini);
     auto lista = std::make_unique<TKLBFListaListinoVendita>(FConnessionePrimaria);
-    PerOgniRecord(*q, [&](CampiRecord& campo) {
+    ForEachRecord(*q, [&](RecordFields& campo) {
         auto l = std::make_unique<TKLBFListinoVendita>();
         l->Fc_listino = campo.Text("c_listino");
         l->Fc_valuta = campo.Text("c_valuta");
@@ -608,7 +608,7 @@ std::string TdmBuffers::KLRicavaValutaDaListino(const std::string& Pc_listino) {
 void TdmBuffers::CaricaValuta() {
     auto q = NewQuery(FConnessionePrimaria, SqlValute);
     auto lista = std::make_unique<TKLBFListaValuta>(FConnessionePrimaria);
-    PerOgniRecord(*q, [&](CampiRecord& campo) {
+    ForEachRecord(*q, [&](RecordFields& campo) {
         auto v = std::make_unique<TKLBFValuta>();
         v->Fc_valuta = campo.Text("c_valuta");
         v->Ffg_divisa_gestita_con_decimali = campo.Integer("fg_divisa_gestita_con_decimali");
@@ -635,7 +635,7 @@ int TdmBuffers::KLNumDecimali(const std::string& Pc_valuta) {
 void TdmBuffers::CaricaPianoCodifica() {
     auto q = NewQuery(FConnessionePrimaria, SqlPianoCodifica);
     auto lista = std::make_unique<TKLBFListaPianoCodifica>(FConnessionePrimaria);
-    PerOgniRecord(*q, [&](CampiRecord& campo) {
+    ForEachRecord(*q, [&](RecordFields& campo) {
         auto p = std::make_unique<TKLBFPianoCodifica>();
         p->c_piano_codifica = campo.Text("c_piano_codifica");
         p->fg_modalita_generazione_auto = campo.Integer("fg_modalita_generazione_auto");
@@ -664,7 +664,7 @@ void TdmBuffers::CaricaGrafica() {
     auto q = NewQuery(FConnessionePrimaria, SqlGrafica);
     // Read every row before touching the cached records.
     std::vector<std::unique_ptr<TKLBFGrafica>> righe;
-    PerOgniRecord(*q, [&](CampiRecord& campo) {
+    ForEachRecord(*q, [&](RecordFields& campo) {
         auto g = std::make_unique<TKLBFGrafica>(FConnessionePrimaria);
         g->Fc_grafica = campo.Integer("c_grafica");
         g->Fds_grafica = campo.Text("ds_grafica");
@@ -745,7 +745,7 @@ TKLBFGestoreDettaglioPrezzi* TdmBuffers::DettaglioPrezzi() {
 void TdmBuffers::CaricaPolitiche() {
     auto q = NewQuery(FConnessionePrimaria, SqlPolitiche);
     auto lista = std::make_unique<TKLMRPListaPoliticaPianificazione>(FConnessionePrimaria);
-    PerOgniRecord(*q, [&](CampiRecord& campo) {
+    ForEachRecord(*q, [&](RecordFields& campo) {
         auto p = std::make_unique<TKLMRPPoliticaPianificazione>();
         p->gg_rilascio_prima_dt_inizio = campo.Integer("gg_rilascio_prima_dt_inizio");
         p->fg_aggiungi_sfrido = campo.Integer("fg_aggiungi_sfrido");

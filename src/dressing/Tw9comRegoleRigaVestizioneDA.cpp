@@ -1,6 +1,5 @@
 #include "dressing/Tw9comRegoleRigaVestizioneDA.h"
 
-#include "core/KLCreaCampi.h"
 #include "core/KLDatabase.h"
 #include "core/TQueryW9.h"
 #include "platform/data/SqlCatalog.h"
@@ -70,48 +69,6 @@ std::string TestoIds(const std::string& Pn_ids) {
 }
 
 } // namespace
-
-void Tw9comRegoleRigaVestizioneBE::CreaFields(data::Dataset* PDataset) {
-    n_id = KLCreaIntegerField(PDataset, "n_id");
-    n_gruppo = KLCreaIntegerField(PDataset, "n_gruppo");
-    n_gruppo_padre = KLCreaIntegerField(PDataset, "n_gruppo_padre");
-    c_categoria = KLCreaStringField(PDataset, "c_categoria");
-    c_gruppo_categoria = KLCreaStringField(PDataset, "c_gruppo_categoria");
-    c_valore = KLCreaStringField(PDataset, "c_valore");
-    for (std::size_t i = 0; i < c_valori.size(); ++i)
-        c_valori[i] = KLCreaStringField(PDataset, "c_valore_" + std::to_string(i + 1));
-    fg_operatore_not = KLCreaWordField(PDataset, "fg_operatore_not");
-    fg_tipo_dimensione = KLCreaIntegerField(PDataset, "fg_tipo_dimensione");
-    n_dim = KLCreaFloatField(PDataset, "n_dim");
-    fg_tipo_operatore = KLCreaIntegerField(PDataset, "fg_tipo_operatore");
-    fg_operatore = KLCreaIntegerField(PDataset, "fg_operatore");
-    fg_proprieta_regola = KLCreaIntegerField(PDataset, "fg_proprieta_regola");
-    c_variabile = KLCreaStringField(PDataset, "c_variabile");
-    n_valore = KLCreaStringField(PDataset, "n_valore");
-}
-
-RuleConditionRecord Tw9comRegoleRigaVestizioneBE::Record() const {
-    const auto testo = [](const data::Field* f) { return f->IsNull() ? std::string() : f->AsString(); };
-    const auto intero = [](const data::Field* f) { return f->IsNull() ? 0 : f->AsInteger(); };
-    RuleConditionRecord r;
-    r.n_id = intero(n_id);
-    r.n_gruppo = intero(n_gruppo);
-    r.n_gruppo_padre = intero(n_gruppo_padre);
-    r.c_categoria = testo(c_categoria);
-    r.c_gruppo_categoria = testo(c_gruppo_categoria);
-    r.c_valore = testo(c_valore);
-    for (std::size_t i = 0; i < c_valori.size(); ++i)
-        r.c_valori[i] = testo(c_valori[i]);
-    r.fg_operatore_not = intero(fg_operatore_not);
-    r.fg_tipo_dimensione = intero(fg_tipo_dimensione);
-    r.n_dim = n_dim->IsNull() ? 0.0 : n_dim->AsFloat();
-    r.fg_tipo_operatore = intero(fg_tipo_operatore);
-    r.fg_operatore = intero(fg_operatore);
-    r.fg_proprieta_regola = intero(fg_proprieta_regola);
-    if (!c_variabile->IsNull()) r.c_variabile = c_variabile->AsString();
-    r.n_valore = testo(n_valore);
-    return r;
-}
 
 Tw9comRegoleRigaVestizioneDA::Tw9comRegoleRigaVestizioneDA(KLDatabase* PConnessionePrimaria)
     : Tw9comRegoleRigaVestizioneBE(PConnessionePrimaria), FQuery(std::make_unique<TQueryW9>()) {

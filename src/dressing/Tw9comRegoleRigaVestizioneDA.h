@@ -8,40 +8,38 @@
 // starts a new insert statement (TW9comGestoreRegoleRiga::ElencoIdRegole writes it). It
 // becomes part of the batch text, so LoadDati accepts nothing else: any other text raises
 // rtl::Exception before anything is sent.
+#include "core/FieldLayout.h"
 #include "core/TObjectW9.h"
-#include "platform/data/Field.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 class TQueryW9;
-namespace data {
-class Dataset;
-}
+
+// The result columns of the condition procedure, each with its value in a row that sets
+// nothing. A null c_variabile: the row is no variable test.
+#define REGOLE_RIGA_VESTIZIONE_COLUMNS(X)                                                                    \
+    X(I, n_id)                                                                                               \
+    X(I, n_gruppo)                                                                                           \
+    X(I, n_gruppo_padre)                                                                                     \
+    X(S, c_categoria, "*")                                                                                   \
+    X(S, c_gruppo_categoria, "*")                                                                            \
+    X(S, c_valore, "*")                                                                                      \
+    X(S9, c_valori, c_valore_, "*")                                                                          \
+    X(W, fg_operatore_not)                                                                                   \
+    X(I, fg_tipo_dimensione)                                                                                 \
+    X(F, n_dim)                                                                                              \
+    X(I, fg_tipo_operatore)                                                                                  \
+    X(I, fg_operatore)                                                                                       \
+    X(I, fg_proprieta_regola)                                                                                \
+    X(SN, c_variabile)                                                                                       \
+    X(S, n_valore)
 
 // One condition row as the condition procedure returns it; filling the condition cache from
 // memory takes the same records.
 struct RuleConditionRecord {
-    int32_t n_id = 0;
-    int32_t n_gruppo = 0;
-    int32_t n_gruppo_padre = 0;
-    std::string c_categoria = "*";
-    std::string c_gruppo_categoria = "*";
-    std::string c_valore = "*";
-    // c_valore_1 .. c_valore_9
-    std::array<std::string, 9> c_valori = {"*", "*", "*", "*", "*", "*", "*", "*", "*"};
-    int32_t fg_operatore_not = 0;
-    int32_t fg_tipo_dimensione = 0;
-    double n_dim = 0;
-    int32_t fg_tipo_operatore = 0;
-    int32_t fg_operatore = 0;
-    int32_t fg_proprieta_regola = 0;
-    // A null c_variabile: the row is no variable test.
-    std::optional<std::string> c_variabile;
-    std::string n_valore;
+    KL_RECORD_VALUES(REGOLE_RIGA_VESTIZIONE_COLUMNS)
 };
 
 class Tw9comRegoleRigaVestizioneBE : public TObjectW9MT {
@@ -49,25 +47,10 @@ public:
     explicit Tw9comRegoleRigaVestizioneBE(KLDatabase* PConnessionePrimaria)
         : TObjectW9MT(PConnessionePrimaria) {}
 
-    void CreaFields(data::Dataset* PDataset);
-    // The current row (a null text reads as "", a null number as 0).
-    RuleConditionRecord Record() const;
-
-    data::IntegerField* n_id = nullptr;
-    data::IntegerField* n_gruppo = nullptr;
-    data::IntegerField* n_gruppo_padre = nullptr;
-    data::StringField* c_categoria = nullptr;
-    data::StringField* c_gruppo_categoria = nullptr;
-    data::StringField* c_valore = nullptr;
-    std::array<data::StringField*, 9> c_valori{}; // c_valore_1 .. c_valore_9
-    data::WordField* fg_operatore_not = nullptr;
-    data::IntegerField* fg_tipo_dimensione = nullptr;
-    data::FloatField* n_dim = nullptr;
-    data::IntegerField* fg_tipo_operatore = nullptr;
-    data::IntegerField* fg_operatore = nullptr;
-    data::IntegerField* fg_proprieta_regola = nullptr;
-    data::StringField* c_variabile = nullptr;
-    data::StringField* n_valore = nullptr;
+    // The fields, created on the (closed) dataset by CreaFields, and Record(), the current row
+    // (a null text reads as "", a null number as 0).
+    KL_FIELD_LAYOUT(REGOLE_RIGA_VESTIZIONE_COLUMNS)
+    KL_RECORD_READER(RuleConditionRecord, REGOLE_RIGA_VESTIZIONE_COLUMNS)
 };
 
 class Tw9comRegoleRigaVestizioneDA : public Tw9comRegoleRigaVestizioneBE {

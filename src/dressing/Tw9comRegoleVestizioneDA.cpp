@@ -1,6 +1,5 @@
 #include "dressing/Tw9comRegoleVestizioneDA.h"
 
-#include "core/KLCreaCampi.h"
 #include "core/KLDatabase.h"
 #include "core/KLUtilita.h"
 #include "core/TQueryW9.h"
@@ -88,114 +87,7 @@ void ControllaLista(const std::string& PLista, const char* PNome) {
                              " is not a list of quoted codes in parentheses: " + PLista);
 }
 
-std::string Testo(const data::StringField* PCampo) {
-    return PCampo->IsNull() ? std::string() : PCampo->AsString();
-}
-
-int32_t Intero(const data::Field* PCampo) {
-    return PCampo->IsNull() ? 0 : PCampo->AsInteger();
-}
-
-std::optional<rtl::TDateTime> Data(const data::DateTimeField* PCampo) {
-    if (PCampo->IsNull()) return std::nullopt;
-    return PCampo->AsDateTime();
-}
-
 } // namespace
-
-void Tw9comRegoleVestizioneBE::CreaFields(data::Dataset* PDataset) {
-    n_id = KLCreaIntegerField(PDataset, "n_id");
-    fg_not = KLCreaIntegerField(PDataset, "fg_not");
-    c_articolo = KLCreaStringField(PDataset, "c_articolo");
-    c_categoria = KLCreaStringField(PDataset, "c_categoria");
-    c_gruppo_categoria = KLCreaStringField(PDataset, "c_gruppo_categoria");
-    c_valore = KLCreaStringField(PDataset, "c_valore");
-    for (std::size_t i = 0; i < c_valori.size(); ++i)
-        c_valori[i] = KLCreaStringField(PDataset, "c_valore_" + std::to_string(i + 1));
-    fg_su_stato_variante = KLCreaWordField(PDataset, "fg_su_stato_variante");
-    fg_stato_variante = KLCreaIntegerField(PDataset, "fg_stato_variante");
-    fg_su_inclus_esclus = KLCreaWordField(PDataset, "fg_su_inclus_esclus");
-    fg_inclus_esclus = KLCreaIntegerField(PDataset, "fg_inclus_esclus");
-    fg_su_opzione_standard = KLCreaWordField(PDataset, "fg_su_opzione_standard");
-    fg_opzione_standard = KLCreaIntegerField(PDataset, "fg_opzione_standard");
-    fg_su_fuori_linea_commerciale = KLCreaWordField(PDataset, "fg_su_fuori_linea_commerciale");
-    fg_fuori_linea_commerciale = KLCreaWordField(PDataset, "fg_fuori_linea_commerciale");
-    dt_fuori_linea = KLCreaDateTimeField(PDataset, "dt_fuori_linea");
-    dt_in_linea = KLCreaDateTimeField(PDataset, "dt_in_linea");
-    fg_su_ord_valore = KLCreaWordField(PDataset, "fg_su_ord_valore");
-    n_ord_valore = KLCreaIntegerField(PDataset, "n_ord_valore");
-    fg_su_ord_categoria = KLCreaWordField(PDataset, "fg_su_ord_categoria");
-    n_ord_categoria = KLCreaIntegerField(PDataset, "n_ord_categoria");
-    fg_su_non_obbligatorio = KLCreaWordField(PDataset, "fg_su_non_obbligatorio");
-    fg_non_obbligatorio = KLCreaWordField(PDataset, "fg_non_obbligatorio");
-    dt_inizio_validita = KLCreaDateTimeField(PDataset, "dt_inizio_validita");
-    dt_fine_validita = KLCreaDateTimeField(PDataset, "dt_fine_validita");
-    c_gruppo_vestizione = KLCreaStringField(PDataset, "c_gruppo_vestizione");
-    fg_proprieta_contesto = KLCreaIntegerField(PDataset, "fg_proprieta_contesto");
-    c_famiglia_contenitore = KLCreaStringField(PDataset, "c_famiglia_contenitore");
-    c_modello_contenitore = KLCreaStringField(PDataset, "c_modello_contenitore");
-    c_griglia_varianti_contenitore = KLCreaStringField(PDataset, "c_griglia_varianti_contenitore");
-    c_articolo_contenitore = KLCreaStringField(PDataset, "c_articolo_contenitore");
-    c_gruppo_vestizione_contenitore = KLCreaStringField(PDataset, "c_gruppo_vestizione_contenitore");
-    c_categoria_contenitore = KLCreaStringField(PDataset, "c_categoria_contenitore");
-    fg_su_altri_valori = KLCreaIntegerField(PDataset, "fg_su_altri_valori");
-    fg_elenco_valori_incluso = KLCreaWordField(PDataset, "fg_elenco_valori_incluso");
-    elenco_valori = KLCreaStringField(PDataset, "elenco_valori");
-    c_tipo_regola = KLCreaStringField(PDataset, "c_tipo_regola");
-    fg_articolo = KLCreaIntegerField(PDataset, "fg_articolo");
-    fg_articolo_contenitore = KLCreaIntegerField(PDataset, "fg_articolo_contenitore");
-    fg_gruppo = KLCreaIntegerField(PDataset, "fg_gruppo");
-    fg_gruppo_contenitore = KLCreaIntegerField(PDataset, "fg_gruppo_contenitore");
-    n_vars = KLCreaIntegerField(PDataset, "n_vars");
-}
-
-DressingRuleRecord Tw9comRegoleVestizioneBE::Record() const {
-    DressingRuleRecord r;
-    r.n_id = Intero(n_id);
-    r.fg_not = Intero(fg_not);
-    r.c_articolo = Testo(c_articolo);
-    r.c_categoria = Testo(c_categoria);
-    r.c_gruppo_categoria = Testo(c_gruppo_categoria);
-    r.c_valore = Testo(c_valore);
-    for (std::size_t i = 0; i < c_valori.size(); ++i)
-        r.c_valori[i] = Testo(c_valori[i]);
-    r.fg_su_stato_variante = Intero(fg_su_stato_variante);
-    r.fg_stato_variante = Intero(fg_stato_variante);
-    r.fg_su_inclus_esclus = Intero(fg_su_inclus_esclus);
-    r.fg_inclus_esclus = Intero(fg_inclus_esclus);
-    r.fg_su_opzione_standard = Intero(fg_su_opzione_standard);
-    r.fg_opzione_standard = Intero(fg_opzione_standard);
-    r.fg_su_fuori_linea_commerciale = Intero(fg_su_fuori_linea_commerciale);
-    r.fg_fuori_linea_commerciale = Intero(fg_fuori_linea_commerciale);
-    r.dt_fuori_linea = Data(dt_fuori_linea);
-    r.dt_in_linea = Data(dt_in_linea);
-    r.fg_su_ord_valore = Intero(fg_su_ord_valore);
-    r.n_ord_valore = Intero(n_ord_valore);
-    r.fg_su_ord_categoria = Intero(fg_su_ord_categoria);
-    r.n_ord_categoria = Intero(n_ord_categoria);
-    r.fg_su_non_obbligatorio = Intero(fg_su_non_obbligatorio);
-    r.fg_non_obbligatorio = Intero(fg_non_obbligatorio);
-    r.dt_inizio_validita = Data(dt_inizio_validita);
-    r.dt_fine_validita = Data(dt_fine_validita);
-    r.c_gruppo_vestizione = Testo(c_gruppo_vestizione);
-    r.fg_proprieta_contesto = Intero(fg_proprieta_contesto);
-    r.c_famiglia_contenitore = Testo(c_famiglia_contenitore);
-    r.c_modello_contenitore = Testo(c_modello_contenitore);
-    r.c_griglia_varianti_contenitore = Testo(c_griglia_varianti_contenitore);
-    r.c_articolo_contenitore = Testo(c_articolo_contenitore);
-    r.c_gruppo_vestizione_contenitore = Testo(c_gruppo_vestizione_contenitore);
-    r.c_categoria_contenitore = Testo(c_categoria_contenitore);
-    r.fg_su_altri_valori = Intero(fg_su_altri_valori);
-    r.fg_elenco_valori_incluso = Intero(fg_elenco_valori_incluso);
-    r.elenco_valori = Testo(elenco_valori);
-    r.c_tipo_regola = Testo(c_tipo_regola);
-    r.fg_articolo = Intero(fg_articolo);
-    r.fg_articolo_contenitore = Intero(fg_articolo_contenitore);
-    r.fg_gruppo = Intero(fg_gruppo);
-    r.fg_gruppo_contenitore = Intero(fg_gruppo_contenitore);
-    r.n_vars = Intero(n_vars);
-    return r;
-}
 
 Tw9comRegoleVestizioneDA::Tw9comRegoleVestizioneDA(KLDatabase* PConnessionePrimaria)
     : Tw9comRegoleVestizioneBE(PConnessionePrimaria), FQuery(std::make_unique<TQueryW9>()) {

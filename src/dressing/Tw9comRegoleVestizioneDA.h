@@ -13,121 +13,75 @@
 // the batch text, so LoadDati accepts nothing else: a list that is not made of quoted codes
 // only raises rtl::Exception naming the list, before anything is sent. RigheCodici makes
 // such a list from codes.
+#include "core/FieldLayout.h"
 #include "core/TObjectW9.h"
-#include "platform/data/Field.h"
-#include "platform/rtl/DateTime.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 
 class TQueryW9;
-namespace data {
-class Dataset;
-}
+
+// The result columns of the rule procedures, each with its value in a row that sets nothing.
+#define REGOLE_VESTIZIONE_COLUMNS(X)                                                                         \
+    X(I, n_id)                                                                                               \
+    X(I, fg_not)                                                                                             \
+    X(S, c_articolo, "*")                                                                                    \
+    X(S, c_categoria, "*")                                                                                   \
+    X(S, c_gruppo_categoria, "*")                                                                            \
+    X(S, c_valore, "*")                                                                                      \
+    X(S9, c_valori, c_valore_, "*")                                                                          \
+    X(W, fg_su_stato_variante)                                                                               \
+    X(I, fg_stato_variante)                                                                                  \
+    X(W, fg_su_inclus_esclus)                                                                                \
+    X(I, fg_inclus_esclus, 1)                                                                                \
+    X(W, fg_su_opzione_standard)                                                                             \
+    X(I, fg_opzione_standard)                                                                                \
+    X(W, fg_su_fuori_linea_commerciale)                                                                      \
+    X(W, fg_fuori_linea_commerciale)                                                                         \
+    X(D, dt_fuori_linea)                                                                                     \
+    X(D, dt_in_linea)                                                                                        \
+    X(W, fg_su_ord_valore)                                                                                   \
+    X(I, n_ord_valore)                                                                                       \
+    X(W, fg_su_ord_categoria)                                                                                \
+    X(I, n_ord_categoria)                                                                                    \
+    X(W, fg_su_non_obbligatorio)                                                                             \
+    X(W, fg_non_obbligatorio)                                                                                \
+    X(D, dt_inizio_validita)                                                                                 \
+    X(D, dt_fine_validita)                                                                                   \
+    X(S, c_gruppo_vestizione, "*")                                                                           \
+    X(I, fg_proprieta_contesto)                                                                              \
+    X(S, c_famiglia_contenitore, "*")                                                                        \
+    X(S, c_modello_contenitore, "*")                                                                         \
+    X(S, c_griglia_varianti_contenitore, "*")                                                                \
+    X(S, c_articolo_contenitore, "*")                                                                        \
+    X(S, c_gruppo_vestizione_contenitore, "*")                                                               \
+    X(S, c_categoria_contenitore, "*")                                                                       \
+    X(I, fg_su_altri_valori)                                                                                 \
+    X(W, fg_elenco_valori_incluso, 1)                                                                        \
+    X(S, elenco_valori)                                                                                      \
+    X(S, c_tipo_regola, "*")                                                                                 \
+    X(I, fg_articolo)                                                                                        \
+    X(I, fg_articolo_contenitore)                                                                            \
+    X(I, fg_gruppo)                                                                                          \
+    X(I, fg_gruppo_contenitore)                                                                              \
+    X(I, n_vars)
 
 // One dressing rule row as the rule procedures return it. Filling a grid from memory takes
 // the same records; the defaults are those of a row that sets nothing.
 struct DressingRuleRecord {
-    int32_t n_id = 0;
-    int32_t fg_not = 0;
-    std::string c_articolo = "*";
-    std::string c_categoria = "*";
-    std::string c_gruppo_categoria = "*";
-    std::string c_valore = "*";
-    // c_valore_1 .. c_valore_9
-    std::array<std::string, 9> c_valori = {"*", "*", "*", "*", "*", "*", "*", "*", "*"};
-    int32_t fg_su_stato_variante = 0;
-    int32_t fg_stato_variante = 0;
-    int32_t fg_su_inclus_esclus = 0;
-    int32_t fg_inclus_esclus = 1;
-    int32_t fg_su_opzione_standard = 0;
-    int32_t fg_opzione_standard = 0;
-    int32_t fg_su_fuori_linea_commerciale = 0;
-    int32_t fg_fuori_linea_commerciale = 0;
-    std::optional<rtl::TDateTime> dt_fuori_linea;
-    std::optional<rtl::TDateTime> dt_in_linea;
-    int32_t fg_su_ord_valore = 0;
-    int32_t n_ord_valore = 0;
-    int32_t fg_su_ord_categoria = 0;
-    int32_t n_ord_categoria = 0;
-    int32_t fg_su_non_obbligatorio = 0;
-    int32_t fg_non_obbligatorio = 0;
-    std::optional<rtl::TDateTime> dt_inizio_validita;
-    std::optional<rtl::TDateTime> dt_fine_validita;
-    std::string c_gruppo_vestizione = "*";
-    int32_t fg_proprieta_contesto = 0;
-    std::string c_famiglia_contenitore = "*";
-    std::string c_modello_contenitore = "*";
-    std::string c_griglia_varianti_contenitore = "*";
-    std::string c_articolo_contenitore = "*";
-    std::string c_gruppo_vestizione_contenitore = "*";
-    std::string c_categoria_contenitore = "*";
-    int32_t fg_su_altri_valori = 0;
-    int32_t fg_elenco_valori_incluso = 1;
-    std::string elenco_valori;
-    std::string c_tipo_regola = "*";
-    int32_t fg_articolo = 0;
-    int32_t fg_articolo_contenitore = 0;
-    int32_t fg_gruppo = 0;
-    int32_t fg_gruppo_contenitore = 0;
-    int32_t n_vars = 0;
+    KL_RECORD_VALUES(REGOLE_VESTIZIONE_COLUMNS)
 };
 
 class Tw9comRegoleVestizioneBE : public TObjectW9MT {
 public:
     explicit Tw9comRegoleVestizioneBE(KLDatabase* PConnessionePrimaria) : TObjectW9MT(PConnessionePrimaria) {}
 
-    // Creates the fields below on the (closed) dataset.
-    void CreaFields(data::Dataset* PDataset);
-    // The current row (a null text reads as "", a null number as 0, a null date as none).
-    DressingRuleRecord Record() const;
-
-    data::IntegerField* n_id = nullptr;
-    data::IntegerField* fg_not = nullptr;
-    data::StringField* c_articolo = nullptr;
-    data::StringField* c_categoria = nullptr;
-    data::StringField* c_gruppo_categoria = nullptr;
-    data::StringField* c_valore = nullptr;
-    std::array<data::StringField*, 9> c_valori{}; // c_valore_1 .. c_valore_9
-    data::WordField* fg_su_stato_variante = nullptr;
-    data::IntegerField* fg_stato_variante = nullptr;
-    data::WordField* fg_su_inclus_esclus = nullptr;
-    data::IntegerField* fg_inclus_esclus = nullptr;
-    data::WordField* fg_su_opzione_standard = nullptr;
-    data::IntegerField* fg_opzione_standard = nullptr;
-    data::WordField* fg_su_fuori_linea_commerciale = nullptr;
-    data::WordField* fg_fuori_linea_commerciale = nullptr;
-    data::DateTimeField* dt_fuori_linea = nullptr;
-    data::DateTimeField* dt_in_linea = nullptr;
-    data::WordField* fg_su_ord_valore = nullptr;
-    data::IntegerField* n_ord_valore = nullptr;
-    data::WordField* fg_su_ord_categoria = nullptr;
-    data::IntegerField* n_ord_categoria = nullptr;
-    data::WordField* fg_su_non_obbligatorio = nullptr;
-    data::WordField* fg_non_obbligatorio = nullptr;
-    data::DateTimeField* dt_inizio_validita = nullptr;
-    data::DateTimeField* dt_fine_validita = nullptr;
-    data::StringField* c_gruppo_vestizione = nullptr;
-    data::IntegerField* fg_proprieta_contesto = nullptr;
-    data::StringField* c_famiglia_contenitore = nullptr;
-    data::StringField* c_modello_contenitore = nullptr;
-    data::StringField* c_griglia_varianti_contenitore = nullptr;
-    data::StringField* c_articolo_contenitore = nullptr;
-    data::StringField* c_gruppo_vestizione_contenitore = nullptr;
-    data::StringField* c_categoria_contenitore = nullptr;
-    data::IntegerField* fg_su_altri_valori = nullptr;
-    data::WordField* fg_elenco_valori_incluso = nullptr;
-    data::StringField* elenco_valori = nullptr;
-    data::StringField* c_tipo_regola = nullptr;
-    data::IntegerField* fg_articolo = nullptr;
-    data::IntegerField* fg_articolo_contenitore = nullptr;
-    data::IntegerField* fg_gruppo = nullptr;
-    data::IntegerField* fg_gruppo_contenitore = nullptr;
-    data::IntegerField* n_vars = nullptr;
+    // The fields, created on the (closed) dataset by CreaFields, and Record(), the current row
+    // (a null text reads as "", a null number as 0, a null date as none).
+    KL_FIELD_LAYOUT(REGOLE_VESTIZIONE_COLUMNS)
+    KL_RECORD_READER(DressingRuleRecord, REGOLE_VESTIZIONE_COLUMNS)
 };
 
 class Tw9comRegoleVestizioneDA : public Tw9comRegoleVestizioneBE {
