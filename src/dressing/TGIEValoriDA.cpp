@@ -1,6 +1,5 @@
 #include "dressing/TGIEValoriDA.h"
 
-#include "core/KLCreaCampi.h"
 #include "core/KLDatabase.h"
 #include "platform/data/SqlCatalog.h"
 
@@ -46,24 +45,6 @@ const char* const SqlDimValori =
 
 } // namespace
 
-void TGIEValoriBE::CreaFields(data::Dataset* ds) {
-    n_inc_esc_atomica = KLCreaIntegerField(ds, "n_inc_esc_atomica");
-    c_articolo = KLCreaStringField(ds, "c_articolo");
-    c_famiglia_inclusione = KLCreaStringField(ds, "c_famiglia_inclusione");
-    c_modello_inclusione = KLCreaStringField(ds, "c_modello_inclusione");
-    c_listino = KLCreaStringField(ds, "c_listino");
-    c_griglia_varianti = KLCreaStringField(ds, "c_griglia_varianti");
-    fg_inclus_esclus = KLCreaIntegerField(ds, "fg_inclus_esclus");
-    dt_inizio_validita = KLCreaDateTimeField(ds, "dt_inizio_validita");
-    dt_fine_validita = KLCreaDateTimeField(ds, "dt_fine_validita");
-    c_categoria = KLCreaStringField(ds, "c_categoria");
-    c_gruppo_categoria = KLCreaStringField(ds, "c_gruppo_categoria");
-    c_valore = KLCreaStringField(ds, "c_valore");
-    fg_operatore_not = KLCreaIntegerField(ds, "fg_operatore_not");
-    fg_significativo = KLCreaIntegerField(ds, "fg_significativo");
-    fg_tecnico = KLCreaIntegerField(ds, "fg_tecnico");
-}
-
 TGIEValoriDA::TGIEValoriDA(KLDatabase* PConnessionePrimaria) : TGIEValoriBE(PConnessionePrimaria) {
     FQuery.SetConnection(PConnessionePrimaria);
 }
@@ -72,21 +53,6 @@ void TGIEValoriDA::LoadDati(int Pn_inc_esc) {
     CreaFields(&FQuery);
     FQuery.SQL.Add(SqlValori);
     FQuery.ParamByName("n_inc_esc")->SetAsInteger(Pn_inc_esc);
-}
-
-void TGIEDimValoriBE::CreaFields(data::Dataset* ds) {
-    n_inc_esc_atomica = KLCreaIntegerField(ds, "n_inc_esc_atomica");
-    c_articolo = KLCreaStringField(ds, "c_articolo");
-    c_famiglia = KLCreaStringField(ds, "c_famiglia");
-    c_modello = KLCreaStringField(ds, "c_modello");
-    c_griglia_varianti = KLCreaStringField(ds, "c_griglia_varianti");
-    fg_inclus_esclus = KLCreaIntegerField(ds, "fg_inclus_esclus");
-    dt_inizio_validita = KLCreaDateTimeField(ds, "dt_inizio_validita");
-    dt_fine_validita = KLCreaDateTimeField(ds, "dt_fine_validita");
-    n_progressivo = KLCreaIntegerField(ds, "n_progressivo");
-    n_dim = KLCreaFloatField(ds, "n_dim");
-    fg_tipo_dimensione = KLCreaIntegerField(ds, "fg_tipo_dimensione");
-    fg_tipo_operatore = KLCreaIntegerField(ds, "fg_tipo_operatore");
 }
 
 TGIEDimValoriDA::TGIEDimValoriDA(KLDatabase* PConnessionePrimaria) : TGIEDimValoriBE(PConnessionePrimaria) {

@@ -11,32 +11,33 @@
 // number; atoms of a head in the order of their key (value atoms: category, group, value;
 // dimension atoms: n_progressivo). Each value atom's fg_significativo and fg_tecnico come
 // from the value table (an atom naming a value missing there is not returned).
+#include "core/FieldLayout.h"
 #include "core/TObjectW9.h"
 #include "core/TQueryW9.h"
-#include "platform/data/Field.h"
+
+// The columns of the value rule rows.
+#define IE_VALORI_COLUMNS(X)                                                                                 \
+    X(I, n_inc_esc_atomica)                                                                                  \
+    X(S, c_articolo)                                                                                         \
+    X(S, c_famiglia_inclusione)                                                                              \
+    X(S, c_modello_inclusione)                                                                               \
+    X(S, c_listino)                                                                                          \
+    X(S, c_griglia_varianti)                                                                                 \
+    X(I, fg_inclus_esclus)                                                                                   \
+    X(D, dt_inizio_validita)                                                                                 \
+    X(D, dt_fine_validita)                                                                                   \
+    X(S, c_categoria)                                                                                        \
+    X(S, c_gruppo_categoria)                                                                                 \
+    X(S, c_valore)                                                                                           \
+    X(I, fg_operatore_not)                                                                                   \
+    X(I, fg_significativo)                                                                                   \
+    X(I, fg_tecnico)
 
 class TGIEValoriBE : public TObjectW9MT {
 public:
     using TObjectW9MT::TObjectW9MT;
 
-    data::IntegerField* n_inc_esc_atomica = nullptr;
-    data::StringField* c_articolo = nullptr;
-    data::StringField* c_famiglia_inclusione = nullptr;
-    data::StringField* c_modello_inclusione = nullptr;
-    data::StringField* c_listino = nullptr;
-    data::StringField* c_griglia_varianti = nullptr;
-    data::IntegerField* fg_inclus_esclus = nullptr;
-    data::DateTimeField* dt_inizio_validita = nullptr;
-    data::DateTimeField* dt_fine_validita = nullptr;
-    data::StringField* c_categoria = nullptr;
-    data::StringField* c_gruppo_categoria = nullptr;
-    data::StringField* c_valore = nullptr;
-    data::IntegerField* fg_operatore_not = nullptr;
-    data::IntegerField* fg_significativo = nullptr;
-    data::IntegerField* fg_tecnico = nullptr;
-
-    // Creates the fields on the (closed) dataset.
-    void CreaFields(data::Dataset* ds);
+    KL_FIELD_LAYOUT(IE_VALORI_COLUMNS)
 };
 
 class TGIEValoriDA : public TGIEValoriBE {
@@ -50,24 +51,26 @@ private:
     TQueryW9 FQuery;
 };
 
+// The columns of the dimension rule rows.
+#define IE_DIM_VALORI_COLUMNS(X)                                                                             \
+    X(I, n_inc_esc_atomica)                                                                                  \
+    X(S, c_articolo)                                                                                         \
+    X(S, c_famiglia)                                                                                         \
+    X(S, c_modello)                                                                                          \
+    X(S, c_griglia_varianti)                                                                                 \
+    X(I, fg_inclus_esclus)                                                                                   \
+    X(D, dt_inizio_validita)                                                                                 \
+    X(D, dt_fine_validita)                                                                                   \
+    X(I, n_progressivo)                                                                                      \
+    X(F, n_dim)                                                                                              \
+    X(I, fg_tipo_dimensione)                                                                                 \
+    X(I, fg_tipo_operatore)
+
 class TGIEDimValoriBE : public TObjectW9MT {
 public:
     using TObjectW9MT::TObjectW9MT;
 
-    data::IntegerField* n_inc_esc_atomica = nullptr;
-    data::StringField* c_articolo = nullptr;
-    data::StringField* c_famiglia = nullptr;
-    data::StringField* c_modello = nullptr;
-    data::StringField* c_griglia_varianti = nullptr;
-    data::IntegerField* fg_inclus_esclus = nullptr;
-    data::DateTimeField* dt_inizio_validita = nullptr;
-    data::DateTimeField* dt_fine_validita = nullptr;
-    data::IntegerField* n_progressivo = nullptr;
-    data::FloatField* n_dim = nullptr;
-    data::IntegerField* fg_tipo_dimensione = nullptr;
-    data::IntegerField* fg_tipo_operatore = nullptr;
-
-    void CreaFields(data::Dataset* ds);
+    KL_FIELD_LAYOUT(IE_DIM_VALORI_COLUMNS)
 };
 
 class TGIEDimValoriDA : public TGIEDimValoriBE {

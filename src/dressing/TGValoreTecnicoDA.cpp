@@ -1,6 +1,5 @@
 #include "dressing/TGValoreTecnicoDA.h"
 
-#include "core/KLCreaCampi.h"
 #include "core/KLDatabase.h"
 #include "platform/data/SqlCatalog.h"
 
@@ -27,12 +26,6 @@ const char* const SqlNonSignificativo =
 
 } // namespace
 
-void TGValoreTecnicoBE::CreaFields(data::Dataset* ds) {
-    c_gruppo_categoria = KLCreaStringField(ds, "c_gruppo_categoria");
-    c_valore = KLCreaStringField(ds, "c_valore");
-    fg_significativo = KLCreaIntegerField(ds, "fg_significativo");
-}
-
 TGValoreTecnicoDA::TGValoreTecnicoDA(KLDatabase* PConnessionePrimaria)
     : TGValoreTecnicoBE(PConnessionePrimaria) {
     FQuery.SetConnection(PConnessionePrimaria);
@@ -51,10 +44,6 @@ void TGValoreTecnicoDA::LoadDatiDaValore(const std::string& Pc_gruppo_categoria,
     CreaFields(&FQuery);
     FQuery.ParamByName("c_gruppo_categoria")->SetAsAnsiString(Pc_gruppo_categoria);
     FQuery.ParamByName("c_valore")->SetAsAnsiString(Pc_valore);
-}
-
-void TGVarianteSignificativaBE::CreaFields(data::Dataset* ds) {
-    c_valore = KLCreaStringField(ds, "c_valore");
 }
 
 TGVarianteSignificativaDA::TGVarianteSignificativaDA(KLDatabase* PConnessionePrimaria)

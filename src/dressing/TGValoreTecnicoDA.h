@@ -5,21 +5,23 @@
 // its value lists. Each data-access class owns a query on the primary connection given to
 // it; a load appends its text, creates the typed fields and sets the parameters; the caller
 // opens and reads the query. An object serves one load.
+#include "core/FieldLayout.h"
 #include "core/TObjectW9.h"
 #include "core/TQueryW9.h"
-#include "platform/data/Field.h"
 
 #include <string>
+
+// The columns of the technical-value relation.
+#define VALORE_TECNICO_COLUMNS(X)                                                                            \
+    X(S, c_gruppo_categoria)                                                                                 \
+    X(S, c_valore)                                                                                           \
+    X(I, fg_significativo)
 
 class TGValoreTecnicoBE : public TObjectW9MT {
 public:
     using TObjectW9MT::TObjectW9MT;
 
-    data::StringField* c_gruppo_categoria = nullptr;
-    data::StringField* c_valore = nullptr;
-    data::IntegerField* fg_significativo = nullptr;
-
-    void CreaFields(data::Dataset* ds);
+    KL_FIELD_LAYOUT(VALORE_TECNICO_COLUMNS)
 };
 
 class TGValoreTecnicoDA : public TGValoreTecnicoBE {
@@ -37,13 +39,14 @@ private:
     TQueryW9 FQuery;
 };
 
+// The column of the non-significant values.
+#define VARIANTE_SIGNIFICATIVA_COLUMNS(X) X(S, c_valore)
+
 class TGVarianteSignificativaBE : public TObjectW9MT {
 public:
     using TObjectW9MT::TObjectW9MT;
 
-    data::StringField* c_valore = nullptr;
-
-    void CreaFields(data::Dataset* ds);
+    KL_FIELD_LAYOUT(VARIANTE_SIGNIFICATIVA_COLUMNS)
 };
 
 class TGVarianteSignificativaDA : public TGVarianteSignificativaBE {

@@ -1,6 +1,5 @@
 #include "dressing/TW9ComItemStampaValoreDA.h"
 
-#include "core/KLCreaCampi.h"
 #include "core/KLDatabase.h"
 #include "platform/data/SqlCatalog.h"
 
@@ -111,10 +110,6 @@ void TW9ComItemStampaQuery::Prepara(KLDatabase* PConnessione, const std::string&
 
 // ---------------------------------------------------------------- older rules
 
-void TW9ComItemStampaCategoriaBEOld::CreaFields(data::Dataset* ds) {
-    c_articolo = KLCreaStringField(ds, "c_articolo");
-}
-
 TW9ComItemStampaCategoriaDAOld::TW9ComItemStampaCategoriaDAOld(KLDatabase* PConnessionePrimaria)
     : TW9ComItemStampaCategoriaBEOld(PConnessionePrimaria) {}
 
@@ -133,10 +128,6 @@ void TW9ComItemStampaCategoriaDAOld::LoadDatiAllestimento(const std::string& Pc_
     Prepara(FConnessionePrimaria, SqlCategoriaOldAllestimento, {{"c_categoria", Pc_categoria}});
     CreaFields(&FQuery);
     FQuery.ParamByName("c_documento")->SetAsInteger(Pc_documento);
-}
-
-void TW9ComItemStampaValoreBEOld::CreaFields(data::Dataset* ds) {
-    c_articolo = KLCreaStringField(ds, "c_articolo");
 }
 
 TW9ComItemStampaValoreDAOld::TW9ComItemStampaValoreDAOld(KLDatabase* PConnessionePrimaria)
@@ -173,10 +164,6 @@ void TW9ComItemStampaValoreDAOld::LoadDatiAllestimento(const std::string& Pc_mod
 
 // ---------------------------------------------------------------- rules by report file
 
-void TW9ComItemStampaCategoriaBE::CreaFields(data::Dataset* ds) {
-    fg_includi = KLCreaIntegerField(ds, "fg_includi");
-}
-
 TW9ComItemStampaCategoriaDA::TW9ComItemStampaCategoriaDA(KLDatabase* PConnessionePrimaria)
     : TW9ComItemStampaCategoriaBE(PConnessionePrimaria) {}
 
@@ -204,29 +191,6 @@ void TW9ComItemStampaCategoriaDA::LoadDatiAllestimento(const std::string& Pc_fam
              {"c_categoria", Pc_categoria},
              {"nome_file", Pnome_report}});
     CreaFields(&FQuery);
-}
-
-void TW9ComItemStampaValoreBE::CreaFields(data::Dataset* ds) {
-    fg_includi = KLCreaIntegerField(ds, "fg_includi");
-    fg_ombreggiatura = KLCreaIntegerField(ds, "fg_ombreggiatura");
-    fg_corsivo = KLCreaIntegerField(ds, "fg_corsivo");
-    fg_sottolineato = KLCreaIntegerField(ds, "fg_sottolineato");
-    fg_oggetto_grafico = KLCreaIntegerField(ds, "fg_oggetto_grafico");
-    fg_riquadro = KLCreaIntegerField(ds, "fg_riquadro");
-    fg_grassetto = KLCreaIntegerField(ds, "fg_grassetto");
-    colore_sfondo_r = KLCreaIntegerField(ds, "colore_sfondo_r");
-    colore_sfondo_g = KLCreaIntegerField(ds, "colore_sfondo_g");
-    colore_sfondo_b = KLCreaIntegerField(ds, "colore_sfondo_b");
-    n_pti_testo = KLCreaIntegerField(ds, "n_pti_testo");
-    colore_testo_r = KLCreaIntegerField(ds, "colore_testo_r");
-    colore_testo_g = KLCreaIntegerField(ds, "colore_testo_g");
-    colore_testo_b = KLCreaIntegerField(ds, "colore_testo_b");
-    fg_includi_riga_se_allest = KLCreaIntegerField(ds, "fg_includi_riga_se_allest");
-    c_categoria_allestimento = KLCreaStringField(ds, "c_categoria_allestimento");
-    fg_testo_valore = KLCreaIntegerField(ds, "fg_testo_valore");
-    fg_tipo_validita_riga = KLCreaIntegerField(ds, "fg_tipo_validita_riga");
-    n_id = KLCreaIntegerField(ds, "n_id");
-    fg_includi_riga_se_padre = KLCreaIntegerField(ds, "fg_includi_riga_se_padre");
 }
 
 TW9ComItemStampaValoreDA::TW9ComItemStampaValoreDA(KLDatabase* PConnessionePrimaria)
@@ -282,12 +246,6 @@ void TW9ComItemStampaValoreDA::LoadDatiAllestimento(
              {"c_valore", Pc_valore},
              {"nome_file", Pnome_report}});
     CreaFields(&FQuery);
-}
-
-void TW9ComItemStampaArticoloBE::CreaFields(data::Dataset* ds) {
-    n_id = KLCreaIntegerField(ds, "n_id");
-    fg_includi = KLCreaIntegerField(ds, "fg_includi");
-    fg_tipo_validita_riga = KLCreaIntegerField(ds, "fg_tipo_validita_riga");
 }
 
 TW9ComItemStampaArticoloDA::TW9ComItemStampaArticoloDA(KLDatabase* PConnessionePrimaria)

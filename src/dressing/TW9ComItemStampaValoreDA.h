@@ -8,9 +8,9 @@
 // Each data-access class owns a query; a load sets the primary connection, appends its text,
 // creates the typed fields of its layout class and sets the parameters; the caller opens and
 // reads the query. An object serves one load.
+#include "core/FieldLayout.h"
 #include "core/TObjectW9.h"
 #include "core/TQueryW9.h"
-#include "platform/data/Field.h"
 
 #include <initializer_list>
 #include <string>
@@ -32,11 +32,13 @@ protected:
 
 // ---- older rules, by document code
 
+// The column of the older category rules.
+#define ITEM_STAMPA_CATEGORIA_OLD_COLUMNS(X) X(S, c_articolo)
+
 class TW9ComItemStampaCategoriaBEOld : public TObjectW9MT {
 public:
     using TObjectW9MT::TObjectW9MT;
-    data::StringField* c_articolo = nullptr;
-    void CreaFields(data::Dataset* ds);
+    KL_FIELD_LAYOUT(ITEM_STAMPA_CATEGORIA_OLD_COLUMNS)
 };
 
 class TW9ComItemStampaCategoriaDAOld : public TW9ComItemStampaCategoriaBEOld, public TW9ComItemStampaQuery {
@@ -50,11 +52,13 @@ public:
     void LoadDatiAllestimento(const std::string& Pc_categoria, int Pc_documento);
 };
 
+// The column of the older value rules.
+#define ITEM_STAMPA_VALORE_OLD_COLUMNS(X) X(S, c_articolo)
+
 class TW9ComItemStampaValoreBEOld : public TObjectW9MT {
 public:
     using TObjectW9MT::TObjectW9MT;
-    data::StringField* c_articolo = nullptr;
-    void CreaFields(data::Dataset* ds);
+    KL_FIELD_LAYOUT(ITEM_STAMPA_VALORE_OLD_COLUMNS)
 };
 
 class TW9ComItemStampaValoreDAOld : public TW9ComItemStampaValoreBEOld, public TW9ComItemStampaQuery {
@@ -70,11 +74,13 @@ public:
 
 // ---- rules by report file
 
+// The column of the category rules by report file.
+#define ITEM_STAMPA_CATEGORIA_COLUMNS(X) X(I, fg_includi)
+
 class TW9ComItemStampaCategoriaBE : public TObjectW9MT {
 public:
     using TObjectW9MT::TObjectW9MT;
-    data::IntegerField* fg_includi = nullptr;
-    void CreaFields(data::Dataset* ds);
+    KL_FIELD_LAYOUT(ITEM_STAMPA_CATEGORIA_COLUMNS)
 };
 
 class TW9ComItemStampaCategoriaDA : public TW9ComItemStampaCategoriaBE, public TW9ComItemStampaQuery {
@@ -89,30 +95,33 @@ public:
                               const std::string& Pc_categoria, const std::string& Pnome_report);
 };
 
+// The columns of the value rules by report file.
+#define ITEM_STAMPA_VALORE_COLUMNS(X)                                                                        \
+    X(I, fg_includi)                                                                                         \
+    X(I, fg_ombreggiatura)                                                                                   \
+    X(I, fg_corsivo)                                                                                         \
+    X(I, fg_sottolineato)                                                                                    \
+    X(I, fg_oggetto_grafico)                                                                                 \
+    X(I, fg_riquadro)                                                                                        \
+    X(I, fg_grassetto)                                                                                       \
+    X(I, colore_sfondo_r)                                                                                    \
+    X(I, colore_sfondo_g)                                                                                    \
+    X(I, colore_sfondo_b)                                                                                    \
+    X(I, n_pti_testo)                                                                                        \
+    X(I, colore_testo_r)                                                                                     \
+    X(I, colore_testo_g)                                                                                     \
+    X(I, colore_testo_b)                                                                                     \
+    X(I, fg_includi_riga_se_allest)                                                                          \
+    X(S, c_categoria_allestimento)                                                                           \
+    X(I, fg_testo_valore)                                                                                    \
+    X(I, fg_tipo_validita_riga)                                                                              \
+    X(I, n_id)                                                                                               \
+    X(I, fg_includi_riga_se_padre)
+
 class TW9ComItemStampaValoreBE : public TObjectW9MT {
 public:
     using TObjectW9MT::TObjectW9MT;
-    data::IntegerField* fg_includi = nullptr;
-    data::IntegerField* fg_ombreggiatura = nullptr;
-    data::IntegerField* fg_corsivo = nullptr;
-    data::IntegerField* fg_sottolineato = nullptr;
-    data::IntegerField* fg_oggetto_grafico = nullptr;
-    data::IntegerField* fg_riquadro = nullptr;
-    data::IntegerField* fg_grassetto = nullptr;
-    data::IntegerField* colore_sfondo_r = nullptr;
-    data::IntegerField* colore_sfondo_g = nullptr;
-    data::IntegerField* colore_sfondo_b = nullptr;
-    data::IntegerField* n_pti_testo = nullptr;
-    data::IntegerField* colore_testo_r = nullptr;
-    data::IntegerField* colore_testo_g = nullptr;
-    data::IntegerField* colore_testo_b = nullptr;
-    data::IntegerField* fg_includi_riga_se_allest = nullptr;
-    data::StringField* c_categoria_allestimento = nullptr;
-    data::IntegerField* fg_testo_valore = nullptr;
-    data::IntegerField* fg_tipo_validita_riga = nullptr;
-    data::IntegerField* n_id = nullptr;
-    data::IntegerField* fg_includi_riga_se_padre = nullptr;
-    void CreaFields(data::Dataset* ds);
+    KL_FIELD_LAYOUT(ITEM_STAMPA_VALORE_COLUMNS)
 };
 
 class TW9ComItemStampaValoreDA : public TW9ComItemStampaValoreBE, public TW9ComItemStampaQuery {
@@ -142,13 +151,16 @@ private:
                 const std::string& Pnome_report);
 };
 
+// The columns of the article rules by report file.
+#define ITEM_STAMPA_ARTICOLO_COLUMNS(X)                                                                      \
+    X(I, n_id)                                                                                               \
+    X(I, fg_includi)                                                                                         \
+    X(I, fg_tipo_validita_riga)
+
 class TW9ComItemStampaArticoloBE : public TObjectW9MT {
 public:
     using TObjectW9MT::TObjectW9MT;
-    data::IntegerField* n_id = nullptr;
-    data::IntegerField* fg_includi = nullptr;
-    data::IntegerField* fg_tipo_validita_riga = nullptr;
-    void CreaFields(data::Dataset* ds);
+    KL_FIELD_LAYOUT(ITEM_STAMPA_ARTICOLO_COLUMNS)
 };
 
 class TW9ComItemStampaArticoloDA : public TW9ComItemStampaArticoloBE, public TW9ComItemStampaQuery {

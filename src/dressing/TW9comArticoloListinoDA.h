@@ -4,40 +4,34 @@
 // family/model rows of a price list's rules. Each data-access class owns a query; a load sets
 // the primary connection, appends its text, creates the typed fields of its layout class and
 // sets the parameters; the caller opens and reads the query. An object serves one load.
+#include "core/FieldLayout.h"
 #include "core/TObjectW9.h"
 #include "core/TQueryW9.h"
-#include "platform/data/Field.h"
 
 #include <string>
+
+// The columns of the price list's head rows with their articles; the article's descriptions
+// are wide text in a dealer database.
+#define ARTICOLO_LISTINO_COLUMNS(X)                                                                          \
+    X(S, c_articolo)                                                                                         \
+    X(DS, ds_estesa)                                                                                         \
+    X(DS, ds_aggiuntiva)                                                                                     \
+    X(S, c_famiglia)                                                                                         \
+    X(S, c_modello)                                                                                          \
+    X(I, fg_fuori_linea_commerciale)                                                                         \
+    X(D, dt_fuori_linea)                                                                                     \
+    X(D, dt_in_linea)                                                                                        \
+    X(I, annullato)                                                                                          \
+    X(S, c_griglia_varianti)                                                                                 \
+    X(I, fg_costruzione_griglia)                                                                             \
+    X(I, fg_in_catalogo)                                                                                     \
+    X(I, n_inc_esc_fam_mod)
 
 class TW9comArticoloListinoBE : public TObjectW9MTest {
 public:
     using TObjectW9MTest::TObjectW9MTest;
 
-    data::StringField* c_articolo = nullptr;
-    data::StringField* c_famiglia = nullptr;
-    data::StringField* c_modello = nullptr;
-    data::IntegerField* fg_fuori_linea_commerciale = nullptr;
-    data::DateTimeField* dt_fuori_linea = nullptr;
-    data::DateTimeField* dt_in_linea = nullptr;
-    data::IntegerField* annullato = nullptr;
-    data::StringField* c_griglia_varianti = nullptr;
-    data::IntegerField* fg_costruzione_griglia = nullptr;
-    data::IntegerField* fg_in_catalogo = nullptr;
-    data::IntegerField* n_inc_esc_fam_mod = nullptr;
-
-    // The article's descriptions, read from the wide-text fields on a dealer database and
-    // from the plain ones otherwise; empty before the fields exist or without a current row.
-    std::string ds_estesa() const;
-    std::string ds_aggiuntiva() const;
-
-    void CreaFields(data::Dataset* ds);
-
-private:
-    data::StringField* Fds_estesa = nullptr;
-    data::StringField* Fds_aggiuntiva = nullptr;
-    data::WideStringField* FWds_estesa = nullptr;
-    data::WideStringField* FWds_aggiuntiva = nullptr;
+    KL_FIELD_LAYOUT_DEALER(ARTICOLO_LISTINO_COLUMNS)
 };
 
 class TW9comArticoloListinoDA : public TW9comArticoloListinoBE {
@@ -54,14 +48,16 @@ private:
     TQueryW9 FQuery;
 };
 
+// The columns of the families and models of a grid.
+#define MODELLO_ARTICOLO_COLUMNS(X)                                                                          \
+    X(S, c_famiglia)                                                                                         \
+    X(S, c_modello)
+
 class TW9comModelloArticoloBE : public TObjectW9MT {
 public:
     using TObjectW9MT::TObjectW9MT;
 
-    data::StringField* c_famiglia = nullptr;
-    data::StringField* c_modello = nullptr;
-
-    void CreaFields(data::Dataset* ds);
+    KL_FIELD_LAYOUT(MODELLO_ARTICOLO_COLUMNS)
 };
 
 class TW9comModelloArticoloDA : public TW9comModelloArticoloBE {
@@ -75,19 +71,21 @@ private:
     TQueryW9 FQuery;
 };
 
+// The columns of the family/model rows of a price list.
+#define LISTINO_REGOLA_COLUMNS(X)                                                                            \
+    X(I, n_inc_esc_fam_mod)                                                                                  \
+    X(S, c_famiglia)                                                                                         \
+    X(S, c_modello)                                                                                          \
+    X(I, fg_fuori_linea_commerciale)                                                                         \
+    X(D, dt_fuori_linea)                                                                                     \
+    X(D, dt_in_linea)                                                                                        \
+    X(I, fg_in_catalogo)
+
 class TW9comListinoRegolaBE : public TObjectW9MT {
 public:
     using TObjectW9MT::TObjectW9MT;
 
-    data::IntegerField* n_inc_esc_fam_mod = nullptr;
-    data::StringField* c_famiglia = nullptr;
-    data::StringField* c_modello = nullptr;
-    data::IntegerField* fg_fuori_linea_commerciale = nullptr;
-    data::DateTimeField* dt_fuori_linea = nullptr;
-    data::DateTimeField* dt_in_linea = nullptr;
-    data::IntegerField* fg_in_catalogo = nullptr;
-
-    void CreaFields(data::Dataset* ds);
+    KL_FIELD_LAYOUT(LISTINO_REGOLA_COLUMNS)
 };
 
 class TW9comListinoRegolaDA : public TW9comListinoRegolaBE {

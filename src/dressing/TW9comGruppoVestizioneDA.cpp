@@ -1,6 +1,5 @@
 #include "dressing/TW9comGruppoVestizioneDA.h"
 
-#include "core/KLCreaCampi.h"
 #include "core/KLDatabase.h"
 #include "core/TQueryW9.h"
 #include "core/tstringlistW9.h"
@@ -15,10 +14,6 @@ const char* const SqlArticoli = KL_SQL(
     "SELECT A.c_articolo FROM art_gruppo_vestizione A WHERE A.c_gruppo_vestizione = :c_gruppo_vestizione ");
 
 } // namespace
-
-void TW9comGruppoVestizioneBE::CreaFields(data::Dataset* PDataset) {
-    c_gruppo_vestizione = KLCreaStringField(PDataset, "c_gruppo_vestizione");
-}
 
 TW9comGruppoVestizioneDA::TW9comGruppoVestizioneDA(KLDatabase* PConnessionePrimaria)
     : TW9comGruppoVestizioneBE(PConnessionePrimaria), FQuery(std::make_unique<TQueryW9>()) {
@@ -46,10 +41,6 @@ void LeggiGruppiVestizioneArticolo(KLDatabase* PConnessionePrimaria, const std::
     for (query.First(); !query.Eof(); query.Next())
         PGruppi.Add(lettore.c_gruppo_vestizione->AsString());
     query.Close();
-}
-
-void TW9comArticoloDaGruppoVestizioneBE::CreaFields(data::Dataset* PDataset) {
-    c_articolo = KLCreaStringField(PDataset, "c_articolo");
 }
 
 TW9comArticoloDaGruppoVestizioneDA::TW9comArticoloDaGruppoVestizioneDA(KLDatabase* PConnessionePrimaria)

@@ -4,24 +4,23 @@
 // a dataset (CreaFields); its DA class owns the query on the primary connection and writes
 // the text and parameters (LoadDati, which also creates the field). The caller opens the
 // query and reads it through the field.
+#include "core/FieldLayout.h"
 #include "core/TObjectW9.h"
-#include "platform/data/Field.h"
 
 #include <memory>
 #include <string>
 
 class TQueryW9;
 class tstringlistW9;
-namespace data {
-class Dataset;
-}
+
+// The column of the dressing groups of an article.
+#define GRUPPO_VESTIZIONE_COLUMNS(X) X(S, c_gruppo_vestizione)
 
 class TW9comGruppoVestizioneBE : public TObjectW9MT {
 public:
     explicit TW9comGruppoVestizioneBE(KLDatabase* PConnessionePrimaria) : TObjectW9MT(PConnessionePrimaria) {}
-    void CreaFields(data::Dataset* PDataset);
 
-    data::StringField* c_gruppo_vestizione = nullptr;
+    KL_FIELD_LAYOUT(GRUPPO_VESTIZIONE_COLUMNS)
 };
 
 class TW9comGruppoVestizioneDA : public TW9comGruppoVestizioneBE {
@@ -43,13 +42,15 @@ private:
 void LeggiGruppiVestizioneArticolo(KLDatabase* PConnessionePrimaria, const std::string& Pc_articolo,
                                    const std::string& Pc_articolo_alias, tstringlistW9& PGruppi);
 
+// The column of the articles of a dressing group.
+#define ARTICOLO_DA_GRUPPO_VESTIZIONE_COLUMNS(X) X(S, c_articolo)
+
 class TW9comArticoloDaGruppoVestizioneBE : public TObjectW9MT {
 public:
     explicit TW9comArticoloDaGruppoVestizioneBE(KLDatabase* PConnessionePrimaria)
         : TObjectW9MT(PConnessionePrimaria) {}
-    void CreaFields(data::Dataset* PDataset);
 
-    data::StringField* c_articolo = nullptr;
+    KL_FIELD_LAYOUT(ARTICOLO_DA_GRUPPO_VESTIZIONE_COLUMNS)
 };
 
 class TW9comArticoloDaGruppoVestizioneDA : public TW9comArticoloDaGruppoVestizioneBE {

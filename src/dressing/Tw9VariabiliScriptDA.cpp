@@ -23,17 +23,6 @@ KL_SQL_SAMPLE(
 
 } // namespace
 
-void Tw9VariabiliScriptBE::CreaFields(data::Dataset* ds) {
-    c_variabile = KLCreaStringField(ds, "c_variabile");
-    stored_variabili = KLCreaStringField(ds, "stored_variabili");
-    formula = KLCreaStringField(ds, "formula");
-    ds_variabile = KLCreaStringField(ds, "ds_variabile");
-    fg_tipo = KLCreaIntegerField(ds, "fg_tipo");
-    valore_default = KLCreaStringField(ds, "valore_default");
-    fg_contesto = KLCreaIntegerField(ds, "fg_contesto");
-    c_tabella = KLCreaStringField(ds, "c_tabella");
-}
-
 void Tw9VariabiliScriptDA::LoadDati(int Pfg_destinazione, int Pfg_contesto) {
     CreaFields(&FQuery);
     FQuery.SetConnection(FConnessionePrimaria);

@@ -1,28 +1,30 @@
 #pragma once
 // The readers of script variables: the variables with their contexts (Tw9VariabiliScriptDA)
 // and the call of an installation's context procedure (TW9StoreContestoDA).
+#include "core/FieldLayout.h"
 #include "core/TObjectW9.h"
 #include "core/TQueryW9.h"
 #include "core/TStoredProcW9.h"
-#include "platform/data/Field.h"
 
 #include <initializer_list>
 #include <string>
+
+// The columns of the script variables with their contexts.
+#define VARIABILI_SCRIPT_COLUMNS(X)                                                                          \
+    X(S, c_variabile)                                                                                        \
+    X(S, stored_variabili)                                                                                   \
+    X(S, formula)                                                                                            \
+    X(S, ds_variabile)                                                                                       \
+    X(I, fg_tipo)                                                                                            \
+    X(S, valore_default)                                                                                     \
+    X(I, fg_contesto)                                                                                        \
+    X(S, c_tabella)
 
 class Tw9VariabiliScriptBE : public TObjectW9MT {
 public:
     using TObjectW9MT::TObjectW9MT;
 
-    data::StringField* c_variabile = nullptr;
-    data::StringField* stored_variabili = nullptr;
-    data::StringField* formula = nullptr;
-    data::StringField* ds_variabile = nullptr;
-    data::IntegerField* fg_tipo = nullptr;
-    data::StringField* valore_default = nullptr;
-    data::IntegerField* fg_contesto = nullptr;
-    data::StringField* c_tabella = nullptr;
-
-    void CreaFields(data::Dataset* ds);
+    KL_FIELD_LAYOUT(VARIABILI_SCRIPT_COLUMNS)
 };
 
 class Tw9VariabiliScriptDA : public Tw9VariabiliScriptBE {

@@ -81,98 +81,6 @@ void ImpostaTesto(TQueryW9& PQuery, const char* PTesto) {
 
 // ---------------------------------------------------------------- categories and values
 
-void Tw9comStoreVestizioneBE::CreaFields(data::Dataset* PDataset) {
-    const bool rivenditore = FGestoreConnessioni->SonoInUnDBRivenditore();
-    auto descrizione = [&](const char* nome) -> data::Field* {
-        if (rivenditore) {
-            auto* campo = PDataset->CreateField<data::WideStringField>(nome);
-            campo->SetSize(40);
-            return campo;
-        }
-        return KLCreaStringField(PDataset, nome);
-    };
-    auto testo = [&](const char* nome) -> data::Field* { return KLCreaStringField(PDataset, nome); };
-    auto intero = [&](const char* nome) -> data::Field* { return KLCreaIntegerField(PDataset, nome); };
-    auto data = [&](const char* nome) -> data::Field* { return KLCreaDateTimeField(PDataset, nome); };
-    c_categoria = testo("c_categoria");
-    c_valore_significativo = testo("c_valore_significativo");
-    c_valore_non_significativo = testo("c_valore_non_significativo");
-    FDescrizioni[Categoria] = descrizione("ds_categoria");
-    FDescrizioni[Valore] = descrizione("ds_valore");
-    FDescrizioni[Produttore1] = descrizione("ds_articolo_produttore_1");
-    FDescrizioni[Produttore2] = descrizione("ds_articolo_produttore_2");
-    FDescrizioni[Commerciale1] = descrizione("ds_articolo_commerciale_1");
-    FDescrizioni[Commerciale2] = descrizione("ds_articolo_commerciale_2");
-    c_gruppo_categoria = testo("c_gruppo_categoria");
-    sg_dim_riduzione = testo("sg_dim_riduzione");
-    sg_dim_riduzione1 = testo("sg_dim_riduzione1");
-    sg_dim_riduzione2 = testo("sg_dim_riduzione2");
-    n_ordinamento_categoria = intero("n_ordinamento_categoria");
-    fg_accetta_categorie_doppie = intero("fg_accetta_categorie_doppie");
-    fg_non_obbligatorio = intero("fg_non_obbligatorio");
-    fg_categoria_a_catalogo = intero("fg_categoria_a_catalogo");
-    fg_coordinata = intero("fg_coordinata");
-    fg_coordinata1 = intero("fg_coordinata1");
-    fg_coordinata2 = intero("fg_coordinata2");
-    n_valore_minimo = testo("n_valore_minimo");
-    n_valore_massimo = testo("n_valore_massimo");
-    formato_valore = testo("formato_valore");
-    formato_ds_valore = testo("formato_ds_valore");
-    fg_tipo_gruppo = intero("fg_tipo_gruppo");
-    fg_opzione_standard = intero("fg_opzione_standard");
-    fg_significativo = intero("fg_significativo");
-    fg_stato_variante = intero("fg_stato_variante");
-    n_R = intero("n_R");
-    n_G = intero("n_G");
-    n_B = intero("n_B");
-    fg_a_catalogo = intero("fg_a_catalogo");
-    n_ordinamento_valore = intero("n_ordinamento_valore");
-    n_ordinamento_sns = intero("n_ordinamento_sns");
-    c_fornitore = intero("c_fornitore");
-    for (std::size_t i = 0; i < c_valore_i.size(); ++i)
-        c_valore_i[i] = KLCreaStringField(PDataset, "c_valore_" + std::to_string(i + 1));
-    c_articolo_produttore = testo("c_articolo_produttore");
-    c_articolo_commerciale = testo("c_articolo_commerciale");
-    c_griglia_varianti = testo("c_griglia_varianti");
-    texture = testo("texture");
-    dt_entrata_vigore_da = data("dt_entrata_vigore_da");
-    dt_entrata_vigore_a = data("dt_entrata_vigore_a");
-    dt_da_entrata_vigore = data("dt_da_entrata_vigore");
-    dt_a_entrata_vigore = data("dt_a_entrata_vigore");
-    fg_copia_valori_da_gruppi = intero("fg_copia_valori_da_gruppi");
-    fg_copia_valori_da_gruppi_all = intero("fg_copia_valori_da_gruppi_all");
-    fg_ordina_valori_per_stato_variante = intero("fg_ordina_valori_per_stato_variante");
-    fg_raggruppa_valori_per_non_significativo = intero("fg_raggruppa_valori_per_non_significativo");
-    fg_almeno_un_valore = intero("fg_almeno_un_valore");
-    c_valore_alt = testo("c_valore_alt");
-    dt_a_partire_da_sv = data("dt_a_partire_da_sv");
-    fg_ditta_obbligatoria = intero("fg_ditta_obbligatoria");
-}
-
-std::string Tw9comStoreVestizioneBE::Testo(Descrizione PDescrizione) const {
-    const data::Field* campo = FDescrizioni[PDescrizione];
-    return campo == nullptr ? std::string() : campo->AsString();
-}
-
-std::string Tw9comStoreVestizioneBE::ds_categoria() const {
-    return Testo(Categoria);
-}
-std::string Tw9comStoreVestizioneBE::ds_valore() const {
-    return Testo(Valore);
-}
-std::string Tw9comStoreVestizioneBE::ds_articolo_produttore_1() const {
-    return Testo(Produttore1);
-}
-std::string Tw9comStoreVestizioneBE::ds_articolo_produttore_2() const {
-    return Testo(Produttore2);
-}
-std::string Tw9comStoreVestizioneBE::ds_articolo_commerciale_1() const {
-    return Testo(Commerciale1);
-}
-std::string Tw9comStoreVestizioneBE::ds_articolo_commerciale_2() const {
-    return Testo(Commerciale2);
-}
-
 Tw9comStoreVestizioneDA::Tw9comStoreVestizioneDA(TKLGestoreConnessioni* PGestoreConnessioni)
     : Tw9comStoreVestizioneBE(PGestoreConnessioni), FQuery(std::make_unique<TStoredProcW9>()) {
     FQuery->SetStoredProcName("w9_sp_leggi_vestizione_new");
@@ -189,7 +97,7 @@ Tw9comStoreVestizioneDA::~Tw9comStoreVestizioneDA() = default;
 void Tw9comStoreVestizioneDA::LoadDati(const std::string& Pc_famiglia, const std::string& Pc_modello,
                                        const std::string& Pc_griglia_varianti) {
     FQuery->Close();
-    if (c_categoria == nullptr) CreaFields(FQuery.get());
+    if (c_categoria == nullptr) CreaFields(FQuery.get(), FGestoreConnessioni->SonoInUnDBRivenditore());
     FQuery->ParamByName("RETURN_VALUE")->SetAsInteger(0);
     FQuery->ParamByName("c_famiglia")->SetAsAnsiString(Pc_famiglia);
     FQuery->ParamByName("c_modello")->SetAsAnsiString(Pc_modello);
@@ -240,13 +148,6 @@ std::string Tw9comValoriRighePrecedentiDA::GetValore() const {
 
 // ---------------------------------------------------------------- display filters
 
-void TW9comVestizioneImpostazioniBE::CreaFields(data::Dataset* PDataset) {
-    fg_sconsigliati = KLCreaIntegerField(PDataset, "fg_sconsigliati");
-    fg_non_producibili = KLCreaIntegerField(PDataset, "fg_non_producibili");
-    fg_fuori_produzione = KLCreaIntegerField(PDataset, "fg_fuori_produzione");
-    fg_a_catalogo = KLCreaIntegerField(PDataset, "fg_a_catalogo");
-}
-
 TW9comVestizioneImpostazioniDA::TW9comVestizioneImpostazioniDA(KLDatabase* PConnessionePrimaria)
     : TW9comVestizioneImpostazioniBE(PConnessionePrimaria), FQuery(NuovaQuery(PConnessionePrimaria)) {}
 
@@ -264,14 +165,6 @@ void TW9comVestizioneImpostazioniDA::LoadDati(const std::string& Pc_utente,
 }
 
 // ---------------------------------------------------------------- price bands
-
-void TKLFascePrezzoBE::CreaFields(data::Dataset* PDataset) {
-    c_categoria = KLCreaStringField(PDataset, "c_categoria");
-    c_gruppo_categoria = KLCreaStringField(PDataset, "c_gruppo_categoria");
-    c_valore = KLCreaStringField(PDataset, "c_valore");
-    n_inc_esc_dim = KLCreaIntegerField(PDataset, "n_inc_esc_dim");
-    n_inc_esc_var = KLCreaIntegerField(PDataset, "n_inc_esc_var");
-}
 
 TKLFascePrezzoDA::TKLFascePrezzoDA(KLDatabase* PConnessionePrimaria)
     : TKLFascePrezzoBE(PConnessionePrimaria), FQuery(NuovaQuery(PConnessionePrimaria)) {}
@@ -294,17 +187,6 @@ void TKLFascePrezzoDA::LoadDatiAllestimento(const std::string& Pc_listino) {
 }
 
 // ---------------------------------------------------------------- company data
-
-void TW9ComValoriDittaBE::CreaFields(data::Dataset* PDataset) {
-    c_valore = KLCreaStringField(PDataset, "c_valore");
-    c_ditta = KLCreaIntegerField(PDataset, "c_ditta");
-    dt_entrata_vigore_da = KLCreaDateTimeField(PDataset, "dt_entrata_vigore_da");
-    dt_entrata_vigore_a = KLCreaDateTimeField(PDataset, "dt_entrata_vigore_a");
-    c_valore_alt = KLCreaStringField(PDataset, "c_valore_alt");
-    fg_a_catalogo = KLCreaIntegerField(PDataset, "fg_a_catalogo");
-    dt_a_partire_da_sv = KLCreaDateTimeField(PDataset, "dt_a_partire_da_sv");
-    fg_stato_variante = KLCreaIntegerField(PDataset, "fg_stato_variante");
-}
 
 TW9ComValoriDittaDA::TW9ComValoriDittaDA(KLDatabase* PConnessionePrimaria)
     : TW9ComValoriDittaBE(PConnessionePrimaria), FQuery(NuovaQuery(PConnessionePrimaria)) {}

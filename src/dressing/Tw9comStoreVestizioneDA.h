@@ -8,93 +8,77 @@
 // (CreaFields); its DA class owns the query (or procedure) on the primary connection and
 // writes the text and parameters (LoadDati, which also creates the fields). The caller opens
 // the dataset and reads the fields.
+#include "core/FieldLayout.h"
 #include "core/TObjectW9.h"
-#include "platform/data/Field.h"
 
-#include <array>
 #include <memory>
 #include <string>
 
 class TQueryW9;
 class TStoredProcW9;
-namespace data {
-class Dataset;
-}
+
+// The columns of w9_sp_leggi_vestizione_new; the six descriptions are wide text in a dealer
+// database.
+#define STORE_VESTIZIONE_COLUMNS(X)                                                                          \
+    X(S, c_categoria)                                                                                        \
+    X(S, c_valore_significativo)                                                                             \
+    X(S, c_valore_non_significativo)                                                                         \
+    X(DS, ds_categoria)                                                                                      \
+    X(DS, ds_valore)                                                                                         \
+    X(DS, ds_articolo_produttore_1)                                                                          \
+    X(DS, ds_articolo_produttore_2)                                                                          \
+    X(DS, ds_articolo_commerciale_1)                                                                         \
+    X(DS, ds_articolo_commerciale_2)                                                                         \
+    X(S, c_gruppo_categoria)                                                                                 \
+    X(S, sg_dim_riduzione)                                                                                   \
+    X(S, sg_dim_riduzione1)                                                                                  \
+    X(S, sg_dim_riduzione2)                                                                                  \
+    X(I, n_ordinamento_categoria)                                                                            \
+    X(I, fg_accetta_categorie_doppie)                                                                        \
+    X(I, fg_non_obbligatorio)                                                                                \
+    X(I, fg_categoria_a_catalogo)                                                                            \
+    X(I, fg_coordinata)                                                                                      \
+    X(I, fg_coordinata1)                                                                                     \
+    X(I, fg_coordinata2)                                                                                     \
+    X(S, n_valore_minimo)                                                                                    \
+    X(S, n_valore_massimo)                                                                                   \
+    X(S, formato_valore)                                                                                     \
+    X(S, formato_ds_valore)                                                                                  \
+    X(I, fg_tipo_gruppo)                                                                                     \
+    X(I, fg_opzione_standard)                                                                                \
+    X(I, fg_significativo)                                                                                   \
+    X(I, fg_stato_variante)                                                                                  \
+    X(I, n_R)                                                                                                \
+    X(I, n_G)                                                                                                \
+    X(I, n_B)                                                                                                \
+    X(I, fg_a_catalogo)                                                                                      \
+    X(I, n_ordinamento_valore)                                                                               \
+    X(I, n_ordinamento_sns)                                                                                  \
+    X(I, c_fornitore)                                                                                        \
+    X(S9, c_valore_i, c_valore_)                                                                             \
+    X(S, c_articolo_produttore)                                                                              \
+    X(S, c_articolo_commerciale)                                                                             \
+    X(S, c_griglia_varianti)                                                                                 \
+    X(S, texture)                                                                                            \
+    X(D, dt_entrata_vigore_da)                                                                               \
+    X(D, dt_entrata_vigore_a)                                                                                \
+    X(D, dt_da_entrata_vigore)                                                                               \
+    X(D, dt_a_entrata_vigore)                                                                                \
+    X(I, fg_copia_valori_da_gruppi)                                                                          \
+    X(I, fg_copia_valori_da_gruppi_all)                                                                      \
+    X(I, fg_ordina_valori_per_stato_variante)                                                                \
+    X(I, fg_raggruppa_valori_per_non_significativo)                                                          \
+    X(I, fg_almeno_un_valore)                                                                                \
+    X(S, c_valore_alt)                                                                                       \
+    X(D, dt_a_partire_da_sv)                                                                                 \
+    X(I, fg_ditta_obbligatoria)
 
 class Tw9comStoreVestizioneBE : public TObjectW9MTest {
 public:
     explicit Tw9comStoreVestizioneBE(TKLGestoreConnessioni* PGestoreConnessioni)
         : TObjectW9MTest(PGestoreConnessioni) {}
-    // In a dealer database the six descriptions are wide fields, elsewhere plain ones.
-    void CreaFields(data::Dataset* PDataset);
 
-    data::Field* c_categoria = nullptr;
-    data::Field* c_valore_significativo = nullptr;
-    data::Field* c_valore_non_significativo = nullptr;
-    data::Field* c_gruppo_categoria = nullptr;
-    data::Field* sg_dim_riduzione = nullptr;
-    data::Field* sg_dim_riduzione1 = nullptr;
-    data::Field* sg_dim_riduzione2 = nullptr;
-    data::Field* n_ordinamento_categoria = nullptr;
-    data::Field* fg_accetta_categorie_doppie = nullptr;
-    data::Field* fg_non_obbligatorio = nullptr;
-    data::Field* fg_categoria_a_catalogo = nullptr;
-    data::Field* fg_coordinata = nullptr;
-    data::Field* fg_coordinata1 = nullptr;
-    data::Field* fg_coordinata2 = nullptr;
-    data::Field* n_valore_minimo = nullptr;
-    data::Field* n_valore_massimo = nullptr;
-    data::Field* formato_valore = nullptr;
-    data::Field* formato_ds_valore = nullptr;
-    data::Field* fg_tipo_gruppo = nullptr;
-    data::Field* fg_opzione_standard = nullptr;
-    data::Field* fg_significativo = nullptr;
-    data::Field* fg_stato_variante = nullptr;
-    data::Field* n_R = nullptr;
-    data::Field* n_G = nullptr;
-    data::Field* n_B = nullptr;
-    data::Field* fg_a_catalogo = nullptr;
-    data::Field* n_ordinamento_valore = nullptr;
-    data::Field* n_ordinamento_sns = nullptr;
-    data::Field* c_fornitore = nullptr;
-    std::array<data::Field*, 9> c_valore_i{};
-    data::Field* c_articolo_produttore = nullptr;
-    data::Field* c_articolo_commerciale = nullptr;
-    data::Field* c_griglia_varianti = nullptr;
-    data::Field* texture = nullptr;
-    data::Field* dt_entrata_vigore_da = nullptr;
-    data::Field* dt_entrata_vigore_a = nullptr;
-    data::Field* dt_da_entrata_vigore = nullptr;
-    data::Field* dt_a_entrata_vigore = nullptr;
-    data::Field* fg_copia_valori_da_gruppi = nullptr;
-    data::Field* fg_copia_valori_da_gruppi_all = nullptr;
-    data::Field* fg_ordina_valori_per_stato_variante = nullptr;
-    data::Field* fg_raggruppa_valori_per_non_significativo = nullptr;
-    data::Field* fg_almeno_un_valore = nullptr;
-    data::Field* c_valore_alt = nullptr;
-    data::Field* dt_a_partire_da_sv = nullptr;
-    data::Field* fg_ditta_obbligatoria = nullptr;
-
-    // The six descriptions, from whichever field exists (empty when none does).
-    std::string ds_categoria() const;
-    std::string ds_valore() const;
-    std::string ds_articolo_produttore_1() const;
-    std::string ds_articolo_produttore_2() const;
-    std::string ds_articolo_commerciale_1() const;
-    std::string ds_articolo_commerciale_2() const;
-
-private:
-    enum Descrizione {
-        Categoria,
-        Valore,
-        Produttore1,
-        Produttore2,
-        Commerciale1,
-        Commerciale2,
-        NumeroDescrizioni
-    };
-    std::string Testo(Descrizione PDescrizione) const;
-    std::array<data::Field*, NumeroDescrizioni> FDescrizioni{};
+    KL_FIELD_LAYOUT_DEALER(STORE_VESTIZIONE_COLUMNS)
 };
 
 class Tw9comStoreVestizioneDA : public Tw9comStoreVestizioneBE {
@@ -150,16 +134,19 @@ private:
     std::unique_ptr<TQueryW9> FQuery;
 };
 
+// The columns of the display settings.
+#define VESTIZIONE_IMPOSTAZIONI_COLUMNS(X)                                                                   \
+    X(I, fg_sconsigliati)                                                                                    \
+    X(I, fg_non_producibili)                                                                                 \
+    X(I, fg_fuori_produzione)                                                                                \
+    X(I, fg_a_catalogo)
+
 class TW9comVestizioneImpostazioniBE : public TObjectW9MT {
 public:
     explicit TW9comVestizioneImpostazioniBE(KLDatabase* PConnessionePrimaria)
         : TObjectW9MT(PConnessionePrimaria) {}
-    void CreaFields(data::Dataset* PDataset);
 
-    data::Field* fg_sconsigliati = nullptr;
-    data::Field* fg_non_producibili = nullptr;
-    data::Field* fg_fuori_produzione = nullptr;
-    data::Field* fg_a_catalogo = nullptr;
+    KL_FIELD_LAYOUT(VESTIZIONE_IMPOSTAZIONI_COLUMNS)
 };
 
 class TW9comVestizioneImpostazioniDA : public TW9comVestizioneImpostazioniBE {
@@ -178,16 +165,19 @@ private:
     std::unique_ptr<TQueryW9> FQuery;
 };
 
+// The columns of the price-band values.
+#define FASCE_PREZZO_COLUMNS(X)                                                                              \
+    X(S, c_categoria)                                                                                        \
+    X(S, c_gruppo_categoria)                                                                                 \
+    X(S, c_valore)                                                                                           \
+    X(I, n_inc_esc_dim)                                                                                      \
+    X(I, n_inc_esc_var)
+
 class TKLFascePrezzoBE : public TObjectW9MT {
 public:
     explicit TKLFascePrezzoBE(KLDatabase* PConnessionePrimaria) : TObjectW9MT(PConnessionePrimaria) {}
-    void CreaFields(data::Dataset* PDataset);
 
-    data::Field* c_categoria = nullptr;
-    data::Field* c_gruppo_categoria = nullptr;
-    data::Field* c_valore = nullptr;
-    data::Field* n_inc_esc_dim = nullptr;
-    data::Field* n_inc_esc_var = nullptr;
+    KL_FIELD_LAYOUT(FASCE_PREZZO_COLUMNS)
 };
 
 class TKLFascePrezzoDA : public TKLFascePrezzoBE {
@@ -208,19 +198,22 @@ private:
     std::unique_ptr<TQueryW9> FQuery;
 };
 
+// The columns of the company data of values.
+#define VALORI_DITTA_COLUMNS(X)                                                                              \
+    X(S, c_valore)                                                                                           \
+    X(I, c_ditta)                                                                                            \
+    X(D, dt_entrata_vigore_da)                                                                               \
+    X(D, dt_entrata_vigore_a)                                                                                \
+    X(S, c_valore_alt)                                                                                       \
+    X(I, fg_a_catalogo)                                                                                      \
+    X(D, dt_a_partire_da_sv)                                                                                 \
+    X(I, fg_stato_variante)
+
 class TW9ComValoriDittaBE : public TObjectW9MT {
 public:
     explicit TW9ComValoriDittaBE(KLDatabase* PConnessionePrimaria) : TObjectW9MT(PConnessionePrimaria) {}
-    void CreaFields(data::Dataset* PDataset);
 
-    data::Field* c_valore = nullptr;
-    data::Field* c_ditta = nullptr;
-    data::Field* dt_entrata_vigore_da = nullptr;
-    data::Field* dt_entrata_vigore_a = nullptr;
-    data::Field* c_valore_alt = nullptr;
-    data::Field* fg_a_catalogo = nullptr;
-    data::Field* dt_a_partire_da_sv = nullptr;
-    data::Field* fg_stato_variante = nullptr;
+    KL_FIELD_LAYOUT(VALORI_DITTA_COLUMNS)
 };
 
 class TW9ComValoriDittaDA : public TW9ComValoriDittaBE {
