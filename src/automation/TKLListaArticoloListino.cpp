@@ -13,10 +13,6 @@ namespace {
 // The owning pointer an entry of the price lists holds as its object.
 using Voce = std::shared_ptr<TW9ArticoloListino>;
 
-rtl::TDateTime Data(const data::Field* campo) {
-    return campo->IsNull() ? 0.0 : campo->AsDateTime();
-}
-
 // Moves the article at position idx of `da` into `a`. An article of the same code already in `a`
 // stays the same object, with its code and descriptions, and takes the pairs read (its own pairs
 // are freed): what refers to the article still finds it after it was read again.
@@ -102,8 +98,8 @@ void TW9ArticoloListino::CaricaArticoli(TW9comArticoloListinoDA& PDA, bool PSing
             const std::string c_articolo = PDA.c_articolo->AsString();
             const std::string c_famiglia = PDA.c_famiglia->AsString();
             const std::string c_modello = PDA.c_modello->AsString();
-            const rtl::TDateTime dt_fuori_linea = Data(PDA.dt_fuori_linea);
-            const rtl::TDateTime dt_in_linea = Data(PDA.dt_in_linea);
+            const rtl::TDateTime dt_fuori_linea = PDA.dt_fuori_linea->AsDateTime();
+            const rtl::TDateTime dt_in_linea = PDA.dt_in_linea->AsDateTime();
             const int32_t annullato = PDA.annullato->AsInteger();
             const int32_t fuori_linea_commerciale = PDA.fg_fuori_linea_commerciale->AsInteger();
             const int32_t in_catalogo = PDA.fg_in_catalogo->AsInteger();

@@ -13,8 +13,9 @@ namespace {
 
 constexpr const char* Neutro = "*";
 
-std::string Testo(const data::Field* PCampo) {
-    return PCampo == nullptr || PCampo->IsNull() ? std::string() : PCampo->AsString();
+// A text column the result may lack: empty then (a null reads as empty too).
+std::string TestoSePresente(const data::Field* PCampo) {
+    return PCampo == nullptr ? std::string() : PCampo->AsString();
 }
 
 } // namespace
@@ -128,7 +129,7 @@ bool TKLArticoli::CercaArticoloGenerali() {
     FDati.CopiaPerNome(q);
     Ffg_calcolo_da_esploso = q.FieldByName("fg_calcolo_da_esploso")->AsInteger();
     F_fg_apertura_magazzino = q.FieldByName("fg_apertura_magazzino")->AsInteger();
-    F_c_magazzino = Testo(q.FieldByName("c_magazzino"));
+    F_c_magazzino = q.FieldByName("c_magazzino")->AsString();
     F_c_magazzino_anagrafica = F_c_magazzino;
     return true;
 }
@@ -155,12 +156,12 @@ bool TKLArticoli::CercaArticoloGestionali(const std::string& Magazzino, const st
                 if (trovato) {
                     // The managed columns, then the general ones (one row holds both).
                     FDati.CopiaPerNome(q);
-                    F_c_um_tecnica = Testo(q.FindField("c_um_tecnica"));
-                    F_c_um_stoccaggio = Testo(q.FindField("c_um_stoccaggio"));
-                    F_c_fattore_conversione = Testo(q.FindField("c_fattore_conversione"));
-                    F_c_griglia_magazzino = Testo(q.FindField("c_griglia_magazzino"));
-                    F_c_raggr_magazzino = Testo(q.FindField("c_raggr_magazzino"));
-                    F_c_scheda_secondaria = Testo(q.FindField("c_scheda_secondaria"));
+                    F_c_um_tecnica = TestoSePresente(q.FindField("c_um_tecnica"));
+                    F_c_um_stoccaggio = TestoSePresente(q.FindField("c_um_stoccaggio"));
+                    F_c_fattore_conversione = TestoSePresente(q.FindField("c_fattore_conversione"));
+                    F_c_griglia_magazzino = TestoSePresente(q.FindField("c_griglia_magazzino"));
+                    F_c_raggr_magazzino = TestoSePresente(q.FindField("c_raggr_magazzino"));
+                    F_c_scheda_secondaria = TestoSePresente(q.FindField("c_scheda_secondaria"));
                     for (int n = 0; n < 3; ++n) {
                         const std::string s = std::to_string(n + 1);
                         F_n_dim[n] = q.FieldByName("n_dim" + s)->AsFloat();
@@ -169,14 +170,14 @@ bool TKLArticoli::CercaArticoloGestionali(const std::string& Magazzino, const st
                     F_n_id_gestionali = id;
                     F_esiste_art_magazzino = !q.FieldByName("esiste_art_magazzino")->IsNull();
                     if (q.FieldByName("fg_convalidato")->AsInteger() == 1) {
-                        F_c_codice_magazzino = Testo(q.FindField("c_codice_magazzino"));
-                        F_ds_estesa_codice_magazzino = Testo(q.FindField("ds_estesa_art_mag"));
+                        F_c_codice_magazzino = TestoSePresente(q.FindField("c_codice_magazzino"));
+                        F_ds_estesa_codice_magazzino = TestoSePresente(q.FindField("ds_estesa_art_mag"));
                     } else {
                         F_c_codice_magazzino.clear();
                         F_ds_estesa_codice_magazzino.clear();
                     }
                     F_fg_apertura_magazzino = q.FieldByName("fg_apertura_magazzino")->AsInteger();
-                    F_c_magazzino = Testo(q.FindField("c_magazzino"));
+                    F_c_magazzino = TestoSePresente(q.FindField("c_magazzino"));
                     F_c_magazzino_anagrafica = F_c_magazzino;
                 }
             } catch (...) {
@@ -223,13 +224,13 @@ void TKLArticoli::RicavaInfoDaGestionaliMisure(const std::string& ps_Articolo, c
     TKLArtListaMisura lista(
         FGestoreConnessioni, f("n_dim1_ges"), f("n_dim2_ges"), f("n_dim3_ges"), f("n_dim_1"), f("n_dim_2"),
         f("n_dim_3"), i("fg_coord_spaziale_1"), i("fg_coord_spaziale_2"), i("fg_coord_spaziale_3"),
-        Testo(q.FieldByName("formula")), i("fg_tipo"), i("fg_ruota_misure"), i("fg_metodo_rotazione"));
+        q.FieldByName("formula")->AsString(), i("fg_tipo"), i("fg_ruota_misure"), i("fg_metodo_rotazione"));
     for (; !q.Eof(); q.Next())
         lista.AddMisura(f("n_dim1"), f("n_dim2"), f("n_dim3"), !q.FieldByName("n_regola_misura")->IsNull(),
                         i("fg_estremi_n_dim1"), f("n_dim1_min"), f("n_dim1_max"), i("fg_estremi_n_dim2"),
                         f("n_dim2_min"), f("n_dim2_max"), i("fg_estremi_n_dim3"), f("n_dim3_min"),
-                        f("n_dim3_max"), Testo(q.FieldByName("file_disegno_m")),
-                        Testo(q.FieldByName("revisione_m")));
+                        f("n_dim3_max"), q.FieldByName("file_disegno_m")->AsString(),
+                        q.FieldByName("revisione_m")->AsString());
     if (const TKLMisura* m = lista.GetPrimaTernaValida()) {
         ls_file_disegno_mag = m->file_disegno_m();
         ls_revisione_mag = m->revisione_m();

@@ -24,11 +24,6 @@ namespace {
 
 constexpr const char* Neutro = "*";
 
-// A text column that may be NULL (an outer join without its row): empty.
-std::string Testo(const data::Field* PCampo) {
-    return PCampo->IsNull() ? std::string() : PCampo->AsString();
-}
-
 // The language of the messages kept for the user.
 std::string LinguaMessaggi(TKLGestoreConnessioni* PGestore) {
     const KLAPPENV* env = PGestore->KLGesAPPENV();
@@ -434,7 +429,7 @@ bool TKLArticoliBase::LeggiMagazzinoAnagrafica() {
         FMessaggio = Messaggio(100649, FArticolo);
         return false;
     }
-    F_c_magazzino = Testo(q.FieldByName("c_magazzino"));
+    F_c_magazzino = q.FieldByName("c_magazzino")->AsString();
     F_c_magazzino_anagrafica = F_c_magazzino;
     return true;
 }
@@ -480,7 +475,7 @@ void TKLArticoliBase::CreaAssociazioneArticoloScheda(const std::string& Magazzin
     std::string preferiti[4];
     const char* categorie[2] = {"c_categoria_preferenziale", "c_categoria_preferenziale_1"};
     for (int i = 0; i < 2; ++i) {
-        const std::string categoria = Testo(ag.FieldByName(categorie[i]));
+        const std::string categoria = ag.FieldByName(categorie[i])->AsString();
         if (categoria == Neutro || categoria.empty()) continue;
         if (const TKLSchedaTecnicaCategorie* v = T.SchedaTecnicaCategorie().GetDaCategoria(categoria)) {
             preferiti[2 * i] = v->GruppoCategoria();
@@ -489,7 +484,7 @@ void TKLArticoliBase::CreaAssociazioneArticoloScheda(const std::string& Magazzin
     }
     // The custom-table keys of the article's typology.
     std::string chiavi[10];
-    const std::string tipologia = Testo(ag.FieldByName("c_tipologia_articolo"));
+    const std::string tipologia = ag.FieldByName("c_tipologia_articolo")->AsString();
     if (tipologia != Neutro && !tipologia.empty()) {
         TQueryW9 t;
         t.SetConnection(primaria);
@@ -787,8 +782,8 @@ bool TKLArticoliBase::RigaPassa(const RigaRegola& r, const std::string& Magazzin
     }
     const bool condizione = !r.c_valore->IsNull();
     if (tuttiNeutri && !condizione) return true;
-    const std::string categoria = condizione ? Testo(r.c_categoria) : std::string();
-    const std::string valore = condizione ? Testo(r.c_valore) : std::string();
+    const std::string categoria = condizione ? r.c_categoria->AsString() : std::string();
+    const std::string valore = condizione ? r.c_valore->AsString() : std::string();
     const TKLListaSchedaTecnicaCategorie& valori = T.SchedaTecnicaCategorie();
     bool trovato = false;
     for (int i = 0; i < valori.Count() && !trovato; ++i) {
@@ -951,10 +946,10 @@ void TKLArticoliBase::CompletaValoreCategoria(TKLGestoreConnessioni* PGestoreCon
     q.ParamByName("c_articolo")->SetAsAnsiString(Articolo);
     q.Open();
     if (q.IsEmpty()) return;
-    V.SetGruppoCategoria(Testo(q.FieldByName("c_gruppo_categoria")));
-    V.ValoreNS = Testo(q.FieldByName("c_valore_non_significativo"));
+    V.SetGruppoCategoria(q.FieldByName("c_gruppo_categoria")->AsString());
+    V.ValoreNS = q.FieldByName("c_valore_non_significativo")->AsString();
     for (int k = 0; k < 9; ++k)
-        V.c_valore[k] = Testo(q.FieldByName("c_valore_" + std::to_string(k + 1)));
+        V.c_valore[k] = q.FieldByName("c_valore_" + std::to_string(k + 1))->AsString();
 }
 
 // ---------------------------------------------------------------- lists of articles

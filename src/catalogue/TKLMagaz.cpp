@@ -23,11 +23,6 @@ constexpr const char* Neutro = "*";
 
 std::atomic<TKLCercaGrigliaMagazzino> RicercaArticoli{nullptr};
 
-// A text column that may be NULL (an outer join without its row): empty.
-std::string Testo(const data::Field* PCampo) {
-    return PCampo->IsNull() ? std::string() : PCampo->AsString();
-}
-
 // A text parameter, NULL for a null variant.
 void TestoONull(data::Param* PParametro, const rtl::Variant& PValore) {
     PParametro->SetAsAnsiString(PValore.IsNull() ? std::string() : PValore.AsString());
@@ -291,22 +286,23 @@ void TKLMagaz::CaricaGriglia(const std::string& G, const std::string& PFamiglia,
     bool propria = false, neutra = false;
     std::string famigliaPropria, modelloProprio, famigliaNeutra, modelloNeutro;
     for (; !q.Eof(); q.Next()) {
-        const std::string famiglia = Testo(c_famiglia), modello = Testo(c_modello);
+        const std::string famiglia = c_famiglia->AsString(), modello = c_modello->AsString();
         if (!propria && !c_famiglia->IsNull() && rtl::SameText(famiglia, PFamiglia) &&
             rtl::SameText(modello, PModello)) {
             propria = true;
-            famigliaPropria = Testo(q.FieldByName("c_famiglia_sostituito"));
-            modelloProprio = Testo(q.FieldByName("c_modello_sostituito"));
+            famigliaPropria = q.FieldByName("c_famiglia_sostituito")->AsString();
+            modelloProprio = q.FieldByName("c_modello_sostituito")->AsString();
         }
         if (!neutra && famiglia == Neutro && modello == Neutro) {
             neutra = true;
-            famigliaNeutra = Testo(q.FieldByName("c_famiglia_sostituito"));
-            modelloNeutro = Testo(q.FieldByName("c_modello_sostituito"));
+            famigliaNeutra = q.FieldByName("c_famiglia_sostituito")->AsString();
+            modelloNeutro = q.FieldByName("c_modello_sostituito")->AsString();
         }
         if (!c_categoria->IsNull()) {
-            const std::string sostituto = rtl::Trim(Testo(c_valore_sostituito));
-            PGriglia.sostituzioni.emplace(Testo(c_categoria) + "-" + Testo(c_valore),
-                                          TKLValoreSost(sostituto.empty() ? Testo(c_valore) : sostituto));
+            const std::string sostituto = rtl::Trim(c_valore_sostituito->AsString());
+            PGriglia.sostituzioni.emplace(
+                c_categoria->AsString() + "-" + c_valore->AsString(),
+                TKLValoreSost(sostituto.empty() ? c_valore->AsString() : sostituto));
         }
     }
     // With any other use of the substitutions the grid gives no family and model.
@@ -349,7 +345,7 @@ int TKLMagaz::RegoleDimensioni(const TKLdmSchedaTecnica& PScheda, int PFiltroSup
         FGestoreConnessioni, numero("n_dim1_ges"), numero("n_dim2_ges"), numero("n_dim3_ges"),
         static_cast<double>(PScheda.GetDim1()) / 10000.0, static_cast<double>(PScheda.GetDim2()) / 10000.0,
         static_cast<double>(PScheda.GetDim3()) / 10000.0, intero("fg_coord_spaziale_1"),
-        intero("fg_coord_spaziale_2"), intero("fg_coord_spaziale_3"), Testo(sp.FieldByName("formula")),
+        intero("fg_coord_spaziale_2"), intero("fg_coord_spaziale_3"), sp.FieldByName("formula")->AsString(),
         intero("fg_tipo"), intero("fg_ruota_misure"), intero("fg_metodo_rotazione"));
     const data::Field* regola = sp.FieldByName("n_regola_misura");
     for (; !sp.Eof(); sp.Next()) {

@@ -44,11 +44,6 @@ int64_t DimensioneLetta(const data::Field* PCampo) {
     return rtl::Variant(PCampo->AsFloat()).AsCurrency();
 }
 
-// A text column that may be NULL or missing (an outer join without its row): empty.
-std::string Testo(const data::Field* PCampo) {
-    return PCampo == nullptr || PCampo->IsNull() ? std::string() : PCampo->AsString();
-}
-
 // A non-negative decimal integer written with digits only.
 bool IndiceValido(const std::string& PTesto, std::size_t& PIndice) {
     if (PTesto.empty() || PTesto.size() > 9) return false;
@@ -252,9 +247,9 @@ bool TKLdmSchedaTecnica::EseguiRicerca(std::string& Scheda) {
     const bool trovata = !q.IsEmpty();
     if (trovata) {
         Scheda = q.FieldByName("c_scheda")->AsString();
-        Fds_estesa_scheda = Testo(q.FieldByName("ds_estesa_scheda"));
-        Fds_aggiuntiva_scheda = Testo(q.FieldByName("ds_aggiuntiva_scheda"));
-        Fds_abbr_scheda = Testo(q.FieldByName("ds_abbr_scheda"));
+        Fds_estesa_scheda = q.FieldByName("ds_estesa_scheda")->AsString();
+        Fds_aggiuntiva_scheda = q.FieldByName("ds_aggiuntiva_scheda")->AsString();
+        Fds_abbr_scheda = q.FieldByName("ds_abbr_scheda")->AsString();
     } else {
         Scheda.clear();
         Fds_estesa_scheda.clear();
@@ -534,8 +529,8 @@ bool TKLdmSchedaTecnica::CercaSchedaTecnica() {
         return false;
     }
     q.First();
-    FFamiglia = Testo(q.FieldByName("c_famiglia"));
-    FModello = Testo(q.FieldByName("c_modello"));
+    FFamiglia = q.FieldByName("c_famiglia")->AsString();
+    FModello = q.FieldByName("c_modello")->AsString();
     FX = DimensioneLetta(q.FieldByName("n_dim_1"));
     FY = DimensioneLetta(q.FieldByName("n_dim_2"));
     FZ = DimensioneLetta(q.FieldByName("n_dim_3"));
@@ -545,13 +540,14 @@ bool TKLdmSchedaTecnica::CercaSchedaTecnica() {
             cv[k] = q.FieldByName("c_valore_" + std::to_string(k + 1));
         for (; !q.Eof(); q.Next()) {
             FSchedaTecnicaCategorie.AddVariante(
-                Testo(q.FieldByName("c_categoria")), Testo(q.FieldByName("c_gruppo_categoria")),
-                Testo(q.FieldByName("c_valore")), "", Testo(q.FieldByName("sg_dim_riduzione")),
-                Testo(q.FieldByName("sg_dim_riduzione1")), Testo(q.FieldByName("sg_dim_riduzione2")),
-                q.FieldByName("fg_coordinata")->AsInteger(), q.FieldByName("fg_coordinata1")->AsInteger(),
-                q.FieldByName("fg_coordinata2")->AsInteger(), Testo(cv[0]), Testo(cv[1]), Testo(cv[2]),
-                Testo(cv[3]), Testo(cv[4]), Testo(cv[5]), Testo(cv[6]), Testo(cv[7]), Testo(cv[8]),
-                Testo(q.FieldByName("n_valore")));
+                q.FieldByName("c_categoria")->AsString(), q.FieldByName("c_gruppo_categoria")->AsString(),
+                q.FieldByName("c_valore")->AsString(), "", q.FieldByName("sg_dim_riduzione")->AsString(),
+                q.FieldByName("sg_dim_riduzione1")->AsString(),
+                q.FieldByName("sg_dim_riduzione2")->AsString(), q.FieldByName("fg_coordinata")->AsInteger(),
+                q.FieldByName("fg_coordinata1")->AsInteger(), q.FieldByName("fg_coordinata2")->AsInteger(),
+                cv[0]->AsString(), cv[1]->AsString(), cv[2]->AsString(), cv[3]->AsString(), cv[4]->AsString(),
+                cv[5]->AsString(), cv[6]->AsString(), cv[7]->AsString(), cv[8]->AsString(),
+                q.FieldByName("n_valore")->AsString());
         }
     }
     q.Close();
@@ -591,8 +587,8 @@ bool TKLdmSchedaTecnica::CaricaConProcedura(const std::string& Articolo, bool PM
                              std::to_string(sp.FieldCount()) + " colonne invece di " +
                              std::to_string(colonneAttese));
     sp.First();
-    FFamiglia = Testo(sp.Fields(0));
-    FModello = Testo(sp.Fields(1));
+    FFamiglia = sp.Fields(0)->AsString();
+    FModello = sp.Fields(1)->AsString();
     FX = DimensioneLetta(sp.Fields(2));
     FY = DimensioneLetta(sp.Fields(3));
     FZ = DimensioneLetta(sp.Fields(4));
@@ -600,11 +596,12 @@ bool TKLdmSchedaTecnica::CaricaConProcedura(const std::string& Articolo, bool PM
     for (; !sp.Eof(); sp.Next()) {
         if (categoria->IsNull()) continue;
         TKLSchedaTecnicaCategorie* voce = FSchedaTecnicaCategorie.AddVariante(
-            Testo(sp.Fields(5)), Testo(sp.Fields(7)), Testo(sp.Fields(6)), Testo(sp.Fields(8)), Neutro,
-            Neutro, Neutro, 0, 0, 0, Testo(sp.Fields(9)), Testo(sp.Fields(10)), Testo(sp.Fields(11)),
-            Testo(sp.Fields(12)), Testo(sp.Fields(13)), Testo(sp.Fields(14)), Testo(sp.Fields(15)),
-            Testo(sp.Fields(16)), Testo(sp.Fields(17)), Testo(sp.Fields(18)));
-        if (PMultipli) voce->CaricaListaNS(Testo(sp.Fields(19)));
+            sp.Fields(5)->AsString(), sp.Fields(7)->AsString(), sp.Fields(6)->AsString(),
+            sp.Fields(8)->AsString(), Neutro, Neutro, Neutro, 0, 0, 0, sp.Fields(9)->AsString(),
+            sp.Fields(10)->AsString(), sp.Fields(11)->AsString(), sp.Fields(12)->AsString(),
+            sp.Fields(13)->AsString(), sp.Fields(14)->AsString(), sp.Fields(15)->AsString(),
+            sp.Fields(16)->AsString(), sp.Fields(17)->AsString(), sp.Fields(18)->AsString());
+        if (PMultipli) voce->CaricaListaNS(sp.Fields(19)->AsString());
     }
     return true;
 }

@@ -21,11 +21,11 @@ void TKLGestoreIncEscFamMod::LoadData() {
         int32_t fuori_linea_commerciale, in_catalogo;
     };
     std::vector<Riga> righe;
-    auto data = [](const data::Field* campo) { return campo->IsNull() ? 0.0 : campo->AsDateTime(); };
     for (; !q.Eof(); q.Next())
         righe.push_back({da.n_inc_esc_fam_mod->AsInteger(), da.c_famiglia->AsString(),
-                         da.c_modello->AsString(), data(da.dt_fuori_linea), data(da.dt_in_linea),
-                         da.fg_fuori_linea_commerciale->AsInteger(), da.fg_in_catalogo->AsInteger()});
+                         da.c_modello->AsString(), da.dt_fuori_linea->AsDateTime(),
+                         da.dt_in_linea->AsDateTime(), da.fg_fuori_linea_commerciale->AsInteger(),
+                         da.fg_in_catalogo->AsInteger()});
     q.Close();
     for (const Riga& r : righe)
         Add(r.regola)->Add(r.famiglia, r.famiglia, r.modello, r.modello, r.fuori_linea, r.in_linea, 0,

@@ -63,7 +63,7 @@ void TW9comGestoreValoriDitta::CaricaValoriDitta(TW9comGruppiDittaCST& PGruppo) 
             dato->Fdt_entrata_vigore_a = da.dt_entrata_vigore_a->AsDateTime();
         dato->Fc_valore_alt = da.c_valore_alt->AsString();
         dato->Ffg_a_catalogo = da.fg_a_catalogo->AsInteger();
-        dato->Fdt_a_partire_da_sv = da.dt_a_partire_da_sv->IsNull() ? 0 : da.dt_a_partire_da_sv->AsDateTime();
+        dato->Fdt_a_partire_da_sv = da.dt_a_partire_da_sv->AsDateTime();
         dato->Ffg_stato_varianteIsNull = da.fg_stato_variante->IsNull();
         if (!dato->Ffg_stato_varianteIsNull) dato->Ffg_stato_variante = da.fg_stato_variante->AsInteger();
         corrente->Fditte.Add(da.c_ditta->AsInteger(), dato.release());

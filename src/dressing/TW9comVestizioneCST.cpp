@@ -217,9 +217,7 @@ void TW9comVestizioneCST::CaricaValore(TW9comCategoriaCST& PCategoria, const Tw9
     v->Fds_articolo_commerciale_1 = r.ds_articolo_commerciale_1();
     v->Fds_articolo_commerciale_2 = r.ds_articolo_commerciale_2();
     v->Fc_valore_alt = !alternativo.empty() ? alternativo : r.c_valore_alt->AsString();
-    v->Fdt_validita_da = validita != 0                    ? validita
-                         : r.dt_a_partire_da_sv->IsNull() ? 0
-                                                          : r.dt_a_partire_da_sv->AsDateTime();
+    v->Fdt_validita_da = validita != 0 ? validita : r.dt_a_partire_da_sv->AsDateTime();
     if ((v->Ffg_opzione_standard == 1 || v->Ffg_opzione_standard == 2) && v->Ffg_significativo == 1)
         PCategoria.Flista_valori_standard.AddSeAssente(v);
     const std::string& cat = PCategoria.c_categoria();
