@@ -49,7 +49,8 @@
 //        nine numbered texts, written X(S9, member, column_prefix[, default of each]): the
 //        columns column_prefix1 .. column_prefix9 (X(S9, c_valori, c_valore_) reads c_valore_1..).
 //
-// core/KLColonneDatiArticolo.h lists the article-data columns the same way.
+// The article-data readers (core/TDMDBLeggiDatiArticoli.h) make their fields with the same
+// member and creation macros from the lists of core/KLColonneDatiArticolo.h.
 #include "core/KLCreaCampi.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"

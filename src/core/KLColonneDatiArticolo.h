@@ -1,13 +1,13 @@
 #pragma once
 // The result columns of the article-data procedures: one list per reader, each
 // entry X(kind, column). This is the one place where the columns are named: the
-// readers declare and create their typed fields from it, the table of column
-// descriptions below is built from it, and the procedures' declared result
-// columns in schema/ are checked against that table by the tests.
+// readers declare and create their typed fields from it (core/FieldLayout.h), the
+// table of column descriptions below is built from it, and the procedures'
+// declared result columns in schema/ are checked against that table by the tests.
 //
 // Kinds: S text, I integer, F float, W word (16-bit unsigned), D date-time,
-// M memo, DS description (text, or wide text in a dealer database; private
-// fields reached through the accessor of the column's name).
+// M memo, DS description (text, or wide text in a dealer database; read as
+// column()).
 //
 // Every reader binds the base set; the full readers bind the full list (which
 // holds the base set), the warehouse one also fg_tipo_spunta; every per-purpose

@@ -5,15 +5,6 @@
 
 #include <string_view>
 
-std::string KLValoreDescrizione(const data::StringField* testo, const data::WideStringField* testoWide) {
-    const data::Field* campo = testo ? static_cast<const data::Field*>(testo) : testoWide;
-    if (!campo) return {};
-    const data::Dataset* ds = campo->DataSet();
-    // A closed or empty dataset has no current value: the description is empty.
-    if (!ds || !ds->Active() || ds->IsEmpty()) return {};
-    return campo->AsString();
-}
-
 TKLLettoreDatiArticolo::TKLLettoreDatiArticolo(KLDatabase* PConnessione, std::string PNomeProcedura,
                                                bool PMagazzino, bool PSonoInUnDBRivenditore,
                                                std::span<const KLColonnaDatiArticolo> PColonne)

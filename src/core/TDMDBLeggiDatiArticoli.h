@@ -11,6 +11,7 @@
 //
 // The column lists come from KLColonneDatiArticolo.h. A pair's article reader
 // and warehouse reader share one set of fields (the KLCampi... classes below).
+#include "core/FieldLayout.h"
 #include "core/KLColonneDatiArticolo.h"
 #include "core/TObjectW9.h"
 #include "core/TStoredProcW9.h"
@@ -38,10 +39,6 @@ struct KLColonnaDatiArticolo {
     KLTipoColonna tipo;
 };
 
-// Value of a description column: the text field when it exists, else the wide-text
-// field when it exists, else "" (also before the first LoadDati and on a null value).
-std::string KLValoreDescrizione(const data::StringField* testo, const data::WideStringField* testoWide);
-
 #define KL_TIPO_COLONNA_S KLTipoColonna::Testo
 #define KL_TIPO_COLONNA_I KLTipoColonna::Intero
 #define KL_TIPO_COLONNA_F KLTipoColonna::Float
@@ -51,50 +48,17 @@ std::string KLValoreDescrizione(const data::StringField* testo, const data::Wide
 #define KL_TIPO_COLONNA_DS KLTipoColonna::Descrizione
 #define KL_DESCRIVI_COLONNA(k, n) KLColonnaDatiArticolo{#n, KL_TIPO_COLONNA_##k},
 
-#define KL_CAMPO_S(n) data::StringField* n = nullptr;
-#define KL_CAMPO_I(n) data::IntegerField* n = nullptr;
-#define KL_CAMPO_F(n) data::FloatField* n = nullptr;
-#define KL_CAMPO_W(n) data::WordField* n = nullptr;
-#define KL_CAMPO_D(n) data::DateTimeField* n = nullptr;
-#define KL_CAMPO_M(n) data::MemoField* n = nullptr;
-#define KL_CAMPO_DS(n)                                                                                       \
-                                                                                                             \
-public:                                                                                                      \
-    std::string n() const {                                                                                  \
-        return KLValoreDescrizione(F##n, FWS##n);                                                            \
-    }                                                                                                        \
-                                                                                                             \
-private:                                                                                                     \
-    data::StringField* F##n = nullptr;                                                                       \
-    data::WideStringField* FWS##n = nullptr;                                                                 \
-                                                                                                             \
-public:
-#define KL_CAMPO(k, n) KL_CAMPO_##k(n)
-
-#define KL_CREA_S(n) n = ds->CreateField<data::StringField>(#n);
-#define KL_CREA_I(n) n = ds->CreateField<data::IntegerField>(#n);
-#define KL_CREA_F(n) n = ds->CreateField<data::FloatField>(#n);
-#define KL_CREA_W(n) n = ds->CreateField<data::WordField>(#n);
-#define KL_CREA_D(n) n = ds->CreateField<data::DateTimeField>(#n);
-#define KL_CREA_M(n) n = ds->CreateField<data::MemoField>(#n);
-#define KL_CREA_DS(n)                                                                                        \
-    if (rivenditore) {                                                                                       \
-        FWS##n = ds->CreateField<data::WideStringField>(#n);                                                 \
-        FWS##n->SetSize(40);                                                                                 \
-    } else {                                                                                                 \
-        F##n = ds->CreateField<data::StringField>(#n);                                                       \
-    }
-#define KL_CREA(k, n) KL_CREA_##k(n)
-
 // A set of fields: the members, their creation on a dataset and the column table.
 #define KL_DEFINISCI_CAMPI(Classe, LISTE)                                                                    \
     class Classe {                                                                                           \
     public:                                                                                                  \
-        LISTE(KL_CAMPO)                                                                                      \
+        LISTE(KL_FIELD_MEMBER)                                                                               \
         static constexpr KLColonnaDatiArticolo Colonne[] = {LISTE(KL_DESCRIVI_COLONNA)};                     \
                                                                                                              \
     protected:                                                                                               \
-        void CreaCampi(data::Dataset* ds, [[maybe_unused]] bool rivenditore) { LISTE(KL_CREA) }              \
+        void CreaCampi(data::Dataset* fieldLayoutDataset, [[maybe_unused]] bool fieldLayoutDealer) {         \
+            LISTE(KL_FIELD_CREATE)                                                                           \
+        }                                                                                                    \
     };
 
 #define KL_LISTE_COMPLETE(X) KL_COLONNE_COMPLETE(X)
