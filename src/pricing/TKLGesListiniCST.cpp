@@ -1,0 +1,3 @@
+#include "pricing/TKLGesListiniCST.h"
+
+TKLGesListiniCST::~TKLGesListiniCST() = default;

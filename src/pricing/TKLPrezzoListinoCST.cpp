@@ -1,0 +1,178 @@
+#include "pricing/TKLPrezzoListinoCST.h"
+
+#include "catalogue/TKLArticoliBase.h"
+#include "catalogue/TKLFormula.h"
+#include "catalogue/TKLListaSchedaTecnica.h"
+#include "catalogue/TKLdmSchedaTecnica.h"
+#include "core/KLDatabase.h"
+#include "core/KLExcW9.h"
+#include "core/TKLGestoreConnessioni.h"
+#include "core/TQueryW9.h"
+#include "platform/data/SqlCatalog.h"
+#include "platform/rtl/Exception.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const SqlArticolo = KL_SQL(
+    "SELECT a.c_griglia_varianti, b.c_gruppo_vestizione, a.c_categoria_preferenziale, "
+    "a.c_categoria_preferenziale_1 FROM art_generali a LEFT JOIN art_gruppo_vestizione b ON b.c_articolo = "
+    "a.c_articolo WHERE a.c_articolo = :c_articolo ORDER BY a.c_griglia_varianti, b.c_gruppo_vestizione ");
+
+// A formula with this variable gives the new value; any other multiplies the value.
+const char* const VariabileValore = "B6";
+const char* const PrefissoArticolo = "GEST_ART_";
+const char* const PrefissoContenitore = "GEST_ROCON_";
+
+bool Contiene(const std::string& testo, const std::string& parte) {
+    return testo.find(parte) != std::string::npos;
+}
+
+} // namespace
+
+TKLPrezzoListinoCST::TKLPrezzoListinoCST(TKLGestoreConnessioni* PGestoreConnessioni)
+    : TObjectW9MTest(PGestoreConnessioni),
+      FListaSchedaTecnica(std::make_unique<TKLListaSchedaTecnica>(PGestoreConnessioni)),
+      FKLdmSchedaTecnica(std::make_unique<TKLdmSchedaTecnica>(PGestoreConnessioni)) {}
+
+TKLPrezzoListinoCST::~TKLPrezzoListinoCST() {
+    KLLiberaOggetti(&FElencoVarianti);
+}
+
+void TKLPrezzoListinoCST::SetStatoListino(TKLtyDeltaPunti PuntiDaUsarsi, rtl::TDateTime Data) {
+    FPuntiDaUsarsi = PuntiDaUsarsi;
+    FDataListino = Data;
+}
+
+void TKLPrezzoListinoCST::FreeItems() {
+    KLLiberaOggetti(&FElencoVarianti);
+}
+
+void TKLPrezzoListinoCST::SetFormulaInputs(const TKLArticoliBase* PArticolo, bool PVariantiFormula) {
+    FArticoloFormule = PArticolo;
+    FVariantiFormula = PVariantiFormula;
+}
+
+TKLFormula& TKLPrezzoListinoCST::FormulaOBJ() {
+    if (!FFormulaOBJ) FFormulaOBJ = std::make_unique<TKLFormula>(FGestoreConnessioni);
+    return *FFormulaOBJ;
+}
+
+void TKLPrezzoListinoCST::RaiseFormulaError(const std::string& Formula, const std::exception& Interna) const {
+    throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName,
+                  106349, {rtl::Variant(Formula)}, &Interna);
+}
+
+void TKLPrezzoListinoCST::ApplicaFormulaDeltaPunti(double& Valore, const std::string& Formula) {
+    const double risultato = ValutaFormulaListino(Formula, FVariantiFormula, FArticoloFormule, Valore);
+    const double nuovo = Contiene(Formula, VariabileValore) ? risultato : Valore * risultato;
+    if (!std::isfinite(nuovo))
+        RaiseFormulaError(Formula, rtl::Exception("IL VALORE CALCOLATO DALLA FORMULA NON E' UN NUMERO FINITO"));
+    Valore = nuovo;
+}
+
+double TKLPrezzoListinoCST::ValutaFormulaListino(const std::string& Formula, bool PVariantiFormula,
+                                                 const TKLArticoliBase* PArticolo, double Valore) {
+    try {
+        TKLFormula& formula = FormulaOBJ();
+        formula.PulisciContesto();
+        const TKLdmSchedaTecnica& scheda = *FKLdmSchedaTecnica;
+
+        // The article's own dimensions on the axes their spatial coordinates name.
+        std::array<double, 3> originale{};
+        if (PArticolo) {
+            const int coordinate[] = {PArticolo->fg_coord_spaziale_1(), PArticolo->fg_coord_spaziale_2(),
+                                      PArticolo->fg_coord_spaziale_3()};
+            const double dimensioni[] = {PArticolo->n_dim1(), PArticolo->n_dim2(), PArticolo->n_dim3()};
+            for (int k = 0; k < 3; ++k)
+                if (coordinate[k] >= 0 && coordinate[k] <= 2) originale[static_cast<std::size_t>(coordinate[k])] = dimensioni[k];
+        }
+        const int64_t dimensioniScheda[] = {scheda.GetDim1(), scheda.GetDim2(), scheda.GetDim3()};
+        std::array<double, 3> effettiva{};
+        for (std::size_t asse = 0; asse < 3; ++asse)
+            effettiva[asse] = dimensioniScheda[asse] != 0 ? static_cast<double>(dimensioniScheda[asse]) / 10000
+                                                          : originale[asse];
+
+        formula.SetVarLisFamiglia(scheda.GetFamiglia());
+        formula.SetVarLisModello(scheda.GetModello());
+        formula.SetVarLisComponentex_effettiva(rtl::Variant(effettiva[0]));
+        formula.SetVarLisComponentey_effettiva(rtl::Variant(effettiva[1]));
+        formula.SetVarLisComponentez_effettiva(rtl::Variant(effettiva[2]));
+        formula.SetVarLisPrezzoArticoloNeutro(rtl::Variant(Valore));
+        formula.SetVarLisAreaListino(FAreaListino);
+        formula.SetVarLisComponentex_originale(rtl::Variant(originale[0]));
+        formula.SetVarLisComponentey_originale(rtl::Variant(originale[1]));
+        formula.SetVarLisComponentez_originale(rtl::Variant(originale[2]));
+        formula.SetVarianti(PVariantiFormula ? FElencoVariantiFormula : scheda.SchedaTecnicaCategorie(), true, "*",
+                            "*");
+
+        if (!FArticoloContenitore.empty() && FArticoloContenitore != "*" && Contiene(Formula, PrefissoContenitore))
+            SetArticleVariables(PrefissoContenitore, FArticoloContenitore, FSchedaContenitore, true, Formula);
+        if (Contiene(Formula, PrefissoArticolo)) SetArticleVariables(PrefissoArticolo, FArticolo, FScheda, false, Formula);
+
+        return formula.ValutaFormula(Formula);
+    } catch (const std::exception& e) {
+        RaiseFormulaError(Formula, e);
+    }
+}
+
+void TKLPrezzoListinoCST::SetArticleVariables(const std::string& PPrefisso, const std::string& PArticolo,
+                                              const std::string& PScheda, bool PContenitore,
+                                              const std::string& PFormula) {
+    struct Riga {
+        std::string c_griglia_varianti;
+        bool conGruppo = false;
+        std::string c_gruppo_vestizione;
+        std::string c_categoria_preferenziale;
+        std::string c_categoria_preferenziale_1;
+    };
+    std::vector<Riga> righe;
+    auto query = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlArticolo);
+    query->ParamByName("c_articolo")->SetAsAnsiString(PArticolo);
+    PerOgniRecord(*query, [&](CampiRecord& campi) {
+        Riga r;
+        r.c_griglia_varianti = campi.Text("c_griglia_varianti");
+        r.conGruppo = !campi("c_gruppo_vestizione").IsNull();
+        r.c_gruppo_vestizione = campi.Text("c_gruppo_vestizione");
+        r.c_categoria_preferenziale = campi.Text("c_categoria_preferenziale");
+        r.c_categoria_preferenziale_1 = campi.Text("c_categoria_preferenziale_1");
+        righe.push_back(std::move(r));
+    });
+    if (righe.empty()) return;
+
+    TKLFormula& formula = *FFormulaOBJ;
+    const Riga& prima = righe.front();
+    const std::string prefissoVarianti = PPrefisso + "VAR";
+    if (PContenitore && Contiene(PFormula, prefissoVarianti) && !PScheda.empty() && PScheda != "*") {
+        const TKLdmSchedaTecnica* scheda = FListaSchedaTecnica->AddScheda(PScheda);
+        formula.SetVarianti(scheda->SchedaTecnicaCategorie(), true, prima.c_categoria_preferenziale,
+                            prima.c_categoria_preferenziale_1, prefissoVarianti);
+    }
+    formula.SetVarStringa(PPrefisso + "ART", PArticolo);
+    formula.SetVarStringa(PPrefisso + "GRI", prima.c_griglia_varianti);
+    for (std::size_t n = 0; n < righe.size(); ++n)
+        if (righe[n].conGruppo)
+            formula.SetVarStringa(PPrefisso + "GRUVES_" + std::to_string(n + 1), righe[n].c_gruppo_vestizione);
+}
+
+double TKLPrezzoListinoCST::GetValoreFormulaArrotondamento(const std::string& Formula, double Prezzo) {
+    try {
+        TKLFormula& formula = FormulaOBJ();
+        formula.PulisciContesto();
+        formula.SetVarForArrPrezzo(rtl::Variant(Prezzo));
+        return formula.ValutaFormula(Formula);
+    } catch (const std::exception& e) {
+        RaiseFormulaError(Formula, e);
+    }
+}
+
+void TKLPrezzoListinoCST::SumItems(const PriceConversion& PConversione, bool PArrotondaPercentuali) {
+    SumDeltaPoints(
+        FTotali, FElencoVarianti, PConversione, PArrotondaPercentuali,
+        [this](double& punti, const std::string& formula) { ApplicaFormulaDeltaPunti(punti, formula); },
+        [this](const std::string& formula, double prezzo) { return GetValoreFormulaArrotondamento(formula, prezzo); });
+}
