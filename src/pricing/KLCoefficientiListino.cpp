@@ -113,9 +113,11 @@ double KLCoefficientiListino(TKLGestoreConnessioni* PGestoreConnessioni, const s
     PSconto1 = PSconto2 = PSconto3 = "*";
 
     std::string testo = SqlTesta;
-    for (int i = 0; i < PGruppiCategorie.Count(); ++i) testo += ", :" + NomeParametro(i, "_gruppo");
+    for (int i = 0; i < PGruppiCategorie.Count(); ++i)
+        testo += ", :" + NomeParametro(i, "_gruppo");
     testo += SqlValori;
-    for (int i = 0; i < PValori.Count(); ++i) testo += ", :" + NomeParametro(i, "_valore");
+    for (int i = 0; i < PValori.Count(); ++i)
+        testo += ", :" + NomeParametro(i, "_valore");
     testo += SqlOrdine;
 
     TQueryW9& query = *PGestoreConnessioni->dbqryglobal();
@@ -162,9 +164,11 @@ double KLCoefficientiListino(TKLGestoreConnessioni* PGestoreConnessioni, const s
     if (senzaEditoriale || editoriale <= d)
         prendi("n_coefficente_presente", "c_sconto1_presente", "c_sconto2_presente", "c_sconto3_presente");
     if (passato1 <= d && d < editoriale)
-        prendi("n_coefficente_passato_1", "c_sconto1_passato_1", "c_sconto2_passato_1", "c_sconto3_passato_1");
+        prendi("n_coefficente_passato_1", "c_sconto1_passato_1", "c_sconto2_passato_1",
+               "c_sconto3_passato_1");
     if (passato2 <= d && d < passato1)
-        prendi("n_coefficente_passato_2", "c_sconto1_passato_2", "c_sconto2_passato_2", "c_sconto3_passato_2");
+        prendi("n_coefficente_passato_2", "c_sconto1_passato_2", "c_sconto2_passato_2",
+               "c_sconto3_passato_2");
     if (d == 0) {
         prendi("n_coefficente_futuro", "c_sconto1_futuro", "c_sconto2_futuro", "c_sconto3_futuro");
     } else if (!trovato) {
@@ -175,11 +179,12 @@ double KLCoefficientiListino(TKLGestoreConnessioni* PGestoreConnessioni, const s
         const std::string fascia = data("dt_rilascio_edt_passato_3") <= d
                                        ? SlotName(dpPassato3, lingua)
                                        : "PRECEDENTE AL " + SlotName(dpPassato3, lingua);
-        throw KLExcW9(PGestoreConnessioni->ConnessionePrimaria(), ambiente, NomeUnita, 100047,
-                      {rtl::Variant("NESSUN COEFFICIENTE DEL LISTINO " + Pc_listino + " PER LA DATA " +
-                                    rtl::DateToIso(d) + ": LA DATA CADE NEL RILASCIO " + fascia +
-                                    ", I COEFFICIENTI DEL LISTINO ARRIVANO AL " +
-                                    SlotName(dpPassato2, lingua) + " (DAL " + rtl::DateToIso(passato2) + ")")});
+        throw KLExcW9(
+            PGestoreConnessioni->ConnessionePrimaria(), ambiente, NomeUnita, 100047,
+            {rtl::Variant("NESSUN COEFFICIENTE DEL LISTINO " + Pc_listino + " PER LA DATA " +
+                          rtl::DateToIso(d) + ": LA DATA CADE NEL RILASCIO " + fascia +
+                          ", I COEFFICIENTI DEL LISTINO ARRIVANO AL " + SlotName(dpPassato2, lingua) +
+                          " (DAL " + rtl::DateToIso(passato2) + ")")});
     }
     Pfg_applica_coefficente = query.FieldByName("fg_applica_coefficente")->AsInteger();
     Pfg_applica_coefficente_sp = query.FieldByName("fg_applica_coefficente_sp")->AsInteger();

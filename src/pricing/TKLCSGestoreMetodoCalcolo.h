@@ -99,7 +99,9 @@ public:
     rtl::ObjectDictionary<std::string, TKLCSSaldoCosto>& ListaSaldoCosto() { return FListaSaldoCosto; }
     TKLTRListaCentroLavoro& ListaCentroLavoro() { return *FListaCentroLavoro; }
     TKLTRListaRisorsa& ListaRisorse() { return *FListaRisorse; }
-    rtl::ObjectDictionary<std::string, TKLCCRegolaItem>& ListaRegoleArticolo() { return FListaRegoleArticolo; }
+    rtl::ObjectDictionary<std::string, TKLCCRegolaItem>& ListaRegoleArticolo() {
+        return FListaRegoleArticolo;
+    }
     rtl::ObjectDictionary<std::string, TKLCCRegolaItem>& ListaRegoleRaggr() { return FListaRegoleRaggr; }
     // The bill-of-materials rule manager of the run: a class of the bill-of-materials layer,
     // which pricing does not see, so it is held (owned) through its base; null until a run makes one.

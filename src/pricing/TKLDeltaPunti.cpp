@@ -32,7 +32,8 @@ TKLDeltaPunti& ItemAt(const tstringlistW9& items, int index) {
 }
 
 void SumDeltaPoints(DeltaPointsTotals& totals, tstringlistW9& items, const PriceConversion& conversion,
-                    bool roundPercentages, const ItemFormula& applyFormula, const RoundingEvaluator& evaluate) {
+                    bool roundPercentages, const ItemFormula& applyFormula,
+                    const RoundingEvaluator& evaluate) {
     DeltaPointsTotals& t = totals;
     // The head row; the two sums hold only it at this point.
     t.FdpTestata = t.FprezzoTestata;

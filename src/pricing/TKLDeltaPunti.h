@@ -21,15 +21,15 @@ public:
     TKLDeltaPunti(const TKLDeltaPunti&) = delete;
     TKLDeltaPunti& operator=(const TKLDeltaPunti&) = delete;
 
-    int32_t F_fg_escludi_calcolo_perc = 0;    // 1: out of the percentage base
-    int32_t F_fg_delta_punti_percentual = 0;  // non-zero: the points are a percentage
-    int32_t F_fg_sovrapprezzo = 0;            // non-zero: a surcharge; 0: a price
-    int32_t F_Gruppo = 0;                     // group number of the computation
-    int32_t F_TipoGruppo = 0;                 // 2 value, 3 combination, 4..6 dimension 1..3
-    double F_prezzo = 0;                      // points as read (dimension items: computed)
-    double F_dp_prezzo = 0;                   // value in delta points, set by the sum
-    std::string F_formula;                    // the row's formula (empty for dimension items)
-    std::string F_ds_delta_punti_cmb;         // description of a combination
+    int32_t F_fg_escludi_calcolo_perc = 0;   // 1: out of the percentage base
+    int32_t F_fg_delta_punti_percentual = 0; // non-zero: the points are a percentage
+    int32_t F_fg_sovrapprezzo = 0;           // non-zero: a surcharge; 0: a price
+    int32_t F_Gruppo = 0;                    // group number of the computation
+    int32_t F_TipoGruppo = 0;                // 2 value, 3 combination, 4..6 dimension 1..3
+    double F_prezzo = 0;                     // points as read (dimension items: computed)
+    double F_dp_prezzo = 0;                  // value in delta points, set by the sum
+    std::string F_formula;                   // the row's formula (empty for dimension items)
+    std::string F_ds_delta_punti_cmb;        // description of a combination
     // One entry per category value the item prices: category, value, their descriptions and
     // abbreviations, and the sheet's own value the row's value matched.
     tstringlistW9 F_c_categoria;
@@ -43,8 +43,9 @@ public:
     double F_prezzo_netto = 0; // never set (stays 0)
 
     // Appends one category value to the parallel lists.
-    void AddValue(const std::string& c_categoria, const std::string& c_valore, const std::string& ds_categoria,
-                  const std::string& ds_valore, const std::string& ds_cat_abbr, const std::string& ds_val_abbr,
+    void AddValue(const std::string& c_categoria, const std::string& c_valore,
+                  const std::string& ds_categoria, const std::string& ds_valore,
+                  const std::string& ds_cat_abbr, const std::string& ds_val_abbr,
                   const std::string& c_valore_scheda);
 
     // The sort key: the decimal texts of the percentage flag, the surcharge flag and the group
@@ -89,4 +90,5 @@ using ItemFormula = std::function<void(double& points, const std::string& formul
 // mode 2 and added. Each item's value in money follows its kind's mode. At the end the excluded
 // sums join price and surcharge and the head's points join dpPrezzo.
 void SumDeltaPoints(DeltaPointsTotals& totals, tstringlistW9& items, const PriceConversion& conversion,
-                    bool roundPercentages, const ItemFormula& applyFormula, const RoundingEvaluator& evaluate);
+                    bool roundPercentages, const ItemFormula& applyFormula,
+                    const RoundingEvaluator& evaluate);

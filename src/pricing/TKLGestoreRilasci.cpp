@@ -10,15 +10,15 @@
 
 namespace {
 
-const char* const SqlRilasci = KL_SQL(
-    "SELECT c_listino, dt_rilascio_editoriale, dt_rilascio_listino, dt_rilascio_edt_passato_1, "
-    "dt_rilascio_lst_passato_1, dt_rilascio_edt_passato_2, dt_rilascio_lst_passato_2, "
-    "dt_rilascio_edt_passato_3, dt_rilascio_lst_passato_3, dt_rilascio_edt_passato_4, "
-    "dt_rilascio_lst_passato_4, dt_rilascio_edt_passato_5, dt_rilascio_lst_passato_5, "
-    "dt_rilascio_edt_passato_6, dt_rilascio_lst_passato_6, fg_tipo_rilascio, ds_rilascio, "
-    "ds_rilascio_passato_1, ds_rilascio_passato_2, ds_rilascio_passato_3, ds_rilascio_passato_4, "
-    "ds_rilascio_passato_5, ds_rilascio_passato_6, c_famiglia, c_modello, fg_rilascio_completo FROM "
-    "rilasci_listino WHERE c_listino = :c_listino ");
+const char* const SqlRilasci =
+    KL_SQL("SELECT c_listino, dt_rilascio_editoriale, dt_rilascio_listino, dt_rilascio_edt_passato_1, "
+           "dt_rilascio_lst_passato_1, dt_rilascio_edt_passato_2, dt_rilascio_lst_passato_2, "
+           "dt_rilascio_edt_passato_3, dt_rilascio_lst_passato_3, dt_rilascio_edt_passato_4, "
+           "dt_rilascio_lst_passato_4, dt_rilascio_edt_passato_5, dt_rilascio_lst_passato_5, "
+           "dt_rilascio_edt_passato_6, dt_rilascio_lst_passato_6, fg_tipo_rilascio, ds_rilascio, "
+           "ds_rilascio_passato_1, ds_rilascio_passato_2, ds_rilascio_passato_3, ds_rilascio_passato_4, "
+           "ds_rilascio_passato_5, ds_rilascio_passato_6, c_famiglia, c_modello, fg_rilascio_completo FROM "
+           "rilasci_listino WHERE c_listino = :c_listino ");
 
 const char* const SqlListinoFiglio = KL_SQL(
     "SELECT c_famiglia, c_modello, fg_tipo_listino, dt_listino FROM listino_figlio_stato WHERE c_listino = "
@@ -67,7 +67,8 @@ int TKLGestoreRilasci::Eta(const std::string& Pc_famiglia, const std::string& Pc
                            int32_t Pfg_rilascio_completo, rtl::TDateTime Pdt) const {
     const auto r = std::find_if(FRilasci.begin(), FRilasci.end(), [&](const Rilascio& x) {
         return x.c_famiglia == Pc_famiglia && x.c_modello == Pc_modello &&
-               x.fg_tipo_rilascio == TipoRilascioDeltaPunti && x.fg_rilascio_completo == Pfg_rilascio_completo;
+               x.fg_tipo_rilascio == TipoRilascioDeltaPunti &&
+               x.fg_rilascio_completo == Pfg_rilascio_completo;
     });
     if (r == FRilasci.end()) return 0;
     int eta = 0;
@@ -77,20 +78,22 @@ int TKLGestoreRilasci::Eta(const std::string& Pc_famiglia, const std::string& Pc
 }
 
 TKLtyDeltaPunti TKLGestoreRilasci::GetStatoListino(const std::string& Pc_listino, rtl::TDateTime Pdt_listino,
-                                                    const std::string& Pc_famiglia,
-                                                    const std::string& Pc_modello) {
+                                                   const std::string& Pc_famiglia,
+                                                   const std::string& Pc_modello) {
     if (Pdt_listino == 0) return dpFuturo;
     CaricaRilasci(Pc_listino);
     const int eta = Eta(Pc_famiglia, Pc_modello, 0, Pdt_listino) + Eta("*", "*", 1, Pdt_listino);
     if (eta == 0) return dpAttuale;
     if (eta > PastSlotCount)
-        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName,
-                      111962);
+        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
+                      ClassName, 111962);
     return PastSlot(eta);
 }
 
-rtl::TDateTime TKLGestoreRilasci::GetDtListino(const std::string& Pc_listino, rtl::TDateTime Pdt_listino_testata,
-                                               const std::string& Pc_famiglia, const std::string& Pc_modello) {
+rtl::TDateTime TKLGestoreRilasci::GetDtListino(const std::string& Pc_listino,
+                                               rtl::TDateTime Pdt_listino_testata,
+                                               const std::string& Pc_famiglia,
+                                               const std::string& Pc_modello) {
     auto query = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlListinoFiglio);
     query->ParamByName("c_listino")->SetAsAnsiString(Pc_listino);
     bool famigliaModello = false;

@@ -71,7 +71,8 @@ void TKLPrezzoListinoCST::ApplicaFormulaDeltaPunti(double& Valore, const std::st
     const double risultato = ValutaFormulaListino(Formula, FVariantiFormula, FArticoloFormule, Valore);
     const double nuovo = Contiene(Formula, VariabileValore) ? risultato : Valore * risultato;
     if (!std::isfinite(nuovo))
-        RaiseFormulaError(Formula, rtl::Exception("IL VALORE CALCOLATO DALLA FORMULA NON E' UN NUMERO FINITO"));
+        RaiseFormulaError(Formula,
+                          rtl::Exception("IL VALORE CALCOLATO DALLA FORMULA NON E' UN NUMERO FINITO"));
     Valore = nuovo;
 }
 
@@ -89,13 +90,15 @@ double TKLPrezzoListinoCST::ValutaFormulaListino(const std::string& Formula, boo
                                       PArticolo->fg_coord_spaziale_3()};
             const double dimensioni[] = {PArticolo->n_dim1(), PArticolo->n_dim2(), PArticolo->n_dim3()};
             for (int k = 0; k < 3; ++k)
-                if (coordinate[k] >= 0 && coordinate[k] <= 2) originale[static_cast<std::size_t>(coordinate[k])] = dimensioni[k];
+                if (coordinate[k] >= 0 && coordinate[k] <= 2)
+                    originale[static_cast<std::size_t>(coordinate[k])] = dimensioni[k];
         }
         const int64_t dimensioniScheda[] = {scheda.GetDim1(), scheda.GetDim2(), scheda.GetDim3()};
         std::array<double, 3> effettiva{};
         for (std::size_t asse = 0; asse < 3; ++asse)
-            effettiva[asse] = dimensioniScheda[asse] != 0 ? static_cast<double>(dimensioniScheda[asse]) / 10000
-                                                          : originale[asse];
+            effettiva[asse] = dimensioniScheda[asse] != 0
+                                  ? static_cast<double>(dimensioniScheda[asse]) / 10000
+                                  : originale[asse];
 
         formula.SetVarLisFamiglia(scheda.GetFamiglia());
         formula.SetVarLisModello(scheda.GetModello());
@@ -107,12 +110,14 @@ double TKLPrezzoListinoCST::ValutaFormulaListino(const std::string& Formula, boo
         formula.SetVarLisComponentex_originale(rtl::Variant(originale[0]));
         formula.SetVarLisComponentey_originale(rtl::Variant(originale[1]));
         formula.SetVarLisComponentez_originale(rtl::Variant(originale[2]));
-        formula.SetVarianti(PVariantiFormula ? FElencoVariantiFormula : scheda.SchedaTecnicaCategorie(), true, "*",
-                            "*");
+        formula.SetVarianti(PVariantiFormula ? FElencoVariantiFormula : scheda.SchedaTecnicaCategorie(), true,
+                            "*", "*");
 
-        if (!FArticoloContenitore.empty() && FArticoloContenitore != "*" && Contiene(Formula, PrefissoContenitore))
+        if (!FArticoloContenitore.empty() && FArticoloContenitore != "*" &&
+            Contiene(Formula, PrefissoContenitore))
             SetArticleVariables(PrefissoContenitore, FArticoloContenitore, FSchedaContenitore, true, Formula);
-        if (Contiene(Formula, PrefissoArticolo)) SetArticleVariables(PrefissoArticolo, FArticolo, FScheda, false, Formula);
+        if (Contiene(Formula, PrefissoArticolo))
+            SetArticleVariables(PrefissoArticolo, FArticolo, FScheda, false, Formula);
 
         return formula.ValutaFormula(Formula);
     } catch (const std::exception& e) {
@@ -156,7 +161,8 @@ void TKLPrezzoListinoCST::SetArticleVariables(const std::string& PPrefisso, cons
     formula.SetVarStringa(PPrefisso + "GRI", prima.c_griglia_varianti);
     for (std::size_t n = 0; n < righe.size(); ++n)
         if (righe[n].conGruppo)
-            formula.SetVarStringa(PPrefisso + "GRUVES_" + std::to_string(n + 1), righe[n].c_gruppo_vestizione);
+            formula.SetVarStringa(PPrefisso + "GRUVES_" + std::to_string(n + 1),
+                                  righe[n].c_gruppo_vestizione);
 }
 
 double TKLPrezzoListinoCST::GetValoreFormulaArrotondamento(const std::string& Formula, double Prezzo) {
@@ -174,5 +180,7 @@ void TKLPrezzoListinoCST::SumItems(const PriceConversion& PConversione, bool PAr
     SumDeltaPoints(
         FTotali, FElencoVarianti, PConversione, PArrotondaPercentuali,
         [this](double& punti, const std::string& formula) { ApplicaFormulaDeltaPunti(punti, formula); },
-        [this](const std::string& formula, double prezzo) { return GetValoreFormulaArrotondamento(formula, prezzo); });
+        [this](const std::string& formula, double prezzo) {
+            return GetValoreFormulaArrotondamento(formula, prezzo);
+        });
 }

@@ -137,8 +137,8 @@ public:
     // raises 106349.
     void ApplicaFormulaDeltaPunti(double& Valore, const std::string& Formula);
     // The result of a price-list formula for a value (see the top of this file).
-    double ValutaFormulaListino(const std::string& Formula, bool PVariantiFormula, const TKLArticoliBase* PArticolo,
-                                double Valore);
+    double ValutaFormulaListino(const std::string& Formula, bool PVariantiFormula,
+                                const TKLArticoliBase* PArticolo, double Valore);
     // The rounding formula's result for a price (B1). Failures raise 106349 naming the formula.
     double GetValoreFormulaArrotondamento(const std::string& Formula, double Prezzo);
 
@@ -150,8 +150,8 @@ public:
 private:
     // The text variables of an article (and, for a container, of its sheet) under prefix
     // PPrefisso, as the formula asks for them.
-    void SetArticleVariables(const std::string& PPrefisso, const std::string& PArticolo, const std::string& PScheda,
-                           bool PContenitore, const std::string& PFormula);
+    void SetArticleVariables(const std::string& PPrefisso, const std::string& PArticolo,
+                             const std::string& PScheda, bool PContenitore, const std::string& PFormula);
     [[noreturn]] void RaiseFormulaError(const std::string& Formula, const std::exception& Interna) const;
 
     std::unique_ptr<TKLFormula> FFormulaOBJ;

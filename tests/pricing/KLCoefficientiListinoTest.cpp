@@ -34,14 +34,15 @@ struct Letto {
 };
 
 std::ostream& operator<<(std::ostream& os, const Letto& l) {
-    return os << l.coefficiente << " [" << l.formula << "] " << l.sconto1 << "/" << l.sconto2 << "/" << l.sconto3
-              << " modes " << l.modo << "/" << l.modoSovrapprezzo;
+    return os << l.coefficiente << " [" << l.formula << "] " << l.sconto1 << "/" << l.sconto2 << "/"
+              << l.sconto3 << " modes " << l.modo << "/" << l.modoSovrapprezzo;
 }
 
 // Article A1 (group GA, price-list group GL), rounding formulas "*" (none) and "R", the
 // company's reference currency EUR.
 void Catalogo(fixtures::TestDatabase& db) {
-    db.Insert("art_generali", {{"c_articolo", "A1"}, {"c_gruppo_appartenenza", "GA"}, {"c_gruppo_listino", "GL"}});
+    db.Insert("art_generali",
+              {{"c_articolo", "A1"}, {"c_gruppo_appartenenza", "GA"}, {"c_gruppo_listino", "GL"}});
     db.Insert("tab_formule_arrotondamenti", {{"c_formula", "*"}, {"formula", ""}});
     db.Insert("tab_formule_arrotondamenti", {{"c_formula", "R"}, {"formula", "  math.floor(B1 + 0.5)  "}});
 }
@@ -70,9 +71,9 @@ protected:
         Letto l;
         l.modo = 7;
         l.modoSovrapprezzo = 8;
-        l.coefficiente = KLCoefficientiListino(Manager(), "L1", "IT", 7, "B1", "F1", "M1", "A1", gruppi_, valori_, "USD",
-                                               l.formula, dataListino, Giorno(2024, 6, 1), l.sconto1, l.sconto2,
-                                               l.sconto3, l.modo, l.modoSovrapprezzo);
+        l.coefficiente = KLCoefficientiListino(Manager(), "L1", "IT", 7, "B1", "F1", "M1", "A1", gruppi_,
+                                               valori_, "USD", l.formula, dataListino, Giorno(2024, 6, 1),
+                                               l.sconto1, l.sconto2, l.sconto3, l.modo, l.modoSovrapprezzo);
         return l;
     }
 
@@ -202,7 +203,8 @@ TEST_F(CoefficientiPerRilascio, EachReleaseByTheListDate) {
         {Giorno(2023, 3, 1), {1.4, "", "B1", "B2", "B3", 2, 1}},
         {0, {1.2, "", "F1", "F2", "F3", 2, 1}},
     };
-    for (const auto& c : casi) EXPECT_EQ(Leggi(c.data), c.atteso) << rtl::DateToIso(c.data);
+    for (const auto& c : casi)
+        EXPECT_EQ(Leggi(c.data), c.atteso) << rtl::DateToIso(c.data);
 }
 
 TEST_F(CoefficientiPerRilascio, MissingPastDatesReadAsZero) {
@@ -244,8 +246,8 @@ TEST(CoefficientiGuasti, AFailedReadReachesTheCallerAndClosesTheSharedQuery) {
             tstringlistW9 nessuno;
             std::string formula, s1, s2, s3;
             int32_t modo = 1, modoSp = 1;
-            return KLCoefficientiListino(Manager(), "L1", "IT", 7, "B1", "F1", "M1", "A1", nessuno, nessuno, "USD",
-                                         formula, 0, 0, s1, s2, s3, modo, modoSp);
+            return KLCoefficientiListino(Manager(), "L1", "IT", 7, "B1", "F1", "M1", "A1", nessuno, nessuno,
+                                         "USD", formula, 0, 0, s1, s2, s3, modo, modoSp);
         }
     };
     fixtures::FaultSweep<Mondo> sweep;

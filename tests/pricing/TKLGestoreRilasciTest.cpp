@@ -26,8 +26,8 @@ protected:
 
 TEST_F(Rilasci, EverySlotOfACompleteReleaseWithSixPastReleases) {
     Rilascio(db_, "L1", 1, "*", "*", 1,
-             {Giorno(2024, 7, 1), Giorno(2024, 1, 1), Giorno(2023, 7, 1), Giorno(2023, 1, 1), Giorno(2022, 7, 1),
-              Giorno(2022, 1, 1), Giorno(2021, 7, 1)});
+             {Giorno(2024, 7, 1), Giorno(2024, 1, 1), Giorno(2023, 7, 1), Giorno(2023, 1, 1),
+              Giorno(2022, 7, 1), Giorno(2022, 1, 1), Giorno(2021, 7, 1)});
     const struct {
         rtl::TDateTime data;
         TKLtyDeltaPunti atteso;
@@ -44,7 +44,8 @@ TEST_F(Rilasci, EverySlotOfACompleteReleaseWithSixPastReleases) {
         {Giorno(2021, 8, 1), dpPassato6},
         {Giorno(2021, 6, 30), dpAttuale}, // before the sixth past release: no interval holds
     };
-    for (const auto& c : casi) EXPECT_EQ(Stato("L1", c.data), c.atteso) << rtl::DateToIso(c.data);
+    for (const auto& c : casi)
+        EXPECT_EQ(Stato("L1", c.data), c.atteso) << rtl::DateToIso(c.data);
 }
 
 TEST_F(Rilasci, MissingPastDatesReadAsZero) {
@@ -61,18 +62,19 @@ TEST_F(Rilasci, ThePartialReleaseOfTheFamilyAndModelAddsItsAge) {
     // Releases of the coefficients and of other families do not count.
     Rilascio(db_, "L1", 2, "*", "*", 1, {Giorno(2025, 1, 1), Giorno(2024, 12, 1)});
     Rilascio(db_, "L1", 1, "F2", "M1", 0, {Giorno(2024, 6, 1), Giorno(2024, 5, 1)});
-    EXPECT_EQ(Stato("L1", Giorno(2024, 3, 15)), dpPassato1);       // partial 1, complete 0
-    EXPECT_EQ(Stato("L1", Giorno(2023, 12, 1)), dpPassato3);       // partial 2, complete 1
+    EXPECT_EQ(Stato("L1", Giorno(2024, 3, 15)), dpPassato1);            // partial 1, complete 0
+    EXPECT_EQ(Stato("L1", Giorno(2023, 12, 1)), dpPassato3);            // partial 2, complete 1
     EXPECT_EQ(Stato("L1", Giorno(2024, 3, 15), "F1", "M2"), dpAttuale); // no partial release of F1/M2
-    EXPECT_EQ(Stato("L2", Giorno(2024, 3, 15)), dpAttuale);        // a list without releases
+    EXPECT_EQ(Stato("L2", Giorno(2024, 3, 15)), dpAttuale);             // a list without releases
 }
 
 TEST_F(Rilasci, SixPastReleasesInAllAndNoMore) {
     // Partial age 3 with complete age 3 is the sixth past; with complete age 4, beyond it.
     Rilascio(db_, "L1", 1, "F1", "M1", 0,
              {Giorno(2024, 1, 1), Giorno(2023, 1, 1), Giorno(2022, 1, 1), Giorno(2021, 1, 1)});
-    Rilascio(db_, "L1", 1, "*", "*", 1,
-             {Giorno(2024, 1, 1), Giorno(2023, 1, 1), Giorno(2022, 1, 1), Giorno(2021, 6, 1), Giorno(2021, 2, 1)});
+    Rilascio(
+        db_, "L1", 1, "*", "*", 1,
+        {Giorno(2024, 1, 1), Giorno(2023, 1, 1), Giorno(2022, 1, 1), Giorno(2021, 6, 1), Giorno(2021, 2, 1)});
     EXPECT_EQ(Stato("L1", Giorno(2021, 7, 1)), dpPassato6);
     EXPECT_EQ(kltest::MessaggioSollevato([&] { Stato("L1", Giorno(2021, 3, 1)); }), 111962);
 }
@@ -85,7 +87,8 @@ TEST_F(Rilasci, TheReleasesOfAListAreReadOnceUntilAnotherListIsAskedFor) {
     EXPECT_EQ(Statements(), 0u) << "date 0 reads nothing";
     EXPECT_EQ(Stato("L1", Giorno(2023, 12, 1)), dpPassato1);
     EXPECT_EQ(Statements(), 1u);
-    db_.Exec("UPDATE rilasci_listino SET dt_rilascio_editoriale = '2023-01-01 00:00:00.000' WHERE c_listino = 'L1'");
+    db_.Exec("UPDATE rilasci_listino SET dt_rilascio_editoriale = '2023-01-01 00:00:00.000' WHERE c_listino "
+             "= 'L1'");
     EXPECT_EQ(Stato("L1", Giorno(2023, 12, 1), "F9", "M9"), dpPassato1) << "the held rows";
     EXPECT_EQ(Statements(), 0u);
     EXPECT_EQ(Stato("L2", Giorno(2023, 12, 1)), dpAttuale);
@@ -125,14 +128,16 @@ TEST_F(Rilasci, TheDateOfAListForAFamilyAndModel) {
                                         {"dt_listino", rtl::Variant::FromDate(Giorno(2024, 9, 1))}});
     EXPECT_EQ(gestore_.GetDtListino("L1", testata, "F1", "M1"), Giorno(2024, 2, 1));
     EXPECT_EQ(gestore_.GetDtListino("L1", testata, "F2", "M2"), testata) << "the earlier of the two";
-    EXPECT_EQ(gestore_.GetDtListino("L1", testata, "F3", "M3"), testata) << "no row of the family, none of kind 1";
+    EXPECT_EQ(gestore_.GetDtListino("L1", testata, "F3", "M3"), testata)
+        << "no row of the family, none of kind 1";
     db_.Insert("listino_figlio_stato", {{"c_listino", "L1"},
                                         {"c_famiglia", "*"},
                                         {"c_modello", "*"},
                                         {"fg_tipo_listino", 1},
                                         {"dt_listino", rtl::Variant::FromDate(Giorno(2024, 3, 1))}});
     EXPECT_EQ(gestore_.GetDtListino("L1", testata, "F3", "M3"), Giorno(2024, 3, 1)) << "the row of kind 1";
-    EXPECT_EQ(gestore_.GetDtListino("L1", testata, "F1", "M1"), Giorno(2024, 2, 1)) << "the family's row first";
+    EXPECT_EQ(gestore_.GetDtListino("L1", testata, "F1", "M1"), Giorno(2024, 2, 1))
+        << "the family's row first";
     EXPECT_EQ(gestore_.GetDtListino("L2", testata, "F1", "M1"), testata) << "another list";
 }
 

@@ -9,6 +9,7 @@
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/CacheTestSupport.h"
 #include "core/MessaggioSollevato.h"
+#include "fixtures/FaultSweep.h"
 #include "pricing/TKLCSGestoreMetodoCalcolo.h"
 #include "pricing/TKLGesListiniCST.h"
 
@@ -58,19 +59,22 @@ TEST_F(FormuleListino, AFormulaWithB6GivesTheValueAnyOtherMultipliesIt) {
         const char* formula;
         double atteso;
     } casi[] = {{"B6 * 1.1", 110}, {"1.1", 110}, {"B6 + 5", 105}, {"ret = B6 - 30", 70}, {"B3 / 40", 200}};
-    for (const auto& c : casi) EXPECT_DOUBLE_EQ(Applica(100, c.formula), c.atteso) << c.formula;
+    for (const auto& c : casi)
+        EXPECT_DOUBLE_EQ(Applica(100, c.formula), c.atteso) << c.formula;
 }
 
 TEST_F(FormuleListino, TheListVariablesInTheirOrder) {
     prezzo_.ValutaFormulaListino("0", false, &articolo_, 100);
     // Effective x from the sheet (800000 / 10000), y and z the article's own.
-    EXPECT_EQ(Variabili("B1;B2;B3;B4;B5;B6;B7;B8;B9"), "B1:F1\r\nB2:M1\r\nB3:80\r\nB4:30\r\nB5:45\r\nB6:100\r\nB7:IT\r\nB8:60\r\nB9:30\r\nB10:45\r\n");
+    EXPECT_EQ(Variabili("B1;B2;B3;B4;B5;B6;B7;B8;B9"),
+              "B1:F1\r\nB2:M1\r\nB3:80\r\nB4:30\r\nB5:45\r\nB6:100\r\nB7:IT\r\nB8:60\r\nB9:30\r\nB10:45\r\n");
 
     prezzo_.KLdmSchedaTecnica().SetDimX(0);
     prezzo_.KLdmSchedaTecnica().SetDimZ(500000);
     articolo_.Set_fg_coord_spaziale_3(5); // names no axis: y stays 0
     prezzo_.ValutaFormulaListino("0", false, &articolo_, 7.5);
-    EXPECT_EQ(Variabili("B1;B2;B3;B4;B5;B6;B7;B8;B9"), "B1:F1\r\nB2:M1\r\nB3:60\r\nB4:0\r\nB5:50\r\nB6:7.5\r\nB7:IT\r\nB8:60\r\nB9:0\r\nB10:45\r\n");
+    EXPECT_EQ(Variabili("B1;B2;B3;B4;B5;B6;B7;B8;B9"),
+              "B1:F1\r\nB2:M1\r\nB3:60\r\nB4:0\r\nB5:50\r\nB6:7.5\r\nB7:IT\r\nB8:60\r\nB9:0\r\nB10:45\r\n");
 
     prezzo_.ValutaFormulaListino("0", false, nullptr, 1);
     EXPECT_EQ(Variabili("B3;B4;B8"), "B3:0\r\nB4:0\r\nB8:0\r\n") << "no article: its dimensions read 0";
@@ -84,7 +88,8 @@ TEST_F(FormuleListino, EachEvaluationStartsFromAClearedContext) {
 TEST_F(FormuleListino, TheSheetsValuesOrAllOfThemWithTheFormulaVariantsFlag) {
     prezzo_.ElencoVariantiFormula().AddValore("COL", "COLORI", "BIANCO");
     prezzo_.ElencoVariantiFormula().AddValore("ANTA", "VETRI", "VETRO");
-    const std::string formula = "ret = (GEST_COL == \"BIANCO\" and 1 or 0) + (GEST_ANTA == \"VETRO\" and 10 or 0)";
+    const std::string formula =
+        "ret = (GEST_COL == \"BIANCO\" and 1 or 0) + (GEST_ANTA == \"VETRO\" and 10 or 0)";
     EXPECT_DOUBLE_EQ(prezzo_.ValutaFormulaListino(formula, false, &articolo_, 1), 1);
     EXPECT_DOUBLE_EQ(prezzo_.ValutaFormulaListino(formula, true, &articolo_, 1), 11);
     prezzo_.SetFormulaInputs(&articolo_, true);
@@ -101,7 +106,8 @@ protected:
                                     {"c_griglia_varianti", "GC"},
                                     {"c_categoria_preferenziale", "ANTA"},
                                     {"c_categoria_preferenziale_1", "COL"}});
-        auto contenitore = schedeprova::Scheda(Manager(), {{"ANTA", "VETRI", "VETRO"}, {"COL", "COLORI", "NERO"}});
+        auto contenitore =
+            schedeprova::Scheda(Manager(), {{"ANTA", "VETRI", "VETRO"}, {"COL", "COLORI", "NERO"}});
         schedeprova::Inserisci(*contenitore, "S9", tcsManuale);
     }
 };
@@ -112,9 +118,9 @@ TEST_F(VariabiliArticolo, TheArticlesVariablesOnlyWhenTheFormulaNamesThem) {
     prezzo_.ValutaFormulaListino("0", false, &articolo_, 1);
     EXPECT_EQ(Variabili("GEST_ART_"), "");
     EXPECT_EQ(Statements(), 0u) << "the article is not read";
-    EXPECT_DOUBLE_EQ(prezzo_.ValutaFormulaListino("ret = (GEST_ART_GRUVES_2 == \"GV2\") and 1 or 0", false,
-                                                  &articolo_, 1),
-                     1);
+    EXPECT_DOUBLE_EQ(
+        prezzo_.ValutaFormulaListino("ret = (GEST_ART_GRUVES_2 == \"GV2\") and 1 or 0", false, &articolo_, 1),
+        1);
     EXPECT_EQ(Variabili("GEST_ART_"), "GEST_ART_ART:A1\r\nGEST_ART_GRI:G1\r\nGEST_ART_GRUVES_1:GV1\r\n"
                                       "GEST_ART_GRUVES_2:GV2\r\n");
     prezzo_.SetArticolo("NESSUNO");
@@ -139,9 +145,10 @@ TEST_F(VariabiliArticolo, TheContainersVariablesAndItsSheetsValues) {
 
     prezzo_.SetSchedaContenitore("NESSUNA");
     std::string interno;
-    EXPECT_EQ(kltest::MessaggioSollevato(
-                  [&] { prezzo_.ValutaFormulaListino("GEST_ROCON_VAR = 1", false, &articolo_, 1); }, &interno),
-              106349);
+    EXPECT_EQ(
+        kltest::MessaggioSollevato(
+            [&] { prezzo_.ValutaFormulaListino("GEST_ROCON_VAR = 1", false, &articolo_, 1); }, &interno),
+        106349);
     EXPECT_NE(interno.find("NESSUNA"), std::string::npos) << interno;
 }
 
@@ -150,12 +157,12 @@ TEST_F(FormuleListino, EveryFailureIs106349NamingTheFormulaAndLeavesTheValue) {
         const char* formula;
         double valore;
     } casi[] = {
-        {"B6 *", 100},               // does not parse
-        {"error(\"no\")", 100},      // fails
-        {"1 / 0", 100},              // not a finite number
-        {"ret = \"abc\"", 100},      // not a number
-        {"1e300", 1e300},            // the product is not finite
-        {"B6 * 1e300", 1e300},       // nor is the value
+        {"B6 *", 100},          // does not parse
+        {"error(\"no\")", 100}, // fails
+        {"1 / 0", 100},         // not a finite number
+        {"ret = \"abc\"", 100}, // not a number
+        {"1e300", 1e300},       // the product is not finite
+        {"B6 * 1e300", 1e300},  // nor is the value
     };
     for (const auto& c : casi) {
         double valore = c.valore;
@@ -180,7 +187,8 @@ TEST_F(FormuleListino, TheRoundingFormulaSeesThePriceAsB1) {
                                          &interno),
               106349);
     EXPECT_NE(interno, "");
-    EXPECT_EQ(kltest::MessaggioSollevato([&] { prezzo_.GetValoreFormulaArrotondamento("B1 / 0", 1); }), 106349);
+    EXPECT_EQ(kltest::MessaggioSollevato([&] { prezzo_.GetValoreFormulaArrotondamento("B1 / 0", 1); }),
+              106349);
 }
 
 TEST_F(FormuleListino, TheSumWithItemFormulasAndTheRoundingFormula) {
@@ -232,6 +240,36 @@ TEST(DetentoriPrezzi, TheMaintenanceAndCostHoldersFreeWhatTheyOwn) {
     auto centro = std::make_unique<TKLCSCentroLavoro>();
     centro->ListaBudgetPrev().AddObject("B", new TKLCCRegolaItem);
     // Whatever is left unfreed here the leak check of the sanitized run reports.
+}
+
+TEST(FormuleListinoGuasti, AFailedEvaluationOfAContainersValuesCachesNothingHalfMade) {
+    // The evaluation reads the container's article, loads its sheet into the price object's
+    // cache and the descriptions into the connection manager's caches.
+    struct Mondo : cachetest::CacheWorld {
+        Mondo() {
+            schedeprova::RigheCatalogo(db_);
+            schedeprova::ModelliDescrizione(db_, "", "", "");
+            db_.Insert("art_generali", {{"c_articolo", "C1"}, {"c_categoria_preferenziale", "COL"}});
+            auto contenitore =
+                schedeprova::Scheda(Manager(), {{"ANTA", "VETRI", "VETRO"}, {"COL", "COLORI", "NERO"}});
+            schedeprova::Inserisci(*contenitore, "S9", tcsManuale);
+            prezzo.SetArticoloContenitore("C1");
+            prezzo.SetSchedaContenitore("S9");
+        }
+        double Valuta() {
+            return prezzo.ValutaFormulaListino("ret = (GEST_ROCON_VARGEST_COL == \"NERO\" and "
+                                               "GEST_ROCON_VARGEST_DS_ANTA == \"Vetro satinato\") "
+                                               "and 1 or 0",
+                                               false, nullptr, 1);
+        }
+        TKLPrezzoListinoCST prezzo{Manager()};
+    };
+    fixtures::FaultSweep<Mondo> sweep;
+    sweep.afterFailure = [](Mondo&, const fixtures::FaultPoint& p) {
+        EXPECT_NE(p.error.find("ERRORE DI SINTASSI NELLA FORMULA"), std::string::npos) << p.error;
+    };
+    const fixtures::FaultSweepResult r = fixtures::SweepFaults(sweep, [](Mondo& m) { return m.Valuta(); });
+    EXPECT_GE(r.statements, 3u);
 }
 
 } // namespace
