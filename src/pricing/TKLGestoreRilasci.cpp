@@ -1,11 +1,14 @@
 #include "pricing/TKLGestoreRilasci.h"
 
+#include "core/FieldLayout.h"
 #include "core/KLDatabase.h"
 #include "core/KLExcW9.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "platform/data/SqlCatalog.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -24,20 +27,71 @@ const char* const SqlListinoFiglio = KL_SQL(
     "SELECT c_famiglia, c_modello, fg_tipo_listino, dt_listino FROM listino_figlio_stato WHERE c_listino = "
     ":c_listino");
 
-// The editorial date columns: the current release, then the six past ones.
-const char* const ColonneEditoriali[] = {"dt_rilascio_editoriale",    "dt_rilascio_edt_passato_1",
-                                         "dt_rilascio_edt_passato_2", "dt_rilascio_edt_passato_3",
-                                         "dt_rilascio_edt_passato_4", "dt_rilascio_edt_passato_5",
-                                         "dt_rilascio_edt_passato_6"};
-
 // Releases of the delta points (type 2 are the coefficients').
 constexpr int32_t TipoRilascioDeltaPunti = 1;
+
+// The columns of a list's date per family and model.
+#define LISTINO_FIGLIO_STATO_COLUMNS(X)                                                                      \
+    X(S, c_famiglia)                                                                                         \
+    X(S, c_modello)                                                                                          \
+    X(I, fg_tipo_listino)                                                                                    \
+    X(D, dt_listino)
+
+struct ListDateRecord {
+    KL_RECORD_VALUES(LISTINO_FIGLIO_STATO_COLUMNS)
+};
+struct ListDateFields {
+    KL_FIELD_LAYOUT(LISTINO_FIGLIO_STATO_COLUMNS)
+    KL_RECORD_READER(ListDateRecord, LISTINO_FIGLIO_STATO_COLUMNS)
+};
+
+} // namespace
+
+// The columns of a release the slots are computed from: its key and its editorial dates.
+#define RILASCI_LISTINO_COLUMNS(X)                                                                           \
+    X(S, c_famiglia)                                                                                         \
+    X(S, c_modello)                                                                                          \
+    X(I, fg_tipo_rilascio)                                                                                   \
+    X(I, fg_rilascio_completo)                                                                               \
+    X(D, dt_rilascio_editoriale)                                                                             \
+    X(D, dt_rilascio_edt_passato_1)                                                                          \
+    X(D, dt_rilascio_edt_passato_2)                                                                          \
+    X(D, dt_rilascio_edt_passato_3)                                                                          \
+    X(D, dt_rilascio_edt_passato_4)                                                                          \
+    X(D, dt_rilascio_edt_passato_5)                                                                          \
+    X(D, dt_rilascio_edt_passato_6)
+
+struct PriceListReleaseRecord {
+    KL_RECORD_VALUES(RILASCI_LISTINO_COLUMNS)
+};
+struct PriceListReleaseFields {
+    KL_FIELD_LAYOUT(RILASCI_LISTINO_COLUMNS)
+    KL_RECORD_READER(PriceListReleaseRecord, RILASCI_LISTINO_COLUMNS)
+};
+
+namespace {
+
+// The editorial dates of a release: the current one, then the six past ones.
+constexpr std::optional<rtl::TDateTime> PriceListReleaseRecord::*DateEditoriali[] = {
+    &PriceListReleaseRecord::dt_rilascio_editoriale,    &PriceListReleaseRecord::dt_rilascio_edt_passato_1,
+    &PriceListReleaseRecord::dt_rilascio_edt_passato_2, &PriceListReleaseRecord::dt_rilascio_edt_passato_3,
+    &PriceListReleaseRecord::dt_rilascio_edt_passato_4, &PriceListReleaseRecord::dt_rilascio_edt_passato_5,
+    &PriceListReleaseRecord::dt_rilascio_edt_passato_6};
+static_assert(std::size(DateEditoriali) == 1 + PastSlotCount);
+
+// A date as a number; a null date reads 0.
+rtl::TDateTime Numero(const std::optional<rtl::TDateTime>& data) {
+    return data.value_or(0);
+}
 
 } // namespace
 
 TKLGestoreRilasci::TKLGestoreRilasci(TKLGestoreConnessioni* PGestoreConnessioni)
     : TObjectW9MTest(PGestoreConnessioni),
-      FQryRilasci(NewQuery(PGestoreConnessioni->ConnessionePrimaria(), SqlRilasci)) {}
+      FQryRilasci(NewQuery(PGestoreConnessioni->ConnessionePrimaria(), SqlRilasci)),
+      FCampiRilasci(std::make_unique<PriceListReleaseFields>()) {
+    FCampiRilasci->CreaFields(FQryRilasci.get());
+}
 
 TKLGestoreRilasci::~TKLGestoreRilasci() = default;
 
@@ -45,19 +99,13 @@ void TKLGestoreRilasci::CaricaRilasci(const std::string& Pc_listino) {
     if (FRilasciCaricati && Fc_listino_old == Pc_listino) return;
     // The rows go to the held ones only once the whole read succeeded.
     FRilasciCaricati = false;
-    std::vector<Rilascio> letti;
+    std::vector<PriceListReleaseRecord> letti;
     FQryRilasci->Close();
     FQryRilasci->ParamByName("c_listino")->SetAsAnsiString(Pc_listino);
-    PerOgniRecord(*FQryRilasci, [&](CampiRecord& campi) {
-        Rilascio r;
-        r.c_famiglia = campi.Text("c_famiglia");
-        r.c_modello = campi.Text("c_modello");
-        r.fg_tipo_rilascio = campi.Integer("fg_tipo_rilascio");
-        r.fg_rilascio_completo = campi.Integer("fg_rilascio_completo");
-        for (std::size_t i = 0; i < r.dt_editoriale.size(); ++i)
-            r.dt_editoriale[i] = campi(ColonneEditoriali[i]).AsDateTime();
-        letti.push_back(std::move(r));
-    });
+    FQryRilasci->Open();
+    for (FQryRilasci->First(); !FQryRilasci->Eof(); FQryRilasci->Next())
+        letti.push_back(FCampiRilasci->Record());
+    FQryRilasci->Close();
     FRilasci = std::move(letti);
     Fc_listino_old = Pc_listino;
     FRilasciCaricati = true;
@@ -65,7 +113,7 @@ void TKLGestoreRilasci::CaricaRilasci(const std::string& Pc_listino) {
 
 int TKLGestoreRilasci::Eta(const std::string& Pc_famiglia, const std::string& Pc_modello,
                            int32_t Pfg_rilascio_completo, rtl::TDateTime Pdt) const {
-    const auto r = std::find_if(FRilasci.begin(), FRilasci.end(), [&](const Rilascio& x) {
+    const auto r = std::find_if(FRilasci.begin(), FRilasci.end(), [&](const PriceListReleaseRecord& x) {
         return x.c_famiglia == Pc_famiglia && x.c_modello == Pc_modello &&
                x.fg_tipo_rilascio == TipoRilascioDeltaPunti &&
                x.fg_rilascio_completo == Pfg_rilascio_completo;
@@ -73,7 +121,7 @@ int TKLGestoreRilasci::Eta(const std::string& Pc_famiglia, const std::string& Pc
     if (r == FRilasci.end()) return 0;
     int eta = 0;
     for (int n = 1; n <= PastSlotCount; ++n)
-        if (r->dt_editoriale[n] <= Pdt && Pdt < r->dt_editoriale[n - 1]) eta = n;
+        if (Numero((*r).*DateEditoriali[n]) <= Pdt && Pdt < Numero((*r).*DateEditoriali[n - 1])) eta = n;
     return eta;
 }
 
@@ -95,25 +143,25 @@ rtl::TDateTime TKLGestoreRilasci::GetDtListino(const std::string& Pc_listino,
                                                const std::string& Pc_famiglia,
                                                const std::string& Pc_modello) {
     auto query = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlListinoFiglio);
+    ListDateFields campi;
+    campi.CreaFields(query.get());
     query->ParamByName("c_listino")->SetAsAnsiString(Pc_listino);
     bool famigliaModello = false;
     bool principale = false;
     rtl::TDateTime dataFamigliaModello = 0;
     rtl::TDateTime dataPrincipale = 0;
-    PerOgniRecord(*query, [&](CampiRecord& campi) {
-        const std::string famiglia = campi.Text("c_famiglia");
-        const std::string modello = campi.Text("c_modello");
-        const int32_t tipo = campi.Integer("fg_tipo_listino");
-        const rtl::TDateTime data = campi("dt_listino").AsDateTime();
-        if (!famigliaModello && famiglia == Pc_famiglia && modello == Pc_modello) {
+    query->Open();
+    for (query->First(); !query->Eof(); query->Next()) {
+        const ListDateRecord riga = campi.Record();
+        if (!famigliaModello && riga.c_famiglia == Pc_famiglia && riga.c_modello == Pc_modello) {
             famigliaModello = true;
-            dataFamigliaModello = data;
+            dataFamigliaModello = Numero(riga.dt_listino);
         }
-        if (!principale && tipo == 1) {
+        if (!principale && riga.fg_tipo_listino == 1) {
             principale = true;
-            dataPrincipale = data;
+            dataPrincipale = Numero(riga.dt_listino);
         }
-    });
+    }
     if (!famigliaModello && !principale) return Pdt_listino_testata;
     const rtl::TDateTime data = famigliaModello ? dataFamigliaModello : dataPrincipale;
     return std::min(data, Pdt_listino_testata);

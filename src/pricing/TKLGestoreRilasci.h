@@ -12,10 +12,10 @@
 #include "platform/rtl/DateTime.h"
 #include "pricing/TKLtyDeltaPunti.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One release of a price list, as a declared type: no operation of the system fills it.
@@ -39,6 +39,9 @@ public:
     TKLElencoRilasciListino(const TKLElencoRilasciListino&) = delete;
     TKLElencoRilasciListino& operator=(const TKLElencoRilasciListino&) = delete;
 };
+
+struct PriceListReleaseFields;
+struct PriceListReleaseRecord;
 
 class TKLGestoreRilasci : public TObjectW9MTest {
 public:
@@ -74,16 +77,6 @@ public:
     void SetGestioneCache(bool Value) { FGestioneCache = Value; }
 
 private:
-    // One row of rilasci_listino: its key and its editorial dates, the current one first and
-    // then the six past ones (null read as 0).
-    struct Rilascio {
-        std::string c_famiglia;
-        std::string c_modello;
-        int32_t fg_tipo_rilascio = 0;
-        int32_t fg_rilascio_completo = 0;
-        std::array<rtl::TDateTime, 1 + PastSlotCount> dt_editoriale{};
-    };
-
     // Makes the releases of the list the held ones, reading them unless they already are.
     void CaricaRilasci(const std::string& Pc_listino);
     // The age of the held release with this key for a date (0 when there is none).
@@ -91,6 +84,7 @@ private:
             rtl::TDateTime Pdt) const;
 
     std::unique_ptr<TQueryW9> FQryRilasci;
+    std::unique_ptr<PriceListReleaseFields> FCampiRilasci; // the fields of FQryRilasci
     bool FOnLoadingData = false;
     std::string FOldKey;
     bool FDataLoaded = false;
@@ -98,5 +92,5 @@ private:
     // The list whose releases are held; meaningful only while FRilasciCaricati.
     std::string Fc_listino_old;
     bool FRilasciCaricati = false;
-    std::vector<Rilascio> FRilasci;
+    std::vector<PriceListReleaseRecord> FRilasci;
 };

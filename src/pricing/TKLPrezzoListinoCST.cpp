@@ -4,6 +4,7 @@
 #include "catalogue/TKLFormula.h"
 #include "catalogue/TKLListaSchedaTecnica.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
+#include "core/FieldLayout.h"
 #include "core/KLDatabase.h"
 #include "core/KLExcW9.h"
 #include "core/TKLGestoreConnessioni.h"
@@ -22,6 +23,22 @@ const char* const SqlArticolo = KL_SQL(
     "SELECT a.c_griglia_varianti, b.c_gruppo_vestizione, a.c_categoria_preferenziale, "
     "a.c_categoria_preferenziale_1 FROM art_generali a LEFT JOIN art_gruppo_vestizione b ON b.c_articolo = "
     "a.c_articolo WHERE a.c_articolo = :c_articolo ORDER BY a.c_griglia_varianti, b.c_gruppo_vestizione ");
+
+// The article's grid, preferred categories and dressing groups (one row per group, the group
+// null when it has none).
+#define ARTICOLO_FORMULE_COLUMNS(X)                                                                          \
+    X(S, c_griglia_varianti)                                                                                 \
+    X(SN, c_gruppo_vestizione)                                                                               \
+    X(S, c_categoria_preferenziale)                                                                          \
+    X(S, c_categoria_preferenziale_1)
+
+struct ArticleRecord {
+    KL_RECORD_VALUES(ARTICOLO_FORMULE_COLUMNS)
+};
+struct ArticleFields {
+    KL_FIELD_LAYOUT(ARTICOLO_FORMULE_COLUMNS)
+    KL_RECORD_READER(ArticleRecord, ARTICOLO_FORMULE_COLUMNS)
+};
 
 // A formula with this variable gives the new value; any other multiplies the value.
 const char* const VariabileValore = "B6";
@@ -128,29 +145,18 @@ double TKLPrezzoListinoCST::ValutaFormulaListino(const std::string& Formula, boo
 void TKLPrezzoListinoCST::SetArticleVariables(const std::string& PPrefisso, const std::string& PArticolo,
                                               const std::string& PScheda, bool PContenitore,
                                               const std::string& PFormula) {
-    struct Riga {
-        std::string c_griglia_varianti;
-        bool conGruppo = false;
-        std::string c_gruppo_vestizione;
-        std::string c_categoria_preferenziale;
-        std::string c_categoria_preferenziale_1;
-    };
-    std::vector<Riga> righe;
+    std::vector<ArticleRecord> righe;
     auto query = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlArticolo);
+    ArticleFields campi;
+    campi.CreaFields(query.get());
     query->ParamByName("c_articolo")->SetAsAnsiString(PArticolo);
-    PerOgniRecord(*query, [&](CampiRecord& campi) {
-        Riga r;
-        r.c_griglia_varianti = campi.Text("c_griglia_varianti");
-        r.conGruppo = !campi("c_gruppo_vestizione").IsNull();
-        r.c_gruppo_vestizione = campi.Text("c_gruppo_vestizione");
-        r.c_categoria_preferenziale = campi.Text("c_categoria_preferenziale");
-        r.c_categoria_preferenziale_1 = campi.Text("c_categoria_preferenziale_1");
-        righe.push_back(std::move(r));
-    });
+    query->Open();
+    for (query->First(); !query->Eof(); query->Next())
+        righe.push_back(campi.Record());
     if (righe.empty()) return;
 
     TKLFormula& formula = *FFormulaOBJ;
-    const Riga& prima = righe.front();
+    const ArticleRecord& prima = righe.front();
     const std::string prefissoVarianti = PPrefisso + "VAR";
     if (PContenitore && Contiene(PFormula, prefissoVarianti) && !PScheda.empty() && PScheda != "*") {
         const TKLdmSchedaTecnica* scheda = FListaSchedaTecnica->AddScheda(PScheda);
@@ -160,9 +166,9 @@ void TKLPrezzoListinoCST::SetArticleVariables(const std::string& PPrefisso, cons
     formula.SetVarStringa(PPrefisso + "ART", PArticolo);
     formula.SetVarStringa(PPrefisso + "GRI", prima.c_griglia_varianti);
     for (std::size_t n = 0; n < righe.size(); ++n)
-        if (righe[n].conGruppo)
+        if (righe[n].c_gruppo_vestizione)
             formula.SetVarStringa(PPrefisso + "GRUVES_" + std::to_string(n + 1),
-                                  righe[n].c_gruppo_vestizione);
+                                  *righe[n].c_gruppo_vestizione);
 }
 
 double TKLPrezzoListinoCST::GetValoreFormulaArrotondamento(const std::string& Formula, double Prezzo) {
