@@ -104,6 +104,10 @@ function(kelo_test_suite name folder)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     KELO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KELO_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  # Every test runs in a process of its own: a position-dependent program starts without the
+  # millions of load-time relocations the sanitizers' data would need in a position-independent
+  # one (half the start-up of the largest suites).
+  target_link_options(${name} PRIVATE -no-pie)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES ENVIRONMENT "KELO_BUILD_DIR=${CMAKE_BINARY_DIR};KELO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

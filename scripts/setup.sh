@@ -13,6 +13,7 @@ packages=(
   libxml2-dev
   libssl-dev
   clang libclang-rt-dev
+  lld
 )
 
 missing=()
