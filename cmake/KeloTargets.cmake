@@ -98,6 +98,21 @@ function(kelo_test_suite name folder)
   if(NOT srcs)
     return()
   endif()
+  if(KELO_SANITIZE_THREAD)
+    # The ThreadSanitizer build runs only the tests whose name holds "Thread"
+    # (scripts/test-threads.sh): it compiles the test files that spell "Thread" and every helper
+    # that is not a test file, and looks at the test files again when one of them changes.
+    set(kept)
+    foreach(src ${srcs})
+      get_filename_component(file ${src} NAME)
+      file(STRINGS ${src} threaded REGEX "Thread" LIMIT_COUNT 1)
+      if(threaded OR NOT file MATCHES "Test\\.cpp$")
+        list(APPEND kept ${src})
+      endif()
+    endforeach()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${srcs})
+    set(srcs ${kept})
+  endif()
   # The test environment (private folders) is compiled into every suite: as a member
   # of a static library nothing references it, so the linker would drop it.
   add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/TestEnvironment.cpp)

@@ -5,6 +5,7 @@
 # taken in two orders or a use of a freed object fails the run with ThreadSanitizer's report.
 #
 # Name a new test that runs code on several threads so that it holds "Thread", and it runs here too.
+# Only the test files that spell "Thread" (and the helpers beside them) are compiled for this build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
