@@ -33,10 +33,21 @@ struct Database {
     data::Connection connection;
 };
 
+Database& Made() {
+    static Database database;
+    return database;
+}
+
 } // namespace
 
+// The database is made before the first input, so its making never counts as a slow input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Made();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Database database;
+    Database& database = Made();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
     const data::ParsedSql parsed = data::ParseSql(text);

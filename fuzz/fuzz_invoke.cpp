@@ -315,6 +315,14 @@ void Release(VARIANT& v) {
 
 } // namespace
 
+// The objects (and the demo database under them) are made before the first input, so their
+// making never counts as a slow input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Objects();
+    ReachesOutside(DISPID_UNKNOWN);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     const std::vector<IDispatch*>& objects = Objects();

@@ -20,8 +20,9 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 build="${KELO_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+# Line tables are all a report's stack needs (file, line, inlined frames), at less build time.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  "-DCMAKE_C_FLAGS_DEBUG=-O1 -g" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" \
+  "-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" \
   -DKELO_SANITIZE=ON -DKELO_FUZZ=ON -DKELO_TESTS=OFF -DKELO_BENCH=OFF >/dev/null
 cmake --build "$build" --target fuzz_all --parallel "$(nproc)"
 
@@ -61,10 +62,11 @@ for i in "${!targets[@]}"; do
   t=${targets[$i]}
   if wait "${pids[$i]}"; then status=ok; else status=FAILED; failed=1; fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$t.log")
-  coverage=$(grep -o 'cov: [0-9]*' "$work/$t.log" | tail -1)
+  # A target that stopped before its first coverage line still gets its report below.
+  coverage=$(grep -o 'cov: [0-9]*' "$work/$t.log" | tail -1 || true)
   printf '%-12s %-6s %s runs in %ss, %s\n' "$t" "$status" "${runs:-?}" "$seconds" "${coverage:-cov: ?}"
   if [ "$status" = FAILED ]; then
-    grep -E 'ERROR|SUMMARY|Test unit written|#[0-9]+ 0x' "$work/$t.log" | head -40 >&2
+    grep -E 'ERROR|SUMMARY|Test unit written|#[0-9]+ 0x' "$work/$t.log" | head -40 >&2 || true
   fi
 done
 exit "$failed"
