@@ -18,8 +18,6 @@ const char* const SqlPersonalizzati = KL_SQL(
     "B.fg_scorpora, B.fg_iva, B.fg_sconto_finanziario FROM tab_dettaglio_prezzi B WHERE B.fg_tipo >= "
     ":fg_tipo");
 
-constexpr int PrimoTipoPersonalizzato = 1000;
-
 // Fills a record from the current row (fg_attivo only when the query has it).
 TRDettaglioPrezzi ReadDetail(const TQueryW9& q) {
     TRDettaglioPrezzi d;
@@ -84,70 +82,70 @@ TKLBFGestoreDettaglioPrezzi::~TKLBFGestoreDettaglioPrezzi() = default;
 
 TRDettaglioPrezzi* TKLBFGestoreDettaglioPrezzi::RecordDaTipo(int fg_tipo) {
     switch (fg_tipo) {
-    case 0:
+    case tdpPrezzoListinoCorrente:
         return &PrezzoListinoCorrente;
-    case 1:
+    case tdpSovrapprezzoListinoCorrente:
         return &SovrapprezzoListinoCorrente;
-    case 2:
+    case tdpPrezzoListinoImposto:
         return &PrezzoListinoImposto;
-    case 3:
+    case tdpSovrapprezzoListinoImposto:
         return &SovrapprezzoListinoImposto;
-    case 4:
+    case tdpSovrapprezzoManualeImposto:
         return &SovrapprezzoManualeImposto;
-    case 5:
+    case tdpSovrapprezzoManuale:
         return &SovrapprezzoManuale;
-    case 6:
+    case tdpSovrapprezzoCampagna:
         return &SovrapprezzoCampagna;
-    case 7:
+    case tdpSovrapprezzoManualeVarianti:
         return &SovrapprezzoManualeVarianti;
-    case 16:
+    case tdpIvaTotale:
         return &IvaTotale;
-    case 18:
+    case tdpIvaRAE:
         return &IvaRAE;
-    case 19:
+    case tdpIvaSpese:
         return &IvaSpese;
-    case 20:
+    case tdpIva:
         return &Iva;
-    case 21:
+    case tdpPrezzoEsterno:
         return &PrezzoEsterno;
-    case 22:
+    case tdpPrezzoNettoEsterno:
         return &PrezzoNettoEsterno;
-    case 30:
+    case tdpCoefficenteListino:
         return &CoefficenteListino;
-    case 31:
+    case tdpScontoListino1:
         return &ScontoListino1;
-    case 32:
+    case tdpScontoListino2:
         return &ScontoListino2;
-    case 33:
+    case tdpScontoListino3:
         return &ScontoListino3;
-    case 34:
+    case tdpTotaleSconti:
         return &TotaleSconti;
-    case 50:
+    case tdpPrezzoListinoMasterCorrente:
         return &PrezzoListinoMasterCorrente;
-    case 51:
+    case tdpSovrapprezzoListinoMasterCorrente:
         return &SovrapprezzoListinoMasterCorrente;
-    case 52:
+    case tdpPrezzoListinoMasterImposto:
         return &PrezzoListinoMasterImposto;
-    case 53:
+    case tdpSovrapprezzoListinoMasterImposto:
         return &SovrapprezzoListinoMasterImposto;
-    case 54:
+    case tdpPrezzoListinoMaster:
         return &PrezzoListinoMaster;
-    case 55:
+    case tdpSovrapprezzoListinoMaster:
         return &SovrapprezzoListinoMaster;
-    case 60:
+    case tdpPrezzoListinoDeltaPuntiCorrente:
         return &PrezzoListinoDeltaPuntiCorrente;
-    case 61:
+    case tdpSovrapprezzoListinoDeltaPuntiCorrente:
         return &SovrapprezzoListinoDeltaPuntiCorrente;
-    case 62:
+    case tdpPrezzoListinoDeltaPuntiImposto:
         return &PrezzoListinoDeltaPuntiImposto;
-    case 63:
+    case tdpSovrapprezzoListinoDeltaPuntiImposto:
         return &SovrapprezzoListinoDeltaPuntiImposto;
-    case 64:
+    case tdpPrezzoListinoDeltaPunti:
         return &PrezzoListinoDeltaPunti;
-    case 65:
+    case tdpSovrapprezzoListinoDeltaPunti:
         return &SovrapprezzoListinoDeltaPunti;
     default:
-        if (fg_tipo >= 71 && fg_tipo <= 80) return &Sconto[fg_tipo - 71];
+        if (fg_tipo >= tdpSconto1 && fg_tipo <= tdpSconto10) return &Sconto[fg_tipo - tdpSconto1];
         return nullptr;
     }
 }
@@ -159,7 +157,7 @@ void TKLBFGestoreDettaglioPrezzi::Carica() {
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
         const TRDettaglioPrezzi d = ReadDetail(q);
-        if (d.fg_tipo >= PrimoTipoPersonalizzato) {
+        if (d.fg_tipo >= tdpPrimoPersonalizzato) {
             auto p =
                 std::make_unique<TDettaglioPrezzi>(FConnessionePrimaria, q.FieldByName("store")->AsString());
             p->Dettaglio = d;
@@ -169,8 +167,9 @@ void TKLBFGestoreDettaglioPrezzi::Carica() {
         TRDettaglioPrezzi* r = RecordDaTipo(d.fg_tipo);
         if (r == nullptr) continue;
         *r = d;
-        if (d.fg_tipo == 34 && d.fg_attivo == 1) Ffg_dettaglio_sconti_attivo = true;
-        if (d.fg_tipo >= 71 && d.fg_tipo <= 80 && d.fg_attivo == 1) Ffg_dettaglio_sconti_riga_attivo = true;
+        if (d.fg_tipo == tdpTotaleSconti && d.fg_attivo == 1) Ffg_dettaglio_sconti_attivo = true;
+        if (d.fg_tipo >= tdpSconto1 && d.fg_tipo <= tdpSconto10 && d.fg_attivo == 1)
+            Ffg_dettaglio_sconti_riga_attivo = true;
     }
 }
 
@@ -179,7 +178,7 @@ const std::vector<std::unique_ptr<TDettaglioPrezzi>>& TKLBFGestoreDettaglioPrezz
         TQueryW9 q;
         q.SetConnection(FConnessionePrimaria);
         q.SQL.SetText(SqlPersonalizzati);
-        q.ParamByName("fg_tipo")->SetAsInteger(PrimoTipoPersonalizzato);
+        q.ParamByName("fg_tipo")->SetAsInteger(tdpPrimoPersonalizzato);
         q.Open();
         auto lista = std::make_unique<std::vector<std::unique_ptr<TDettaglioPrezzi>>>();
         for (q.First(); !q.Eof(); q.Next()) {

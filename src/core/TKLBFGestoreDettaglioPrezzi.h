@@ -16,6 +16,45 @@ class Field;
 class Param;
 } // namespace data
 
+// The kinds (fg_tipo) of price details: each fixed kind with the record that keeps it, the ten
+// discounts and the first custom kind (every kind from it up is custom).
+enum TKLTipoDettaglioPrezzi : int {
+    tdpPrezzoListinoCorrente = 0,
+    tdpSovrapprezzoListinoCorrente = 1,
+    tdpPrezzoListinoImposto = 2,
+    tdpSovrapprezzoListinoImposto = 3,
+    tdpSovrapprezzoManualeImposto = 4,
+    tdpSovrapprezzoManuale = 5,
+    tdpSovrapprezzoCampagna = 6,
+    tdpSovrapprezzoManualeVarianti = 7,
+    tdpIvaTotale = 16,
+    tdpIvaRAE = 18,
+    tdpIvaSpese = 19,
+    tdpIva = 20,
+    tdpPrezzoEsterno = 21,
+    tdpPrezzoNettoEsterno = 22,
+    tdpCoefficenteListino = 30,
+    tdpScontoListino1 = 31,
+    tdpScontoListino2 = 32,
+    tdpScontoListino3 = 33,
+    tdpTotaleSconti = 34,
+    tdpPrezzoListinoMasterCorrente = 50,
+    tdpSovrapprezzoListinoMasterCorrente = 51,
+    tdpPrezzoListinoMasterImposto = 52,
+    tdpSovrapprezzoListinoMasterImposto = 53,
+    tdpPrezzoListinoMaster = 54,
+    tdpSovrapprezzoListinoMaster = 55,
+    tdpPrezzoListinoDeltaPuntiCorrente = 60,
+    tdpSovrapprezzoListinoDeltaPuntiCorrente = 61,
+    tdpPrezzoListinoDeltaPuntiImposto = 62,
+    tdpSovrapprezzoListinoDeltaPuntiImposto = 63,
+    tdpPrezzoListinoDeltaPunti = 64,
+    tdpSovrapprezzoListinoDeltaPunti = 65,
+    tdpSconto1 = 71,
+    tdpSconto10 = 80,
+    tdpPrimoPersonalizzato = 1000,
+};
+
 struct TRDettaglioPrezzi {
     std::string c_dettaglio_prezzi;
     int fg_tipo = 0;

@@ -1,0 +1,355 @@
+#include "pricing/TKLGestoreSostituzioni.h"
+
+#include "core/TKLGesDatiAziendali.h"
+#include "core/TKLGestoreConnessioni.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/NumberText.h"
+
+#include <cmath>
+#include <exception>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string Chiave(int32_t Pn_riga, int32_t Pn_progressivo, int32_t Pn_sequenza_esploso) {
+    return std::to_string(Pn_riga) + "-" + std::to_string(Pn_progressivo) + "-" +
+           std::to_string(Pn_sequenza_esploso);
+}
+
+// Raises when a value the caller gives is NaN or infinite.
+void ControllaFinito(const std::string& chiave, const char* nome, double valore) {
+    if (std::isfinite(valore)) return;
+    throw rtl::Exception("Row " + chiave + ": " + nome + " is not a finite number (" +
+                         rtl::FloatToStr(valore) + ")");
+}
+
+// Every value the recomputation writes is a finite number.
+bool ValoriFiniti(const TKLRigaPerSostituzioni& r) {
+    const double valori[] = {r.Fn_prezzo_listino,
+                             r.Fn_sovrapprezzo_listino,
+                             r.Fn_sovrapprezzo_fuori_misura,
+                             r.Fn_prezzo_listino_corrente,
+                             r.Fn_sovrapprezzo_listino_corrente,
+                             r.Fn_prezzo_listino_imposto,
+                             r.Fn_sovrapprezzo_listino_imposto,
+                             r.Fn_sovrapprezzo_fuori_misura_imposto,
+                             r.Fn_sovrapprezzo_fuori_misura_corrente,
+                             r.Fn_sovrapprezzo_fuori_misura_manuale,
+                             r.Fn_prezzo_netto_totale,
+                             r.Fn_prezzo_netto_unitario,
+                             r.Fn_prezzo_listino_attuale,
+                             r.Fn_sovrapprezzo_listino_attuale,
+                             r.Fn_prezzo_listino_imposto_attuale,
+                             r.Fn_sovrapprezzo_listino_imposto_attuale,
+                             r.Fn_prezzo_listino_delta_punti,
+                             r.Fn_sovrapprezzo_listino_delta_punti,
+                             r.Fn_prezzo_listino_imposto_delta_punti,
+                             r.Fn_sovrapprezzo_listino_imposto_delta_punti,
+                             r.Fn_importo_iva};
+    for (const double v : valori)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+} // namespace
+
+// ---- groups
+
+TKLGestoreRigaPerSostituzioni::TKLGestoreRigaPerSostituzioni(TKLGestoreSostituzioni* PGestore,
+                                                             int32_t Pn_riga)
+    : TObjectW9MTest(PGestore->GestoreConnessioni()), FOBJGestore(PGestore), Fn_riga(Pn_riga) {}
+
+uint64_t TKLGestoreRigaPerSostituzioni::ChiaveIndice(int32_t Pn_progressivo, int32_t Pn_sequenza_esploso) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(Pn_progressivo)) << 32) |
+           static_cast<uint32_t>(Pn_sequenza_esploso);
+}
+
+TKLRigaPerSostituzioni* TKLGestoreRigaPerSostituzioni::CercaRiga(int32_t Pn_progressivo,
+                                                                 int32_t Pn_sequenza_esploso) const {
+    const auto it = FIndice.find(ChiaveIndice(Pn_progressivo, Pn_sequenza_esploso));
+    return it == FIndice.end() ? nullptr : it->second;
+}
+
+TKLRigaPerSostituzioni* TKLGestoreRigaPerSostituzioni::AggiungiRiga(const CompositionRowInput& p) {
+    FRighe.push_back(std::make_unique<TKLRigaPerSostituzioni>(FOBJGestore, this));
+    TKLRigaPerSostituzioni* R = FRighe.back().get();
+    R->Imposta(p);
+    FListaRighe.Add(R);
+    FIndice.emplace(ChiaveIndice(R->Fn_progressivo, R->Fn_sequenza_esploso), R);
+    return R;
+}
+
+bool TKLGestoreRigaPerSostituzioni::NominaSeStessa(const TKLRigaPerSostituzioni* R) {
+    return R->Fn_progressivo_riga_padre == R->Fn_progressivo &&
+           R->Fn_sequenza_esploso_padre == R->Fn_sequenza_esploso;
+}
+
+TKLRigaPerSostituzioni* TKLGestoreRigaPerSostituzioni::Padre(const TKLRigaPerSostituzioni* R) const {
+    if (NominaSeStessa(R)) return nullptr;
+    return CercaRiga(R->Fn_progressivo_riga_padre, R->Fn_sequenza_esploso_padre);
+}
+
+void TKLGestoreRigaPerSostituzioni::ControllaAlberi() const {
+    const std::string gruppo = "Order row " + std::to_string(Fn_riga) + ": ";
+    std::unordered_map<const TKLRigaPerSostituzioni*, int> profondita; // levels below the top
+    profondita.reserve(FListaRighe.Count());
+    for (const TKLRigaPerSostituzioni* R : FListaRighe) {
+        if (CercaRiga(R->Fn_progressivo, R->Fn_sequenza_esploso) != R)
+            throw rtl::Exception(gruppo + "two rows have the key " + R->Chiave() +
+                                 ", so the tree of its rows is ambiguous");
+        if (!NominaSeStessa(R) && Padre(R) == nullptr)
+            throw rtl::Exception(gruppo + "row " + R->Chiave() + " names as its parent the row " +
+                                 Chiave(Fn_riga, R->Fn_progressivo_riga_padre, R->Fn_sequenza_esploso_padre) +
+                                 ", which is not among its rows (a top row names itself)");
+    }
+    // Walks up from every row to a row of known depth or a top row; a row met twice on one walk
+    // closes a cycle.
+    std::vector<const TKLRigaPerSostituzioni*> cammino;
+    std::unordered_set<const TKLRigaPerSostituzioni*> sulCammino;
+    for (const TKLRigaPerSostituzioni* R : FListaRighe) {
+        cammino.clear();
+        sulCammino.clear();
+        const TKLRigaPerSostituzioni* r = R;
+        int base = -1;
+        while (r != nullptr) {
+            const auto nota = profondita.find(r);
+            if (nota != profondita.end()) {
+                base = nota->second;
+                break;
+            }
+            if (!sulCammino.insert(r).second) {
+                std::string ciclo;
+                bool dentro = false;
+                for (const TKLRigaPerSostituzioni* c : cammino) {
+                    dentro = dentro || c == r;
+                    if (dentro) ciclo += c->Chiave() + " -> ";
+                }
+                throw rtl::Exception(gruppo + "the rows form a cycle of parents: " + ciclo + r->Chiave());
+            }
+            cammino.push_back(r);
+            r = Padre(r);
+        }
+        for (auto it = cammino.rbegin(); it != cammino.rend(); ++it) {
+            base = base + 1;
+            if (base > TKLGestoreSostituzioni::MaxProfondita)
+                throw rtl::Exception(gruppo + "row " + (*it)->Chiave() + " lies deeper than " +
+                                     std::to_string(TKLGestoreSostituzioni::MaxProfondita) +
+                                     " levels below its top row");
+            profondita.emplace(*it, base);
+        }
+    }
+}
+
+void TKLGestoreRigaPerSostituzioni::CostruisciAlberi() {
+    if (FListaRighe.Empty()) return;
+    for (TKLRigaPerSostituzioni* R : FListaRighe) {
+        TKLRigaPerSostituzioni* P = Padre(R);
+        if (P == nullptr) continue;
+        R->FNodoPadre = P;
+        P->FListaRigaFigli.Add(R);
+    }
+    // The top rows in the order of the first row of each tree.
+    std::unordered_map<TKLRigaPerSostituzioni*, TKLRigaPerSostituzioni*> cima;
+    cima.reserve(FListaRighe.Count());
+    std::vector<TKLRigaPerSostituzioni*> cammino;
+    for (TKLRigaPerSostituzioni* R : FListaRighe) {
+        cammino.clear();
+        TKLRigaPerSostituzioni* r = R;
+        TKLRigaPerSostituzioni* T = nullptr;
+        while (true) {
+            const auto nota = cima.find(r);
+            if (nota != cima.end()) {
+                T = nota->second;
+                break;
+            }
+            cammino.push_back(r);
+            if (r->FNodoPadre == nullptr) {
+                T = r;
+                FListaRigaPadre.Add(T);
+                break;
+            }
+            r = r->FNodoPadre;
+        }
+        for (TKLRigaPerSostituzioni* c : cammino)
+            cima.emplace(c, T);
+    }
+    for (TKLRigaPerSostituzioni* T : FListaRigaPadre)
+        ImponiNettoDaFigli(T);
+}
+
+void TKLGestoreRigaPerSostituzioni::ImponiNettoDaFigli(TKLRigaPerSostituzioni* T) {
+    if (!T->HaFigli() || T->Ffg_prezzo_netto_da_figli != 1 || T->Ffg_riga_in_fattura != 1 ||
+        !T->ConsideraPrezzoProprio(false))
+        return;
+    T->Ffg_non_scontato = 1;
+    T->Fpc_sconto_1 = T->Fpc_sconto_2 = T->Fpc_sconto_3 = T->Fpc_sconto_4 = T->Fpc_sconto_5 = 0.0;
+    T->Fc_sconto_1 = T->Fc_sconto_2 = T->Fc_sconto_3 = T->Fc_sconto_4 = T->Fc_sconto_5 = "*";
+    ImponiNettoFigli(T);
+}
+
+void TKLGestoreRigaPerSostituzioni::ImponiNettoFigli(TKLRigaPerSostituzioni* R) {
+    for (TKLRigaPerSostituzioni* C : R->FListaRigaFigli) {
+        const int32_t regola = C->Ffg_prezzo_listino_escluso;
+        if (regola < 0 || regola > 5 || regola == 2) continue;
+        if (!C->HaFigli()) continue;
+        C->Ffg_prezzo_netto_da_figli = 1;
+        C->Ffg_non_scontato = 1;
+        C->Fpc_sconto_1 = C->Fpc_sconto_2 = C->Fpc_sconto_3 = C->Fpc_sconto_4 = C->Fpc_sconto_5 = 0.0;
+        C->Fc_sconto_1 = C->Fc_sconto_2 = C->Fc_sconto_3 = C->Fc_sconto_4 = C->Fc_sconto_5 = "*";
+        ImponiNettoFigli(C);
+    }
+}
+
+void TKLGestoreRigaPerSostituzioni::RicalcolaRighe() {
+    for (TKLRigaPerSostituzioni* T : FListaRigaPadre) {
+        if (T->HaFigli() && T->Ffg_calcolo_prezzo_vendita != 0) {
+            T->PreparaPrezziDaFigli();
+        } else {
+            // The top row's own price is its list price as passed in.
+            T->Fn_prezzo_listino_corrente = T->Fn_prezzo_listino;
+            T->Fn_sovrapprezzo_listino_corrente = T->Fn_sovrapprezzo_listino;
+        }
+        T->CalcolaPrezziRiga();
+    }
+}
+
+// ---- the list of groups
+
+TKLGestoreRigaPerSostituzioni* TKLListaGestoreRigaPerSostituzioni::GetRigaDaIdx(int PIdx) const {
+    if (PIdx < 0 || PIdx >= Count())
+        throw rtl::EListError("List index out of bounds (" + std::to_string(PIdx) + ")");
+    return FGruppi[static_cast<size_t>(PIdx)].get();
+}
+
+TKLGestoreRigaPerSostituzioni* TKLListaGestoreRigaPerSostituzioni::Cerca(int32_t Pn_riga) const {
+    const auto it = FIndice.find(Pn_riga);
+    return it == FIndice.end() ? nullptr : it->second;
+}
+
+TKLGestoreRigaPerSostituzioni*
+TKLListaGestoreRigaPerSostituzioni::Aggiungi(std::unique_ptr<TKLGestoreRigaPerSostituzioni> PGruppo) {
+    TKLGestoreRigaPerSostituzioni* g = PGruppo.get();
+    FGruppi.push_back(std::move(PGruppo));
+    FIndice.emplace(g->Fn_riga, g);
+    return g;
+}
+
+// ---- the engine
+
+TKLGestoreSostituzioni::TKLGestoreSostituzioni(TKLGestoreConnessioni* PGestoreConnessioni,
+                                               const CompositionSettings& PImpostazioni,
+                                               TKLGesPrezziOrdine* PCalcolatore)
+    : TKLGestoreSostituzioniBase(PGestoreConnessioni, PImpostazioni, PCalcolatore),
+      Fc_articolo_storno(PImpostazioni.c_articolo_storno) {}
+
+TKLGestoreSostituzioni::TKLGestoreSostituzioni(const CompositionSettings& PImpostazioni)
+    : TKLGestoreSostituzioni(nullptr, PImpostazioni, nullptr) {}
+
+TKLGestoreSostituzioni::~TKLGestoreSostituzioni() = default;
+
+std::unique_ptr<TKLGestoreSostituzioni>
+TKLGestoreSostituzioni::CreateCOM(TKLGestoreConnessioni* PGestoreConnessioni, int32_t Pfg_decimali,
+                                  int32_t Pfg_arrotonda_prezzo_lordo, int32_t Pn_cifre_prezzo_lordo) {
+    if (PGestoreConnessioni == nullptr || PGestoreConnessioni->KLGesDatiAziendali() == nullptr)
+        throw rtl::Exception("The order-row composition needs a connected connection manager");
+    TKLGesDatiAziendali* dati = PGestoreConnessioni->KLGesDatiAziendali();
+    CompositionSettings s;
+    // No rounding step in the apportionment when the setting cannot be read or is no integer.
+    try {
+        s.fg_cifre_arrotondamento = rtl::StrToInt(
+            dati->GetSetValoreAziendale("*", "*", "RIPARTIZIONE PREZZI CIFRE SIGNIF", "0",
+                                        "CIFRE SIGNIFICATIVE ARROTONDAMENTO IN RIPARTIZIONE PREZZI"));
+    } catch (const std::exception&) {
+        s.fg_cifre_arrotondamento = 0;
+    }
+    s.fg_arrotonda_ogni_sconto = dati->KLPAprzArrotondaOgniSconto;
+    s.fg_prezzo_x_quantita = dati->KLPAprzMoltiplicaQta;
+    s.fg_arrotonda_somma = dati->KLPAprzArrotondaSomma;
+    s.fg_decimali = Pfg_decimali;
+    s.c_articolo_storno = dati->GetValoreAziendale("*", "*", "CODICE ARTICOLO PER STORNO");
+    s.fg_arrotonda_prezzo_lordo = Pfg_arrotonda_prezzo_lordo;
+    s.n_cifre_prezzo_lordo = Pn_cifre_prezzo_lordo;
+    return std::unique_ptr<TKLGestoreSostituzioni>(
+        new TKLGestoreSostituzioni(PGestoreConnessioni, s, PGestoreConnessioni->KLGesPrezziOrdine()));
+}
+
+TKLGestoreRigaPerSostituzioni* TKLGestoreSostituzioni::GruppoDi(int32_t Pn_riga) {
+    if (TKLGestoreRigaPerSostituzioni* g = FListaGestoriRighe.Cerca(Pn_riga)) return g;
+    return FListaGestoriRighe.Aggiungi(std::make_unique<TKLGestoreRigaPerSostituzioni>(this, Pn_riga));
+}
+
+void TKLGestoreSostituzioni::AddRiga(const CompositionRowInput& p) {
+    const std::string chiave = Chiave(p.Pn_riga, p.Pn_progressivo, p.Pn_sequenza_esploso);
+    const std::pair<const char*, double> valori[] = {
+        {"Pn_prezzo_listino", p.Pn_prezzo_listino},
+        {"Pn_sovrapprezzo_listino", p.Pn_sovrapprezzo_listino},
+        {"Pn_sovrapprezzo_fuori_misura", p.Pn_sovrapprezzo_fuori_misura},
+        {"Pn_qta_riga", p.Pn_qta_riga},
+        {"Pn_prezzo_netto_totale", p.Pn_prezzo_netto_totale},
+        {"Ppc_sconto_1", p.Ppc_sconto_1},
+        {"Ppc_sconto_2", p.Ppc_sconto_2},
+        {"Ppc_sconto_3", p.Ppc_sconto_3},
+        {"Ppc_sconto_4", p.Ppc_sconto_4},
+        {"Ppc_sconto_5", p.Ppc_sconto_5},
+        {"Ppc_iva_ordcli", p.Ppc_iva_ordcli}};
+    for (const auto& [nome, valore] : valori)
+        ControllaFinito(chiave, nome, valore);
+    GruppoDi(p.Pn_riga)->AggiungiRiga(p);
+}
+
+void TKLGestoreSostituzioni::AddDettaglioRiga(const CompositionDetailInput& d) {
+    const std::string chiave = Chiave(d.Pn_riga, d.Pn_progressivo, d.Pn_sequenza_esploso);
+    ControllaFinito(chiave, "Pn_valore", d.Pn_valore);
+    ControllaFinito(chiave, "Pn_valore_condizione", d.Pn_valore_condizione);
+    ControllaFinito(chiave, "Pn_valore_manuale", d.Pn_valore_manuale);
+    ControllaFinito(chiave, "Pn_valore_imponibile", d.Pn_valore_imponibile);
+    TKLGestoreRigaPerSostituzioni* gruppo = GruppoDi(d.Pn_riga);
+    if (TKLRigaPerSostituzioni* riga = gruppo->CercaRiga(d.Pn_progressivo, d.Pn_sequenza_esploso))
+        riga->ImpostaDettaglioPrezzo(d);
+}
+
+void TKLGestoreSostituzioni::AggiornaRigheCOM() {
+    if (FRicalcolato)
+        throw rtl::Exception("The rows of this composition were already recomputed: an engine recomputes "
+                             "its rows once");
+    for (int i = 0; i < FListaGestoriRighe.Count(); ++i)
+        FListaGestoriRighe.GetRigaDaIdx(i)->ControllaAlberi();
+    // What the recomputation may change, kept so that a failure leaves every row as it was.
+    struct Copia {
+        TKLGestoreRigaPerSostituzioni* gruppo;
+        TKLListaRigaPerSostituzioni padri;
+        std::vector<TKLRigaPerSostituzioni> righe;
+    };
+    std::vector<Copia> copie;
+    copie.reserve(FListaGestoriRighe.Count());
+    for (int i = 0; i < FListaGestoriRighe.Count(); ++i) {
+        TKLGestoreRigaPerSostituzioni* g = FListaGestoriRighe.GetRigaDaIdx(i);
+        Copia& c = copie.emplace_back(Copia{g, g->FListaRigaPadre, {}});
+        c.righe.reserve(g->FListaRighe.Count());
+        for (const TKLRigaPerSostituzioni* r : g->FListaRighe)
+            c.righe.push_back(*r);
+    }
+    try {
+        for (Copia& c : copie) {
+            c.gruppo->CostruisciAlberi();
+            c.gruppo->RicalcolaRighe();
+        }
+        for (Copia& c : copie)
+            for (const TKLRigaPerSostituzioni* r : c.gruppo->FListaRighe)
+                if (!ValoriFiniti(*r))
+                    throw rtl::Exception("Row " + r->Chiave() +
+                                         ": the composition gives a price out of range");
+    } catch (...) {
+        for (Copia& c : copie) {
+            c.gruppo->FListaRigaPadre = c.padri;
+            for (int k = 0; k < c.gruppo->FListaRighe.Count(); ++k)
+                *c.gruppo->FListaRighe.GetRigadaIdx(k) = c.righe[static_cast<size_t>(k)];
+        }
+        throw;
+    }
+    FRicalcolato = true;
+}
