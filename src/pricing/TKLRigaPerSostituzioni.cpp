@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 TKLRigaPerSostituzioni* TKLListaRigaPerSostituzioni::GetRigadaIdx(int PIdx) const {
@@ -314,7 +315,15 @@ void TKLRigaPerSostituzioni::PreparaPrezziDaFigli() {
         K->PreparaPrezziDaFigli();
     const int32_t campagna = Ffg_regola_calcolo_campagna;
     if (nettoDaFigli && (campagna == 1 || campagna == 3 || campagna == 5) && Fn_prezzo_campagna != 0) {
+        // The subtree is composed here to weigh the children and composed again with its top
+        // row; a composing row takes its children's out-of-size surcharges into its own, so the
+        // own ones are put back after this composition, lest the next one count the children's
+        // twice.
+        std::vector<std::pair<TKLRigaPerSostituzioni*, double>> propri;
+        RaccogliFuoriMisuraPropri(propri);
         CalcolaPrezziRiga();
+        for (const auto& [r, fc] : propri)
+            r->Fn_sovrapprezzo_fuori_misura_corrente = fc;
         double importo = Fn_prezzo_campagna;
         if (campagna == 5) importo = Fn_prezzo_campagna - TotaleListino();
         Fn_sovrapprezzo_fuori_misura_corrente = 0.0;
@@ -322,6 +331,19 @@ void TKLRigaPerSostituzioni::PreparaPrezziDaFigli() {
         Fn_sovrapprezzo_fuori_misura = 0.0;
         RipartisciImporto(true, importo);
     }
+}
+
+void TKLRigaPerSostituzioni::RaccogliFuoriMisuraPropri(
+    std::vector<std::pair<TKLRigaPerSostituzioni*, double>>& PLista) {
+    for (TKLRigaPerSostituzioni* K : FListaRigaFigli) {
+        PLista.emplace_back(K, K->Fn_sovrapprezzo_fuori_misura_corrente);
+        K->RaccogliFuoriMisuraPropri(PLista);
+    }
+}
+
+bool TKLRigaPerSostituzioni::ComponeFuoriMisuraDaFigli() const {
+    const int regola = RegolaEffettiva(Ffg_prezzo_listino_escluso);
+    return regola == 0 || regola == 1 || regola == 4;
 }
 
 TKLRigaPerSostituzioni* TKLRigaPerSostituzioni::PrimaFogliaPrezzabile() {
@@ -523,15 +545,17 @@ void TKLRigaPerSostituzioni::RipartisciImporto(bool PForza, double PImporto) {
 void TKLRigaPerSostituzioni::Assegna(TKLRigaPerSostituzioni* K, bool PForza, double u) {
     K->Fn_sovrapprezzo_fuori_misura = K->Fn_sovrapprezzo_fuori_misura + u;
     K->Fn_sovrapprezzo_fuori_misura_imposto = u;
-    K->Fn_sovrapprezzo_fuori_misura_corrente = K->Fn_sovrapprezzo_fuori_misura_corrente + u;
+    // The child's unit share goes on down its own subtree. The child keeps it as its own
+    // out-of-size surcharge unless its children took it and it composes its out-of-size
+    // surcharge from theirs, where it would count twice.
+    const bool passata = (K->Ffg_prezzo_listino_escluso == 2 || PForza) && K->Ripartisci(PForza, u, false);
+    if (!passata || !K->ComponeFuoriMisuraDaFigli())
+        K->Fn_sovrapprezzo_fuori_misura_corrente = K->Fn_sovrapprezzo_fuori_misura_corrente + u;
     K->AggiornaNettiRiga();
-    // The child's unit share goes on down its own subtree; when its children cannot take it,
-    // the child keeps it.
-    if (K->Ffg_prezzo_listino_escluso == 2 || PForza) K->Ripartisci(PForza, u, false);
 }
 
-void TKLRigaPerSostituzioni::Ripartisci(bool PForza, double A, bool PObbligatoria) {
-    if (A == 0 || !HaFigli()) return;
+bool TKLRigaPerSostituzioni::Ripartisci(bool PForza, double A, bool PObbligatoria) {
+    if (A == 0 || !HaFigli()) return false;
     const double q = Fn_qta;
     const int32_t D = FOBJGestore->Ffg_decimali;
 
@@ -574,7 +598,7 @@ void TKLRigaPerSostituzioni::Ripartisci(bool PForza, double A, bool PObbligatori
         distribuisci(scelti, [&](const TKLRigaPerSostituzioni* K, double w) {
             return K->TotaleLordo() * K->Fn_qta * A / (w * T2 * q);
         });
-        return;
+        return true;
     }
 
     // Else by quantity, over the children that count (a cancelled or free row would lose its part).
@@ -586,7 +610,7 @@ void TKLRigaPerSostituzioni::Ripartisci(bool PForza, double A, bool PObbligatori
         Q = Q + K->Fn_qta;
     }
     if (q == 0 || Q == 0) {
-        if (!PObbligatoria) return;
+        if (!PObbligatoria) return false;
         throw rtl::EZeroDivide("Row " + Chiave() + ": the amount " + rtl::FloatToStr(A) +
                                " cannot be apportioned over its children: " +
                                (q == 0
@@ -596,4 +620,5 @@ void TKLRigaPerSostituzioni::Ripartisci(bool PForza, double A, bool PObbligatori
     }
     distribuisci(figli,
                  [&](const TKLRigaPerSostituzioni* K, double w) { return A * K->Fn_qta / (w * Q * q); });
+    return true;
 }

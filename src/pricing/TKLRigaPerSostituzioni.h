@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TKLGestoreSostituzioniBase;
@@ -311,9 +312,14 @@ private:
     // the head and row discounts of the row, without them no discount at all.
     double PrezzoNetto(double PPrezzo, double PSovrapprezzo, double PFuoriMisura, double PQta,
                        bool PSconti) const;
-    // RipartisciImporto without the rule test; PObbligatoria: an amount that no child can take
-    // raises instead of staying on this row.
-    void Ripartisci(bool PForza, double PImporto, bool PObbligatoria);
+    // RipartisciImporto without the rule test; true when the children took the amount.
+    // PObbligatoria: an amount that no child can take raises instead of staying on this row.
+    bool Ripartisci(bool PForza, double PImporto, bool PObbligatoria);
     // Adds the unit share u to a child and passes it on down.
     static void Assegna(TKLRigaPerSostituzioni* K, bool PForza, double u);
+    // Whether the composition makes this row's out-of-size surcharge its own plus its
+    // children's (rules 0, 1 and 4 as they act on the row).
+    bool ComponeFuoriMisuraDaFigli() const;
+    // Every row below this one with its own out-of-size surcharge.
+    void RaccogliFuoriMisuraPropri(std::vector<std::pair<TKLRigaPerSostituzioni*, double>>& PLista);
 };

@@ -490,6 +490,33 @@ TEST(TKLRigaPerSostituzioni, ACampaignPriceIsApportionedOverTheChildren) {
     }
 }
 
+// A campaign over three levels: the top row, a middle row of a composition rule, a leaf priced
+// 10 with an out-of-size surcharge of 2. The campaign's 100 and the leaf's 2 count once.
+TEST(TKLRigaPerSostituzioni, ACampaignOverADeeperTreeCountsEachShareOnce) {
+    const struct {
+        int regolaMezzo;
+        double Fmezzo, netto;
+    } casi[] = {
+        {0, 102, 112}, // the middle row composes: the leaf's 10 + 2 + 100
+        {1, 102, 112},
+        {2, 100, 100}, // its own price only (0): the share it took, not its leaf's
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE("middle rule " + std::to_string(c.regolaMezzo));
+        TKLGestoreSostituzioni g(Impostazioni());
+        g.AddRiga(TopPreparato(1, 1));
+        g.AddRiga(Riga(1, 0, 1, c.regolaMezzo));
+        g.AddRiga(Riga(2, 1, 1, 0));
+        g.AddDettaglioRiga(Dettaglio(2, tdpPrezzoListinoCorrente, 10));
+        g.AddDettaglioRiga(Dettaglio(2, tdpSovrapprezzoManuale, 2));
+        g.AddDettaglioRiga(Dettaglio(0, tdpSovrapprezzoCampagna, 100, 1));
+        g.AggiornaRigheCOM();
+        EXPECT_EQ(RigaDi(g, 2)->Fn_sovrapprezzo_fuori_misura, 102);
+        EXPECT_EQ(RigaDi(g, 1)->Fn_sovrapprezzo_fuori_misura, c.Fmezzo);
+        EXPECT_EQ(RigaDi(g, 0)->Fn_prezzo_netto_totale, c.netto);
+    }
+}
+
 // ---- apportionment
 
 // A top row of quantity q with leaves (list price, quantity, cancelled), priced, then asked to
