@@ -72,10 +72,7 @@ std::string TKLListaArticoloMultipla::GetArticoloc_gruppo_ricerca(const std::str
     q.ParamByName("c_articolo")->SetAsAnsiString(Pc_articolo);
     q.Open();
     std::string gruppo = "*";
-    if (!q.IsEmpty()) {
-        const data::Field* f = q.FieldByName("c_gruppo_ricerca");
-        gruppo = f->IsNull() ? std::string() : f->AsString();
-    }
+    if (!q.IsEmpty()) gruppo = FieldText(q, "c_gruppo_ricerca");
     FListac_gruppo_ricerca.emplace(chiave, gruppo);
     return gruppo;
 }

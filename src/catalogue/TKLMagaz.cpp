@@ -25,7 +25,7 @@ std::atomic<TKLCercaGrigliaMagazzino> RicercaArticoli{nullptr};
 
 // A text parameter, NULL for a null variant.
 void TestoONull(data::Param* PParametro, const rtl::Variant& PValore) {
-    PParametro->SetAsAnsiString(PValore.IsNull() ? std::string() : PValore.AsString());
+    PParametro->SetAsAnsiString(PValore.AsString());
     if (PValore.IsNull()) PParametro->Clear();
 }
 

@@ -58,8 +58,7 @@ void KLCaricaMessaggiLingua(KLDatabase& PConnection, const std::string& PLingua)
             throw rtl::EConvertError("tab_messaggi: numero di messaggio non valido \"" +
                                      campoNumero->AsString() + "\" per la lingua \"" + PLingua + "\"");
         const auto* campoTesto = query.FieldByName("ds_messaggio");
-        testi[numero] = campoTesto->IsNull() ? std::string()
-                                             : LeadingCharacters(campoTesto->AsString(), LunghezzaMassima);
+        testi[numero] = LeadingCharacters(campoTesto->AsString(), LunghezzaMassima);
     }
     query.Close();
     KLImpostaMessaggiLingua(PLingua, std::move(testi));

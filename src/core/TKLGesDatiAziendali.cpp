@@ -33,11 +33,6 @@ constexpr const char* ClasseOggetto = "TKLGesDatiAziendali";
 // Default of "DB" "ServerName": the local host.
 constexpr const char* ServerPredefinito = "localhost";
 
-std::string StringValue(data::Dataset& q, const char* campo) {
-    const auto* f = q.FieldByName(campo);
-    return f->AsString();
-}
-
 // The log folder of the configuration file ("%appdata%\Ombrix\Kelo"): variables
 // expanded, folders separated by "/", ending with "/".
 bool IsSectionLine(const std::string& riga, std::string& nome) {
@@ -146,9 +141,9 @@ TKLProgramma& TKLGesDatiAziendali::CaricaProgramma(const std::string& programma)
     }
     for (q.First(); !q.Eof(); q.Next()) {
         auto dato = std::make_unique<TKLDatoDatiAziendali>();
-        dato->Gruppo = StringValue(q, "c_gruppo_utenti");
-        dato->Dato = rtl::LowerCase(StringValue(q, "dato"));
-        dato->Valore = StringValue(q, "valore");
+        dato->Gruppo = FieldText(q, "c_gruppo_utenti");
+        dato->Dato = rtl::LowerCase(FieldText(q, "dato"));
+        dato->Valore = FieldText(q, "valore");
         const std::string chiave = ChiaveDato(dato->Gruppo, dato->Dato);
         entry->FListaDati.emplace(chiave,
                                   std::move(dato)); // the first row read wins
@@ -198,7 +193,7 @@ std::string TKLGesDatiAziendali::SetValoreAziendale(const std::string& Gruppo, c
         q.ParamByName("dato")->SetAsAnsiString(Dato);
         q.Open();
         if (!q.IsEmpty()) {
-            valore = StringValue(q, "valore");
+            valore = FieldText(q, "valore");
         } else {
             TQueryW9 ins;
             ins.SetConnection(FDatabase);
@@ -590,7 +585,7 @@ std::string TKLGesDatiAziendali::LeggiValoreDiretto(const std::string& Dato) {
     q.ParamByName("c_programma")->SetAsAnsiString("*");
     q.ParamByName("dato")->SetAsAnsiString(Dato);
     q.Open();
-    return q.IsEmpty() ? std::string() : StringValue(q, "valore");
+    return q.IsEmpty() ? std::string() : FieldText(q, "valore");
 }
 
 void TKLGesDatiAziendali::InizializzaOggetti(bool /*ControlloPATCH*/, bool /*PControllaUtenti*/,
@@ -670,13 +665,13 @@ void TKLGesDatiAziendali::LeggiVersioni() {
             TipoDatabase = 0;
         } else {
             TipoDatabase = q.FieldByName("fg_tipo_db")->AsInteger();
-            ServerDBProva = StringValue(q, "server_db_prova_rif");
-            DBProva = StringValue(q, "db_prova_rif");
-            ServerDBArchiviazione = StringValue(q, "server_db_archiviazione_rif");
-            DBArchiviazione = StringValue(q, "db_archiviazione_rif");
+            ServerDBProva = FieldText(q, "server_db_prova_rif");
+            DBProva = FieldText(q, "db_prova_rif");
+            ServerDBArchiviazione = FieldText(q, "server_db_archiviazione_rif");
+            DBArchiviazione = FieldText(q, "db_archiviazione_rif");
             AliasDBArchiviazione = DBArchiviazione;
-            ServerDBUfficiale = StringValue(q, "server_db_ufficiale_rif");
-            DBUfficiale = StringValue(q, "db_ufficiale_rif");
+            ServerDBUfficiale = FieldText(q, "server_db_ufficiale_rif");
+            DBUfficiale = FieldText(q, "db_ufficiale_rif");
         }
         DatabaseUfficiale = TipoDatabase == 1;
     }
@@ -692,9 +687,9 @@ void TKLGesDatiAziendali::LeggiVersioni() {
         ClienteInstallazione.clear();
         return;
     }
-    VersioneDB = StringValue(q, "c_main") + "." + StringValue(q, "c_minor") + "." +
-                 StringValue(q, "c_maint") + "." + StringValue(q, "c_build");
-    ClienteInstallazione = StringValue(q, "cliente");
+    VersioneDB = FieldText(q, "c_main") + "." + FieldText(q, "c_minor") + "." + FieldText(q, "c_maint") +
+                 "." + FieldText(q, "c_build");
+    ClienteInstallazione = FieldText(q, "cliente");
 }
 
 // ---------------------------------------------------------------- current user
@@ -771,13 +766,13 @@ TKLGesDatiAziendali::DatiUtente TKLGesDatiAziendali::LeggiDatiUtente(const std::
         q.Open();
         if (!q.IsEmpty()) {
             d.trovato = true;
-            d.PathPdfTemporanei = rtl::Trim(StringValue(q, "path_pdf_temporanei"));
-            d.RigaComandoStampaPdf = rtl::Trim(StringValue(q, "riga_comando_stampa_pdf"));
-            d.RigaComandoStampaPdfBatch = rtl::Trim(StringValue(q, "riga_comando_stampa_pdf_batch"));
+            d.PathPdfTemporanei = rtl::Trim(FieldText(q, "path_pdf_temporanei"));
+            d.RigaComandoStampaPdf = rtl::Trim(FieldText(q, "riga_comando_stampa_pdf"));
+            d.RigaComandoStampaPdfBatch = rtl::Trim(FieldText(q, "riga_comando_stampa_pdf_batch"));
             const int importa = q.FieldByName("fg_import_automatico_ord_gra")->AsInteger();
             d.ImportAutomaticoOrdiniGrafici = importa == 2 || importa == 3;
-            d.AgenteCollegato = StringValue(q, "c_agente_ut");
-            d.AgenteVecchio = StringValue(q, "c_agente_vecchio");
+            d.AgenteCollegato = FieldText(q, "c_agente_ut");
+            d.AgenteVecchio = FieldText(q, "c_agente_vecchio");
             d.ControlloAttivita = q.FieldByName("fg_controllo_attivita")->AsInteger();
             d.TimerControlloAttivita = q.FieldByName("n_timer_controllo_attivita")->AsInteger();
             d.LayoutRigheVendita = q.FieldByName("fg_layout_righe_oc")->AsInteger();
@@ -802,7 +797,7 @@ TKLGesDatiAziendali::DatiUtente TKLGesDatiAziendali::LeggiDatiUtente(const std::
         q.ParamByName("c_utente")->SetAsAnsiString(ps_Utente);
         q.Open();
         for (q.First(); !q.Eof(); q.Next())
-            d.GruppiAbilitati.push_back(StringValue(q, "c_gruppo_utenti"));
+            d.GruppiAbilitati.push_back(FieldText(q, "c_gruppo_utenti"));
     }
     TQueryW9 q;
     q.SetConnection(FDatabase);
@@ -812,8 +807,8 @@ TKLGesDatiAziendali::DatiUtente TKLGesDatiAziendali::LeggiDatiUtente(const std::
     q.Open();
     d.debugging = !q.IsEmpty();
     for (q.First(); !q.Eof(); q.Next()) {
-        d.argomenti.push_back(rtl::LowerCase(StringValue(q, "argomento")));
-        d.classi.push_back(rtl::LowerCase(StringValue(q, "classe")));
+        d.argomenti.push_back(rtl::LowerCase(FieldText(q, "argomento")));
+        d.classi.push_back(rtl::LowerCase(FieldText(q, "classe")));
     }
     return d;
 }
@@ -865,7 +860,7 @@ void TKLGesDatiAziendali::LeggiDatiDitta() {
     }
     const auto* colore = q.FieldByName("colore_ditta_rgb");
     FColoreDitta = colore->IsNull() ? -1 : colore->AsInteger();
-    FSiglaSpedDitta = StringValue(q, "sigla_sped_ditta");
+    FSiglaSpedDitta = FieldText(q, "sigla_sped_ditta");
     FDittaLetta = true;
 }
 
