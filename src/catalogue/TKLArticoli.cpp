@@ -93,7 +93,7 @@ bool TKLArticoli::ArticoloMagazzinoTrovato() {
 
 void TKLArticoli::CopiaDatiArticolo() {
     const TDMDBLeggiDatiArticoli& r = *FGestoreConnessioni->dtmStoreProcedure()->stpLeggiDatiArticoli;
-    FDati.Copia(r);
+    FDati.ReadFrom(r);
     CopiaCampiBase(r);
 }
 
@@ -102,7 +102,7 @@ void TKLArticoli::CopiaDatiArticoloMagazzino() {
     // The warehouse reader's copy keeps these two as the article-level copy left them.
     const int collificazione = FDati.fg_collificazione_unitaria;
     const std::string categoriaSpedizione = FDati.c_categoria_spedizione;
-    FDati.Copia(r);
+    FDati.ReadFrom(r);
     FDati.fg_collificazione_unitaria = collificazione;
     FDati.c_categoria_spedizione = categoriaSpedizione;
     CopiaCampiBase(r);
@@ -126,7 +126,7 @@ bool TKLArticoli::CercaArticoloGenerali() {
         FMessaggio = Messaggio(100649, FArticolo);
         return false;
     }
-    FDati.CopiaPerNome(q);
+    FDati.ReadByName(q);
     Ffg_calcolo_da_esploso = q.FieldByName("fg_calcolo_da_esploso")->AsInteger();
     F_fg_apertura_magazzino = q.FieldByName("fg_apertura_magazzino")->AsInteger();
     F_c_magazzino = q.FieldByName("c_magazzino")->AsString();
@@ -155,7 +155,7 @@ bool TKLArticoli::CercaArticoloGestionali(const std::string& Magazzino, const st
                 trovato = !q.IsEmpty();
                 if (trovato) {
                     // The managed columns, then the general ones (one row holds both).
-                    FDati.CopiaPerNome(q);
+                    FDati.ReadByName(q);
                     F_c_um_tecnica = TestoSePresente(q.FindField("c_um_tecnica"));
                     F_c_um_stoccaggio = TestoSePresente(q.FindField("c_um_stoccaggio"));
                     F_c_fattore_conversione = TestoSePresente(q.FindField("c_fattore_conversione"));

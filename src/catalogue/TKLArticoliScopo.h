@@ -34,11 +34,11 @@ protected:
     bool ArticoloTrovato() override { return Trovato(Articolo_().Query()); }
     bool ArticoloMagazzinoTrovato() override { return Trovato(Magazzino_().Query()); }
     void CopiaDatiArticolo() override {
-        FDati.Copia(Articolo_());
+        FDati.ReadFrom(Articolo_());
         CopiaCampiBase(Articolo_());
     }
     void CopiaDatiArticoloMagazzino() override {
-        FDati.Copia(Magazzino_());
+        FDati.ReadFrom(Magazzino_());
         CopiaCampiBase(Magazzino_());
     }
 

@@ -32,6 +32,10 @@
 // - KL_RECORD_READER declares Record(): the current row as that record, read through the fields
 //   as Field::AsString / AsInteger / AsFloat give it (a null is "" or 0), a null date or SN text
 //   as none. It is inline and reads each field once: as cheap as a copy written by hand.
+// - KL_RECORD_COPY, in a record, declares ReadFrom(fields): the current row read the same way
+//   from any object whose fields hold the list (a reader whose list holds the record's), and
+//   ReadByName(dataset): the columns of the list that a dataset has, read by name, the others
+//   left as they are (not for S9 lists).
 // The macros go in a public section of the class or struct.
 //
 // Kinds: field                     record value                    a null reads as
@@ -49,8 +53,9 @@
 //        nine numbered texts, written X(S9, member, column_prefix[, default of each]): the
 //        columns column_prefix1 .. column_prefix9 (X(S9, c_valori, c_valore_) reads c_valore_1..).
 //
-// The article-data readers (core/TDMDBLeggiDatiArticoli.h) make their fields with the same
-// member and creation macros from the lists of core/KLColonneDatiArticolo.h.
+// The article-data readers (core/TDMDBLeggiDatiArticoli.h) take their fields from the lists of
+// core/KLColonneDatiArticolo.h, and the article views' data (catalogue/TKLDatiArticolo.h) their
+// records.
 #include "core/KLCreaCampi.h"
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
@@ -181,6 +186,12 @@ template <std::size_t N> std::array<std::string, N> Filled(const char* each = ""
 // ---- the read of the current row into the record fieldLayoutRecord
 #define KL_RECORD_READ(kind, n, ...) ::fieldlayout::Read(n, fieldLayoutRecord.n);
 
+// ---- the read of the current row of fieldLayoutFields, or by name of fieldLayoutDataset
+#define KL_RECORD_READ_FROM(kind, n, ...) ::fieldlayout::Read(fieldLayoutFields.n, n);
+#define KL_RECORD_READ_BY_NAME(kind, n, ...)                                                                 \
+    if (const data::Field* fieldLayoutField = fieldLayoutDataset.FindField(#n))                              \
+        ::fieldlayout::Read(fieldLayoutField, n);
+
 // ---- what a class or struct declares
 #define KL_FIELD_LAYOUT(LIST)                                                                                \
     LIST(KL_FIELD_MEMBER)                                                                                    \
@@ -189,7 +200,7 @@ template <std::size_t N> std::array<std::string, N> Filled(const char* each = ""
     }
 #define KL_FIELD_LAYOUT_DEALER(LIST)                                                                         \
     LIST(KL_FIELD_MEMBER)                                                                                    \
-    void CreaFields(data::Dataset* fieldLayoutDataset, bool fieldLayoutDealer) {                             \
+    void CreaFields(data::Dataset* fieldLayoutDataset, [[maybe_unused]] bool fieldLayoutDealer) {            \
         LIST(KL_FIELD_CREATE)                                                                                \
     }
 #define KL_RECORD_VALUES(LIST) LIST(KL_RECORD_VALUE)
@@ -198,4 +209,11 @@ template <std::size_t N> std::array<std::string, N> Filled(const char* each = ""
         Struct fieldLayoutRecord;                                                                            \
         LIST(KL_RECORD_READ)                                                                                 \
         return fieldLayoutRecord;                                                                            \
+    }
+#define KL_RECORD_COPY(LIST)                                                                                 \
+    template <class Fields> void ReadFrom(const Fields& fieldLayoutFields) {                                 \
+        LIST(KL_RECORD_READ_FROM)                                                                            \
+    }                                                                                                        \
+    void ReadByName(const data::Dataset& fieldLayoutDataset) {                                               \
+        LIST(KL_RECORD_READ_BY_NAME)                                                                         \
     }

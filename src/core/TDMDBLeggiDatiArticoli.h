@@ -48,17 +48,12 @@ struct KLColonnaDatiArticolo {
 #define KL_TIPO_COLONNA_DS KLTipoColonna::Descrizione
 #define KL_DESCRIVI_COLONNA(k, n) KLColonnaDatiArticolo{#n, KL_TIPO_COLONNA_##k},
 
-// A set of fields: the members, their creation on a dataset and the column table.
+// A set of fields: the field layout of the lists (members and CreaFields) and the column table.
 #define KL_DEFINISCI_CAMPI(Classe, LISTE)                                                                    \
     class Classe {                                                                                           \
     public:                                                                                                  \
-        LISTE(KL_FIELD_MEMBER)                                                                               \
+        KL_FIELD_LAYOUT_DEALER(LISTE)                                                                        \
         static constexpr KLColonnaDatiArticolo Colonne[] = {LISTE(KL_DESCRIVI_COLONNA)};                     \
-                                                                                                             \
-    protected:                                                                                               \
-        void CreaCampi(data::Dataset* fieldLayoutDataset, [[maybe_unused]] bool fieldLayoutDealer) {         \
-            LISTE(KL_FIELD_CREATE)                                                                           \
-        }                                                                                                    \
     };
 
 #define KL_LISTE_COMPLETE(X) KL_COLONNE_COMPLETE(X)
@@ -80,6 +75,8 @@ KL_DEFINISCI_CAMPI(KLCampiDatiArticoliEsp, KL_LISTE_ESP)
 KL_DEFINISCI_CAMPI(KLCampiDatiArticoliMAG, KL_LISTE_MAG)
 KL_DEFINISCI_CAMPI(KLCampiDatiArticoliORD, KL_LISTE_ORD)
 KL_DEFINISCI_CAMPI(KLCampiDatiArticoliCOL, KL_LISTE_COL)
+#undef KL_DEFINISCI_CAMPI
+#undef KL_DESCRIVI_COLONNA
 
 // What every reader shares: the dataset made at the first load and the load itself.
 class TKLLettoreDatiArticolo : public TObjectW9MT {
@@ -121,7 +118,9 @@ protected:
     TKLLettoreArticolo(KLDatabase* PConnessione, const char* PNomeProcedura, bool PSonoInUnDBRivenditore)
         : TKLLettoreDatiArticolo(PConnessione, PNomeProcedura, false, PSonoInUnDBRivenditore,
                                  Campi::Colonne) {}
-    void CreaCampiLettore(data::Dataset* ds, bool rivenditore) override { Campi::CreaCampi(ds, rivenditore); }
+    void CreaCampiLettore(data::Dataset* ds, bool rivenditore) override {
+        Campi::CreaFields(ds, rivenditore);
+    }
 };
 
 // Warehouse reader: LoadDati with article, sheet and warehouse.
@@ -136,7 +135,9 @@ protected:
     TKLLettoreMagazzino(KLDatabase* PConnessione, const char* PNomeProcedura, bool PSonoInUnDBRivenditore)
         : TKLLettoreDatiArticolo(PConnessione, PNomeProcedura, true, PSonoInUnDBRivenditore, Campi::Colonne) {
     }
-    void CreaCampiLettore(data::Dataset* ds, bool rivenditore) override { Campi::CreaCampi(ds, rivenditore); }
+    void CreaCampiLettore(data::Dataset* ds, bool rivenditore) override {
+        Campi::CreaFields(ds, rivenditore);
+    }
 };
 
 // Readers whose descriptions follow the dealer-database flag (full and Esp pairs).

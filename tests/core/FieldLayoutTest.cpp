@@ -1,5 +1,6 @@
 // The field layout made from one column list: the typed fields and their creation, the record's
-// defaults, the read of a row (nulls included) and the descriptions of a dealer database.
+// defaults, the read of a row (nulls included), the record's own copy from another list's
+// fields and by name, and the descriptions of a dealer database.
 #include "core/FieldLayout.h"
 
 #include "core/TQueryW9.h"
@@ -31,6 +32,19 @@ struct ProvaRecord {
 struct ProvaBE {
     KL_FIELD_LAYOUT(PROVA_COLUMNS)
     KL_RECORD_READER(ProvaRecord, PROVA_COLUMNS)
+};
+
+// Some of the columns of PROVA_COLUMNS, in a record that copies them itself.
+#define COPIA_COLUMNS(X)                                                                                     \
+    X(I, n_id)                                                                                               \
+    X(S, c_codice, "*")                                                                                      \
+    X(SN, c_variabile)                                                                                       \
+    X(F, n_dim, 2.5)                                                                                         \
+    X(D, dt_fine)
+
+struct CopiaRecord {
+    KL_RECORD_VALUES(COPIA_COLUMNS)
+    KL_RECORD_COPY(COPIA_COLUMNS)
 };
 
 #define DESCRIZIONI_COLUMNS(X)                                                                               \
@@ -138,6 +152,48 @@ TEST_F(FieldLayout, RecordReadsTheCurrentRowAndItsNulls) {
     EXPECT_EQ(vuota.note, "");
     for (const std::string& v : vuota.c_valori)
         EXPECT_EQ(v, "");
+}
+
+// The columns every copy below reads, of the first row of righe or of the second (all null).
+void ExpectRow(const CopiaRecord& r, bool first) {
+    EXPECT_EQ(r.n_id, first ? 1 : 2);
+    EXPECT_EQ(r.c_codice, first ? "A" : "");
+    EXPECT_EQ(r.dt_fine, first ? std::optional<rtl::TDateTime>(rtl::EncodeDate(2024, 5, 6)) : std::nullopt);
+}
+
+TEST_F(FieldLayout, RecordCopiesTheCurrentRowFromTheFieldsOfAWiderList) {
+    ProvaBE be;
+    be.CreaFields(&query);
+    query.SQL.Add("SELECT * FROM righe ORDER BY n_id");
+    query.Open();
+    CopiaRecord r;
+    r.ReadFrom(be);
+    ExpectRow(r, true);
+    EXPECT_EQ(r.c_variabile, std::optional<std::string>("LARGH"));
+    EXPECT_EQ(r.n_dim, 0.5);
+
+    // Every value is overwritten, nulls as the fields give them.
+    query.Next();
+    r.ReadFrom(be);
+    ExpectRow(r, false);
+    EXPECT_FALSE(r.c_variabile.has_value());
+    EXPECT_EQ(r.n_dim, 0.0);
+}
+
+TEST_F(FieldLayout, RecordReadsByNameTheColumnsADatasetHasAndKeepsTheOthers) {
+    // A query without persistent fields, lacking two of the record's columns.
+    query.SQL.Add("SELECT n_id, c_codice, dt_fine FROM righe ORDER BY n_id");
+    query.Open();
+    CopiaRecord r;
+    r.c_variabile = "ALTEZZA";
+    r.n_dim = 7;
+    for (const bool first : {true, false}) {
+        r.ReadByName(query);
+        ExpectRow(r, first);
+        EXPECT_EQ(r.c_variabile, std::optional<std::string>("ALTEZZA"));
+        EXPECT_EQ(r.n_dim, 7.0);
+        query.Next();
+    }
 }
 
 TEST_F(FieldLayout, DescriptionsAreWideTextOfFortyInADealerDatabase) {
