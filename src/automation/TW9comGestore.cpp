@@ -294,7 +294,7 @@ std::string TW9comGestore::GetMagazzinoCliente(const std::string& Pc_marchio, in
     if (trovato != FListaMagazziniCliente.end()) return trovato->second;
     TKLGesNomi cliente(FGestoreConnessioni);
     cliente.SetNome(Pc_cliente);
-    cliente.Marchio = Pc_marchio;
+    cliente.Setc_marchio(Pc_marchio);
     const std::string magazzino = cliente.Get_magazzino_cliente();
     FListaMagazziniCliente.emplace(chiave, magazzino);
     return magazzino;

@@ -183,4 +183,96 @@ std::string Format(std::string_view format, std::initializer_list<Variant> args)
     return out;
 }
 
+namespace {
+
+// How many times the character at `pos` repeats (ignoring letter case), at most `most`.
+size_t RunLength(std::string_view format, size_t pos, size_t most) {
+    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(format[pos])));
+    size_t n = 1;
+    while (n < most && pos + n < format.size() &&
+           std::tolower(static_cast<unsigned char>(format[pos + n])) == c)
+        ++n;
+    return n;
+}
+
+std::string Digits(int value, size_t width) {
+    std::string text = std::to_string(value);
+    if (text.size() < width) text.insert(0, width - text.size(), '0');
+    return text;
+}
+
+} // namespace
+
+std::string FormatDateTime(std::string_view format, TDateTime value) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+    DecodeDate(value, year, month, day);
+    if (year != 0) DecodeTime(value, hour, minute, second, millisecond);
+    std::string out;
+    bool afterHour = false;
+    for (size_t pos = 0; pos < format.size();) {
+        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(format[pos])));
+        if (c == '"' || c == '\'') {
+            const size_t end = format.find(format[pos], pos + 1);
+            const size_t stop = end == std::string_view::npos ? format.size() : end;
+            out.append(format.substr(pos + 1, stop - pos - 1));
+            pos = end == std::string_view::npos ? format.size() : end + 1;
+            continue;
+        }
+        size_t n = 1;
+        switch (c) {
+        case 'y':
+            n = RunLength(format, pos, 4);
+            out += n >= 3 ? Digits(year, 4) : Digits(year % 100, 2);
+            break;
+        case 'm':
+            n = RunLength(format, pos, 2);
+            out += Digits(afterHour ? minute : month, n);
+            afterHour = false;
+            break;
+        case 'd':
+            n = RunLength(format, pos, 2);
+            out += Digits(day, n);
+            break;
+        case 'h':
+            n = RunLength(format, pos, 2);
+            out += Digits(hour, n);
+            afterHour = true;
+            break;
+        case 'n':
+            n = RunLength(format, pos, 2);
+            out += Digits(minute, n);
+            afterHour = false;
+            break;
+        case 's':
+            n = RunLength(format, pos, 2);
+            out += Digits(second, n);
+            break;
+        case 'z':
+            n = RunLength(format, pos, 3);
+            out += Digits(millisecond, n == 3 ? 3 : 1);
+            break;
+        case '/':
+            out += Settings().DateSeparator;
+            break;
+        case ':':
+            out += Settings().TimeSeparator;
+            break;
+        default:
+            out += format[pos];
+        }
+        pos += n;
+    }
+    return out;
+}
+
+std::string DateToStr(TDateTime value) {
+    return FormatDateTime(Settings().ShortDateFormat, value);
+}
+
+std::string DateTimeToStr(TDateTime value) {
+    std::string text = DateToStr(value);
+    if (TimeOf(value) != 0.0) text += ' ' + FormatDateTime(Settings().LongTimeFormat, value);
+    return text;
+}
+
 } // namespace rtl

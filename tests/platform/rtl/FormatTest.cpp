@@ -204,3 +204,38 @@ TEST(Format, MismatchesRaise) {
         EXPECT_EQ(e.Message(), "Format '%d' invalid or incompatible with argument");
     }
 }
+
+TEST(FormatDateTime, PatternsOfThePlatformsKind) {
+    // 2024-03-01 08:05:09.007
+    const TDateTime value = ComposeDateTime(EncodeDate(2024, 3, 1), EncodeTime(8, 5, 9, 7));
+    struct Case {
+        const char* format;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"yyyy-mm-dd", "2024-03-01"},
+        {"dd/mm/yyyy", "01-03-2024"}, // "/" is the settings' date separator
+        {"d.m.yy", "1.3.24"},
+        {"hh:nn:ss.zzz", "08:05:09.007"},
+        {"h:mm", "8:05"},           // minutes right after an hour
+        {"hh \"h\" mm", "08 h 05"}, // quoted text is copied and does not end the hour
+        {"'dd' dd", "dd 01"},
+        {"DD-MM-YYYY", "01-03-2024"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatDateTime(c.format, value), c.text) << c.format;
+}
+
+TEST(FormatDateTime, ShortDateAndLongTimeComeFromTheSettings) {
+    RegionalSettings& s = Settings();
+    const RegionalSettings saved = s;
+    const TDateTime day = EncodeDate(2024, 4, 25);
+    EXPECT_EQ(DateToStr(day), "2024-04-25");
+    EXPECT_EQ(DateTimeToStr(day), "2024-04-25");
+    EXPECT_EQ(DateTimeToStr(day + EncodeTime(13, 30, 0, 0)), "2024-04-25 13:30:00");
+    s.ShortDateFormat = "dd/mm/yyyy";
+    s.DateSeparator = '/';
+    EXPECT_EQ(DateToStr(day), "25/04/2024");
+    EXPECT_EQ(DateToStr(day + 0.75), "25/04/2024");
+    s = saved;
+}

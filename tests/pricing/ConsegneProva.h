@@ -1,0 +1,89 @@
+#pragma once
+// The delivery-date fixture: a production and a shipping calendar, a brand whose company's plant
+// uses them and ships from its warehouse, a customer of the brand in a shipping zone served by
+// that warehouse, and lead-time rules, written into a test database.
+//
+//   Production calendar CP: Monday to Friday from Friday 2024-03-01 to Tuesday 2024-04-30,
+//   except Monday 2024-04-01 and Thursday 2024-04-25.
+//   Shipping calendar CS: the same weekdays from 2024-03-01 to Friday 2024-05-31, except Friday
+//   2024-03-08, 2024-04-01, 2024-04-25 and Wednesday 2024-05-01.
+//   Brand B1 -> company 1 -> plant P1 (calendars CP and CS) -> warehouse M1, the company's main
+//   warehouse; customer 7 of B1 in zone Z1, served by M1 through route R1 of area A1.
+//   Rules (valid at Consegne::Adesso, 2024-03-01 09:00):
+//     1  base, n_ordinamento 5, 10 days, delivery on Wednesday       (any article)
+//     2  base, n_ordinamento 7, 5 days, delivery on Friday           (value NOCE of group FINITURA)
+//     3  additional, 2 days                                          (category MANIGLIA)
+//     4  additional, 30 days, cancelled
+//     5  additional, 40 days, starting on 2024-03-02
+#include "fixtures/TestDatabase.h"
+#include "platform/rtl/DateTime.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace consegne {
+
+// The clock the rules are judged at, and the day an order leaves from.
+inline const rtl::TDateTime Adesso = rtl::EncodeDate(2024, 3, 1) + rtl::EncodeTime(9, 0, 0, 0);
+inline const rtl::TDateTime Partenza = rtl::EncodeDate(2024, 3, 1);
+
+// The rows of a calendar: every day from `dal` to `al`, Monday to Friday working except the days
+// of `festivi`, 8 standard and 2 overtime hours a working day.
+inline std::string Calendario(const std::string& codice, rtl::TDateTime dal, rtl::TDateTime al,
+                              const std::vector<rtl::TDateTime>& festivi = {}) {
+    std::string sql = "INSERT INTO calendari (c_calendario, dt_calendario, fg_lavorativo, n_ore_standard, "
+                      "n_ore_straordinario) VALUES ";
+    for (rtl::TDateTime g = dal; g <= al; g += 1) {
+        const bool festivo =
+            rtl::DayOfTheWeek(g) > 5 || std::find(festivi.begin(), festivi.end(), g) != festivi.end();
+        if (g != dal) sql += ", ";
+        sql += "('" + codice + "', '" + rtl::DateTimeToIso(g) + "', " + (festivo ? "0, 0, 0)" : "1, 8, 2)");
+    }
+    return sql;
+}
+
+inline rtl::TDateTime Giorno(int anno, int mese, int giorno) {
+    return rtl::EncodeDate(anno, mese, giorno);
+}
+
+// Calendars, brand, plant, warehouse, company, customer and zone; no rule.
+inline void Anagrafiche(fixtures::TestDatabase& db) {
+    db.Exec(
+        Calendario("CP", Giorno(2024, 3, 1), Giorno(2024, 4, 30), {Giorno(2024, 4, 1), Giorno(2024, 4, 25)}));
+    db.Exec(Calendario("CS", Giorno(2024, 3, 1), Giorno(2024, 5, 31),
+                       {Giorno(2024, 3, 8), Giorno(2024, 4, 1), Giorno(2024, 4, 25), Giorno(2024, 5, 1)}));
+    db.Exec("INSERT INTO marchi (c_marchio, ds_marchio) VALUES ('B1', 'Marchio uno'), ('B0', 'Senza ditta')");
+    db.Exec("INSERT INTO ditte_marchi (c_marchio, c_ditta) VALUES ('B1', 1)");
+    db.Exec("INSERT INTO ditte (c_ditta, ds_ditta, annullato, c_magazzino_principale) VALUES (1, 'Ditta', 0, "
+            "'M1')");
+    db.Exec("INSERT INTO tab_stabilimento (c_stabilimento, c_calendario, c_calendario_spedizione, "
+            "c_ditta_appartenenza, fg_stabilimento_interno) VALUES ('P1', 'CP', 'CS', 1, 1)");
+    db.Exec("INSERT INTO tab_magazzini (c_magazzino, c_stabilimento) VALUES ('M1', 'P1')");
+    db.Exec("INSERT INTO clienti (c_nome, c_marchio, c_zona_spedizione, c_magazzino_cliente) VALUES "
+            "(7, 'B1', 'Z1', '*')");
+    db.Exec(
+        "INSERT INTO tab_aree_spedizioni (c_area_spedizione, c_magazzino_spedizione) VALUES ('A1', 'M1')");
+    db.Exec("INSERT INTO tab_percorsi (c_percorso, c_area_spedizione, c_magazzino_spedizione) VALUES "
+            "('R1', 'A1', '*')");
+    db.Exec("INSERT INTO zone_percorsi (c_zona_spedizione, c_percorso, dt_inizio_validita) VALUES "
+            "('Z1', 'R1', '2020-01-01 00:00:00.000')");
+}
+
+// The five rules.
+inline void Regole(fixtures::TestDatabase& db) {
+    db.Exec("INSERT INTO tab_lead_time_rivenditori (n_pk, dt_inizio, n_ordinamento, c_categoria, "
+            "c_gruppo_categoria, c_valore, gg_lead_time, annullato, fg_tipo, gg_consegna) VALUES "
+            "(1, NULL, 5, '*', '*', '*', 10, 0, 1, 3), "
+            "(2, '2024-02-01 00:00:00.000', 7, '*', 'FINITURA', 'NOCE', 5, 0, 1, 5), "
+            "(3, NULL, 0, 'MANIGLIA', '*', '*', 2, 0, 2, 0), "
+            "(4, NULL, 0, '*', '*', '*', 30, 1, 2, 0), "
+            "(5, '2024-03-02 00:00:00.000', 0, '*', '*', '*', 40, 0, 2, 0)");
+}
+
+inline void Tutto(fixtures::TestDatabase& db) {
+    Anagrafiche(db);
+    Regole(db);
+}
+
+} // namespace consegne
