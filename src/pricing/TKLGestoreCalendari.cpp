@@ -55,7 +55,7 @@ void TKLGestoreCalendari::CaricaCalendario(const std::string& Calendario) {
     try {
         const auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlCalendario);
         q->ParamByName("cale")->SetAsAnsiString(Calendario);
-        PerOgniRecord(*q, [&](CampiRecord& campi) {
+        ForEachRecord(*q, [&](RecordFields& campi) {
             GiornoLavorativo giorno;
             giorno.dt_calendario = campi("dt_calendario").AsDateTime();
             giorno.n_ore_standard = campi.Number("n_ore_standard");

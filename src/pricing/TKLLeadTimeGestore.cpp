@@ -55,7 +55,7 @@ void TKLLeadTimeGestore::LoadRegole() {
     // Read into a list of their own: the rules count as loaded only once every row was taken.
     std::vector<std::unique_ptr<TKLLeadTime>> regole;
     const auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlRegole);
-    PerOgniRecord(*q, [&](CampiRecord& campi) {
+    ForEachRecord(*q, [&](RecordFields& campi) {
         const int32_t annullato = campi.Integer("annullato");
         const data::Field& inizio = campi("dt_inizio");
         if (annullato != 0 || (!inizio.IsNull() && inizio.AsDateTime() > Fdt_inizio)) return;
