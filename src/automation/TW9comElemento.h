@@ -32,6 +32,16 @@ class TW9comElemento;
 class TW9comGestoreBase;
 class TW9comListaFamiglieModelli;
 
+// One item of the lead-time rules an element gives for its delivery date: a model with a category
+// value and its non-significant value ("*" for none).
+struct TW9comVoceConsegna {
+    std::string c_modello;
+    std::string c_categoria;
+    std::string c_gruppo_categoria;
+    std::string c_valore;
+    std::string c_valore_ns;
+};
+
 // Elements referred to (never owned) by id in decimal, in the order added.
 class TKLListaElemento : public TObjectW9 {
 public:
@@ -163,6 +173,14 @@ public:
     // The explosion warehouse when not "*", else the customer's warehouse (read once per brand
     // and customer), else "*".
     std::string GetMagazzinoEsplosione();
+
+    // ---- delivery date (TW9comElementoDate.cpp)
+    // The items of the lead-time rules: one per category of the dressing with a chosen value
+    // (the dressing's model, the category, its group, the value and its non-significant value);
+    // without any, one per value of the dressing's sheet (with the sheet's model); without
+    // either, one neutral item with the sheet's model. An element whose dressing was never made
+    // gives one neutral item with its own model.
+    std::vector<TW9comVoceConsegna> VociConsegna() const;
 
     // ---- variables
     // The element's variables: on the first read one per script variable of the hub's dressing

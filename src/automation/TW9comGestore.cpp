@@ -3,6 +3,7 @@
 #include "automation/DataPacket.h"
 #include "automation/TKLListaArticoloListino.h"
 #include "automation/TKLPListaArticolo.h"
+#include "automation/TVKKLGestioneDate.h"
 #include "automation/TW9comElemento.h"
 #include "catalogue/TKLListaArticoloMultipla.h"
 #include "core/KLAPPENV.h"
@@ -56,7 +57,8 @@ TW9comGestore::TW9comGestore(TKLGestoreConnessioni* PGestoreConnessioni)
       FListaArticoloEsploso(std::make_unique<TKLListaArticoloMultipla>(PGestoreConnessioni)),
       FListaArticoloAlias(std::make_unique<TKLPListaArticolo>(rtl::doOwnsValues, PGestoreConnessioni)),
       FGestoreVestizione(std::make_unique<TKLVSTGestoreVestizioni>(PGestoreConnessioni)),
-      FOBJVestizioneImpostazioni(std::make_unique<TKLVestizioneImpostazioni>(PGestoreConnessioni)) {
+      FOBJVestizioneImpostazioni(std::make_unique<TKLVestizioneImpostazioni>(PGestoreConnessioni)),
+      FOBJGestioneDate(std::make_shared<TVKKLGestioneDate>(this, PGestoreConnessioni)) {
     FListaArticoloListino->SetSorted(true);
 }
 
@@ -168,6 +170,7 @@ void TW9comGestore::SvuotaLog() {
 // ---------------------------------------------------------------- resets
 
 void TW9comGestore::Reset() {
+    FOBJGestioneDate->LiberaElementi(true);
     Libera(FListaCodiciMagazzino);
     Libera(FListaElemento);
     if (TdmBuffers* buffers = FGestoreConnessioni->dmBuffers()) buffers->RefreshAll();
@@ -185,6 +188,7 @@ void TW9comGestore::Reset() {
 }
 
 void TW9comGestore::ResetOrdine() {
+    FOBJGestioneDate->LiberaElementi(false);
     Libera(FListaElemento);
     FListaArticoloEsploso->LiberaOggetti();
     Fn_id_esploso = 0;
@@ -298,6 +302,10 @@ std::string TW9comGestore::GetMagazzinoCliente(const std::string& Pc_marchio, in
     const std::string magazzino = cliente.Get_magazzino_cliente();
     FListaMagazziniCliente.emplace(chiave, magazzino);
     return magazzino;
+}
+
+std::string TW9comGestore::GetArticoloc_gruppo_ricerca(const std::string& Pc_articolo) {
+    return FListaArticoloEsploso->GetArticoloc_gruppo_ricerca(Pc_articolo);
 }
 
 TVskElementoVariabili& TW9comGestore::ListaVariabili() {

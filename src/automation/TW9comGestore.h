@@ -12,8 +12,11 @@
 // that a reference kept past a reset or past the hub gives a clear error instead of reaching a
 // freed element. Every cache keeps an entry only once it was read whole.
 //
-// The price object, the set-up headers, the print descriptions, the delivery dates and the data
-// of sinks, handles, cooktops and custom tables join the hub with their engines.
+// The hub owns the delivery-date calculator (OBJGestioneDate) for its whole life; its resets empty
+// the calculator's list of elements (Reset also drops the lead-time rules).
+//
+// The price object, the set-up headers, the print descriptions and the data of sinks, handles,
+// cooktops and custom tables join the hub with their engines.
 #include "automation/TW9comGestoreBase.h"
 #include "core/TObjectW9.h"
 #include "platform/rtl/ObjectDictionary.h"
@@ -32,6 +35,7 @@ class TKLPListaArticolo;
 class TKLVestizioneImpostazioni;
 class TKLVSTGestoreVestizioni;
 class TQueryW9;
+class TVKKLGestioneDate;
 class TVskElementoVariabili;
 class TW9comElemento;
 class TW9comListaValori;
@@ -137,11 +141,15 @@ public:
     TKLArticoliEsp* GetArticoloEsploso(const std::string& Pc_magazzino, const std::string& Pc_articolo,
                                        const std::string& Pc_scheda) override;
     std::string GetMagazzinoCliente(const std::string& Pc_marchio, int32_t Pc_cliente) override;
+    std::string GetArticoloc_gruppo_ricerca(const std::string& Pc_articolo) override;
     // The root object's variables: on the first read one per script variable of the dressing
     // manager, with its default value; kept for the hub's life.
     TVskElementoVariabili& ListaVariabili();
 
     // ---- owned objects
+    // The delivery-date calculator, as a shared pointer a wrapper watches (it lives as long as
+    // the hub).
+    const std::shared_ptr<TVKKLGestioneDate>& OBJGestioneDate() const { return FOBJGestioneDate; }
     TKLGestoreTraduzioni* GestoreTraduzioni() const override { return FGestoreTraduzioni.get(); }
     TKLListaArticoloListino& ListaArticoloListino() { return *FListaArticoloListino; }
     TKLListaArticoloMultipla& ListaArticoloEsploso() { return *FListaArticoloEsploso; }
@@ -181,4 +189,5 @@ private:
     std::unique_ptr<TVskElementoVariabili> FListaVariabili;
     rtl::ObjectDictionary<std::string, TKLcomDatiCliente> FListaClienti;
     std::map<std::string, std::string> FListaMagazziniCliente;
+    std::shared_ptr<TVKKLGestioneDate> FOBJGestioneDate;
 };

@@ -42,6 +42,9 @@ public:
                                                const std::string& Pc_scheda) = 0;
     // The warehouse of a customer of a brand, read once per brand and customer.
     virtual std::string GetMagazzinoCliente(const std::string& Pc_marchio, int32_t Pc_cliente) = 0;
+    // The search group of an article (its explosion views' cache, read once per article until
+    // the views are dropped).
+    virtual std::string GetArticoloc_gruppo_ricerca(const std::string& Pc_articolo) = 0;
 
     // Runs PAzione; a failure of the system's exception family is recorded on the message stack
     // (catalogue message 100047 "Errore in metodo " + POperazione, class PClasse), the stack is

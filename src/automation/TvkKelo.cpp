@@ -1,11 +1,13 @@
 #include "automation/TvkKelo.h"
 
 #include "automation/TKLListaArticoloListino.h"
+#include "automation/TVKKLGestioneDate.h"
 #include "automation/TW9comGestore.h"
 #include "automation/TvkElemento.h"
 #include "automation/TvkListino.h"
 #include "automation/TvkValore.h"
 #include "automation/TypeLibraryServer.h"
+#include "automation/tvkdatetestata.h"
 #include "core/KLAPPENV.h"
 #include "core/KLDatabase.h"
 #include "core/TKLGesDatiAziendali.h"
@@ -207,6 +209,12 @@ const com::HandlerTable<TvkKelo>& TvkKelo::Handlers() {
             })
             // The elements go, and with them what their wrappers reached.
             .On<M::ResetOrdine>([](TvkKelo& k) { k.OBJGestore().ResetOrdine(); })
+            // The hub's calculator, watched by the wrapper: it goes with the hub (the release of the
+            // root object), not with a Reset.
+            .On<M::get_GestioneDate>([](TvkKelo& k) {
+                return com::MakeObject<tvkdatetestata>(
+                    automation::Target<TVKKLGestioneDate>(k.OBJGestore().OBJGestioneDate()));
+            })
             .On<M::get_ReportMemoryLeaks>([](TvkKelo&) { return automation::ReportMemoryLeaks(); })
             .On<M::put_ReportMemoryLeaks>(
                 [](TvkKelo&, bool value) { automation::SetReportMemoryLeaks(value); });

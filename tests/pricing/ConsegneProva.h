@@ -8,8 +8,8 @@
 //   Shipping calendar CS: the same weekdays from 2024-03-01 to Friday 2024-05-31, except Friday
 //   2024-03-08, 2024-04-01, 2024-04-25 and Wednesday 2024-05-01.
 //   Brand B1 -> company 1 -> plant P1 (calendars CP and CS) -> warehouse M1, the company's main
-//   warehouse; customer 7 of B1 in zone Z1, served by M1 through route R1 of area A1.
-//   Rules (valid at Consegne::Adesso, 2024-03-01 09:00):
+//   warehouse; customer 7 of B1 in zone Z1, served by M1 through route RZ1 of area AZ1.
+//   Rules (valid at consegne::Adesso, 2024-03-01 09:00):
 //     1  base, n_ordinamento 5, 10 days, delivery on Wednesday       (any article)
 //     2  base, n_ordinamento 7, 5 days, delivery on Friday           (value NOCE of group FINITURA)
 //     3  additional, 2 days                                          (category MANIGLIA)
@@ -47,27 +47,49 @@ inline rtl::TDateTime Giorno(int anno, int mese, int giorno) {
     return rtl::EncodeDate(anno, mese, giorno);
 }
 
-// Calendars, brand, plant, warehouse, company, customer and zone; no rule.
-inline void Anagrafiche(fixtures::TestDatabase& db) {
+// The production calendar CP and the shipping calendar CS.
+inline void Calendari(fixtures::TestDatabase& db) {
     db.Exec(
         Calendario("CP", Giorno(2024, 3, 1), Giorno(2024, 4, 30), {Giorno(2024, 4, 1), Giorno(2024, 4, 25)}));
     db.Exec(Calendario("CS", Giorno(2024, 3, 1), Giorno(2024, 5, 31),
                        {Giorno(2024, 3, 8), Giorno(2024, 4, 1), Giorno(2024, 4, 25), Giorno(2024, 5, 1)}));
+}
+
+// A shipping zone served by a warehouse, through one route of one area, since 2020.
+inline void Zona(fixtures::TestDatabase& db, const std::string& zona, const std::string& magazzino) {
+    db.Exec("INSERT INTO tab_aree_spedizioni (c_area_spedizione, c_magazzino_spedizione) VALUES ('A" + zona +
+            "', '" + magazzino + "')");
+    db.Exec("INSERT INTO tab_percorsi (c_percorso, c_area_spedizione, c_magazzino_spedizione) VALUES ('R" +
+            zona + "', 'A" + zona + "', '*')");
+    db.Exec("INSERT INTO zone_percorsi (c_zona_spedizione, c_percorso, dt_inizio_validita) VALUES ('" + zona +
+            "', 'R" + zona + "', '2020-01-01 00:00:00.000')");
+}
+
+// The brand chain on a plant and its warehouse: the plant works on CP and ships on CS, brand B1
+// belongs to its company 1, whose main warehouse is the warehouse, B0 to no company; customer 7
+// of B1 is in zone Z1, served by the warehouse.
+inline void Marchio(fixtures::TestDatabase& db, const std::string& stabilimento,
+                    const std::string& magazzino) {
+    db.Exec("UPDATE tab_stabilimento SET c_calendario = 'CP', c_calendario_spedizione = 'CS', "
+            "c_ditta_appartenenza = 1, fg_stabilimento_interno = 1 WHERE c_stabilimento = '" +
+            stabilimento + "'");
     db.Exec("INSERT INTO marchi (c_marchio, ds_marchio) VALUES ('B1', 'Marchio uno'), ('B0', 'Senza ditta')");
     db.Exec("INSERT INTO ditte_marchi (c_marchio, c_ditta) VALUES ('B1', 1)");
-    db.Exec("INSERT INTO ditte (c_ditta, ds_ditta, annullato, c_magazzino_principale) VALUES (1, 'Ditta', 0, "
-            "'M1')");
-    db.Exec("INSERT INTO tab_stabilimento (c_stabilimento, c_calendario, c_calendario_spedizione, "
-            "c_ditta_appartenenza, fg_stabilimento_interno) VALUES ('P1', 'CP', 'CS', 1, 1)");
-    db.Exec("INSERT INTO tab_magazzini (c_magazzino, c_stabilimento) VALUES ('M1', 'P1')");
+    db.Exec(
+        "INSERT INTO ditte (c_ditta, ds_ditta, annullato, c_magazzino_principale) VALUES (1, 'Ditta', 0, '" +
+        magazzino + "')");
+    db.Exec("DELETE FROM clienti WHERE c_nome = 7 AND c_marchio = 'B1'");
     db.Exec("INSERT INTO clienti (c_nome, c_marchio, c_zona_spedizione, c_magazzino_cliente) VALUES "
             "(7, 'B1', 'Z1', '*')");
-    db.Exec(
-        "INSERT INTO tab_aree_spedizioni (c_area_spedizione, c_magazzino_spedizione) VALUES ('A1', 'M1')");
-    db.Exec("INSERT INTO tab_percorsi (c_percorso, c_area_spedizione, c_magazzino_spedizione) VALUES "
-            "('R1', 'A1', '*')");
-    db.Exec("INSERT INTO zone_percorsi (c_zona_spedizione, c_percorso, dt_inizio_validita) VALUES "
-            "('Z1', 'R1', '2020-01-01 00:00:00.000')");
+    Zona(db, "Z1", magazzino);
+}
+
+// Calendars, plant P1, warehouse M1 and the brand chain on them; no rule.
+inline void Anagrafiche(fixtures::TestDatabase& db) {
+    Calendari(db);
+    db.Exec("INSERT INTO tab_stabilimento (c_stabilimento) VALUES ('P1')");
+    db.Exec("INSERT INTO tab_magazzini (c_magazzino, c_stabilimento) VALUES ('M1', 'P1')");
+    Marchio(db, "P1", "M1");
 }
 
 // The five rules.

@@ -1,0 +1,114 @@
+#include "automation/TVKKLGestioneDate.h"
+
+#include "automation/ObjectLifetime.h"
+#include "automation/TW9comElemento.h"
+#include "automation/TW9comGestoreBase.h"
+#include "core/KLUtilita.h"
+#include "core/TKLGestoreConnessioni.h"
+#include "platform/rtl/Format.h"
+#include "pricing/TKLGesNomi.h"
+#include "pricing/TKLLeadTimeGestore.h"
+
+#include <set>
+
+namespace {
+
+constexpr const char* FineRiga = "\r\n";
+
+} // namespace
+
+TVKKLGestioneDate::TVKKLGestioneDate(TW9comGestoreBase* PGestore, TKLGestoreConnessioni* PGestoreConnessioni)
+    : TObjectW9MTest(PGestoreConnessioni), FGestore(PGestore),
+      FGestoreLeadTime(std::make_unique<TKLLeadTimeGestore>(PGestoreConnessioni)) {
+    Clear();
+}
+
+TVKKLGestioneDate::~TVKKLGestioneDate() = default;
+
+void TVKKLGestioneDate::AddElemento(int32_t Pn_id) {
+    const std::shared_ptr<TW9comElemento> elemento = FGestore->GetElementoDaId(Pn_id);
+    if (!elemento) {
+        Flog_calcolo += rtl::Format("Id <%d> non trovato", {Pn_id}) + FineRiga;
+        return;
+    }
+    for (const std::weak_ptr<TW9comElemento>& presente : FListaElementi)
+        if (presente.lock() == elemento) return;
+    FListaElementi.push_back(elemento);
+}
+
+void TVKKLGestioneDate::Clear() {
+    FListaElementi.clear();
+    Fc_cliente = 0;
+    Fc_marchio = "*";
+    Fdt_partenza = KLData();
+    Flog_calcolo.clear();
+}
+
+void TVKKLGestioneDate::LiberaElementi(bool PRegole) {
+    FListaElementi.clear();
+    if (PRegole) FGestoreLeadTime->ClearRegole();
+}
+
+void TVKKLGestioneDate::Setc_cliente(int32_t Value) {
+    if (Value != Fc_cliente) Fc_magazzino_calcolato = false;
+    Fc_cliente = Value;
+}
+
+void TVKKLGestioneDate::Setc_marchio(const std::string& Value) {
+    if (Value != Fc_marchio) Fc_magazzino_calcolato = false;
+    Fc_marchio = Value;
+}
+
+void TVKKLGestioneDate::CalcolaMagazzinoSpedizione() {
+    if (Fc_magazzino_calcolato) return;
+    TKLGesNomi cliente(FGestoreConnessioni);
+    cliente.SetNome(Fc_cliente);
+    cliente.Setc_marchio(Fc_marchio);
+    std::string zona = "*";
+    std::string riga;
+    if (cliente.GetZonaSpedizioniMarchio())
+        zona = cliente.c_zona_spedizione();
+    else
+        riga = rtl::Format("Cliente <%s> <%d> non trovato", {Fc_marchio, Fc_cliente}) + FineRiga;
+    const std::string magazzino = KLMagazzinoSpedizioneZona(FGestoreConnessioni, zona);
+    // Taken only now: a failed read leaves the warehouse to compute, and no line in the log.
+    Flog_calcolo += riga;
+    Fc_magazzino_spedizione = magazzino;
+    Fc_magazzino_calcolato = true;
+}
+
+rtl::TDateTime TVKKLGestioneDate::Getdt_consegna() {
+    CalcolaMagazzinoSpedizione();
+    FGestoreLeadTime->LoadRegole();
+    TKLListaLeadTimeOrdine ordini;
+    for (const std::weak_ptr<TW9comElemento>& voce : FListaElementi) {
+        const std::shared_ptr<TW9comElemento> elemento = automation::LockTarget(voce, TW9comElemento::ClassName);
+        ordini.push_back(std::make_unique<TKLLeadTimeOrdine>());
+        ElaboraElemento(elemento, *ordini.back());
+    }
+    return FGestoreLeadTime->Getdt_consegna(Fc_marchio, Fc_magazzino_spedizione, Fdt_partenza, ordini,
+                                            Flog_calcolo);
+}
+
+void TVKKLGestioneDate::ElaboraElemento(const std::shared_ptr<TW9comElemento>& PElemento,
+                                        TKLLeadTimeOrdine& POrdine) {
+    const auto& regole = FGestoreLeadTime->ListaLeadTime();
+    std::set<const TW9comElemento*> visti;
+    // Depth first, an element before its children, the children in order.
+    std::vector<std::shared_ptr<TW9comElemento>> daFare{PElemento};
+    while (!daFare.empty()) {
+        const std::shared_ptr<TW9comElemento> elemento = std::move(daFare.back());
+        daFare.pop_back();
+        if (!visti.insert(elemento.get()).second) continue;
+        const std::string gruppoRicerca = FGestore->GetArticoloc_gruppo_ricerca(elemento->c_articolo());
+        const std::vector<TW9comVoceConsegna> voci = elemento->VociConsegna();
+        for (const auto& regola : regole)
+            for (const TW9comVoceConsegna& v : voci)
+                FGestoreLeadTime->ElaboraItem(POrdine, *regola, elemento->c_articolo_alias(), elemento->c_articolo(),
+                                              gruppoRicerca, v.c_modello, v.c_categoria, v.c_gruppo_categoria,
+                                              v.c_valore, v.c_valore_ns, 0, 0, 0);
+        TKLListaElemento& figli = elemento->ListaElementiFigli();
+        for (int i = figli.Count() - 1; i >= 0; --i)
+            daFare.push_back(figli.GetElemento(i));
+    }
+}

@@ -1,0 +1,32 @@
+// The element's delivery-date front: the items of the lead-time rules it gives.
+#include "automation/TW9comElemento.h"
+
+#include "catalogue/TKLListaSchedaTecnicaCategorie.h"
+#include "catalogue/TKLdmSchedaTecnica.h"
+#include "dressing/TW9comCategoria.h"
+#include "dressing/TW9comVestizione.h"
+
+std::vector<TW9comVoceConsegna> TW9comElemento::VociConsegna() const {
+    // An element whose dressing was never made has no category and no sheet: one neutral item
+    // with its own model (nothing is made for the question).
+    if (!FOBJVestizione) return {{Fc_modello, "*", "*", "*", "*"}};
+    TW9comVestizione& vestizione = *FOBJVestizione;
+    std::vector<TW9comVoceConsegna> voci;
+    TW9comListaCategorie& categorie = vestizione.ListaCategorie();
+    for (int i = 0; i < categorie.Count(); ++i) {
+        const TW9comCategoria& categoria = *categorie.GetCategoria(i);
+        if (categoria.c_valore_impostato_obj() == nullptr) continue;
+        voci.push_back({vestizione.c_modello(), categoria.c_categoria(), categoria.c_gruppo_categoria(),
+                        categoria.c_valore_impostato(), categoria.c_valore_impostato_non_significativo()});
+    }
+    if (!voci.empty()) return voci;
+    TKLdmSchedaTecnica& scheda = vestizione.SchedaTecnica();
+    const TKLListaSchedaTecnicaCategorie& valori = scheda.SchedaTecnicaCategorie();
+    for (int i = 0; i < valori.Count(); ++i) {
+        const TKLSchedaTecnicaCategorie& valore = *valori.GetDaIdx(i);
+        voci.push_back(
+            {scheda.GetModello(), valore.Categoria(), valore.GruppoCategoria(), valore.Valore(), valore.ValoreNS});
+    }
+    if (voci.empty()) voci.push_back({scheda.GetModello(), "*", "*", "*", "*"});
+    return voci;
+}
