@@ -21,4 +21,5 @@ echo "Demo database: $database"
   dressing \
   choose FIN_ANTA NOCE \
   dressing \
-  sheet
+  sheet \
+  delivery 1001 CD

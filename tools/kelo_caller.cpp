@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cmath>
@@ -55,6 +56,11 @@ void Usage(std::FILE* out) {
                "                      choose VALUE in the element's CATEGORY (c_valore_impostato)\n"
                "  sheet               compute the element's data (CalcolaDati) and print its technical\n"
                "                      sheet code (c_scheda)\n"
+               "  delivery CUSTOMER BRAND\n"
+               "                      the delivery date of the element with its children for the customer\n"
+               "                      (a number) of the brand, leaving today (GestioneDate: c_cliente,\n"
+               "                      c_marchio, AddElemento, Getdt_consegna); print it with the log of the\n"
+               "                      calculation (log_calcolo)\n"
                "The element commands act on the element of the last element command.\n"
                "\n"
                "On a failure the error description is printed and the exit status is 1 (2 for bad usage).\n",
@@ -210,6 +216,10 @@ public:
     // A property read as a whole number or a real number.
     std::int32_t GetInteger(const std::string& name) { return GetOfType(name, VT_I4, "a whole number").lVal; }
     double GetReal(const std::string& name) { return GetOfType(name, VT_R8, "a real number").dblVal; }
+    // A method or property that gives a date (days since 1899-12-30).
+    double CallDate(const std::string& name, WORD flags) {
+        return GetOfType(name, VT_DATE, "a date", flags).date;
+    }
     // Calls a method or reads a property that gives an object; empty when it gives none.
     LateBound CallObject(const std::string& name, WORD flags, std::vector<VARIANT> args = {}) {
         VARIANT result = Invoke(name, flags, std::move(args));
@@ -230,8 +240,9 @@ public:
 private:
     // A property read, of a kind that holds no resource (VT_I4, VT_R8); a failure naming `what`
     // when the member gives another kind.
-    VARIANT GetOfType(const std::string& name, VARTYPE type, const char* what) {
-        VARIANT result = Invoke(name, DISPATCH_PROPERTYGET, {});
+    VARIANT GetOfType(const std::string& name, VARTYPE type, const char* what,
+                      WORD flags = DISPATCH_PROPERTYGET) {
+        VARIANT result = Invoke(name, flags, {});
         if (result.vt != type) {
             runtime.VariantClear(&result);
             throw Failure{name + ": not " + what};
@@ -284,6 +295,32 @@ private:
     }
     IDispatch* object_ = nullptr;
 };
+
+// A customer number: a whole number written in full.
+bool ParseCustomer(const char* text, std::int32_t& value) {
+    char* end = nullptr;
+    errno = 0;
+    const long long n = std::strtoll(text, &end, 10);
+    value = static_cast<std::int32_t>(n);
+    return *text && !*end && errno == 0 && n >= INT32_MIN && n <= INT32_MAX;
+}
+
+// The day of a date (days since 1899-12-30) as YYYY-MM-DD.
+std::string Day(double date) {
+    // Days since 1970-01-01, then the civil date of a day number.
+    long long z = static_cast<long long>(std::floor(date)) - 25569 + 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const long long day = doy - (153 * mp + 2) / 5 + 1;
+    const long long month = mp < 10 ? mp + 3 : mp - 9;
+    const long long year = yoe + era * 400 + (month <= 2);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld", year, month, day);
+    return buf;
+}
 
 // A number as a person writes it: 600, 0.5.
 std::string Number(double value) {
@@ -358,6 +395,28 @@ void Choose(LateBound& element, const std::string& code, const std::string& valu
     throw Failure{"choose: the element has no category " + code};
 }
 
+// The delivery date of the element (with its children) for a customer of a brand, leaving today,
+// and the log of its calculation, one indented line per line.
+void Delivery(LateBound& root, LateBound& element, const std::string& customer, const std::string& brand) {
+    LateBound dates = root.CallObject("GestioneDate", DISPATCH_PROPERTYGET);
+    dates.Call("Clear", DISPATCH_METHOD);
+    std::int32_t number = 0;
+    ParseCustomer(customer.c_str(), number);
+    dates.Put("c_cliente", Integer(number));
+    dates.Put("c_marchio", Text(brand));
+    dates.Call("AddElemento", DISPATCH_METHOD, {Integer(element.GetInteger("n_id"))});
+    const double date = dates.CallDate("Getdt_consegna", DISPATCH_METHOD);
+    const double departure = dates.CallDate("dt_partenza_calcolo", DISPATCH_PROPERTYGET);
+    std::printf("delivery date: %s (customer %s of brand %s, leaving %s)\n", Day(date).c_str(),
+                customer.c_str(), brand.c_str(), Day(departure).c_str());
+    const std::string log = Lines(dates.Call("log_calcolo", DISPATCH_PROPERTYGET));
+    for (std::size_t start = 0; start < log.size();) {
+        const std::size_t end = std::min(log.find('\n', start), log.size());
+        std::printf("  %s\n", log.substr(start, end - start).c_str());
+        start = end + 1;
+    }
+}
+
 std::string DefaultLibrary() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -393,7 +452,7 @@ struct CommandSyntax {
 };
 constexpr CommandSyntax kCommands[] = {
     {"versions", 0, false}, {"sql", 1, false},   {"element", 3, false}, {"dimensions", 3, true},
-    {"dressing", 0, true},  {"choose", 2, true}, {"sheet", 0, true},
+    {"dressing", 0, true},  {"choose", 2, true}, {"sheet", 0, true},    {"delivery", 2, true},
 };
 
 // A dimension: a finite number written in full.
@@ -486,6 +545,11 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
                         return false;
                     }
                 }
+            std::int32_t customer = 0;
+            if (a == "delivery" && !ParseCustomer(command.args[0].c_str(), customer)) {
+                error = "delivery needs a customer number: " + command.args[0];
+                return false;
+            }
             o.commands.push_back(std::move(command));
         }
     }
@@ -572,6 +636,8 @@ int Run(const Options& o) {
                     PrintDressing(element);
                 } else if (command == "choose") {
                     Choose(element, args[0], args[1]);
+                } else if (command == "delivery") {
+                    Delivery(root, element, args[0], args[1]);
                 } else {
                     element.Call("CalcolaDati", DISPATCH_METHOD);
                     const std::string sheet = element.Call("c_scheda", DISPATCH_PROPERTYGET);

@@ -82,7 +82,8 @@ rtl::TDateTime TVKKLGestioneDate::Getdt_consegna() {
     FGestoreLeadTime->LoadRegole();
     TKLListaLeadTimeOrdine ordini;
     for (const std::weak_ptr<TW9comElemento>& voce : FListaElementi) {
-        const std::shared_ptr<TW9comElemento> elemento = automation::LockTarget(voce, TW9comElemento::ClassName);
+        const std::shared_ptr<TW9comElemento> elemento =
+            automation::LockTarget(voce, TW9comElemento::ClassName);
         ordini.push_back(std::make_unique<TKLLeadTimeOrdine>());
         ElaboraElemento(elemento, *ordini.back());
     }
@@ -104,9 +105,9 @@ void TVKKLGestioneDate::ElaboraElemento(const std::shared_ptr<TW9comElemento>& P
         const std::vector<TW9comVoceConsegna> voci = elemento->VociConsegna();
         for (const auto& regola : regole)
             for (const TW9comVoceConsegna& v : voci)
-                FGestoreLeadTime->ElaboraItem(POrdine, *regola, elemento->c_articolo_alias(), elemento->c_articolo(),
-                                              gruppoRicerca, v.c_modello, v.c_categoria, v.c_gruppo_categoria,
-                                              v.c_valore, v.c_valore_ns, 0, 0, 0);
+                FGestoreLeadTime->ElaboraItem(
+                    POrdine, *regola, elemento->c_articolo_alias(), elemento->c_articolo(), gruppoRicerca,
+                    v.c_modello, v.c_categoria, v.c_gruppo_categoria, v.c_valore, v.c_valore_ns, 0, 0, 0);
         TKLListaElemento& figli = elemento->ListaElementiFigli();
         for (int i = figli.Count() - 1; i >= 0; --i)
             daFare.push_back(figli.GetElemento(i));

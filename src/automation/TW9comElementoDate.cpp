@@ -24,8 +24,8 @@ std::vector<TW9comVoceConsegna> TW9comElemento::VociConsegna() const {
     const TKLListaSchedaTecnicaCategorie& valori = scheda.SchedaTecnicaCategorie();
     for (int i = 0; i < valori.Count(); ++i) {
         const TKLSchedaTecnicaCategorie& valore = *valori.GetDaIdx(i);
-        voci.push_back(
-            {scheda.GetModello(), valore.Categoria(), valore.GruppoCategoria(), valore.Valore(), valore.ValoreNS});
+        voci.push_back({scheda.GetModello(), valore.Categoria(), valore.GruppoCategoria(), valore.Valore(),
+                        valore.ValoreNS});
     }
     if (voci.empty()) voci.push_back({scheda.GetModello(), "*", "*", "*", "*"});
     return voci;

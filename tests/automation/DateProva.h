@@ -25,10 +25,11 @@ struct MondoDate : configuratoreprova::MondoVestito {
     MondoDate() {
         consegne::Calendari(db_);
         consegne::Marchio(db_, "S1", "M1");
-        db_.Exec("INSERT INTO tab_lead_time_rivenditori (n_pk, n_ordinamento, c_categoria, c_gruppo_categoria, "
-                 "c_valore, gg_lead_time, fg_tipo, gg_consegna) VALUES "
-                 "(1, 5, '*', '*', '*', 10, 1, 3), (2, 7, '*', 'GCOL', 'BIA', 5, 1, 0), "
-                 "(3, 0, 'MAN', '*', '*', 2, 2, 0), (4, 0, '*', '*', 'ROS', 3, 2, 0)");
+        db_.Exec(
+            "INSERT INTO tab_lead_time_rivenditori (n_pk, n_ordinamento, c_categoria, c_gruppo_categoria, "
+            "c_valore, gg_lead_time, fg_tipo, gg_consegna) VALUES "
+            "(1, 5, '*', '*', '*', 10, 1, 3), (2, 7, '*', 'GCOL', 'BIA', 5, 1, 0), "
+            "(3, 0, 'MAN', '*', '*', 2, 2, 0), (4, 0, '*', '*', 'ROS', 3, 2, 0)");
     }
     // A new element of ART, F1, M1 with its dressing read and COL chosen ("" keeps the default).
     std::shared_ptr<TW9comElemento> Elemento(const std::string& colore = "") {
@@ -37,7 +38,8 @@ struct MondoDate : configuratoreprova::MondoVestito {
         e->Setc_famiglia("F1");
         e->Setc_modello("M1");
         e->LeggiVestizione();
-        if (!colore.empty()) e->Vestizione().ListaCategorie().GetDaCategoria("COL")->SetValoreImpostato(colore);
+        if (!colore.empty())
+            e->Vestizione().ListaCategorie().GetDaCategoria("COL")->SetValoreImpostato(colore);
         return e;
     }
     // The hub's calculator for customer 7 of brand B1, leaving on 2024-03-01.

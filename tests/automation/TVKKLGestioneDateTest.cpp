@@ -45,7 +45,8 @@ TEST_F(GestioneDate, AnElementAndItsChildrenMakeOneOrderItem) {
     date.AddElemento(padre->n_id());
     EXPECT_EQ(Iso(date.Getdt_consegna()), "2024-03-12");
     EXPECT_EQ(date.c_magazzino_spedizione(), "M1");
-    EXPECT_NE(date.log_calcolo().find("Lead Time Base: id regola <2>"), std::string::npos) << date.log_calcolo();
+    EXPECT_NE(date.log_calcolo().find("Lead Time Base: id regola <2>"), std::string::npos)
+        << date.log_calcolo();
 
     // A ROS child adds rule 4 (3 days) to its parent's order item: 10 days, Friday 15 March.
     std::shared_ptr<TW9comElemento> figlio = Elemento("ROS");
@@ -146,7 +147,8 @@ TEST_F(GestioneDate, TheItemsOfAnElementAreItsChosenValuesElseItsSheetsElseOneNe
     scheda->Vestizione().SchedaTecnica().SetModello("M1");
     voci = scheda->VociConsegna();
     ASSERT_EQ(voci.size(), 1u);
-    EXPECT_EQ(voci[0].c_modello + voci[0].c_categoria + voci[0].c_gruppo_categoria + voci[0].c_valore, "M1COLGCOLROS");
+    EXPECT_EQ(voci[0].c_modello + voci[0].c_categoria + voci[0].c_gruppo_categoria + voci[0].c_valore,
+              "M1COLGCOLROS");
 
     // Neither: one neutral item with the sheet's model.
     std::shared_ptr<TW9comElemento> vuoto = hub->NuovoElemento();

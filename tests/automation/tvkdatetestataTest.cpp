@@ -33,17 +33,21 @@ V Data(rtl::TDateTime value) {
 
 class DateByName : public ::testing::Test, public dateprova::MondoDate {
 protected:
-    DateByName() { db_.Insert("tab_utenti", {{"c_utente", "*"}, {"c_lingua", "*"}, {"c_gruppo_utenti", "*"}}); }
+    DateByName() {
+        db_.Insert("tab_utenti", {{"c_utente", "*"}, {"c_lingua", "*"}, {"c_gruppo_utenti", "*"}});
+    }
     void SetUp() override {
         kelo_ = TvkKelo::Create();
-        const auto connect = Call(kelo_, "ConnettiLocalDB", DISPATCH_METHOD, {V::Text(""), V::Text(db_.Path())});
+        const auto connect =
+            Call(kelo_, "ConnettiLocalDB", DISPATCH_METHOD, {V::Text(""), V::Text(db_.Path())});
         ASSERT_EQ(connect.hr, S_OK) << connect.description;
     }
     void TearDown() override {
         if (kelo_) kelo_->Release();
     }
     // Calls that must succeed.
-    dispatchcall::Outcome Ok(IDispatch* object, const std::string& name, WORD flags, std::vector<V> args = {}) {
+    dispatchcall::Outcome Ok(IDispatch* object, const std::string& name, WORD flags,
+                             std::vector<V> args = {}) {
         dispatchcall::Outcome out = Call(object, name, flags, std::move(args));
         EXPECT_EQ(out.hr, S_OK) << name << ": " << out.description;
         return out;
@@ -55,8 +59,10 @@ protected:
         Ok(e.get(), "c_famiglia", kPut, {V::Text("F1")});
         Ok(e.get(), "c_modello", kPut, {V::Text("M1")});
         Ok(e.get(), "LeggiVestizione", DISPATCH_METHOD);
-        com::ComPtr<IDispatch> categorie = Object<IDispatch>(Ok(e.get(), "ListaCategorieVestizione", kGetFlags));
-        com::ComPtr<IDispatch> col = Object<IDispatch>(Ok(categorie.get(), "GetCategoria", kGetFlags, {V::I4(0)}));
+        com::ComPtr<IDispatch> categorie =
+            Object<IDispatch>(Ok(e.get(), "ListaCategorieVestizione", kGetFlags));
+        com::ComPtr<IDispatch> col =
+            Object<IDispatch>(Ok(categorie.get(), "GetCategoria", kGetFlags, {V::I4(0)}));
         Ok(col.get(), "c_valore_impostato", kPut, {V::Text(colore)});
         return e;
     }
@@ -84,8 +90,9 @@ TEST_F(DateByName, AnElementAndAChildGetTheirDeliveryDateAndTheChildKeepsItsPare
     Ok(date.get(), "log_calcolo", kPut, {V::Text("")});
     EXPECT_EQ(rtl::DateToIso(Ok(date.get(), "Getdt_consegna", DISPATCH_METHOD).result.date), "2024-03-27");
     const std::string log = dispatchcall::Text(Get(date.get(), "log_calcolo"));
-    EXPECT_EQ(log.rfind("Magazzino Spedizione <M1> Calendario Produttivo <CP> Calendario Spedizione <CS>\r\n", 0),
-              0u)
+    EXPECT_EQ(
+        log.rfind("Magazzino Spedizione <M1> Calendario Produttivo <CP> Calendario Spedizione <CS>\r\n", 0),
+        0u)
         << log;
     EXPECT_NE(log.find("Data Spedizione Fine <2024-03-27>\r\n"), std::string::npos);
 
@@ -134,8 +141,8 @@ TEST_F(DateByName, TheWrapperReportsTheCalculatorFreedWithTheRootObject) {
     com::ComPtr<IDispatch> date = GestioneDate();
     kelo_->Release();
     kelo_ = nullptr;
-    for (const char* member : {"c_cliente", "c_marchio", "log_calcolo", "dt_partenza_calcolo", "Getdt_consegna",
-                               "Clear"}) {
+    for (const char* member :
+         {"c_cliente", "c_marchio", "log_calcolo", "dt_partenza_calcolo", "Getdt_consegna", "Clear"}) {
         const dispatchcall::Outcome out = Get(date.get(), member);
         EXPECT_EQ(out.hr, DISP_E_EXCEPTION) << member;
         EXPECT_EQ(out.scode, E_UNEXPECTED) << member;
@@ -155,7 +162,8 @@ TEST_F(DateByName, BadInputGetsAClearErrorAndChangesNothing) {
     // A departure outside the calendars: the calendar's message, and the log as it was.
     Ok(date.get(), "c_marchio", kPut, {V::Text("B1")});
     Ok(date.get(), "dt_partenza_calcolo", kPut, {Data(consegne::Giorno(2025, 1, 1))});
-    Ok(date.get(), "AddElemento", DISPATCH_METHOD, {V::I4(Id(Elemento(kelo_, "NuovoElemento", "BIA").get()))});
+    Ok(date.get(), "AddElemento", DISPATCH_METHOD,
+       {V::I4(Id(Elemento(kelo_, "NuovoElemento", "BIA").get()))});
     const dispatchcall::Outcome out = Call(date.get(), "Getdt_consegna", DISPATCH_METHOD);
     EXPECT_EQ(out.hr, DISP_E_EXCEPTION);
     EXPECT_EQ(out.scode, E_UNEXPECTED);
