@@ -15,9 +15,9 @@
 
 #include "automation/ConfiguratoreProva.h"
 #include "automation/TVKKLGestioneDate.h"
-#include "pricing/ConsegneProva.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
+#include "pricing/ConsegneProva.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -45,9 +45,10 @@ struct Fixture : configuratoreprova::MondoVestito {
         const char* valori[] = {"BIA", "NER", "ROS", "M01", "M02", "*"};
         for (int i = 0; i < kRegole; ++i) {
             const std::string articolo = i % 3 == 0 ? "ART" : "A" + std::to_string(i);
-            regole += (i ? ", (" : "(") + std::to_string(i + 1) + ", " + std::to_string(i % 7) + ", '" + articolo +
-                      "', '" + categorie[i % 3] + "', '" + valori[i % 6] + "', " + std::to_string(1 + i % 5) + ", " +
-                      (i % 4 == 0 ? "1" : "2") + ", " + std::to_string(i % 8) + ")";
+            regole += (i ? ", (" : "(") + std::to_string(i + 1) + ", " + std::to_string(i % 7) + ", '" +
+                      articolo + "', '" + categorie[i % 3] + "', '" + valori[i % 6] + "', " +
+                      std::to_string(1 + i % 5) + ", " + (i % 4 == 0 ? "1" : "2") + ", " +
+                      std::to_string(i % 8) + ")";
         }
         db_.Exec(regole);
         db_.Exec("COMMIT");
@@ -81,10 +82,8 @@ void BM_ConsegnaCalda(benchmark::State& state) {
     std::unique_ptr<TVKKLGestioneDate> date = f.Calcolatore();
     rtl::TDateTime data = date->Getdt_consegna();
     f.Statements();
-    for (auto _ : state) {
-        date->Setlog_calcolo("");
+    for (auto _ : state)
         data = date->Getdt_consegna();
-    }
     Verifica(state, data);
     const double statements = static_cast<double>(f.Statements()) / static_cast<double>(state.iterations());
     if (statements != 0) state.SkipWithError("a warm date sent statements");
@@ -107,7 +106,8 @@ BENCHMARK(BM_ConsegnaFredda)->Unit(benchmark::kMillisecond)->Repetitions(5)->Rep
 void BM_ConsegnaBare(benchmark::State& state) {
     Fixture f;
     bench::BareSqlite bare(f.db_.Path());
-    sqlite3_stmt* zona = bare.Prepare("SELECT c_zona_spedizione FROM clienti WHERE c_nome = 7 AND c_marchio = 'B1'");
+    sqlite3_stmt* zona =
+        bare.Prepare("SELECT c_zona_spedizione FROM clienti WHERE c_nome = 7 AND c_marchio = 'B1'");
     sqlite3_stmt* magazzino = bare.Prepare(
         "SELECT CASE TP.c_magazzino_spedizione WHEN '*' THEN TA.c_magazzino_spedizione ELSE "
         "TP.c_magazzino_spedizione END FROM zone_percorsi ZP, tab_aree_spedizioni TA, tab_percorsi TP "
@@ -147,6 +147,6 @@ BENCHMARK(BM_ConsegnaBare)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repor
 } // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunWithRatios(argc, argv,
-                                {{"BM_ConsegnaCalda", "BM_ConsegnaBare"}, {"BM_ConsegnaFredda", "BM_ConsegnaBare"}});
+    return bench::RunWithRatios(
+        argc, argv, {{"BM_ConsegnaCalda", "BM_ConsegnaBare"}, {"BM_ConsegnaFredda", "BM_ConsegnaBare"}});
 }

@@ -4,8 +4,10 @@
 // the root object before a connect, on the wrappers of values, sheet values, family-model pairs
 // and price-list articles with their pairs over small lists made in memory, alive or freed, and
 // on the wrappers of a dressed element of a demo database (the element, a child, the lists of its
-// children, categories, sheet values and families and models, a category), alive or freed; names
-// and type information asked with any text and index.
+// children, categories, sheet values and families and models, a category), alive or freed, and on
+// the delivery-date calculator of a root object (with the element listed, after its elements
+// were freed, and after the root object's release); names and type information asked with any
+// text and index.
 // Every call returns an HRESULT, frees what it made and leaves what it was lent as it was.
 #include "automation/Interfaces.h"
 #include "automation/TvkElemento.h"
@@ -152,8 +154,10 @@ template <class I> I* Made(HRESULT hr, I* object) {
 
 // A root object connected to the demo database with an element of BASE60 (family CUCINA, model
 // ALBA) dressed and given a child: the element, the child, the lists of the element's children,
-// categories, sheet values and families and models, and its first category. When `freed`,
-// ResetOrdine then frees the elements behind every one of them.
+// categories, sheet values and families and models, its first category, and the root object's
+// delivery-date calculator with the demo's customer and brand and the element listed. When
+// `freed`, ResetOrdine then frees the elements behind every one of them (the calculator stays,
+// its list emptied).
 TvkKelo* AddElements(std::vector<IDispatch*>& all, const std::string& database, bool freed) {
     setenv("KELO_INTERPRETER_PATH", KELO_INTERPRETER, 1);
     TvkKelo* root = TvkKelo::Create();
@@ -177,10 +181,30 @@ TvkKelo* AddElements(std::vector<IDispatch*>& all, const std::string& database, 
     category = Made(categories->GetCategoria(0, &category), category);
     sheet = Made(element->get_ListaVarianteScheda(&sheet), sheet);
     pairs = Made(element->get_ListaFamigliaModello(&pairs), pairs);
-    all.insert(all.end(), {element, child, children, categories, category, sheet, pairs});
+    ivkdatetestata* dates = nullptr;
+    dates = Made(root->get_GestioneDate(&dates), dates);
+    com::Bstr brand("CD");
+    LONG id = 0;
+    Must(element->get_n_id(&id));
+    Must(dates->put_c_cliente(1001));
+    Must(dates->put_c_marchio(brand.get()));
+    Must(dates->AddElemento(id));
+    all.insert(all.end(), {element, child, children, categories, category, sheet, pairs, dates});
     if (freed) Must(root->ResetOrdine());
     SetErrorInfo(0, nullptr);
     return root;
+}
+
+// The delivery-date calculator of a root object connected to the demo database and released at
+// once: every member of its wrapper reports the calculator freed.
+void AddReleasedDates(std::vector<IDispatch*>& all, const std::string& database) {
+    TvkKelo* released = TvkKelo::Create();
+    com::Bstr none, file(database);
+    Must(released->ConnettiLocalDB(none.get(), file.get()));
+    ivkdatetestata* dates = nullptr;
+    dates = Made(released->get_GestioneDate(&dates), dates);
+    released->Release();
+    all.push_back(dates);
 }
 
 struct Called {
@@ -204,6 +228,7 @@ const Called& Calls() {
         const std::string database = DemoDatabase();
         c->connected.push_back(AddElements(c->all, database, false));
         c->connected.push_back(AddElements(c->all, database, true));
+        AddReleasedDates(c->all, database);
         SetErrorInfo(0, nullptr);
         return c;
     }();

@@ -42,6 +42,12 @@ void TVKKLGestioneDate::Clear() {
     Fc_marchio = "*";
     Fdt_partenza = KLData();
     Flog_calcolo.clear();
+    Flog_ultimo_calcolo.clear();
+}
+
+void TVKKLGestioneDate::Setlog_calcolo(const std::string& Value) {
+    Flog_calcolo = Value;
+    Flog_ultimo_calcolo.clear();
 }
 
 void TVKKLGestioneDate::LiberaElementi(bool PRegole) {
@@ -78,6 +84,14 @@ void TVKKLGestioneDate::CalcolaMagazzinoSpedizione() {
 }
 
 rtl::TDateTime TVKKLGestioneDate::Getdt_consegna() {
+    // The log of the previous request's calculation, while it still ends the log, gives way to
+    // this one's once it is computed: the problem lines stay, repeated requests do not pile up
+    // their logs, and a failed request leaves the log as it was.
+    const size_t precedente = Flog_ultimo_calcolo.size();
+    size_t posizione = std::string::npos;
+    if (precedente != 0 && Flog_calcolo.size() >= precedente &&
+        Flog_calcolo.compare(Flog_calcolo.size() - precedente, precedente, Flog_ultimo_calcolo) == 0)
+        posizione = Flog_calcolo.size() - precedente;
     CalcolaMagazzinoSpedizione();
     FGestoreLeadTime->LoadRegole();
     TKLListaLeadTimeOrdine ordini;
@@ -87,8 +101,14 @@ rtl::TDateTime TVKKLGestioneDate::Getdt_consegna() {
         ordini.push_back(std::make_unique<TKLLeadTimeOrdine>());
         ElaboraElemento(elemento, *ordini.back());
     }
-    return FGestoreLeadTime->Getdt_consegna(Fc_marchio, Fc_magazzino_spedizione, Fdt_partenza, ordini,
-                                            Flog_calcolo);
+    std::string log = Flog_calcolo;
+    if (posizione != std::string::npos) log.erase(posizione, precedente);
+    const size_t inizio = log.size();
+    const rtl::TDateTime data =
+        FGestoreLeadTime->Getdt_consegna(Fc_marchio, Fc_magazzino_spedizione, Fdt_partenza, ordini, log);
+    Flog_ultimo_calcolo = log.substr(inizio);
+    Flog_calcolo = std::move(log);
+    return data;
 }
 
 void TVKKLGestioneDate::ElaboraElemento(const std::shared_ptr<TW9comElemento>& PElemento,

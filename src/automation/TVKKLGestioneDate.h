@@ -48,7 +48,8 @@ public:
     void CalcolaMagazzinoSpedizione();
     // The delivery date of the elements listed: the shipping warehouse, the lead-time rules (read
     // once, until the hub's Reset), one order item per element with its children's items, then
-    // the lead-time manager's date, whose log is added to log_calcolo.
+    // the lead-time manager's date, whose log is added to log_calcolo in place of the log the
+    // previous request added (when that still ends log_calcolo).
     rtl::TDateTime Getdt_consegna();
     // What the hub's resets do: the elements listed are forgotten (the hub frees them) and, with
     // PRegole, the lead-time rules dropped.
@@ -63,7 +64,7 @@ public:
     rtl::TDateTime dt_partenza() const { return Fdt_partenza; }
     void Setdt_partenza(rtl::TDateTime Value) { Fdt_partenza = Value; }
     const std::string& log_calcolo() const { return Flog_calcolo; }
-    void Setlog_calcolo(const std::string& Value) { Flog_calcolo = Value; }
+    void Setlog_calcolo(const std::string& Value);
     bool c_magazzino_calcolato() const { return Fc_magazzino_calcolato; }
     const std::string& c_magazzino_spedizione() const { return Fc_magazzino_spedizione; }
     int Elementi() const { return static_cast<int>(FListaElementi.size()); }
@@ -80,6 +81,8 @@ private:
     int32_t Fc_cliente = 0;
     rtl::TDateTime Fdt_partenza = 0;
     std::string Flog_calcolo;
+    // What the last date request added at the end of Flog_calcolo.
+    std::string Flog_ultimo_calcolo;
     std::vector<std::weak_ptr<TW9comElemento>> FListaElementi;
     std::string Fc_marchio = "*";
     bool Fc_magazzino_calcolato = false;

@@ -94,6 +94,42 @@ TEST_F(GestioneDate, UnknownIdsAndCustomersAreLoggedAndTheCalculationGoesOn) {
         << date.log_calcolo();
 }
 
+// How many times a text occurs in another.
+size_t Volte(const std::string& PTesto, const std::string& PParte) {
+    size_t n = 0;
+    for (size_t i = PTesto.find(PParte); i != std::string::npos; i = PTesto.find(PParte, i + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(GestioneDate, EachRequestKeepsTheProblemLinesWithItsOwnCalculationLogOnly) {
+    std::shared_ptr<TW9comElemento> padre = Elemento("BIA");
+    TVKKLGestioneDate& date = Date();
+    date.AddElemento(padre->n_id());
+    date.AddElemento(99);
+    EXPECT_EQ(Iso(date.Getdt_consegna()), "2024-03-12");
+    const std::string primo = date.log_calcolo();
+    EXPECT_EQ(primo.rfind("Id <99> non trovato\r\nMagazzino Spedizione <M1>", 0), 0u) << primo;
+    EXPECT_EQ(Iso(date.Getdt_consegna()), "2024-03-12");
+    EXPECT_EQ(date.log_calcolo(), primo) << "the same request again gives the same log";
+    // A changed configuration: the new calculation's log replaces the old one.
+    padre->AddElementoFiglio(Elemento("ROS"));
+    EXPECT_EQ(Iso(date.Getdt_consegna()), "2024-03-15");
+    const std::string secondo = date.log_calcolo();
+    EXPECT_EQ(secondo.rfind("Id <99> non trovato\r\nMagazzino Spedizione <M1>", 0), 0u) << secondo;
+    EXPECT_EQ(Volte(secondo, "Magazzino Spedizione"), 1u) << secondo;
+    EXPECT_NE(secondo.find("Lead Time Aggiuntivo: id regola <4>"), std::string::npos) << secondo;
+    // A log the caller wrote stays whole; the calculation's log follows it.
+    date.Setlog_calcolo(secondo);
+    date.Getdt_consegna();
+    const std::string terzo = date.log_calcolo();
+    EXPECT_EQ(Volte(terzo, "Magazzino Spedizione"), 2u);
+    // A failed request (a departure past the calendars) leaves the log as it was.
+    date.Setdt_partenza(Giorno(2025, 1, 1));
+    EXPECT_THROW(date.Getdt_consegna(), std::exception);
+    EXPECT_EQ(date.log_calcolo(), terzo);
+}
+
 TEST_F(GestioneDate, TheShippingWarehouseIsComputedOncePerCustomerAndBrand) {
     TVKKLGestioneDate& date = Date();
     date.CalcolaMagazzinoSpedizione();
