@@ -2,7 +2,8 @@
 # Sets up, builds everything, makes the demo database and runs the sample caller against it:
 # both versions, a pass-through query printed as the XML data packet, then a dressing: a new
 # element of the demo's base cabinet, its categories, a door finish chosen (the handles it admits
-# narrow), its categories again and the technical sheet its dressing finds.
+# narrow), its categories again, the technical sheet its dressing finds and its delivery date for
+# the demo's customer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
