@@ -68,6 +68,16 @@ protected:
     }
     static LONG Id(IDispatch* e) { return Get(e, "n_id").result.lVal; }
     com::ComPtr<IDispatch> GestioneDate() { return Object<IDispatch>(Ok(kelo_, "GestioneDate", kGetFlags)); }
+    // The calculator for customer 7 of brand B1 leaving on the fixture's departure, with an element
+    // listed.
+    com::ComPtr<IDispatch> GestioneDate(IDispatch* elemento) {
+        com::ComPtr<IDispatch> date = GestioneDate();
+        Ok(date.get(), "c_cliente", kPut, {V::I4(7)});
+        Ok(date.get(), "c_marchio", kPut, {V::Text("B1")});
+        Ok(date.get(), "dt_partenza_calcolo", kPut, {Data(consegne::Partenza)});
+        Ok(date.get(), "AddElemento", DISPATCH_METHOD, {V::I4(Id(elemento))});
+        return date;
+    }
 
     static constexpr WORD kGetFlags = DISPATCH_PROPERTYGET | DISPATCH_METHOD;
     TvkKelo* kelo_ = nullptr;
@@ -76,11 +86,7 @@ protected:
 TEST_F(DateByName, AnElementAndAChildGetTheirDeliveryDateAndTheChildKeepsItsParent) {
     com::ComPtr<IDispatch> padre = Elemento(kelo_, "NuovoElemento", "BIA");
     com::ComPtr<IDispatch> figlio = Elemento(padre.get(), "AddElementoFiglio", "ROS");
-    com::ComPtr<IDispatch> date = GestioneDate();
-    Ok(date.get(), "c_cliente", kPut, {V::I4(7)});
-    Ok(date.get(), "c_marchio", kPut, {V::Text("B1")});
-    Ok(date.get(), "dt_partenza_calcolo", kPut, {Data(consegne::Partenza)});
-    Ok(date.get(), "AddElemento", DISPATCH_METHOD, {V::I4(Id(padre.get()))});
+    com::ComPtr<IDispatch> date = GestioneDate(padre.get());
     // The parent with its ROS child: 5 + 2 + 3 working days, Friday 15 March.
     dispatchcall::Outcome data = Ok(date.get(), "Getdt_consegna", DISPATCH_METHOD);
     ASSERT_EQ(data.result.vt, VT_DATE);
@@ -120,11 +126,7 @@ TEST_F(DateByName, AnElementAndAChildGetTheirDeliveryDateAndTheChildKeepsItsPare
 TEST_F(DateByName, AResetThenADateRequestReadsNoFreedElement) {
     com::ComPtr<IDispatch> padre = Elemento(kelo_, "NuovoElemento", "BIA");
     com::ComPtr<IDispatch> figlio = Elemento(padre.get(), "AddElementoFiglio", "ROS");
-    com::ComPtr<IDispatch> date = GestioneDate();
-    Ok(date.get(), "c_cliente", kPut, {V::I4(7)});
-    Ok(date.get(), "c_marchio", kPut, {V::Text("B1")});
-    Ok(date.get(), "dt_partenza_calcolo", kPut, {Data(consegne::Partenza)});
-    Ok(date.get(), "AddElemento", DISPATCH_METHOD, {V::I4(Id(padre.get()))});
+    com::ComPtr<IDispatch> date = GestioneDate(padre.get());
     Ok(date.get(), "AddElemento", DISPATCH_METHOD, {V::I4(Id(figlio.get()))});
     Ok(kelo_, "Reset", DISPATCH_METHOD);
     Ok(date.get(), "log_calcolo", kPut, {V::Text("")});
