@@ -562,8 +562,11 @@ bool TKLRigaPerSostituzioni::Ripartisci(bool PForza, double A, bool PObbligatori
     // Gives each child its unit share u, its part of the amount being u * w with w its quantity
     // over this row's. Each share but the last is `quota` (a share of A) rounded; the last child
     // with a quantity takes what is left, rounded to the decimals of the prices as the others
-    // unless its quantity (more units than this row's) keeps a rounded unit share from carrying
-    // the rest exactly: then that share stays unrounded, so that the parts add up to A.
+    // while its part then still comes within less than half a unit of the last decimal of the
+    // rest. Where its quantity keeps a rounded unit share from that (a share of 3.33 for three
+    // units carries 9.99 of a rest of 10), the share stays unrounded, so that the parts always
+    // add up to A to the last decimal.
+    const double mezzaUnita = 0.5 * std::pow(10.0, -D) * (1 - 1e-6);
     const auto distribuisci = [&](const std::vector<TKLRigaPerSostituzioni*>& figli, const auto& quota) {
         size_t ultimo = 0;
         for (size_t i = 0; i < figli.size(); ++i)
@@ -580,7 +583,7 @@ bool TKLRigaPerSostituzioni::Ripartisci(bool PForza, double A, bool PObbligatori
                 } else {
                     const double resto = (A - sigma) / w;
                     u = KLMoltiplicaArrotondato(D, 1, resto);
-                    if (std::fabs(u * w - (A - sigma)) > 0.5 * std::pow(10.0, -D) * (1 + 1e-9)) u = resto;
+                    if (!(std::fabs(u * w - (A - sigma)) < mezzaUnita)) u = resto;
                 }
             }
             sigma = sigma + u * w;

@@ -586,6 +586,13 @@ TEST(TKLRigaPerSostituzioni, TheLastShareStaysUnroundedWhenARoundedUnitShareCann
     EXPECT_EQ(r.Quota(0), 16.67);
     EXPECT_NEAR(r.Quota(1), (100 - 16.67 * 3) / 3, 1e-12);
     EXPECT_NEAR(r.Quota(0) * 3 + r.Quota(1) * 3, 100, 1e-9);
+
+    // A rest of 0.035 over 1.5 units a row: 0.02 a unit would carry 0.03, half a cent short.
+    Ripartizione mezzo(2, {{0, 1}, {0, 3}});
+    mezzo.Top().RipartisciImporto(true, 0.04);
+    EXPECT_EQ(mezzo.Quota(0), 0.01);
+    EXPECT_NEAR(mezzo.Quota(1), 0.035 / 1.5, 1e-12);
+    EXPECT_NEAR(mezzo.Quota(0) / 2 + mezzo.Quota(1) * 3 / 2, 0.04, 1e-12);
 }
 
 TEST(TKLRigaPerSostituzioni, ApportionmentActsUnderRule2OrWhenForced) {
@@ -694,9 +701,8 @@ TEST(TKLRigaPerSostituzioni, ApportionedPartsAddUpToTheAmountToTheCent) {
                     return;
                 }
                 ++verificate;
-                EXPECT_LE(std::fabs(parti - a), 0.005 + 1e-9)
-                    << "row " << r.Chiave() << " amount " << a << " parts " << parti << " (trial " << prova
-                    << ")";
+                EXPECT_LT(std::fabs(parti - a), 0.005) << "row " << r.Chiave() << " amount " << a << " parts "
+                                                       << parti << " (trial " << prova << ")";
             };
         verifica(top, importo);
     }
