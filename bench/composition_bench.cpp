@@ -1,18 +1,22 @@
 // Cost of composing an order: rows in trees of 100 rows, 5 levels deep (a top row, three
 // children each, down to the fifth level), each row with its own price and surcharge, each top
-// row with a campaign price apportioned over its whole tree; from the engine's creation through
-// AddRiga, AddDettaglioRiga and AggiornaRigheCOM. It sends no statement. The counter "per_row" is
-// the time per row: equal at every size when the cost is linear in the rows.
+// row with a campaign price apportioned over its whole tree; from the engine's creation for a
+// company (CreateCOM, as the configured element makes it) through AddRiga, AddDettaglioRiga and
+// AggiornaRigheCOM. The counter "per_row" is the time per row: equal at every size when the cost
+// is linear in the rows; "statements" what each composition sent (the company values that
+// CreateCOM reads).
 //
 // The bare counterpart computes what every row needs at the least, its two nets (of its
 // quantity and of one unit), with the order-row calculator alone; the ratio is printed at the end.
 #include "Ratios.h"
+#include "core/CacheTestSupport.h"
 #include "core/TKLBFGestoreDettaglioPrezzi.h"
 #include "core/TKLGesPrezziOrdine.h"
 #include "pricing/TKLGestoreSostituzioni.h"
 
 #include <benchmark/benchmark.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,19 +71,24 @@ Ordine CreaOrdine(int righe) {
     return o;
 }
 
-CompositionSettings Impostazioni() {
-    CompositionSettings s;
-    s.fg_decimali = 2;
-    s.fg_cifre_arrotondamento = 1;
-    s.fg_arrotonda_prezzo_lordo = 1;
-    s.n_cifre_prezzo_lordo = 2;
-    return s;
-}
+// A company that rounds apportioned shares to tenths and has a reversal article.
+struct Azienda : cachetest::CacheWorld {
+    Azienda() {
+        for (const auto& [dato, valore] :
+             {std::pair<const char*, const char*>{"RIPARTIZIONE PREZZI CIFRE SIGNIF", "1"},
+              {"CODICE ARTICOLO PER STORNO", "STORNO"}})
+            db_.Insert("tab_valori_aziendali",
+                       {{"c_gruppo_utenti", "*"}, {"c_programma", "*"}, {"dato", dato}, {"valore", valore}});
+    }
+};
 
 void BM_ComposizioneOrdine(benchmark::State& state) {
     const Ordine o = CreaOrdine(static_cast<int>(state.range(0)));
+    Azienda a;
+    a.Statements();
     for (auto _ : state) {
-        TKLGestoreSostituzioni g(Impostazioni());
+        const auto motore = TKLGestoreSostituzioni::CreateCOM(a.Manager(), 2, 1, 2);
+        TKLGestoreSostituzioni& g = *motore;
         for (const auto& r : o.righe)
             g.AddRiga(r);
         for (const auto& d : o.dettagli)
@@ -88,6 +97,8 @@ void BM_ComposizioneOrdine(benchmark::State& state) {
         benchmark::DoNotOptimize(
             g.ListaGestoriRighe().GetRigaDaIdx(0)->FListaRighe.GetRigadaIdx(0)->Fn_prezzo_netto_totale);
     }
+    state.counters["statements"] =
+        benchmark::Counter(static_cast<double>(a.Statements()), benchmark::Counter::kAvgIterations);
     state.counters["per_row"] =
         benchmark::Counter(static_cast<double>(state.range(0)),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
