@@ -114,16 +114,21 @@ function(kelo_test_suite name folder)
     set(srcs ${kept})
   endif()
   # The test environment (private folders) is compiled into every suite: as a member
-  # of a static library nothing references it, so the linker would drop it.
-  add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/TestEnvironment.cpp)
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest_main)
+  # of a static library nothing references it, so the linker would drop it. So is the main that
+  # can run each test in a process of its own (tests/TestMain.cpp).
+  add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/TestEnvironment.cpp
+    ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest)
   target_compile_definitions(${name} PRIVATE
     KELO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KELO_BUILD_DIR="${CMAKE_BINARY_DIR}")
   # Every test runs in a process of its own: a position-dependent program starts without the
   # millions of load-time relocations the sanitizers' data would need in a position-independent
   # one (half the start-up of the largest suites).
   target_link_options(${name} PRIVATE -no-pie)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  # The label tells these tests from the other ctest tests (scripts/test.sh runs the programs
+  # itself); listing a large sanitized program takes longer than the default 5 s on a busy machine.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "KELO_BUILD_DIR=${CMAKE_BINARY_DIR};KELO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    PROPERTIES LABELS googletest
+               ENVIRONMENT "KELO_BUILD_DIR=${CMAKE_BINARY_DIR};KELO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
