@@ -3,8 +3,8 @@
 
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "dressing/TW9comCategoria.h"
 #include "dressing/TW9comVestizione.h"
+#include "dressing/TW9comVestizioneBase.h"
 
 std::vector<TW9comVoceConsegna> TW9comElemento::VociConsegna() const {
     // An element whose dressing was never made has no category and no sheet: one neutral item

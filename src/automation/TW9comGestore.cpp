@@ -19,7 +19,7 @@
 #include "dressing/TKLVSTGestoreVestizioni.h"
 #include "dressing/TKLVestizioneImpostazioni.h"
 #include "dressing/TVskElementoVariabili.h"
-#include "dressing/TW9comvalore.h"
+#include "dressing/TW9comVestizioneCST.h"
 #include "platform/data/DataError.h"
 #include "platform/data/SqlCatalog.h"
 #include "pricing/TKLGesNomi.h"

@@ -4,7 +4,7 @@
 #include "core/CacheRecords.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TdmBuffers.h"
-#include "dressing/TW9comCategoria.h"
+#include "dressing/TW9comVestizioneBase.h"
 #include "dressing/TW9comVestizioneCST.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "automation/TvkValore.h"
 
 #include "dressing/TKLFascePrezzo.h"
-#include "dressing/TW9comCategoria.h"
-#include "dressing/TW9comvalore.h"
+#include "dressing/TW9comVestizioneBase.h"
+#include "dressing/TW9comVestizioneCST.h"
 
 using automation::Target;
 
@@ -50,7 +50,8 @@ const com::HandlerTable<TvkValore>& TvkValore::Handlers() {
             .On<M::get_ValoreNonSignificativo>([](TvkValore& w) { return w.NonSignificantValue(); })
             .On<M::get_fg_stato_variante>([](TvkValore& w) {
                 const std::shared_ptr<TW9comvalore> valore = w.Value();
-                return valore->fg_stato_variante(w.Category().get());
+                const std::shared_ptr<TW9comCategoria> categoria = w.Category();
+                return categoria ? categoria->fg_stato_variante(valore.get()) : valore->fg_stato_variante();
             })
             // Text unchanged, a number in the regional settings' format, an unset value empty.
             .On<M::get_n_valore>([](TvkValore& w) { return w.Value()->n_valore().AsString(); })

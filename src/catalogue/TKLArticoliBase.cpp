@@ -1,4 +1,4 @@
-#include "catalogue/TKLArticoliBase.h"
+#include "catalogue/TKLArticoli.h"
 
 #include "catalogue/TKLArtListaMisura.h"
 #include "catalogue/TKLFormula.h"

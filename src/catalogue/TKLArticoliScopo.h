@@ -4,7 +4,7 @@
 // available-to-promise (ATP), explosion of the bill of materials (Esp), warehouse movements
 // (Mag), order entry (Ord), packages (Col). Each copies the base columns with the base's rules
 // and its further columns into Dati(), named as the columns.
-#include "catalogue/TKLArticoliBase.h"
+#include "catalogue/TKLArticoli.h"
 #include "catalogue/TKLDatiArticolo.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TdtmStoreProcedure.h"

@@ -5,7 +5,6 @@
 #include "core/KLUtilita.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TQueryW9.h"
-#include "dressing/TW9comVestizioneBase.h"
 #include "platform/data/Query.h"
 #include "platform/data/SqlCatalog.h"
 #include "platform/rtl/NumberText.h"
@@ -70,21 +69,20 @@ void TKLCanale::VerificaCanale() {
                       "TKLCanale", 113455, {FCanale});
 }
 
-TKLCanaleVestizione::TKLCanaleVestizione(TKLGestoreConnessioni* PGestoreConnessioni,
-                                         TW9comVestizioneBase* PcomVestizione, std::string Pc_canale)
-    : TKLCanale(PGestoreConnessioni, std::move(Pc_canale)), FcomVestizione(PcomVestizione) {
+TKLCanaleVestizione::TKLCanaleVestizione(TKLGestoreConnessioni* PGestoreConnessioni, bool PPerAllestimento,
+                                         std::string Pc_canale)
+    : TKLCanale(PGestoreConnessioni, std::move(Pc_canale)), FPerAllestimento(PPerAllestimento) {
     FValidaCanale = false;
 }
 
 void TKLCanaleVestizione::CaricaImpostazioniVestizione() {
     CaricaConfigurazione("Vestizione");
-    const bool allestimento = FcomVestizione != nullptr && FcomVestizione->PerAllestimento();
     for (FConfigurazione->First(); !FConfigurazione->Eof(); FConfigurazione->Next()) {
         const std::string nome = FConfigurazione->FieldByName("field_name")->AsString();
         const std::string valore = FConfigurazione->FieldByName("field_value")->AsString();
         if (!KLStrIsInt(valore)) continue;
         const int32_t n = rtl::StrToInt(valore);
-        if (allestimento) {
+        if (FPerAllestimento) {
             if (nome == "ValoriStandardInAllestimento")
                 FValoriStandardInInserimento = FValoriStandardInModifica = n;
         } else if (nome == "ValoriStandardInInserimento") {

@@ -12,7 +12,6 @@
 namespace data {
 class Query;
 }
-class TW9comVestizioneBase;
 
 class TKLCanale : public TObjectW9MTest {
 public:
@@ -49,7 +48,8 @@ protected:
 // The dressing's channel settings (table "Vestizione"); the dressing never checks its channel.
 class TKLCanaleVestizione : public TKLCanale {
 public:
-    TKLCanaleVestizione(TKLGestoreConnessioni* PGestoreConnessioni, TW9comVestizioneBase* PcomVestizione,
+    // PPerAllestimento: the settings of a set-up dressing (else of an article dressing).
+    TKLCanaleVestizione(TKLGestoreConnessioni* PGestoreConnessioni, bool PPerAllestimento,
                         std::string Pc_canale);
 
     // Reads the rows of table "Vestizione" in n_ordinamento order (a later row overrides an
@@ -67,5 +67,5 @@ private:
     int32_t FValoriStandardInInserimento = 0;
     int32_t FValoriStandardInModifica = 0;
     int32_t FValoriDaVestizionePrecedente = 0;
-    TW9comVestizioneBase* FcomVestizione;
+    bool FPerAllestimento;
 };

@@ -7,6 +7,7 @@
 #include "core/TKLGestoreTraduzioni.h"
 #include "core/TQueryW9.h"
 #include "core/TStoredProcW9.h"
+#include "core/TdmBuffers.h"
 #include "dressing/TW9comGestoreValoriDitta.h"
 #include "dressing/Tw9comStoreVestizioneDA.h"
 #include "platform/rtl/Format.h"
@@ -15,6 +16,77 @@
 #include <climits>
 #include <utility>
 #include <vector>
+
+// ---------------------------------------------------------------- values
+
+TW9comvalore* TW9comvalore::GetValoreNonSignificativo() const {
+    return FOBJCategoria == nullptr ? nullptr
+                                    : FOBJCategoria->ListaValoriCompleta().GetDaValore(Fc_valore_non_sign);
+}
+
+const std::string& TW9comvalore::ds_abbr_valore() {
+    if (Fds_abbr_valore_calcolato || FOBJCategoria == nullptr) return Fds_abbr_valore;
+    TKLGestoreConnessioni* gestore = FOBJCategoria->GestoreConnessioni();
+    const std::string& gruppo = FOBJCategoria->c_gruppo_categoria();
+    Fds_abbr_valore = gestore->dmBuffers()->GetValoreDsAbbr(gruppo, Fc_valore);
+    if (TKLGestoreTraduzioni* traduzioni = FOBJCategoria->OBJVestizione()->GestoreTraduzioni())
+        Fds_abbr_valore =
+            traduzioni->TraduzioniValori()->GetValoreTradottoAbbr(gruppo, Fc_valore, Fds_abbr_valore, false);
+    Fds_abbr_valore_calcolato = true;
+    return Fds_abbr_valore;
+}
+
+TW9comListaValori::TW9comListaValori(TKLGestoreConnessioni* PGestoreConnessioni,
+                                     TW9comCategoriaCST* POBJCategoria, bool PPossiedeValori)
+    : TKLObjectListW9MTEst(PGestoreConnessioni), FOBJCategoria(POBJCategoria),
+      FPossiedeValori(PPossiedeValori) {}
+
+TW9comListaValori::~TW9comListaValori() {
+    if (FPossiedeValori) LiberaOggetti();
+}
+
+TW9comvalore* TW9comListaValori::AddValore(const std::string& Pc_valore,
+                                           const std::string& Pc_valore_non_sign,
+                                           const std::string& Pds_valore, int32_t Pfg_opzione_standard,
+                                           int32_t Pfg_significativo, int32_t Pfg_stato_variante,
+                                           int32_t Pn_R, int32_t Pn_G, int32_t Pn_B, int32_t Pfg_a_catalogo,
+                                           int32_t Pn_ordinamento_valore, int32_t Pn_ordinamento_sns,
+                                           const rtl::Variant& Pn_valore, const std::string& Ptexture) {
+    auto v = std::make_unique<TW9comvalore>(FOBJCategoria);
+    v->Fc_valore = Pc_valore;
+    v->Fc_valore_non_sign = Pc_valore_non_sign;
+    v->Fds_valore = Pds_valore;
+    v->Ffg_opzione_standard = v->Ffg_opzione_standard_o = Pfg_opzione_standard;
+    v->Ffg_significativo = Pfg_significativo;
+    v->Ffg_stato_variante = v->Ffg_stato_variante_o = Pfg_stato_variante;
+    v->Fn_R = Pn_R;
+    v->Fn_G = Pn_G;
+    v->Fn_B = Pn_B;
+    v->Ffg_a_catalogo = Pfg_a_catalogo;
+    v->Fn_ordinamento_valore = v->Fn_ordinamento_valore_o = Pn_ordinamento_valore;
+    v->Fn_ordinamento_sns = Pn_ordinamento_sns;
+    if (!Pn_valore.IsNull()) v->Fn_valore = Pn_valore;
+    v->Ftexture = Ptexture;
+    if (FPossiedeValori)
+        AddObject(Pc_valore, v.get());
+    else
+        AddObject(Pc_valore, static_cast<void*>(v.get()));
+    return v.release();
+}
+
+TW9comvalore* TW9comListaValori::GetDaValore(const std::string& Pc_valore) const {
+    const int idx = IndexOf(Pc_valore);
+    return idx < 0 ? nullptr : GetValore(idx);
+}
+
+void TW9comListaValori::AddSeAssente(TW9comvalore* PValore) {
+    if (!Contiene(PValore)) AddObject(PValore->c_valore(), static_cast<void*>(PValore));
+}
+
+void TW9comListaValori::Rimuovi(const TW9comvalore* PValore) {
+    const int idx = IndexOfObject(PValore);
+    if (idx >= 0) Delete(idx);
+}
 
 // ---------------------------------------------------------------- categories
 

@@ -1,6 +1,6 @@
 #include "pricing/TKLPrezzoListinoCST.h"
 
-#include "catalogue/TKLArticoliBase.h"
+#include "catalogue/TKLArticoli.h"
 #include "catalogue/TKLFormula.h"
 #include "catalogue/TKLListaSchedaTecnica.h"
 #include "catalogue/TKLdmSchedaTecnica.h"

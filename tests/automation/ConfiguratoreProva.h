@@ -10,7 +10,7 @@
 #include "automation/TW9comGestore.h"
 #include "catalogue/RegoleSpecificaProva.h"
 #include "catalogue/SchedeTecnicheProva.h"
-#include "catalogue/TKLArticoliBase.h"
+#include "catalogue/TKLArticoli.h"
 #include "core/CacheTestSupport.h"
 #include "dressing/VestizioneProva.h"
 

@@ -11,8 +11,8 @@
 #include "automation/TVKKLGestioneDate.h"
 #include "automation/TW9comElemento.h"
 #include "automation/TW9comGestore.h"
-#include "dressing/TW9comCategoria.h"
 #include "dressing/TW9comVestizione.h"
+#include "dressing/TW9comVestizioneBase.h"
 #include "platform/rtl/Clock.h"
 #include "pricing/ConsegneProva.h"
 

@@ -7,11 +7,11 @@
 #include "automation/ConfiguratoreProva.h"
 #include "automation/ObjectLifetime.h"
 #include "catalogue/SchedeTecnicheProva.h"
-#include "catalogue/TKLArticoliBase.h"
+#include "catalogue/TKLArticoli.h"
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
 #include "core/KLMessaggio.h"
-#include "dressing/TW9comCategoria.h"
 #include "dressing/TW9comVestizione.h"
+#include "dressing/TW9comVestizioneBase.h"
 #include "dressing/VestizioneProva.h"
 #include "platform/rtl/Clock.h"
 

@@ -12,7 +12,7 @@
 #include "dressing/TKLVestizioneImpostazioni.h"
 #include "dressing/TVskElementoVariabili.h"
 #include "dressing/TW9comListaFamiglieModelli.h"
-#include "dressing/TW9comvalore.h"
+#include "dressing/TW9comVestizioneCST.h"
 #include "fixtures/FaultSweep.h"
 
 #include <gtest/gtest.h>

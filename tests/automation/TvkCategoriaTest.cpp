@@ -7,7 +7,7 @@
 
 #include "automation/TvkCategoria.h"
 #include "automation/TvkValore.h"
-#include "dressing/TW9comCategoria.h"
+#include "dressing/TW9comVestizioneBase.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "automation/WrapperTestSupport.h"
 
 #include "automation/TvkValore.h"
-#include "dressing/TW9comCategoria.h"
+#include "dressing/TW9comVestizioneBase.h"
 #include "dressing/TW9comVestizioneCST.h"
 #include "platform/rtl/DateTime.h"
 

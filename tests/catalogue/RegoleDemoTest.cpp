@@ -1,7 +1,7 @@
 // The demo catalogue's article rules, conversion factor and custom table give what
 // their comments in schema/demo say.
 #include "catalogue/SchedeTecnicheProva.h"
-#include "catalogue/TKLArticoliBase.h"
+#include "catalogue/TKLArticoli.h"
 #include "catalogue/TKLTabPersTipologiaArticoliBase.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/CacheTestSupport.h"

@@ -6,7 +6,6 @@
 #include "catalogue/RegoleSpecificaProva.h"
 #include "catalogue/SchedeTecnicheProva.h"
 #include "catalogue/TKLArticoli.h"
-#include "catalogue/TKLArticoliBase.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/CacheTestSupport.h"
 #include "core/KLExcW9.h"

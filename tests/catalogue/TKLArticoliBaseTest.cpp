@@ -1,10 +1,10 @@
 // Article views: the article rules that choose the managed, administrative and
 // shipping rows of an article for a sheet in a warehouse, lists of articles, the dimension
 // operations and the copy of a reader's row.
-#include "catalogue/TKLArticoliBase.h"
 #include "catalogue/RegoleSpecificaProva.h"
 #include "catalogue/SchedeTecnicheProva.h"
 #include "catalogue/TKLArtListaMisura.h"
+#include "catalogue/TKLArticoli.h"
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/CacheTestSupport.h"

@@ -1,11 +1,11 @@
 // The demo kitchen's dressing rules, read through the procedures from the demo catalogue,
 // admit the handles they are documented to admit, and a demo base cabinet dresses with a
 // cascade from its door finish to its handle.
-#include "catalogue/TKLArticoliBase.h"
+#include "catalogue/TKLArticoli.h"
 #include "core/CacheTestSupport.h"
 #include "dressing/RegoleVestizioneProva.h"
-#include "dressing/TW9comCategoria.h"
 #include "dressing/TW9comVestizione.h"
+#include "dressing/TW9comVestizioneBase.h"
 #include "platform/data/sqlite/SchemaBuilder.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "core/KLExcW9.h"
 #include "dressing/TKLVestizioneImpostazioni.h"
-#include "dressing/TW9comCategoria.h"
+#include "dressing/TW9comVestizioneBase.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "dressing/VestizioneProva.h"
 
 #include "catalogue/SchedeTecnicheProva.h"
-#include "catalogue/TKLArticoliBase.h"
+#include "catalogue/TKLArticoli.h"
 #include "core/KLExcW9.h"
 #include "core/KLMessaggio.h"
 #include "dressing/TKLVestizioneImpostazioni.h"

@@ -8,7 +8,6 @@
 #include "dressing/RegoleVestizioneProva.h"
 #include "dressing/TKLCanale.h"
 #include "dressing/TKLVSTGestoreVestizioni.h"
-#include "dressing/TW9comCategoria.h"
 #include "dressing/TW9comGestoreValoriDitta.h"
 #include "dressing/TW9comVestizioneBase.h"
 #include "dressing/TW9comVestizioneCST.h"

@@ -1,27 +1,35 @@
-// Checks the include structure of the sources:
-//  - no include cycle between components (a component is a header with its source file, so
-//    a.cpp including b.h and b.cpp including a.h is a cycle even though no header includes
-//    itself);
-//  - no quoted include that climbs out of the folders ("../"), which would step around the
-//    include roots that keep the layers apart;
+// Checks the structure of the sources:
+//  - no include cycle between components. A component is a header with its sources: X.h, X.cpp
+//    and, where the source of X is split, the sources X<Part>.cpp beside it that have no header
+//    of their own (TW9comElementoEsplosione.cpp belongs to TW9comElemento). So a.cpp including
+//    b.h and b.cpp including a.h is a cycle even though no header includes itself;
+//  - no include, quoted or angle-bracket, whose name holds ".." or is computed by a macro: the
+//    layers' include roots are links into src/, so "core/../dressing/X.h" would step around them;
 //  - a private folder (--private src/platform/data/sqlite) is included from inside its parent
-//    folder only; src/ elsewhere may not reach it (tests, tools and benchmarks may).
+//    folder only; src/ elsewhere may not reach it (tests, tools and benchmarks may);
+//  - a member of a class X (X::name, its constructor, destructor, operators, static data) is
+//    defined in X's own component only, so that the includes of X's sources are X's: classes
+//    that depend on each other share one header and source pair, named after the one that owns
+//    the others, and show up as one component instead of hiding a cycle.
 //
 //   kelo-check-includes <source root> [--private <folder>]... [folder...]
 //                                                      (folders default to the project's own)
 //
-// Quoted includes are looked up beside the including file, then under src/, then under tests/
-// (the spellings the build's include roots give); includes that find nothing there (system,
-// generated) are not the project's and are skipped. Exit status 0 when the structure holds,
-// 1 with every cycle and every climbing include listed otherwise.
+// Includes of either form are looked up beside the including file (quoted only), then under src/,
+// then under tests/ (the spellings the build's include roots give); includes that find nothing
+// there (system, generated) are not the project's and are skipped. Every project file an include
+// reaches is read too, whatever its extension. Comments, line splices and literals are read as
+// the compiler reads them, so a directive is found however it is written. Exit status 0 when the
+// structure holds, 1 with every problem listed otherwise.
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
-#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,10 +38,389 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Include {
-    std::string header; // as written
-    std::string source; // the including file, relative to the root
+    std::string header; // as written, without its quotes or brackets
+    bool angle = false;
+    bool computed = false; // #include MACRO
     int line = 0;
 };
+
+enum class Kind { Identifier, Symbol, Literal };
+
+struct Token {
+    Kind kind;
+    std::string text;
+    int line;
+};
+
+// What the preprocessor and the parser see of one file: its includes and its tokens outside
+// directives (comments dropped, literals kept whole).
+struct Scan {
+    std::vector<Include> includes;
+    std::vector<Token> tokens;
+};
+
+bool IsIdentStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+}
+bool IsIdentChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+}
+
+class Lexer {
+public:
+    explicit Lexer(const std::string& raw) {
+        // Line splices first, as the compiler does: a backslash at the end of a line joins it
+        // with the next (each character keeps the line it came from).
+        int line = 1;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\\') {
+                size_t j = i + 1;
+                if (j < raw.size() && raw[j] == '\r') ++j;
+                if (j < raw.size() && raw[j] == '\n') {
+                    i = j;
+                    ++line;
+                    continue;
+                }
+            }
+            if (raw[i] == '\r') continue;
+            text_ += raw[i];
+            lines_.push_back(line);
+            if (raw[i] == '\n') ++line;
+        }
+    }
+
+    Scan Run() {
+        Scan scan;
+        bool lineStart = true;
+        while (pos_ < text_.size()) {
+            const char c = text_[pos_];
+            if (c == '\n') {
+                lineStart = true;
+                ++pos_;
+            } else if (std::isspace(static_cast<unsigned char>(c))) {
+                ++pos_;
+            } else if (SkipComment()) {
+                // A comment stands for one space: a directive still has to come first on its line.
+            } else if (c == '#' && lineStart) {
+                Directive(scan);
+                lineStart = true;
+            } else {
+                lineStart = false;
+                scan.tokens.push_back(Next());
+            }
+        }
+        return scan;
+    }
+
+private:
+    char At(size_t i) const { return i < text_.size() ? text_[i] : '\0'; }
+    int Line(size_t i) const { return lines_.empty() ? 1 : lines_[std::min(i, lines_.size() - 1)]; }
+
+    bool SkipComment() {
+        if (At(pos_) != '/') return false;
+        if (At(pos_ + 1) == '/') {
+            while (pos_ < text_.size() && text_[pos_] != '\n')
+                ++pos_;
+            return true;
+        }
+        if (At(pos_ + 1) == '*') {
+            const size_t end = text_.find("*/", pos_ + 2);
+            pos_ = end == std::string::npos ? text_.size() : end + 2;
+            return true;
+        }
+        return false;
+    }
+
+    // Spaces and comments inside a directive (a block comment may run over lines).
+    void SkipDirectiveSpace() {
+        while (pos_ < text_.size()) {
+            if (text_[pos_] != '\n' && std::isspace(static_cast<unsigned char>(text_[pos_])))
+                ++pos_;
+            else if (!(At(pos_) == '/' && At(pos_ + 1) == '*' && SkipComment()))
+                break;
+        }
+    }
+
+    void Directive(Scan& scan) {
+        const int line = Line(pos_);
+        ++pos_; // '#'
+        SkipDirectiveSpace();
+        std::string name;
+        while (IsIdentChar(At(pos_)))
+            name += text_[pos_++];
+        if (name == "include" || name == "include_next" || name == "import") {
+            SkipDirectiveSpace();
+            Include include;
+            include.line = line;
+            const char open = At(pos_);
+            if (open == '"' || open == '<') {
+                const char close = open == '"' ? '"' : '>';
+                const size_t end = text_.find_first_of(std::string(1, close) + "\n", pos_ + 1);
+                const size_t stop = end == std::string::npos ? text_.size() : end;
+                include.header = text_.substr(pos_ + 1, stop - pos_ - 1);
+                include.angle = open == '<';
+                pos_ = stop;
+            } else {
+                include.computed = true;
+            }
+            scan.includes.push_back(include);
+        }
+        // The rest of the directive, its comments included, is nothing the checks read.
+        while (pos_ < text_.size() && text_[pos_] != '\n') {
+            if (!SkipComment()) ++pos_;
+        }
+    }
+
+    Token Next() {
+        const int line = Line(pos_);
+        const char c = text_[pos_];
+        if (IsIdentStart(c)) {
+            std::string word;
+            while (IsIdentChar(At(pos_)))
+                word += text_[pos_++];
+            static const std::set<std::string> prefixes = {"R", "u8", "u", "U", "L", "u8R", "uR", "UR", "LR"};
+            if (prefixes.count(word) && (At(pos_) == '"' || (At(pos_) == '\'' && word.back() != 'R'))) {
+                if (word.back() == 'R') return {Kind::Literal, RawString(), line};
+                return {Kind::Literal, Quoted(At(pos_)), line};
+            }
+            return {Kind::Identifier, word, line};
+        }
+        if (std::isdigit(static_cast<unsigned char>(c)) ||
+            (c == '.' && std::isdigit(static_cast<unsigned char>(At(pos_ + 1))))) {
+            // A number, digit separators and exponent signs included.
+            const size_t start = pos_;
+            while (pos_ < text_.size()) {
+                const char d = text_[pos_];
+                if ((d == '+' || d == '-') && std::string("eEpP").find(text_[pos_ - 1]) != std::string::npos)
+                    ++pos_;
+                else if (IsIdentChar(d) || d == '.' || (d == '\'' && IsIdentChar(At(pos_ + 1))))
+                    ++pos_;
+                else
+                    break;
+            }
+            return {Kind::Literal, text_.substr(start, pos_ - start), line};
+        }
+        if (c == '"' || c == '\'') return {Kind::Literal, Quoted(c), line};
+        for (const char* symbol : {"::", "==", "!=", "<=", ">=", "->"}) {
+            if (text_.compare(pos_, 2, symbol) == 0) {
+                pos_ += 2;
+                return {Kind::Symbol, symbol, line};
+            }
+        }
+        ++pos_;
+        return {Kind::Symbol, std::string(1, c), line};
+    }
+
+    std::string Quoted(char quote) {
+        const size_t start = pos_++;
+        while (pos_ < text_.size() && text_[pos_] != quote && text_[pos_] != '\n') {
+            if (text_[pos_] == '\\') ++pos_;
+            ++pos_;
+        }
+        if (pos_ < text_.size() && text_[pos_] == quote) ++pos_;
+        return text_.substr(start, pos_ - start);
+    }
+
+    std::string RawString() {
+        const size_t start = pos_++;
+        const size_t open = text_.find('(', pos_);
+        if (open == std::string::npos) {
+            pos_ = text_.size();
+            return text_.substr(start);
+        }
+        const std::string close = ")" + text_.substr(pos_, open - pos_) + "\"";
+        const size_t end = text_.find(close, open);
+        pos_ = end == std::string::npos ? text_.size() : end + close.size();
+        return text_.substr(start, pos_ - start);
+    }
+
+    std::string text_;
+    std::vector<int> lines_;
+    size_t pos_ = 0;
+};
+
+Scan ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return Lexer(buffer.str()).Run();
+}
+
+// ---------------------------------------------------------------- classes and their definitions
+
+// The classes a file defines (class or struct with a body), nested ones included.
+std::vector<std::string> DefinedClasses(const std::vector<Token>& tokens) {
+    std::vector<std::string> result;
+    for (size_t i = 0; i + 2 < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (t.kind != Kind::Identifier || (t.text != "class" && t.text != "struct")) continue;
+        if (i > 0 && tokens[i - 1].text == "enum") continue;
+        if (tokens[i + 1].kind != Kind::Identifier) continue;
+        size_t j = i + 2;
+        if (tokens[j].text == "final") ++j;
+        if (j < tokens.size() && (tokens[j].text == "{" || tokens[j].text == ":"))
+            result.push_back(tokens[i + 1].text);
+    }
+    return result;
+}
+
+struct Definition {
+    std::vector<std::string> scopes; // the qualifiers before the member's name
+    std::string member;
+    int line;
+};
+
+// The qualified names a file defines at namespace scope: member functions (X::F, X::X, X::~X,
+// X::operator==), static data members (T X::m = ...), outside any class body, function body or
+// initializer.
+std::vector<Definition> QualifiedDefinitions(const std::vector<Token>& tokens) {
+    static const std::set<std::string> keywords = {
+        "void",      "bool",      "char",     "char8_t",  "char16_t", "char32_t", "wchar_t",
+        "short",     "int",       "long",     "signed",   "unsigned", "float",    "double",
+        "auto",      "const",     "volatile", "static",   "inline",   "virtual",  "explicit",
+        "constexpr", "consteval", "extern",   "typename", "mutable",  "noexcept", "decltype"};
+    static const std::set<std::string> notDefining = {"using",         "typedef", "friend", "namespace",
+                                                      "class",         "struct",  "union",  "enum",
+                                                      "static_assert", "return"};
+    std::vector<Definition> result;
+    std::vector<bool> braces; // for each open brace: whether it opens a namespace (or extern "C")
+    int parens = 0;           // ( and [ open at the current level
+    bool namespacePending = false;
+    bool initializer = false;   // after '=' of the current declaration
+    bool skipStatement = false; // the declaration is not one that defines a member
+    bool statementStart = true;
+    std::vector<bool> blockInInitializer;
+    const auto atNamespaceScope = [&] {
+        return parens == 0 && std::all_of(braces.begin(), braces.end(), [](bool ns) { return ns; });
+    };
+    const auto newStatement = [&] {
+        initializer = skipStatement = false;
+        statementStart = true;
+    };
+    // Skips a balanced <...> starting at i (tokens[i] is "<"); returns the index after it.
+    const auto skipAngles = [&](size_t i) {
+        int depth = 0;
+        for (; i < tokens.size(); ++i) {
+            const std::string& s = tokens[i].text;
+            if (s == "<") ++depth;
+            if (s == ">" && --depth == 0) return i + 1;
+            if (s == ";" || s == "{" || s == "}") return i;
+        }
+        return i;
+    };
+
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        const std::string& s = t.text;
+        if (t.kind == Kind::Symbol) {
+            if (s == "{") {
+                const bool ns = namespacePending && parens == 0;
+                namespacePending = false;
+                braces.push_back(ns);
+                blockInInitializer.push_back(initializer);
+                if (ns) newStatement();
+                continue;
+            }
+            if (s == "}") {
+                if (!braces.empty()) {
+                    const bool ns = braces.back();
+                    const bool inInitializer = blockInInitializer.back();
+                    braces.pop_back();
+                    blockInInitializer.pop_back();
+                    // The end of a namespace, or of a function or class body: a new declaration.
+                    if ((ns || !inInitializer) && atNamespaceScope()) newStatement();
+                }
+                continue;
+            }
+            if (!atNamespaceScope() && s != "(" && s != ")" && s != "[" && s != "]") continue;
+            if (s == "(" || s == "[") ++parens;
+            if ((s == ")" || s == "]") && parens > 0) --parens;
+            if (!atNamespaceScope()) continue;
+            if (s == ";") {
+                namespacePending = false;
+                newStatement();
+            } else if (s == "=") {
+                initializer = true;
+            } else if (s == "<" && i > 0 && tokens[i - 1].text == "template") {
+                // The parameters of a template: what follows is still the declaration's start.
+                i = skipAngles(i) - 1;
+                continue;
+            }
+            if (s != "::") {
+                statementStart = false;
+                continue;
+            }
+        }
+        if (!atNamespaceScope()) continue;
+        if (t.kind == Kind::Identifier) {
+            if (s == "namespace") namespacePending = true;
+            if (s == "extern" && i + 1 < tokens.size() && tokens[i + 1].kind == Kind::Literal)
+                namespacePending = true;
+            if (statementStart && notDefining.count(s)) skipStatement = true;
+            if (s != "template") statementStart = false;
+        }
+        if (initializer || skipStatement || namespacePending) continue;
+        if (t.kind == Kind::Literal) continue;
+
+        // A qualified name: [::] A [<...>] :: B [<...>] :: ... :: member (a keyword before a
+        // leading :: is not part of it: void ::A::F()).
+        if (t.kind != Kind::Identifier && s != "::") continue;
+        if (keywords.count(s)) continue;
+        size_t j = i;
+        std::vector<std::string> parts;
+        if (s == "::") ++j;
+        bool qualified = false;
+        bool destructor = false;
+        while (j < tokens.size() && tokens[j].kind == Kind::Identifier) {
+            parts.push_back((destructor ? "~" : "") + tokens[j].text);
+            if (tokens[j].text == "operator") break;
+            size_t k = j + 1;
+            if (k < tokens.size() && tokens[k].text == "<") {
+                const size_t after = skipAngles(k);
+                if (after < tokens.size() && tokens[after].text == "::") k = after;
+            }
+            if (k < tokens.size() && tokens[k].text == "::") {
+                qualified = true;
+                j = k + 1;
+                destructor = j < tokens.size() && tokens[j].text == "~";
+                if (destructor) ++j;
+                continue;
+            }
+            j = k;
+            break;
+        }
+        if (!qualified || parts.size() < 2) {
+            // Not a qualified name: move on past what was read of it.
+            if (j > i + 1) i = j - 1;
+            continue;
+        }
+        bool defines = false;
+        if (parts.back() == "operator") {
+            defines = true;
+            // The operator's symbol (operator=, operator()) is its name: go on at its parameters.
+            ++j;
+            while (j < tokens.size() && tokens[j].text != "(")
+                ++j;
+            if (j + 1 < tokens.size() && tokens[j + 1].text == ")" && tokens[j - 1].text == "operator")
+                j += 2;
+        } else if (j < tokens.size()) {
+            const std::string& next = tokens[j].text;
+            defines = next == "(" || next == "=" || next == "{" || next == ";" || next == "[";
+        }
+        if (defines) {
+            Definition d;
+            d.member = parts.back();
+            parts.pop_back();
+            d.scopes = parts;
+            d.line = t.line;
+            result.push_back(d);
+        }
+        i = j - 1;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- components and cycles
 
 struct Edge {
     std::string to;    // component included
@@ -45,10 +432,16 @@ bool IsSourceFile(const fs::path& path) {
     return extensions.count(path.extension().string()) > 0;
 }
 
-// The file a quoted include names, relative to the root; empty when it is not one of ours.
-std::string Resolve(const fs::path& root, const fs::path& includer, const std::string& header) {
-    const fs::path candidates[] = {includer.parent_path() / header, fs::path("src") / header,
-                                   fs::path("tests") / header};
+bool IsHeader(const fs::path& path) {
+    return path.extension() == ".h" || path.extension() == ".hpp";
+}
+
+// The file an include names, relative to the root; empty when it is not one of ours.
+std::string Resolve(const fs::path& root, const fs::path& includer, const Include& include) {
+    std::vector<fs::path> candidates;
+    if (!include.angle) candidates.push_back(includer.parent_path() / include.header);
+    candidates.push_back(fs::path("src") / include.header);
+    candidates.push_back(fs::path("tests") / include.header);
     for (const fs::path& candidate : candidates) {
         const fs::path normal = candidate.lexically_normal();
         if (fs::is_regular_file(root / normal)) return normal.generic_string();
@@ -56,22 +449,26 @@ std::string Resolve(const fs::path& root, const fs::path& includer, const std::s
     return {};
 }
 
-std::string Component(const std::string& file) {
-    return fs::path(file).replace_extension().generic_string();
-}
-
-std::vector<Include> ReadIncludes(const fs::path& root, const std::string& file) {
-    static const std::regex quoted(R"(^\s*#\s*include\s*"([^"]+)\")");
-    std::vector<Include> result;
-    std::ifstream in(root / file);
-    std::string text;
-    int line = 0;
-    while (std::getline(in, text)) {
-        ++line;
-        std::smatch match;
-        if (std::regex_search(text, match, quoted)) result.push_back({match[1].str(), file, line});
+// The component of a file: its path without extension; a source without a header of its own
+// whose name extends that of a header beside it (X<Part>.cpp beside X.h) is part of X.
+std::string Component(const fs::path& root, const std::string& file) {
+    const fs::path path(file);
+    const std::string stem = path.stem().string();
+    const fs::path folder = path.parent_path();
+    const std::string own = (folder / stem).generic_string();
+    if (IsHeader(path)) return own;
+    for (const char* extension : {".h", ".hpp"})
+        if (fs::is_regular_file(root / folder / (stem + extension))) return own;
+    std::string best;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(root / folder, error)) {
+        if (!entry.is_regular_file() || !IsHeader(entry.path())) continue;
+        const std::string header = entry.path().stem().string();
+        if (header.size() < stem.size() && stem.compare(0, header.size(), header) == 0 &&
+            header.size() > best.size())
+            best = header;
     }
-    return result;
+    return best.empty() ? own : (folder / best).generic_string();
 }
 
 // Strongly connected components of more than one member (Tarjan).
@@ -117,7 +514,7 @@ std::vector<std::vector<std::string>> Cycles(const std::map<std::string, std::ve
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: kelo-check-includes <source root> [folder...]\n";
+        std::cerr << "usage: kelo-check-includes <source root> [--private <folder>]... [folder...]\n";
         return 2;
     }
     const fs::path root = argv[1];
@@ -134,38 +531,101 @@ int main(int argc, char** argv) {
                file[folder.size()] == '/';
     };
 
-    std::vector<std::string> files;
+    int problems = 0;
+    std::deque<std::string> pending;
     for (const std::string& folder : folders) {
         if (!fs::is_directory(root / folder)) continue;
-        for (const auto& entry : fs::recursive_directory_iterator(root / folder))
-            if (entry.is_regular_file() && IsSourceFile(entry.path()))
-                files.push_back(fs::relative(entry.path(), root).generic_string());
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            // Spelt as found: a link is not followed to name it.
+            const std::string file = entry.path().lexically_relative(root).generic_string();
+            if (entry.is_symlink()) {
+                // An include through a link would reach whatever the link points at.
+                std::cout << file << ": a link in the sources; include what it points at by its own name\n";
+                ++problems;
+            } else if (entry.is_regular_file() && IsSourceFile(entry.path())) {
+                found.push_back(file);
+            }
+        }
+        std::sort(found.begin(), found.end());
+        pending.insert(pending.end(), found.begin(), found.end());
     }
-    std::sort(files.begin(), files.end());
 
-    int problems = 0;
+    // Every file of the folders and every project file an include reaches.
+    std::map<std::string, Scan> scans;
+    while (!pending.empty()) {
+        const std::string file = pending.front();
+        pending.pop_front();
+        if (scans.count(file)) continue;
+        Scan& scan = scans[file] = ReadFile(root / file);
+        for (const Include& include : scan.includes) {
+            if (include.computed || include.header.find("..") != std::string::npos ||
+                fs::path(include.header).is_absolute())
+                continue;
+            const std::string target = Resolve(root, file, include);
+            if (!target.empty() && !scans.count(target)) pending.push_back(target);
+        }
+    }
+
     std::map<std::string, std::vector<Edge>> graph;
-    for (const std::string& file : files) {
-        const std::string from = Component(file);
+    std::map<std::string, std::set<std::string>> classHomes; // class -> components defining it
+    for (const auto& [file, scan] : scans) {
+        const std::string from = Component(root, file);
         graph[from];
-        for (const Include& include : ReadIncludes(root, file)) {
-            const std::string where = include.source + ":" + std::to_string(include.line);
-            if (include.header.find("..") != std::string::npos) {
-                std::cout << where << ": \"" << include.header
-                          << "\" climbs out of its folder; spell it from its include root\n";
+        for (const std::string& name : DefinedClasses(scan.tokens))
+            classHomes[name].insert(from);
+        for (const Include& include : scan.includes) {
+            const std::string where = file + ":" + std::to_string(include.line);
+            if (include.computed) {
+                std::cout << where << ": an include named by a macro; spell the file\n";
                 ++problems;
                 continue;
             }
-            const std::string target = Resolve(root, file, include.header);
-            if (target.empty() || Component(target) == from) continue;
+            const std::string spelt =
+                include.angle ? "<" + include.header + ">" : "\"" + include.header + "\"";
+            if (include.header.find("..") != std::string::npos) {
+                std::cout << where << ": " << spelt
+                          << " climbs out of its folder; spell it from its include root\n";
+                ++problems;
+                continue;
+            }
+            if (fs::path(include.header).is_absolute()) {
+                std::cout << where << ": " << spelt
+                          << " is an absolute path; spell it from its include root\n";
+                ++problems;
+                continue;
+            }
+            const std::string target = Resolve(root, file, include);
+            if (target.empty()) continue;
             for (const std::string& folder : privateFolders) {
                 const std::string parent = fs::path(folder).parent_path().generic_string();
                 if (inside(target, folder) && inside(file, "src") && !inside(file, parent)) {
-                    std::cout << where << ": \"" << include.header << "\" is private to " << parent << "\n";
+                    std::cout << where << ": " << spelt << " is private to " << parent << "\n";
                     ++problems;
                 }
             }
-            graph[from].push_back({Component(target), where});
+            const std::string to = Component(root, target);
+            if (to != from) graph[from].push_back({to, where});
+        }
+    }
+
+    for (const auto& [file, scan] : scans) {
+        const std::string component = Component(root, file);
+        for (const Definition& d : QualifiedDefinitions(scan.tokens)) {
+            for (const std::string& scope : d.scopes) {
+                const auto home = classHomes.find(scope);
+                if (home == classHomes.end()) continue; // a namespace, or nothing of ours
+                if (!home->second.count(component)) {
+                    std::string name;
+                    for (const std::string& part : d.scopes)
+                        name += part + "::";
+                    std::cout << file << ":" << d.line << ": " << name << d.member
+                              << " is defined outside the files of " << scope << " (" << *home->second.begin()
+                              << "); classes that depend on each other share one header and source pair\n";
+                    ++problems;
+                }
+                break;
+            }
         }
     }
 
@@ -180,7 +640,7 @@ int main(int argc, char** argv) {
     }
 
     if (problems) return 1;
-    std::cout << "No include cycle among the " << graph.size() << " components of " << files.size()
-              << " files\n";
+    std::cout << "No include cycle among the " << graph.size() << " components of " << scans.size()
+              << " files; every member defined in its class's own files\n";
     return 0;
 }

@@ -72,39 +72,27 @@ int CompareValues(const rtl::Variant& a, const rtl::Variant& b) {
 
 } // namespace
 
-// ---------------------------------------------------------------- the field's way to its record
+// ---------------------------------------------------------------- what fields reach
 
-// The members of Field that reach the dataset's current record live here, beside that record,
-// so that Field itself needs nothing of Dataset but its name.
-
-void Field::SetFieldName(std::string name) {
-    if (dataset_ && dataset_->Active())
-        throw EDatasetError("Cannot rename field '" + name_ + "' of an open dataset");
-    name_ = std::move(name);
-    if (dataset_) dataset_->boundColumns_.clear();
+const rtl::Variant& Dataset::FieldValue(int column) const {
+    return CurrentValue(column);
 }
 
-int Field::Index() const {
-    if (!dataset_) return -1;
-    for (int i = 0; i < dataset_->FieldCount(); ++i)
-        if (dataset_->Fields(i) == this) return i;
+void Dataset::SetFieldValue(const Field& field, const rtl::Variant& value) {
+    if (State() != DatasetState::Edit && State() != DatasetState::Insert)
+        throw EDatasetError("Dataset not in edit or insert mode");
+    SetCurrentValue(field.column_, field.Coerce(value));
+}
+
+int Dataset::FieldIndex(const Field& field) const {
+    for (int i = 0; i < FieldCount(); ++i)
+        if (Fields(i) == &field) return i;
     return -1;
 }
 
-const rtl::Variant& Field::Current() const {
-    if (!dataset_) throw EDatasetError("Field '" + name_ + "' has no dataset");
-    return dataset_->CurrentValue(column_);
-}
-
-rtl::Variant Field::Value() const {
-    return Current();
-}
-
-void Field::SetValue(const rtl::Variant& value) {
-    if (!dataset_) throw EDatasetError("Field '" + name_ + "' has no dataset");
-    if (dataset_->State() != DatasetState::Edit && dataset_->State() != DatasetState::Insert)
-        throw EDatasetError("Dataset not in edit or insert mode");
-    dataset_->SetCurrentValue(column_, Coerce(value));
+void Dataset::RenamingField(const Field& field) {
+    if (Active()) throw EDatasetError("Cannot rename field '" + field.FieldName() + "' of an open dataset");
+    boundColumns_.clear();
 }
 
 Dataset::Dataset() = default;
@@ -284,6 +272,7 @@ void Dataset::BindFields() {
         f->name_ = names[i];
         f->required_ = columns_[i].required;
         f->dataset_ = this;
+        f->owner_ = this;
         f->column_ = static_cast<int>(i);
         fields_.push_back(std::move(f));
     }
@@ -298,6 +287,7 @@ Field* Dataset::AddField(std::unique_ptr<Field> field, std::string name) {
     hasPersistent_ = true;
     field->name_ = std::move(name);
     field->dataset_ = this;
+    field->owner_ = this;
     field->persistent_ = true;
     fields_.push_back(std::move(field));
     return fields_.back().get();

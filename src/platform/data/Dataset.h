@@ -23,7 +23,7 @@ struct LocateOptions {
     bool partialKey = false; // a text key matches a value that starts with it
 };
 
-class Dataset {
+class Dataset : public FieldOwner {
 public:
     Dataset();
     virtual ~Dataset();
@@ -153,6 +153,12 @@ protected:
     void SortRows();
 
 private:
+    // What its fields reach (FieldOwner).
+    const rtl::Variant& FieldValue(int column) const override;
+    void SetFieldValue(const Field& field, const rtl::Variant& value) override;
+    int FieldIndex(const Field& field) const override;
+    void RenamingField(const Field& field) override;
+
     void BindFields();
     void ApplyTrim();
     void TrimRow(Row& row) const;
@@ -169,7 +175,6 @@ private:
     ColumnList columns_;
     ColumnList boundColumns_; // the columns the dynamic fields were last checked against (a field
                               // renamed forgets them)
-    friend class Field;
     std::vector<Row> rows_;
     std::vector<int> visible_; // indices of rows_ shown
     int position_ = -1;        // index into visible_

@@ -8,6 +8,29 @@ namespace data {
 Field::Field(FieldType type, int size) : type_(type), size_(size) {}
 Field::~Field() = default;
 
+void Field::SetFieldName(std::string name) {
+    if (owner_) owner_->RenamingField(*this);
+    name_ = std::move(name);
+}
+
+int Field::Index() const {
+    return owner_ ? owner_->FieldIndex(*this) : -1;
+}
+
+const rtl::Variant& Field::Current() const {
+    if (!owner_) throw EDatasetError("Field '" + name_ + "' has no dataset");
+    return owner_->FieldValue(column_);
+}
+
+rtl::Variant Field::Value() const {
+    return Current();
+}
+
+void Field::SetValue(const rtl::Variant& value) {
+    if (!owner_) throw EDatasetError("Field '" + name_ + "' has no dataset");
+    owner_->SetFieldValue(*this, value);
+}
+
 bool Field::IsNull() const {
     return Current().IsNull();
 }

@@ -4,8 +4,7 @@
 // created before Open (typed, see the subclasses below), bound to the column of
 // the same name at every Open, and keep their address across Close and Open.
 //
-// The members that reach the dataset's current record (SetFieldName, Index, Value, SetValue)
-// are defined in Dataset.cpp, with that record.
+// A field reaches its dataset's record only through FieldOwner, which Dataset implements.
 #include "platform/data/DataTypes.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
@@ -16,6 +15,24 @@
 namespace data {
 
 class Dataset;
+class Field;
+
+// What a field reaches of the dataset that holds it: the current record and its list of fields.
+class FieldOwner {
+public:
+    // The value of a column of the current record (raises when there is none).
+    virtual const rtl::Variant& FieldValue(int column) const = 0;
+    // Writes the field's value (made the field's kind) into the record being edited or
+    // inserted (raises in any other state).
+    virtual void SetFieldValue(const Field& field, const rtl::Variant& value) = 0;
+    // The position of the field among the dataset's fields, -1 when it is not one of them.
+    virtual int FieldIndex(const Field& field) const = 0;
+    // The field is about to take a new name (raises while the dataset is open).
+    virtual void RenamingField(const Field& field) = 0;
+
+protected:
+    ~FieldOwner() = default;
+};
 
 class Field {
 public:
@@ -72,7 +89,8 @@ private:
     bool required_ = false;
     bool persistent_ = false;
     Dataset* dataset_ = nullptr;
-    int column_ = -1; // column of the dataset's rows this field reads
+    FieldOwner* owner_ = nullptr; // the same dataset, as its fields reach it
+    int column_ = -1;             // column of the dataset's rows this field reads
 };
 
 class StringField : public Field {

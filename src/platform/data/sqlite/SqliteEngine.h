@@ -1,13 +1,13 @@
 #pragma once
-// The embedded engine's backend as the files that implement it share it (private to this folder;
-// everything else reaches it through SqliteBackend.h and data::Connection):
-//   SqliteBackend.cpp     the connection and its statements: open and close, transactions, the
-//                         translation and statement caches, binding and running one statement,
-//                         command time-outs and the wait for locks;
-//   SqliteProcedures.cpp  batches, and the procedures, table types and scalar functions whose
-//                         bodies the database stores (table kl_procedures);
-//   SqliteErrors.cpp      SQLite's failures in SQL Server's words;
-//   SqliteValues.cpp      values and column kinds between SQLite and the dataset model.
+// The embedded engine's backend (private to this folder; everything else reaches it through
+// SqliteBackend.h and data::Connection). Its sources:
+//   SqliteEngine.cpp            the connection and its statements: open and close, transactions,
+//                               the translation and statement caches, binding and running one
+//                               statement, command time-outs and the wait for locks;
+//   SqliteEngineProcedures.cpp  batches, and the procedures, table types and scalar functions
+//                               whose bodies the database stores (table kl_procedures).
+// It uses SqliteErrors (SQLite's failures in SQL Server's words) and SqliteValues (values and
+// column kinds between SQLite and the dataset model).
 #include "platform/data/Backend.h"
 #include "platform/data/SqlParser.h"
 #include "platform/data/sqlite/Dialect.h"
@@ -26,7 +26,7 @@
 
 namespace data::sqlite {
 
-// A T-SQL text made ready once (SqliteBackend.cpp caches them by text).
+// A T-SQL text made ready once (SqliteEngine.cpp caches them by text).
 struct Plan {
     ParsedSql parsed;
     bool batch = false;
@@ -34,7 +34,7 @@ struct Plan {
     std::vector<BatchItem> items; // batch
 };
 
-// A procedure, table type or scalar function stored in the database (SqliteProcedures.cpp).
+// A procedure, table type or scalar function stored in the database (SqliteEngineProcedures.cpp).
 struct ProcParam {
     std::string name; // lower case, without "@"
     std::string type;
@@ -51,21 +51,23 @@ struct ProcDef {
     std::string body;
 };
 
-class SqliteBackend;
+class SqliteEngine;
 
 struct FunctionContext {
-    SqliteBackend* backend;
+    SqliteEngine* backend;
     std::shared_ptr<ProcDef> def;
 };
 
-class SqliteBackend : public Backend {
+class SqliteEngine : public Backend {
 public:
-    ~SqliteBackend() override { Disconnect(); }
+    ~SqliteEngine() override { Disconnect(); }
 
     BackendKind Kind() const override { return BackendKind::SQLite; }
 
     void Connect(const ConnectionParams& params) override;
 
+    // The path of the auxiliary file of a database file.
+    static std::string AuxiliaryPath(const std::string& databasePath);
     // The auxiliary file of a database that has none yet starts empty.
     static void CreateAuxiliaryFile(const std::string& path);
 
@@ -136,13 +138,13 @@ private:
 
     // Command time-out through the progress handler.
     struct Deadline {
-        SqliteBackend* self;
+        SqliteEngine* self;
         bool active;
-        Deadline(SqliteBackend* s, int seconds) : self(s), active(seconds > 0) {
+        Deadline(SqliteEngine* s, int seconds) : self(s), active(seconds > 0) {
             if (!active) return;
             self->deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
             self->timedOut_ = false;
-            sqlite3_progress_handler(self->db_, 10000, &SqliteBackend::Progress, self);
+            sqlite3_progress_handler(self->db_, 10000, &SqliteEngine::Progress, self);
         }
         ~Deadline() {
             if (active) sqlite3_progress_handler(self->db_, 0, nullptr, nullptr);

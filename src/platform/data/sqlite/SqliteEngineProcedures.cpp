@@ -1,8 +1,9 @@
 // Batches, and the procedures, table types and scalar functions whose bodies the database stores
-// (table kl_procedures), run by the embedded engine's backend (SqliteEngine.h).
+// (table kl_procedures), run by the embedded engine's backend.
+#include "platform/data/sqlite/SqliteEngine.h"
+
 #include "platform/data/DataError.h"
 #include "platform/data/SqlLexer.h"
-#include "platform/data/sqlite/SqliteEngine.h"
 #include "platform/data/sqlite/SqliteFunctions.h"
 #include "platform/data/sqlite/SqliteValues.h"
 #include "platform/rtl/Strings.h"
@@ -92,7 +93,7 @@ std::vector<ColumnInfo> ParseColumnList(const std::string& text) {
 
 } // namespace
 
-ExecResult SqliteBackend::ExecuteProcedure(const ProcedureCall& call) {
+ExecResult SqliteEngine::ExecuteProcedure(const ProcedureCall& call) {
     CheckOpen();
     CheckFileInPlace();
     std::shared_ptr<ProcDef> def;
@@ -134,13 +135,13 @@ ExecResult SqliteBackend::ExecuteProcedure(const ProcedureCall& call) {
     return result;
 }
 
-void SqliteBackend::DeclareTable(const std::string& variable, const std::string& typeName) {
+void SqliteEngine::DeclareTable(const std::string& variable, const std::string& typeName) {
     auto type = FindProcedure(typeName, 'T');
     RunPlain("DROP TABLE IF EXISTS temp.\"" + variable + "\"");
     RunPlain("CREATE TEMP TABLE \"" + variable + "\" (" + type->body + ")");
 }
 
-void SqliteBackend::RunBatch(const Plan& plan, const Values& values, bool wantRows, ExecResult& result) {
+void SqliteEngine::RunBatch(const Plan& plan, const Values& values, bool wantRows, ExecResult& result) {
     std::vector<std::string> tables;
     Vars vars;
     auto drop = [&] {
@@ -221,9 +222,9 @@ void SqliteBackend::RunBatch(const Plan& plan, const Values& values, bool wantRo
     (void)wantRows;
 }
 
-void SqliteBackend::RunProcedure(const ProcDef& def, const std::vector<rtl::Variant>& args,
-                                 const std::vector<std::string>& tableArgs, Vars& vars, bool wantRows,
-                                 ExecResult& result) {
+void SqliteEngine::RunProcedure(const ProcDef& def, const std::vector<rtl::Variant>& args,
+                                const std::vector<std::string>& tableArgs, Vars& vars, bool wantRows,
+                                ExecResult& result) {
     if (args.size() > def.params.size())
         throw EDatabaseError("Procedure or function " + def.name + " has too many arguments specified.",
                              8144);
@@ -331,7 +332,7 @@ void SqliteBackend::RunProcedure(const ProcDef& def, const std::vector<rtl::Vari
     }
 }
 
-std::shared_ptr<ProcDef> SqliteBackend::FindProcedure(const std::string& rawName, char kind) {
+std::shared_ptr<ProcDef> SqliteEngine::FindProcedure(const std::string& rawName, char kind) {
     std::string name = rawName;
     size_t dot = name.rfind('.');
     if (dot != std::string::npos) name = name.substr(dot + 1);
@@ -348,7 +349,7 @@ std::shared_ptr<ProcDef> SqliteBackend::FindProcedure(const std::string& rawName
     return def;
 }
 
-std::shared_ptr<ProcDef> SqliteBackend::LoadProcedure(const std::string& name, char kind) {
+std::shared_ptr<ProcDef> SqliteEngine::LoadProcedure(const std::string& name, char kind) {
     sqlite3_stmt* st = nullptr;
     const char* sql = "SELECT name, params, columns, body FROM kl_procedures WHERE name = ?1 AND kind = ?2";
     if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
@@ -378,7 +379,7 @@ std::shared_ptr<ProcDef> SqliteBackend::LoadProcedure(const std::string& name, c
 }
 
 // Splits an SQLite body into statements (by preparing each in turn).
-std::vector<std::string> SqliteBackend::SplitBody(const std::string& body) {
+std::vector<std::string> SqliteEngine::SplitBody(const std::string& body) {
     std::vector<std::string> out;
     const char* tail = body.c_str();
     while (tail && *tail) {
@@ -397,7 +398,7 @@ std::vector<std::string> SqliteBackend::SplitBody(const std::string& body) {
     return out;
 }
 
-void SqliteBackend::RegisterStoredFunctions() {
+void SqliteEngine::RegisterStoredFunctions() {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT name FROM kl_procedures WHERE kind = 'F'", -1, &st, nullptr) !=
         SQLITE_OK) {
@@ -413,12 +414,12 @@ void SqliteBackend::RegisterStoredFunctions() {
         if (!def) continue;
         auto ctx = std::make_unique<FunctionContext>(FunctionContext{this, def});
         sqlite3_create_function(db_, name.c_str(), static_cast<int>(def->params.size()), SQLITE_UTF8,
-                                ctx.get(), &SqliteBackend::CallStoredFunction, nullptr, nullptr);
+                                ctx.get(), &SqliteEngine::CallStoredFunction, nullptr, nullptr);
         functions_.push_back(std::move(ctx));
     }
 }
 
-void SqliteBackend::CallStoredFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+void SqliteEngine::CallStoredFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     auto* fc = static_cast<FunctionContext*>(sqlite3_user_data(ctx));
     try {
         Vars vars;

@@ -1,4 +1,4 @@
-#include "dressing/TW9comCategoria.h"
+#include "dressing/TW9comVestizioneBase.h"
 
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
 #include "core/CacheRecords.h"
@@ -15,7 +15,6 @@
 #include "dressing/TKLVSTGestoreVestizioni.h"
 #include "dressing/TKLVestizioneImpostazioni.h"
 #include "dressing/TVskElementoVariabili.h"
-#include "dressing/TW9comVestizioneBase.h"
 #include "platform/data/SqlCatalog.h"
 #include "platform/rtl/Format.h"
 
@@ -42,89 +41,6 @@ bool OperazioneConDefault(TKLtyOperazione op) {
 
 } // namespace
 
-// ---------------------------------------------------------------- values
-
-int32_t TW9comvalore::fg_stato_variante(const TW9comCategoria* POBJCategoria) const {
-    const std::optional<int32_t>& proprio =
-        POBJCategoria != nullptr ? POBJCategoria->StatoValore(this).fg_stato_variante : std::nullopt;
-    return proprio.value_or(Ffg_stato_variante);
-}
-
-int32_t TW9comvalore::fg_opzione_standard(const TW9comCategoria* POBJCategoria) const {
-    const std::optional<int32_t>& proprio =
-        POBJCategoria != nullptr ? POBJCategoria->StatoValore(this).fg_opzione_standard : std::nullopt;
-    return proprio.value_or(Ffg_opzione_standard);
-}
-
-TW9comvalore* TW9comvalore::GetValoreNonSignificativo() const {
-    return FOBJCategoria == nullptr ? nullptr
-                                    : FOBJCategoria->ListaValoriCompleta().GetDaValore(Fc_valore_non_sign);
-}
-
-const std::string& TW9comvalore::ds_abbr_valore() {
-    if (Fds_abbr_valore_calcolato || FOBJCategoria == nullptr) return Fds_abbr_valore;
-    TKLGestoreConnessioni* gestore = FOBJCategoria->GestoreConnessioni();
-    const std::string& gruppo = FOBJCategoria->c_gruppo_categoria();
-    Fds_abbr_valore = gestore->dmBuffers()->GetValoreDsAbbr(gruppo, Fc_valore);
-    if (TKLGestoreTraduzioni* traduzioni = FOBJCategoria->OBJVestizione()->GestoreTraduzioni())
-        Fds_abbr_valore =
-            traduzioni->TraduzioniValori()->GetValoreTradottoAbbr(gruppo, Fc_valore, Fds_abbr_valore, false);
-    Fds_abbr_valore_calcolato = true;
-    return Fds_abbr_valore;
-}
-
-TW9comListaValori::TW9comListaValori(TKLGestoreConnessioni* PGestoreConnessioni,
-                                     TW9comCategoriaCST* POBJCategoria, bool PPossiedeValori)
-    : TKLObjectListW9MTEst(PGestoreConnessioni), FOBJCategoria(POBJCategoria),
-      FPossiedeValori(PPossiedeValori) {}
-
-TW9comListaValori::~TW9comListaValori() {
-    if (FPossiedeValori) LiberaOggetti();
-}
-
-TW9comvalore* TW9comListaValori::AddValore(const std::string& Pc_valore,
-                                           const std::string& Pc_valore_non_sign,
-                                           const std::string& Pds_valore, int32_t Pfg_opzione_standard,
-                                           int32_t Pfg_significativo, int32_t Pfg_stato_variante,
-                                           int32_t Pn_R, int32_t Pn_G, int32_t Pn_B, int32_t Pfg_a_catalogo,
-                                           int32_t Pn_ordinamento_valore, int32_t Pn_ordinamento_sns,
-                                           const rtl::Variant& Pn_valore, const std::string& Ptexture) {
-    auto v = std::make_unique<TW9comvalore>(FOBJCategoria);
-    v->Fc_valore = Pc_valore;
-    v->Fc_valore_non_sign = Pc_valore_non_sign;
-    v->Fds_valore = Pds_valore;
-    v->Ffg_opzione_standard = v->Ffg_opzione_standard_o = Pfg_opzione_standard;
-    v->Ffg_significativo = Pfg_significativo;
-    v->Ffg_stato_variante = v->Ffg_stato_variante_o = Pfg_stato_variante;
-    v->Fn_R = Pn_R;
-    v->Fn_G = Pn_G;
-    v->Fn_B = Pn_B;
-    v->Ffg_a_catalogo = Pfg_a_catalogo;
-    v->Fn_ordinamento_valore = v->Fn_ordinamento_valore_o = Pn_ordinamento_valore;
-    v->Fn_ordinamento_sns = Pn_ordinamento_sns;
-    if (!Pn_valore.IsNull()) v->Fn_valore = Pn_valore;
-    v->Ftexture = Ptexture;
-    if (FPossiedeValori)
-        AddObject(Pc_valore, v.get());
-    else
-        AddObject(Pc_valore, static_cast<void*>(v.get()));
-    return v.release();
-}
-
-TW9comvalore* TW9comListaValori::GetDaValore(const std::string& Pc_valore) const {
-    const int idx = IndexOf(Pc_valore);
-    return idx < 0 ? nullptr : GetValore(idx);
-}
-
-void TW9comListaValori::AddSeAssente(TW9comvalore* PValore) {
-    if (!Contiene(PValore)) AddObject(PValore->c_valore(), static_cast<void*>(PValore));
-}
-
-void TW9comListaValori::Rimuovi(const TW9comvalore* PValore) {
-    const int idx = IndexOfObject(PValore);
-    if (idx >= 0) Delete(idx);
-}
-
 // ---------------------------------------------------------------- the element's category
 
 TW9comCategoria::TW9comCategoria(TKLGestoreConnessioni* PGestoreConnessioni,
@@ -137,6 +53,14 @@ TW9comCategoria::TW9comCategoria(TKLGestoreConnessioni* PGestoreConnessioni,
       Ffg_tipo_gruppo(POBJCategoria->Ffg_tipo_gruppo) {}
 
 TW9comCategoria::~TW9comCategoria() = default;
+
+int32_t TW9comCategoria::fg_stato_variante(const TW9comvalore* PValore) const {
+    return StatoValore(PValore).fg_stato_variante.value_or(PValore->fg_stato_variante());
+}
+
+int32_t TW9comCategoria::fg_opzione_standard(const TW9comvalore* PValore) const {
+    return StatoValore(PValore).fg_opzione_standard.value_or(PValore->fg_opzione_standard());
+}
 
 const TW9comStatoValore& TW9comCategoria::StatoValore(const TW9comvalore* PValore) const {
     static const TW9comStatoValore vuoto;
@@ -682,7 +606,7 @@ std::string TW9comVestizioneBase::GetValoreDaCategoriaRigaOrdine(const std::stri
 
 TKLCanaleVestizione& TW9comVestizioneBase::CanaleVestizione() {
     if (!FCanaleVestizione) {
-        auto canale = std::make_unique<TKLCanaleVestizione>(FGestoreConnessioni, this, Fc_canale);
+        auto canale = std::make_unique<TKLCanaleVestizione>(FGestoreConnessioni, FPerAllestimento, Fc_canale);
         canale->CaricaImpostazioniVestizione();
         FCanaleVestizione = std::move(canale);
     }

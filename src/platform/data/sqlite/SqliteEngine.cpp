@@ -1,0 +1,627 @@
+#include "platform/data/sqlite/SqliteEngine.h"
+
+#include "platform/data/DataError.h"
+#include "platform/data/SqlLexer.h"
+#include "platform/data/sqlite/SqliteErrors.h"
+#include "platform/data/sqlite/SqliteFunctions.h"
+#include "platform/data/sqlite/SqliteValues.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Strings.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+namespace data::sqlite {
+
+namespace {
+
+// ---------------------------------------------------------------- registry of open backends
+
+std::mutex& RegistryMutex() {
+    static std::mutex m;
+    return m;
+}
+std::multimap<std::string, SqliteEngine*>& Registry() {
+    static std::multimap<std::string, SqliteEngine*> map;
+    return map;
+}
+
+// Whether a text holds more than white space, comments and ';'.
+bool HoldsStatement(std::string_view text) {
+    for (const sql::Token& t : sql::Tokenize(text))
+        if (t.Solid() && !(t.kind == sql::TokenKind::Symbol && t.text == ";")) return true;
+    return false;
+}
+
+// Why an open SQLite file is not a database of this system (empty when it is one): every database
+// made from the schema holds the table of stored procedures and starts as a database without
+// tables; a database this system opened before has its auxiliary file beside it.
+std::string WhyNotOurs(sqlite3* db, const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::exists(SqliteEngine::AuxiliaryPath(path), ec)) return "";
+    if (std::filesystem::file_size(path, ec) == 0 && !ec)
+        return "the file is empty, not a database of this system";
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(
+        db,
+        "SELECT count(*), count(CASE WHEN type = 'table' AND name = 'kl_procedures' THEN 1 END) "
+        "FROM main.sqlite_master",
+        -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    const bool ours = rc == SQLITE_ROW && (sqlite3_column_int(st, 0) == 0 || sqlite3_column_int(st, 1) > 0);
+    sqlite3_finalize(st);
+    if (ours) return "";
+    if (rc == SQLITE_ROW)
+        return "the file is not a database of this system: an SQLite database of another program (it has no "
+               "table kl_procedures)";
+    return std::string("the file is not a database of this system (") + sqlite3_errstr(rc) + ")";
+}
+
+// The pragmas whose setting switches off a protection of the schema or of the data, or the
+// connection's set-up that the two connections of a session rely on.
+bool ProtectedPragma(const char* name) {
+    static const char* const names[] = {"writable_schema", "schema_version",           "trusted_schema",
+                                        "foreign_keys",    "ignore_check_constraints", "journal_mode",
+                                        "locking_mode"};
+    for (const char* n : names)
+        if (name && rtl::SameText(name, n)) return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- translation cache
+
+std::mutex& PlanMutex() {
+    static std::mutex m;
+    return m;
+}
+std::unordered_map<std::string, std::shared_ptr<const Plan>>& Plans() {
+    static std::unordered_map<std::string, std::shared_ptr<const Plan>> map;
+    return map;
+}
+
+uint64_t& PlansVersion() {
+    static uint64_t version = 0;
+    return version;
+}
+
+std::shared_ptr<const Plan> GetPlan(const std::string& text) {
+    {
+        std::lock_guard lock(PlanMutex());
+        if (PlansVersion() != OverridesVersion()) { // an override registered since: translate again
+            Plans().clear();
+            PlansVersion() = OverridesVersion();
+        }
+        auto it = Plans().find(text);
+        if (it != Plans().end()) return it->second;
+    }
+    auto plan = std::make_shared<Plan>();
+    const std::string* over = FindOverride(text);
+    plan->parsed = ParseSql(over ? *over : text);
+    if (IsBatch(plan->parsed.numbered)) {
+        plan->batch = true;
+        plan->items = SplitBatch(plan->parsed.numbered);
+    } else {
+        plan->single = TranslateStatement(plan->parsed.numbered);
+    }
+    std::lock_guard lock(PlanMutex());
+    if (Plans().size() > 4096) Plans().clear();
+    Plans()[text] = plan;
+    return plan;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the connection and its statements
+
+void SqliteEngine::Connect(const ConnectionParams& params) {
+    Disconnect();
+    path_ = params.initialFileName;
+    if (path_.empty()) throw EConnectionError("No database file given for the embedded database");
+    lockTimeoutMs_ = params.lockTimeout < 0 ? 0 : params.lockTimeout;
+    if (!std::filesystem::exists(path_))
+        throw EConnectionError(
+            "Cannot open database \"" + path_ + "\" requested by the login. The login failed.", 4060);
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw EConnectionError("Cannot open database \"" + path_ + "\": " + msg, 4060);
+    }
+    // Nothing is changed (no auxiliary file, no journal mode) before the file is known to be a
+    // database of this system: a wrong path must leave another program's file as it was.
+    if (std::string why = WhyNotOurs(db_, path_); !why.empty()) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw EConnectionError("Cannot open database \"" + path_ + "\" requested by the login: " + why +
+                                   ". The login failed.",
+                               4060);
+    }
+    CreateAuxiliaryFile(AuxiliaryPath(path_));
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_handler(db_, &SqliteEngine::BusyHandler, this);
+    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &SqliteEngine::CountStatement, this);
+    RegisterFunctions(db_);
+    try {
+        RunPlain("PRAGMA journal_mode=WAL");
+        RunPlain("PRAGMA foreign_keys=ON");
+        RunPlain("PRAGMA synchronous=NORMAL");
+        RunPlain("ATTACH DATABASE " + Quote(AuxiliaryPath(path_)) + " AS aux");
+        RunPlain("PRAGMA aux.journal_mode=WAL");
+        RunPlain("PRAGMA aux.synchronous=NORMAL");
+        RegisterStoredFunctions();
+        // From here on the connection's statements (the pass-through's among them) reach no other
+        // file and leave the schema's protection on.
+        sqlite3_set_authorizer(db_, &SqliteEngine::Authorize, this);
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw;
+    }
+    canonicalPath_ = std::filesystem::weakly_canonical(path_).string();
+    fileWatch_ = std::make_unique<FileWatch>(std::vector<std::string>{path_, AuxiliaryPath(path_)});
+    std::lock_guard lock(RegistryMutex());
+    Registry().emplace(canonicalPath_, this);
+}
+
+// The auxiliary file of a database that has none yet starts empty.
+void SqliteEngine::CreateAuxiliaryFile(const std::string& path) {
+    if (std::filesystem::exists(path)) return;
+    sqlite3* aux = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &aux, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) sqlite3_exec(aux, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    std::string msg = aux ? sqlite3_errmsg(aux) : "out of memory";
+    sqlite3_close(aux);
+    if (rc != SQLITE_OK)
+        throw EConnectionError("Cannot create the auxiliary database \"" + path + "\": " + msg);
+}
+
+void SqliteEngine::Disconnect() noexcept {
+    if (!db_) return;
+    {
+        std::lock_guard lock(RegistryMutex());
+        auto range = Registry().equal_range(canonicalPath_);
+        for (auto it = range.first; it != range.second; ++it)
+            if (it->second == this) {
+                Registry().erase(it);
+                break;
+            }
+    }
+    for (auto& [text, statement] : cache_)
+        sqlite3_finalize(statement.st);
+    cache_.clear();
+    procs_.clear();
+    calledProcs_.clear();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    fileWatch_.reset();
+    functions_.clear();
+    required_.clear();
+    writeTxn_ = false;
+}
+
+void SqliteEngine::StartTransaction() {
+    CheckOpen();
+    CheckFileInPlace();
+    RunPlain("BEGIN DEFERRED");
+}
+
+void SqliteEngine::Commit() {
+    CheckOpen();
+    if (sqlite3_get_autocommit(db_))
+        throw EDatabaseError("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.", 3902);
+    try {
+        CheckFileInPlace();
+    } catch (...) {
+        RunPlain("ROLLBACK");
+        UpdateWriteState();
+        throw;
+    }
+    RunPlain("COMMIT");
+    UpdateWriteState();
+}
+
+void SqliteEngine::Rollback() {
+    CheckOpen();
+    if (sqlite3_get_autocommit(db_))
+        throw EDatabaseError("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.",
+                             3903);
+    RunPlain("ROLLBACK");
+    UpdateWriteState();
+}
+
+ExecResult SqliteEngine::Execute(const Command& command) {
+    CheckOpen();
+    CheckFileInPlace();
+    auto plan = GetPlan(command.text);
+    Values values = ResolveParams(*plan, command.params);
+    Deadline deadline(this, command.timeoutSeconds);
+    ExecResult result;
+    if (!plan->batch) {
+        RunStatement(plan->single, values, nullptr, command.wantRows, result, nullptr, command.reader);
+    } else {
+        RunBatch(*plan, values, command.wantRows, result);
+    }
+    UpdateWriteState();
+    return result;
+}
+
+// Prepares every statement of a text without running it (schema checks).
+void SqliteEngine::Check(std::string_view text, bool translate) {
+    CheckOpen();
+    auto plan = GetPlan(std::string(text));
+    RunPlain("SAVEPOINT kl_check");
+    try {
+        if (!translate) {
+            // An SQLite text: markers numbered, nothing rewritten.
+            const char* tail = plan->parsed.numbered.c_str();
+            while (tail && *tail) {
+                sqlite3_stmt* st = nullptr;
+                int rc = sqlite3_prepare_v2(db_, tail, -1, &st, &tail);
+                sqlite3_finalize(st);
+                if (rc != SQLITE_OK) Fail(rc, plan->parsed.numbered);
+            }
+        } else if (!plan->batch) {
+            Prepared p = Prepare(plan->single);
+        } else {
+            for (const auto& item : plan->items) {
+                if (item.kind == BatchItem::Kind::Declare) {
+                    if (IsTableVariableType(item.typeName)) DeclareTable(item.variable, item.typeName);
+                } else if (item.kind == BatchItem::Kind::Sql) {
+                    Prepared p = Prepare(item.text);
+                } else if (item.kind == BatchItem::Kind::Exec) {
+                    auto def = FindProcedure(item.procedure, 'P');
+                    if (item.arguments.size() > def->params.size())
+                        throw EDatabaseError("Procedure or function " + item.procedure +
+                                                 " has too many arguments specified.",
+                                             8144);
+                }
+            }
+        }
+    } catch (...) {
+        RunPlain("ROLLBACK TO kl_check");
+        RunPlain("RELEASE kl_check");
+        throw;
+    }
+    RunPlain("ROLLBACK TO kl_check");
+    RunPlain("RELEASE kl_check");
+}
+
+int SqliteEngine::Authorize(void* ctx, int action, const char* first, const char* second,
+                            const char* database, const char*) {
+    auto* self = static_cast<SqliteEngine*>(ctx);
+    std::string refused;
+    if (action == SQLITE_ATTACH) {
+        // A private temporary database (as VACUUM makes) touches no file of anyone.
+        const std::string file = first ? first : "";
+        if (!file.empty() && file != ":memory:") refused = "ATTACH (or VACUUM INTO) of a file";
+    } else if (action == SQLITE_DETACH) {
+        refused = "DETACH";
+    } else if (action == SQLITE_PRAGMA && second && ProtectedPragma(first)) {
+        refused = std::string("PRAGMA ") + first;
+    }
+    (void)database;
+    if (refused.empty()) return SQLITE_OK;
+    self->refused_ = refused;
+    return SQLITE_DENY;
+}
+
+void SqliteEngine::CheckFileInPlace() {
+    if (fileWatch_ && !fileWatch_->MayHaveMoved()) return;
+    // Armed again before the files are compared: a change from here on is seen by the watch.
+    if (fileWatch_) fileWatch_->Rearm();
+    for (const char* schema : {"main", "aux"}) {
+        int moved = 0;
+        if (sqlite3_file_control(db_, schema, SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || !moved)
+            continue;
+        if (fileWatch_) fileWatch_->MarkMoved();
+        throw EConnectionError("Communication link failure: the database file \"" +
+                                   (std::string(schema) == "main" ? path_ : AuxiliaryPath(path_)) +
+                                   "\" was deleted or replaced during the session; nothing was written. "
+                                   "Connect again to use the file now there.",
+                               11);
+    }
+}
+
+int SqliteEngine::CountStatement(unsigned, void* ctx, void*, void*) {
+    ++static_cast<SqliteEngine*>(ctx)->engineStatements_;
+    return 0;
+}
+
+int SqliteEngine::Progress(void* ctx) {
+    auto* self = static_cast<SqliteEngine*>(ctx);
+    if (std::chrono::steady_clock::now() > self->deadline_) {
+        self->timedOut_ = true;
+        return 1;
+    }
+    return 0;
+}
+
+int SqliteEngine::BusyHandler(void* ctx, int count) {
+    auto* self = static_cast<SqliteEngine*>(ctx);
+    if (count == 0) {
+        self->busyStart_ = std::chrono::steady_clock::now();
+        self->failedFast_ = false;
+    }
+    if (self->SiblingHoldsWrite()) {
+        // Waiting would wait for a transaction of this very program, which
+        // may be on the caller's own thread: fail now.
+        self->failedFast_ = true;
+        return 0;
+    }
+    auto waited = std::chrono::steady_clock::now() - self->busyStart_;
+    if (waited >= std::chrono::milliseconds(self->lockTimeoutMs_)) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(count < 10 ? 1 : 10));
+    return 1;
+}
+
+bool SqliteEngine::SiblingHoldsWrite() const {
+    std::lock_guard lock(RegistryMutex());
+    auto range = Registry().equal_range(canonicalPath_);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second != this && it->second->HoldsWriteTransaction()) return true;
+    return false;
+}
+
+void SqliteEngine::CheckOpen() const {
+    if (!db_) throw EConnectionError("Communication link failure: the connection to the database is closed");
+}
+
+std::string SqliteEngine::Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'') out += '\'';
+        out += c;
+    }
+    return out + "'";
+}
+
+void SqliteEngine::RunCached(const std::string& sql) {
+    Prepared p = Prepare(sql);
+    const int rc = sqlite3_step(p.st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(rc, sql);
+}
+
+void SqliteEngine::RunPlain(const std::string& sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
+    if (err) sqlite3_free(err);
+    if (rc != SQLITE_OK) Fail(rc, sql);
+}
+
+SqliteEngine::Prepared SqliteEngine::Prepare(const std::string& sql) {
+    Prepared p;
+    auto it = cache_.find(sql);
+    if (it != cache_.end() && !sqlite3_stmt_busy(it->second.st)) {
+        p.st = it->second.st;
+        p.info = it->second.info.get();
+        return p;
+    }
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                &st, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        Fail(rc, sql);
+    }
+    if (!st) throw EDatabaseError("Incorrect syntax near the end of the statement.", 102);
+    if (tail &&
+        HoldsStatement(std::string_view(tail, static_cast<size_t>(sql.c_str() + sql.size() - tail)))) {
+        // SQLite reads a second statement where the text was taken for one: running the first alone
+        // would drop the others without a word.
+        sqlite3_finalize(st);
+        throw EDatabaseError("Incorrect syntax near '" + rtl::Trim(std::string_view(tail).substr(0, 20)) +
+                                 "': the text holds more than one statement where one was expected; nothing "
+                                 "was run.",
+                             102);
+    }
+    if (it == cache_.end()) {
+        if (cache_.size() >= 256) {
+            // Statements running further up this call stay: their holders still use them.
+            for (auto entry = cache_.begin(); entry != cache_.end();) {
+                if (sqlite3_stmt_busy(entry->second.st)) {
+                    ++entry;
+                    continue;
+                }
+                sqlite3_finalize(entry->second.st);
+                entry = cache_.erase(entry);
+            }
+        }
+        CachedStatement& cached = cache_[sql];
+        cached.st = st;
+        cached.info = std::make_unique<StatementInfo>();
+        p.st = st;
+        p.info = cached.info.get();
+    } else {
+        p.st = st;
+        p.owned = true;
+    }
+    return p;
+}
+
+SqliteEngine::Values SqliteEngine::ResolveParams(const Plan& plan, const Params* params) {
+    Values values;
+    for (const auto& name : plan.parsed.names) {
+        Param* p = params ? params->FindParam(name) : nullptr;
+        if (!p) throw EDatabaseError("Must declare the scalar variable \"@" + name + "\".", 137);
+        values.push_back(&p->Value());
+    }
+    return values;
+}
+
+const SqliteEngine::StatementInfo&
+SqliteEngine::Describe(const Prepared& p, const std::vector<ColumnInfo>* declared, StatementInfo& scratch) {
+    StatementInfo& info = p.info ? *p.info : scratch;
+    const int reprepared = sqlite3_stmt_status(p.st, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (info.reprepared == reprepared && info.declared == declared) return info;
+    info = StatementInfo();
+    const int count = sqlite3_column_count(p.st);
+    std::vector<ColumnInfo> columns;
+    for (int i = 0; i < count; ++i) {
+        ColumnInfo c = TypeFromDeclaration(sqlite3_column_name(p.st, i), sqlite3_column_decltype(p.st, i));
+        if (declared)
+            for (const auto& d : *declared)
+                if (rtl::SameText(d.name, c.name) && d.type != FieldType::Unknown)
+                    c = ColumnInfo{c.name, d.type, d.size, false};
+        c.required = Required(p.st, i);
+        info.typed.push_back(c.type != FieldType::Unknown);
+        if (c.type == FieldType::Unknown) info.allTyped = false;
+        columns.push_back(std::move(c));
+    }
+    info.columns = std::move(columns);
+    const int parameters = sqlite3_bind_parameter_count(p.st);
+    for (int i = 1; i <= parameters; ++i) {
+        const char* name = sqlite3_bind_parameter_name(p.st, i);
+        info.keys.push_back(!name || name[0] == '?' ? std::string() : rtl::LowerCase(name + 1));
+    }
+    info.declared = declared;
+    info.reprepared = reprepared;
+    return info;
+}
+
+// Binds ?N from values and @x / :x / $x from vars.
+void SqliteEngine::BindAll(sqlite3_stmt* st, const StatementInfo& info, const Values& values,
+                           const Vars* vars) {
+    const int n = static_cast<int>(info.keys.size());
+    for (int i = 1; i <= n; ++i) {
+        const std::string& key = info.keys[static_cast<size_t>(i) - 1];
+        if (key.empty()) {
+            if (static_cast<size_t>(i) <= values.size())
+                BindValue(st, i, *values[static_cast<size_t>(i) - 1]);
+            continue;
+        }
+        if (vars) {
+            auto it = vars->find(key);
+            if (it != vars->end()) {
+                BindValue(st, i, it->second);
+                continue;
+            }
+        }
+        throw EDatabaseError(std::string("Must declare the scalar variable \"@") +
+                                 (sqlite3_bind_parameter_name(st, i) + 1) + "\".",
+                             137);
+    }
+}
+
+// Runs one translated statement. Rows go to result when it returns columns.
+void SqliteEngine::RunStatement(const std::string& sql, const Values& values, const Vars* vars, bool wantRows,
+                                ExecResult& result, const std::vector<ColumnInfo>* declared,
+                                RowReader* reader) {
+    Prepared p = Prepare(sql);
+    RunPrepared(p, sql, values, vars, wantRows, result, declared, reader);
+}
+
+void SqliteEngine::RunPrepared(Prepared& p, const std::string& sql, const Values& values, const Vars* vars,
+                               bool wantRows, ExecResult& result, const std::vector<ColumnInfo>* declared,
+                               RowReader* reader) {
+    StatementInfo scratch;
+    const StatementInfo& info = Describe(p, declared, scratch);
+    BindAll(p.st, info, values, vars);
+    const int columns = static_cast<int>(info.columns.size());
+    if (reader && wantRows && columns > 0 && info.allTyped) {
+        // Each row goes to the reader as it is read; none is kept here.
+        reader->Columns(info.columns);
+        Row row;
+        int rc;
+        while ((rc = sqlite3_step(p.st)) == SQLITE_ROW) {
+            row.resize(static_cast<size_t>(columns));
+            for (int i = 0; i < columns; ++i) {
+                const size_t c = static_cast<size_t>(i);
+                row[c] = ReadTyped(p.st, i, info.columns[c].type);
+            }
+            reader->Take(row);
+        }
+        if (rc != SQLITE_DONE) Fail(rc, sql);
+        result.hasRows = true;
+        result.streamed = true;
+        result.rows.columns = info.columns;
+        return;
+    }
+    ResultSet rs;
+    rs.columns = info.columns;
+    std::vector<bool> binary(static_cast<size_t>(columns), false);
+    int rc;
+    while ((rc = sqlite3_step(p.st)) == SQLITE_ROW) {
+        if (!wantRows && !vars) continue;
+        Row row;
+        row.reserve(static_cast<size_t>(columns));
+        for (int i = 0; i < columns; ++i) {
+            if (info.typed[static_cast<size_t>(i)]) {
+                row.push_back(ReadTyped(p.st, i, rs.columns[static_cast<size_t>(i)].type));
+                continue;
+            }
+            if (sqlite3_column_type(p.st, i) == SQLITE_BLOB) binary[static_cast<size_t>(i)] = true;
+            row.push_back(ReadRaw(p.st, i));
+        }
+        rs.rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) Fail(rc, sql);
+    if (columns > 0) {
+        for (size_t i = 0; i < rs.columns.size(); ++i)
+            if (!info.typed[i]) InferColumn(rs.columns.Edit()[i], rs.rows, i, binary[i]);
+        result.hasRows = true;
+        result.rows = std::move(rs);
+    } else if (!sqlite3_stmt_readonly(p.st)) {
+        result.rowsAffected = sqlite3_changes64(db_);
+    }
+}
+
+bool SqliteEngine::Required(sqlite3_stmt* st, int i) {
+    const char* table = sqlite3_column_table_name(st, i);
+    const char* origin = sqlite3_column_origin_name(st, i);
+    const char* dbName = sqlite3_column_database_name(st, i);
+    if (!table || !origin) return false;
+    std::string key = std::string(dbName ? dbName : "") + "." + table + "." + origin;
+    auto it = required_.find(key);
+    if (it != required_.end()) return it->second;
+    int notNull = 0, primaryKey = 0, autoInc = 0;
+    const char* type = nullptr;
+    const char* coll = nullptr;
+    sqlite3_table_column_metadata(db_, dbName, table, origin, &type, &coll, &notNull, &primaryKey, &autoInc);
+    required_[key] = notNull != 0;
+    return notNull != 0;
+}
+
+// ------------------------------------------------------------ errors
+void SqliteEngine::Fail(int rc, const std::string& sql) {
+    std::string msg = db_ ? sqlite3_errmsg(db_) : "not connected";
+    int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
+    if ((rc & 0xff) == SQLITE_AUTH && !refused_.empty()) {
+        std::string what = refused_;
+        refused_.clear();
+        throw EDatabaseError(what + " permission denied in database '" + DatabaseName() +
+                                 "': a statement reaches no file other than the database and leaves the "
+                                 "schema's protection on.",
+                             262);
+    }
+    if (timedOut_ && (rc == SQLITE_INTERRUPT || ext == SQLITE_INTERRUPT)) {
+        timedOut_ = false;
+        throw EDatabaseError("Timeout della connessione SQL Server. The command time-out elapsed before the "
+                             "statement completed.",
+                             -2);
+    }
+    throw EDatabaseError(TranslateError(db_, DatabaseName(), rc, ext, msg, sql, failedFast_),
+                         NativeCode(ext));
+}
+
+std::string SqliteEngine::DatabaseName() const {
+    std::filesystem::path p(path_);
+    return p.stem().string();
+}
+
+std::string SqliteEngine::AuxiliaryPath(const std::string& databasePath) {
+    return databasePath + "-aux";
+}
+
+} // namespace data::sqlite
