@@ -3,6 +3,7 @@
 #include "automation/ObjectLifetime.h"
 #include "automation/TKLPListaArticolo.h"
 #include "automation/TW9comGestoreBase.h"
+#include "automation/TW9comPrezzi.h"
 #include "catalogue/TKLArticoliScopo.h"
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
 #include "core/KLDatabase.h"
@@ -62,7 +63,8 @@ void TKLListaElemento::Rimuovi(int Pn_id) {
 // ---------------------------------------------------------------- element
 
 TW9comElemento::TW9comElemento(TW9comGestoreBase* PGestore)
-    : TObjectW9MTest(PGestore->GestoreConnessioni()), FGestore(PGestore), FListaElementiFigli(PGestore),
+    : TObjectW9MTest(PGestore->GestoreConnessioni()), FGestore(PGestore),
+      FOBJPrezzi(std::make_unique<TW9comPrezzi>(PGestore, this)), FListaElementiFigli(PGestore),
       FListaFListaContenitoriPotenziali(PGestore) {
     Fn_id = FGestore->NuovoIdElemento();
     Inizializza();
@@ -139,6 +141,7 @@ void TW9comElemento::Reset() {
     FNodoPadre.reset();
     FHaPadre = false;
     FListaFamigliaModelli = nullptr;
+    FOBJPrezzi = std::make_unique<TW9comPrezzi>(FGestore, this);
     FOBJVestizione.reset();
     Fvariabili.reset();
     Inizializza();
@@ -234,18 +237,6 @@ void TW9comElemento::SetDatiArticolo(const std::string& Pc_articolo) {
         FListaFamigliaModelli = famiglieModelli;
         Ffg_modelli_letti = true;
     });
-}
-
-void TW9comElemento::SetDatiCodiceMagazzino(const std::string& Pc_articolo, const std::string& Pc_scheda,
-                                            const std::string& Pc_codice_magazzino,
-                                            const std::string& Pds_estesa_magazzino,
-                                            const std::string& Pds_aggiuntiva_magazzino) {
-    Fc_articolo = Pc_articolo;
-    Fc_scheda = Pc_scheda;
-    Fc_codice_magazzino = Pc_codice_magazzino;
-    Fds_estesa_magazzino = Pds_estesa_magazzino;
-    Fds_aggiuntiva_magazzino = Pds_aggiuntiva_magazzino;
-    FCodiceMagazzinoLetto = true;
 }
 
 void TW9comElemento::Setfg_famiglie_modelli_da(int32_t v) {
@@ -467,16 +458,6 @@ void TW9comElemento::SetDimensioneSpaziale(int PAsse, double PValore) {
     if (!std::isfinite(PValore) || PValore < 0) SetDimensione(0, PValore);
     for (int i = 0; i < 3; ++i)
         if (Ffg_coord_spaziale[i] == PAsse) SetDimensione(i, PValore);
-}
-
-// ---------------------------------------------------------------- warehouse
-
-std::string TW9comElemento::GetMagazzinoEsplosione() {
-    if (Fc_magazzino_esplosione != "*") return Fc_magazzino_esplosione;
-    if (Fc_magazzino_cliente.empty())
-        Fc_magazzino_cliente = FGestore->GetMagazzinoCliente(Fc_marchio, Fc_cliente);
-    if (!Fc_magazzino_cliente.empty() && Fc_magazzino_cliente != "*") return Fc_magazzino_cliente;
-    return "*";
 }
 
 // ---------------------------------------------------------------- variables

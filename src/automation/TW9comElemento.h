@@ -9,6 +9,13 @@
 // model, dimensions, display filters and variables, and listens to its change event; the
 // technical sheet comes from the dressing (AggiornaScheda).
 //
+// It owns its price object (TW9comPrezzi), made with it and anew at every Reset.
+//
+// Its sources, by front: TW9comElemento.cpp (life, article, dressing and sheet, dimensions,
+// variables, children), TW9comElementoEsplosione.cpp (the explosion), TW9comElementoContenitori.cpp
+// (containers, internal ids, warehouse code and drawing paths), TW9comElementoDate.cpp (the
+// delivery date); the price it computes goes to TW9comElementoPrezzi.cpp.
+//
 // Dimensions are finite and not negative: anything else is refused with a clear error and
 // changes nothing. An element's dimensions reach X, Y and Z through the axes of its article
 // (0 X, 1 Y, 2 Z, any other value nowhere).
@@ -31,6 +38,7 @@ class TW9comVestizione;
 class TW9comElemento;
 class TW9comGestoreBase;
 class TW9comListaFamiglieModelli;
+class TW9comPrezzi;
 
 // One item of the lead-time rules an element gives for its delivery date: a model with a category
 // value and its non-significant value ("*" for none).
@@ -104,7 +112,8 @@ public:
     // family/model list. Everything is read before the element changes: a failure is recorded
     // as "SetDatiArticolo", raised again and leaves the element as it was (to be read again).
     void SetDatiArticolo(const std::string& Pc_articolo);
-    // The data a validated warehouse code gives (the hub's GetElementoDaCodiceMagazzino).
+    // The data a validated warehouse code gives (the hub's GetElementoDaCodiceMagazzino;
+    // TW9comElementoContenitori.cpp).
     void SetDatiCodiceMagazzino(const std::string& Pc_articolo, const std::string& Pc_scheda,
                                 const std::string& Pc_codice_magazzino,
                                 const std::string& Pds_estesa_magazzino,
@@ -169,10 +178,12 @@ public:
     // Writes the value into every dimension on that axis, each through its own setter.
     void SetDimensioneSpaziale(int PAsse, double PValore);
 
-    // ---- warehouse
+    // ---- explosion (TW9comElementoEsplosione.cpp)
     // The explosion warehouse when not "*", else the customer's warehouse (read once per brand
     // and customer), else "*".
     std::string GetMagazzinoEsplosione();
+
+    // ---- price (TW9comElementoPrezzi.cpp): none yet beyond the price object (OBJPrezzi).
 
     // ---- delivery date (TW9comElementoDate.cpp)
     // The items of the lead-time rules: one per category of the dressing with a chosen value
@@ -207,6 +218,7 @@ public:
 
     // ---- properties
     TW9comGestoreBase* Gestore() const { return FGestore; }
+    TW9comPrezzi& OBJPrezzi() const { return *FOBJPrezzi; }
     int n_id() const { return Fn_id; }
 
     const std::string& c_listino() const { return Fc_listino; }
@@ -333,6 +345,7 @@ private:
     [[noreturn]] void Rifiuta(const std::string& PTesto) const;
 
     TW9comGestoreBase* FGestore;
+    std::unique_ptr<TW9comPrezzi> FOBJPrezzi;
     // Shared only so that TestVestizione can watch it; the element is its one owner.
     std::shared_ptr<TW9comVestizione> FOBJVestizione;
     TW9comListaFamiglieModelli* FListaFamigliaModelli = nullptr; // owned by the alias entry
