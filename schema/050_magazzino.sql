@@ -19,6 +19,8 @@ CREATE TABLE famiglie (
     c_famiglia VARCHAR(50) NOT NULL COLLATE KLCODE,
     ds_famiglia VARCHAR(80),
     ds_abbr_famiglia VARCHAR(30),
+    -- The model whose rules a family's explosion reads ("*": none).
+    c_modello_riferimento VARCHAR(50) NOT NULL DEFAULT '*' COLLATE KLCODE,
     CONSTRAINT PK_famiglie PRIMARY KEY (c_famiglia)
 );
 

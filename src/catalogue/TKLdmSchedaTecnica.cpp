@@ -76,26 +76,49 @@ constexpr ModelloDescrizione ModelloAbbr{
 } // namespace
 
 TKLdmSchedaTecnica::TKLdmSchedaTecnica(TKLGestoreConnessioni* PGestoreConnessioni)
-    : TObjectW9MTest(PGestoreConnessioni), FQueryRicerca(std::make_unique<TQueryW9>()),
-      FQueryTestata(std::make_unique<TQueryW9>()), FQueryCategorie(std::make_unique<TQueryW9>()),
-      FNumeratori(std::make_unique<TKLNumeratori>(PGestoreConnessioni)) {
-    KLDatabase* secondaria = FGestoreConnessioni->ConnessioneSecondaria();
-    FQueryRicerca->SetConnection(secondaria);
-    FQueryTestata->SetConnection(secondaria);
-    FQueryTestata->SQL.Add(KL_SQL(
-        "INSERT INTO schede_tecniche   (c_scheda, ds_abbr_scheda, ds_aggiuntiva_scheda, ds_estesa_scheda, "
-        "c_famiglia, c_modello,   utente_creazione, dt_creazione, n_dim_1, n_dim_2, n_dim_3, annullato,   "
-        "n_categorie, fg_tipo_costruzione, varianti) VALUES   (:c_scheda, :ds_abbr_scheda, "
-        ":ds_aggiuntiva_scheda, :ds_estesa_scheda, :c_famiglia, :c_modello,   :utente_creazione, "
-        ":dt_creazione, :n_dim_1, :n_dim_2, :n_dim_3, :annullato,   :n_categorie, :fg_tipo_costruzione, "
-        ":varianti) "));
-    FQueryTestata->Prepare();
-    FQueryCategorie->SetConnection(secondaria);
-    FQueryCategorie->SQL.Add(
-        KL_SQL("INSERT INTO schede_tecniche_categorie   (c_scheda, c_categoria, c_valore, "
-               "c_gruppo_categoria,fg_in_descrizione) VALUES   (:c_scheda, :c_categoria, :c_valore, "
-               ":c_gruppo_categoria,:fg_in_descrizione) "));
-    FQueryCategorie->Prepare();
+    : TObjectW9MTest(PGestoreConnessioni) {}
+
+// The statements and the numerator are made on first use: a sheet that is only filled and
+// compared (every node of an exploded tree holds one) costs none of them.
+TQueryW9& TKLdmSchedaTecnica::QueryRicerca() {
+    if (!FQueryRicerca) {
+        FQueryRicerca = std::make_unique<TQueryW9>();
+        FQueryRicerca->SetConnection(FGestoreConnessioni->ConnessioneSecondaria());
+    }
+    return *FQueryRicerca;
+}
+
+TQueryW9& TKLdmSchedaTecnica::QueryTestata() {
+    if (!FQueryTestata) {
+        auto q = std::make_unique<TQueryW9>();
+        q->SetConnection(FGestoreConnessioni->ConnessioneSecondaria());
+        q->SQL.Add(KL_SQL(
+            "INSERT INTO schede_tecniche   (c_scheda, ds_abbr_scheda, ds_aggiuntiva_scheda, "
+            "ds_estesa_scheda, "
+            "c_famiglia, c_modello,   utente_creazione, dt_creazione, n_dim_1, n_dim_2, n_dim_3, annullato,  "
+            " "
+            "n_categorie, fg_tipo_costruzione, varianti) VALUES   (:c_scheda, :ds_abbr_scheda, "
+            ":ds_aggiuntiva_scheda, :ds_estesa_scheda, :c_famiglia, :c_modello,   :utente_creazione, "
+            ":dt_creazione, :n_dim_1, :n_dim_2, :n_dim_3, :annullato,   :n_categorie, :fg_tipo_costruzione, "
+            ":varianti) "));
+        q->Prepare();
+        FQueryTestata = std::move(q);
+    }
+    return *FQueryTestata;
+}
+
+TQueryW9& TKLdmSchedaTecnica::QueryCategorie() {
+    if (!FQueryCategorie) {
+        auto q = std::make_unique<TQueryW9>();
+        q->SetConnection(FGestoreConnessioni->ConnessioneSecondaria());
+        q->SQL.Add(
+            KL_SQL("INSERT INTO schede_tecniche_categorie   (c_scheda, c_categoria, c_valore, "
+                   "c_gruppo_categoria,fg_in_descrizione) VALUES   (:c_scheda, :c_categoria, :c_valore, "
+                   ":c_gruppo_categoria,:fg_in_descrizione) "));
+        q->Prepare();
+        FQueryCategorie = std::move(q);
+    }
+    return *FQueryCategorie;
 }
 
 TKLdmSchedaTecnica::~TKLdmSchedaTecnica() = default;
@@ -144,7 +167,7 @@ std::string TKLdmSchedaTecnica::CalcolaVarianti(const TKLListaSchedaTecnicaCateg
 // ---------------------------------------------------------------- search
 
 void TKLdmSchedaTecnica::PreparaRicerca(const std::string& PChiave, const std::string* PEsclusa) {
-    TQueryW9& q = *FQueryRicerca;
+    TQueryW9& q = QueryRicerca();
     q.Close();
     const int n = FSchedaTecnicaCategorie.Count();
     // Up to 42 values whose key is stored whole, the key alone tells the content; beyond,
@@ -159,7 +182,7 @@ void TKLdmSchedaTecnica::PreparaRicerca(const std::string& PChiave, const std::s
 }
 
 void TKLdmSchedaTecnica::ScriviRicerca(const std::string& PForma, int n, bool perValori, bool PEsclusa) {
-    TQueryW9& q = *FQueryRicerca;
+    TQueryW9& q = QueryRicerca();
     q.SQL.Clear();
     FFormaRicerca = PForma;
     if (!perValori) {
@@ -222,7 +245,7 @@ void TKLdmSchedaTecnica::ScriviRicerca(const std::string& PForma, int n, bool pe
 
 void TKLdmSchedaTecnica::ImpostaParametriRicerca(const std::string& PChiave, const std::string* PEsclusa,
                                                  int n, bool perValori) {
-    TQueryW9& q = *FQueryRicerca;
+    TQueryW9& q = QueryRicerca();
     q.ParamByName("c_famiglia")->SetAsAnsiString(FFamiglia);
     q.ParamByName("c_modello")->SetAsAnsiString(FModello);
     q.ParamByName("n_dim_1")->SetAsFloat(DimensioneSQL(FX));
@@ -242,7 +265,7 @@ void TKLdmSchedaTecnica::ImpostaParametriRicerca(const std::string& PChiave, con
 }
 
 bool TKLdmSchedaTecnica::EseguiRicerca(std::string& Scheda) {
-    TQueryW9& q = *FQueryRicerca;
+    TQueryW9& q = QueryRicerca();
     q.Open();
     const bool trovata = !q.IsEmpty();
     if (trovata) {
@@ -267,7 +290,7 @@ bool TKLdmSchedaTecnica::EsisteSchedaTecnica(std::string& Scheda, std::string& P
         PreparaRicerca(PVarianti, nullptr);
         return EseguiRicerca(Scheda);
     } catch (const std::exception& e) {
-        FQueryRicerca->Close();
+        if (FQueryRicerca) FQueryRicerca->Close();
         throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
                       ClassName, 105787, {}, &e);
     }
@@ -298,6 +321,7 @@ std::string TKLdmSchedaTecnica::NuovoCodice(const std::string& SchedaManuale,
                                             TKLtyTipoCostruzioneScheda Manuale) {
     if (Manuale == tcsManuale && !SchedaManuale.empty()) return SchedaManuale;
     int numero = 0;
+    if (!FNumeratori) FNumeratori = std::make_unique<TKLNumeratori>(FGestoreConnessioni);
     FNumeratori->NuovoProgressivoNumeratore(0, "SCT", numero);
     return rtl::Format("%-.8d", {numero});
 }
@@ -333,7 +357,7 @@ void TKLdmSchedaTecnica::InserisciSchedaTecnica(std::string& Scheda, const std::
                 Fds_abbr_scheda = descrizioni[2];
             }
         } catch (const std::exception& e) {
-            FQueryRicerca->Close();
+            if (FQueryRicerca) FQueryRicerca->Close();
             try {
                 if (FGestoreConnessioni->KLDB_InTransactionAusiliaria())
                     FGestoreConnessioni->KLDB_RollbackTransazioneAusiliaria(tipo);
@@ -352,7 +376,7 @@ void TKLdmSchedaTecnica::InserisciSchedaTecnica(std::string& Scheda, const std::
 
 void TKLdmSchedaTecnica::InserisciRighe(TKLtyTipoCostruzioneScheda Manuale, const std::string& PChiave) {
     const int n = FSchedaTecnicaCategorie.Count();
-    TQueryW9& t = *FQueryTestata;
+    TQueryW9& t = QueryTestata();
     t.ParamByName("c_scheda")->SetAsAnsiString(FScheda);
     t.ParamByName("annullato")->SetAsInteger(0);
     t.ParamByName("ds_estesa_scheda")->SetAsAnsiString(Fds_estesa_scheda);
@@ -375,7 +399,7 @@ void TKLdmSchedaTecnica::InserisciRighe(TKLtyTipoCostruzioneScheda Manuale, cons
     t.ParamByName("varianti")->SetAsAnsiString(rtl::LeftChars(PChiave, LunghezzaVarianti));
     t.ExecSQL();
 
-    TQueryW9& c = *FQueryCategorie;
+    TQueryW9& c = QueryCategorie();
     for (int i = 0; i < n; ++i) {
         const TKLSchedaTecnicaCategorie* voce = FSchedaTecnicaCategorie.GetDaIdx(i);
         c.ParamByName("c_scheda")->SetAsAnsiString(FScheda);
@@ -494,7 +518,7 @@ bool TKLdmSchedaTecnica::SonoSchedeUguali(const TKLdmSchedaTecnica& Scheda) cons
 
 bool TKLdmSchedaTecnica::CercaSchedaTecnica() {
     FSchedaTecnicaCategorie.LiberaOggetti();
-    TQueryW9& q = *FQueryRicerca;
+    TQueryW9& q = QueryRicerca();
     q.Close();
     if (FFormaRicerca != "C") {
         FFormaRicerca = "C";

@@ -165,6 +165,9 @@ protected:
 
 private:
     void Imposta(TKLtyDimensione Asse, int64_t Value);
+    TQueryW9& QueryRicerca();
+    TQueryW9& QueryTestata();
+    TQueryW9& QueryCategorie();
     // Rebuilds the search query: the content of this sheet; with PEsclusa, only sheets of
     // another code.
     void PreparaRicerca(const std::string& PChiave, const std::string* PEsclusa);

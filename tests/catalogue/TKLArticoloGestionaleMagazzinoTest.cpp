@@ -127,7 +127,8 @@ void Articolo(fixtures::TestDatabase& db) {
     db.Exec("INSERT INTO valori (c_gruppo_categoria, c_valore, ds_valore, ds_abbr_valore) VALUES "
             "('FIN', 'BIANCO', 'Bianco opaco', 'Bia'), ('MANI', 'B128', 'Barra 128', 'B128'), "
             "('PIANO', 'QUARZO', 'Quarzo', 'Qz')");
-    db.Exec("INSERT INTO famiglie VALUES ('FAM', 'Famiglia', 'Fam')");
+    db.Exec(
+        "INSERT INTO famiglie (c_famiglia, ds_famiglia, ds_abbr_famiglia) VALUES ('FAM', 'Famiglia', 'Fam')");
     db.Exec("INSERT INTO modelli (c_modello, ds_modello, ds_abbr_modello) VALUES ('MOD', 'Modello', 'Mod')");
     db.Insert("art_gestionali_misure", {{"n_id_interno", 7},
                                         {"c_articolo", "ART"},

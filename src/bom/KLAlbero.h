@@ -1,0 +1,68 @@
+#pragma once
+// The link operations shared by the trees of the bill of materials and of the production
+// cycles. A node type offers the four links through GetNodoPadre, GetNodoFiglio,
+// GetNodoSuccessivo, GetNodoPrecedente and their Set... counterparts; the previous link of
+// a first child is its parent.
+#include <vector>
+
+// The last child of a node (walking the child chain), null without children.
+template <class Nodo> Nodo* KLUltimoFiglio(const Nodo* PNodo) {
+    Nodo* nodo = PNodo->GetNodoFiglio();
+    while (nodo != nullptr && nodo->GetNodoSuccessivo() != nullptr)
+        nodo = nodo->GetNodoSuccessivo();
+    return nodo;
+}
+
+// Appends PNuovo (detached) as the last child of PPadre.
+template <class Nodo> void KLAppendiFiglio(Nodo* PPadre, Nodo* PNuovo) {
+    Nodo* ultimo = KLUltimoFiglio(PPadre);
+    if (ultimo == nullptr) {
+        PPadre->SetNodoFiglio(PNuovo);
+        PNuovo->SetNodoPrecedente(PPadre);
+    } else {
+        ultimo->SetNodoSuccessivo(PNuovo);
+        PNuovo->SetNodoPrecedente(ultimo);
+    }
+    PNuovo->SetNodoPadre(PPadre);
+}
+
+// Takes a node out of its sibling chain (its own links stay).
+template <class Nodo> void KLScollega(Nodo* PNodo) {
+    Nodo* precedente = PNodo->GetNodoPrecedente();
+    Nodo* successivo = PNodo->GetNodoSuccessivo();
+    Nodo* padre = PNodo->GetNodoPadre();
+    if (precedente != nullptr && precedente == padre) {
+        padre->SetNodoFiglio(successivo);
+        if (successivo) successivo->SetNodoPrecedente(padre);
+    } else {
+        if (successivo) successivo->SetNodoPrecedente(precedente);
+        if (precedente) precedente->SetNodoSuccessivo(successivo);
+    }
+}
+
+// Frees a node and every node below it, following first-child and next-sibling links
+// without recursion, so a deep tree frees as a shallow one does.
+template <class Nodo> void KLLiberaSottoalbero(Nodo* PNodo) {
+    std::vector<Nodo*> pila{PNodo};
+    while (!pila.empty()) {
+        Nodo* nodo = pila.back();
+        if (Nodo* figlio = nodo->GetNodoFiglio()) {
+            nodo->SetNodoFiglio(figlio->GetNodoSuccessivo());
+            pila.push_back(figlio);
+        } else {
+            pila.pop_back();
+            delete nodo;
+        }
+    }
+}
+
+// Frees every child of a node with its subtree; the node then has no children.
+template <class Nodo> void KLLiberaFigli(Nodo* PNodo) {
+    Nodo* figlio = PNodo->GetNodoFiglio();
+    PNodo->SetNodoFiglio(nullptr);
+    while (figlio != nullptr) {
+        Nodo* successivo = figlio->GetNodoSuccessivo();
+        KLLiberaSottoalbero(figlio);
+        figlio = successivo;
+    }
+}
