@@ -19,7 +19,8 @@ enum class KLEsitoRegolaLegame {
 // alone (a matching model makes the family irrelevant); with model "*" the family must be
 // "*" or the sheet's.
 inline bool KLAmbitoRegolaLegame(const std::string& Pc_famiglia, const std::string& Pc_modello,
-                                 const std::string& Pc_famiglia_scheda, const std::string& Pc_modello_scheda) {
+                                 const std::string& Pc_famiglia_scheda,
+                                 const std::string& Pc_modello_scheda) {
     if (Pc_modello != "*") return Pc_modello == Pc_modello_scheda;
     return Pc_famiglia == "*" || Pc_famiglia == Pc_famiglia_scheda;
 }

@@ -25,7 +25,7 @@ void KLImpostaVariabiliGrafiche(TKLGestoreVariabiliScript& PGestore, const TKLDi
 }
 
 void KLValutaVariabileNodo(TKLVariabileScript& PVariabile, TKLDistintaBaseNodo& PNodo) {
-    PVariabile.ValutaFormulaDaContesto(PNodo.c_magazzino(), PNodo.c_articolo_componente(), PNodo.c_scheda_esplosa(),
-                                       PNodo.n_dim_1_esp_rid(), PNodo.n_dim_2_esp_rid(), PNodo.n_dim_3_esp_rid(),
-                                       &PNodo.SchedaEsplosa());
+    PVariabile.ValutaFormulaDaContesto(
+        PNodo.c_magazzino(), PNodo.c_articolo_componente(), PNodo.c_scheda_esplosa(), PNodo.n_dim_1_esp_rid(),
+        PNodo.n_dim_2_esp_rid(), PNodo.n_dim_3_esp_rid(), &PNodo.SchedaEsplosa());
 }

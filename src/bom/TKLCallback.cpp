@@ -22,14 +22,16 @@ const char* const PrefissoLavorazioneCorrente = "LAVORAZIONECORRENTE_";
 // following phase that has one.
 TKLCicloFaseNodo* PrimaLavorazioneDa(TKLCicloFaseNodo* PFase) {
     if (PFase->GetNodoFiglio() != nullptr) return PFase->GetNodoFiglio();
-    for (TKLCicloFaseNodo* fase = PFase->GetNodoSuccessivo(); fase != nullptr; fase = fase->GetNodoSuccessivo())
+    for (TKLCicloFaseNodo* fase = PFase->GetNodoSuccessivo(); fase != nullptr;
+         fase = fase->GetNodoSuccessivo())
         if (fase->GetNodoFiglio() != nullptr && fase->tipo_nodo == tyFase) return fase->GetNodoFiglio();
     return nullptr;
 }
 
 } // namespace
 
-TKLCallback::TKLCallback(BomExplosionContext* PDistinta, TKLDistintaBaseNodo* PRadice, TKLDistintaBaseNodo* PNodo)
+TKLCallback::TKLCallback(BomExplosionContext* PDistinta, TKLDistintaBaseNodo* PRadice,
+                         TKLDistintaBaseNodo* PNodo)
     : FDistinta(PDistinta), FRadice(PRadice), FNodo(PNodo), FNodoCorrente(PNodo) {
     NumeraNodi();
 }
@@ -48,7 +50,8 @@ void TKLCallback::NumeraNodi() {
     const auto numeraLavorazioni = [this](TKLDistintaBaseNodo* nodo) {
         TKLCiclo* ciclo = nodo->GetCiclo();
         if (ciclo == nullptr || ciclo->Radice() == nullptr) return;
-        for (TKLCicloFaseNodo* fase = ciclo->Radice()->GetNodoFiglio(); fase; fase = fase->GetNodoSuccessivo())
+        for (TKLCicloFaseNodo* fase = ciclo->Radice()->GetNodoFiglio(); fase;
+             fase = fase->GetNodoSuccessivo())
             for (TKLCicloFaseNodo* lav = fase->GetNodoFiglio(); lav; lav = lav->GetNodoSuccessivo()) {
                 FNodesCicli.push_back(lav);
                 lav->Fn_id = static_cast<int>(FNodesCicli.size());
@@ -146,7 +149,8 @@ std::int32_t TKLCallback::DammiPrimaLavorazione(std::int32_t idNodo) {
     Traccia("DammiPrimaLavorazione", idNodo);
     if (!SelezionaNodo(idNodo)) return -1;
     TKLCiclo* ciclo = FNodoCorrente->GetCiclo();
-    if (ciclo == nullptr || ciclo->Radice() == nullptr || ciclo->Radice()->GetNodoFiglio() == nullptr) return -1;
+    if (ciclo == nullptr || ciclo->Radice() == nullptr || ciclo->Radice()->GetNodoFiglio() == nullptr)
+        return -1;
     FNodoCicloCorrente = PrimaLavorazioneDa(ciclo->Radice()->GetNodoFiglio());
     if (FNodoCicloCorrente == nullptr) return -1;
     return SpostaSuLavorazione(FNodoCicloCorrente);
@@ -169,7 +173,9 @@ std::int32_t TKLCallback::DammiLavorazioneSuccessiva(std::int32_t idLavorazione)
 void TKLCallback::ImpostaVariabiliNodo(const std::string& Pprefisso, TKLDistintaBaseNodo* PNodo) {
     TKLFormula& f = Formula();
     if (Pprefisso == PrefissoNodoCorrente) f.PulisciVariabiliPrefisso(Pprefisso + "GEST_");
-    const auto testo = [&](const char* nome, const std::string& valore) { f.SetVarStringa(Pprefisso + nome, valore); };
+    const auto testo = [&](const char* nome, const std::string& valore) {
+        f.SetVarStringa(Pprefisso + nome, valore);
+    };
     const auto numero = [&](const char* nome, double valore) { f.SetVarDouble(Pprefisso + nome, valore); };
     const TKLdmSchedaTecnica* scheda = PNodo->SchedaEsplosaSeCreata();
     const std::string vuota;
@@ -206,8 +212,8 @@ void TKLCallback::ImpostaVariabiliNodo(const std::string& Pprefisso, TKLDistinta
     testo("c_centro_montaggio", PNodo->c_centro_montaggio());
 
     if (!FConNonSignificativi) {
-        f.SetVarianti(PNodo->SchedaEsplosa().SchedaTecnicaCategorie(), true, PNodo->c_categoria_preferenziale(),
-                      PNodo->c_categoria_preferenziale_1(), Pprefisso);
+        f.SetVarianti(PNodo->SchedaEsplosa().SchedaTecnicaCategorie(), true,
+                      PNodo->c_categoria_preferenziale(), PNodo->c_categoria_preferenziale_1(), Pprefisso);
     } else {
         if (PNodo->c_scheda_esplosa().empty()) FDistinta->CercaSchedaNodo(PNodo);
         TKLGestoreConnessioni* gestore = f.GestoreConnessioni();

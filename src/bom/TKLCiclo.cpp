@@ -26,10 +26,11 @@ void TKLCicloFaseNodo::DeleteFigli() {
     KLLiberaFigli(this);
 }
 
-TKLCiclo::TKLCiclo(TKLGestoreConnessioni* PGestoreConnessioni, TKLGestoreRegoleDistinta* PGestoreRegoleDistinta)
+TKLCiclo::TKLCiclo(TKLGestoreConnessioni* PGestoreConnessioni,
+                   TKLGestoreRegoleDistinta* PGestoreRegoleDistinta)
     : TObjectW9MTest(PGestoreConnessioni),
-      FGestoreRegoleDistinta(TKLGestoreRegoleDistinta::DatoOCreato(PGestoreConnessioni, PGestoreRegoleDistinta,
-                                                                   FGestoreRegoleDistintaCreato)),
+      FGestoreRegoleDistinta(TKLGestoreRegoleDistinta::DatoOCreato(
+          PGestoreConnessioni, PGestoreRegoleDistinta, FGestoreRegoleDistintaCreato)),
       FRadice(new TKLCicloFaseNodo(PGestoreConnessioni)) {}
 
 TKLCiclo::~TKLCiclo() {

@@ -20,17 +20,17 @@ using SetTesto = void (TKLFormula::*)(const std::string&);
 
 // The numbered inputs of one role (parent, component, sibling, grandparent).
 struct Ruolo {
-    SetNumero originale[3];         // x, y, z nominal
-    SetNumero effettiva[3];         // x, y, z effective
-    SetNumero dimOriginale[3];      // dimensions 1 to 3 nominal
-    SetNumero dimEffettiva[3];      // dimensions 1 to 3 reduced
-    SetTesto unita[3];              // units of dimensions 1 to 3
-    SetNumero coefficiente;         // the component's own link coefficient, the others' exploded one
-    SetNumero quantita;             // null for the component and the sibling
-    SetNumero sfrido;               // waste
-    SetNumero magazzino[3];         // x, y, z in the warehouse
-    SetNumero dimMagazzino[3];      // dimensions 1 to 3 in the warehouse
-    bool coefficienteDelLegame;     // the component reads n_coefficente_impiego
+    SetNumero originale[3];     // x, y, z nominal
+    SetNumero effettiva[3];     // x, y, z effective
+    SetNumero dimOriginale[3];  // dimensions 1 to 3 nominal
+    SetNumero dimEffettiva[3];  // dimensions 1 to 3 reduced
+    SetTesto unita[3];          // units of dimensions 1 to 3
+    SetNumero coefficiente;     // the component's own link coefficient, the others' exploded one
+    SetNumero quantita;         // null for the component and the sibling
+    SetNumero sfrido;           // waste
+    SetNumero magazzino[3];     // x, y, z in the warehouse
+    SetNumero dimMagazzino[3];  // dimensions 1 to 3 in the warehouse
+    bool coefficienteDelLegame; // the component reads n_coefficente_impiego
 };
 
 const Ruolo Padre{{&TKLFormula::SetVarPadrex_originale, &TKLFormula::SetVarPadrey_originale,
@@ -52,24 +52,25 @@ const Ruolo Padre{{&TKLFormula::SetVarPadrex_originale, &TKLFormula::SetVarPadre
                    &TKLFormula::SetVarPadredim3_magazzino},
                   false};
 
-const Ruolo Componente{{&TKLFormula::SetVarComponentex_originale, &TKLFormula::SetVarComponentey_originale,
-                        &TKLFormula::SetVarComponentez_originale},
-                       {&TKLFormula::SetVarComponentex_effettiva, &TKLFormula::SetVarComponentey_effettiva,
-                        &TKLFormula::SetVarComponentez_effettiva},
-                       {&TKLFormula::SetVarComponentedim1_originale, &TKLFormula::SetVarComponentedim2_originale,
-                        &TKLFormula::SetVarComponentedim3_originale},
-                       {&TKLFormula::SetVarComponentedim1_effettiva, &TKLFormula::SetVarComponentedim2_effettiva,
-                        &TKLFormula::SetVarComponentedim3_effettiva},
-                       {&TKLFormula::SetVarComponentesg_um_dim1, &TKLFormula::SetVarComponentesg_um_dim2,
-                        &TKLFormula::SetVarComponentesg_um_dim3},
-                       &TKLFormula::SetVarComponenten_coefficente_impiego,
-                       nullptr,
-                       &TKLFormula::SetVarComponentepc_sfrido,
-                       {&TKLFormula::SetVarComponentex_magazzino, &TKLFormula::SetVarComponentey_magazzino,
-                        &TKLFormula::SetVarComponentez_magazzino},
-                       {&TKLFormula::SetVarComponentedim1_magazzino, &TKLFormula::SetVarComponentedim2_magazzino,
-                        &TKLFormula::SetVarComponentedim3_magazzino},
-                       true};
+const Ruolo Componente{
+    {&TKLFormula::SetVarComponentex_originale, &TKLFormula::SetVarComponentey_originale,
+     &TKLFormula::SetVarComponentez_originale},
+    {&TKLFormula::SetVarComponentex_effettiva, &TKLFormula::SetVarComponentey_effettiva,
+     &TKLFormula::SetVarComponentez_effettiva},
+    {&TKLFormula::SetVarComponentedim1_originale, &TKLFormula::SetVarComponentedim2_originale,
+     &TKLFormula::SetVarComponentedim3_originale},
+    {&TKLFormula::SetVarComponentedim1_effettiva, &TKLFormula::SetVarComponentedim2_effettiva,
+     &TKLFormula::SetVarComponentedim3_effettiva},
+    {&TKLFormula::SetVarComponentesg_um_dim1, &TKLFormula::SetVarComponentesg_um_dim2,
+     &TKLFormula::SetVarComponentesg_um_dim3},
+    &TKLFormula::SetVarComponenten_coefficente_impiego,
+    nullptr,
+    &TKLFormula::SetVarComponentepc_sfrido,
+    {&TKLFormula::SetVarComponentex_magazzino, &TKLFormula::SetVarComponentey_magazzino,
+     &TKLFormula::SetVarComponentez_magazzino},
+    {&TKLFormula::SetVarComponentedim1_magazzino, &TKLFormula::SetVarComponentedim2_magazzino,
+     &TKLFormula::SetVarComponentedim3_magazzino},
+    true};
 
 const Ruolo Fratello{{&TKLFormula::SetVarFratellox_originale, &TKLFormula::SetVarFratelloy_originale,
                       &TKLFormula::SetVarFratelloz_originale},
@@ -132,7 +133,8 @@ void ImpostaRuolo(TKLFormula& f, const Ruolo& r, const TKLDistintaBaseNodo* n) {
     const double effettiva[3] = {n->n_dim_x_eff(), n->n_dim_y_eff(), n->n_dim_z_eff()};
     const double dimOriginale[3] = {n->n_dim_1_esp(), n->n_dim_2_esp(), n->n_dim_3_esp()};
     const double dimEffettiva[3] = {n->n_dim_1_esp_rid(), n->n_dim_2_esp_rid(), n->n_dim_3_esp_rid()};
-    const std::string* unita[3] = {&n->sg_um_dim1_esploso(), &n->sg_um_dim2_esploso(), &n->sg_um_dim3_esploso()};
+    const std::string* unita[3] = {&n->sg_um_dim1_esploso(), &n->sg_um_dim2_esploso(),
+                                   &n->sg_um_dim3_esploso()};
     const double magazzino[3] = {n->n_dim_x_magaz(), n->n_dim_y_magaz(), n->n_dim_z_magaz()};
     const double dimMagazzino[3] = {n->n_dim_1_magaz(), n->n_dim_2_magaz(), n->n_dim_3_magaz()};
     for (int i = 0; i < 3; ++i) {
@@ -176,9 +178,10 @@ TKLDistintaBase::TKLDistintaBase(TKLGestoreConnessioni* PGestoreConnessioni,
                                  TKLGestoreRegoleDistinta* PGestoreRegoleDistinta,
                                  TKLGestoreVariabiliScript* PGestoreVariabiliScript)
     : TObjectW9MTest(PGestoreConnessioni),
-      FGestoreRegoleDistinta(TKLGestoreRegoleDistinta::DatoOCreato(PGestoreConnessioni, PGestoreRegoleDistinta,
-                                                                   FGestoreRegoleDistintaCreato)),
-      FGestoreVariabiliScript(PGestoreVariabiliScript), FRadice(new TKLDistintaBaseNodo(PGestoreConnessioni)) {}
+      FGestoreRegoleDistinta(TKLGestoreRegoleDistinta::DatoOCreato(
+          PGestoreConnessioni, PGestoreRegoleDistinta, FGestoreRegoleDistintaCreato)),
+      FGestoreVariabiliScript(PGestoreVariabiliScript),
+      FRadice(new TKLDistintaBaseNodo(PGestoreConnessioni)) {}
 
 TKLDistintaBase::~TKLDistintaBase() {
     FRadice->Delete();
@@ -200,21 +203,21 @@ TKLFormula& TKLDistintaBase::Formula() {
     return *FFormula;
 }
 
-const TKLListaSchedaTecnicaCategorie& TKLDistintaBase::ValoriScheda(TKLDistintaBaseNodo& PNodo,
-                                                                    bool PConNonSignificativi,
-                                                                    bool PEsplosionePerGrafica,
-                                                                    std::unique_ptr<TKLdmSchedaTecnica>& PLetta) {
+const TKLListaSchedaTecnicaCategorie&
+TKLDistintaBase::ValoriScheda(TKLDistintaBaseNodo& PNodo, bool PConNonSignificativi,
+                              bool PEsplosionePerGrafica, std::unique_ptr<TKLdmSchedaTecnica>& PLetta) {
     if (!PConNonSignificativi) return PNodo.SchedaEsplosa().SchedaTecnicaCategorie();
     if (PEsplosionePerGrafica && PNodo.c_scheda_esplosa().empty()) CercaSchedaNodo(&PNodo);
     PLetta = std::make_unique<TKLdmSchedaTecnica>(FGestoreConnessioni);
     PLetta->SetScheda(PNodo.c_scheda_esplosa());
     if (!PLetta->CercaSchedaTecnicaConNonSignificativi(PNodo.c_articolo_componente()))
-        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName,
-                      105803, {PNodo.c_scheda_esplosa()});
+        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
+                      ClassName, 105803, {PNodo.c_scheda_esplosa()});
     return PLetta->SchedaTecnicaCategorie();
 }
 
-void TKLDistintaBase::ImpostaVariabiliScriptFormula(TKLDistintaBaseNodo& Contesto, bool PEsplosionePerGrafica) {
+void TKLDistintaBase::ImpostaVariabiliScriptFormula(TKLDistintaBaseNodo& Contesto,
+                                                    bool PEsplosionePerGrafica) {
     TKLListaVariabileScript& variabili = GestoreVariabiliScript()->ListaVariabileScript();
     if (variabili.Count() == 0) return;
     if (PEsplosionePerGrafica && Contesto.c_scheda_esplosa().empty()) CercaSchedaNodo(&Contesto);
@@ -231,7 +234,8 @@ void TKLDistintaBase::ImpostaVariabiliScriptFormula(TKLDistintaBaseNodo& Contest
                               PrefissoVariabiliPadre);
         }
         if (perNodo) KLValutaVariabileNodo(variabile, *FRadice);
-        f.SetVarVariabile(variabile.fg_tipo(), variabile.c_variabile(), variabile.valore(), PrefissoVariabiliRadice);
+        f.SetVarVariabile(variabile.fg_tipo(), variabile.c_variabile(), variabile.valore(),
+                          PrefissoVariabiliRadice);
     }
 }
 
@@ -297,8 +301,8 @@ int TKLDistintaBase::ImpostaContestoFormula(const std::string& Formula, TKLDisti
 
 void TKLDistintaBase::Solleva101092(const std::string& Formula, const TKLDistintaBaseNodo& Contesto,
                                     const std::exception& PCausa) {
-    throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName, 101092,
-                  {Contesto.c_articolo_padre(), Contesto.c_articolo_componente(), Formula}, &PCausa);
+    throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName,
+                  101092, {Contesto.c_articolo_padre(), Contesto.c_articolo_componente(), Formula}, &PCausa);
 }
 
 double TKLDistintaBase::EvalFormula(const std::string& Formula, TKLDistintaBaseNodo* Contesto,
@@ -315,11 +319,11 @@ double TKLDistintaBase::EvalFormula(const std::string& Formula, TKLDistintaBaseN
         if (FAttivaDebug) {
             KLAPPENV* ambiente = FGestoreConnessioni->KLGesAPPENV();
             ambiente->AddInStackStr("*", ClassName,
-                                    "Legame: Art. Padre " + Contesto->c_articolo_padre() + "-" + "Sch. Padre " +
-                                        Contesto->c_scheda_padre() + "-" + "Fam. " + Contesto->c_famiglia() + "-" +
-                                        "Mod. " + Contesto->c_modello() + "-" + "Art. Comp. " +
-                                        Contesto->c_articolo_componente() + "-" + "Sch. Comp. " +
-                                        Contesto->c_scheda_componente() + "-" + "Sequenza " +
+                                    "Legame: Art. Padre " + Contesto->c_articolo_padre() + "-" +
+                                        "Sch. Padre " + Contesto->c_scheda_padre() + "-" + "Fam. " +
+                                        Contesto->c_famiglia() + "-" + "Mod. " + Contesto->c_modello() + "-" +
+                                        "Art. Comp. " + Contesto->c_articolo_componente() + "-" +
+                                        "Sch. Comp. " + Contesto->c_scheda_componente() + "-" + "Sequenza " +
                                         std::to_string(Contesto->n_sequenza()),
                                     2);
             ambiente->AddInStackStr("*", ClassName, "Formula: " + Formula, 2);
@@ -332,7 +336,8 @@ double TKLDistintaBase::EvalFormula(const std::string& Formula, TKLDistintaBaseN
     }
 }
 
-std::string TKLDistintaBase::EvalFormulaSostituzione(const std::string& Formula, TKLDistintaBaseNodo* Contesto,
+std::string TKLDistintaBase::EvalFormulaSostituzione(const std::string& Formula,
+                                                     TKLDistintaBaseNodo* Contesto,
                                                      bool PEsplosionePerGrafica) {
     try {
         ImpostaContestoFormula(Formula, Contesto, PEsplosionePerGrafica, false);
@@ -361,10 +366,10 @@ TKLArticoliEsp* TKLDistintaBase::CercaSchedaNodo(TKLDistintaBaseNodo* Nodo) {
     }
     Nodo->Setc_scheda_esplosa(codice);
     TKLListaArticoloMultipla& articoli = *FGestoreRegoleDistinta->ListaArticoli();
-    TKLArticoliEsp* vista =
-        Fc_magazzino_esplosione != "*"
-            ? articoli.GetArticoloMagazzinoEsploso(Fc_magazzino_esplosione, Nodo->c_articolo_componente(), codice)
-            : articoli.GetArticoloEsploso(Nodo->c_articolo_componente(), codice);
+    TKLArticoliEsp* vista = Fc_magazzino_esplosione != "*"
+                                ? articoli.GetArticoloMagazzinoEsploso(Fc_magazzino_esplosione,
+                                                                       Nodo->c_articolo_componente(), codice)
+                                : articoli.GetArticoloEsploso(Nodo->c_articolo_componente(), codice);
     Nodo->Setc_scheda_secondaria(vista->c_scheda_secondaria());
     return vista;
 }

@@ -36,7 +36,8 @@ public:
     // The root is made at once. The rule manager and the script-variable manager are the
     // given ones (not owned), or, when null, ones of its own (the rule manager made at once,
     // the script variables on first need, loaded with the bill-of-materials context).
-    TKLDistintaBase(TKLGestoreConnessioni* PGestoreConnessioni, TKLGestoreRegoleDistinta* PGestoreRegoleDistinta,
+    TKLDistintaBase(TKLGestoreConnessioni* PGestoreConnessioni,
+                    TKLGestoreRegoleDistinta* PGestoreRegoleDistinta,
                     TKLGestoreVariabiliScript* PGestoreVariabiliScript);
     ~TKLDistintaBase() override;
     TKLDistintaBase(const TKLDistintaBase&) = delete;
@@ -68,8 +69,8 @@ public:
     // type, readable after the evaluation) with PPerQtaConfezione, else -1. A formula that
     // mentions "B53" (the parent's quantity) makes the explosion not valid for reuse. A sheet
     // that must be read with its non-significant values and does not exist raises 105803.
-    int ImpostaContestoFormula(const std::string& Formula, TKLDistintaBaseNodo* Contesto, bool PEsplosionePerGrafica,
-                               bool PPerQtaConfezione);
+    int ImpostaContestoFormula(const std::string& Formula, TKLDistintaBaseNodo* Contesto,
+                               bool PEsplosionePerGrafica, bool PPerQtaConfezione);
     // Evaluates Formula in the context of Contesto as a number (no callback). With
     // PPerQtaConfezione a package type the formula wrote into "ret_c_tipo_collo" becomes the
     // node's. With AttivaDebug the link, the formula and the variables (filtered by
@@ -94,8 +95,8 @@ private:
     // when the formula mentions the markers, the sheet read again with its non-significant
     // values (into PLetta).
     const TKLListaSchedaTecnicaCategorie& ValoriScheda(TKLDistintaBaseNodo& PNodo, bool PConNonSignificativi,
-                                                             bool PEsplosionePerGrafica,
-                                                             std::unique_ptr<TKLdmSchedaTecnica>& PLetta);
+                                                       bool PEsplosionePerGrafica,
+                                                       std::unique_ptr<TKLdmSchedaTecnica>& PLetta);
     void ImpostaVariabiliScriptFormula(TKLDistintaBaseNodo& Contesto, bool PEsplosionePerGrafica);
     [[noreturn]] void Solleva101092(const std::string& Formula, const TKLDistintaBaseNodo& Contesto,
                                     const std::exception& PCausa);

@@ -239,7 +239,8 @@ const std::string& TKLDistintaBaseNodo::c_um_tecnica() {
     articolo.SetArticolo(Fc_articolo_componente);
     articolo.SetScheda("");
     if (articolo.CercaArticoloGestionali("*", "*", "*", nullptr, nullptr, true, 0, 0, 0)) {
-        const std::string sigle[3] = {articolo.c_sigla_dim1(), articolo.c_sigla_dim2(), articolo.c_sigla_dim3()};
+        const std::string sigle[3] = {articolo.c_sigla_dim1(), articolo.c_sigla_dim2(),
+                                      articolo.c_sigla_dim3()};
         const double dimensioni[3] = {articolo.n_dim1(), articolo.n_dim2(), articolo.n_dim3()};
         const int assi[3] = {articolo.fg_coord_spaziale_1(), articolo.fg_coord_spaziale_2(),
                              articolo.fg_coord_spaziale_3()};

@@ -14,7 +14,8 @@ const char* const SqlFormula =
 // The main script on every row; one row per sub-script of state 0, 2 or 3, by priority.
 const char* const SqlScriptCiclo = KL_SQL(
     "SELECT a.script, c.script AS script_sub, b.fg_stato FROM tab_script_ciclo a WITH (NOLOCK) LEFT JOIN "
-    "tab_script_ciclo_riga b WITH (NOLOCK) ON b.c_script_ciclo = a.c_script_ciclo AND b.fg_stato IN (0, 2, 3) "
+    "tab_script_ciclo_riga b WITH (NOLOCK) ON b.c_script_ciclo = a.c_script_ciclo AND b.fg_stato IN (0, 2, "
+    "3) "
     "LEFT JOIN tab_script_ciclo c WITH (NOLOCK) ON c.c_script_ciclo = b.c_script_ciclo_sub WHERE "
     "a.c_script_ciclo = :c_script_ciclo ORDER BY b.n_priorita ");
 

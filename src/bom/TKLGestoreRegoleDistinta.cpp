@@ -23,8 +23,10 @@
 namespace {
 
 const char* const SqlFamiglie = KL_SQL("SELECT c_famiglia, c_modello_riferimento  FROM famiglie ");
-const char* const SqlFormuleCIC = KL_SQL("SELECT c_formula, formula, fg_tipo_formula  FROM tab_formula_tempo_lav ");
-const char* const SqlFormuleCoe = KL_SQL("SELECT c_formula, formula, ds_formula FROM tab_formule_coeff_impiego ");
+const char* const SqlFormuleCIC =
+    KL_SQL("SELECT c_formula, formula, fg_tipo_formula  FROM tab_formula_tempo_lav ");
+const char* const SqlFormuleCoe =
+    KL_SQL("SELECT c_formula, formula, ds_formula FROM tab_formule_coeff_impiego ");
 const char* const SqlFormuleDim = KL_SQL("SELECT c_formula, formula FROM tab_formule_dimensioni ");
 const char* const SqlFormuleSez = KL_SQL("SELECT c_formula, formula FROM tab_formule_sezionatura ");
 
@@ -68,9 +70,10 @@ TKLGestoreRegoleDistinta::TKLGestoreRegoleDistinta(TKLGestoreConnessioni* PGesto
 
 TKLGestoreRegoleDistinta::~TKLGestoreRegoleDistinta() = default;
 
-TKLGestoreRegoleDistinta* TKLGestoreRegoleDistinta::DatoOCreato(TKLGestoreConnessioni* PGestoreConnessioni,
-                                                                TKLGestoreRegoleDistinta* PDato,
-                                                                std::unique_ptr<TKLGestoreRegoleDistinta>& PCreato) {
+TKLGestoreRegoleDistinta*
+TKLGestoreRegoleDistinta::DatoOCreato(TKLGestoreConnessioni* PGestoreConnessioni,
+                                      TKLGestoreRegoleDistinta* PDato,
+                                      std::unique_ptr<TKLGestoreRegoleDistinta>& PCreato) {
     if (PDato != nullptr) return PDato;
     PCreato = std::make_unique<TKLGestoreRegoleDistinta>(PGestoreConnessioni);
     return PCreato.get();
@@ -82,12 +85,14 @@ TKLIEMGestore* TKLGestoreRegoleDistinta::GOBJGestoreIEM() {
 }
 
 TKLIEVGestore* TKLGestoreRegoleDistinta::GOBJGestoreIEV() {
-    return Membro<TKLIEVGestore>(
-        FGOBJGestoreIEV, [&] { return std::make_unique<TKLIEVGestore>(FGestoreConnessioni, GOBJGestoreVT()); });
+    return Membro<TKLIEVGestore>(FGOBJGestoreIEV, [&] {
+        return std::make_unique<TKLIEVGestore>(FGestoreConnessioni, GOBJGestoreVT());
+    });
 }
 
 TKLVCGestore* TKLGestoreRegoleDistinta::GOBJGestoreVC() {
-    return Membro<TKLVCGestore>(FGOBJGestoreVC, [&] { return std::make_unique<TKLVCGestore>(FGestoreConnessioni); });
+    return Membro<TKLVCGestore>(FGOBJGestoreVC,
+                                [&] { return std::make_unique<TKLVCGestore>(FGestoreConnessioni); });
 }
 
 TKLRSGestore* TKLGestoreRegoleDistinta::GOBJGestoreRS() {
@@ -101,8 +106,8 @@ TKLIEDGestore* TKLGestoreRegoleDistinta::GOBJGestoreIED() {
 }
 
 TKLFormulaGestore* TKLGestoreRegoleDistinta::GOBJGestoreFRM() {
-    return Membro<TKLFormulaGestore>(FGOBJGestoreFRM,
-                                     [&] { return std::make_unique<TKLFormulaGestore>(FGestoreConnessioni); });
+    return Membro<TKLFormulaGestore>(
+        FGOBJGestoreFRM, [&] { return std::make_unique<TKLFormulaGestore>(FGestoreConnessioni); });
 }
 
 TKLRDGestoreVariantiTecniche* TKLGestoreRegoleDistinta::GOBJGestoreVT() {
@@ -111,8 +116,8 @@ TKLRDGestoreVariantiTecniche* TKLGestoreRegoleDistinta::GOBJGestoreVT() {
 }
 
 TW9disListaGriglia* TKLGestoreRegoleDistinta::GOBJGestoreVESDIS() {
-    return Membro<TW9disListaGriglia>(FGOBJGestoreVESDIS,
-                                      [&] { return std::make_unique<TW9disListaGriglia>(FGestoreConnessioni); });
+    return Membro<TW9disListaGriglia>(
+        FGOBJGestoreVESDIS, [&] { return std::make_unique<TW9disListaGriglia>(FGestoreConnessioni); });
 }
 
 TKLListaSchedaTecnica* TKLGestoreRegoleDistinta::ListaSchede() {
@@ -137,8 +142,8 @@ TKLListaArticoloMultipla* TKLGestoreRegoleDistinta::ListaArticoli() {
 }
 
 TKLGetPartProgram* TKLGestoreRegoleDistinta::GestorePP() {
-    return Membro<TKLGetPartProgram>(FGestorePP,
-                                     [&] { return std::make_unique<TKLGetPartProgram>(FGestoreConnessioni); });
+    return Membro<TKLGetPartProgram>(
+        FGestorePP, [&] { return std::make_unique<TKLGetPartProgram>(FGestoreConnessioni); });
 }
 
 TKLDisFamiglia* TKLGestoreRegoleDistinta::GetFamiglia(const std::string& Pc_famiglia) {

@@ -12,10 +12,11 @@ const char* const SqlInsert = KL_SQL_PART("INSERT INTO @articolo_pp VALUES ");
 const char* const SqlCoda = KL_SQL_PART(
     "\nSET NOCOUNT OFF\nSELECT E.contenitore AS c_articolo, (SELECT TOP 1 PP.c_part_program FROM "
     "tab_part_program_testa PP WHERE PP.c_articolo = E.contenitore) c_part_program FROM @articolo_pp AS E");
-KL_SQL_SAMPLE("DECLARE @articolo_pp ContenitoreTableType \nSET NOCOUNT ON\nINSERT INTO @articolo_pp VALUES "
-              "('A01'),('B''02') INSERT INTO @articolo_pp VALUES ('C03')\nSET NOCOUNT OFF\nSELECT E.contenitore "
-              "AS c_articolo, (SELECT TOP 1 PP.c_part_program FROM tab_part_program_testa PP WHERE PP.c_articolo "
-              "= E.contenitore) c_part_program FROM @articolo_pp AS E");
+KL_SQL_SAMPLE(
+    "DECLARE @articolo_pp ContenitoreTableType \nSET NOCOUNT ON\nINSERT INTO @articolo_pp VALUES "
+    "('A01'),('B''02') INSERT INTO @articolo_pp VALUES ('C03')\nSET NOCOUNT OFF\nSELECT E.contenitore "
+    "AS c_articolo, (SELECT TOP 1 PP.c_part_program FROM tab_part_program_testa PP WHERE PP.c_articolo "
+    "= E.contenitore) c_part_program FROM @articolo_pp AS E");
 
 // The article as an SQL literal: in apostrophes, its own apostrophes doubled.
 void AggiungiLetterale(std::string& PTesto, const std::string& PArticolo) {

@@ -51,7 +51,8 @@ const TKLIEDTesta& TKLIEDGestore::CaricaRegolaDimensioni(int Pn_inc_esc) {
             atomo->n_dim = KLArrotonda15Cifre(campi.Number("n_dim"));
             atomo->fg_tipo_dimensione = campi.Integer("fg_tipo_dimensione");
             atomo->fg_tipo_operatore = campi.Integer("fg_tipo_operatore");
-            testa.ListaAtomiRiga.AddOrSetValue(std::to_string(campi.Integer("n_progressivo")), atomo.release());
+            testa.ListaAtomiRiga.AddOrSetValue(std::to_string(campi.Integer("n_progressivo")),
+                                               atomo.release());
         });
     nuova->n_inc_esc = Pn_inc_esc;
     regola = nuova.release();
@@ -67,8 +68,8 @@ bool TKLIEDGestore::RegolaInclusa(const TKLdmSchedaTecnica& PobjScheda, int Pn_i
     const double padre[3] = {Pn_dim_padre_x, Pn_dim_padre_y, Pn_dim_padre_z};
     const double figlio[3] = {Pn_dim_figlio_x, Pn_dim_figlio_y, Pn_dim_figlio_z};
     return KLDecidiRegolaLegame(regola.ListaRiga, [&](const TKLIEDAtomicaTesta& riga) {
-        const bool ambito =
-            KLAmbitoRegolaLegame(riga.c_famiglia, riga.c_modello, PobjScheda.GetFamiglia(), PobjScheda.GetModello());
+        const bool ambito = KLAmbitoRegolaLegame(riga.c_famiglia, riga.c_modello, PobjScheda.GetFamiglia(),
+                                                 PobjScheda.GetModello());
         return KLEsitoRigaLegame(ambito, riga.fg_inclus_esclus, riga.fg_su_altri_modelli, [&] {
             const double* dimensioni = riga.fg_tipo_articolo == 1 ? figlio : padre;
             for (const auto& voce : riga.ListaAtomiRiga) {

@@ -59,8 +59,8 @@ public:
     // sheet, its atoms on the component's dimensions (fg_tipo_articolo 1) or the parent's;
     // an atom of another axis tests 0; both sides are taken at 15 significant digits.
     bool RegolaInclusa(const TKLdmSchedaTecnica& PobjScheda, int Pn_inc_esc, double Pn_dim_padre_x,
-                       double Pn_dim_padre_y, double Pn_dim_padre_z, double Pn_dim_figlio_x, double Pn_dim_figlio_y,
-                       double Pn_dim_figlio_z);
+                       double Pn_dim_padre_y, double Pn_dim_padre_z, double Pn_dim_figlio_x,
+                       double Pn_dim_figlio_y, double Pn_dim_figlio_z);
 
     TKLIEDListaTesta& ListaRegoleAtomiche() { return FRegole; }
 

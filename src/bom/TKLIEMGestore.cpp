@@ -9,9 +9,9 @@
 
 namespace {
 
-const char* const SqlRegola =
-    KL_SQL("SELECT A.fg_inclus_esclus, B.c_modello FROM inc_esc_modelli_testa A, inc_esc_modelli_riga B WHERE "
-           "A.n_inc_esc = :n_inc_esc   AND B.n_inc_esc = A.n_inc_esc ");
+const char* const SqlRegola = KL_SQL(
+    "SELECT A.fg_inclus_esclus, B.c_modello FROM inc_esc_modelli_testa A, inc_esc_modelli_riga B WHERE "
+    "A.n_inc_esc = :n_inc_esc   AND B.n_inc_esc = A.n_inc_esc ");
 
 } // namespace
 

@@ -18,7 +18,8 @@ const char* const SqlRegola = KL_SQL(
     "inc_esc_legami_atomi_testa.c_modello_inclusione, inc_esc_legami_atomi_testa.fg_inclus_esclus, "
     "inc_esc_legami_atomi_riga.c_categoria, inc_esc_legami_atomi_riga.c_valore, "
     "inc_esc_legami_atomi_riga.c_gruppo_categoria, valori.fg_significativo, "
-    "inc_esc_legami_atomi_riga.fg_operatore_not, valori.fg_tecnico, inc_esc_legami_atomi_testa.fg_stesso_valore, "
+    "inc_esc_legami_atomi_riga.fg_operatore_not, valori.fg_tecnico, "
+    "inc_esc_legami_atomi_testa.fg_stesso_valore, "
     "inc_esc_legami_atomi_testa.fg_su_altri_modelli , inc_esc_legami_atomi_testa.fg_radice, "
     "inc_esc_legami_atomi_testa.c_articolo_radice FROM inc_esc_legami_riga, inc_esc_legami_atomi_testa, "
     "inc_esc_legami_atomi_riga, valori WHERE inc_esc_legami_riga.n_inc_esc = :n_inc_esc   AND "
@@ -68,8 +69,8 @@ bool KLAtomoTrovatoInScheda(TKLRDGestoreVariantiTecniche& PGestoreVT, const std:
                                        voce.Valore(), voce.Categoria());
         if (!trovato && Pfg_significativo == 0 && Pfg_tecnico == 1)
             trovato = PGestoreVT.EsisteValoreTecnicoInScheda(Pc_griglia_varianti, PScheda.GetFamiglia(),
-                                                             PScheda.GetModello(), Pc_gruppo_categoria, Pc_valore,
-                                                             voce.Categoria(), voce.Valore());
+                                                             PScheda.GetModello(), Pc_gruppo_categoria,
+                                                             Pc_valore, voce.Categoria(), voce.Valore());
         if (trovato) {
             if (PVoce) *PVoce = &voce;
             return true;
@@ -78,7 +79,8 @@ bool KLAtomoTrovatoInScheda(TKLRDGestoreVariantiTecniche& PGestoreVT, const std:
     return false;
 }
 
-TKLIEVGestore::TKLIEVGestore(TKLGestoreConnessioni* PGestoreConnessioni, TKLRDGestoreVariantiTecniche* PGestoreVT)
+TKLIEVGestore::TKLIEVGestore(TKLGestoreConnessioni* PGestoreConnessioni,
+                             TKLRDGestoreVariantiTecniche* PGestoreVT)
     : TObjectW9MTest(PGestoreConnessioni), FGestoreVT(PGestoreVT), FRegole(PGestoreConnessioni) {}
 
 const TKLIEVTesta& TKLIEVGestore::CaricaRegolaLegami(int Pn_inc_esc) {
@@ -120,9 +122,9 @@ const TKLIEVTesta& TKLIEVGestore::CaricaRegolaLegami(int Pn_inc_esc) {
 bool TKLIEVGestore::AtomiValgono(const TKLIEVAtomicaTesta& PRiga, const TKLdmSchedaTecnica& PScheda,
                                  const std::string& Pc_griglia_varianti) {
     for (const auto& atomo : PRiga.ListaAtomiRiga) {
-        const bool trovato =
-            KLAtomoTrovatoInScheda(*FGestoreVT, atomo->c_categoria, atomo->c_gruppo_categoria, atomo->c_valore,
-                                   atomo->fg_significativo, atomo->fg_tecnico, PScheda, Pc_griglia_varianti, nullptr);
+        const bool trovato = KLAtomoTrovatoInScheda(
+            *FGestoreVT, atomo->c_categoria, atomo->c_gruppo_categoria, atomo->c_valore,
+            atomo->fg_significativo, atomo->fg_tecnico, PScheda, Pc_griglia_varianti, nullptr);
         if (trovato == (atomo->fg_operatore_not == 1)) return false;
     }
     return PRiga.fg_stesso_valore != 1 || StessoValore(PRiga, PScheda);

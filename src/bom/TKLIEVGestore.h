@@ -84,8 +84,9 @@ public:
     // inclusion row not looking at other models), does not match (another scope otherwise, an
     // atom that does not hold, or for fg_stesso_valore categories of a group with different
     // values), includes or excludes (every atom holds); see KLDecidiRegolaLegame.
-    bool RegolaInclusa(int Pn_inc_esc, const std::string& Pc_griglia_varianti, const TKLdmSchedaTecnica& PobjScheda,
-                       const std::string& Pc_griglia_radice, const TKLdmSchedaTecnica& PobjSchedaRadice);
+    bool RegolaInclusa(int Pn_inc_esc, const std::string& Pc_griglia_varianti,
+                       const TKLdmSchedaTecnica& PobjScheda, const std::string& Pc_griglia_radice,
+                       const TKLdmSchedaTecnica& PobjSchedaRadice);
 
     TKLIEVListaTesta& ListaRegoleAtomiche() { return FRegole; }
 

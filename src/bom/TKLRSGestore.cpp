@@ -25,10 +25,13 @@ const char* const SqlRegola = KL_SQL(
     "sost_valori_atomi_testa.formula, tab_gruppi_categorie.fg_tipo_gruppo, VDU.c_valore_1, VDU.c_valore_2, "
     "VDU.c_valore_3, VDU.c_valore_4, VDU.c_valore_5, VDU.c_valore_6, VDU.c_valore_7, VDU.c_valore_8 FROM "
     "sostituzione_valori_riga, sost_valori_atomi_testa LEFT JOIN sost_valori_atomi_riga ON "
-    "sost_valori_atomi_riga.n_sostituzione_atomica = sost_valori_atomi_testa.n_sostituzione_atomica LEFT JOIN "
-    "valori ON valori.c_gruppo_categoria = sost_valori_atomi_riga.c_gruppo_categoria_padre AND valori.c_valore = "
+    "sost_valori_atomi_riga.n_sostituzione_atomica = sost_valori_atomi_testa.n_sostituzione_atomica LEFT "
+    "JOIN "
+    "valori ON valori.c_gruppo_categoria = sost_valori_atomi_riga.c_gruppo_categoria_padre AND "
+    "valori.c_valore = "
     "sost_valori_atomi_riga.c_valore_padre LEFT JOIN valori_dati_ulteriori VDU ON VDU.c_gruppo_categoria = "
-    "sost_valori_atomi_testa.c_gruppo_categoria_figlio AND VDU.c_valore = sost_valori_atomi_testa.c_valore_figlio "
+    "sost_valori_atomi_testa.c_gruppo_categoria_figlio AND VDU.c_valore = "
+    "sost_valori_atomi_testa.c_valore_figlio "
     "LEFT JOIN tab_gruppi_categorie ON tab_gruppi_categorie.c_gruppo_categoria = "
     "sost_valori_atomi_testa.c_gruppo_categoria_figlio WHERE sostituzione_valori_riga.n_sostituzione = "
     ":n_sostituzione   AND sost_valori_atomi_testa.n_sostituzione_atomica = "
@@ -36,9 +39,9 @@ const char* const SqlRegola = KL_SQL(
     "sostituzione_valori_riga.n_sostituzione_atomica, sost_valori_atomi_riga.c_categoria_padre, "
     "sost_valori_atomi_riga.c_gruppo_categoria_padre, sost_valori_atomi_riga.c_valore_padre ");
 
-const char* const SqlDatiUlteriori =
-    KL_SQL("SELECT c_valore_1, c_valore_2, c_valore_3, c_valore_4, c_valore_5,c_valore_6, c_valore_7, c_valore_8 "
-           "FROM valori_dati_ulteriori WHERE c_gruppo_categoria = :c_gruppo_categoria   AND c_valore = :c_valore ");
+const char* const SqlDatiUlteriori = KL_SQL(
+    "SELECT c_valore_1, c_valore_2, c_valore_3, c_valore_4, c_valore_5,c_valore_6, c_valore_7, c_valore_8 "
+    "FROM valori_dati_ulteriori WHERE c_gruppo_categoria = :c_gruppo_categoria   AND c_valore = :c_valore ");
 
 const char* const ColonneDatiUlteriori[8] = {"c_valore_1", "c_valore_2", "c_valore_3", "c_valore_4",
                                              "c_valore_5", "c_valore_6", "c_valore_7", "c_valore_8"};
@@ -52,7 +55,8 @@ struct Risultato {
 
 } // namespace
 
-TKLRSGestore::TKLRSGestore(TKLGestoreConnessioni* PGestoreConnessioni, TKLRDGestoreVariantiTecniche* PGestoreVT)
+TKLRSGestore::TKLRSGestore(TKLGestoreConnessioni* PGestoreConnessioni,
+                           TKLRDGestoreVariantiTecniche* PGestoreVT)
     : TObjectW9MTest(PGestoreConnessioni), FGestoreVT(PGestoreVT), FRegole(PGestoreConnessioni) {}
 
 const TKLRSTesta& TKLRSGestore::CaricaRegolaSostituzione(int Pn_sostituzione) {
@@ -98,8 +102,9 @@ const TKLRSTesta& TKLRSGestore::CaricaRegolaSostituzione(int Pn_sostituzione) {
 
 void TKLRSGestore::SostituisciValori(int Pn_sostituzione, const std::string& Pc_griglia_varianti,
                                      const TKLdmSchedaTecnica& PobjSchedaPadre,
-                                     TKLListaSchedaTecnicaCategorie& PListaVarianti, BomExplosionContext* PDistinta,
-                                     TKLDistintaBaseNodo* PNodoDistinta, bool PEsplosionePerGrafica) {
+                                     TKLListaSchedaTecnicaCategorie& PListaVarianti,
+                                     BomExplosionContext* PDistinta, TKLDistintaBaseNodo* PNodoDistinta,
+                                     bool PEsplosionePerGrafica) {
     if (Pn_sostituzione == 0) return;
     const TKLRSTesta& regola = CaricaRegolaSostituzione(Pn_sostituzione);
     for (const auto& voce : regola.ListaRiga) {
@@ -121,8 +126,8 @@ void TKLRSGestore::SostituisciValori(int Pn_sostituzione, const std::string& Pc_
             } else {
                 std::string descrizione;
                 risultato.numero = testo;
-                TrovaOCreaValoreNumerico(FGestoreConnessioni, riga.c_categoria_figlio, testo, risultato.valore,
-                                         descrizione);
+                TrovaOCreaValoreNumerico(FGestoreConnessioni, riga.c_categoria_figlio, testo,
+                                         risultato.valore, descrizione);
             }
         } else {
             if (!KLAmbitoRegolaLegame(riga.c_famiglia_sostituzione, riga.c_modello_sostituzione,
@@ -132,8 +137,9 @@ void TKLRSGestore::SostituisciValori(int Pn_sostituzione, const std::string& Pc_
             for (const auto& atomo : riga.ListaAtomiRiga) {
                 const TKLSchedaTecnicaCategorie* trovata = nullptr;
                 const bool trovato = KLAtomoTrovatoInScheda(
-                    *FGestoreVT, atomo->c_categoria_padre, atomo->c_gruppo_categoria_padre, atomo->c_valore_padre,
-                    atomo->fg_significativo, atomo->fg_tecnico, PobjSchedaPadre, Pc_griglia_varianti, &trovata);
+                    *FGestoreVT, atomo->c_categoria_padre, atomo->c_gruppo_categoria_padre,
+                    atomo->c_valore_padre, atomo->fg_significativo, atomo->fg_tecnico, PobjSchedaPadre,
+                    Pc_griglia_varianti, &trovata);
                 if (trovato == (atomo->fg_operatore_not == 1)) {
                     valgono = false;
                     break;

@@ -85,9 +85,9 @@ public:
     // nothing. Failures of the formula, of the value creation and of the queries reach the
     // caller; the items changed before stay changed.
     void SostituisciValori(int Pn_sostituzione, const std::string& Pc_griglia_varianti,
-                           const TKLdmSchedaTecnica& PobjSchedaPadre, TKLListaSchedaTecnicaCategorie& PListaVarianti,
-                           BomExplosionContext* PDistinta, TKLDistintaBaseNodo* PNodoDistinta,
-                           bool PEsplosionePerGrafica);
+                           const TKLdmSchedaTecnica& PobjSchedaPadre,
+                           TKLListaSchedaTecnicaCategorie& PListaVarianti, BomExplosionContext* PDistinta,
+                           TKLDistintaBaseNodo* PNodoDistinta, bool PEsplosionePerGrafica);
 
     TKLRSListaTesta& ListaTesta() { return FRegole; }
 

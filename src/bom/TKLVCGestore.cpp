@@ -12,10 +12,12 @@ namespace {
 
 // One row per category, its atomic rule's columns repeated; atomic rules by number.
 const char* const SqlRegola = KL_SQL(
-    "SELECT vestizione_comp_atomi_testa.n_vestizione_atomica, vestizione_comp_atomi_testa.c_famiglia_vestizione, "
+    "SELECT vestizione_comp_atomi_testa.n_vestizione_atomica, "
+    "vestizione_comp_atomi_testa.c_famiglia_vestizione, "
     "vestizione_comp_atomi_testa.c_modello_vestizione, vestizione_comp_atomi_riga.c_categoria FROM "
     "vestizione_comp_riga, vestizione_comp_atomi_testa, vestizione_comp_atomi_riga WHERE "
-    "vestizione_comp_riga.n_vestizione = :n_vestizione   AND vestizione_comp_atomi_testa.n_vestizione_atomica = "
+    "vestizione_comp_riga.n_vestizione = :n_vestizione   AND "
+    "vestizione_comp_atomi_testa.n_vestizione_atomica = "
     "vestizione_comp_riga.n_vestizione_atomica   AND vestizione_comp_atomi_riga.n_vestizione_atomica = "
     "vestizione_comp_atomi_testa.n_vestizione_atomica ORDER BY vestizione_comp_riga.n_vestizione_atomica ");
 
@@ -58,7 +60,8 @@ bool TKLVCGestore::CategoriaEsclusa(int Pn_vestizione, const std::string& Pc_fam
     for (const auto& voce : regola.ListaRiga) {
         const TKLVCAtomicaTesta& riga = *voce.second;
         if (!riga.ListaAtomiRiga.ContainsKey(Pc_categoria)) continue;
-        if (KLAmbitoRegolaLegame(riga.c_famiglia_vestizione, riga.c_modello_vestizione, Pc_famiglia, Pc_modello))
+        if (KLAmbitoRegolaLegame(riga.c_famiglia_vestizione, riga.c_modello_vestizione, Pc_famiglia,
+                                 Pc_modello))
             return true;
     }
     return false;

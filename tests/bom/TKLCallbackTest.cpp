@@ -112,16 +112,17 @@ TEST_F(CallbackTest, EveryMoveWithItsAnswerAndWhatItLoads) {
         const char* variabile;
         const char* valore;
     } casi[] = {
-        {"the first child skips a cancelled one", &TKLCallback::DammiPrimoFiglio, 1, 3, "NODOCORRENTE_c_articolo",
-         "B"},
-        {"the next sibling skips nothing needed", &TKLCallback::DammiNodoSuccessivo, 3, 5, "NODOCORRENTE_c_articolo",
-         "C"},
-        {"the next sibling of a cancelled node", &TKLCallback::DammiNodoSuccessivo, 2, 3, "NODOCORRENTE_c_articolo",
-         "B"},
+        {"the first child skips a cancelled one", &TKLCallback::DammiPrimoFiglio, 1, 3,
+         "NODOCORRENTE_c_articolo", "B"},
+        {"the next sibling skips nothing needed", &TKLCallback::DammiNodoSuccessivo, 3, 5,
+         "NODOCORRENTE_c_articolo", "C"},
+        {"the next sibling of a cancelled node", &TKLCallback::DammiNodoSuccessivo, 2, 3,
+         "NODOCORRENTE_c_articolo", "B"},
         {"no next sibling", &TKLCallback::DammiNodoSuccessivo, 5, -1, nullptr, nullptr},
         {"no child", &TKLCallback::DammiPrimoFiglio, 5, -1, nullptr, nullptr},
         {"the parent", &TKLCallback::DammiNodoPadre, 4, 3, "NODOCORRENTE_c_articolo", "B"},
-        {"the parent of a cancelled node", &TKLCallback::DammiNodoPadre, 2, 1, "NODOCORRENTE_c_articolo", "R"},
+        {"the parent of a cancelled node", &TKLCallback::DammiNodoPadre, 2, 1, "NODOCORRENTE_c_articolo",
+         "R"},
         {"the root has no parent", &TKLCallback::DammiNodoPadre, 1, -1, nullptr, nullptr},
         {"an unknown node", &TKLCallback::DammiPrimoFiglio, 99, -1, nullptr, nullptr},
         {"the id -1", &TKLCallback::DammiNodoPadre, -1, -1, nullptr, nullptr},
@@ -132,9 +133,10 @@ TEST_F(CallbackTest, EveryMoveWithItsAnswerAndWhatItLoads) {
          "LAVORAZIONECORRENTE_c_centro_lavoro", "CL2"},
         {"the first operation of the next phase", &TKLCallback::DammiLavorazioneSuccessiva, 3, 4,
          "LAVORAZIONECORRENTE_c_lavorazione", "O3"},
-        {"the last operation of the last phase", &TKLCallback::DammiLavorazioneSuccessiva, 4, -1, nullptr, nullptr},
-        {"the last operation of another node's cycle", &TKLCallback::DammiLavorazioneSuccessiva, 1, -1, nullptr,
+        {"the last operation of the last phase", &TKLCallback::DammiLavorazioneSuccessiva, 4, -1, nullptr,
          nullptr},
+        {"the last operation of another node's cycle", &TKLCallback::DammiLavorazioneSuccessiva, 1, -1,
+         nullptr, nullptr},
         {"an unknown operation", &TKLCallback::DammiLavorazioneSuccessiva, 0, -1, nullptr, nullptr},
     };
     for (const auto& caso : casi) {

@@ -45,7 +45,8 @@ std::string Figli(const TKLDistintaBaseNodo* nodo) {
         if (!testo.empty()) testo += ",";
         testo += f->c_articolo_componente();
         if (f->GetNodoPadre() != nodo)
-            testo += "^" + (f->GetNodoPadre() ? f->GetNodoPadre()->c_articolo_componente() : std::string("null"));
+            testo +=
+                "^" + (f->GetNodoPadre() ? f->GetNodoPadre()->c_articolo_componente() : std::string("null"));
         if (f->GetNodoPrecedente() != atteso) testo += "!";
         atteso = f;
     }
@@ -147,8 +148,7 @@ TEST(NodoAlberoTest, CollapsingAtEachPlaceWithAndWithoutChildren) {
         bool conFigli;
         const char* figli;
     } casi[] = {
-        {"A", false, "X,C"}, {"X", false, "A,C"}, {"C", false, "A,X"},
-        {"A", true, "X,C"},  {"C", true, "A,X"},
+        {"A", false, "X,C"}, {"X", false, "A,C"}, {"C", false, "A,X"}, {"A", true, "X,C"}, {"C", true, "A,X"},
     };
     for (const auto& c : casi) {
         Collasso t(c.conFigli);
@@ -160,7 +160,8 @@ TEST(NodoAlberoTest, CollapsingAtEachPlaceWithAndWithoutChildren) {
         EXPECT_EQ(Figli(t.Radice()), atteso) << c.nodo << (c.conFigli ? " with children" : "");
         EXPECT_EQ(nodo->HoFigliInCollapsed(), c.conFigli);
         // Without children the collapsed node is no cycle child of its parent.
-        EXPECT_EQ(t.Radice()->GetNodoFiglioCiclo(), c.conFigli ? nodo : t.Radice()->GetNodoFiglio()) << c.nodo;
+        EXPECT_EQ(t.Radice()->GetNodoFiglioCiclo(), c.conFigli ? nodo : t.Radice()->GetNodoFiglio())
+            << c.nodo;
     }
     Albero solo;
     TKLDistintaBaseNodo* unico = solo.Figlio(solo.Radice(), "U");
@@ -246,17 +247,20 @@ TEST(NodoCampiTest, LinkSettersMarkTheNodeOnlyWhenTheValueChanges) {
         std::function<void(TKLDistintaBaseNodo&)> diverso;
     };
     const Caso casi[] = {
-        {"c_articolo_padre", [](auto& n) { n.Setc_articolo_padre(""); }, [](auto& n) { n.Setc_articolo_padre("P"); }},
+        {"c_articolo_padre", [](auto& n) { n.Setc_articolo_padre(""); },
+         [](auto& n) { n.Setc_articolo_padre("P"); }},
         {"c_script_posizionamento", [](auto& n) { n.Setc_script_posizionamento("*"); },
          [](auto& n) { n.Setc_script_posizionamento("S"); }},
         {"n_coefficente_impiego", [](auto& n) { n.Setn_coefficente_impiego(0.0); },
          [](auto& n) { n.Setn_coefficente_impiego(2.5); }},
-        {"dt_fine_validita", [](auto& n) { n.Setdt_fine_validita(0.0); }, [](auto& n) { n.Setdt_fine_validita(-1); }},
+        {"dt_fine_validita", [](auto& n) { n.Setdt_fine_validita(0.0); },
+         [](auto& n) { n.Setdt_fine_validita(-1); }},
         {"fg_x_eredita", [](auto& n) { n.Setfg_x_eredita(0); }, [](auto& n) { n.Setfg_x_eredita(3); }},
         {"n_inc_esc_dim", [](auto& n) { n.Setn_inc_esc_dim(0); }, [](auto& n) { n.Setn_inc_esc_dim(4); }},
         {"c_morfologia", [](auto& n) { n.Setc_morfologia("*"); }, [](auto& n) { n.Setc_morfologia("M"); }},
         // fields of groups the node makes on first write
-        {"formula_dim_x", [](auto& n) { n.Setformula_dim_x(""); }, [](auto& n) { n.Setformula_dim_x("B1+1"); }},
+        {"formula_dim_x", [](auto& n) { n.Setformula_dim_x(""); },
+         [](auto& n) { n.Setformula_dim_x("B1+1"); }},
         {"n_dim_sezionatura_z", [](auto& n) { n.Setn_dim_sezionatura_z(0.0); },
          [](auto& n) { n.Setn_dim_sezionatura_z(9); }},
         {"commento_db", [](auto& n) { n.Setcommento_db(""); }, [](auto& n) { n.Setcommento_db("nota"); }},

@@ -33,15 +33,17 @@ void Catalogo(fixtures::TestDatabase& db) {
             "('COL', 'Colore', 'CL', 'COLORI'), ('MAN', 'Maniglia', 'MN', 'MANIGLIE')");
     db.Exec("INSERT INTO tab_gruppi_categorie (c_gruppo_categoria) VALUES ('COLORI'), ('MANIGLIE')");
     db.Exec("INSERT INTO valori (c_gruppo_categoria, c_valore, ds_valore, ds_abbr_valore) VALUES "
-            "('COLORI', 'BIA', 'Bianco', 'BI'), ('COLORI', 'NER', 'Nero', 'NE'), ('COLORI', 'ROS', 'Rosso', 'RO'), "
+            "('COLORI', 'BIA', 'Bianco', 'BI'), ('COLORI', 'NER', 'Nero', 'NE'), ('COLORI', 'ROS', 'Rosso', "
+            "'RO'), "
             "('MANIGLIE', 'M01', 'Pomolo', 'PO')");
     for (const char* articolo : {"R", "G", "P", "S", "N"})
         regoleprova::Articolo(db, articolo);
     db.Exec("INSERT INTO tab_variabile (c_variabile, fg_tipo, valore_default) VALUES ('V_ART', 3, ''), "
             "('V_FISSA', 1, '42')");
-    db.Exec("INSERT INTO tab_variabile_contesto (c_variabile, fg_destinazione, fg_contesto, stored_variabili, "
-            "formula) VALUES ('V_ART', 0, 2, 'kl_sp_variabili_articolo', 'ret = c_articolo'), "
-            "('V_FISSA', 0, 0, '', '')");
+    db.Exec(
+        "INSERT INTO tab_variabile_contesto (c_variabile, fg_destinazione, fg_contesto, stored_variabili, "
+        "formula) VALUES ('V_ART', 0, 2, 'kl_sp_variabili_articolo', 'ret = c_articolo'), "
+        "('V_FISSA', 0, 0, '', '')");
 }
 
 // The values of a node of code k: per axis nominal k+1..3, effective k+4..6; per number
@@ -83,14 +85,14 @@ struct Colonne {
     int originale[3], effettiva[3], dimOriginale[3], dimEffettiva[3], unita[3];
     int coefficiente, quantita, sfrido, magazzino[3], dimMagazzino[3];
 };
-const Colonne PadreB{{1, 2, 3}, {4, 5, 6}, {26, 27, 28}, {29, 30, 31}, {32, 33, 34}, 19, 53, 72, {77, 78, 79},
-                     {89, 90, 91}};
-const Colonne ComponenteB{{7, 8, 9},    {10, 11, 12}, {44, 45, 46}, {47, 48, 49}, {50, 51, 52}, 20, 0, 74,
-                          {80, 81, 82}, {92, 93, 94}};
-const Colonne FratelloB{{13, 14, 15}, {16, 17, 18}, {35, 36, 37}, {38, 39, 40}, {41, 42, 43}, 21, 0, 73,
-                        {83, 84, 85}, {95, 96, 97}};
-const Colonne NonnoB{{63, 64, 65}, {66, 67, 68}, {54, 55, 56}, {57, 58, 59}, {60, 61, 62}, 69, 70, 71,
-                     {86, 87, 88}, {98, 99, 100}};
+const Colonne PadreB{{1, 2, 3}, {4, 5, 6}, {26, 27, 28}, {29, 30, 31}, {32, 33, 34},
+                     19,        53,        72,           {77, 78, 79}, {89, 90, 91}};
+const Colonne ComponenteB{{7, 8, 9}, {10, 11, 12}, {44, 45, 46}, {47, 48, 49}, {50, 51, 52}, 20,
+                          0,         74,           {80, 81, 82}, {92, 93, 94}};
+const Colonne FratelloB{{13, 14, 15}, {16, 17, 18}, {35, 36, 37}, {38, 39, 40}, {41, 42, 43}, 21, 0,
+                        73,           {83, 84, 85}, {95, 96, 97}};
+const Colonne NonnoB{{63, 64, 65}, {66, 67, 68}, {54, 55, 56}, {57, 58, 59}, {60, 61, 62},
+                     69,           70,           71,           {86, 87, 88}, {98, 99, 100}};
 
 // What each "B" variable of a role holds for a node of code k (k < 0: no node).
 void Atteso(std::map<int, std::string>& b, const Colonne& c, int k, bool componente = false) {
@@ -231,12 +233,18 @@ TEST_F(ContestoFormulaTest, AChildOfTheRootAFirstChildAndTheRoot) {
 TEST_F(ContestoFormulaTest, CategoryValuesAndScriptVariablesOfNodeParentAndRoot) {
     distinta.ImpostaContestoFormula("", n, false, false);
     const std::map<std::string, std::string> attesi = {
-        {"GEST_COL", "ROS"},          {"GEST_MAN", "M01"},
-        {"GEST_DS_COL", "Rosso"},     {"GEST_PADRE_COL", "NER"},
-        {"GEST_RADICE_COL", "BIA"},   {"GEST_SCHEDA", "V=<COL><ROS>V=<MAN><M01>"},
-        {"V_ART", "N"},               {"GEST_PADRE_VAR_V_ART", "P"},
-        {"GEST_RADICE_VAR_V_ART", "R"}, {"V_FISSA", "42"},
-        {"GEST_PADRE_VAR_V_FISSA", "42"}, {"GEST_RADICE_VAR_V_FISSA", "42"},
+        {"GEST_COL", "ROS"},
+        {"GEST_MAN", "M01"},
+        {"GEST_DS_COL", "Rosso"},
+        {"GEST_PADRE_COL", "NER"},
+        {"GEST_RADICE_COL", "BIA"},
+        {"GEST_SCHEDA", "V=<COL><ROS>V=<MAN><M01>"},
+        {"V_ART", "N"},
+        {"GEST_PADRE_VAR_V_ART", "P"},
+        {"GEST_RADICE_VAR_V_ART", "R"},
+        {"V_FISSA", "42"},
+        {"GEST_PADRE_VAR_V_FISSA", "42"},
+        {"GEST_RADICE_VAR_V_FISSA", "42"},
         {"GEST_NS_COL", "(none)"},
     };
     for (const auto& [nome, valore] : attesi)
@@ -250,11 +258,14 @@ TEST_F(ContestoFormulaTest, CategoryValuesAndScriptVariablesOfNodeParentAndRoot)
 
 TEST_F(ContestoFormulaTest, NonSignificantValuesAreReadOnlyWhenAFormulaNamesThem) {
     // Sheet S1 as stored: COL BIA, whose non-significant value in grid G1 is CHIARO.
-    db_.Insert("schede_tecniche", {{"c_scheda", "S1"}, {"c_famiglia", "*"}, {"c_modello", "*"}, {"n_categorie", 1}});
-    db_.Insert("schede_tecniche_categorie",
-               {{"c_scheda", "S1"}, {"c_categoria", "COL"}, {"c_valore", "BIA"}, {"c_gruppo_categoria", "COLORI"}});
-    db_.Exec("INSERT INTO griglie_varianti (c_griglia_varianti, c_famiglia, c_modello, c_categoria, c_valore, "
-             "c_elenco_varianti) VALUES ('G1', '*', '*', 'COL', 'CHIARO', 7)");
+    db_.Insert("schede_tecniche",
+               {{"c_scheda", "S1"}, {"c_famiglia", "*"}, {"c_modello", "*"}, {"n_categorie", 1}});
+    db_.Insert(
+        "schede_tecniche_categorie",
+        {{"c_scheda", "S1"}, {"c_categoria", "COL"}, {"c_valore", "BIA"}, {"c_gruppo_categoria", "COLORI"}});
+    db_.Exec(
+        "INSERT INTO griglie_varianti (c_griglia_varianti, c_famiglia, c_modello, c_categoria, c_valore, "
+        "c_elenco_varianti) VALUES ('G1', '*', '*', 'COL', 'CHIARO', 7)");
     db_.Exec("INSERT INTO varianti_generali (c_elenco_varianti, c_gruppo_categoria, c_valore) VALUES "
              "(7, 'COLORI', 'BIA')");
     p->Setc_scheda_esplosa("S1");
@@ -262,8 +273,9 @@ TEST_F(ContestoFormulaTest, NonSignificantValuesAreReadOnlyWhenAFormulaNamesThem
     Statements();
     distinta.EvalFormula("1", n, false, false);
     const uint64_t senza = Statements(); // the sheets in memory
-    EXPECT_EQ(distinta.EvalFormulaSostituzione("GEST_PADRE_COL .. \"/\" .. (GEST_PADRE_NS_COL or \"-\")", n, false),
-              "BIA/CHIARO");
+    EXPECT_EQ(
+        distinta.EvalFormulaSostituzione("GEST_PADRE_COL .. \"/\" .. (GEST_PADRE_NS_COL or \"-\")", n, false),
+        "BIA/CHIARO");
     EXPECT_GT(Statements(), senza);
 }
 
@@ -292,7 +304,8 @@ TEST_F(ContestoFormulaTest, EveryFailureIsReportedAs101092CarryingItsCause) {
         const char* causa;
     } casi[] = {
         {"an interpreter error", "B1 +", "ERRORE DI CALCOLO NELLA FORMULA B1 +"},
-        {"a sheet with non-significant values that does not exist", "GEST_NS_COL", "SCHEDA NESSUNA INESISTENTE"},
+        {"a sheet with non-significant values that does not exist", "GEST_NS_COL",
+         "SCHEDA NESSUNA INESISTENTE"},
     };
     n->Setc_scheda_esplosa("NESSUNA");
     for (const auto& c : casi) {

@@ -15,13 +15,15 @@
 namespace {
 
 void Tabelle(fixtures::TestDatabase& db) {
-    db.Exec("INSERT INTO inc_esc_formula (n_inc_esc_formula, formula, fg_alternativa, c_distinta_alternativa, "
-            "formula_padri, c_ditta_regola) VALUES (7, 'B1 > 600', 1, 'ALT1', 'B53 > 1', 3)");
+    db.Exec(
+        "INSERT INTO inc_esc_formula (n_inc_esc_formula, formula, fg_alternativa, c_distinta_alternativa, "
+        "formula_padri, c_ditta_regola) VALUES (7, 'B1 > 600', 1, 'ALT1', 'B53 > 1', 3)");
     db.Exec("INSERT INTO tab_script_ciclo (c_script_ciclo, script) VALUES ('PRINC', 'ret_annullato = 0'), "
             "('S1', 's1'), ('S2', 's2'), ('S3', 's3'), ('SX', 'sx'), ('SOLO', 'solo')");
-    db.Exec("INSERT INTO tab_script_ciclo_riga (c_script_ciclo, c_script_ciclo_sub, n_priorita, fg_stato) VALUES "
-            "('PRINC', 'S3', 3, 3), ('PRINC', 'S1', 1, 0), ('PRINC', 'S2', 2, 2), ('PRINC', 'SX', 0, 1), "
-            "('PRINC', 'MANCA', 4, 0)");
+    db.Exec(
+        "INSERT INTO tab_script_ciclo_riga (c_script_ciclo, c_script_ciclo_sub, n_priorita, fg_stato) VALUES "
+        "('PRINC', 'S3', 3, 3), ('PRINC', 'S1', 1, 0), ('PRINC', 'S2', 2, 2), ('PRINC', 'SX', 0, 1), "
+        "('PRINC', 'MANCA', 4, 0)");
 }
 
 struct MondoFormule : cachetest::CacheWorld {

@@ -22,13 +22,15 @@
 namespace {
 
 void Tabelle(fixtures::TestDatabase& db) {
-    db.Exec("INSERT INTO famiglie (c_famiglia, ds_famiglia, c_modello_riferimento) VALUES ('F1', 'Cucine', 'MR'), "
+    db.Exec("INSERT INTO famiglie (c_famiglia, ds_famiglia, c_modello_riferimento) VALUES ('F1', 'Cucine', "
+            "'MR'), "
             "('F2', 'Bagni', '*')");
     db.Exec("INSERT INTO tab_formule_coeff_impiego (c_formula, ds_formula, formula) VALUES "
             "('COE1', 'Doppio', 'B20*2'), ('VUOTA', 'Vuota', '   '), ('NULLA', 'Nulla', NULL)");
     db.Exec("INSERT INTO tab_formule_dimensioni (c_formula, formula) VALUES ('DIM1', 'B1-18'), ('DIMV', '')");
     db.Exec("INSERT INTO tab_formule_sezionatura (c_formula, formula) VALUES ('SEZ1', 'B7+2')");
-    db.Exec("INSERT INTO tab_formula_tempo_lav (c_formula, formula, fg_tipo_formula) VALUES ('TEM1', 'B6*3', 2)");
+    db.Exec(
+        "INSERT INTO tab_formula_tempo_lav (c_formula, formula, fg_tipo_formula) VALUES ('TEM1', 'B6*3', 2)");
     db.Exec("INSERT INTO tab_griglia_varianti (c_griglia_variante, fg_costruzione_griglia) VALUES ('G1', 1)");
 }
 
@@ -102,10 +104,13 @@ TEST(GestoreRegoleDistintaGuasti, EveryWholeTableCache) {
          [](TKLGestoreRegoleDistinta& r) {
              return r.GetFamiglia("F1")->Fc_modello_riferimento + (r.GetFamiglia("F2") ? "+F2" : "");
          }},
-        {"coefficient formulas", [](TKLGestoreRegoleDistinta& r) { return r.GetFormulaCoe("COE1")->Fformula; }},
+        {"coefficient formulas",
+         [](TKLGestoreRegoleDistinta& r) { return r.GetFormulaCoe("COE1")->Fformula; }},
         {"dimension formulas", [](TKLGestoreRegoleDistinta& r) { return r.GetFormulaDim("DIM1")->Fformula; }},
-        {"sectioning formulas", [](TKLGestoreRegoleDistinta& r) { return r.GetFormulaSez("SEZ1")->Fformula; }},
-        {"cycle-time formulas", [](TKLGestoreRegoleDistinta& r) { return r.GetFormulaCIC("TEM1")->Fformula; }},
+        {"sectioning formulas",
+         [](TKLGestoreRegoleDistinta& r) { return r.GetFormulaSez("SEZ1")->Fformula; }},
+        {"cycle-time formulas",
+         [](TKLGestoreRegoleDistinta& r) { return r.GetFormulaCIC("TEM1")->Fformula; }},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);

@@ -16,8 +16,9 @@ namespace {
 
 void Assegnazioni(fixtures::TestDatabase& db) {
     db.Exec("INSERT INTO tab_part_program (c_part_program) VALUES ('PP1')");
-    db.Exec("INSERT INTO tab_part_program_testa (n_id, c_articolo, c_part_program) VALUES (1, 'ANTA', 'PP1'), "
-            "(2, 'L''ANTA', 'PP1'), (3, 'ART999', 'PP1'), (4, 'ART1000', 'PP1')");
+    db.Exec(
+        "INSERT INTO tab_part_program_testa (n_id, c_articolo, c_part_program) VALUES (1, 'ANTA', 'PP1'), "
+        "(2, 'L''ANTA', 'PP1'), (3, 'ART999', 'PP1'), (4, 'ART1000', 'PP1')");
 }
 
 struct MondoPP : cachetest::CacheWorld {
@@ -58,7 +59,8 @@ TEST_F(GetPartProgramTest, AThousandArticlesGoInTwoInsertsOf998And2Rows) {
     const std::size_t secondo = testo.rfind("INSERT INTO");
     EXPECT_EQ(Occorrenze(testo.substr(0, secondo), "('ART"), 998);
     EXPECT_EQ(Occorrenze(testo.substr(secondo), "('ART"), 2);
-    EXPECT_NE(testo.find("('ART998') INSERT INTO @articolo_pp VALUES ('ART999'),('ART1000')"), std::string::npos);
+    EXPECT_NE(testo.find("('ART998') INSERT INTO @articolo_pp VALUES ('ART999'),('ART1000')"),
+              std::string::npos);
     EXPECT_NE(TKLGetPartProgram::TestoBatch({"L'ANTA"}).find("('L''ANTA')"), std::string::npos);
 
     for (const std::string& a : articoli)

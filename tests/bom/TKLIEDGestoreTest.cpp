@@ -33,7 +33,8 @@ void AddTesta(fixtures::TestDatabase& db, const TestaIED& t) {
                                           {"fg_su_altri_modelli", t.fg_su_altri_modelli}});
 }
 
-void AddAtomo(fixtures::TestDatabase& db, int n_atomica, int progressivo, int asse, int operatore, double n_dim) {
+void AddAtomo(fixtures::TestDatabase& db, int n_atomica, int progressivo, int asse, int operatore,
+              double n_dim) {
     db.Insert("inc_esc_dim_atomi_riga", {{"n_inc_esc_atomica", n_atomica},
                                          {"n_progressivo", progressivo},
                                          {"fg_tipo_dimensione", asse},
@@ -53,7 +54,10 @@ void Regole(fixtures::TestDatabase& db) {
     AddAtomo(db, 200, 1, 1, 0, 500);
     AddTesta(db, {.n_inc_esc = 21, .n_inc_esc_atomica = 210});
     AddAtomo(db, 210, 1, 7, 4, 0);
-    AddTesta(db, {.n_inc_esc = 22, .n_inc_esc_atomica = 220, .fg_inclus_esclus = 0, .c_famiglia = "F9",
+    AddTesta(db, {.n_inc_esc = 22,
+                  .n_inc_esc_atomica = 220,
+                  .fg_inclus_esclus = 0,
+                  .c_famiglia = "F9",
                   .c_modello = "M1"});
     AddAtomo(db, 220, 1, 0, 2, 100);
     AddTesta(db, {.n_inc_esc = 22, .n_inc_esc_atomica = 221});

@@ -29,7 +29,8 @@ void Regole(fixtures::TestDatabase& db) {
     AddTestaIEV(db, {.n_inc_esc = 2, .n_inc_esc_atomica = 201, .c_famiglia = "F9", .fg_su_altri_modelli = 1});
     AddAtomoIEV(db, 201, "*", "*", "*");
     // An exclusion on ROS before a catch-all inclusion (higher group first).
-    AddTestaIEV(db, {.n_inc_esc = 3, .n_inc_esc_atomica = 301, .fg_inclus_esclus = 0, .gruppo_inclus_esclus = 2});
+    AddTestaIEV(db,
+                {.n_inc_esc = 3, .n_inc_esc_atomica = 301, .fg_inclus_esclus = 0, .gruppo_inclus_esclus = 2});
     AddAtomoIEV(db, 301, "COL", "COLORI", "ROS");
     AddTestaIEV(db, {.n_inc_esc = 3, .n_inc_esc_atomica = 302, .gruppo_inclus_esclus = 1});
     AddAtomoIEV(db, 302, "*", "*", "*");
@@ -41,7 +42,10 @@ void Regole(fixtures::TestDatabase& db) {
     AddTestaIEV(db, {.n_inc_esc = 6, .n_inc_esc_atomica = 601, .fg_inclus_esclus = 0});
     AddAtomoIEV(db, 601, "COL", "COLORI", "ROS");
     // An exclusion row whose model is set: the family does not matter.
-    AddTestaIEV(db, {.n_inc_esc = 7, .n_inc_esc_atomica = 701, .fg_inclus_esclus = 0, .c_famiglia = "F9",
+    AddTestaIEV(db, {.n_inc_esc = 7,
+                     .n_inc_esc_atomica = 701,
+                     .fg_inclus_esclus = 0,
+                     .c_famiglia = "F9",
                      .c_modello = "M1"});
     AddAtomoIEV(db, 701, "*", "*", "*");
     AddTestaIEV(db, {.n_inc_esc = 8, .n_inc_esc_atomica = 801, .fg_radice = 1});
@@ -54,7 +58,8 @@ void Regole(fixtures::TestDatabase& db) {
     AddAtomoIEV(db, 1101, "COL", "COLORI", "*");
     AddAtomoIEV(db, 1101, "ANT", "COLORI", "*");
     // A row that does not concern the link, then one that does not match.
-    AddTestaIEV(db, {.n_inc_esc = 12, .n_inc_esc_atomica = 1201, .gruppo_inclus_esclus = 2, .c_famiglia = "F9"});
+    AddTestaIEV(db,
+                {.n_inc_esc = 12, .n_inc_esc_atomica = 1201, .gruppo_inclus_esclus = 2, .c_famiglia = "F9"});
     AddAtomoIEV(db, 1201, "*", "*", "*");
     AddTestaIEV(db, {.n_inc_esc = 12, .n_inc_esc_atomica = 1202, .gruppo_inclus_esclus = 1});
     AddAtomoIEV(db, 1202, "COL", "COLORI", "ROS");
@@ -99,14 +104,21 @@ TEST_F(IEVTest, RegolaInclusaOverItsCases) {
          "M2"},
         {"a root row is judged on the root's sheet", 8, bianco, true, "F1", "M1", rosso},
         {"a root row not matching the root's sheet", 8, rosso, false, "F1", "M1", bianco},
-        {"the non-significant value of the sheet value through the grid", 9, {{"COL", "COLORI", "ANTRACITE"}},
+        {"the non-significant value of the sheet value through the grid",
+         9,
+         {{"COL", "COLORI", "ANTRACITE"}},
          true},
         {"a value the grid does not map", 9, bianco, false},
         {"a technical value covering the sheet value", 10, {{"COL", "COLORI", "NER"}}, true},
         {"a technical value not covering it", 10, bianco, false},
         {"the category with a value of another group", 5, {{"COL", "LEGNI", "ROS"}}, false},
-        {"categories of one group with one value", 11, {{"COL", "COLORI", "ROS"}, {"ANT", "COLORI", "ROS"}}, true},
-        {"categories of one group with two values", 11, {{"COL", "COLORI", "ROS"}, {"ANT", "COLORI", "NER"}},
+        {"categories of one group with one value",
+         11,
+         {{"COL", "COLORI", "ROS"}, {"ANT", "COLORI", "ROS"}},
+         true},
+        {"categories of one group with two values",
+         11,
+         {{"COL", "COLORI", "ROS"}, {"ANT", "COLORI", "NER"}},
          false},
         {"a category of the group missing from the sheet", 11, {{"COL", "COLORI", "ROS"}}, false},
         {"not concerned, then not matching: the first row includes", 12, bianco, false},

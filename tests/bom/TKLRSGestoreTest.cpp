@@ -60,8 +60,9 @@ struct Atomica {
 };
 
 void AddAtomica(fixtures::TestDatabase& db, const Atomica& a) {
-    db.Insert("sostituzione_valori_riga",
-              {{"n_sostituzione", a.n_sostituzione}, {"n_sostituzione_atomica", a.n_atomica}, {"gruppo", a.gruppo}});
+    db.Insert("sostituzione_valori_riga", {{"n_sostituzione", a.n_sostituzione},
+                                           {"n_sostituzione_atomica", a.n_atomica},
+                                           {"gruppo", a.gruppo}});
     db.Insert("sost_valori_atomi_testa", {{"n_sostituzione_atomica", a.n_atomica},
                                           {"c_famiglia_sostituzione", a.c_famiglia},
                                           {"c_categoria_figlio", a.categoria},
@@ -99,17 +100,25 @@ void Regole(fixtures::TestDatabase& db) {
     // 3: a formula giving a value code.
     AddAtomica(db, {.n_sostituzione = 3, .n_atomica = 31, .fg_tipo_regola = 3, .formula = "codice"});
     // 4: a formula giving a number for a numeric group.
-    AddAtomica(db, {.n_sostituzione = 4, .n_atomica = 41, .categoria = "LARG", .gruppo_categoria = "NUM",
-                    .fg_tipo_regola = 3, .formula = "numero"});
+    AddAtomica(db, {.n_sostituzione = 4,
+                    .n_atomica = 41,
+                    .categoria = "LARG",
+                    .gruppo_categoria = "NUM",
+                    .fg_tipo_regola = 3,
+                    .formula = "numero"});
     // 5: two rules for the same category: the later in gruppo order wins.
     AddAtomica(db, {.n_sostituzione = 5, .n_atomica = 52, .gruppo = 2, .valore = "M02", .fg_tipo_regola = 0});
     AddAtomica(db, {.n_sostituzione = 5, .n_atomica = 51, .gruppo = 1, .valore = "M01", .fg_tipo_regola = 0});
     // 6: unconditional, for another family.
-    AddAtomica(db,
-               {.n_sostituzione = 6, .n_atomica = 61, .valore = "M01", .fg_tipo_regola = 0, .c_famiglia = "F9"});
+    AddAtomica(
+        db, {.n_sostituzione = 6, .n_atomica = 61, .valore = "M01", .fg_tipo_regola = 0, .c_famiglia = "F9"});
     // 7: a fixed value of a numeric group.
-    AddAtomica(db, {.n_sostituzione = 7, .n_atomica = 71, .categoria = "LARG", .gruppo_categoria = "NUM",
-                    .valore = "X0600", .fg_tipo_regola = 0});
+    AddAtomica(db, {.n_sostituzione = 7,
+                    .n_atomica = 71,
+                    .categoria = "LARG",
+                    .gruppo_categoria = "NUM",
+                    .valore = "X0600",
+                    .fg_tipo_regola = 0});
     // 8: a negated condition.
     AddAtomica(db, {.n_sostituzione = 8, .n_atomica = 81, .valore = "M01"});
     AddCondizione(db, 81, "COL", "COLORI", "ROS", 1);
@@ -140,8 +149,8 @@ protected:
         std::string testo;
         for (int i = 0; i < lista.Count(); ++i) {
             const TKLSchedaTecnicaCategorie& v = *lista.GetDaIdx(i);
-            testo += (i ? " " : "") + v.Categoria() + "=" + v.Valore() + "/" + v.n_valore + "/" + v.c_valore[0] +
-                     "/" + v.c_valore[7];
+            testo += (i ? " " : "") + v.Categoria() + "=" + v.Valore() + "/" + v.n_valore + "/" +
+                     v.c_valore[0] + "/" + v.c_valore[7];
         }
         return testo;
     }
@@ -165,11 +174,18 @@ TEST_F(RSTest, SostituisciValoriOverItsCases) {
         {"the later rule for one category wins", 5, nero, maniglia, "MAN=M02//A2/H2"},
         {"a rule for another family does not apply", 6, nero, maniglia, "MAN=*//*/*"},
         // A value without further data gives empty further values.
-        {"a fixed value of a numeric group gets its number", 7, nero, {{"LARG", "NUM", "*"}}, "LARG=X0600/600//"},
+        {"a fixed value of a numeric group gets its number",
+         7,
+         nero,
+         {{"LARG", "NUM", "*"}},
+         "LARG=X0600/600//"},
         {"a negated condition that holds", 8, nero, maniglia, "MAN=M01//A1/H1"},
         {"a negated condition that does not", 8, rosso, maniglia, "MAN=*//*/*"},
-        {"only the first item of the category changes", 1, rosso,
-         {{"MAN", "MANIGLIE", "*"}, {"MAN", "MANIGLIE", "*"}}, "MAN=M02//A2/H2 MAN=*//*/*"},
+        {"only the first item of the category changes",
+         1,
+         rosso,
+         {{"MAN", "MANIGLIE", "*"}, {"MAN", "MANIGLIE", "*"}},
+         "MAN=M02//A2/H2 MAN=*//*/*"},
         {"no item of the category: nothing is added", 1, rosso, {{"COL", "COLORI", "BIA"}}, "COL=BIA//*/*"},
         {"an item of the category in another group", 1, rosso, {{"MAN", "ALTRE", "*"}}, "MAN=*//*/*"},
         {"a number without rows", 99, rosso, maniglia, "MAN=*//*/*"},
@@ -203,7 +219,9 @@ TEST_F(RSTest, ARuleIsReadOnce) {
 
 TEST(RSGuasti, AFailedReadingKeepsNothingAndTheNextQuestionReadsAgain) {
     fixtures::FaultSweep<MondoRS> sweep;
-    sweep.afterFailure = [](MondoRS& m, const fixtures::FaultPoint&) { EXPECT_EQ(m.RS().ListaTesta().Count(), 0); };
+    sweep.afterFailure = [](MondoRS& m, const fixtures::FaultPoint&) {
+        EXPECT_EQ(m.RS().ListaTesta().Count(), 0);
+    };
     fixtures::SweepFaults(sweep, [](MondoRS& m) {
         auto schedaPadre = legamiprova::Scheda(m.Manager(), "F1", "M1", {{"COL", "COLORI", "ROS"}});
         TKLListaSchedaTecnicaCategorie lista;

@@ -62,7 +62,9 @@ TEST_F(VCTest, ARuleIsReadOnce) {
 
 TEST(VCGuasti, AFailedReadingKeepsNothingAndTheNextQuestionReadsAgain) {
     fixtures::FaultSweep<MondoVC> sweep;
-    sweep.afterFailure = [](MondoVC& m, const fixtures::FaultPoint&) { EXPECT_EQ(m.VC().ListaTesta().Count(), 0); };
+    sweep.afterFailure = [](MondoVC& m, const fixtures::FaultPoint&) {
+        EXPECT_EQ(m.VC().ListaTesta().Count(), 0);
+    };
     fixtures::SweepFaults(sweep, [](MondoVC& m) { return m.VC().CategoriaEsclusa(1, "F9", "M2", "BOT"); });
 }
 
