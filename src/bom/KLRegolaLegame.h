@@ -70,17 +70,17 @@ template <class Righe, class Esito> bool KLDecidiRegolaLegame(const Righe& PRigh
 }
 
 // Reads a rule through PQuery (its parameters set), one row per atom with its atomic rule's
-// columns repeated: each atomic rule (class Testa) is made by PRiempiTesta (CampiRecord&,
+// columns repeated: each atomic rule (class Testa) is made by PRiempiTesta (RecordFields&,
 // Testa&) when its number (column PColonnaAtomica) is first met, and held once under
 // "Pn_regola-number" in the rule's ListaRiga, in the order of the rows; every row is then
-// given to PAggiungiAtomo (CampiRecord&, Testa&). Nothing is kept by the caller until the
+// given to PAggiungiAtomo (RecordFields&, Testa&). Nothing is kept by the caller until the
 // whole rule has been read; failures of the query reach the caller.
 template <class Regola, class Testa, class RiempiTesta, class AggiungiAtomo>
 std::unique_ptr<Regola> KLLeggiRegolaLegame(TQueryW9& PQuery, int Pn_regola, const char* PColonnaAtomica,
                                             RiempiTesta PRiempiTesta, AggiungiAtomo PAggiungiAtomo) {
     auto regola = std::make_unique<Regola>();
     std::string chiave;
-    PerOgniRecord(PQuery, [&](CampiRecord& campi) {
+    ForEachRecord(PQuery, [&](RecordFields& campi) {
         const int n_atomica = campi.Integer(PColonnaAtomica);
         chiave = std::to_string(Pn_regola) + "-" + std::to_string(n_atomica);
         Testa* riga = nullptr;

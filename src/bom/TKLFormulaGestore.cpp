@@ -51,7 +51,7 @@ TKLScriptCiclo* TKLFormulaGestore::GetScriptCiclo(const std::string& Pc_script_c
     auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlScriptCiclo);
     q->ParamByName("c_script_ciclo")->SetAsString(Pc_script_ciclo);
     bool primo = true;
-    PerOgniRecord(*q, [&](CampiRecord& campi) {
+    ForEachRecord(*q, [&](RecordFields& campi) {
         if (primo) {
             nuovo->formula = campi.Text("script");
             primo = false;

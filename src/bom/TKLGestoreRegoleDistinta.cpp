@@ -41,11 +41,11 @@ template <class T> T* Membro(std::unique_ptr<T>& PMembro, const std::function<st
 template <class T>
 T* Cerca(std::unique_ptr<rtl::ObjectDictionary<std::string, T>>& PElenco, TKLGestoreConnessioni* PGestore,
          const char* PTesto, const char* PColonnaCodice, const std::string& PCodice,
-         const std::function<std::unique_ptr<T>(CampiRecord&)>& PRiga) {
+         const std::function<std::unique_ptr<T>(RecordFields&)>& PRiga) {
     if (!PElenco) {
         auto elenco = std::make_unique<rtl::ObjectDictionary<std::string, T>>(rtl::doOwnsValues);
         auto q = NewQuery(PGestore->ConnessionePrimaria(), PTesto);
-        PerOgniRecord(*q, [&](CampiRecord& campi) {
+        ForEachRecord(*q, [&](RecordFields& campi) {
             std::unique_ptr<T> record = PRiga(campi);
             if (record) elenco->AddOrSetValue(campi.Text(PColonnaCodice), record.release());
         });
@@ -57,7 +57,7 @@ T* Cerca(std::unique_ptr<rtl::ObjectDictionary<std::string, T>>& PElenco, TKLGes
 }
 
 // A formula row is kept when its formula is not blank.
-bool FormulaUsabile(CampiRecord& campi) {
+bool FormulaUsabile(RecordFields& campi) {
     return !rtl::Trim(campi.Text("formula")).empty();
 }
 
@@ -148,7 +148,7 @@ TKLGetPartProgram* TKLGestoreRegoleDistinta::GestorePP() {
 
 TKLDisFamiglia* TKLGestoreRegoleDistinta::GetFamiglia(const std::string& Pc_famiglia) {
     return Cerca<TKLDisFamiglia>(FListaFamiglie, FGestoreConnessioni, SqlFamiglie, "c_famiglia", Pc_famiglia,
-                                 [](CampiRecord& campi) {
+                                 [](RecordFields& campi) {
                                      auto famiglia = std::make_unique<TKLDisFamiglia>();
                                      famiglia->Fc_modello_riferimento = campi.Text("c_modello_riferimento");
                                      return famiglia;
@@ -157,7 +157,7 @@ TKLDisFamiglia* TKLGestoreRegoleDistinta::GetFamiglia(const std::string& Pc_fami
 
 TKLCICFormula* TKLGestoreRegoleDistinta::GetFormulaCIC(const std::string& Pc_formula) {
     return Cerca<TKLCICFormula>(FListaFormuleCIC, FGestoreConnessioni, SqlFormuleCIC, "c_formula", Pc_formula,
-                                [](CampiRecord& campi) -> std::unique_ptr<TKLCICFormula> {
+                                [](RecordFields& campi) -> std::unique_ptr<TKLCICFormula> {
                                     if (!FormulaUsabile(campi)) return nullptr;
                                     auto formula = std::make_unique<TKLCICFormula>();
                                     formula->Fformula = campi.Text("formula");
@@ -168,7 +168,7 @@ TKLCICFormula* TKLGestoreRegoleDistinta::GetFormulaCIC(const std::string& Pc_for
 
 TKLDisFormula* TKLGestoreRegoleDistinta::GetFormulaCoe(const std::string& Pc_formula) {
     return Cerca<TKLDisFormula>(FListaFormuleCoe, FGestoreConnessioni, SqlFormuleCoe, "c_formula", Pc_formula,
-                                [](CampiRecord& campi) -> std::unique_ptr<TKLDisFormula> {
+                                [](RecordFields& campi) -> std::unique_ptr<TKLDisFormula> {
                                     if (!FormulaUsabile(campi)) return nullptr;
                                     auto formula = std::make_unique<TKLDisFormula>();
                                     formula->Fformula = campi.Text("formula");
@@ -179,7 +179,7 @@ TKLDisFormula* TKLGestoreRegoleDistinta::GetFormulaCoe(const std::string& Pc_for
 
 TKLDisFormula* TKLGestoreRegoleDistinta::GetFormulaDim(const std::string& Pc_formula) {
     return Cerca<TKLDisFormula>(FListaFormuleDim, FGestoreConnessioni, SqlFormuleDim, "c_formula", Pc_formula,
-                                [](CampiRecord& campi) -> std::unique_ptr<TKLDisFormula> {
+                                [](RecordFields& campi) -> std::unique_ptr<TKLDisFormula> {
                                     if (!FormulaUsabile(campi)) return nullptr;
                                     auto formula = std::make_unique<TKLDisFormula>();
                                     formula->Fformula = campi.Text("formula");
@@ -189,7 +189,7 @@ TKLDisFormula* TKLGestoreRegoleDistinta::GetFormulaDim(const std::string& Pc_for
 
 TKLDisFormula* TKLGestoreRegoleDistinta::GetFormulaSez(const std::string& Pc_formula) {
     return Cerca<TKLDisFormula>(FListaFormuleSez, FGestoreConnessioni, SqlFormuleSez, "c_formula", Pc_formula,
-                                [](CampiRecord& campi) -> std::unique_ptr<TKLDisFormula> {
+                                [](RecordFields& campi) -> std::unique_ptr<TKLDisFormula> {
                                     if (!FormulaUsabile(campi)) return nullptr;
                                     auto formula = std::make_unique<TKLDisFormula>();
                                     formula->Fformula = campi.Text("formula");

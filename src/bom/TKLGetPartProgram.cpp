@@ -64,7 +64,7 @@ bool TKLGetPartProgram::ArticoloConPP(const std::string& Pc_articolo) {
     // The answers are kept only once the whole batch has been read.
     std::unordered_map<std::string, bool> risposte;
     auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), TestoBatch(FArticoliPresenti));
-    PerOgniRecord(*q, [&](CampiRecord& campi) {
+    ForEachRecord(*q, [&](RecordFields& campi) {
         risposte.emplace(campi.Text("c_articolo"), !campi("c_part_program").IsNull());
     });
     for (const std::string& articolo : FArticoliPresenti) {

@@ -36,7 +36,7 @@ const TKLIEDTesta& TKLIEDGestore::CaricaRegolaDimensioni(int Pn_inc_esc) {
     q->ParamByName("n_inc_esc")->SetAsInteger(Pn_inc_esc);
     auto nuova = KLLeggiRegolaLegame<TKLIEDTesta, TKLIEDAtomicaTesta>(
         *q, Pn_inc_esc, "n_inc_esc_atomica",
-        [&](CampiRecord& campi, TKLIEDAtomicaTesta& testa) {
+        [&](RecordFields& campi, TKLIEDAtomicaTesta& testa) {
             testa.n_inc_esc_atomica = campi.Integer("n_inc_esc_atomica");
             testa.n_inc_esc = Pn_inc_esc;
             testa.c_famiglia = campi.Text("c_famiglia");
@@ -45,7 +45,7 @@ const TKLIEDTesta& TKLIEDGestore::CaricaRegolaDimensioni(int Pn_inc_esc) {
             testa.fg_tipo_articolo = campi.Integer("fg_tipo_articolo");
             testa.fg_su_altri_modelli = campi.Integer("fg_su_altri_modelli");
         },
-        [](CampiRecord& campi, TKLIEDAtomicaTesta& testa) {
+        [](RecordFields& campi, TKLIEDAtomicaTesta& testa) {
             auto atomo = std::make_unique<TKLIEDAtomicaRiga>();
             atomo->n_inc_esc_atomica = testa.n_inc_esc_atomica;
             atomo->n_dim = KLArrotonda15Cifre(campi.Number("n_dim"));

@@ -27,7 +27,7 @@ const TKLIEMAtomicaTesta& TKLIEMGestore::CaricaRegolaModelli(int Pn_inc_esc_mode
     auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlRegola);
     q->ParamByName("n_inc_esc")->SetAsInteger(Pn_inc_esc_modelli);
     bool prima = true;
-    PerOgniRecord(*q, [&](CampiRecord& campi) {
+    ForEachRecord(*q, [&](RecordFields& campi) {
         if (prima) {
             nuova->fg_inclus_esclus = campi.Integer("fg_inclus_esclus");
             prima = false;

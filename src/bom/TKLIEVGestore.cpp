@@ -91,7 +91,7 @@ const TKLIEVTesta& TKLIEVGestore::CaricaRegolaLegami(int Pn_inc_esc) {
     q->ParamByName("n_inc_esc")->SetAsInteger(Pn_inc_esc);
     auto nuova = KLLeggiRegolaLegame<TKLIEVTesta, TKLIEVAtomicaTesta>(
         *q, Pn_inc_esc, "n_inc_esc_atomica",
-        [&](CampiRecord& campi, TKLIEVAtomicaTesta& testa) {
+        [&](RecordFields& campi, TKLIEVAtomicaTesta& testa) {
             testa.n_inc_esc_atomica = campi.Integer("n_inc_esc_atomica");
             testa.n_inc_esc = Pn_inc_esc;
             testa.c_famiglia_inclusione = campi.Text("c_famiglia_inclusione");
@@ -102,7 +102,7 @@ const TKLIEVTesta& TKLIEVGestore::CaricaRegolaLegami(int Pn_inc_esc) {
             testa.fg_radice = campi.Integer("fg_radice");
             testa.c_articolo_radice = campi.Text("c_articolo_radice");
         },
-        [](CampiRecord& campi, TKLIEVAtomicaTesta& testa) {
+        [](RecordFields& campi, TKLIEVAtomicaTesta& testa) {
             auto atomo = std::make_unique<TKLIEVAtomicaRiga>();
             atomo->n_inc_esc_atomica = testa.n_inc_esc_atomica;
             atomo->c_categoria = campi.Text("c_categoria");

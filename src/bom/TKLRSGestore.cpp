@@ -67,7 +67,7 @@ const TKLRSTesta& TKLRSGestore::CaricaRegolaSostituzione(int Pn_sostituzione) {
     q->ParamByName("n_sostituzione")->SetAsInteger(Pn_sostituzione);
     auto nuova = KLLeggiRegolaLegame<TKLRSTesta, TKLRSAtomicaTesta>(
         *q, Pn_sostituzione, "n_sostituzione_atomica",
-        [&](CampiRecord& campi, TKLRSAtomicaTesta& testa) {
+        [&](RecordFields& campi, TKLRSAtomicaTesta& testa) {
             testa.n_sostituzione_atomica = campi.Integer("n_sostituzione_atomica");
             testa.n_sostituzione = Pn_sostituzione;
             testa.c_famiglia_sostituzione = campi.Text("c_famiglia_sostituzione");
@@ -81,7 +81,7 @@ const TKLRSTesta& TKLRSGestore::CaricaRegolaSostituzione(int Pn_sostituzione) {
             testa.formula = campi.Text("formula");
             testa.fg_tipo_gruppo = campi.Integer("fg_tipo_gruppo");
         },
-        [](CampiRecord& campi, TKLRSAtomicaTesta& testa) {
+        [](RecordFields& campi, TKLRSAtomicaTesta& testa) {
             // Conditions belong to the rules of kind 1 only.
             if (testa.fg_tipo_regola != 1 || campi("c_valore_padre").IsNull()) return;
             auto atomo = std::make_unique<TKLRSAtomicaRiga>();

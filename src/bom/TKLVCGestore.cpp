@@ -34,13 +34,13 @@ const TKLVCTesta& TKLVCGestore::CaricaRegolaVestizioneComponenti(int Pn_vestizio
     q->ParamByName("n_vestizione")->SetAsInteger(Pn_vestizione);
     auto nuova = KLLeggiRegolaLegame<TKLVCTesta, TKLVCAtomicaTesta>(
         *q, Pn_vestizione, "n_vestizione_atomica",
-        [&](CampiRecord& campi, TKLVCAtomicaTesta& testa) {
+        [&](RecordFields& campi, TKLVCAtomicaTesta& testa) {
             testa.n_vestizione_atomica = campi.Integer("n_vestizione_atomica");
             testa.n_vestizione = Pn_vestizione;
             testa.c_famiglia_vestizione = campi.Text("c_famiglia_vestizione");
             testa.c_modello_vestizione = campi.Text("c_modello_vestizione");
         },
-        [](CampiRecord& campi, TKLVCAtomicaTesta& testa) {
+        [](RecordFields& campi, TKLVCAtomicaTesta& testa) {
             auto categoria = std::make_unique<TKLVCAtomicaRiga>();
             categoria->n_vestizione_atomica = testa.n_vestizione_atomica;
             categoria->c_categoria = campi.Text("c_categoria");

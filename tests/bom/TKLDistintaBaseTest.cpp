@@ -14,6 +14,7 @@
 #include "core/CacheTestSupport.h"
 #include "core/KLAPPENV.h"
 #include "core/KLExcW9.h"
+#include "fixtures/FaultSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,9 @@ template <class F> KLExcW9 Sollevata(F PChiamata) {
 }
 
 struct MondoDistinta : cachetest::CacheWorld {
-    MondoDistinta() { Catalogo(db_); }
+    struct ConCatalogo {
+        explicit ConCatalogo(fixtures::TestDatabase& db) { Catalogo(db); }
+    } catalogo{db_};
     TKLDistintaBase distinta{Manager(), nullptr, nullptr};
     // R -> G -> P -> S, N and R -> P2 (a child of the root).
     TKLDistintaBaseNodo* r = distinta.Radice();
@@ -134,18 +137,7 @@ struct MondoDistinta : cachetest::CacheWorld {
     TKLDistintaBaseNodo* n = Nodo(p, "N", 400);
     TKLDistintaBaseNodo* p2 = Nodo(r, "P2", 500);
 
-    TKLDistintaBaseNodo* Nodo(TKLDistintaBaseNodo* padre, const char* articolo, int k) {
-        TKLDistintaBaseNodo* nodo = padre->AddFiglio(padre);
-        nodo->Setc_articolo_componente(articolo);
-        nodo->Setc_articolo_padre(padre->c_articolo_componente());
-        Riempi(*nodo, k);
-        return nodo;
-    }
-};
-
-class ContestoFormulaTest : public ::testing::Test, public MondoDistinta {
-protected:
-    ContestoFormulaTest() {
+    MondoDistinta() {
         r->Setc_articolo_componente("R");
         Riempi(*r, 0);
         Scheda(r, "FR", "MR", {{"COL", "COLORI", "BIA"}});
@@ -163,6 +155,18 @@ protected:
         for (const auto& v : valori)
             scheda.SchedaTecnicaCategorie().AddValore(v[0], v[1], v[2]);
     }
+
+    TKLDistintaBaseNodo* Nodo(TKLDistintaBaseNodo* padre, const char* articolo, int k) {
+        TKLDistintaBaseNodo* nodo = padre->AddFiglio(padre);
+        nodo->Setc_articolo_componente(articolo);
+        nodo->Setc_articolo_padre(padre->c_articolo_componente());
+        Riempi(*nodo, k);
+        return nodo;
+    }
+};
+
+class ContestoFormulaTest : public ::testing::Test, public MondoDistinta {
+protected:
     // A variable of the loaded context, as text.
     std::string Variabile(const std::string& nome) {
         return distinta.Formula().ValutaFormulaStringa("V[\"" + nome + "\"] or \"(none)\"");
@@ -333,6 +337,21 @@ TEST_F(ContestoFormulaTest, TheDebuggingTracesGoToTheMessageStack) {
     EXPECT_EQ(ambiente.StackItem(prima + 1).Messaggio(), "Formula: B20 + 1");
     EXPECT_EQ(ambiente.StackItem(prima + 2).Messaggio(), "Variabili:");
     EXPECT_EQ(ambiente.StackItem(prima + 3).Messaggio(), "B20:414\r\n");
+}
+
+// The first evaluation reads the script variables and their context rows (and the caches of
+// categories and values): a failure at each of its statements is reported as 101092, keeps
+// nothing half read, and the next evaluation gives what an undisturbed one gives.
+TEST(ContestoFormulaGuasti, AFailureWhileTheFirstContextIsReadKeepsNothing) {
+    fixtures::FaultSweep<MondoDistinta> sweep;
+    sweep.afterFailure = [](MondoDistinta&, const fixtures::FaultPoint& p) {
+        EXPECT_NE(p.error.find("ERRORE NEL CALCOLO FORMULA"), std::string::npos) << p.error;
+    };
+    fixtures::SweepFaults(sweep, [](MondoDistinta& m) {
+        return m.distinta.EvalFormulaSostituzione(
+            "V_ART .. '/' .. GEST_PADRE_VAR_V_ART .. '/' .. GEST_RADICE_VAR_V_ART .. '/' .. GEST_DS_COL", m.n,
+            false);
+    });
 }
 
 } // namespace
