@@ -57,6 +57,7 @@ struct TKLDistintaBaseNodo::Liste {
     TKLDBNodoListaIdxPartNumberGrafico ListaIdx;
     tstringlistW9 MsgCategorieObbligatorieAssenti;
     TKLDBAlternativaDistinta* OBJAlternativaDaEsplodere = nullptr;
+    std::unique_ptr<TObjectW9MTest> PrezzoListino;
 
     ~Liste() {
         ListaNote.LiberaOggetti();
@@ -121,6 +122,15 @@ TKLDBAlternativaDistinta* TKLDistintaBaseNodo::OBJAlternativaDaEsplodere() const
 void TKLDistintaBaseNodo::SetOBJAlternativaDaEsplodere(TKLDBAlternativaDistinta* PAlternativa) {
     if (PAlternativa == nullptr && !FListe) return;
     ScriviListe().OBJAlternativaDaEsplodere = PAlternativa;
+}
+
+TObjectW9MTest* TKLDistintaBaseNodo::PrezzoListino() const {
+    return FListe ? FListe->PrezzoListino.get() : nullptr;
+}
+
+void TKLDistintaBaseNodo::SetPrezzoListino(std::unique_ptr<TObjectW9MTest> PPrezzoListino) {
+    if (PPrezzoListino == nullptr && !FListe) return;
+    ScriviListe().PrezzoListino = std::move(PPrezzoListino);
 }
 
 TKLdmSchedaTecnica& TKLDistintaBaseNodo::SchedaEsplosa() {

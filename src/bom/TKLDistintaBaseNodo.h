@@ -97,7 +97,7 @@ public:
     // A detached node (no links) with the defaults of its fields.
     explicit TKLDistintaBaseNodo(TKLGestoreConnessioni* PGestoreConnessioni);
     // Frees what the node owns: lists, notes, alternatives, part-number indexes, the
-    // collapsed nodes (their four links cleared first), the sheet and the cycle. The
+    // price-list object, the collapsed nodes (their four links cleared first), the sheet and the cycle. The
     // children are not freed here: Delete frees a subtree.
     ~TKLDistintaBaseNodo() override;
     TKLDistintaBaseNodo(const TKLDistintaBaseNodo&) = delete;
@@ -166,6 +166,11 @@ public:
     // The alternative being exploded (not owned), null when none.
     TKLDBAlternativaDistinta* OBJAlternativaDaEsplodere() const;
     void SetOBJAlternativaDaEsplodere(TKLDBAlternativaDistinta* PAlternativa);
+    // The price-list object of the node, owned once set (a later one frees the earlier),
+    // null when none. Its class belongs to the price lists, beside this layer: the node
+    // keeps it through its base and its users know what they set.
+    TObjectW9MTest* PrezzoListino() const;
+    void SetPrezzoListino(std::unique_ptr<TObjectW9MTest> PPrezzoListino);
 
     // ---- computed data
     // The technical unit. When it is empty the component's managed data are read (warehouse,

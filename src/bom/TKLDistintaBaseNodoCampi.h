@@ -285,7 +285,7 @@
     X(D, n_prezzo_listino_grafica, 0.0, P)                                                    \
     X(D, n_sovrapprezzo_listino_grafica, 0.0, P)
 
-// Unit costs and times of the node.
+// Unit costs, cost amounts and times of the node.
 #define KL_NODO_CAMPI_COSTI(X)                                                                \
     X(D, n_costo_std, 0.0, P)                                                                 \
     X(D, n_costo_med, 0.0, P)                                                                 \
@@ -303,6 +303,109 @@
     X(D, tempo_liv_macchina, 0.0, P)                                                          \
     X(D, tempo_liv_attrezzaggio, 0.0, P)                                                      \
     X(D, tempo_liv_setup, 0.0, P)                                                             \
+    /* Cost amounts: per basis (none, Corrente, Medio, Utente, Ultimo, Medio2) the five */    \
+    /* totals, then the five amounts of the node's own level. */                              \
+    X(D, imp_costo_tot_materiale, 0.0, P)                                                     \
+    X(D, imp_costo_tot_lav_est, 0.0, P)                                                       \
+    X(D, imp_costo_tot_attrezzaggio, 0.0, P)                                                  \
+    X(D, imp_costo_tot_manodopera, 0.0, P)                                                    \
+    X(D, imp_costo_tot_macchina, 0.0, P)                                                      \
+    X(D, imp_costo_liv_materiale, 0.0, P)                                                     \
+    X(D, imp_costo_liv_lav_est, 0.0, P)                                                       \
+    X(D, imp_costo_liv_attrezzaggio, 0.0, P)                                                  \
+    X(D, imp_costo_liv_manodopera, 0.0, P)                                                    \
+    X(D, imp_costo_liv_macchina, 0.0, P)                                                      \
+    X(D, imp_costo_tot_materiale_Corrente, 0.0, P)                                            \
+    X(D, imp_costo_tot_lav_est_Corrente, 0.0, P)                                              \
+    X(D, imp_costo_tot_attrezzaggio_Corrente, 0.0, P)                                         \
+    X(D, imp_costo_tot_manodopera_Corrente, 0.0, P)                                           \
+    X(D, imp_costo_tot_macchina_Corrente, 0.0, P)                                             \
+    X(D, imp_costo_liv_materiale_Corrente, 0.0, P)                                            \
+    X(D, imp_costo_liv_lav_est_Corrente, 0.0, P)                                              \
+    X(D, imp_costo_liv_attrezzaggio_Corrente, 0.0, P)                                         \
+    X(D, imp_costo_liv_manodopera_Corrente, 0.0, P)                                           \
+    X(D, imp_costo_liv_macchina_Corrente, 0.0, P)                                             \
+    X(D, imp_costo_tot_materiale_Medio, 0.0, P)                                               \
+    X(D, imp_costo_tot_lav_est_Medio, 0.0, P)                                                 \
+    X(D, imp_costo_tot_attrezzaggio_Medio, 0.0, P)                                            \
+    X(D, imp_costo_tot_manodopera_Medio, 0.0, P)                                              \
+    X(D, imp_costo_tot_macchina_Medio, 0.0, P)                                                \
+    X(D, imp_costo_liv_materiale_Medio, 0.0, P)                                               \
+    X(D, imp_costo_liv_lav_est_Medio, 0.0, P)                                                 \
+    X(D, imp_costo_liv_attrezzaggio_Medio, 0.0, P)                                            \
+    X(D, imp_costo_liv_manodopera_Medio, 0.0, P)                                              \
+    X(D, imp_costo_liv_macchina_Medio, 0.0, P)                                                \
+    X(D, imp_costo_tot_materiale_Utente, 0.0, P)                                              \
+    X(D, imp_costo_tot_lav_est_Utente, 0.0, P)                                                \
+    X(D, imp_costo_tot_attrezzaggio_Utente, 0.0, P)                                           \
+    X(D, imp_costo_tot_manodopera_Utente, 0.0, P)                                             \
+    X(D, imp_costo_tot_macchina_Utente, 0.0, P)                                               \
+    X(D, imp_costo_liv_materiale_Utente, 0.0, P)                                              \
+    X(D, imp_costo_liv_lav_est_Utente, 0.0, P)                                                \
+    X(D, imp_costo_liv_attrezzaggio_Utente, 0.0, P)                                           \
+    X(D, imp_costo_liv_manodopera_Utente, 0.0, P)                                             \
+    X(D, imp_costo_liv_macchina_Utente, 0.0, P)                                               \
+    X(D, imp_costo_tot_materiale_Ultimo, 0.0, P)                                              \
+    X(D, imp_costo_tot_lav_est_Ultimo, 0.0, P)                                                \
+    X(D, imp_costo_tot_attrezzaggio_Ultimo, 0.0, P)                                           \
+    X(D, imp_costo_tot_manodopera_Ultimo, 0.0, P)                                             \
+    X(D, imp_costo_tot_macchina_Ultimo, 0.0, P)                                               \
+    X(D, imp_costo_liv_materiale_Ultimo, 0.0, P)                                              \
+    X(D, imp_costo_liv_lav_est_Ultimo, 0.0, P)                                                \
+    X(D, imp_costo_liv_attrezzaggio_Ultimo, 0.0, P)                                           \
+    X(D, imp_costo_liv_manodopera_Ultimo, 0.0, P)                                             \
+    X(D, imp_costo_liv_macchina_Ultimo, 0.0, P)                                               \
+    X(D, imp_costo_tot_materiale_Medio2, 0.0, P)                                              \
+    X(D, imp_costo_tot_lav_est_Medio2, 0.0, P)                                                \
+    X(D, imp_costo_tot_attrezzaggio_Medio2, 0.0, P)                                           \
+    X(D, imp_costo_tot_manodopera_Medio2, 0.0, P)                                             \
+    X(D, imp_costo_tot_macchina_Medio2, 0.0, P)                                               \
+    X(D, imp_costo_liv_materiale_Medio2, 0.0, P)                                              \
+    X(D, imp_costo_liv_lav_est_Medio2, 0.0, P)                                                \
+    X(D, imp_costo_liv_attrezzaggio_Medio2, 0.0, P)                                           \
+    X(D, imp_costo_liv_manodopera_Medio2, 0.0, P)                                             \
+    X(D, imp_costo_liv_macchina_Medio2, 0.0, P)                                               \
+    /* Increased cost amounts per basis, totals then own level, and increased times. */       \
+    X(D, imp_costo_tot_mater_std_magg, 0.0, P)                                                \
+    X(D, imp_costo_tot_lav_std_magg, 0.0, P)                                                  \
+    X(D, imp_costo_tot_attrez_std_magg, 0.0, P)                                               \
+    X(D, imp_costo_tot_manod_std_magg, 0.0, P)                                                \
+    X(D, imp_costo_tot_macch_std_magg, 0.0, P)                                                \
+    X(D, imp_costo_liv_mater_std_magg, 0.0, P)                                                \
+    X(D, imp_costo_liv_lav_std_magg, 0.0, P)                                                  \
+    X(D, imp_costo_liv_attrez_std_magg, 0.0, P)                                               \
+    X(D, imp_costo_liv_manod_std_magg, 0.0, P)                                                \
+    X(D, imp_costo_liv_macch_std_magg, 0.0, P)                                                \
+    X(D, imp_costo_tot_attrez_cor_magg, 0.0, P)                                               \
+    X(D, imp_costo_tot_manod_cor_magg, 0.0, P)                                                \
+    X(D, imp_costo_tot_macch_cor_magg, 0.0, P)                                                \
+    X(D, imp_costo_liv_attrez_cor_magg, 0.0, P)                                               \
+    X(D, imp_costo_liv_manod_cor_magg, 0.0, P)                                                \
+    X(D, imp_costo_liv_macch_cor_magg, 0.0, P)                                                \
+    X(D, imp_costo_tot_mater_med1_magg, 0.0, P)                                               \
+    X(D, imp_costo_tot_lav_med1_magg, 0.0, P)                                                 \
+    X(D, imp_costo_tot_attrez_med_magg, 0.0, P)                                               \
+    X(D, imp_costo_tot_manod_med_magg, 0.0, P)                                                \
+    X(D, imp_costo_tot_macch_med_magg, 0.0, P)                                                \
+    X(D, imp_costo_liv_mater_med1_magg, 0.0, P)                                               \
+    X(D, imp_costo_liv_lav_med1_magg, 0.0, P)                                                 \
+    X(D, imp_costo_liv_attrez_med_magg, 0.0, P)                                               \
+    X(D, imp_costo_liv_manod_med_magg, 0.0, P)                                                \
+    X(D, imp_costo_liv_macch_med_magg, 0.0, P)                                                \
+    X(D, imp_costo_tot_attrez_ute_magg, 0.0, P)                                               \
+    X(D, imp_costo_tot_manod_ute_magg, 0.0, P)                                                \
+    X(D, imp_costo_tot_macch_ute_magg, 0.0, P)                                                \
+    X(D, imp_costo_liv_attrez_ute_magg, 0.0, P)                                               \
+    X(D, imp_costo_liv_manod_ute_magg, 0.0, P)                                                \
+    X(D, imp_costo_liv_macch_ute_magg, 0.0, P)                                                \
+    X(D, imp_costo_tot_mater_med2_magg, 0.0, P)                                               \
+    X(D, imp_costo_tot_lav_med2_magg, 0.0, P)                                                 \
+    X(D, imp_costo_liv_mater_med2_magg, 0.0, P)                                               \
+    X(D, imp_costo_liv_lav_med2_magg, 0.0, P)                                                 \
+    X(D, imp_costo_tot_mater_ult_magg, 0.0, P)                                                \
+    X(D, imp_costo_tot_lav_ult_magg, 0.0, P)                                                  \
+    X(D, imp_costo_liv_mater_ult_magg, 0.0, P)                                                \
+    X(D, imp_costo_liv_lav_ult_magg, 0.0, P)                                                  \
     X(D, tempo_tot_manod_magg, 0.0, P)                                                        \
     X(D, tempo_tot_macch_magg, 0.0, P)                                                        \
     X(D, tempo_tot_attrez_magg, 0.0, P)                                                       \

@@ -7,10 +7,12 @@
 #include "catalogue/RegoleSpecificaProva.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/CacheTestSupport.h"
+#include "fixtures/FaultSweep.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -286,6 +288,8 @@ TEST(NodoCampiTest, DataSettersDoNotMarkAndGroupFieldsKeepTheirValues) {
     n.Setpp_parametro_1(1.5);
     n.Setc_part_program3(rtl::Variant("PP3"));
     n.Setn_costo_std(12);
+    n.Setimp_costo_liv_macchina_Medio2(7.5);
+    n.Setimp_costo_tot_mater_med1_magg(8);
     n.Setcorry(0.25);
     n.Setn_dim2_max(900);
     n.Setpart_number_proprio("PN");
@@ -299,6 +303,9 @@ TEST(NodoCampiTest, DataSettersDoNotMarkAndGroupFieldsKeepTheirValues) {
     EXPECT_EQ(n.c_part_program3(), rtl::Variant("PP3"));
     EXPECT_TRUE(n.c_part_program4().IsNull());
     EXPECT_EQ(n.n_costo_std(), 12);
+    EXPECT_EQ(n.imp_costo_liv_macchina_Medio2(), 7.5);
+    EXPECT_EQ(n.imp_costo_tot_mater_med1_magg(), 8);
+    EXPECT_EQ(n.imp_costo_liv_lav_ult_magg(), 0);
     EXPECT_EQ(n.corry(), 0.25);
     EXPECT_EQ(n.n_dim2_max(), 900);
     EXPECT_EQ(n.part_number_proprio(), "PN");
@@ -306,6 +313,28 @@ TEST(NodoCampiTest, DataSettersDoNotMarkAndGroupFieldsKeepTheirValues) {
     EXPECT_EQ(n.gg_lead_time().Value, 5);
     EXPECT_FALSE(n.gg_lead_time().IsNull);
     EXPECT_TRUE(n.gg_rilascio().IsNull);
+}
+
+TEST(NodoCampiTest, ThePriceListObjectIsOwnedOnceSet) {
+    struct Prezzo : TObjectW9MTest {
+        explicit Prezzo(std::vector<std::string>& liberati, std::string nome)
+            : TObjectW9MTest(nullptr), liberati_(liberati), nome_(std::move(nome)) {}
+        ~Prezzo() override { liberati_.push_back(nome_); }
+        std::vector<std::string>& liberati_;
+        std::string nome_;
+    };
+    std::vector<std::string> liberati;
+    {
+        TKLDistintaBaseNodo n(nullptr);
+        EXPECT_EQ(n.PrezzoListino(), nullptr);
+        n.SetPrezzoListino(std::make_unique<Prezzo>(liberati, "primo"));
+        auto secondo = std::make_unique<Prezzo>(liberati, "secondo");
+        TObjectW9MTest* atteso = secondo.get();
+        n.SetPrezzoListino(std::move(secondo));
+        EXPECT_EQ(liberati, std::vector<std::string>{"primo"});
+        EXPECT_EQ(n.PrezzoListino(), atteso);
+    }
+    EXPECT_EQ(liberati, (std::vector<std::string>{"primo", "secondo"}));
 }
 
 TEST(NodoCampiTest, TheComponentSetterAlsoSetsTheAlias) {
@@ -360,9 +389,8 @@ TEST(NodoCampiTest, APartNumberIsHandedOverByTheFirstAncestorKeepingTheRootCode)
 
 // ---------------------------------------------------------------- the technical unit
 
-class UnitaTecnicaTest : public cachetest::CacheTest {
-protected:
-    UnitaTecnicaTest() {
+struct MondoUnita : cachetest::CacheWorld {
+    MondoUnita() {
         regoleprova::Articolo(db_, "ART");
         regoleprova::Regola(db_, 0);
         regoleprova::Atomo(db_, 0, 1);
@@ -381,7 +409,11 @@ protected:
                            {"fg_coord_spaziale_2", 2},
                            {"fg_coord_spaziale_3", 1}});
     }
+    // A node of that article whose data were set before its unit was asked for.
+    TKLDistintaBaseNodo nodo{Manager()};
 };
+
+class UnitaTecnicaTest : public ::testing::Test, public MondoUnita {};
 
 TEST_F(UnitaTecnicaTest, ReadFromTheManagedDataWhenEmpty) {
     TKLDistintaBaseNodo n(Manager());
@@ -419,6 +451,31 @@ TEST_F(UnitaTecnicaTest, AnArticleWithoutManagedDataGetsStarUnits) {
     EXPECT_EQ(n.n_dim_y_orig(), 0);
     EXPECT_EQ(n.pc_sfrido(), 0);
     EXPECT_EQ(n.sg_um_dim3_esploso() + n.sg_um_dimx_esploso() + n.c_um_dim_esploso(), "***");
+}
+
+// A failure at each statement of the reading leaves the node as it was (no unit, its
+// dimensions untouched), and the next question reads the unit whole.
+TEST(UnitaTecnicaGuasti, AFailedReadingChangesNothingInTheNode) {
+    fixtures::FaultSweep<MondoUnita> sweep;
+    sweep.make = [] {
+        auto m = std::make_unique<MondoUnita>();
+        m->nodo.Setc_articolo_componente("ART");
+        m->nodo.Setn_dim_1_esp(10);
+        m->nodo.Setn_dim_y_orig(30);
+        m->nodo.Setpc_sfrido(4);
+        return m;
+    };
+    sweep.database = [](MondoUnita& m) { return &m.db_; };
+    sweep.afterFailure = [](MondoUnita& m, const fixtures::FaultPoint&) {
+        EXPECT_EQ(m.nodo.n_dim_1_esp(), 10);
+        EXPECT_EQ(m.nodo.n_dim_y_orig(), 30);
+        EXPECT_EQ(m.nodo.pc_sfrido(), 4);
+        EXPECT_EQ(m.nodo.sg_um_dim1_esploso() + m.nodo.c_fattore_conversione(), "");
+    };
+    fixtures::SweepFaults(sweep, [](MondoUnita& m) {
+        const std::string unita = m.nodo.c_um_tecnica();
+        return unita + "/" + m.nodo.sg_um_dim1_esploso() + "/" + std::to_string(m.nodo.n_dim_1_esp());
+    });
 }
 
 } // namespace

@@ -231,4 +231,41 @@ TEST(RSGuasti, AFailedReadingKeepsNothingAndTheNextQuestionReadsAgain) {
     });
 }
 
+// A formula rule on an ordinary group (its further values read) and on a numeric group (the
+// value of the number created): a failure at each statement changes no item of the child's
+// list, writes no value, and the next call gives what the undisturbed one gives.
+TEST(RSGuasti, AFailedFormulaRuleChangesNothing) {
+    struct MondoFormula : MondoRS {
+        MondoFormula() {
+            contesto.risultati = {{"codice", "M02"}, {"numero", "750"}};
+            lista.AddValore("MAN", "MANIGLIE", "*");
+            lista.AddValore("LARG", "NUM", "*");
+        }
+        TKLListaSchedaTecnicaCategorie lista;
+        std::string Lista() const {
+            std::string testo;
+            for (int i = 0; i < lista.Count(); ++i)
+                testo += lista.GetDaIdx(i)->Valore() + "/" + lista.GetDaIdx(i)->n_valore + "/" +
+                         lista.GetDaIdx(i)->c_valore[0] + " ";
+            return testo;
+        }
+    };
+    for (const int regola : {3, 4}) {
+        SCOPED_TRACE(regola);
+        fixtures::FaultSweep<MondoFormula> sweep;
+        sweep.database = [](MondoFormula& m) { return &m.db_; };
+        // Reading the length of value codes writes the company parameter's default first, a
+        // write of its own that the retry finds done.
+        sweep.ignoreTables = {"tab_valori_aziendali"};
+        sweep.afterFailure = [](MondoFormula& m, const fixtures::FaultPoint&) {
+            EXPECT_EQ(m.Lista(), "*//* *//* ");
+        };
+        fixtures::SweepFaults(sweep, [regola](MondoFormula& m) {
+            auto schedaPadre = legamiprova::Scheda(m.Manager(), "F1", "M1", {});
+            m.RS().SostituisciValori(regola, "G1", *schedaPadre, m.lista, &m.contesto, &m.nodo, false);
+            return m.Lista();
+        });
+    }
+}
+
 } // namespace
