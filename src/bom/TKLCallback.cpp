@@ -32,7 +32,7 @@ TKLCicloFaseNodo* PrimaLavorazioneDa(TKLCicloFaseNodo* PFase) {
 
 TKLCallback::TKLCallback(BomExplosionContext* PDistinta, TKLDistintaBaseNodo* PRadice,
                          TKLDistintaBaseNodo* PNodo)
-    : FDistinta(PDistinta), FRadice(PRadice), FNodo(PNodo), FNodoCorrente(PNodo) {
+    : FDistinta(PDistinta), FRadice(PRadice), FNodoCorrente(PNodo) {
     NumeraNodi();
 }
 

@@ -77,7 +77,6 @@ private:
 
     BomExplosionContext* FDistinta;
     TKLDistintaBaseNodo* FRadice;
-    TKLDistintaBaseNodo* FNodo;
     TKLDistintaBaseNodo* FNodoCorrente;
     TKLFormula* Ff = nullptr;
     TKLCicloFaseNodo* FNodoCicloCorrente = nullptr;
