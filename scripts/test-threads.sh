@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the test programs that hold threaded tests with ThreadSanitizer and runs those tests: every
-# test whose name holds "Thread" (two root objects on two threads, the shared trace log, each
-# thread's error information, formulas evaluated on several threads at once). A data race, a lock
-# taken in two orders or a use of a freed object fails the run with ThreadSanitizer's report.
+# test whose name holds "Thread" (two root objects on two threads, writes waiting for another
+# thread's transaction, the shared trace log, each thread's error information, formulas evaluated
+# on several threads at once). A data race, a lock taken in two orders or a use of a freed object
+# fails the run with ThreadSanitizer's report.
 #
 # Name a new test that runs code on several threads so that it holds "Thread", and it runs here too.
 # Only the test files that spell "Thread" (and the helpers beside them) are compiled for this build.
@@ -13,7 +14,7 @@ build="${KELO_TSAN_BUILD_DIR:-$root/build-tsan}"
 # Optimised a little (ThreadSanitizer's own advice) with line tables for the reports.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" \
   "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DKELO_SANITIZE_THREAD=ON -DKELO_BENCH=OFF >/dev/null
-programs=(test_com test_core test_interpreter test_library)
+programs=(test_com test_data test_core test_interpreter test_library)
 started=$SECONDS
 cmake --build "$build" --target "${programs[@]}" --parallel "$(nproc)"
 echo "ThreadSanitizer build took $((SECONDS - started)) s."

@@ -44,6 +44,13 @@ public:
     // settings, trigger bodies); on SQL Server each statement sent.
     uint64_t EngineStatements() const { return engineStatements_; }
 
+    // Fault injection (FaultInjection.h): whether the database files may no longer grow, as on a
+    // full disk, or may again. False when the backend cannot hold its files so.
+    virtual bool LimitGrowth(bool limited) {
+        (void)limited;
+        return false;
+    }
+
 protected:
     uint64_t engineStatements_ = 0;
 };

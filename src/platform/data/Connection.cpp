@@ -49,6 +49,7 @@ void Connection::Open() {
 }
 
 void Connection::Close() noexcept {
+    diskFull_ = false;
     if (!backend_) return;
     engineStatements_ += backend_->EngineStatements() - engineMark_;
     engineMark_ = 0;
@@ -105,11 +106,26 @@ int64_t Connection::ExecSQL(const std::string& text) {
     return Execute(command).rowsAffected;
 }
 
+void Connection::SufferFaults(std::string_view text) {
+    const auto fault = faults::BeforeStatement(role_, text, [this] { return InTransaction(); });
+    if (!fault) {
+        if (diskFull_) {
+            // Space is back.
+            diskFull_ = false;
+            backend_->LimitGrowth(false);
+        }
+        return;
+    }
+    if (*fault != FaultKind::DiskFull) FailStatement(*this, *fault);
+    if (diskFull_) return;
+    if (!backend_->LimitGrowth(true)) FailStatement(*this, *fault);
+    diskFull_ = true;
+}
+
 ExecResult Connection::Execute(const Command& command) {
     CheckConnected();
     ++statements_;
-    if (auto fault = faults::BeforeStatement(role_, command.text, [this] { return InTransaction(); }))
-        FailStatement(*this, *fault);
+    SufferFaults(command.text);
     ExecResult result = backend_->Execute(command);
     if (command.reader && result.hasRows && !result.streamed) {
         // A backend that reads a result whole hands it over row by row here.
@@ -125,8 +141,7 @@ ExecResult Connection::Execute(const Command& command) {
 ExecResult Connection::ExecuteProcedure(const ProcedureCall& call) {
     CheckConnected();
     ++statements_;
-    if (auto fault = faults::BeforeStatement(role_, call.name, [this] { return InTransaction(); }))
-        FailStatement(*this, *fault);
+    SufferFaults(call.name);
     return backend_->ExecuteProcedure(call);
 }
 

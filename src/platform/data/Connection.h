@@ -74,12 +74,15 @@ public:
 
 private:
     void CheckConnected() const;
+    // Before each statement: what an armed fault plan does to it (FaultInjection.h).
+    void SufferFaults(std::string_view text);
     ConnectionParams params_;
     std::unique_ptr<Backend> backend_;
     uint64_t statements_ = 0;
     uint64_t engineStatements_ = 0; // counted by backends closed since the last reset
     uint64_t engineMark_ = 0;       // the open backend's count at the last reset
     ConnectionRole role_ = ConnectionRole::Unnamed;
+    bool diskFull_ = false; // the backend's files cannot grow (an injected full disk)
 };
 
 // The text with every "PWD=..." / "Password=..." value of a connect string replaced by "***".

@@ -67,6 +67,10 @@ void Raise(FaultKind kind) {
     case FaultKind::LostConnection:
         // What the ODBC backend reports for a link that broke (SQLSTATE 08S01).
         throw EConnectionError("Connection to the database lost: Communication link failure", 10054);
+    case FaultKind::DiskFull:
+        throw EDatabaseError("Could not allocate space for object 'dbo' in database because the 'PRIMARY' "
+                             "filegroup is full: the disk is full. The statement has been terminated.",
+                             1105);
     }
     throw EDatabaseError("Unknown fault kind");
 }
@@ -74,7 +78,10 @@ void Raise(FaultKind kind) {
 std::optional<FaultKind> detail::Check(ConnectionRole role, std::string_view text, bool inTransaction) {
     State& s = TheState();
     std::lock_guard lock(s.mutex);
-    if (!armed.load() || !Matches(s, role, text)) return std::nullopt;
+    if (!armed.load()) return std::nullopt;
+    // The disk once full stays full for every statement.
+    if (s.report.fired && s.plan.kind == FaultKind::DiskFull) return s.plan.kind;
+    if (!Matches(s, role, text)) return std::nullopt;
     ++s.report.matched;
     s.report.texts.emplace_back(text);
     s.report.inTransaction.push_back(inTransaction);

@@ -41,6 +41,15 @@ enum class FaultKind {
     // and the connection is closed; later statements on it fail until it is
     // opened again.
     LostConnection,
+    // The disk is full (1105, EDatabaseError): from the chosen statement on, no
+    // database file grows until the plan is disarmed (on the embedded engine,
+    // each connection lowers its page limit to the files' size before its next
+    // statement, and raises it again at its first statement once disarmed). A
+    // statement fails only when it needs room: a read, or a write that fits in
+    // the pages the files have, still succeeds. A backend that cannot limit its
+    // files cannot tell which statements need room: it fails every one of them
+    // with the error until the plan is disarmed.
+    DiskFull,
 };
 
 // Which statement fails and how.
@@ -112,6 +121,8 @@ std::optional<FaultKind> Check(ConnectionRole role, std::string_view text, bool 
 // and a way to ask whether its transaction is open (asked only while a plan is armed). Gives the
 // failure the statement must suffer, if any: the connection then does to itself what the server
 // would (a deadlock rolls its transaction back, a lost link closes it) and raises Raise(kind).
+// A full disk is given for the chosen statement and for every later one, whatever its text
+// and connection: the connection runs them on files that cannot grow.
 template <class InTransaction>
 std::optional<FaultKind> BeforeStatement(ConnectionRole role, std::string_view text,
                                          InTransaction inTransaction) {

@@ -153,6 +153,71 @@ TYPED_TEST(FaultInjection, NthZeroCountsWithoutFailingAndDisarmedNothingCounts) 
     EXPECT_EQ(this->Rows(), 6);
 }
 
+// A full disk on the embedded engine: from the chosen statement on, no file of the database grows,
+// on any connection, until the plan is disarmed. Only what needs room fails.
+TEST(FaultInjectionDiskFull, FromTheChosenStatementOnNoFileGrowsUntilDisarmed) {
+    fixtures::TestDatabase db;
+    auto conn = db.Connect();
+    auto other = db.Connect();
+    const auto big = [](const std::string& table, const std::string& column, const std::string& code) {
+        return "INSERT INTO " + table + " (" + column + ", ds_" + column.substr(2) + ") VALUES ('" + code +
+               "', zeroblob(100000))";
+    };
+    const auto fails = [](data::Connection& c, const std::string& sql) {
+        try {
+            c.ExecSQL(sql);
+        } catch (const data::EDatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find("the disk is full"), std::string::npos) << e.what();
+            return e.NativeCode() == 1105;
+        }
+        return false;
+    };
+    data::faults::Arm(data::FaultPlan::Failing(2, FaultKind::DiskFull));
+    conn->ExecSQL(big("tab_utenti", "c_utente", "B1")); // room is there
+    EXPECT_TRUE(fails(*conn, big("tab_utenti", "c_utente", "B2"))) << "the disk filled here";
+    conn->ExecSQL("INSERT INTO tab_utenti (c_utente) VALUES ('S1')"); // fits in the pages there are
+    EXPECT_TRUE(fails(*other, big("tab_utenti", "c_utente", "B3"))) << "another connection";
+    EXPECT_TRUE(fails(*conn, big("tab_numeratori", "c_numeratore", "N1"))) << "the auxiliary file";
+    const data::faults::Report r = data::faults::Disarm();
+    EXPECT_TRUE(r.fired);
+    EXPECT_EQ(r.failedStatement, big("tab_utenti", "c_utente", "B2"));
+    // Space is back for every connection.
+    conn->ExecSQL(big("tab_utenti", "c_utente", "B4"));
+    other->ExecSQL(big("tab_numeratori", "c_numeratore", "N2"));
+    EXPECT_EQ(db.Count("tab_utenti"), 3);
+    EXPECT_EQ(db.Count("tab_numeratori"), 1);
+}
+
+// A backend that cannot keep its files from growing fails every statement from the chosen one on
+// with the error of a full disk, until the plan is disarmed.
+TEST(FaultInjectionDiskFull, ABackendThatCannotLimitItsFilesFailsEveryStatementUntilDisarmed) {
+    rtl_test::ScratchFolder scratch;
+    const std::string file = scratch.File("faults.db");
+    odbc_test::CreateEmptyDatabase(file);
+    data::Connection db;
+    db.Params() = odbc_test::OdbcSqlite::Params(file);
+    db.Open();
+    db.ExecSQL("CREATE TABLE t_row (n INTEGER NOT NULL PRIMARY KEY)");
+    db.ExecSQL("INSERT INTO t_row (n) VALUES (1)");
+    data::faults::Arm(data::FaultPlan::Failing(2, FaultKind::DiskFull));
+    db.ExecSQL("INSERT INTO t_row (n) VALUES (2)");
+    for (int n = 3; n <= 4; ++n) {
+        try {
+            db.ExecSQL("INSERT INTO t_row (n) VALUES (" + std::to_string(n) + ")");
+            ADD_FAILURE() << "written on a full disk";
+        } catch (const data::EDatabaseError& e) {
+            EXPECT_EQ(e.NativeCode(), 1105);
+        }
+    }
+    data::faults::Disarm();
+    db.ExecSQL("INSERT INTO t_row (n) VALUES (5)");
+    data::Query q;
+    q.SetConnection(&db);
+    q.SQL.Add("SELECT COUNT(*) FROM t_row");
+    q.Open();
+    EXPECT_EQ(q.Fields(0)->AsInteger(), 3);
+}
+
 TEST(FaultInjectionProcedures, ACallCountsWithItsProcedureName) {
     fixtures::TestDatabase db;
     db.AddProcedure("kl_prova_uno", "", "a int", "SELECT 1 AS a");

@@ -14,8 +14,15 @@
 namespace {
 
 struct World {
-    World() { db.Exec("CREATE TABLE t_prova (n INTEGER NOT NULL PRIMARY KEY)"); }
+    World() {
+        db.Exec("CREATE TABLE t_prova (n INTEGER NOT NULL PRIMARY KEY)");
+        db.Exec("CREATE TABLE t_grande (n INTEGER NOT NULL PRIMARY KEY, d BLOB)");
+    }
     void Insert(int n) { db.Exec("INSERT INTO t_prova (n) VALUES (" + std::to_string(n) + ")"); }
+    // A row bigger than the room the pages of a small database have.
+    void InsertBig(int n) {
+        db.Exec("INSERT INTO t_grande (n, d) VALUES (" + std::to_string(n) + ", zeroblob(100000))");
+    }
     int64_t Count() {
         data::Query q;
         q.SetConnection(&db.Connection());
@@ -126,6 +133,39 @@ TEST(FaultSweep, TheCallersChecksRunAfterEachFailureAndAPatternNarrowsTheStateme
     EXPECT_EQ(seen, std::vector<std::string>{
                         "INSERT INTO t_prova (n) VALUES (2) / Lock request time out period exceeded."});
     EXPECT_TRUE(Mentions(reported, "the database differs after the failure"));
+}
+
+// A full disk fails what needs room only: an operation in one transaction fails wherever the disk
+// fills before its big row and leaves nothing; where it fills after, the operation ends normally
+// and must have done what the undisturbed run did.
+TEST(FaultSweep, AFullDiskFailsWhatNeedsRoomAndAnOperationThatEndsNormallyDidItAll) {
+    fixtures::FaultSweep<World> sweep = WatchingTheDatabase();
+    sweep.kinds = {data::FaultKind::DiskFull};
+    const fixtures::FaultSweepResult r = fixtures::SweepFaults(sweep, [](World& w) {
+        data::Connection& c = w.db.Connection();
+        c.StartTransaction();
+        try {
+            const int64_t before = w.Count();
+            w.InsertBig(1);
+            w.Insert(2); // fits in the pages the big row brought
+            c.Commit();
+            return before;
+        } catch (...) {
+            if (c.InTransaction()) c.Rollback();
+            throw;
+        }
+    });
+    EXPECT_EQ(r.runs, 3);
+    EXPECT_EQ(r.failed, 2);
+
+    // Written in two steps, the small row stays behind when the disk fills before the big one.
+    const auto halfWritten = Reported(sweep, [](World& w) {
+        w.Insert(2);
+        w.InsertBig(1);
+    });
+    EXPECT_TRUE(Mentions(halfWritten, "statement 1 of 2 failing with a full disk"))
+        << (halfWritten.empty() ? "" : halfWritten.front());
+    EXPECT_TRUE(Mentions(halfWritten, "the database differs after the failure"));
 }
 
 TEST(FaultSweep, AnOperationThatSendsOtherStatementsEachRunIsRefused) {

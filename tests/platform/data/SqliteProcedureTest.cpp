@@ -4,8 +4,10 @@
 #include "platform/data/DataError.h"
 #include "platform/data/Query.h"
 #include "platform/data/StoredProc.h"
+#include "platform/data/sqlite/SqliteBackend.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -179,6 +181,65 @@ TEST_F(SqliteProcedure, FailingProcedureLeavesNothingHalfWritten) {
     } catch (const data::EDatabaseError& e) {
         EXPECT_STREQ(e.what(), "Could not find stored procedure 'sp_assente'.");
     }
+}
+
+// The disk of a connection's database file is full for the life of the object: every write into the
+// connection's write-ahead log, where a commit puts what it writes, fails as a full disk fails it.
+class FullDisk {
+public:
+    explicit FullDisk(data::Connection& connection) {
+        sqlite3* handle = data::sqlite::Handle(*connection.GetBackend());
+        if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log_) != SQLITE_OK || !log_ ||
+            !log_->pMethods) {
+            ADD_FAILURE() << "no write-ahead log open";
+            log_ = nullptr;
+            return;
+        }
+        original_ = log_->pMethods;
+        full_ = *original_;
+        full_.xWrite = [](sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_FULL; };
+        log_->pMethods = &full_;
+    }
+    ~FullDisk() {
+        if (log_) log_->pMethods = original_;
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    sqlite3_file* log_ = nullptr;
+    const sqlite3_io_methods* original_ = nullptr;
+    sqlite3_io_methods full_{};
+};
+
+// A procedure's savepoint that began the transaction commits it when released: on a full disk that
+// release fails. The transaction is not left open behind the failure: it is rolled back, the
+// failure reported is the full disk, and once space is back the next call runs.
+TEST_F(SqliteProcedure, AFailedReleaseOnAFullDiskRollsTheTransactionBack) {
+    db.AddProcedure("sp_incrementa", "@c varchar(20)", "", "UPDATE contatori SET n = n + 1 WHERE c = :c");
+    data::StoredProc sp;
+    sp.SetConnection(conn.get());
+    sp.SQL.SetText("{CALL sp_incrementa (:c)}");
+    sp.ParamByName("c")->SetAsString("ORD");
+    sp.ExecProc(); // the write-ahead log is open from here on
+    {
+        FullDisk full(*conn);
+        try {
+            sp.ExecProc();
+            ADD_FAILURE() << "written on a full disk";
+        } catch (const data::EDatabaseError& e) {
+            EXPECT_EQ(e.NativeCode(), 1105) << e.what();
+            EXPECT_NE(std::string(e.what()).find("the disk is full"), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(conn->InTransaction()) << "the failed release left the transaction open";
+    }
+    EXPECT_EQ(db.Scalar("SELECT n FROM contatori WHERE c = 'ORD'"), Variant(42));
+    sp.ExecProc();
+    EXPECT_EQ(db.Scalar("SELECT n FROM contatori WHERE c = 'ORD'"), Variant(43));
+    conn->StartTransaction();
+    conn->ExecSQL("UPDATE contatori SET n = 0 WHERE c = 'BLK'");
+    conn->Commit();
+    EXPECT_EQ(db.Scalar("SELECT n FROM contatori WHERE c = 'BLK'"), Variant(0));
 }
 
 // The connection counts the caller's statements and, apart, what the engine ran for them: a

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+
 namespace {
 
 class TwoConnections : public ::testing::Test {
@@ -101,6 +106,100 @@ TEST_F(TwoConnections, StaleSnapshotOfTheMainTransactionIsADeadlockVictim) {
     }
     primary->Rollback();
     EXPECT_EQ(db.Count("tab_utenti"), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Runs a write on its own thread, as another root object of the program would.
+class WriteOnAnotherThread {
+public:
+    WriteOnAnotherThread(data::Connection& connection, std::string sql)
+        : thread_([this, &connection, sql = std::move(sql)] {
+              started_.set_value();
+              try {
+                  connection.ExecSQL(sql);
+              } catch (const data::EDatabaseError& e) {
+                  failure_ = e.what();
+                  code_ = e.NativeCode();
+              }
+          }) {
+        started_.get_future().wait();
+        // Time for the write to reach the lock; a late one only finds it free.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ~WriteOnAnotherThread() { Join(); }
+    // Waits for the write; its failure ("" when it succeeded).
+    const std::string& Join() {
+        if (thread_.joinable()) thread_.join();
+        return failure_;
+    }
+    int Code() const { return code_; }
+
+private:
+    std::promise<void> started_;
+    std::string failure_;
+    int code_ = 0;
+    std::thread thread_;
+};
+
+// Another thread's write transaction ends by itself, as another process's does: a write that
+// needs its lock waits for it.
+TEST_F(TwoConnections, WriteOnAnotherThreadWaitsForTheTransactionToEnd) {
+    primary->StartTransaction();
+    primary->ExecSQL("INSERT INTO tab_utenti (c_utente) VALUES ('MAIN')");
+    WriteOnAnotherThread other(*secondary, "INSERT INTO tab_utenti (c_utente) VALUES ('OTHER')");
+    primary->Commit();
+    EXPECT_EQ(other.Join(), "");
+    EXPECT_EQ(db.Count("tab_utenti"), 2);
+}
+
+// The wait for another thread lasts no longer than the lock time-out, and then fails with the text
+// of a lock time-out.
+TEST_F(TwoConnections, WriteOnAnotherThreadWaitsNoLongerThanTheLockTimeOut) {
+    secondary->Params().lockTimeout = 200;
+    secondary->Close();
+    secondary->Open();
+    primary->StartTransaction();
+    primary->ExecSQL("INSERT INTO tab_utenti (c_utente) VALUES ('MAIN')");
+    WriteOnAnotherThread other(*secondary, "INSERT INTO tab_utenti (c_utente) VALUES ('OTHER')");
+    EXPECT_EQ(other.Join(), "Lock request time out period exceeded.");
+    EXPECT_EQ(other.Code(), 1222);
+    primary->Commit();
+    EXPECT_EQ(db.Count("tab_utenti"), 1);
+}
+
+// This thread's transaction on the auxiliary file does not hold the lock of the main file: a write
+// to the main file waits for another thread's transaction there.
+TEST_F(TwoConnections, WriteWaitsForAnotherThreadWhileThisThreadWritesTheOtherFile) {
+    auto third = db.Connect();
+    secondary->StartTransaction();
+    secondary->ExecSQL("INSERT INTO tab_numeratori (c_numeratore) VALUES ('ORD')");
+    std::promise<void> holding;
+    bool held = false;
+    std::string failure;
+    std::thread other([&] {
+        try {
+            third->StartTransaction();
+            third->ExecSQL("INSERT INTO tab_utenti (c_utente) VALUES ('THIRD')");
+            held = true;
+            holding.set_value();
+            // Time for this thread's write to reach the lock.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            third->Commit();
+        } catch (const std::exception& e) {
+            failure = e.what();
+            if (!held) holding.set_value();
+        }
+    });
+    holding.get_future().wait();
+    EXPECT_NO_THROW(primary->ExecSQL("INSERT INTO tab_utenti (c_utente) VALUES ('MAIN')"));
+    other.join();
+    EXPECT_EQ(failure, "");
+    secondary->Commit();
+    EXPECT_EQ(db.Count("tab_utenti"), 2);
+    EXPECT_EQ(db.Count("tab_numeratori"), 1);
 }
 
 } // namespace

@@ -7,9 +7,11 @@
 // Two connections to one file: both run in WAL mode. Tables that auxiliary
 // transactions write live in a second file attached as schema "aux" (the
 // database path + "-aux"), so a secondary connection can write them while the
-// primary holds a write transaction on the main file. A write that would have
-// to wait for a write transaction of another connection of this process fails
-// at once with a lock time-out text instead of waiting on the caller's thread.
+// primary holds a write transaction on the main file. A write that waits for
+// a lock waits up to the lock time-out, as for another process, unless the
+// lock is held by the calling thread itself through another connection of
+// this process: then it fails at once with a lock time-out text instead of
+// waiting for itself.
 #include "platform/data/Backend.h"
 
 #include <string>

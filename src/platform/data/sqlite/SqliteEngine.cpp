@@ -207,7 +207,8 @@ void SqliteEngine::Disconnect() noexcept {
     fileWatch_.reset();
     functions_.clear();
     required_.clear();
-    writeTxn_ = false;
+    writeFiles_ = 0;
+    pageLimits_[0] = pageLimits_[1] = 0;
 }
 
 void SqliteEngine::StartTransaction() {
@@ -220,15 +221,14 @@ void SqliteEngine::Commit() {
     CheckOpen();
     if (sqlite3_get_autocommit(db_))
         throw EDatabaseError("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.", 3902);
+    WriteStateGuard state{this};
     try {
         CheckFileInPlace();
     } catch (...) {
         RunPlain("ROLLBACK");
-        UpdateWriteState();
         throw;
     }
     RunPlain("COMMIT");
-    UpdateWriteState();
 }
 
 void SqliteEngine::Rollback() {
@@ -236,13 +236,15 @@ void SqliteEngine::Rollback() {
     if (sqlite3_get_autocommit(db_))
         throw EDatabaseError("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.",
                              3903);
+    WriteStateGuard state{this};
     RunPlain("ROLLBACK");
-    UpdateWriteState();
 }
 
 ExecResult SqliteEngine::Execute(const Command& command) {
     CheckOpen();
     CheckFileInPlace();
+    // A failed statement can end the transaction too (the engine rolls it back on a full disk).
+    WriteStateGuard state{this};
     auto plan = GetPlan(command.text);
     Values values = ResolveParams(*plan, command.params);
     Deadline deadline(this, command.timeoutSeconds);
@@ -252,8 +254,28 @@ ExecResult SqliteEngine::Execute(const Command& command) {
     } else {
         RunBatch(*plan, values, command.wantRows, result);
     }
-    UpdateWriteState();
     return result;
+}
+
+bool SqliteEngine::LimitGrowth(bool limited) {
+    CheckOpen();
+    const char* const schemas[2] = {"main", "aux"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string pragma = std::string("PRAGMA ") + schemas[i] + ".max_page_count";
+        if (limited && pageLimits_[i] == 0) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db_, pragma.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW)
+                pageLimits_[i] = sqlite3_column_int64(st, 0);
+            sqlite3_finalize(st);
+            // The engine raises a limit below the file's size to that size.
+            RunPlain(pragma + " = 1");
+        } else if (!limited && pageLimits_[i] != 0) {
+            RunPlain(pragma + " = " + std::to_string(pageLimits_[i]));
+            pageLimits_[i] = 0;
+        }
+    }
+    return true;
 }
 
 // Prepares every statement of a text without running it (schema checks).
@@ -310,7 +332,31 @@ int SqliteEngine::Authorize(void* ctx, int action, const char* first, const char
     } else if (action == SQLITE_PRAGMA && second && ProtectedPragma(first)) {
         refused = std::string("PRAGMA ") + first;
     }
-    (void)database;
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_REINDEX:
+    case SQLITE_ANALYZE:
+        self->preparedWrites_ |= FileBit(database);
+        break;
+    case SQLITE_ALTER_TABLE:
+        self->preparedWrites_ |= FileBit(first);
+        break;
+    case SQLITE_PRAGMA:
+        if (second) self->preparedWrites_ |= kEveryFile; // a setting may write either file
+        break;
+    default:
+        break;
+    }
     if (refused.empty()) return SQLITE_OK;
     self->refused_ = refused;
     return SQLITE_DENY;
@@ -347,29 +393,54 @@ int SqliteEngine::Progress(void* ctx) {
     return 0;
 }
 
+unsigned SqliteEngine::FileBit(const char* schema) {
+    if (!schema) return 0;
+    if (std::strcmp(schema, "main") == 0) return kMainFile;
+    if (std::strcmp(schema, "aux") == 0) return kAuxFile;
+    return 0; // temp: private to the connection
+}
+
+void SqliteEngine::UpdateWriteState() {
+    unsigned files = 0;
+    if (db_ && !sqlite3_get_autocommit(db_)) {
+        if (sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE) files |= kMainFile;
+        if (sqlite3_txn_state(db_, "aux") == SQLITE_TXN_WRITE) files |= kAuxFile;
+    }
+    // The thread first, so that a reader who sees the files sees who holds them.
+    if (files) writer_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    writeFiles_.store(files, std::memory_order_release);
+}
+
 int SqliteEngine::BusyHandler(void* ctx, int count) {
     auto* self = static_cast<SqliteEngine*>(ctx);
     if (count == 0) {
         self->busyStart_ = std::chrono::steady_clock::now();
         self->failedFast_ = false;
     }
-    if (self->SiblingHoldsWrite()) {
-        // Waiting would wait for a transaction of this very program, which
-        // may be on the caller's own thread: fail now.
+    if (self->OwnThreadHoldsWrite()) {
+        // The lock is held by this very thread through another connection, which cannot let it
+        // go while this thread waits: fail now.
         self->failedFast_ = true;
         return 0;
     }
+    // Another thread's transaction, or another process's, ends by itself: wait for it as long
+    // as the lock time-out allows.
     auto waited = std::chrono::steady_clock::now() - self->busyStart_;
     if (waited >= std::chrono::milliseconds(self->lockTimeoutMs_)) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(count < 10 ? 1 : 10));
     return 1;
 }
 
-bool SqliteEngine::SiblingHoldsWrite() const {
+bool SqliteEngine::OwnThreadHoldsWrite() const {
+    const std::thread::id me = std::this_thread::get_id();
     std::lock_guard lock(RegistryMutex());
     auto range = Registry().equal_range(canonicalPath_);
-    for (auto it = range.first; it != range.second; ++it)
-        if (it->second != this && it->second->HoldsWriteTransaction()) return true;
+    for (auto it = range.first; it != range.second; ++it) {
+        const SqliteEngine* other = it->second;
+        if (other == this) continue;
+        const unsigned held = other->writeFiles_.load(std::memory_order_acquire) & stepping_;
+        if (held && other->writer_.load(std::memory_order_relaxed) == me) return true;
+    }
     return false;
 }
 
@@ -388,8 +459,36 @@ std::string SqliteEngine::Quote(const std::string& s) {
 
 void SqliteEngine::RunCached(const std::string& sql) {
     Prepared p = Prepare(sql);
+    Stepping stepping(this, p.writes);
     const int rc = sqlite3_step(p.st);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(rc, sql);
+}
+
+void SqliteEngine::EndSavepoint(const std::string& name, bool opened, std::exception_ptr failure) {
+    if (!failure) {
+        try {
+            RunCached("RELEASE " + name);
+            return;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    bool undone = true;
+    for (const char* undo : {"ROLLBACK TO ", "RELEASE "}) {
+        try {
+            RunCached(undo + name);
+        } catch (const std::exception&) {
+            undone = false; // the first failure is the one to report
+        }
+    }
+    if ((opened || !undone) && !sqlite3_get_autocommit(db_)) {
+        try {
+            RunPlain("ROLLBACK");
+        } catch (const std::exception&) {
+            // Nothing more can be done here; the first failure is the one to report.
+        }
+    }
+    std::rethrow_exception(failure);
 }
 
 void SqliteEngine::RunPlain(const std::string& sql) {
@@ -405,12 +504,15 @@ SqliteEngine::Prepared SqliteEngine::Prepare(const std::string& sql) {
     if (it != cache_.end() && !sqlite3_stmt_busy(it->second.st)) {
         p.st = it->second.st;
         p.info = it->second.info.get();
+        p.writes = it->second.writes;
         return p;
     }
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
+    preparedWrites_ = 0;
     int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
                                 &st, &tail);
+    p.writes = preparedWrites_;
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
         Fail(rc, sql);
@@ -441,6 +543,7 @@ SqliteEngine::Prepared SqliteEngine::Prepare(const std::string& sql) {
         CachedStatement& cached = cache_[sql];
         cached.st = st;
         cached.info = std::make_unique<StatementInfo>();
+        cached.writes = p.writes;
         p.st = st;
         p.info = cached.info.get();
     } else {
@@ -528,6 +631,7 @@ void SqliteEngine::RunPrepared(Prepared& p, const std::string& sql, const Values
     StatementInfo scratch;
     const StatementInfo& info = Describe(p, declared, scratch);
     BindAll(p.st, info, values, vars);
+    Stepping stepping(this, p.writes);
     const int columns = static_cast<int>(info.columns.size());
     if (reader && wantRows && columns > 0 && info.allTyped) {
         // Each row goes to the reader as it is read; none is kept here.

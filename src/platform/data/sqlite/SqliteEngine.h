@@ -17,10 +17,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -84,11 +86,13 @@ public:
 
     ExecResult ExecuteProcedure(const ProcedureCall& call) override;
 
+    // A full disk for tests: the page limit of both files lowered to their size, or set back.
+    bool LimitGrowth(bool limited) override;
+
     // Prepares every statement of a text without running it (schema checks).
     void Check(std::string_view text, bool translate);
 
     sqlite3* Db() const { return db_; }
-    bool HoldsWriteTransaction() const { return writeTxn_.load(); }
 
     // Counts each statement the engine starts (SQLITE_TRACE_STMT).
     static int CountStatement(unsigned type, void* ctx, void* statement, void* text);
@@ -115,6 +119,7 @@ private:
     struct CachedStatement {
         sqlite3_stmt* st = nullptr;
         std::unique_ptr<StatementInfo> info;
+        unsigned writes = 0; // the files it writes (kMainFile, kAuxFile)
     };
 
     // RAII prepared statement: from the cache, or a private one when the cached one is busy.
@@ -122,8 +127,11 @@ private:
         sqlite3_stmt* st = nullptr;
         bool owned = false;
         StatementInfo* info = nullptr; // the cached statement's (nullptr for a private one)
+        unsigned writes = 0;           // the files it writes (kMainFile, kAuxFile)
         Prepared() = default;
-        Prepared(Prepared&& o) noexcept : st(o.st), owned(o.owned), info(o.info) { o.st = nullptr; }
+        Prepared(Prepared&& o) noexcept : st(o.st), owned(o.owned), info(o.info), writes(o.writes) {
+            o.st = nullptr;
+        }
         Prepared& operator=(Prepared&&) = delete;
         ~Prepared() {
             if (!st) return;
@@ -164,11 +172,40 @@ private:
     // the way to them (or cannot watch them).
     void CheckFileInPlace();
 
+    // The files of a database, as bits of a mask: the database file and its auxiliary file.
+    static constexpr unsigned kMainFile = 1;
+    static constexpr unsigned kAuxFile = 2;
+    static constexpr unsigned kEveryFile = kMainFile | kAuxFile;
+    static unsigned FileBit(const char* schema);
+
+    // The wait for a lock another connection holds: up to the lock time-out, as for another
+    // process, unless the lock is one this very thread holds through another connection of this
+    // program (waiting would wait for itself).
     static int BusyHandler(void* ctx, int count);
 
-    bool SiblingHoldsWrite() const;
+    // Whether another connection to the file, used by the calling thread, holds the write
+    // transaction of one of the files the statement running here writes.
+    bool OwnThreadHoldsWrite() const;
 
-    void UpdateWriteState() { writeTxn_ = db_ && sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE; }
+    // Records which files this connection's open transaction writes, and for which thread; run
+    // after every statement and transaction command, failed ones too (a failure can end the
+    // transaction).
+    void UpdateWriteState();
+
+    // Runs UpdateWriteState when the scope ends, however it ends.
+    struct WriteStateGuard {
+        SqliteEngine* self;
+        ~WriteStateGuard() { self->UpdateWriteState(); }
+    };
+
+    // Sets the files the statement being stepped writes, for the scope (statements nest: a
+    // procedure's body runs inside the call).
+    struct Stepping {
+        SqliteEngine* self;
+        unsigned saved;
+        Stepping(SqliteEngine* s, unsigned writes) : self(s), saved(s->stepping_) { s->stepping_ = writes; }
+        ~Stepping() { self->stepping_ = saved; }
+    };
 
     void CheckOpen() const;
 
@@ -204,25 +241,26 @@ private:
 
     // A savepoint around a batch or a procedure, so that a failure leaves nothing half-written.
     template <class F> void Atomically(F&& body) {
+        const bool opens = sqlite3_get_autocommit(db_) != 0; // the savepoint begins the transaction
         const std::string name = "kl_sp" + std::to_string(savepoints_ + 1);
         RunCached("SAVEPOINT " + name);
         ++savepoints_;
+        std::exception_ptr failure;
         try {
             body();
         } catch (...) {
-            --savepoints_;
-            for (const char* undo : {"ROLLBACK TO ", "RELEASE "}) {
-                try {
-                    RunCached(undo + name);
-                } catch (const std::exception&) {
-                    // The failure of the body is the one to report.
-                }
-            }
-            throw;
+            failure = std::current_exception();
         }
         --savepoints_;
-        RunCached("RELEASE " + name);
+        EndSavepoint(name, opens, failure);
     }
+
+    // Releases the savepoint of a body that succeeded (failure: nullptr), or rolls back to the
+    // savepoint of one that failed and raises its failure. When releasing or rolling back fails
+    // (a full disk can fail the release that commits), what the body wrote must not stay: the
+    // transaction is rolled back when the savepoint began it or could not be rolled back to, and
+    // the first failure is raised.
+    void EndSavepoint(const std::string& name, bool opened, std::exception_ptr failure);
 
     void DeclareTable(const std::string& variable, const std::string& typeName);
 
@@ -253,7 +291,12 @@ private:
     std::string canonicalPath_;
     std::unique_ptr<FileWatch> fileWatch_; // the database file and its auxiliary file
     int lockTimeoutMs_ = 300000;
-    std::atomic<bool> writeTxn_{false};
+    // The files this connection's open transaction writes (0: none), and the thread that ran the
+    // statement that made it so; read by the other connections' busy handlers.
+    std::atomic<unsigned> writeFiles_{0};
+    std::atomic<std::thread::id> writer_{};
+    unsigned preparedWrites_ = 0;    // the files written by the statement being prepared (authorizer)
+    unsigned stepping_ = kEveryFile; // the files written by the statement being stepped (all: unknown)
     bool failedFast_ = false;
     std::string refused_; // what the authorizer refused last
     bool timedOut_ = false;
@@ -265,6 +308,7 @@ private:
     std::map<std::string, bool> required_;
     std::vector<std::unique_ptr<FunctionContext>> functions_;
     int savepoints_ = 0;
+    int64_t pageLimits_[2] = {0, 0}; // the files' page limits before LimitGrowth lowered them (0: not)
 };
 
 } // namespace data::sqlite

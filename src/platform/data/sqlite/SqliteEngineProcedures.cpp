@@ -114,6 +114,7 @@ ExecResult SqliteEngine::ExecuteProcedure(const ProcedureCall& call) {
         tableArgs.emplace_back();
     }
     Deadline deadline(this, call.timeoutSeconds);
+    WriteStateGuard state{this};
     Vars vars;
     ExecResult result;
     RunProcedure(*def, args, tableArgs, vars, call.wantRows, result);
@@ -131,7 +132,6 @@ ExecResult SqliteEngine::ExecuteProcedure(const ProcedureCall& call) {
                                         ? rtl::Variant(int32_t{0})
                                         : Typed(it->second, FieldType::Integer));
     }
-    UpdateWriteState();
     return result;
 }
 
