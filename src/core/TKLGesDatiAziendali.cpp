@@ -639,6 +639,7 @@ void TKLGesDatiAziendali::InizializzaOggetti(bool /*ControlloPATCH*/, bool /*PCo
     }
     GestioneLavori = ini.ReadString("SERVER IMPEGNI", "SchedulazioneLavori", "1");
     UtenteImportGrafica = ini.ReadString("SERVER IMPEGNI", "UtenteImportGrafica", "");
+    TempoMassimoPlugIn = ini.ReadInteger("PLUG-IN", "TempoMassimo", TempoMassimoPlugInPredefinito);
 
     if (FKLGesAPPENV != nullptr) FKLGesAPPENV->set_c_utente(DBUser);
     Init();

@@ -299,6 +299,10 @@ public:
     std::string ConnessioneMDB;
     std::string ConnessioneSql;
     bool SQLVersion2000 = false;
+    // Seconds a plug-in program may run before it is stopped ([PLUG-IN] TempoMassimo; 0 or less:
+    // no limit).
+    static constexpr int TempoMassimoPlugInPredefinito = 1800;
+    int TempoMassimoPlugIn = TempoMassimoPlugInPredefinito;
 
     // The configuration file's text as read at connect, with the database
     // passwords kept enciphered (a clear password is enciphered in this copy) so

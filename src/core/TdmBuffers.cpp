@@ -3,6 +3,7 @@
 #include "core/KLAPPENV.h"
 #include "core/KLDatabase.h"
 #include "core/KLMessaggio.h"
+#include "core/TKLBFListaDll.h"
 #include "core/TKLGesDatiAziendali.h"
 #include "core/TQueryW9.h"
 #include "platform/data/SqlCatalog.h"
@@ -156,6 +157,12 @@ void TdmBuffers::RefreshAll() {
     RefreshGriglie();
     RefreshPolitiche();
     RefreshPianoCodifica();
+    FListaDll.reset();
+}
+
+TKLBFListaDll* TdmBuffers::ListaDll() {
+    if (FListaDll == nullptr) FListaDll = std::make_unique<TKLBFListaDll>(FConnessionePrimaria);
+    return FListaDll.get();
 }
 
 void TdmBuffers::RefreshCategorie() {

@@ -27,6 +27,7 @@ class KLDatabase;
 class KLAPPENV;
 class TKLGesDatiAziendali;
 class TKLGestoreConnessioni;
+class TKLBFListaDll;
 
 // ---------------------------------------------------------------- the holder
 
@@ -102,6 +103,8 @@ public:
     TKLBFGestoreDettaglioPrezzi* OBJDettaglioPrezzi() { return DettaglioPrezzi(); }
     bool Fesiste_politica_con_modifica_stato();
     bool Fesiste_politica_con_rilascio_automatico();
+    // The plug-in libraries (made on first use; RefreshAll drops the list, not the modules).
+    TKLBFListaDll* ListaDll();
 
     // ---- refresh operations
     void RefreshCategorie();
@@ -159,6 +162,7 @@ private:
     std::unique_ptr<TKLBFListaFattConv> FListaFattConv;
     std::unique_ptr<TKLBFListaMarchi> FListaMarchio;
     std::unique_ptr<TKLBFListaGrafica> FListaGrafica;
+    std::unique_ptr<TKLBFListaDll> FListaDll;
     bool FRefreshGrafica = false;
     bool FRefreshGruppi = false;
     std::unique_ptr<TKLBFGestoreDettaglioPrezzi> FOBJDettaglioPrezzi;

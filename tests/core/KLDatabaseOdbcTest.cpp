@@ -11,6 +11,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/odbc/OdbcTestSupport.h"
 #include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,9 @@ TEST_F(KLDatabaseFakeSqlServer, TheBackendBuildsTheConnectStringFromTheParameter
                   "WSID=" +
                   KLNomeComputer(KLLinguaCompilata) +
                   ";Language=us_english;PacketSize=8192;ClientCharset=UTF-8");
+    // What a peer of the same database gets is the same text with the password.
+    EXPECT_EQ(db.ConnectString(),
+              rtl::StringReplaceAll(db.ConnectStringForLog(), "PWD=***", "PWD={se;gr}}eto}"));
     db.OpenFromParameters("erp-host", "", "", "erp", 4096, 300000, true, "APP");
     ASSERT_TRUE(db.Connected());
     EXPECT_EQ(db.ConnectStringForLog(), "Driver={" + FakeOdbcDriverPath() +

@@ -150,6 +150,14 @@ std::string Connection::DescribeForLog() const {
     return MaskPassword(odbc::BuildConnectString(params_, odbc::DriverName()));
 }
 
+std::string Connection::ConnectString() const {
+    if (params_.kind == BackendKind::SQLite) {
+        return params_.connectString.empty() ? "Data Source=" + params_.initialFileName
+                                             : params_.connectString;
+    }
+    return odbc::BuildConnectString(params_, odbc::DriverName());
+}
+
 std::string MaskPassword(const std::string& connectString) {
     // Attributes are "key=value" separated by ';'; a braced or quoted value may itself
     // hold ';' and its closing character written twice (ConnectValueEnd).

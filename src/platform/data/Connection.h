@@ -71,6 +71,10 @@ public:
     // Connect text with the password masked, for messages and logs: for ODBC
     // the text the backend connects with (given or built from the parameters).
     std::string DescribeForLog() const;
+    // The connect string a peer needs to reach the same database, password included (never for a
+    // log): for ODBC the text the backend connects with; for the embedded file the given connect
+    // string, else "Data Source=" and the file.
+    std::string ConnectString() const;
 
 private:
     void CheckConnected() const;

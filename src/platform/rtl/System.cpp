@@ -1,15 +1,21 @@
 #include "platform/rtl/System.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "platform/rtl/Exception.h"
@@ -49,6 +55,24 @@ std::string UniqueTempFileName(const std::string& folder, const std::string& pre
     }
     close(fd);
     return pattern;
+}
+
+std::string MakePrivateFolder(const std::string& parent, const std::string& prefix) {
+    std::error_code ec;
+    std::filesystem::create_directories(parent, ec);
+    std::string pattern = parent;
+    if (!pattern.empty() && pattern.back() != '/') pattern += '/';
+    pattern += prefix + "XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw EInOutError("Cannot create a private folder in \"" + parent + "\": " + std::strerror(errno));
+    }
+    return pattern;
+}
+
+void CreatePrivateFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) throw EInOutError("Cannot create file \"" + path + "\": " + std::strerror(errno));
+    close(fd);
 }
 
 DynamicLibrary::~DynamicLibrary() {
@@ -123,10 +147,8 @@ int WaitFor(pid_t pid) {
     return ExitCodeOf(status);
 }
 
-} // namespace
-
-ProcessResult StartProcess(const std::string& path, const std::vector<std::string>& args, bool wait,
-                           const std::string& workingFolder) {
+pid_t Spawn(const std::string& path, const std::vector<std::string>& args, const std::string& workingFolder,
+            bool ownGroup) {
     std::vector<std::string> strings;
     strings.push_back(path);
     strings.insert(strings.end(), args.begin(), args.end());
@@ -138,11 +160,25 @@ ProcessResult StartProcess(const std::string& path, const std::vector<std::strin
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (ownGroup) {
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    }
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) throw Exception("Cannot start \"" + path + "\": " + std::strerror(rc));
+    return pid;
+}
 
+} // namespace
+
+ProcessResult StartProcess(const std::string& path, const std::vector<std::string>& args, bool wait,
+                           const std::string& workingFolder) {
+    const pid_t pid = Spawn(path, args, workingFolder, false);
     ProcessResult result;
     result.processId = static_cast<int>(pid);
     if (wait) {
@@ -150,6 +186,41 @@ ProcessResult StartProcess(const std::string& path, const std::vector<std::strin
     } else {
         std::thread([pid] { WaitFor(pid); }).detach();
     }
+    return result;
+}
+
+ProcessResult RunProcess(const std::string& path, const std::vector<std::string>& args,
+                         const std::string& workingFolder, long timeLimitMs) {
+    const pid_t pid = Spawn(path, args, workingFolder, true);
+    ProcessResult result;
+    result.processId = static_cast<int>(pid);
+    if (timeLimitMs <= 0) {
+        result.exitCode = WaitFor(pid);
+        return result;
+    }
+    // Polled with a growing pause (1 ms up to 50 ms): a short run costs little, a long one
+    // wakes the caller rarely.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeLimitMs);
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            result.exitCode = ExitCodeOf(status);
+            return result;
+        }
+        if (done < 0 && errno != EINTR) {
+            result.exitCode = -1;
+            return result;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    result.exitCode = WaitFor(pid);
+    result.timedOut = true;
     return result;
 }
 

@@ -14,6 +14,12 @@ int ProcessId();
 // Creates a new empty file "<folder>/<prefix>XXXXXX.tmp" with a unique name and returns its path.
 // Raises EInOutError when no file can be created in the folder.
 std::string UniqueTempFileName(const std::string& folder, const std::string& prefix);
+// Creates a new folder "<parent>/<prefix>XXXXXX" that only its owner may enter (mode 0700), the
+// parent made first when missing, and returns its path. Raises EInOutError when it cannot.
+std::string MakePrivateFolder(const std::string& parent, const std::string& prefix);
+// Creates path as a new empty file that only its owner may read and write (mode 0600); an existing
+// file is an error. Raises EInOutError when it cannot.
+void CreatePrivateFile(const std::string& path);
 
 // A shared object opened with dlopen(RTLD_LOCAL | RTLD_NOW) and closed when the object goes.
 class DynamicLibrary {
@@ -46,6 +52,8 @@ struct ProcessResult {
     // The exit status of a waited process (128 + signal number when a signal ended it); 0 when not waited.
     int exitCode = 0;
     int processId = 0;
+    // The process was still running when its time limit ran out and was killed.
+    bool timedOut = false;
 };
 
 // Starts path with the given arguments (argv[1..]; argv[0] is path) through posix_spawn, in
@@ -54,5 +62,10 @@ struct ProcessResult {
 // process cannot be started.
 ProcessResult StartProcess(const std::string& path, const std::vector<std::string>& args, bool wait,
                            const std::string& workingFolder = "");
+// Starts path as StartProcess does, in a process group of its own, and waits for it to end, at
+// most timeLimitMs milliseconds when that is above 0: then the whole group (the program and
+// whatever it started) is killed, reaped, and the result says timedOut.
+ProcessResult RunProcess(const std::string& path, const std::vector<std::string>& args,
+                         const std::string& workingFolder, long timeLimitMs);
 
 } // namespace rtl

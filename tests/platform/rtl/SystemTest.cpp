@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <signal.h>
 #include <unistd.h>
 
 #include "ScratchFolder.h"
@@ -99,4 +100,40 @@ TEST(System, ProcessesRunAndReportTheirExitCode) {
     EXPECT_GT(background.processId, 0);
     EXPECT_EQ(background.exitCode, 0);
     EXPECT_THROW(StartProcess("/no/such/program", {}, true), Exception);
+}
+
+TEST(System, PrivateFoldersAndFilesAreTheOwnersOnly) {
+    ScratchFolder dir;
+    const std::string folder = MakePrivateFolder(dir.File("made/below"), "run-");
+    EXPECT_EQ(std::filesystem::path(folder).parent_path().string(), dir.File("made/below"));
+    EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
+    const std::string file = folder + "/exchange.xml";
+    CreatePrivateFile(file);
+    EXPECT_EQ(std::filesystem::status(file).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_THROW(CreatePrivateFile(file), EInOutError); // never an existing file
+    EXPECT_NE(MakePrivateFolder(dir.File("made/below"), "run-"), folder);
+    EXPECT_THROW(MakePrivateFolder("/proc/no-folder-here", "run-"), EInOutError);
+}
+
+TEST(System, ARunPastItsTimeLimitIsKilledWithWhatItStarted) {
+    ScratchFolder dir;
+    // The shell waits on a child of its own: both go.
+    const ProcessResult hung = RunProcess(
+        "/bin/sh", {"-c", "echo $$ > pid.txt; sleep 300 & echo $! > child.txt; wait"}, dir.Path(), 200);
+    EXPECT_TRUE(hung.timedOut);
+    EXPECT_EQ(hung.exitCode, 128 + 9);
+    const int child = std::stoi(dir.Read("child.txt"));
+    for (int i = 0; i < 200 && kill(child, 0) == 0; ++i)
+        usleep(10000);
+    EXPECT_NE(kill(child, 0), 0) << "the program's own child outlived the time limit";
+
+    const ProcessResult quick = RunProcess("/bin/sh", {"-c", "exit 4"}, "", 60000);
+    EXPECT_FALSE(quick.timedOut);
+    EXPECT_EQ(quick.exitCode, 4);
+    const ProcessResult unlimited = RunProcess("/bin/sh", {"-c", "pwd > out.txt"}, dir.Path(), 0);
+    EXPECT_FALSE(unlimited.timedOut);
+    EXPECT_EQ(unlimited.exitCode, 0);
+    EXPECT_EQ(dir.Read("out.txt"), dir.Path() + "\n");
+    EXPECT_THROW(RunProcess("/no/such/program", {}, "", 1000), Exception);
 }

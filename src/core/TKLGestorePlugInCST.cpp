@@ -1,0 +1,415 @@
+#include "core/TKLGestorePlugInCST.h"
+
+#include "core/KLAPPENV.h"
+#include "core/KLDatabase.h"
+#include "core/KLExcW9.h"
+#include "core/KLMessaggio.h"
+#include "core/KLUtilita.h"
+#include "core/TKLBFListaDll.h"
+#include "core/TKLGesDatiAziendali.h"
+#include "core/TKLGestoreConnessioni.h"
+#include "core/TProcess.h"
+#include "core/TQueryW9.h"
+#include "core/TdmBuffers.h"
+#include "platform/data/SqlCatalog.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Folders.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/System.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+namespace {
+
+const char* const SqlPlugIn = KL_SQL_PART(
+    "SELECT n_id, n_ordinamento, c_evento_plug_in, path_file,  nome_metodo, fg_attivo, ds_plug_in, "
+    "fg_unload_dll, fg_con_connessione, fg_tipo_operazione FROM tab_gestione_plug_in ");
+const char* const SqlPerEvento = KL_SQL_PART("WHERE c_evento_plug_in = :c_evento_plug_in ");
+const char* const SqlPerId = KL_SQL_PART("WHERE n_id = :n_id ");
+const char* const SqlOrdine = KL_SQL_PART("ORDER BY c_evento_plug_in, n_ordinamento ");
+KL_SQL_SAMPLE("SELECT n_id, n_ordinamento, c_evento_plug_in, path_file,  nome_metodo, fg_attivo, ds_plug_in, "
+              "fg_unload_dll, fg_con_connessione, fg_tipo_operazione FROM tab_gestione_plug_in WHERE "
+              "c_evento_plug_in = :c_evento_plug_in ORDER BY c_evento_plug_in, n_ordinamento ");
+KL_SQL_SAMPLE("SELECT n_id, n_ordinamento, c_evento_plug_in, path_file,  nome_metodo, fg_attivo, ds_plug_in, "
+              "fg_unload_dll, fg_con_connessione, fg_tipo_operazione FROM tab_gestione_plug_in WHERE n_id = "
+              ":n_id ORDER BY c_evento_plug_in, n_ordinamento ");
+
+std::string Lingua(TKLGestoreConnessioni* PGestore) {
+    return PGestore->KLGesAPPENV() != nullptr ? PGestore->KLGesAPPENV()->LinguaMessaggi() : KLLinguaCompilata;
+}
+
+// The parser's global state is set up once, before any thread uses it.
+void PreparaXml() {
+    static std::once_flag una;
+    std::call_once(una, [] { xmlInitParser(); });
+}
+
+// Owns a libxml2 document.
+struct DocumentoXml {
+    xmlDocPtr doc = nullptr;
+    ~DocumentoXml() {
+        if (doc != nullptr) xmlFreeDoc(doc);
+    }
+};
+
+std::string Testo(const xmlChar* PTesto) {
+    return PTesto == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(PTesto));
+}
+
+// The text of a node as a DOM gives it: an element holding only text (or nothing) gives that
+// text, an element holding more gives Null, any other node its content.
+rtl::Variant ValoreNodo(xmlNodePtr PNodo) {
+    if (PNodo->type == XML_ELEMENT_NODE) {
+        for (xmlNodePtr figlio = PNodo->children; figlio != nullptr; figlio = figlio->next) {
+            if (figlio->type != XML_TEXT_NODE && figlio->type != XML_CDATA_SECTION_NODE) return rtl::Variant();
+        }
+    }
+    xmlChar* contenuto = xmlNodeGetContent(PNodo);
+    std::string valore = Testo(contenuto);
+    xmlFree(contenuto);
+    return rtl::Variant(std::move(valore));
+}
+
+std::string NomeNodo(xmlNodePtr PNodo) {
+    switch (PNodo->type) {
+    case XML_TEXT_NODE:
+        return "#text";
+    case XML_CDATA_SECTION_NODE:
+        return "#cdata-section";
+    case XML_COMMENT_NODE:
+        return "#comment";
+    default:
+        return Testo(PNodo->name);
+    }
+}
+
+// The password values a connect string holds (each as written and, when braced, as meant).
+void PasswordDi(const std::string& PConnessione, std::vector<std::string>& PSegreti) {
+    std::size_t pos = 0;
+    while (pos < PConnessione.size()) {
+        const std::size_t uguale = PConnessione.find('=', pos);
+        if (uguale == std::string::npos) break;
+        const std::size_t puntoEVirgola = PConnessione.find(';', pos);
+        if (puntoEVirgola != std::string::npos && puntoEVirgola < uguale) {
+            pos = puntoEVirgola + 1;
+            continue;
+        }
+        const std::string chiave = rtl::Trim(std::string_view(PConnessione).substr(pos, uguale - pos));
+        std::size_t inizio = uguale + 1;
+        while (inizio < PConnessione.size() && PConnessione[inizio] == ' ')
+            ++inizio;
+        std::size_t fine = data::ConnectValueEnd(PConnessione, inizio);
+        if (rtl::SameText(chiave, "PWD") || rtl::SameText(chiave, "Password")) {
+            const std::string valore = rtl::Trim(std::string_view(PConnessione).substr(inizio, fine - inizio));
+            if (!valore.empty()) PSegreti.push_back(valore);
+            if (valore.size() >= 2 && valore.front() == '{' && valore.back() == '}') {
+                PSegreti.push_back(rtl::StringReplaceAll(valore.substr(1, valore.size() - 2), "}}", "}"));
+            }
+        }
+        pos = fine < PConnessione.size() ? fine + 1 : fine;
+    }
+}
+
+// Removes a folder with its content when the run ends, however it ends.
+class CartellaDiLavoro {
+public:
+    explicit CartellaDiLavoro(std::string PPercorso) : FPercorso(std::move(PPercorso)) {}
+    ~CartellaDiLavoro() {
+        std::error_code ec;
+        std::filesystem::remove_all(FPercorso, ec);
+    }
+    CartellaDiLavoro(const CartellaDiLavoro&) = delete;
+    CartellaDiLavoro& operator=(const CartellaDiLavoro&) = delete;
+    const std::string& Percorso() const { return FPercorso; }
+
+private:
+    std::string FPercorso;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- lists
+
+rtl::Variant TKLListaRisultatiPlugIn::GetRisultato(const std::string& NomeRisultato) const {
+    for (const auto& voce : FVoci) {
+        if (voce->nome == NomeRisultato) return voce->valore.IsNull() ? rtl::Variant("") : voce->valore;
+    }
+    return rtl::Variant("");
+}
+
+bool TKLListaRisultatiPlugIn::EsisteRisultato(const std::string& NomeRisultato) const {
+    for (const auto& voce : FVoci) {
+        if (voce->nome == NomeRisultato) return true;
+    }
+    return false;
+}
+
+void TKLListaSingoloPlugIn::AddSingoloPlugIn(int Pn_id, int Pn_ordinamento, const std::string& Pc_evento_plug_in,
+                                             const std::string& Ppath_file, const std::string& Pnome_metodo,
+                                             const std::string& Pds_plug_in, int Pfg_unload_dll,
+                                             int Pfg_con_connessione, int Pfg_tipo_operazione) {
+    std::shared_ptr<TKLBFDll> dll = FGestoreConnessioni->dmBuffers()->ListaDll()->AddDll(
+        Pn_id, Pn_ordinamento, Pc_evento_plug_in, Ppath_file, Pnome_metodo, Pds_plug_in, Pfg_unload_dll,
+        Pfg_con_connessione, Pfg_tipo_operazione);
+    FVoci[{Pn_ordinamento, Pn_id}] = std::make_unique<TKLBESingoloPlugIn>(FGestoreConnessioni, std::move(dll));
+}
+
+TKLBESingoloPlugIn* TKLListaSingoloPlugIn::GetSingoloPlugIn(int Pn_idx) const {
+    if (Pn_idx < 0 || Pn_idx >= Count()) return nullptr;
+    return std::next(FVoci.begin(), Pn_idx)->second.get();
+}
+
+// ---------------------------------------------------------------- loading
+
+void TKLDAPlugIn::CaricaDati(const std::string& Pc_evento_plug_in, int Pn_id) {
+    TKLListaSingoloPlugIn& lista = FKLBEPlugIn.DatiGestionePlugIn();
+    lista.LiberaOggetti();
+    std::string sql = SqlPlugIn;
+    sql += Pc_evento_plug_in.empty() ? SqlPerId : SqlPerEvento;
+    sql += SqlOrdine;
+    auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), sql);
+    if (Pc_evento_plug_in.empty()) {
+        q->ParamByName("n_id")->SetAsInteger(Pn_id);
+    } else {
+        q->ParamByName("c_evento_plug_in")->SetAsAnsiString(Pc_evento_plug_in);
+    }
+    struct Riga {
+        int n_id, n_ordinamento, fg_unload_dll, fg_con_connessione, fg_tipo_operazione;
+        std::string c_evento_plug_in, path_file, nome_metodo, ds_plug_in;
+    };
+    std::vector<Riga> righe;
+    ForEachRecord(*q, [&](RecordFields& campi) {
+        if (campi.Integer("fg_attivo") != 1) return;
+        righe.push_back({campi.Integer("n_id"), campi.Integer("n_ordinamento"), campi.Integer("fg_unload_dll"),
+                         campi.Integer("fg_con_connessione"), campi.Integer("fg_tipo_operazione"),
+                         campi.Text("c_evento_plug_in"), campi.Text("path_file"), campi.Text("nome_metodo"),
+                         campi.Text("ds_plug_in")});
+    });
+    for (const Riga& r : righe) {
+        lista.AddSingoloPlugIn(r.n_id, r.n_ordinamento, r.c_evento_plug_in, r.path_file, r.nome_metodo,
+                               r.ds_plug_in, r.fg_unload_dll, r.fg_con_connessione, r.fg_tipo_operazione);
+    }
+}
+
+// ---------------------------------------------------------------- the runner
+
+TKLGestorePlugInCST::TKLGestorePlugInCST(TKLGestoreConnessioni* PGestoreConnessioni,
+                                         const std::string& Pc_evento_plug_in, int Pn_id)
+    : TObjectW9MTest(PGestoreConnessioni), FKLDAPlugIn(PGestoreConnessioni), FKLRisultati(PGestoreConnessioni),
+      Fc_evento_plug_in(Pc_evento_plug_in), Fn_id(Pn_id), FKLParametri(PGestoreConnessioni) {
+    FKLDAPlugIn.CaricaDati(Pc_evento_plug_in, Pn_id);
+}
+
+TKLGestorePlugInCST::~TKLGestorePlugInCST() = default;
+
+void TKLGestorePlugInCST::PreparaEsecuzione(int) {}
+
+bool TKLGestorePlugInCST::EsistePlugInAttivo() {
+    return FKLDAPlugIn.BEPlugIn().DatiGestionePlugIn().Count() > 0;
+}
+
+bool TKLGestorePlugInCST::GestisciEventoPlugIn() {
+    TKLListaSingoloPlugIn& lista = FKLDAPlugIn.BEPlugIn().DatiGestionePlugIn();
+    const int n = lista.Count();
+    if (n == 0) return false;
+    const std::string lingua = Lingua(FGestoreConnessioni);
+    FGestoreConnessioni->KLProgressBarCrea(KLMessaggio(lingua, 112132));
+    struct ChiudiAvanzamento {
+        TKLGestoreConnessioni* gestore;
+        ~ChiudiAvanzamento() { gestore->KLProgressBarLibera(); }
+    } chiudi{FGestoreConnessioni};
+    bool esito = false;
+    for (int i = 0; i < n; ++i) {
+        TKLBFDll& dll = *lista.GetSingoloPlugIn(i)->OBJDll();
+        try {
+            FGestoreConnessioni->KLProgressBarSetLabel(KLMessaggio(lingua, 110269, {i + 1, n}), 10);
+            PreparaEsecuzione(dll.fg_tipo_operazione());
+            esito = EseguiPlugIn(dll);
+        } catch (const KLExcW9& e) {
+            Solleva112133(dll, e);
+        } catch (const std::exception& e) {
+            // A failure of the platform (a file, a folder) becomes one of the system first.
+            const KLExcW9 causa(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
+                                ClassName, 100047, {SenzaPassword(e.what())});
+            Solleva112133(dll, causa);
+        }
+    }
+    return esito;
+}
+
+void TKLGestorePlugInCST::Solleva112133(const TKLBFDll& PDll, const KLExcW9& PCausa) {
+    throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName, 112133,
+                  {PDll.ds_plug_in() + "\r\n" + rtl::TrimRight(SenzaPassword(PCausa.what()))}, &PCausa);
+}
+
+std::string TKLGestorePlugInCST::SenzaPassword(const std::string& PTesto) const {
+    const KLDatabase* connessione = FGestoreConnessioni->ConnessionePrimaria();
+    if (connessione == nullptr) return PTesto;
+    std::vector<std::string> segreti;
+    if (!connessione->Params().password.empty()) segreti.push_back(connessione->Params().password);
+    PasswordDi(connessione->ConnectString(), segreti);
+    std::string testo = PTesto;
+    for (const std::string& segreto : segreti)
+        testo = rtl::StringReplaceAll(testo, segreto, "***");
+    return testo;
+}
+
+std::string TKLGestorePlugInCST::GeneraXMLParametri(const TKLBFDll& PDll) {
+    PreparaXml();
+    try {
+        DocumentoXml documento;
+        documento.doc = xmlNewDoc(BAD_CAST "1.0");
+        xmlNodePtr radice = xmlNewDocNode(documento.doc, nullptr, BAD_CAST "Parametri", nullptr);
+        xmlDocSetRootElement(documento.doc, radice);
+        auto elemento = [&](const std::string& nome, const std::string& valore) {
+            if (xmlValidateName(BAD_CAST nome.c_str(), 0) != 0) {
+                throw rtl::Exception("\"" + nome + "\" non e' un nome di elemento XML");
+            }
+            xmlNewTextChild(radice, nullptr, BAD_CAST nome.c_str(), BAD_CAST valore.c_str());
+        };
+        const std::filesystem::path file(PDll.path_file());
+        std::filesystem::path ini = file;
+        ini.replace_extension(".ini");
+        const KLAPPENV* ambiente = FGestoreConnessioni->KLGesAPPENV();
+        const TKLGesDatiAziendali* azienda = FGestoreConnessioni->KLGesDatiAziendali();
+        elemento("Connessione", FGestoreConnessioni->ConnessionePrimaria()->ConnectString());
+        elemento("IniFile", ini.string());
+        elemento("TipoEsecuzioneBatch",
+                 ambiente != nullptr && ambiente->fg_esecuzione() == KLtyModalitaAPPENV::tymodBatch ? "-1" : "0");
+        elemento("KLUserName", azienda != nullptr ? azienda->KLUserName() : std::string());
+        elemento("ClienteVersioni", azienda != nullptr ? azienda->ClienteInstallazione : std::string());
+        for (int i = 0; i < FKLParametri.Count(); ++i) {
+            const TKLParametroPlugIn& p = FKLParametri.Voce(i);
+            elemento(p.nome, p.valore.AsString());
+        }
+        xmlBufferPtr buffer = xmlBufferCreate();
+        if (buffer == nullptr) throw rtl::Exception("memoria esaurita");
+        const int scritti = xmlNodeDump(buffer, documento.doc, radice, 0, 0);
+        std::string testo = scritti < 0 ? std::string() : Testo(xmlBufferContent(buffer));
+        xmlBufferFree(buffer);
+        if (scritti < 0) throw rtl::Exception("documento non scritto");
+        return "<?xml version=\"1.0\"?>\n" + testo;
+    } catch (const std::exception& e) {
+        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName,
+                      112134, {}, &e);
+    }
+}
+
+void TKLGestorePlugInCST::IstanziaRisultati(const std::string& PRisultato) {
+    FKLRisultati.LiberaOggetti();
+    if (rtl::Trim(PRisultato).empty()) return;
+    std::string traccia;
+    PreparaXml();
+    try {
+        DocumentoXml documento;
+        documento.doc = xmlReadMemory(PRisultato.data(), static_cast<int>(PRisultato.size()), "risultati.xml",
+                                      "UTF-8", XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR |
+                                                   XML_PARSE_NOWARNING);
+        if (documento.doc == nullptr) {
+            const xmlError* errore = xmlGetLastError();
+            throw rtl::Exception(errore != nullptr && errore->message != nullptr
+                                     ? rtl::TrimRight(errore->message)
+                                     : std::string("documento XML non valido"));
+        }
+        xmlNodePtr radice = xmlDocGetRootElement(documento.doc);
+        if (radice == nullptr) throw rtl::Exception("documento XML senza elemento radice");
+        for (xmlNodePtr nodo = radice->children; nodo != nullptr; nodo = nodo->next) {
+            const std::string nome = NomeNodo(nodo);
+            const rtl::Variant valore = ValoreNodo(nodo);
+            FKLRisultati.Aggiungi(nome, valore);
+            if (nome != "Connessione") traccia += " " + nome + " " + (valore.IsNull() ? " " : valore.AsString() + " ");
+        }
+    } catch (const std::exception& e) {
+        FKLRisultati.LiberaOggetti();
+        const rtl::Exception causa(SenzaPassword(e.what()));
+        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName,
+                      112137, {SenzaPassword(traccia)}, &causa);
+    }
+}
+
+bool TKLGestorePlugInCST::EseguiPlugIn(TKLBFDll& PDll) {
+    FRisultatoStringa.clear();
+    FKLRisultati.LiberaOggetti();
+    const std::string documento = GeneraXMLParametri(PDll);
+    return PDll.EUnExe() ? EseguiProgramma(PDll, documento) : EseguiLibreria(PDll, documento);
+}
+
+bool TKLGestorePlugInCST::EseguiProgramma(TKLBFDll& PDll, const std::string& PDocumento) {
+    KLDatabase* connessione = FGestoreConnessioni->ConnessionePrimaria();
+    KLAPPENV* ambiente = FGestoreConnessioni->KLGesAPPENV();
+    std::string base = KLCartellaTemporanea();
+    if (base.empty()) base = rtl::TempFolder();
+    // The document holds the database password: a folder of the run's own that only the user
+    // may enter, a file only the user may read, both gone when the run ends.
+    const CartellaDiLavoro cartella(rtl::MakePrivateFolder(base, "plugin-"));
+    const std::string file = KLNomeFileTemporaneo(cartella.Percorso(), ".xml");
+    if (file.empty()) throw rtl::EInOutError("Cannot create the exchange file in \"" + cartella.Percorso() + "\"");
+    rtl::CreatePrivateFile(file);
+    KLSalvaTesto(file, PDocumento);
+    const std::string scritto = KLCaricaTesto(file);
+
+    TProcessPlugIn programma(FGestoreConnessioni);
+    const TKLGesDatiAziendali* azienda = FGestoreConnessioni->KLGesDatiAziendali();
+    const int secondi =
+        azienda != nullptr ? azienda->TempoMassimoPlugIn : TKLGesDatiAziendali::TempoMassimoPlugInPredefinito;
+    programma.TempoMassimo = secondi > 0 ? static_cast<long>(secondi) * 1000 : 0;
+    if (programma.EseguiPlugIn(PDll.path_file(), file)) {
+        FRisultatoStringa = KLCaricaTesto(file);
+        IstanziaRisultati(FRisultatoStringa);
+        return true;
+    }
+    if (programma.TempoScaduto()) {
+        throw KLExcW9(connessione, ambiente, ClassName, 100047,
+                      {"PROGRAMMA " + PDll.path_file() + " INTERROTTO: NON TERMINATO ENTRO " +
+                       std::to_string(secondi) + " SECONDI"});
+    }
+    std::string letto;
+    try {
+        letto = KLCaricaTesto(file);
+    } catch (const rtl::EInOutError&) {
+        letto = scritto;
+    }
+    if (!programma.ErroreAvvio().empty()) {
+        const rtl::Exception causa(programma.ErroreAvvio());
+        throw KLExcW9(connessione, ambiente, ClassName, 104818, {}, &causa);
+    }
+    if (letto == scritto) throw KLExcW9(connessione, ambiente, ClassName, 104818);
+    throw KLExcW9(connessione, ambiente, ClassName, 100047, {SenzaPassword(letto)});
+}
+
+bool TKLGestorePlugInCST::EseguiLibreria(TKLBFDll& PDll, const std::string& PDocumento) {
+    KLDatabase* connessione = FGestoreConnessioni->ConnessionePrimaria();
+    KLAPPENV* ambiente = FGestoreConnessioni->KLGesAPPENV();
+    struct Rilascia {
+        TKLBFDll& dll;
+        ~Rilascia() { dll.FreeDll(); }
+    } rilascia{PDll};
+    if (PDll.EUnPackage()) {
+        throw KLExcW9(connessione, ambiente, ClassName, 100047,
+                      {"IL PLUG-IN " + PDll.path_file() +
+                       " E' UN PACKAGE WINDOWS (.bpl), CHE SU QUESTA PIATTAFORMA NON SI PUO' CARICARE"});
+    }
+    PDll.LoadDll();
+    if (!PDll.hDll()) {
+        const rtl::Exception causa(PDll.ErroreCaricamento());
+        throw KLExcW9(connessione, ambiente, ClassName, 112136, {PDll.path_file()}, &causa);
+    }
+    if (!PDll.MetodoAssegnato()) {
+        throw KLExcW9(connessione, ambiente, ClassName, 112135, {PDll.nome_metodo(), PDll.path_file()});
+    }
+    try {
+        FRisultatoStringa = PDll.EseguiMetodo(PDocumento);
+    } catch (const std::exception& e) {
+        throw KLExcW9(connessione, ambiente, ClassName, 100047, {SenzaPassword(e.what())});
+    } catch (...) {
+        throw KLExcW9(connessione, ambiente, ClassName, 100047,
+                      {"ECCEZIONE NON RICONOSCIUTA NEL PLUG-IN " + PDll.path_file()});
+    }
+    IstanziaRisultati(FRisultatoStringa);
+    return true;
+}

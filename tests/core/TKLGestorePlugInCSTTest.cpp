@@ -1,0 +1,321 @@
+// The plug-in runner with the test plug-ins of tests/core/plugins: the active rows of an event
+// in order, the parameter document as the plug-in receives it and the results it returns, for a
+// library (with and without the connection), a program through its exchange file and a refused
+// Windows package; failures, a crash and a hang; the exchange file private and gone after every
+// run; the database password in no log, error text or file left behind.
+#include "core/TKLGestorePlugInCST.h"
+
+#include "core/CacheTestSupport.h"
+#include "core/KLExcW9.h"
+#include "core/KLUtilita.h"
+#include "core/TKLBFListaDll.h"
+#include "platform/rtl/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Libreria = std::string(KELO_BUILD_DIR) + "/tests/plugins/plugin_prova.so";
+const std::string Programma = std::string(KELO_BUILD_DIR) + "/tests/plugins/programma_prova.exe";
+const char* const Evento = "CALCOLO PROVA";
+const char* const Password = "Segreto-7Qx";
+
+// The folders the runner and the logs write to, private to the test.
+struct CartellePrivate {
+    rtl_test::ScratchFolder dir;
+    rtl_test::ScopedEnv config{"XDG_CONFIG_HOME", dir.File("config").c_str()};
+    rtl_test::ScopedEnv log{"KELO_LOG_DIR", dir.File("log").c_str()};
+};
+
+// Records the order in which plug-ins run through the hook called before each.
+class RunnerRegistrato : public TKLGestorePlugInCST {
+public:
+    using TKLGestorePlugInCST::TKLGestorePlugInCST;
+    void PreparaEsecuzione(int Pfg_tipo_operazione) override { eseguiti.push_back(Pfg_tipo_operazione); }
+    std::vector<int> eseguiti;
+};
+
+class PlugInTest : public ::testing::Test, public CartellePrivate, public cachetest::CacheWorld {
+protected:
+    // A plug-in row of the event; fg_tipo_operazione carries the id, so the hook sees the order.
+    void Riga(int id, int ordinamento, const std::string& path, const std::string& metodo, int attivo = 1,
+              int unload = 0, int conConnessione = 0, const std::string& evento = Evento) {
+        db_.Exec("INSERT INTO tab_gestione_plug_in (n_id, n_ordinamento, c_evento_plug_in, path_file, nome_metodo, "
+                 "fg_attivo, ds_plug_in, fg_unload_dll, fg_con_connessione, fg_tipo_operazione) VALUES (" +
+                 std::to_string(id) + ", " + std::to_string(ordinamento) + ", '" + evento + "', '" + path + "', '" +
+                 metodo + "', " + std::to_string(attivo) + ", 'Plug-in " + std::to_string(id) + "', " +
+                 std::to_string(unload) + ", " + std::to_string(conConnessione) + ", " + std::to_string(id) + ")");
+    }
+    // The message text of the failure of running the event (empty when it did not fail).
+    static std::string Errore(TKLGestorePlugInCST& runner, int* numero = nullptr) {
+        try {
+            runner.GestisciEventoPlugIn();
+        } catch (const KLExcW9& e) {
+            if (numero != nullptr) *numero = e.Messaggio();
+            return e.what();
+        }
+        return std::string();
+    }
+    // What is left in the runner's temporary folder.
+    static std::vector<std::string> Rimasti() {
+        std::vector<std::string> nomi;
+        std::error_code ec;
+        for (const auto& voce : fs::recursive_directory_iterator(KLCartellaTemporanea(), ec))
+            nomi.push_back(voce.path().string());
+        return nomi;
+    }
+};
+
+TEST_F(PlugInTest, ActiveRowsRunByOrderThenIdAndTheLastOneGivesTheResults) {
+    Riga(7, 20, Libreria, "Eco");
+    Riga(9, 10, Libreria, "Eco");
+    Riga(3, 10, Libreria, "Conta");
+    Riga(5, 1, Libreria, "Errore", 0); // not active: never runs
+    Riga(8, 1, Libreria, "Errore", 1, 0, 0, "ALTRO EVENTO");
+    RunnerRegistrato runner(Manager(), Evento, 0);
+    ASSERT_TRUE(runner.EsistePlugInAttivo());
+    std::vector<int> caricati;
+    for (int i = 0; i < runner.DAPlugIn().BEPlugIn().DatiGestionePlugIn().Count(); ++i)
+        caricati.push_back(runner.DAPlugIn().BEPlugIn().DatiGestionePlugIn().GetSingoloPlugIn(i)->OBJDll()->n_id());
+    EXPECT_EQ(caricati, (std::vector<int>{3, 9, 7}));
+    runner.Parametri().Aggiungi("c_articolo", "ANTA");
+    EXPECT_TRUE(runner.GestisciEventoPlugIn());
+    EXPECT_EQ(runner.eseguiti, (std::vector<int>{3, 9, 7}));
+    EXPECT_EQ(runner.Risultati().GetRisultato("c_articolo"), rtl::Variant("ANTA"));
+    EXPECT_FALSE(runner.Risultati().EsisteRisultato("chiamate")); // results of the last plug-in only
+
+    // By id: the one row, whatever its event; an inactive one is not loaded.
+    EXPECT_TRUE(TKLGestorePlugInCST(Manager(), "", 8).EsistePlugInAttivo());
+    TKLGestorePlugInCST spento(Manager(), "", 5);
+    EXPECT_FALSE(spento.EsistePlugInAttivo());
+    EXPECT_FALSE(spento.GestisciEventoPlugIn());
+    EXPECT_FALSE(TKLGestorePlugInCST(Manager(), "NESSUN EVENTO", 0).GestisciEventoPlugIn());
+}
+
+TEST_F(PlugInTest, ALibraryGetsTheParameterDocumentAndItsResultsComeBack) {
+    Riga(1, 10, Libreria, "Eco");
+    company_.ClienteInstallazione = "CLI01";
+    company_.AppUser = "mario";
+    TKLGestorePlugInCST runner(Manager(), Evento, 0);
+    runner.Parametri().Aggiungi("c_articolo", "ANTA");
+    runner.Parametri().Aggiungi("n_qta", 2.5);
+    runner.Parametri().Aggiungi("testo", "a<b & c \xC3\xA8");
+    runner.Parametri().Aggiungi("vuoto", rtl::Variant());
+    runner.Parametri().Aggiungi("c_articolo", "DOPPIO");
+    ASSERT_TRUE(runner.GestisciEventoPlugIn());
+
+    const TKLListaRisultatiPlugIn& r = runner.Risultati();
+    std::vector<std::string> nomi;
+    for (int i = 0; i < r.Count(); ++i)
+        nomi.push_back(r.Voce(i).nome);
+    EXPECT_EQ(nomi, (std::vector<std::string>{"Connessione", "IniFile", "TipoEsecuzioneBatch", "KLUserName",
+                                              "ClienteVersioni", "c_articolo", "n_qta", "testo", "vuoto",
+                                              "c_articolo"}));
+    EXPECT_EQ(r.GetRisultato("Connessione"), rtl::Variant(primary_.ConnectString()));
+    EXPECT_EQ(r.GetRisultato("IniFile"), rtl::Variant(std::string(KELO_BUILD_DIR) + "/tests/plugins/plugin_prova.ini"));
+    EXPECT_EQ(r.GetRisultato("TipoEsecuzioneBatch"), rtl::Variant("0"));
+    EXPECT_EQ(r.GetRisultato("KLUserName"), rtl::Variant("mario"));
+    EXPECT_EQ(r.GetRisultato("ClienteVersioni"), rtl::Variant("CLI01"));
+    EXPECT_EQ(r.GetRisultato("c_articolo"), rtl::Variant("ANTA")); // the first of the name
+    EXPECT_EQ(r.GetRisultato("n_qta"), rtl::Variant("2.5"));
+    EXPECT_EQ(r.GetRisultato("testo"), rtl::Variant("a<b & c \xC3\xA8"));
+    EXPECT_EQ(r.GetRisultato("vuoto"), rtl::Variant(""));
+    EXPECT_EQ(r.GetRisultato("mai_restituito"), rtl::Variant("")); // empty text, not Null
+    EXPECT_NE(runner.RisultatoStringa().find("<Risultati><Connessione>"), std::string::npos);
+
+    // The document itself: a declaration, then the elements without indentation.
+    const std::string documento = runner.GeneraXMLParametri(*runner.DAPlugIn().BEPlugIn().DatiGestionePlugIn()
+                                                                .GetSingoloPlugIn(0)
+                                                                ->OBJDll());
+    EXPECT_EQ(documento.rfind("<?xml version=\"1.0\"?>\n<Parametri><Connessione>", 0), 0u) << documento;
+    EXPECT_NE(documento.find("<testo>a&lt;b &amp; c \xC3\xA8</testo><vuoto></vuoto>"), std::string::npos) << documento;
+
+    env_.set_fg_esecuzione(KLtyModalitaAPPENV::tymodBatch);
+    ASSERT_TRUE(runner.GestisciEventoPlugIn());
+    EXPECT_EQ(runner.Risultati().GetRisultato("TipoEsecuzioneBatch"), rtl::Variant("-1"));
+
+    // A parameter name that is no element name is refused before any plug-in runs.
+    runner.Parametri().LiberaOggetti();
+    runner.Parametri().Aggiungi("due parole", 1);
+    const std::string errore = Errore(runner);
+    EXPECT_NE(errore.find("ERRORE IN GeneraXMLParametri"), std::string::npos) << errore;
+}
+
+TEST_F(PlugInTest, ALibraryRegisteredWithTheConnectionGetsThePrimaryConnection) {
+    Riga(1, 10, Libreria, "EcoConConnessione", 1, 0, 1);
+    TKLGestorePlugInCST runner(Manager(), Evento, 0);
+    ASSERT_TRUE(runner.GestisciEventoPlugIn());
+    EXPECT_EQ(runner.Risultati().GetRisultato("connessione_ricevuta"),
+              rtl::Variant(std::to_string(reinterpret_cast<unsigned long long>(&primary_))));
+}
+
+TEST_F(PlugInTest, BlankOrNoResultTextGivesNoResultsAndSuccess) {
+    for (const char* metodo : {"Vuoto", "Nullo"}) {
+        SCOPED_TRACE(metodo);
+        db_.Exec("DELETE FROM tab_gestione_plug_in");
+        Riga(metodo[0] == 'V' ? 1 : 2, 10, Libreria, metodo);
+        TKLGestorePlugInCST runner(Manager(), Evento, 0);
+        EXPECT_TRUE(runner.GestisciEventoPlugIn());
+        EXPECT_EQ(runner.Risultati().Count(), 0);
+    }
+}
+
+TEST_F(PlugInTest, LibraryFailuresStopTheEventNamingThePlugIn) {
+    struct Caso {
+        std::string path, metodo, testo;
+    };
+    const std::vector<Caso> casi = {
+        {Libreria, "Errore", "\r\nCalcolo impossibile con "},
+        {Libreria, "Manca", "\r\nPROCEDURA Manca NON DEFINITA NELLA DLL " + Libreria},
+        {"/nessuna/libreria.so", "Eco", "\r\nDLL /nessuna/libreria.so NON TROVATA"},
+        {Libreria, "Malformato", "\r\nERRORE IN FUNZIONE IstanziaRisultati: "},
+        {"/opt/erp/Calcolo.BPL", "Eco",
+         "\r\nIL PLUG-IN /opt/erp/Calcolo.BPL E' UN PACKAGE WINDOWS (.bpl), CHE SU QUESTA PIATTAFORMA NON SI PUO' "
+         "CARICARE"},
+    };
+    int id = 0;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.metodo + " " + c.path);
+        db_.Exec("DELETE FROM tab_gestione_plug_in");
+        ++id;
+        Riga(id, 10, c.path, c.metodo);
+        Riga(100 + id, 20, Libreria, "Eco"); // after the failing one: never runs
+        RunnerRegistrato runner(Manager(), Evento, 0);
+        int numero = 0;
+        const std::string errore = Errore(runner, &numero);
+        EXPECT_EQ(numero, 112133);
+        EXPECT_EQ(errore.rfind("ERRORE IN GestisciEventoPlugIn di: Plug-in " + std::to_string(id) + c.testo, 0), 0u)
+            << errore;
+        EXPECT_EQ(runner.eseguiti, (std::vector<int>{id}));
+        EXPECT_EQ(runner.Risultati().Count(), 0);
+    }
+}
+
+TEST_F(PlugInTest, RunnersShareTheLibraryEntryWhichStaysLoadedUnlessTheRowSaysOtherwise) {
+    // A copy of its own for the unloading row, so no other entry keeps the module loaded.
+    const std::string copia = dir.File("plugin_copia.so");
+    fs::copy_file(Libreria, copia);
+    Riga(1, 10, Libreria, "Conta", 1, 0);
+    Riga(2, 10, copia, "Conta", 1, 1, 0, "SCARICA");
+    auto chiamate = [&](const char* evento) {
+        TKLGestorePlugInCST runner(Manager(), evento, 0);
+        EXPECT_TRUE(runner.GestisciEventoPlugIn());
+        return runner.Risultati().GetRisultato("chiamate").AsString();
+    };
+    // The module keeps its count while it stays loaded (other tests of this process may have
+    // called it already).
+    const int prima = std::stoi(chiamate(Evento));
+    EXPECT_EQ(chiamate(Evento), std::to_string(prima + 1)); // the same module, loaded once
+    EXPECT_EQ(chiamate("SCARICA"), "1");
+    EXPECT_EQ(chiamate("SCARICA"), "1"); // unloaded after each run
+
+    TKLGestorePlugInCST a(Manager(), Evento, 0);
+    TKLGestorePlugInCST b(Manager(), Evento, 0);
+    TKLBFDll* voce = a.DAPlugIn().BEPlugIn().DatiGestionePlugIn().GetSingoloPlugIn(0)->OBJDll();
+    EXPECT_EQ(voce, b.DAPlugIn().BEPlugIn().DatiGestionePlugIn().GetSingoloPlugIn(0)->OBJDll());
+    EXPECT_TRUE(voce->hDll());
+    // Dropping the caches does not free an entry a runner still holds.
+    buffers_.RefreshAll();
+    EXPECT_TRUE(a.GestisciEventoPlugIn());
+    EXPECT_EQ(a.Risultati().GetRisultato("chiamate"), rtl::Variant(std::to_string(prima + 2)));
+}
+
+TEST_F(PlugInTest, AProgramGetsAPrivateExchangeFileThatIsGoneAfterTheRun) {
+    Riga(1, 10, Programma, "");
+    TKLGestorePlugInCST runner(Manager(), Evento, 0);
+    runner.Parametri().Aggiungi("c_articolo", "ANTA");
+    runner.Parametri().Aggiungi("testo", "a<b & c \xC3\xA8");
+    ASSERT_TRUE(runner.GestisciEventoPlugIn());
+    const TKLListaRisultatiPlugIn& r = runner.Risultati();
+    EXPECT_EQ(r.GetRisultato("Connessione"), rtl::Variant(primary_.ConnectString()));
+    EXPECT_EQ(r.GetRisultato("c_articolo"), rtl::Variant("ANTA"));
+    EXPECT_EQ(r.GetRisultato("testo"), rtl::Variant("a<b & c \xC3\xA8"));
+    EXPECT_EQ(r.GetRisultato("modo_file"), rtl::Variant("600"));
+    EXPECT_EQ(r.GetRisultato("modo_cartella"), rtl::Variant("700"));
+    EXPECT_EQ(r.GetRisultato("argomenti"), rtl::Variant("1"));
+    EXPECT_EQ(r.GetRisultato("cartella_lavoro"), rtl::Variant(fs::path(Programma).parent_path().string()));
+    const std::string file = r.GetRisultato("file_scambio").AsString();
+    EXPECT_EQ(fs::path(file).extension(), ".xml");
+    EXPECT_EQ(fs::path(file).parent_path().parent_path().string(), KLCartellaTemporanea());
+    EXPECT_FALSE(fs::exists(fs::path(file).parent_path()));
+    EXPECT_EQ(Rimasti(), std::vector<std::string>{});
+}
+
+TEST_F(PlugInTest, FailedCrashedAndHungProgramsFailTheEventAndLeaveNoFile) {
+    company_.TempoMassimoPlugIn = 1;
+    struct Caso {
+        std::string path, modo, fine;
+    };
+    const std::vector<Caso> casi = {
+        {Programma, "errore", "\r\nArticolo senza programma di taglio"},
+        {Programma, "esci1", "\r\nPROGRAMMA NON LANCIATO"},
+        {Programma, "crash", "\r\nPROGRAMMA NON LANCIATO"},
+        {"/nessun/programma.exe", "", "\r\nPROGRAMMA NON LANCIATO"},
+        {Programma, "blocco", "\r\nPROGRAMMA " + Programma + " INTERROTTO: NON TERMINATO ENTRO 1 SECONDI"},
+    };
+    int id = 0;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.modo + " " + c.path);
+        db_.Exec("DELETE FROM tab_gestione_plug_in");
+        Riga(++id, 10, c.path, ""); // an id of its own: entries keep the path they were made with
+        TKLGestorePlugInCST runner(Manager(), Evento, 0);
+        runner.Parametri().Aggiungi("modo", c.modo);
+        int numero = 0;
+        const std::string errore = Errore(runner, &numero);
+        EXPECT_EQ(numero, 112133);
+        EXPECT_EQ(errore.rfind("ERRORE IN GestisciEventoPlugIn di: Plug-in " + std::to_string(id) + c.fine, 0), 0u)
+            << errore;
+        EXPECT_EQ(Rimasti(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(PlugInTest, ThePasswordIsInNoLogNoErrorTextAndNoFileLeft) {
+    primary_.Params().connectString = "Data Source=" + db_.Path() + ";User ID=kelo;Password={" + Password + "}";
+    Riga(1, 10, Libreria, "Eco", 1, 0, 0, "ECO");
+    Riga(2, 10, Programma, "", 1, 0, 0, "ECO PROGRAMMA");
+    Riga(3, 10, Libreria, "Errore", 1, 0, 0, "ERRORE");
+    Riga(4, 10, Programma, "", 1, 0, 0, "ERRORE PROGRAMMA");
+    Riga(5, 10, Libreria, "Malformato", 1, 0, 0, "MALFORMATO");
+
+    std::string errori;
+    for (const char* evento : {"ECO", "ECO PROGRAMMA"}) {
+        TKLGestorePlugInCST runner(Manager(), evento, 0);
+        ASSERT_TRUE(runner.GestisciEventoPlugIn());
+        // The plug-in itself does receive it.
+        EXPECT_NE(runner.Risultati().GetRisultato("Connessione").AsString().find(Password), std::string::npos);
+    }
+    for (const char* evento : {"ERRORE", "ERRORE PROGRAMMA", "MALFORMATO"}) {
+        TKLGestorePlugInCST runner(Manager(), evento, 0);
+        runner.Parametri().Aggiungi("modo", "errore_eco");
+        const std::string errore = Errore(runner);
+        EXPECT_FALSE(errore.empty()) << evento;
+        errori += errore;
+    }
+    EXPECT_NE(errori.find("Calcolo impossibile con Data Source="), std::string::npos) << errori;
+    EXPECT_NE(errori.find("Errore sul documento"), std::string::npos) << errori;
+    EXPECT_EQ(errori.find(Password), std::string::npos) << errori;
+
+    // Every file written under the test's folders: the error log among them.
+    bool log = false;
+    for (const auto& voce : fs::recursive_directory_iterator(dir.Path())) {
+        if (!voce.is_regular_file()) continue;
+        std::ifstream in(voce.path(), std::ios::binary);
+        const std::string testo{std::istreambuf_iterator<char>(in), {}};
+        if (voce.path().string() == env_.GetFileLogUtente()) {
+            log = testo.find("ERRORE IN GestisciEventoPlugIn di: Plug-in 4") != std::string::npos;
+        }
+        EXPECT_EQ(testo.find(Password), std::string::npos) << voce.path();
+    }
+    EXPECT_TRUE(log) << "the failures were not written to " << env_.GetFileLogUtente();
+    EXPECT_EQ(Rimasti(), std::vector<std::string>{});
+}
+
+} // namespace

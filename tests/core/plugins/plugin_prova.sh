@@ -1,0 +1,25 @@
+#!/bin/sh
+# A plug-in program for the tests. Its one argument is "-F" and the exchange file. The element
+# <modo> of the parameter document chooses what it does:
+#   (none)   writes the document back with the root "Risultati" and, as further results, the mode
+#            of the file and of its folder, its working folder and its argument count;
+#   errore   writes an error sentence over the file and exits with 1;
+#   errore_eco  writes an error sentence quoting the whole document and exits with 1;
+#   esci1    exits with 1 and leaves the file as it is;
+#   crash    is killed by SIGSEGV;
+#   blocco   waits far longer than any test's time limit.
+file="${1#-F}"
+doc=$(cat "$file") || exit 2
+case "$doc" in
+*"<modo>errore</modo>"*)
+  printf 'Articolo senza programma di taglio' > "$file"
+  exit 1 ;;
+*"<modo>errore_eco</modo>"*)
+  printf 'Errore sul documento %s' "$doc" > "$file"
+  exit 1 ;;
+*"<modo>esci1</modo>"*) exit 1 ;;
+*"<modo>crash</modo>"*) kill -SEGV $$ ;;
+*"<modo>blocco</modo>"*) sleep 300 ; exit 0 ;;
+esac
+extra="<modo_file>$(stat -c %a "$file")</modo_file><modo_cartella>$(stat -c %a "$(dirname "$file")")</modo_cartella><cartella_lavoro>$(pwd)</cartella_lavoro><argomenti>$#</argomenti><file_scambio>$file</file_scambio>"
+printf '%s' "$doc" | sed -e 's/<Parametri>/<Risultati>/' -e "s#</Parametri>#${extra}</Risultati>#" > "$file"
