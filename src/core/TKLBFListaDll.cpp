@@ -69,16 +69,19 @@ bool TKLBFDll::MetodoAssegnato() const {
 std::string TKLBFDll::EseguiMetodo(const std::string& Parametri) {
     if (FEUnExe || !MetodoAssegnato()) return std::string();
     const std::u16string testo = rtl::Utf8ToUtf16(Parametri);
-    const char16_t* risultato = Ffg_con_connessione == 1
-                                    ? FFunc_Start_Connection(static_cast<void*>(FConnessionePrimaria), testo.c_str())
-                                    : FFunc_Start(testo.c_str());
+    const char16_t* risultato =
+        Ffg_con_connessione == 1
+            ? FFunc_Start_Connection(static_cast<void*>(FConnessionePrimaria), testo.c_str())
+            : FFunc_Start(testo.c_str());
     return risultato == nullptr ? std::string() : rtl::Utf16ToUtf8(risultato);
 }
 
-std::shared_ptr<TKLBFDll> TKLBFListaDll::AddDll(int Pn_id, int Pn_ordinamento, const std::string& Pc_evento_plug_in,
-                                const std::string& Ppath_file, const std::string& Pnome_metodo,
-                                const std::string& Pds_plug_in, int Pfg_unload_dll, int Pfg_con_connessione,
-                                int Pfg_tipo_operazione) {
+std::shared_ptr<TKLBFDll> TKLBFListaDll::AddDll(int Pn_id, int Pn_ordinamento,
+                                                const std::string& Pc_evento_plug_in,
+                                                const std::string& Ppath_file,
+                                                const std::string& Pnome_metodo,
+                                                const std::string& Pds_plug_in, int Pfg_unload_dll,
+                                                int Pfg_con_connessione, int Pfg_tipo_operazione) {
     std::shared_ptr<TKLBFDll>& voce = FDll[Pn_id];
     if (voce == nullptr) {
         voce = std::make_shared<TKLBFDll>(FConnessionePrimaria, Pn_id, Pn_ordinamento, Pc_evento_plug_in,

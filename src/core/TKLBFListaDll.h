@@ -29,9 +29,10 @@ using TFunc_Start_Connection = const char16_t* (*)(void* PConnection, const char
 
 class TKLBFDll : public TObjectW9MT {
 public:
-    TKLBFDll(KLDatabase* PConnessionePrimaria, int Pn_id, int Pn_ordinamento, const std::string& Pc_evento_plug_in,
-             const std::string& Ppath_file, const std::string& Pnome_metodo, const std::string& Pds_plug_in,
-             int Pfg_unload_dll, int Pfg_con_connessione, int Pfg_tipo_operazione);
+    TKLBFDll(KLDatabase* PConnessionePrimaria, int Pn_id, int Pn_ordinamento,
+             const std::string& Pc_evento_plug_in, const std::string& Ppath_file,
+             const std::string& Pnome_metodo, const std::string& Pds_plug_in, int Pfg_unload_dll,
+             int Pfg_con_connessione, int Pfg_tipo_operazione);
     // A module still loaded stays loaded (a plug-in may have left threads or callbacks in it).
     ~TKLBFDll() override;
     TKLBFDll(const TKLBFDll&) = delete;
@@ -87,8 +88,9 @@ public:
 
     // The entry of Pn_id: the existing one unchanged, else a new one made from the arguments.
     std::shared_ptr<TKLBFDll> AddDll(int Pn_id, int Pn_ordinamento, const std::string& Pc_evento_plug_in,
-                     const std::string& Ppath_file, const std::string& Pnome_metodo, const std::string& Pds_plug_in,
-                     int Pfg_unload_dll, int Pfg_con_connessione, int Pfg_tipo_operazione);
+                                     const std::string& Ppath_file, const std::string& Pnome_metodo,
+                                     const std::string& Pds_plug_in, int Pfg_unload_dll,
+                                     int Pfg_con_connessione, int Pfg_tipo_operazione);
     int Count() const { return static_cast<int>(FDll.size()); }
 
 private:

@@ -66,7 +66,8 @@ std::string Testo(const xmlChar* PTesto) {
 rtl::Variant ValoreNodo(xmlNodePtr PNodo) {
     if (PNodo->type == XML_ELEMENT_NODE) {
         for (xmlNodePtr figlio = PNodo->children; figlio != nullptr; figlio = figlio->next) {
-            if (figlio->type != XML_TEXT_NODE && figlio->type != XML_CDATA_SECTION_NODE) return rtl::Variant();
+            if (figlio->type != XML_TEXT_NODE && figlio->type != XML_CDATA_SECTION_NODE)
+                return rtl::Variant();
         }
     }
     xmlChar* contenuto = xmlNodeGetContent(PNodo);
@@ -105,7 +106,8 @@ void PasswordDi(const std::string& PConnessione, std::vector<std::string>& PSegr
             ++inizio;
         std::size_t fine = data::ConnectValueEnd(PConnessione, inizio);
         if (rtl::SameText(chiave, "PWD") || rtl::SameText(chiave, "Password")) {
-            const std::string valore = rtl::Trim(std::string_view(PConnessione).substr(inizio, fine - inizio));
+            const std::string valore =
+                rtl::Trim(std::string_view(PConnessione).substr(inizio, fine - inizio));
             if (!valore.empty()) PSegreti.push_back(valore);
             if (valore.size() >= 2 && valore.front() == '{' && valore.back() == '}') {
                 PSegreti.push_back(rtl::StringReplaceAll(valore.substr(1, valore.size() - 2), "}}", "}"));
@@ -149,14 +151,16 @@ bool TKLListaRisultatiPlugIn::EsisteRisultato(const std::string& NomeRisultato) 
     return false;
 }
 
-void TKLListaSingoloPlugIn::AddSingoloPlugIn(int Pn_id, int Pn_ordinamento, const std::string& Pc_evento_plug_in,
+void TKLListaSingoloPlugIn::AddSingoloPlugIn(int Pn_id, int Pn_ordinamento,
+                                             const std::string& Pc_evento_plug_in,
                                              const std::string& Ppath_file, const std::string& Pnome_metodo,
                                              const std::string& Pds_plug_in, int Pfg_unload_dll,
                                              int Pfg_con_connessione, int Pfg_tipo_operazione) {
     std::shared_ptr<TKLBFDll> dll = FGestoreConnessioni->dmBuffers()->ListaDll()->AddDll(
         Pn_id, Pn_ordinamento, Pc_evento_plug_in, Ppath_file, Pnome_metodo, Pds_plug_in, Pfg_unload_dll,
         Pfg_con_connessione, Pfg_tipo_operazione);
-    FVoci[{Pn_ordinamento, Pn_id}] = std::make_unique<TKLBESingoloPlugIn>(FGestoreConnessioni, std::move(dll));
+    FVoci[{Pn_ordinamento, Pn_id}] =
+        std::make_unique<TKLBESingoloPlugIn>(FGestoreConnessioni, std::move(dll));
 }
 
 TKLBESingoloPlugIn* TKLListaSingoloPlugIn::GetSingoloPlugIn(int Pn_idx) const {
@@ -185,10 +189,10 @@ void TKLDAPlugIn::CaricaDati(const std::string& Pc_evento_plug_in, int Pn_id) {
     std::vector<Riga> righe;
     ForEachRecord(*q, [&](RecordFields& campi) {
         if (campi.Integer("fg_attivo") != 1) return;
-        righe.push_back({campi.Integer("n_id"), campi.Integer("n_ordinamento"), campi.Integer("fg_unload_dll"),
-                         campi.Integer("fg_con_connessione"), campi.Integer("fg_tipo_operazione"),
-                         campi.Text("c_evento_plug_in"), campi.Text("path_file"), campi.Text("nome_metodo"),
-                         campi.Text("ds_plug_in")});
+        righe.push_back({campi.Integer("n_id"), campi.Integer("n_ordinamento"),
+                         campi.Integer("fg_unload_dll"), campi.Integer("fg_con_connessione"),
+                         campi.Integer("fg_tipo_operazione"), campi.Text("c_evento_plug_in"),
+                         campi.Text("path_file"), campi.Text("nome_metodo"), campi.Text("ds_plug_in")});
     });
     for (const Riga& r : righe) {
         lista.AddSingoloPlugIn(r.n_id, r.n_ordinamento, r.c_evento_plug_in, r.path_file, r.nome_metodo,
@@ -200,8 +204,9 @@ void TKLDAPlugIn::CaricaDati(const std::string& Pc_evento_plug_in, int Pn_id) {
 
 TKLGestorePlugInCST::TKLGestorePlugInCST(TKLGestoreConnessioni* PGestoreConnessioni,
                                          const std::string& Pc_evento_plug_in, int Pn_id)
-    : TObjectW9MTest(PGestoreConnessioni), FKLDAPlugIn(PGestoreConnessioni), FKLRisultati(PGestoreConnessioni),
-      Fc_evento_plug_in(Pc_evento_plug_in), Fn_id(Pn_id), FKLParametri(PGestoreConnessioni) {
+    : TObjectW9MTest(PGestoreConnessioni), FKLDAPlugIn(PGestoreConnessioni),
+      FKLRisultati(PGestoreConnessioni), Fc_evento_plug_in(Pc_evento_plug_in), Fn_id(Pn_id),
+      FKLParametri(PGestoreConnessioni) {
     FKLDAPlugIn.CaricaDati(Pc_evento_plug_in, Pn_id);
 }
 
@@ -234,8 +239,9 @@ bool TKLGestorePlugInCST::GestisciEventoPlugIn() {
             Solleva112133(dll, e);
         } catch (const std::exception& e) {
             // A failure of the platform (a file, a folder) becomes one of the system first.
-            const KLExcW9 causa(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
-                                ClassName, 100047, {SenzaPassword(e.what())});
+            const KLExcW9 causa(FGestoreConnessioni->ConnessionePrimaria(),
+                                FGestoreConnessioni->KLGesAPPENV(), ClassName, 100047,
+                                {SenzaPassword(e.what())});
             Solleva112133(dll, causa);
         }
     }
@@ -243,8 +249,9 @@ bool TKLGestorePlugInCST::GestisciEventoPlugIn() {
 }
 
 void TKLGestorePlugInCST::Solleva112133(const TKLBFDll& PDll, const KLExcW9& PCausa) {
-    throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName, 112133,
-                  {PDll.ds_plug_in() + "\r\n" + rtl::TrimRight(SenzaPassword(PCausa.what()))}, &PCausa);
+    throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName,
+                  112133, {PDll.ds_plug_in() + "\r\n" + rtl::TrimRight(SenzaPassword(PCausa.what()))},
+                  &PCausa);
 }
 
 std::string TKLGestorePlugInCST::SenzaPassword(const std::string& PTesto) const {
@@ -280,7 +287,8 @@ std::string TKLGestorePlugInCST::GeneraXMLParametri(const TKLBFDll& PDll) {
         elemento("Connessione", FGestoreConnessioni->ConnessionePrimaria()->ConnectString());
         elemento("IniFile", ini.string());
         elemento("TipoEsecuzioneBatch",
-                 ambiente != nullptr && ambiente->fg_esecuzione() == KLtyModalitaAPPENV::tymodBatch ? "-1" : "0");
+                 ambiente != nullptr && ambiente->fg_esecuzione() == KLtyModalitaAPPENV::tymodBatch ? "-1"
+                                                                                                    : "0");
         elemento("KLUserName", azienda != nullptr ? azienda->KLUserName() : std::string());
         elemento("ClienteVersioni", azienda != nullptr ? azienda->ClienteInstallazione : std::string());
         for (int i = 0; i < FKLParametri.Count(); ++i) {
@@ -295,8 +303,8 @@ std::string TKLGestorePlugInCST::GeneraXMLParametri(const TKLBFDll& PDll) {
         if (scritti < 0) throw rtl::Exception("documento non scritto");
         return "<?xml version=\"1.0\"?>\n" + testo;
     } catch (const std::exception& e) {
-        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName,
-                      112134, {}, &e);
+        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
+                      ClassName, 112134, {}, &e);
     }
 }
 
@@ -307,9 +315,9 @@ void TKLGestorePlugInCST::IstanziaRisultati(const std::string& PRisultato) {
     PreparaXml();
     try {
         DocumentoXml documento;
-        documento.doc = xmlReadMemory(PRisultato.data(), static_cast<int>(PRisultato.size()), "risultati.xml",
-                                      "UTF-8", XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR |
-                                                   XML_PARSE_NOWARNING);
+        documento.doc =
+            xmlReadMemory(PRisultato.data(), static_cast<int>(PRisultato.size()), "risultati.xml", "UTF-8",
+                          XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
         if (documento.doc == nullptr) {
             const xmlError* errore = xmlGetLastError();
             throw rtl::Exception(errore != nullptr && errore->message != nullptr
@@ -322,13 +330,14 @@ void TKLGestorePlugInCST::IstanziaRisultati(const std::string& PRisultato) {
             const std::string nome = NomeNodo(nodo);
             const rtl::Variant valore = ValoreNodo(nodo);
             FKLRisultati.Aggiungi(nome, valore);
-            if (nome != "Connessione") traccia += " " + nome + " " + (valore.IsNull() ? " " : valore.AsString() + " ");
+            if (nome != "Connessione")
+                traccia += " " + nome + " " + (valore.IsNull() ? " " : valore.AsString() + " ");
         }
     } catch (const std::exception& e) {
         FKLRisultati.LiberaOggetti();
         const rtl::Exception causa(SenzaPassword(e.what()));
-        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName,
-                      112137, {SenzaPassword(traccia)}, &causa);
+        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
+                      ClassName, 112137, {SenzaPassword(traccia)}, &causa);
     }
 }
 
@@ -348,7 +357,8 @@ bool TKLGestorePlugInCST::EseguiProgramma(TKLBFDll& PDll, const std::string& PDo
     // may enter, a file only the user may read, both gone when the run ends.
     const CartellaDiLavoro cartella(rtl::MakePrivateFolder(base, "plugin-"));
     const std::string file = KLNomeFileTemporaneo(cartella.Percorso(), ".xml");
-    if (file.empty()) throw rtl::EInOutError("Cannot create the exchange file in \"" + cartella.Percorso() + "\"");
+    if (file.empty())
+        throw rtl::EInOutError("Cannot create the exchange file in \"" + cartella.Percorso() + "\"");
     rtl::CreatePrivateFile(file);
     KLSalvaTesto(file, PDocumento);
     const std::string scritto = KLCaricaTesto(file);

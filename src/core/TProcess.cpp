@@ -15,7 +15,8 @@ bool TProcess::EseguiSincrono() {
         return false;
     }
     try {
-        const rtl::ProcessResult esito = rtl::RunProcess(NomeApplicazione, LineaDiComando, JobDir, TempoMassimo);
+        const rtl::ProcessResult esito =
+            rtl::RunProcess(NomeApplicazione, LineaDiComando, JobDir, TempoMassimo);
         FHandle = esito.processId;
         FCodiceUscita = esito.exitCode;
         FTempoScaduto = esito.timedOut;

@@ -48,11 +48,13 @@ protected:
     // A plug-in row of the event; fg_tipo_operazione carries the id, so the hook sees the order.
     void Riga(int id, int ordinamento, const std::string& path, const std::string& metodo, int attivo = 1,
               int unload = 0, int conConnessione = 0, const std::string& evento = Evento) {
-        db_.Exec("INSERT INTO tab_gestione_plug_in (n_id, n_ordinamento, c_evento_plug_in, path_file, nome_metodo, "
+        db_.Exec("INSERT INTO tab_gestione_plug_in (n_id, n_ordinamento, c_evento_plug_in, path_file, "
+                 "nome_metodo, "
                  "fg_attivo, ds_plug_in, fg_unload_dll, fg_con_connessione, fg_tipo_operazione) VALUES (" +
-                 std::to_string(id) + ", " + std::to_string(ordinamento) + ", '" + evento + "', '" + path + "', '" +
-                 metodo + "', " + std::to_string(attivo) + ", 'Plug-in " + std::to_string(id) + "', " +
-                 std::to_string(unload) + ", " + std::to_string(conConnessione) + ", " + std::to_string(id) + ")");
+                 std::to_string(id) + ", " + std::to_string(ordinamento) + ", '" + evento + "', '" + path +
+                 "', '" + metodo + "', " + std::to_string(attivo) + ", 'Plug-in " + std::to_string(id) +
+                 "', " + std::to_string(unload) + ", " + std::to_string(conConnessione) + ", " +
+                 std::to_string(id) + ")");
     }
     // The message text of the failure of running the event (empty when it did not fail).
     static std::string Errore(TKLGestorePlugInCST& runner, int* numero = nullptr) {
@@ -84,7 +86,8 @@ TEST_F(PlugInTest, ActiveRowsRunByOrderThenIdAndTheLastOneGivesTheResults) {
     ASSERT_TRUE(runner.EsistePlugInAttivo());
     std::vector<int> caricati;
     for (int i = 0; i < runner.DAPlugIn().BEPlugIn().DatiGestionePlugIn().Count(); ++i)
-        caricati.push_back(runner.DAPlugIn().BEPlugIn().DatiGestionePlugIn().GetSingoloPlugIn(i)->OBJDll()->n_id());
+        caricati.push_back(
+            runner.DAPlugIn().BEPlugIn().DatiGestionePlugIn().GetSingoloPlugIn(i)->OBJDll()->n_id());
     EXPECT_EQ(caricati, (std::vector<int>{3, 9, 7}));
     runner.Parametri().Aggiungi("c_articolo", "ANTA");
     EXPECT_TRUE(runner.GestisciEventoPlugIn());
@@ -120,7 +123,8 @@ TEST_F(PlugInTest, ALibraryGetsTheParameterDocumentAndItsResultsComeBack) {
                                               "ClienteVersioni", "c_articolo", "n_qta", "testo", "vuoto",
                                               "c_articolo"}));
     EXPECT_EQ(r.GetRisultato("Connessione"), rtl::Variant(primary_.ConnectString()));
-    EXPECT_EQ(r.GetRisultato("IniFile"), rtl::Variant(std::string(KELO_BUILD_DIR) + "/tests/plugins/plugin_prova.ini"));
+    EXPECT_EQ(r.GetRisultato("IniFile"),
+              rtl::Variant(std::string(KELO_BUILD_DIR) + "/tests/plugins/plugin_prova.ini"));
     EXPECT_EQ(r.GetRisultato("TipoEsecuzioneBatch"), rtl::Variant("0"));
     EXPECT_EQ(r.GetRisultato("KLUserName"), rtl::Variant("mario"));
     EXPECT_EQ(r.GetRisultato("ClienteVersioni"), rtl::Variant("CLI01"));
@@ -132,11 +136,11 @@ TEST_F(PlugInTest, ALibraryGetsTheParameterDocumentAndItsResultsComeBack) {
     EXPECT_NE(runner.RisultatoStringa().find("<Risultati><Connessione>"), std::string::npos);
 
     // The document itself: a declaration, then the elements without indentation.
-    const std::string documento = runner.GeneraXMLParametri(*runner.DAPlugIn().BEPlugIn().DatiGestionePlugIn()
-                                                                .GetSingoloPlugIn(0)
-                                                                ->OBJDll());
+    const std::string documento = runner.GeneraXMLParametri(
+        *runner.DAPlugIn().BEPlugIn().DatiGestionePlugIn().GetSingoloPlugIn(0)->OBJDll());
     EXPECT_EQ(documento.rfind("<?xml version=\"1.0\"?>\n<Parametri><Connessione>", 0), 0u) << documento;
-    EXPECT_NE(documento.find("<testo>a&lt;b &amp; c \xC3\xA8</testo><vuoto></vuoto>"), std::string::npos) << documento;
+    EXPECT_NE(documento.find("<testo>a&lt;b &amp; c \xC3\xA8</testo><vuoto></vuoto>"), std::string::npos)
+        << documento;
 
     env_.set_fg_esecuzione(KLtyModalitaAPPENV::tymodBatch);
     ASSERT_TRUE(runner.GestisciEventoPlugIn());
@@ -178,7 +182,8 @@ TEST_F(PlugInTest, LibraryFailuresStopTheEventNamingThePlugIn) {
         {"/nessuna/libreria.so", "Eco", "\r\nDLL /nessuna/libreria.so NON TROVATA"},
         {Libreria, "Malformato", "\r\nERRORE IN FUNZIONE IstanziaRisultati: "},
         {"/opt/erp/Calcolo.BPL", "Eco",
-         "\r\nIL PLUG-IN /opt/erp/Calcolo.BPL E' UN PACKAGE WINDOWS (.bpl), CHE SU QUESTA PIATTAFORMA NON SI PUO' "
+         "\r\nIL PLUG-IN /opt/erp/Calcolo.BPL E' UN PACKAGE WINDOWS (.bpl), CHE SU QUESTA PIATTAFORMA NON SI "
+         "PUO' "
          "CARICARE"},
     };
     int id = 0;
@@ -192,7 +197,8 @@ TEST_F(PlugInTest, LibraryFailuresStopTheEventNamingThePlugIn) {
         int numero = 0;
         const std::string errore = Errore(runner, &numero);
         EXPECT_EQ(numero, 112133);
-        EXPECT_EQ(errore.rfind("ERRORE IN GestisciEventoPlugIn di: Plug-in " + std::to_string(id) + c.testo, 0), 0u)
+        EXPECT_EQ(
+            errore.rfind("ERRORE IN GestisciEventoPlugIn di: Plug-in " + std::to_string(id) + c.testo, 0), 0u)
             << errore;
         EXPECT_EQ(runner.eseguiti, (std::vector<int>{id}));
         EXPECT_EQ(runner.Risultati().Count(), 0);
@@ -271,14 +277,16 @@ TEST_F(PlugInTest, FailedCrashedAndHungProgramsFailTheEventAndLeaveNoFile) {
         int numero = 0;
         const std::string errore = Errore(runner, &numero);
         EXPECT_EQ(numero, 112133);
-        EXPECT_EQ(errore.rfind("ERRORE IN GestisciEventoPlugIn di: Plug-in " + std::to_string(id) + c.fine, 0), 0u)
+        EXPECT_EQ(
+            errore.rfind("ERRORE IN GestisciEventoPlugIn di: Plug-in " + std::to_string(id) + c.fine, 0), 0u)
             << errore;
         EXPECT_EQ(Rimasti(), std::vector<std::string>{});
     }
 }
 
 TEST_F(PlugInTest, ThePasswordIsInNoLogNoErrorTextAndNoFileLeft) {
-    primary_.Params().connectString = "Data Source=" + db_.Path() + ";User ID=kelo;Password={" + Password + "}";
+    primary_.Params().connectString =
+        "Data Source=" + db_.Path() + ";User ID=kelo;Password={" + Password + "}";
     Riga(1, 10, Libreria, "Eco", 1, 0, 0, "ECO");
     Riga(2, 10, Programma, "", 1, 0, 0, "ECO PROGRAMMA");
     Riga(3, 10, Libreria, "Errore", 1, 0, 0, "ERRORE");
@@ -290,7 +298,8 @@ TEST_F(PlugInTest, ThePasswordIsInNoLogNoErrorTextAndNoFileLeft) {
         TKLGestorePlugInCST runner(Manager(), evento, 0);
         ASSERT_TRUE(runner.GestisciEventoPlugIn());
         // The plug-in itself does receive it.
-        EXPECT_NE(runner.Risultati().GetRisultato("Connessione").AsString().find(Password), std::string::npos);
+        EXPECT_NE(runner.Risultati().GetRisultato("Connessione").AsString().find(Password),
+                  std::string::npos);
     }
     for (const char* evento : {"ERRORE", "ERRORE PROGRAMMA", "MALFORMATO"}) {
         TKLGestorePlugInCST runner(Manager(), evento, 0);

@@ -46,7 +46,7 @@ __attribute__((visibility("default"))) const char16_t* Eco(const char16_t* param
 }
 
 __attribute__((visibility("default"))) const char16_t* EcoConConnessione(void* connessione,
-                                                                          const char16_t* parametri) {
+                                                                         const char16_t* parametri) {
     const std::string indirizzo = std::to_string(reinterpret_cast<unsigned long long>(connessione));
     return Eco(parametri, u"<connessione_ricevuta>" + std::u16string(indirizzo.begin(), indirizzo.end()) +
                               u"</connessione_ricevuta>");
@@ -55,7 +55,8 @@ __attribute__((visibility("default"))) const char16_t* EcoConConnessione(void* c
 // Fails with a text that quotes the connect string it was given.
 __attribute__((visibility("default"))) const char16_t* Errore(const char16_t* parametri) {
     const std::u16string connessione = Elemento(parametri, u"Connessione");
-    throw std::runtime_error("Calcolo impossibile con " + std::string(connessione.begin(), connessione.end()));
+    throw std::runtime_error("Calcolo impossibile con " +
+                             std::string(connessione.begin(), connessione.end()));
 }
 
 __attribute__((visibility("default"))) const char16_t* Vuoto(const char16_t*) {
