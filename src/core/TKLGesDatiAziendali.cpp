@@ -195,17 +195,30 @@ std::string TKLGesDatiAziendali::SetValoreAziendale(const std::string& Gruppo, c
         if (!q.IsEmpty()) {
             valore = FieldText(q, "valore");
         } else {
+            // Another connection (a program connecting at the same moment) may store the same
+            // parameter between the read and the insert: the row is added only while none exists,
+            // and when this insert added none, the value the other one stored is read and kept.
             TQueryW9 ins;
             ins.SetConnection(FDatabase);
-            ins.SQL.Add(KL_SQL("INSERT INTO tab_valori_aziendali (c_gruppo_utenti, c_programma, "
-                               "dato, valore, ds_valore) "
-                               "VALUES (:gruppo_utenti, :programma, :dato, :valore, :ds_valore)"));
+            ins.SQL.Add(
+                KL_SQL("INSERT INTO tab_valori_aziendali (c_gruppo_utenti, c_programma, "
+                       "dato, valore, ds_valore) "
+                       "SELECT :gruppo_utenti, :programma, :dato, :valore, :ds_valore "
+                       "WHERE NOT EXISTS (SELECT * FROM tab_valori_aziendali WITH (UPDLOCK, HOLDLOCK) "
+                       "WHERE c_gruppo_utenti = :gruppo_utenti AND c_programma = :programma "
+                       "AND dato = :dato)"));
             ins.ParamByName("gruppo_utenti")->SetAsAnsiString(Gruppo);
             ins.ParamByName("programma")->SetAsAnsiString(Programma);
             ins.ParamByName("dato")->SetAsAnsiString(Dato);
             ins.ParamByName("valore")->SetAsAnsiString(valore);
             ins.ParamByName("ds_valore")->SetAsAnsiString(DsValore);
             ins.ExecSQL();
+            // A count the server does not report (-1) reads the row back too.
+            if (ins.RowsAffected() != 1) {
+                q.Close();
+                q.Open();
+                if (!q.IsEmpty()) valore = FieldText(q, "valore");
+            }
         }
         auto dato = std::make_unique<TKLDatoDatiAziendali>();
         dato->Gruppo = Gruppo;

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/KLAPPENV.h"
@@ -753,6 +755,52 @@ TEST(DatiAziendaliGuasti, AChangeOfUserThatFailsKeepsThePreviousUserWhole) {
         m.da.SetUser("MARIO");
         return m.Stato();
     });
+}
+
+// Two programs starting together on a database that lacks company parameters: two connects at
+// once, each on its own thread and connection. Each missing parameter is stored once, both
+// connects succeed, and both read the one value stored, whichever of them stored it.
+TEST(DatiAziendaliThread, TwoConnectsAtOnceStoreEachMissingParameterOnceAndReadOneValue) {
+    constexpr int kRounds = 4;
+    constexpr int kParametri = 30;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fixtures::TestDatabase db;
+        std::latch partenza(2);
+        std::string errori[2];
+        std::vector<std::string> letti[2];
+        const auto connetti = [&](int t) {
+            try {
+                KLDatabase kl;
+                db.Open(kl);
+                KLAPPENV env;
+                env.set_fg_esecuzione(KLtyModalitaAPPENV::tymodBatch);
+                TKLGesDatiAziendali da(&kl, &env);
+                partenza.arrive_and_wait();
+                da.InizializzaOggetti(false, false, false, false, "");
+                // Each thread offers its own default: the value stored is the first one's.
+                for (int k = 0; k < kParametri; ++k)
+                    da.GetSetValoreAziendale("*", "*", "PARAMETRO " + std::to_string(k),
+                                             "dal thread " + std::to_string(t), "d");
+                for (int k = 0; k < kParametri; ++k)
+                    letti[t].push_back(da.GetValoreAziendale("*", "*", "PARAMETRO " + std::to_string(k)));
+            } catch (const std::exception& e) {
+                errori[t] = e.what();
+            }
+        };
+        std::thread primo(connetti, 0), secondo(connetti, 1);
+        primo.join();
+        secondo.join();
+        EXPECT_EQ(errori[0], "");
+        EXPECT_EQ(errori[1], "");
+        EXPECT_EQ(letti[0], letti[1]);
+        EXPECT_EQ(db.Count("tab_valori_aziendali", "dato LIKE 'PARAMETRO %'"), kParametri);
+        for (int k = 0; k < kParametri && k < static_cast<int>(letti[0].size()); ++k)
+            EXPECT_EQ(db.Scalar("SELECT valore FROM tab_valori_aziendali WHERE dato = 'PARAMETRO " +
+                                std::to_string(k) + "'")
+                          .AsString(),
+                      letti[0][static_cast<std::size_t>(k)]);
+    }
 }
 
 } // namespace
