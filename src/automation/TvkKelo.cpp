@@ -104,24 +104,28 @@ void TvkKelo::ApplicaUtenteECanale() {
     OBJGestore().Setc_canale("*");
 }
 
-void TvkKelo::ApriDaConfigurazione() {
+void TvkKelo::ConnettiSessione(const std::function<void()>& apri) {
+    FConnesso = false;
     CreaSessione();
-    FGestoreConnessioni->Inizializza();
+    apri();
     ApplicaUtenteECanale();
+    FConnesso = true;
+}
+
+void TvkKelo::ApriDaConfigurazione() {
+    ConnettiSessione([this] { FGestoreConnessioni->Inizializza(); });
 }
 
 void TvkKelo::ApriDaParametri(const std::string& Server, const std::string& Database, const std::string& User,
                               const std::string& Password, int PacketSize, bool Trusted) {
-    CreaSessione();
-    FGestoreConnessioni->InizializzaDaParametri(Server, User, Password, Database, PacketSize,
-                                                LockTimeoutParametri, Trusted);
-    ApplicaUtenteECanale();
+    ConnettiSessione([&] {
+        FGestoreConnessioni->InizializzaDaParametri(Server, User, Password, Database, PacketSize,
+                                                    LockTimeoutParametri, Trusted);
+    });
 }
 
 void TvkKelo::ApriLocalDB(const std::string& ConnectString, const std::string& InitialFileName) {
-    CreaSessione();
-    FGestoreConnessioni->InizializzaLocalDB(ConnectString, InitialFileName);
-    ApplicaUtenteECanale();
+    ConnettiSessione([&] { FGestoreConnessioni->InizializzaLocalDB(ConnectString, InitialFileName); });
 }
 
 void TvkKelo::Autentica(const std::string& Pc_utente, const std::string& Ppassword) {
@@ -133,7 +137,7 @@ void TvkKelo::Autentica(const std::string& Pc_utente, const std::string& Ppasswo
 TW9comGestore& TvkKelo::OBJGestoreConnesso() const {
     TW9comGestore& hub = OBJGestore();
     const KLDatabase* database = GestoreConnessioni().ConnessionePrimaria();
-    if (!database || !database->Connected()) throw rtl::Exception(kNessunaConnessione);
+    if (!FConnesso || !database || !database->Connected()) throw rtl::Exception(kNessunaConnessione);
     return hub;
 }
 

@@ -7,6 +7,7 @@
 // E_NOTIMPL.
 #include "automation/Interfaces.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -61,10 +62,16 @@ protected:
 private:
     // After a connect: the hub's user becomes the current user, then the channel is set to "*".
     void ApplicaUtenteECanale();
+    // A connect member's work: the session made if needed, `apri` connecting the manager, then user
+    // and channel. The session counts as connected only once all of it succeeded.
+    void ConnettiSessione(const std::function<void()>& apri);
 
     // The hub is freed before the manager it works on.
     std::shared_ptr<TKLGestoreConnessioni> FGestoreConnessioni;
     std::shared_ptr<TW9comGestore> FOBJGestore;
+    // The last connect member succeeded: a failed one may leave the connection open on a
+    // half-read session, which the members that need the database must not use.
+    bool FConnesso = false;
 };
 
 namespace automation {

@@ -164,6 +164,56 @@ TEST_F(RootObject, FailedConnectLeavesTheSessionForARetry) {
     EXPECT_EQ(Connect(), S_OK) << TakeError().description;
 }
 
+// A connect that opened the database and then failed (a table it reads is missing, the user is
+// unknown) leaves no connection behind for the members that need the database: they fail as
+// before any connect, until a connect succeeds; the previous connect's session does not count.
+TEST_F(RootObject, AfterAFailedConnectMembersThatNeedTheDatabaseFailUntilAConnectSucceeds) {
+    fixtures::TestDatabase broken;
+    broken.Exec("DROP TABLE customize_form_array");
+    com::Bstr none, brokenFile(broken.Path()), stranger("sconosciuto"), designer("progettista"),
+        password("segreta");
+    struct Case {
+        const char* name;
+        std::function<void()> before; // what precedes the failing connect
+        std::function<HRESULT()> connect;
+    };
+    const Case cases[] = {
+        {"a table the connect reads is missing", [] {},
+         [&] { return kelo_->ConnettiLocalDB(none.get(), brokenFile.get()); }},
+        {"a failed connect after a good one", [&] { ASSERT_EQ(Connect(), S_OK) << TakeError().description; },
+         [&] { return kelo_->ConnettiLocalDB(none.get(), brokenFile.get()); }},
+        {"the user is unknown",
+         [&] { ASSERT_EQ(kelo_->AutenticazioneKelo(stranger.get(), password.get()), S_OK); },
+         [&] { return Connect(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kelo_->Release();
+        kelo_ = TvkKelo::Create();
+        c.before();
+        ASSERT_EQ(c.connect(), E_UNEXPECTED);
+        EXPECT_FALSE(TakeError().description.empty());
+        com::Bstr out, sql("SELECT c_build FROM versioni");
+        const std::function<HRESULT()> members[] = {
+            [&] { return kelo_->get_versione_db(out.Out()); },
+            [&] { return kelo_->GetSQLResult(sql.get(), out.Out()); },
+            [&] { return kelo_->GetSQLResultZipped(sql.get(), out.Out()); },
+        };
+        for (const auto& member : members) {
+            EXPECT_EQ(member(), E_UNEXPECTED);
+            EXPECT_EQ(out.get(), nullptr);
+            EXPECT_EQ(TakeError().description, "Connessione al database non aperta: chiamare prima Connetti, "
+                                               "ConnettiDaParametri o ConnettiLocalDB");
+        }
+        // A connect that succeeds opens it again.
+        ASSERT_EQ(kelo_->AutenticazioneKelo(designer.get(), password.get()), S_OK);
+        ASSERT_EQ(Connect(), S_OK) << TakeError().description;
+        com::Bstr version;
+        EXPECT_EQ(kelo_->get_versione_db(version.Out()), S_OK);
+        EXPECT_EQ(version.Utf8(), "9.4.2.17");
+    }
+}
+
 TEST_F(RootObject, SqlPassThroughAndItsZippedFormGiveTheSamePacket) {
     ASSERT_EQ(Connect(), S_OK);
     HRESULT hr = E_FAIL;
