@@ -8,6 +8,7 @@
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
 #include "core/KLDatabase.h"
 #include "core/KLExcW9.h"
+#include "core/Rounding.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TKLGestoreTraduzioni.h"
 #include "core/TdmBuffers.h"
@@ -264,11 +265,24 @@ void TW9comElemento::Setc_modello(const std::string& v) {
     InvalidaDatiCalcolati();
 }
 
+namespace {
+
+// A dimension an element can hold: finite and not negative. A positive one that rounds to no
+// ten-thousandth would reach the sheet as 0, which stands for the article's own dimension: it is
+// refused like a negative one.
+bool DimensioneAmmessa(double PValore) {
+    if (!std::isfinite(PValore) || PValore < 0) return false;
+    return PValore == 0 || PValore >= 1 || KLDimensioneDecimillesimi(PValore) != 0;
+}
+
+} // namespace
+
 void TW9comElemento::SetDimensione(int PIndice, double PValore) {
-    if (!std::isfinite(PValore) || PValore < 0)
+    if (!DimensioneAmmessa(PValore))
         Rifiuta("Dimensione " + std::to_string(PIndice + 1) +
                 " non valida: " + (std::isnan(PValore) ? std::string("NaN") : rtl::FloatToStr(PValore)) +
-                " (ammesse dimensioni finite e non negative)");
+                " (ammesse dimensioni finite e non negative, una dimensione positiva di almeno un "
+                "decimillesimo)");
     Fn_dim[PIndice] = PValore;
     InvalidaDatiCalcolati();
 }
@@ -442,7 +456,8 @@ void TW9comElemento::GetDimensioniXYZOriginali(double& Pn_dim_x, double& Pn_dim_
 }
 
 bool TW9comElemento::GetDimensioniVariate(double& Pn_dim_x, double& Pn_dim_y, double& Pn_dim_z) const {
-    const auto variata = [&](int i) { return Fn_dim[i] != Fn_dim_originali[i]; };
+    // Compared as the sheet holds them, in ten-thousandths.
+    const auto variata = [&](int i) { return !KLDimensioniUguali(Fn_dim[i], Fn_dim_originali[i]); };
     SuAssi(Ffg_coord_spaziale, Fn_dim, Pn_dim_x, Pn_dim_y, Pn_dim_z, variata);
     return variata(0) || variata(1) || variata(2);
 }
@@ -455,7 +470,7 @@ double TW9comElemento::GetDimensioneSpaziale(int PAsse) const {
 
 void TW9comElemento::SetDimensioneSpaziale(int PAsse, double PValore) {
     // Checked once before any dimension changes, so a refused value changes none.
-    if (!std::isfinite(PValore) || PValore < 0) SetDimensione(0, PValore);
+    if (!DimensioneAmmessa(PValore)) SetDimensione(0, PValore);
     for (int i = 0; i < 3; ++i)
         if (Ffg_coord_spaziale[i] == PAsse) SetDimensione(i, PValore);
 }

@@ -127,3 +127,12 @@ int64_t KLDimensioneDecimillesimi(double x) {
         throw rtl::EConvertError("Dimensione non valida: " + rtl::FloatToStr(x));
     return static_cast<int64_t>(scaled);
 }
+
+bool KLDimensioniUguali(double a, double b) {
+    if (a == b) return true;
+    try {
+        return KLDimensioneDecimillesimi(a) == KLDimensioneDecimillesimi(b);
+    } catch (const rtl::EConvertError&) {
+        return false;
+    }
+}

@@ -23,3 +23,7 @@ double KLArrotondaAPasso(double o, double v, double s);
 // x times 10000 rounded half to even. Every path from an element's dimensions to a sheet uses
 // this one routine, so equal dimensions give equal sheets.
 int64_t KLDimensioneDecimillesimi(double x);
+// Whether two dimensions are one dimension in ten-thousandths (KLDimensioneDecimillesimi): values
+// that differ only by floating-point noise compare equal. A value with no ten-thousandths (not a
+// number, beyond the 64-bit range) equals only itself.
+bool KLDimensioniUguali(double a, double b);

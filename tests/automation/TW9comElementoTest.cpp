@@ -265,7 +265,10 @@ TEST_F(Elemento, ADimensionThatIsNotAFiniteNonNegativeNumberIsRefused) {
     auto e = hub->NuovoElemento();
     e->Setn_dim_1(10);
     e->Setn_dim_2(20);
-    const double cattivi[] = {-1, -0.0001, std::nan(""), std::numeric_limits<double>::infinity()};
+    // A positive dimension below half a ten-thousandth would reach the sheet as 0, which stands for
+    // the article's own dimension: refused like a negative one.
+    const double cattivi[] = {-1,      -0.0001, std::nan(""), std::numeric_limits<double>::infinity(),
+                              0.00004, 1e-300};
     for (double v : cattivi) {
         EXPECT_THROW(e->Setn_dim_1(v), KLExcW9) << v;
         EXPECT_THROW(e->Setn_dim_x(v), KLExcW9) << v;
@@ -275,6 +278,8 @@ TEST_F(Elemento, ADimensionThatIsNotAFiniteNonNegativeNumberIsRefused) {
     EXPECT_EQ(e->n_dim_2(), 20);
     e->Setn_dim_3(0);
     EXPECT_EQ(e->n_dim_3(), 0) << "zero is a dimension";
+    e->Setn_dim_3(0.00006);
+    EXPECT_EQ(e->n_dim_3(), 0.00006) << "a ten-thousandth once rounded";
 }
 
 TEST_F(Elemento, ChildrenAreListedOnceWithTheirParent) {

@@ -94,6 +94,33 @@ TEST_F(ElementoVestito, TheDressingOfTheElementAndItsSheet) {
     EXPECT_EQ(Scheda(e->c_scheda()), "F1/M1 6500000x6000002x0 COL=ROS MAN=M01");
 }
 
+// The sheet holds dimensions in ten-thousandths: a dimension that differs from the article's own
+// only by floating-point noise is the article's own dimension, and gives the article's sheet.
+TEST_F(ElementoVestito, DimensionsThatDifferOnlyByNoiseGiveOneSheet) {
+    auto e = Nuovo();
+    e->LeggiVestizione();
+    e->AggiornaScheda("*", "*");
+    const std::string nominale = e->c_scheda();
+    ASSERT_EQ(Scheda(nominale), "F1/M1 0x0x0 COL=BIA MAN=M01");
+    double x, y, z;
+    for (double rumore : {720.00001, 719.99996, 720.00004, 720.0 + 1e-12}) {
+        SCOPED_TRACE(rumore);
+        e->Setn_dim_2(rumore); // on axis Z, nominal 720
+        EXPECT_FALSE(e->GetDimensioniVariate(x, y, z));
+        e->AggiornaScheda("*", "*");
+        EXPECT_EQ(e->c_scheda(), nominale);
+    }
+    // A ten-thousandth more is a dimension of its own; noise around it gives the same sheet.
+    e->Setn_dim_2(720.0001);
+    EXPECT_TRUE(e->GetDimensioniVariate(x, y, z));
+    e->AggiornaScheda("*", "*");
+    const std::string propria = e->c_scheda();
+    EXPECT_EQ(Scheda(propria), "F1/M1 0x0x7200001 COL=BIA MAN=M01");
+    e->Setn_dim_2(720.00010001);
+    e->AggiornaScheda("*", "*");
+    EXPECT_EQ(e->c_scheda(), propria);
+}
+
 TEST_F(ElementoVestito, AnIncompleteDressingRaisesItsMessageAndKeepsTheSheet) {
     auto e = Nuovo();
     e->Setfg_operazione(1); // a change: nothing is chosen

@@ -42,4 +42,21 @@ TEST(KLDimensioneDecimillesimi, NotANumberOrOutOfRangeIsAnError) {
         EXPECT_THROW(KLDimensioneDecimillesimi(cattivo), rtl::EConvertError) << cattivo;
 }
 
+TEST(KLDimensioniUguali, OneDimensionInTenThousandths) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Caso {
+        double a, b;
+        bool uguali;
+    };
+    const Caso casi[] = {
+        {720, 720.00001, true}, {720, 719.99996, true}, {720, 720.0001, false},
+        {0, 0.00004, true},     {0, 0.00006, false},    {1e300, 1e300, true},
+        {1e300, 2e300, false},  {nan, nan, false},      {nan, 0, false},
+    };
+    for (const Caso& c : casi) {
+        EXPECT_EQ(KLDimensioniUguali(c.a, c.b), c.uguali) << c.a << " " << c.b;
+        EXPECT_EQ(KLDimensioniUguali(c.b, c.a), c.uguali) << c.b << " " << c.a;
+    }
+}
+
 } // namespace
