@@ -477,6 +477,8 @@ GO
 -- chosen by the association row of the sheet (warehouse "*" for the article readers),
 -- the warehouse article and code, the sheet and the secondary sheet. No row when the
 -- article, or its association row with the sheet in the warehouse, does not exist.
+-- The warehouse article and its code are those of the row's secondary sheet (the sheet
+-- the automatic opening makes them under), of the sheet itself when the row has none.
 -- @procedure w9_sp_leggi_dati_articolo
 -- @params @c_articolo varchar(50), @c_scheda varchar(50), @elemento_netro varchar(50)
 -- @columns c_griglia_varianti varchar(255)
@@ -920,8 +922,8 @@ SELECT
          ON ast.c_magazzino_ast = '*' AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
-         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = :c_scheda AND agm.c_magazzino = '*'
-  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = :c_scheda
+         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda) AND agm.c_magazzino = '*'
+  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda)
   LEFT JOIN schede_tecniche st ON st.c_scheda = :c_scheda
   LEFT JOIN schede_tecniche st2 ON st2.c_scheda = ast.c_scheda_secondaria
  WHERE g.c_articolo = :c_articolo
@@ -1372,8 +1374,8 @@ SELECT
          ON ast.c_magazzino_ast = :c_magazzino AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
-         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = :c_scheda AND agm.c_magazzino = :c_magazzino
-  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = :c_scheda
+         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda) AND agm.c_magazzino = :c_magazzino
+  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda)
   LEFT JOIN schede_tecniche st ON st.c_scheda = :c_scheda
   LEFT JOIN schede_tecniche st2 ON st2.c_scheda = ast.c_scheda_secondaria
  WHERE g.c_articolo = :c_articolo
@@ -1445,8 +1447,8 @@ SELECT
          ON ast.c_magazzino_ast = '*' AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
-         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = :c_scheda AND agm.c_magazzino = '*'
-  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = :c_scheda
+         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda) AND agm.c_magazzino = '*'
+  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda)
   LEFT JOIN schede_tecniche st ON st.c_scheda = :c_scheda
   LEFT JOIN schede_tecniche st2 ON st2.c_scheda = ast.c_scheda_secondaria
  WHERE g.c_articolo = :c_articolo
@@ -1518,8 +1520,8 @@ SELECT
          ON ast.c_magazzino_ast = :c_magazzino AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
-         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = :c_scheda AND agm.c_magazzino = :c_magazzino
-  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = :c_scheda
+         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda) AND agm.c_magazzino = :c_magazzino
+  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda)
   LEFT JOIN schede_tecniche st ON st.c_scheda = :c_scheda
   LEFT JOIN schede_tecniche st2 ON st2.c_scheda = ast.c_scheda_secondaria
  WHERE g.c_articolo = :c_articolo
@@ -1637,8 +1639,8 @@ SELECT
          ON ast.c_magazzino_ast = '*' AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
-         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = :c_scheda AND agm.c_magazzino = '*'
-  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = :c_scheda
+         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda) AND agm.c_magazzino = '*'
+  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda)
   LEFT JOIN schede_tecniche st ON st.c_scheda = :c_scheda
   LEFT JOIN schede_tecniche st2 ON st2.c_scheda = ast.c_scheda_secondaria
  WHERE g.c_articolo = :c_articolo
@@ -1756,8 +1758,8 @@ SELECT
          ON ast.c_magazzino_ast = :c_magazzino AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
-         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = :c_scheda AND agm.c_magazzino = :c_magazzino
-  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = :c_scheda
+         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda) AND agm.c_magazzino = :c_magazzino
+  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda)
   LEFT JOIN schede_tecniche st ON st.c_scheda = :c_scheda
   LEFT JOIN schede_tecniche st2 ON st2.c_scheda = ast.c_scheda_secondaria
  WHERE g.c_articolo = :c_articolo
@@ -1965,8 +1967,8 @@ SELECT
          ON ast.c_magazzino_ast = '*' AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
-         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = :c_scheda AND agm.c_magazzino = '*'
-  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = :c_scheda
+         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda) AND agm.c_magazzino = '*'
+  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda)
   LEFT JOIN schede_tecniche st ON st.c_scheda = :c_scheda
   LEFT JOIN schede_tecniche st2 ON st2.c_scheda = ast.c_scheda_secondaria
  WHERE g.c_articolo = :c_articolo
@@ -2174,8 +2176,8 @@ SELECT
          ON ast.c_magazzino_ast = :c_magazzino AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
-         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = :c_scheda AND agm.c_magazzino = :c_magazzino
-  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = :c_scheda
+         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda) AND agm.c_magazzino = :c_magazzino
+  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda)
   LEFT JOIN schede_tecniche st ON st.c_scheda = :c_scheda
   LEFT JOIN schede_tecniche st2 ON st2.c_scheda = ast.c_scheda_secondaria
  WHERE g.c_articolo = :c_articolo
@@ -2325,8 +2327,8 @@ SELECT
          ON ast.c_magazzino_ast = '*' AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
-         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = :c_scheda AND agm.c_magazzino = '*'
-  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = :c_scheda
+         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda) AND agm.c_magazzino = '*'
+  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda)
   LEFT JOIN schede_tecniche st ON st.c_scheda = :c_scheda
   LEFT JOIN schede_tecniche st2 ON st2.c_scheda = ast.c_scheda_secondaria
  WHERE g.c_articolo = :c_articolo
@@ -2476,8 +2478,8 @@ SELECT
          ON ast.c_magazzino_ast = :c_magazzino AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
-         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = :c_scheda AND agm.c_magazzino = :c_magazzino
-  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = :c_scheda
+         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda) AND agm.c_magazzino = :c_magazzino
+  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda)
   LEFT JOIN schede_tecniche st ON st.c_scheda = :c_scheda
   LEFT JOIN schede_tecniche st2 ON st2.c_scheda = ast.c_scheda_secondaria
  WHERE g.c_articolo = :c_articolo
@@ -2567,8 +2569,8 @@ SELECT
          ON ast.c_magazzino_ast = '*' AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
-         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = :c_scheda AND agm.c_magazzino = '*'
-  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = :c_scheda
+         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda) AND agm.c_magazzino = '*'
+  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda)
   LEFT JOIN schede_tecniche st ON st.c_scheda = :c_scheda
   LEFT JOIN schede_tecniche st2 ON st2.c_scheda = ast.c_scheda_secondaria
  WHERE g.c_articolo = :c_articolo
@@ -2658,8 +2660,8 @@ SELECT
          ON ast.c_magazzino_ast = :c_magazzino AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
-         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = :c_scheda AND agm.c_magazzino = :c_magazzino
-  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = :c_scheda
+         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda) AND agm.c_magazzino = :c_magazzino
+  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda)
   LEFT JOIN schede_tecniche st ON st.c_scheda = :c_scheda
   LEFT JOIN schede_tecniche st2 ON st2.c_scheda = ast.c_scheda_secondaria
  WHERE g.c_articolo = :c_articolo
@@ -2849,8 +2851,8 @@ SELECT
          ON ast.c_magazzino_ast = '*' AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
-         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = :c_scheda AND agm.c_magazzino = '*'
-  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = :c_scheda
+         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda) AND agm.c_magazzino = '*'
+  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda)
   LEFT JOIN schede_tecniche st ON st.c_scheda = :c_scheda
   LEFT JOIN schede_tecniche st2 ON st2.c_scheda = ast.c_scheda_secondaria
  WHERE g.c_articolo = :c_articolo
@@ -3040,8 +3042,8 @@ SELECT
          ON ast.c_magazzino_ast = :c_magazzino AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
-         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = :c_scheda AND agm.c_magazzino = :c_magazzino
-  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = :c_scheda
+         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda) AND agm.c_magazzino = :c_magazzino
+  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda)
   LEFT JOIN schede_tecniche st ON st.c_scheda = :c_scheda
   LEFT JOIN schede_tecniche st2 ON st2.c_scheda = ast.c_scheda_secondaria
  WHERE g.c_articolo = :c_articolo
@@ -3203,8 +3205,8 @@ SELECT
          ON ast.c_magazzino_ast = '*' AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
-         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = :c_scheda AND agm.c_magazzino = '*'
-  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = :c_scheda
+         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda) AND agm.c_magazzino = '*'
+  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda)
   LEFT JOIN schede_tecniche st ON st.c_scheda = :c_scheda
   LEFT JOIN schede_tecniche st2 ON st2.c_scheda = ast.c_scheda_secondaria
  WHERE g.c_articolo = :c_articolo
@@ -3366,8 +3368,8 @@ SELECT
          ON ast.c_magazzino_ast = :c_magazzino AND ast.c_articolo = g.c_articolo AND ast.c_scheda = :c_scheda
   LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali
   LEFT JOIN art_gestionali_magazzino agm
-         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = :c_scheda AND agm.c_magazzino = :c_magazzino
-  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = :c_scheda
+         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda) AND agm.c_magazzino = :c_magazzino
+  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda)
   LEFT JOIN schede_tecniche st ON st.c_scheda = :c_scheda
   LEFT JOIN schede_tecniche st2 ON st2.c_scheda = ast.c_scheda_secondaria
  WHERE g.c_articolo = :c_articolo

@@ -623,7 +623,9 @@ bool TKLArticoliBase::AggiornaFatCnvArticoloSchede(const std::string& Pc_magazzi
             KLMessaggio(LinguaMessaggi(FGestoreConnessioni), 100016, {rtl::Variant(i), rtl::Variant(n)}), 1);
         try {
             SetScheda(schedaRiga);
-            if (CercaArticolo()) {
+            // Each row is looked up in its own warehouse: its managed data (and so its units and
+            // factor) are the ones its warehouse's rules chose.
+            if (CercaArticoloInMagazzino(magazzino)) {
                 const double fattore =
                     FattoreConversioneArticolo(FGestoreConnessioni, F_c_fattore_conversione, F_c_um_tecnica,
                                                F_c_um_stoccaggio, FArticolo, schedaRiga, this);

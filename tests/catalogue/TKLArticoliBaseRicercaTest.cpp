@@ -284,6 +284,38 @@ TEST_F(RicercaTest, AFactorThatCannotBeRecomputedLeavesTheRowFlagged) {
     EXPECT_EQ(Riga(db_, "M1", "S1"), "7/8/9 S1 x6.0 r0 COLORI=BIANCO rotnull");
 }
 
+TEST_F(RicercaTest, ARevalidatedRowTakesTheFactorOfItsOwnWarehouseAndMakesNoOtherRow) {
+    // In M2 a rule of its own chooses managed row 17, whose stock unit converts by 3.
+    Regola(db_, 1);
+    Atomo(db_, 1, 1, {{"c_magazzino_chiave", "M2"}});
+    Riga(db_, "art_gestionali", 17, "ART", 1,
+         {{"c_griglia_magazzino", "*"},
+          {"c_um_tecnica", "PZ"},
+          {"c_um_stoccaggio", "M2"},
+          {"c_fattore_conversione", "FF"},
+          {"fg_coord_spaziale_1", 0},
+          {"fg_coord_spaziale_2", 1},
+          {"fg_coord_spaziale_3", 2}});
+    db_.Exec(
+        "INSERT INTO tab_fattori_conversione (c_fattore_conversione, c_um_1, c_um_2, n_fattore, formula, "
+        "n_fattore_numeratore, n_fattore_denominatore) VALUES ('FF', 'PZ', 'M2', 3, '', 0, 0)");
+    db_.Insert("articolo_scheda_tecnica", {{"c_magazzino_ast", "M2"},
+                                           {"c_articolo", "ART"},
+                                           {"c_scheda", "S1"},
+                                           {"n_id_gestionali", 17},
+                                           {"c_scheda_secondaria", "S1"},
+                                           {"n_fattore_conversione_stoc", 3.0},
+                                           {"fg_ricalcola", 1}});
+    TKLArticoliBase vista(Manager());
+    vista.SetArticolo("ART");
+    vista.SetScheda("S1");
+    ASSERT_TRUE(vista.CercaArticoloInMagazzino("M2")) << vista.GetMessaggio();
+    EXPECT_EQ(Riga(db_, "M2", "S1"), "17/8/9 S1 x3.0 r0 COLORI=BIANCO rotnull");
+    EXPECT_EQ(Riga(db_, "M1", "S1"), "none") << "the default warehouse was never asked for";
+    EXPECT_EQ(vista.c_magazzino(), "M2");
+    EXPECT_EQ(vista.n_id_gestionali(), 17);
+}
+
 TEST_F(RicercaTest, ANewRowStoresTheConversionFactor) {
     db_.Exec("UPDATE art_gestionali SET c_um_stoccaggio = 'M2', c_fattore_conversione = 'FF'");
     db_.Exec(
@@ -343,6 +375,46 @@ TEST_F(AperturaTest, NothingIsOpenedInWarehouseStarOrWhenTheArticleDoesNotAsk) {
     ASSERT_TRUE(altra.CercaArticoloInMagazzino("M2"));
     EXPECT_FALSE(altra.esiste_art_magazzino());
     EXPECT_EQ(db_.Count("art_gestionali_magazzino"), 0);
+}
+
+TEST(AperturaSecondaria, AWarehouseArticleOpenedUnderTheSecondarySheetIsFoundByTheNextLookup) {
+    // The automatic opening makes the warehouse article and its code under the row's
+    // secondary sheet (S2 here): a lookup of the primary sheet reads them there, with the
+    // opening on or off, and opens nothing again.
+    for (int apertura : {0, 1}) {
+        SCOPED_TRACE("fg_apertura_magazzino " + std::to_string(apertura));
+        cachetest::CacheWorld w;
+        Catalogo(w.db_, apertura);
+        w.db_.Insert("articolo_scheda_tecnica", {{"c_magazzino_ast", "M1"},
+                                                 {"c_articolo", "ART"},
+                                                 {"c_scheda", "S1"},
+                                                 {"n_id_gestionali", 7},
+                                                 {"n_id_amministrativi", 8},
+                                                 {"n_id_spedizione", 9},
+                                                 {"c_scheda_secondaria", "S2"}});
+        w.db_.Insert("art_gestionali_magazzino",
+                     {{"c_magazzino", "M1"}, {"c_articolo", "ART"}, {"c_scheda", "S2"}});
+        w.db_.Insert("art_codici_magazzino_scheda", {{"c_articolo", "ART"},
+                                                     {"c_scheda", "S2"},
+                                                     {"c_codice_magazzino", "ART-S2"},
+                                                     {"ds_estesa", "Anta 10x20"},
+                                                     {"fg_convalidato", 1}});
+        for (int volta = 0; volta < 2; ++volta) {
+            w.Statements();
+            TKLArticoliBase vista(w.Manager());
+            vista.SetArticolo("ART");
+            vista.SetScheda("S1");
+            ASSERT_TRUE(vista.CercaArticoloInMagazzino("M1")) << vista.GetMessaggio();
+            if (volta == 1) {
+                EXPECT_EQ(w.Statements(), 1u) << "one read, no opening";
+            }
+            EXPECT_TRUE(vista.esiste_art_magazzino());
+            EXPECT_EQ(vista.c_codice_magazzino(), "ART-S2");
+            EXPECT_EQ(vista.ds_estesa_codice_magazzino(), "Anta 10x20");
+        }
+        EXPECT_EQ(w.db_.Count("art_gestionali_magazzino"), 1);
+        EXPECT_EQ(w.db_.Count("art_codici_magazzino_scheda"), 1);
+    }
 }
 
 // ---------------------------------------------------------------- failures

@@ -778,8 +778,9 @@ TEST_F(RegoleTest, TheBaseReadersRowIsCopiedAndTheSecondarySheetTurned) {
                                            {"c_scheda_secondaria", "S2"},
                                            {"fg_rotazione_misure", 3},
                                            {"fg_ricalcola", 1}});
+    // The warehouse code and article belong to the secondary sheet.
     db_.Insert("art_codici_magazzino_scheda", {{"c_articolo", "ART"},
-                                               {"c_scheda", "S1"},
+                                               {"c_scheda", "S2"},
                                                {"c_codice_magazzino", "ART-1"},
                                                {"ds_estesa", "Articolo uno"},
                                                {"fg_convalidato", 1}});
@@ -814,7 +815,7 @@ TEST_F(RegoleTest, TheBaseReadersRowIsCopiedAndTheSecondarySheetTurned) {
     // A code not validated is not the article's; a warehouse article exists.
     db_.Exec("UPDATE art_codici_magazzino_scheda SET fg_convalidato = 0");
     db_.Insert("art_gestionali_magazzino",
-               {{"c_articolo", "ART"}, {"c_scheda", "S1"}, {"c_magazzino", "M1"}});
+               {{"c_articolo", "ART"}, {"c_scheda", "S2"}, {"c_magazzino", "M1"}});
     vista.LeggiArticoloMagazzino("M1");
     vista.CopiaDatiArticoloMagazzino();
     EXPECT_EQ(vista.c_codice_magazzino(), "");

@@ -411,16 +411,17 @@ std::string GeneraSchemaDatiArticolo(bool PRivenditore) {
         ":c_scheda\n"
         "  LEFT JOIN art_gestionali ges ON ges.n_id_interno = ast.n_id_gestionali\n"
         "  LEFT JOIN art_gestionali_magazzino agm\n"
-        "         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = :c_scheda AND agm.c_magazzino = $M\n"
-        "  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = "
-        ":c_scheda\n"
+        "         ON agm.c_articolo = g.c_articolo AND agm.c_scheda = $S AND agm.c_magazzino = $M\n"
+        "  LEFT JOIN art_codici_magazzino_scheda acm ON acm.c_articolo = g.c_articolo AND acm.c_scheda = $S\n"
         "  LEFT JOIN schede_tecniche st ON st.c_scheda = :c_scheda\n"
         "  LEFT JOIN schede_tecniche st2 ON st2.c_scheda = ast.c_scheda_secondaria\n"
         " WHERE g.c_articolo = :c_articolo\n";
     out << "-- The article-data procedures: the article with its general data, the managed data\n"
            "-- chosen by the association row of the sheet (warehouse \"*\" for the article readers),\n"
            "-- the warehouse article and code, the sheet and the secondary sheet. No row when the\n"
-           "-- article, or its association row with the sheet in the warehouse, does not exist.\n";
+           "-- article, or its association row with the sheet in the warehouse, does not exist.\n"
+           "-- The warehouse article and its code are those of the row's secondary sheet (the sheet\n"
+           "-- the automatic opening makes them under), of the sheet itself when the row has none.\n";
     for (const auto& l : Lettori()) {
         std::string params = "@c_articolo varchar(50), @c_scheda varchar(50), ";
         if (l.magazzino) params += "@c_magazzino varchar(50), ";
@@ -428,6 +429,8 @@ std::string GeneraSchemaDatiArticolo(bool PRivenditore) {
         std::string j = joins;
         for (size_t p; (p = j.find("$M")) != std::string::npos;)
             j.replace(p, 2, l.magazzino ? ":c_magazzino" : "'*'");
+        for (size_t p; (p = j.find("$S")) != std::string::npos;)
+            j.replace(p, 2, "COALESCE(NULLIF(ast.c_scheda_secondaria, ''), :c_scheda)");
         Procedura(out, l.procedura, params, l.colonne, "SELECT\n" + Elenco(l.colonne, l.magazzino) + j);
     }
 

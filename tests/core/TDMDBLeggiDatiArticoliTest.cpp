@@ -92,13 +92,14 @@ void Articolo(fixtures::TestDatabase& db, const std::string& descrizione = "Anta
                                               {"n_id_gestionali", 7},
                                               {"c_scheda_secondaria", "SC2"},
                                               {"fg_ricalcola", 1}});
+    // The warehouse article and its code are kept under the secondary sheet.
     db.Insert("art_gestionali_magazzino", {{"c_articolo", "ART1"},
-                                           {"c_scheda", "SC1"},
+                                           {"c_scheda", "SC2"},
                                            {"c_magazzino", "MAG1"},
                                            {"n_lotto_economico", 9.0},
                                            {"fg_tipo_spunta", 2}});
     db.Insert("art_codici_magazzino_scheda", {{"c_articolo", "ART1"},
-                                              {"c_scheda", "SC1"},
+                                              {"c_scheda", "SC2"},
                                               {"c_codice_magazzino", "COD1"},
                                               {"ds_estesa", "Codice uno"},
                                               {"fg_convalidato", 1}});
