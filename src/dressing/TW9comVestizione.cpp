@@ -135,6 +135,8 @@ TW9comVestizione::~TW9comVestizione() {
 
 void TW9comVestizione::LiberaCategorie() {
     FCategoriaConErrore = nullptr;
+    // Without its categories the dressing is no longer the computed one.
+    Ffg_dati_caricati = false;
     FListaCategorie->LiberaOggetti();
 }
 
@@ -200,7 +202,11 @@ void TW9comVestizione::SetVestizione(const std::string& Pc_articolo, const std::
     } else {
         FVariabili.reset();
     }
-    Ffg_dati_caricati = true;
+    // Computed only once every category is: freeing the categories below clears the flag, and
+    // a failure midway leaves it clear.
+    Ffg_dati_caricati = false;
+    // The sheet of the earlier inputs is not this dressing's: CalcolaScheda gives the new one.
+    Fc_scheda.clear();
 
     try {
         // 6. The dressing groups of this article and alias, with the extra ones.
@@ -256,6 +262,7 @@ void TW9comVestizione::SetVestizione(const std::string& Pc_articolo, const std::
                                              &FListaRegoleEscluse, FVariabili.get(), FListaOBJContenitore);
             AggiungiScelta(scelte, *categoria, categoria->c_valore_impostato_obj());
         }
+        Ffg_dati_caricati = true;
     } catch (...) {
         // Half a dressing is never taken for a computed one.
         Ffg_dati_caricati = false;
@@ -352,6 +359,16 @@ bool TW9comVestizione::VerificaVestizioneCompleta(bool PRaiseError) {
         } else if (scelto != nullptr && scelto->fg_significativo() == 0) {
             errore = 108912;
             SegnalaErrore(categoria, errore, categoria->c_categoria(), scelto->c_valore());
+        } else {
+            // The multiple choices reach the sheet as the chosen value does: no
+            // non-significant one either.
+            const TW9comListaValori& multipli = categoria->ListaValoriMultipliScelti();
+            for (int m = 0; m < multipli.Count() && errore == 0; ++m)
+                if (multipli.GetValore(m)->fg_significativo() == 0) {
+                    errore = 108912;
+                    SegnalaErrore(categoria, errore, categoria->c_categoria(),
+                                  multipli.GetValore(m)->c_valore());
+                }
         }
         if (errore != 0) {
             completa = false;
@@ -364,6 +381,17 @@ bool TW9comVestizione::VerificaVestizioneCompleta(bool PRaiseError) {
 
 void TW9comVestizione::CalcolaScheda(double Pn_dimx, double Pn_dimy, double Pn_dimz, bool PRaiseError) {
     if (FOBJVestizioneCST == nullptr) return;
+    // A dressing not computed for its current inputs (a computation that failed, categories
+    // freed or read without values) is never stored as a sheet, unless the caller filled the
+    // sheet's values itself.
+    if (!Ffg_dati_caricati && !FCalcolaSchedaDaVariantiInScheda) {
+        Fc_scheda.clear();
+        FMessaggioErrore = "THE DRESSING OF ARTICLE '" + Fc_articolo +
+                           "' IS NOT COMPUTED: READ THE DRESSING AGAIN BEFORE THE TECHNICAL SHEET";
+        FCategoriaConErrore = nullptr;
+        if (PRaiseError) throw rtl::Exception(FMessaggioErrore);
+        return;
+    }
     TKLdmSchedaTecnica& scheda = *FSchedaTecnica;
     scheda.SetArticolo(FOBJVestizioneCST->c_articolo());
     scheda.SetFamiglia(FOBJVestizioneCST->c_famiglia());

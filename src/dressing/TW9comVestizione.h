@@ -16,9 +16,15 @@
 //   - a completeness check without errors clears the message and the category of an
 //     earlier failed check;
 //   - a computation that fails leaves fg_dati_caricati false, so the next SetVestizione with
-//     the same inputs computes again instead of keeping a half-built dressing;
+//     the same inputs computes again instead of keeping a half-built dressing; freeing the
+//     categories clears it too, and a computation forgets the sheet code of earlier inputs;
+//   - CalcolaScheda stores no sheet of a dressing not computed for its inputs (it raises
+//     with PRaiseError, else leaves c_scheda empty), unless the caller filled the sheet;
+//   - the completeness check reports a non-significant multiple choice as it does a chosen
+//     value (108912);
+//   - definitions are shared per rule day: a rule date with a time of day is that day;
 //   - a new rule date (dt_oggi) makes the next SetVestizione fetch the definition of that
-//     date (the date is part of the definition's signature) instead of changing a definition
+//     day (the day is part of the definition's signature) instead of changing a definition
 //     other elements share;
 //   - the price bands are read again after the definition is fetched again;
 //   - the categories-only list (SetCategorie) clears fg_dati_caricati, and the category of

@@ -122,8 +122,10 @@ void TW9comCategoria::CalcolaValoriAmmissibili(const TKLListaSchedaTecnicaCatego
         PListaVarianti, PListaGruppiVestizione, PListaContenitore, PVariabili, PListaRegoleEscluse,
         Fc_categoria, x, y, z, FOBJCategoria->Ffg_non_obbligatorio_gv, regolaCATOBB);
     FOBJCategoria->FOBJRegolaCATOBBDebug = FOBJRegolaCATOBBDebug = regolaCATOBB;
-    FPrimaVoltaValori = false;
-    Fchiave_ricalcolovalori = chiave;
+    // Until the scan below ends the list is not the one of any key: a failure midway leaves
+    // the category to be computed again by the next pass.
+    FPrimaVoltaValori = true;
+    Fchiave_ricalcolovalori.clear();
     FListaValori.Clear();
 
     const bool perStato = FOBJCategoria->Ffg_ordina_valori_per_stato_variante == 1;
@@ -180,6 +182,8 @@ void TW9comCategoria::CalcolaValoriAmmissibili(const TKLListaSchedaTecnicaCatego
         }
     }
     if (ordina) OrdinaValori(perStato);
+    FPrimaVoltaValori = false;
+    Fchiave_ricalcolovalori = chiave;
 }
 
 void TW9comCategoria::OrdinaValori(bool PConStato) {
@@ -417,20 +421,24 @@ TW9comvalore* TW9comCategoria::NuovoValoreDaTestata(const std::string& Pc_valore
     return v;
 }
 
+void TW9comCategoria::RifiutaValore(const std::string& Pc_valore) const {
+    TdmBuffers* buffers = FGestoreConnessioni->dmBuffers();
+    throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
+                  "TW9comCategoria", 108913,
+                  {Pc_valore, buffers->GetValoreDes(Fc_gruppo_categoria, Pc_valore), Fc_categoria,
+                   buffers->GetCategoriaDes(Fc_categoria)});
+}
+
 void TW9comCategoria::SetValoreImpostato(const std::string& Pc_valore) {
     if (Fc_valore_impostato != nullptr && Fc_valore_impostato->c_valore() == Pc_valore) return;
     TW9comvalore* v = FListaValori.GetDaValore(Pc_valore);
+    // Refused before anything changes: clearing the choice here without re-running the cascade
+    // would leave later categories with what the old value allowed.
+    if (v == nullptr && !Pc_valore.empty()) RifiutaValore(Pc_valore);
     Fc_valore_impostato = v;
     if (v != nullptr) {
         if (!v->n_valore().IsNull()) Fn_valore_impostato = v->n_valore().AsString();
         FValoreImpostatoUtente = true;
-    } else if (!Pc_valore.empty()) {
-        Fn_valore_impostato.clear();
-        TdmBuffers* buffers = FGestoreConnessioni->dmBuffers();
-        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
-                      "TW9comCategoria", 108913,
-                      {Pc_valore, buffers->GetValoreDes(Fc_gruppo_categoria, Pc_valore), Fc_categoria,
-                       buffers->GetCategoriaDes(Fc_categoria)});
     } else {
         Fn_valore_impostato.clear();
     }
@@ -460,8 +468,11 @@ void TW9comCategoria::CopiaInCategorieSuccessive() {
 }
 
 void TW9comCategoria::AggiungiValoreMultiplo(const std::string& Pc_valore) {
-    if (TW9comvalore* v = FOBJCategoria->ListaValoriCompleta().GetDaValore(Pc_valore))
-        FListaValoriMultipliScelti.AddSeAssente(v);
+    // Only what the rules and filters admit now: a value of the complete list may be excluded
+    // or not significant, and would reach the sheet unchecked.
+    TW9comvalore* v = FListaValori.GetDaValore(Pc_valore);
+    if (v == nullptr) RifiutaValore(Pc_valore);
+    FListaValoriMultipliScelti.AddSeAssente(v);
     if (!FOBJCategoria->InCaricamentoDati()) FOBJVestizione->VerificaVestizione(Fn_indice, false);
     if (FOBJVestizione->OnChangeValoreInCategoria) FOBJVestizione->OnChangeValoreInCategoria();
 }

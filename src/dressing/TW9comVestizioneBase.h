@@ -190,15 +190,19 @@ public:
     std::string ChiaveRicalcolo(const TKLListaSchedaTecnicaCategorie* PListaVarianti) const;
 
     // ---- the caller
-    // The caller's choice: 108913 when not admissible (no value is chosen then); an empty code
-    // clears the choice. Copies the value into later categories of the group, re-runs the
-    // cascade from here and fires the dressing's change event.
+    // The caller's choice: 108913 when not admissible, checked before anything changes (the
+    // previous choice stays, and with it the cascade it gave); an empty code clears the
+    // choice. Copies the value into later categories of the group, re-runs the cascade from
+    // here and fires the dressing's change event.
     void SetValoreImpostato(const std::string& Pc_valore);
+    // A multiple choice: only an admissible value, else 108913 and nothing changes (whatever
+    // the category's fg_accetta_categorie_doppie).
     void AggiungiValoreMultiplo(const std::string& Pc_valore);
     void RimuoviValoreMultiplo(const std::string& Pc_valore);
     // The code of the value of a number in a numeric category, found or created
     // (TrovaOCreaValoreNumerico, which raises 100047 on failure); a value not admissible yet
-    // is made admissible here and kept by the shared category's temporary list.
+    // is made admissible here and kept by the shared category's temporary list. A category
+    // of a classic group has no numbers: 100047 before anything is read or written.
     std::string GetValoreDaNValore(const std::string& Pn_valore);
     // The element's categories that this one depends on (built on the first call).
     const std::vector<TW9comCategoria*>& ListaCategorieDaCuiDipendoCOM();
@@ -262,6 +266,8 @@ public:
 private:
     TW9comStatoValore& Stato(const TW9comvalore* PValore) { return FStati[PValore]; }
     bool FiltroImpostazioniVariante(const TW9comvalore* PValore, int32_t PStato);
+    // 108913 for a value this category does not admit now.
+    [[noreturn]] void RifiutaValore(const std::string& Pc_valore) const;
     void Scegli(TW9comvalore* PValore);
     void AzzeraScelta();
     bool ChiedeDefault(int32_t ValoriStandardInModifica, int32_t ValoriStandardInInserimento) const;

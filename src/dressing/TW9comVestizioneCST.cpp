@@ -386,16 +386,19 @@ TW9comVestizioneCST* TKLVSTListaVestizioneArticolo::AddVestizioneArticolo(
     const std::string& Ptb_modello_contenitore, const std::string& Ptb_griglia_varianti_contenitore,
     const std::string& Ptb_articolo_contenitore, const std::string& Ptb_gruppo_contenitore,
     const std::string& Ptb_categorie, const std::string& Ptb_gruppi_categorie) {
+    // Rules and validity go by the day: a rule date with a time of day is that day, and two
+    // callers of one day share one definition.
+    const rtl::TDateTime giorno = rtl::DateOf(Pdt_oggi);
     const std::string chiave = ChiaveVestizione(
         Pc_canale, Pc_listino, Pc_famiglia, Pc_modello, Pc_articolo, Pc_articolo_alias, Pc_griglia_varianti,
         Pfg_allestimento, PGestoreTraduzioni, Pfg_proprieta_contesto, Ptb_gruppo, Ptb_famiglia_contenitore,
         Ptb_modello_contenitore, Ptb_griglia_varianti_contenitore, Ptb_articolo_contenitore,
-        Ptb_gruppo_contenitore, Pc_ditta, Pfg_griglia_neutra, Pdt_listino, Pdt_oggi);
+        Ptb_gruppo_contenitore, Pc_ditta, Pfg_griglia_neutra, Pdt_listino, giorno);
     TW9comVestizioneCST* trovata = nullptr;
     if (FLista.TryGetValue(chiave, trovata)) return trovata;
-    auto nuova = std::make_unique<TW9comVestizioneCST>(
-        FGestoreConnessioni, PGestoreTraduzioni, PGestoreValoriDitta, PGestoreRegoleRiga, 0, "*", 0,
-        Pc_canale, Pc_listino, Pdt_listino, Pdt_oggi, Pc_ditta);
+    auto nuova = std::make_unique<TW9comVestizioneCST>(FGestoreConnessioni, PGestoreTraduzioni,
+                                                       PGestoreValoriDitta, PGestoreRegoleRiga, 0, "*", 0,
+                                                       Pc_canale, Pc_listino, Pdt_listino, giorno, Pc_ditta);
     nuova->SetVestizione(Pc_articolo, Pc_articolo_alias, Pc_griglia_varianti, Pc_famiglia, Pc_modello,
                          Pfg_allestimento, Pfg_griglia_neutra, Pfg_proprieta_contesto, Ptb_gruppo,
                          Ptb_famiglia_contenitore, Ptb_modello_contenitore, Ptb_griglia_varianti_contenitore,

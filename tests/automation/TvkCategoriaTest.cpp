@@ -69,6 +69,9 @@ TEST_F(CategoryWrapper, AChoiceTheRulesExcludeFailsWith108913InTheErrorInformati
     EXPECT_NE(error.description.find("ESCLUSO DA REGOLE"), std::string::npos) << error.description;
     EXPECT_EQ(error.guid, IID_ivkcategoria);
     EXPECT_EQ(error.source, "") << "wrappers name no source";
+    EXPECT_EQ(Text(man.get(), &ivkcategoria::get_c_valore_impostato), "M01") << "the previous choice stays";
+    com::Bstr nessuno("");
+    ASSERT_EQ(man->put_c_valore_impostato(nessuno.get()), S_OK);
     EXPECT_EQ(Text(man.get(), &ivkcategoria::get_c_valore_impostato), "");
     EXPECT_EQ(Number(man.get(), &ivkcategoria::get_fg_opzione_standard_valore_impostato), 0);
 }

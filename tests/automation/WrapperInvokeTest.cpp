@@ -74,8 +74,9 @@ const Case kCases[] = {
      [] { return std::vector<V>{V::Text("X")}; }, DISP_E_MEMBERNOTFOUND},
     {"a null text for a code", "category", "ValorePresente", kGet, [] { return std::vector<V>{NullText()}; },
      S_OK},
+    // No value has the empty code: refused as any value the category does not admit.
     {"a null text added as a multiple value", "category", "AggiungiValoreMultiplo", DISPATCH_METHOD,
-     [] { return std::vector<V>{NullText()}; }, S_OK},
+     [] { return std::vector<V>{NullText()}; }, DISP_E_EXCEPTION, E_UNEXPECTED, "GMAN-"},
     // Coerced to the text "5", a value the group does not have.
     {"a number chosen as a value", "category", "c_valore_impostato", kPut,
      [] { return std::vector<V>{V::I4(5)}; }, DISP_E_EXCEPTION, E_UNEXPECTED, "GMAN-5"},

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -48,10 +50,12 @@ TEST_F(CategoriaTest, AdmissibleValuesAndDefaultsFollowEachChoice) {
     EXPECT_EQ(eventi, 3);
 }
 
-TEST_F(CategoriaTest, AChoiceTheRulesExcludeRaises108913AndLeavesNoValue) {
+TEST_F(CategoriaTest, AChoiceTheRulesExcludeRaises108913AndKeepsThePreviousValue) {
     auto v = NuovaVestizione();
     v->Carica();
     ASSERT_EQ(v->Scelto("COL"), "BIA");
+    ASSERT_EQ(v->Scelto("MAN"), "M01");
+    const int cascate = v->cascate;
     try {
         v->Categoria("MAN").SetValoreImpostato("M02");
         FAIL() << "no error";
@@ -60,9 +64,44 @@ TEST_F(CategoriaTest, AChoiceTheRulesExcludeRaises108913AndLeavesNoValue) {
         EXPECT_NE(std::string(e.what()).find("M02"), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("MAN"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(v->Scelto("MAN"), "");
+    EXPECT_EQ(v->Scelto("MAN"), "M01") << "refused before anything changes";
+    EXPECT_EQ(v->cascate, cascate);
+    v->Categoria("COL").SetValoreImpostato("ROS");
+    v->Categoria("MAN").SetValoreImpostato("M02");
+    EXPECT_EQ(v->Scelto("MAN"), "M02") << "the next choice succeeds";
+}
+
+TEST_F(CategoriaTest, ARefusedChoiceLeavesTheLaterCategoriesWhatTheKeptValueAllows) {
+    // VER left the grid yesterday: never admissible.
+    vestizioneprova::ScriviValore(db_, "GCOL", {"COL", "VER", 0, 4, 0, 1, 1, vestizioneprova::Oggi() - 1});
+    auto v = NuovaVestizione();
+    v->Carica();
+    ASSERT_EQ(v->Ammessi("COL"), "BIA,NER,ROS");
+    v->Categoria("COL").SetValoreImpostato("ROS");
+    v->Categoria("MAN").SetValoreImpostato("M02"); // admitted only while COL is ROS
+    EXPECT_THROW(v->Categoria("COL").SetValoreImpostato("VER"), KLExcW9);
+    EXPECT_EQ(v->Scelto("COL"), "ROS");
+    EXPECT_EQ(v->Scelto("MAN"), "M02");
+    EXPECT_EQ(v->Ammessi("MAN"), "M01,M02") << "the choices still agree with the rules";
+}
+
+TEST_F(CategoriaTest, AFailureMidwayThroughACategorysValuesLeavesItToBeComputedAgain) {
+    // M03 is always admitted; with COL NER the chosen M01 is excluded and cleared, and the
+    // change event of that clearing fails once: MAN's scan stops before M03.
+    vestizioneprova::ScriviValore(db_, "GMAN", {"MAN", "M03", 0, 3});
+    auto v = NuovaVestizione();
+    v->Carica();
+    v->Categoria("COL").SetValoreImpostato("ROS");
     v->Categoria("MAN").SetValoreImpostato("M01");
-    EXPECT_EQ(v->Scelto("MAN"), "M01") << "the next choice succeeds";
+    ASSERT_EQ(v->Ammessi("MAN"), "M01,M02,M03");
+    bool fallisci = true;
+    v->OnChangeValoreInCategoria = [&] {
+        if (std::exchange(fallisci, false)) throw std::runtime_error("event failed");
+    };
+    EXPECT_THROW(v->Categoria("COL").SetValoreImpostato("NER"), std::runtime_error);
+    v->VerificaVestizione(-1, true);
+    EXPECT_EQ(v->Ammessi("MAN"), "M03") << "the same key computes the whole list again";
+    EXPECT_EQ(v->Categoria("MAN").chiave_ricalcolovalori(), "COL       NER       NER       ");
 }
 
 TEST_F(CategoriaTest, ElementsOfTwoCompaniesAndTwoDatesGetTheirOwnValues) {
@@ -306,14 +345,16 @@ TEST_F(CategoriaTest, ACategoryWithNoAdmissibleValueStaysEmpty) {
     EXPECT_THROW(v->Categoria("MAN").SetValoreImpostato("M01"), KLExcW9);
 }
 
-TEST_F(CategoriaTest, MultipleChoicesComeFromTheCompleteList) {
+TEST_F(CategoriaTest, MultipleChoicesComeFromTheAdmissibleValues) {
     db_.Exec("UPDATE categorie SET fg_accetta_categorie_doppie = 1 WHERE c_categoria = 'COL'");
     auto v = NuovaVestizione();
     v->Carica();
     TW9comCategoria& col = v->Categoria("COL");
     col.AggiungiValoreMultiplo("ROS");
     col.AggiungiValoreMultiplo("ROS");
-    col.AggiungiValoreMultiplo("XXX");
+    const int cascate = v->cascate;
+    EXPECT_ANY_THROW(col.AggiungiValoreMultiplo("XXX"));
+    EXPECT_EQ(v->cascate, cascate) << "a refused value re-runs nothing";
     ASSERT_EQ(col.ListaValoriMultipliScelti().Count(), 1);
     EXPECT_EQ(v->Ammessi("MAN"), "M01,M02") << "a multiple choice is among the earlier choices";
     EXPECT_EQ(v->Categoria("MAN").chiave_ricalcolovalori(),
@@ -321,6 +362,50 @@ TEST_F(CategoriaTest, MultipleChoicesComeFromTheCompleteList) {
     col.RimuoviValoreMultiplo("ROS");
     EXPECT_EQ(col.ListaValoriMultipliScelti().Count(), 0);
     EXPECT_EQ(v->Ammessi("MAN"), "M01");
+}
+
+TEST_F(CategoriaTest, AMultipleChoiceTheRulesExcludeOrNotSignificantIsRefusedWith108913) {
+    db_.Exec("UPDATE valori SET fg_significativo = 0 WHERE c_valore = 'NER'");
+    auto v = NuovaVestizione();
+    v->Carica();
+    ASSERT_EQ(v->Ammessi("COL"), "BIA,ROS");
+    ASSERT_EQ(v->Ammessi("MAN"), "M01");
+    struct Caso {
+        const char* categoria;
+        const char* valore; // in the complete list, not admitted now
+    };
+    for (const Caso& c : {Caso{"MAN", "M02"}, Caso{"COL", "NER"}}) {
+        SCOPED_TRACE(c.valore);
+        const int cascate = v->cascate;
+        try {
+            v->Categoria(c.categoria).AggiungiValoreMultiplo(c.valore);
+            ADD_FAILURE() << "no error";
+        } catch (const KLExcW9& e) {
+            EXPECT_EQ(e.Messaggio(), 108913);
+        }
+        EXPECT_EQ(v->Categoria(c.categoria).ListaValoriMultipliScelti().Count(), 0);
+        EXPECT_EQ(v->cascate, cascate);
+    }
+    // A category that does not say it accepts several values still takes an admissible one.
+    ASSERT_EQ(v->Categoria("MAN").fg_accetta_categorie_doppie(), 0);
+    v->Categoria("MAN").AggiungiValoreMultiplo("M01");
+    EXPECT_EQ(v->Categoria("MAN").ListaValoriMultipliScelti().Count(), 1);
+}
+
+TEST_F(CategoriaTest, RuleDatesOfOneDayShareOneDefinition) {
+    auto mattina = NuovaVestizione();
+    mattina->SetOggi(vestizioneprova::Oggi() + 0.25);
+    mattina->Carica();
+    auto sera = NuovaVestizione();
+    sera->SetOggi(vestizioneprova::Oggi() + 0.75);
+    sera->Carica();
+    EXPECT_EQ(sera->OBJVestizioneCST(), mattina->OBJVestizioneCST()) << "loaded once for the day";
+    EXPECT_EQ(Gestore().ListaVestizioneArticolo().Count(), 1);
+    auto domani = NuovaVestizione();
+    domani->SetOggi(vestizioneprova::Oggi() + 1.25);
+    domani->Carica();
+    EXPECT_NE(domani->OBJVestizioneCST(), mattina->OBJVestizioneCST());
+    EXPECT_EQ(Gestore().ListaVestizioneArticolo().Count(), 2);
 }
 
 TEST_F(CategoriaTest, ANumberOfANumericCategoryBecomesAnAdmissibleValueOnce) {

@@ -13,6 +13,7 @@
 #include "dressing/TKLVestizioneImpostazioni.h"
 #include "dressing/TW9comVestizione.h"
 #include "fixtures/FaultSweep.h"
+#include "platform/data/FaultInjection.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +159,7 @@ TEST_F(VestizioneTest, TheFixturesTableEndToEndWithTheSheetNumberedFromSCT) {
     EXPECT_EQ(db_.Count("schede_tecniche"), 2);
 }
 
-TEST_F(VestizioneTest, AValueOutsideTheAdmissibleListRaises108913AndChoosesNothing) {
+TEST_F(VestizioneTest, AValueOutsideTheAdmissibleListRaises108913AndKeepsThePreviousChoice) {
     auto v = Nuova();
     Vesti(*v);
     struct Caso {
@@ -177,7 +178,7 @@ TEST_F(VestizioneTest, AValueOutsideTheAdmissibleListRaises108913AndChoosesNothi
                 EXPECT_TRUE(k != nullptr && k->Messaggio() == c.messaggio) << e.what();
             }
         }
-        EXPECT_EQ(Scelto(*v, "MAN"), "");
+        EXPECT_EQ(Scelto(*v, "MAN"), "M01");
     }
     EXPECT_EQ(db_.Count("schede_tecniche"), 0);
 }
@@ -232,6 +233,50 @@ TEST_F(VestizioneTest, AtLeastOneValueAndANonSignificativeChoiceAreErrorsToo) {
 
     v->SetCalcolaSchedaDaVariantiInScheda(true);
     EXPECT_TRUE(v->VerificaVestizioneCompleta(true)) << "the caller filled the sheet itself";
+}
+
+TEST_F(VestizioneTest, ANonSignificantMultipleChoiceIsAnErrorAsTheChosenValueIs) {
+    db_.Exec("UPDATE valori SET fg_significativo = 0 WHERE c_valore = 'NER'");
+    auto v = Nuova();
+    Vesti(*v, opSeleziona); // a non-significant value is admitted for selection
+    Categoria(*v, "COL").SetValoreImpostato("BIA");
+    Categoria(*v, "COL").AggiungiValoreMultiplo("NER");
+    EXPECT_FALSE(v->VerificaVestizioneCompleta(true));
+    EXPECT_EQ(v->MessaggioErrore(), Messaggio(108912, {"ART", "COL", "NER"}));
+    EXPECT_THROW(v->CalcolaScheda(60, 58, 72, true), rtl::Exception);
+    EXPECT_EQ(db_.Count("schede_tecniche"), 0);
+}
+
+TEST_F(VestizioneTest, ADressingNotComputedForItsInputsGivesNoSheet) {
+    auto v = Nuova();
+    Vesti(*v);
+    v->CalcolaScheda(60, 58, 72, true);
+    ASSERT_EQ(v->c_scheda(), "00000001");
+
+    // A computation for another article that fails: the earlier article's sheet is not this
+    // dressing's, and what is left of the dressing is not stored.
+    data::faults::Arm(data::FaultPlan::Failing(1));
+    EXPECT_ANY_THROW(Vesti(*v, opSchedaNuova, "ART2"));
+    data::faults::Disarm();
+    EXPECT_EQ(v->c_scheda(), "");
+    EXPECT_FALSE(v->fg_dati_caricati());
+    EXPECT_THROW(v->CalcolaScheda(60, 58, 72, true), rtl::Exception);
+    v->CalcolaScheda(60, 58, 72, false);
+    EXPECT_EQ(v->c_scheda(), "") << "without PRaiseError nothing is stored either";
+
+    // Categories freed (a new article) or never computed: the same.
+    Vesti(*v);
+    ASSERT_TRUE(v->fg_dati_caricati());
+    v->LiberaCategorie();
+    EXPECT_FALSE(v->fg_dati_caricati());
+    EXPECT_THROW(v->CalcolaScheda(60, 58, 72, true), rtl::Exception);
+    EXPECT_EQ(v->c_scheda(), "");
+    EXPECT_EQ(db_.Count("schede_tecniche"), 1);
+
+    // The next computation gives the sheet again.
+    Vesti(*v);
+    v->CalcolaScheda(60, 58, 72, true);
+    EXPECT_EQ(v->c_scheda(), "00000001");
 }
 
 TEST_F(VestizioneTest, DimensionsAreStoredInTenThousandthsHalvesToEven) {

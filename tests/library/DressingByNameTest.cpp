@@ -271,7 +271,7 @@ TEST_F(DressingByName, AChoiceNarrowsTheHandlesAndTheSheetIsMadeOnceForItsConten
     EXPECT_EQ(element.GetText("c_scheda"), "00000007") << "the first element keeps its sheet";
 }
 
-TEST_F(DressingByName, AChoiceTheRulesExcludeFailsWith108913AndTheNextChoiceSucceeds) {
+TEST_F(DressingByName, AChoiceTheRulesExcludeFailsWith108913AndKeepsThePreviousValue) {
     Object element = BaseCabinet();
     ASSERT_EQ(Category(element, "FIN_ANTA").Put("c_valore_impostato", Text("NOCE")).hr, S_OK);
     Object handle = Category(element, "MANIGLIA");
@@ -283,10 +283,22 @@ TEST_F(DressingByName, AChoiceTheRulesExcludeFailsWith108913AndTheNextChoiceSucc
               "VALORE GOLA-Apertura a gola, senza maniglia ASSENTE O ESCLUSO DA REGOLE PER LA CATEGORIA "
               "MANIGLIA-Maniglia\r\n")
         << "message 108913";
-    EXPECT_EQ(handle.GetText("c_valore_impostato"), "") << "nothing is chosen after a refused choice";
+    EXPECT_EQ(handle.GetText("c_valore_impostato"), "B128") << "a refused choice keeps the previous one";
     EXPECT_EQ(Codes(handle.CallObject("ListaValori", DISPATCH_PROPERTYGET)), "B128");
 
+    // A multiple choice is refused the same way: the excluded handle never reaches the sheet.
+    Object chosen = handle.CallObject("ListaValoriMultipliScelti", DISPATCH_PROPERTYGET);
+    Outcome multiple = handle.Invoke("AggiungiValoreMultiplo", DISPATCH_METHOD, {Text("GOLA")});
+    EXPECT_EQ(multiple.hr, DISP_E_EXCEPTION);
+    EXPECT_NE(multiple.description.find("ESCLUSO DA REGOLE"), std::string::npos) << multiple.description;
+    VariantClear(&multiple.result);
+    EXPECT_EQ(chosen.GetInteger("Count"), 0);
+    element.Call("CalcolaDati");
+    EXPECT_EQ(element.GetText("c_scheda"), "00000007");
+    EXPECT_EQ(Sheet("00000007"), "0x0x0 FIN_ANTA=NOCE FIN_CASSA=BIANCO MANIGLIA=B128");
+
     // Without a handle the sheet cannot be computed; once one is chosen it can.
+    ASSERT_EQ(handle.Put("c_valore_impostato", Text("")).hr, S_OK);
     Outcome incomplete = element.Invoke("CalcolaDati", DISPATCH_METHOD);
     EXPECT_EQ(incomplete.hr, DISP_E_EXCEPTION);
     EXPECT_NE(incomplete.description.find("MANIGLIA"), std::string::npos) << incomplete.description;
