@@ -47,6 +47,13 @@ public:
     // ---- data
     TKLtyFaseLavorazione tipo_nodo = tyFase;
     int n_ordinamento = 0;
+    // The cycle link: parent article and sheet, family and model, dimension rule.
+    std::string c_articolo_padre;
+    std::string c_scheda_padre;
+    std::string c_famiglia;
+    std::string c_modello;
+    int n_inc_esc_dim_padre = 0;
+    int n_progressivo_fase = 0;
     std::string c_fase;
     std::string c_lavorazione;
     std::string c_centro_lavoro;

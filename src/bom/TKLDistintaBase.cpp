@@ -1,6 +1,7 @@
 #include "bom/TKLDistintaBase.h"
 
 #include "bom/KLVariabiliScriptDistinta.h"
+#include "bom/TKLCallback.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "bom/TKLGestoreRegoleDistinta.h"
 #include "catalogue/TKLFormula.h"
@@ -236,6 +237,26 @@ void TKLDistintaBase::ImpostaVariabiliScriptFormula(TKLDistintaBaseNodo& Contest
         if (perNodo) KLValutaVariabileNodo(variabile, *FRadice);
         f.SetVarVariabile(variabile.fg_tipo(), variabile.c_variabile(), variabile.valore(),
                           PrefissoVariabiliRadice);
+    }
+}
+
+void TKLDistintaBase::ImpostaContestoScript(TKLFormula& PFormula, TKLCallback& PCallback,
+                                            TKLDistintaBaseNodo* PNodo, TKLCicloFaseNodo* PLavorazione) {
+    PCallback.ImpostaVariabiliNodo("Radice_", FRadice);
+    PFormula.SetVarDouble("IDNODOCORRENTE", PNodo->n_id());
+    PFormula.SetVarDouble("IDNODORADICE", FRadice->n_id());
+    PCallback.ImpostaVariabiliNodo("NODOCORRENTE_", PNodo);
+    if (PLavorazione != nullptr) PCallback.ImpostaVariabiliCiclo("LAVORAZIONECORRENTE_", PLavorazione);
+}
+
+void TKLDistintaBase::ImpostaVariabiliScript(TKLFormula& PFormula) {
+    if (FGestoreVariabiliScript == nullptr) return;
+    TKLListaVariabileScript& variabili = FGestoreVariabiliScript->ListaVariabileScript();
+    for (int i = 0; i < variabili.Count(); ++i) {
+        TKLVariabileScript& variabile = *variabili.GetVariabile(i);
+        const int contesto = variabile.fg_contesto();
+        if (contesto == 0 || contesto == 1 || contesto == 3)
+            PFormula.SetVarVariabile(variabile.fg_tipo(), variabile.c_variabile(), variabile.valore(), "");
     }
 }
 

@@ -17,11 +17,14 @@
 #include "bom/BomExplosionContext.h"
 #include "core/TObjectW9.h"
 #include "core/tstringlistW9.h"
+#include "platform/rtl/DateTime.h"
 
 #include <exception>
 #include <memory>
 #include <string>
 
+class TKLCallback;
+class TKLCicloFaseNodo;
 class TKLDistintaBaseNodo;
 class TKLdmSchedaTecnica;
 class TKLFormula;
@@ -60,6 +63,12 @@ public:
     // The warehouse of the explosion, "*" for the general explosion.
     const std::string& c_magazzino_esplosione() const { return Fc_magazzino_esplosione; }
     void Setc_magazzino_esplosione(const std::string& Value) { Fc_magazzino_esplosione = Value; }
+    // The quantity of the element to explode, and the date the explosion is valid for (0: none
+    // given; the caller sets the price-list date when the element asks for it).
+    double QuantitaDaEsplodere() const { return FQuantitaDaEsplodere; }
+    void SetQuantitaDaEsplodere(double Value) { FQuantitaDaEsplodere = Value; }
+    rtl::TDateTime dt_esplosione() const { return Fdt_esplosione; }
+    void Setdt_esplosione(rtl::TDateTime Value) { Fdt_esplosione = Value; }
     // The sheets met during the explosion: text the code, object a node's sheet (not owned).
     tstringlistW9& ElencoSchede() { return FElencoSchede; }
 
@@ -81,6 +90,17 @@ public:
     // The same as a text, without the package type and the traces.
     std::string EvalFormulaSostituzione(const std::string& Formula, TKLDistintaBaseNodo* Contesto,
                                         bool PEsplosionePerGrafica) override;
+
+    // ---- the context of a script (part-program and cycle scripts)
+    // Loads into PFormula, through PCallback, the root's variables with the prefix "Radice_",
+    // "IDNODOCORRENTE" and "IDNODORADICE" (the node's and the root's n_id), the node's variables
+    // with the prefix "NODOCORRENTE_" and, when an operation is given, the operation's with the
+    // prefix "LAVORAZIONECORRENTE_".
+    void ImpostaContestoScript(TKLFormula& PFormula, TKLCallback& PCallback, TKLDistintaBaseNodo* PNodo,
+                               TKLCicloFaseNodo* PLavorazione);
+    // The script variables of contexts 0, 1 and 3, without prefix, when the explosion has its
+    // script-variable manager.
+    void ImpostaVariabiliScript(TKLFormula& PFormula);
 
     // ---- the sheet of a node
     // The node's built sheet takes the code of an equal sheet met during the explosion, else
@@ -110,6 +130,8 @@ private:
     tstringlistW9 FElencoSchede;
     std::string Fc_magazzino_esplosione = "*";
     std::string FFiltroFormule;
+    double FQuantitaDaEsplodere = 0;
+    rtl::TDateTime Fdt_esplosione = 0;
     bool FAttivaDebug = false;
     bool F_esplosi_validi = true;
 };

@@ -11,6 +11,7 @@
 #include "catalogue/TKLListaSchedaTecnica.h"
 #include "core/KLDatabase.h"
 #include "core/TKLGestoreConnessioni.h"
+#include "core/TKLGestorePlugInCST.h"
 #include "core/TQueryW9.h"
 #include "core/TdmBuffers.h"
 #include "dressing/TKLRDGestoreVariantiTecniche.h"
@@ -144,6 +145,18 @@ TKLListaArticoloMultipla* TKLGestoreRegoleDistinta::ListaArticoli() {
 TKLGetPartProgram* TKLGestoreRegoleDistinta::GestorePP() {
     return Membro<TKLGetPartProgram>(
         FGestorePP, [&] { return std::make_unique<TKLGetPartProgram>(FGestoreConnessioni); });
+}
+
+TKLGestorePlugInCST* TKLGestoreRegoleDistinta::GestorePlugInParametriPartProgram() {
+    return Membro<TKLGestorePlugInCST>(FGestorePlugInParametriPartProgram, [&] {
+        return std::make_unique<TKLGestorePlugInCST>(FGestoreConnessioni, EventoParametriPartProgram, 0);
+    });
+}
+
+TKLGestorePlugInCST* TKLGestoreRegoleDistinta::GestorePlugInColli() {
+    return Membro<TKLGestorePlugInCST>(FGestorePlugInColli, [&] {
+        return std::make_unique<TKLGestorePlugInCST>(FGestoreConnessioni, EventoPesiCollo, 0);
+    });
 }
 
 TKLDisFamiglia* TKLGestoreRegoleDistinta::GetFamiglia(const std::string& Pc_famiglia) {

@@ -17,6 +17,7 @@
 #include <string>
 
 class TKLFormulaGestore;
+class TKLGestorePlugInCST;
 class TKLGetPartProgram;
 class TKLIEDGestore;
 class TKLIEMGestore;
@@ -77,6 +78,12 @@ public:
     TKLListaSchedaTecnicaConNonSignificativi* ListaSchedeConNonSignificativi();
     TKLListaArticoloMultipla* ListaArticoli();
     TKLGetPartProgram* GestorePP();
+    // The plug-in runners of the events "CALCOLO PARAMETRI PART PROGRAM" and "CALCOLO PESI
+    // COLLO", each loading its event's plug-ins when first asked for.
+    static constexpr const char* EventoParametriPartProgram = "CALCOLO PARAMETRI PART PROGRAM";
+    static constexpr const char* EventoPesiCollo = "CALCOLO PESI COLLO";
+    TKLGestorePlugInCST* GestorePlugInParametriPartProgram();
+    TKLGestorePlugInCST* GestorePlugInColli();
 
     // ---- named records, null when the table holds no usable row for the code
     // (owned by the manager). Rows with a blank formula are not kept.
@@ -101,6 +108,8 @@ private:
     std::unique_ptr<TKLListaSchedaTecnicaConNonSignificativi> FListaSchedeConNonSignificativi;
     std::unique_ptr<TKLListaArticoloMultipla> FListaArticoli;
     std::unique_ptr<TKLGetPartProgram> FGestorePP;
+    std::unique_ptr<TKLGestorePlugInCST> FGestorePlugInColli;
+    std::unique_ptr<TKLGestorePlugInCST> FGestorePlugInParametriPartProgram;
     Elenco<TKLCICFormula> FListaFormuleCIC;
     Elenco<TKLDisFormula> FListaFormuleSez;
     Elenco<TKLDisFormula> FListaFormuleDim;

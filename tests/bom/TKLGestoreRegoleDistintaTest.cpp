@@ -12,6 +12,7 @@
 #include "bom/TKLRSGestore.h"
 #include "bom/TKLVCGestore.h"
 #include "core/CacheTestSupport.h"
+#include "core/TKLGestorePlugInCST.h"
 #include "fixtures/FaultSweep.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,22 @@ TEST_F(GestoreRegoleDistintaTest, MembersAreMadeOnceOnFirstUse) {
     EXPECT_EQ(regole.ListaArticoli(), regole.ListaArticoli());
     EXPECT_EQ(regole.GestorePP(), regole.GestorePP());
     EXPECT_EQ(Statements(), 0u);
+}
+
+TEST_F(GestoreRegoleDistintaTest, ThePlugInRunnersLoadTheirEventOnceWhenFirstAskedFor) {
+    db_.Exec("INSERT INTO tab_gestione_plug_in (n_id, c_evento_plug_in, path_file, nome_metodo) VALUES "
+             "(1, 'CALCOLO PESI COLLO', '/opt/erp/pesi.so', 'Pesi')");
+    Statements();
+    TKLGestorePlugInCST* colli = regole.GestorePlugInColli();
+    EXPECT_EQ(Statements(), 1u);
+    EXPECT_EQ(regole.GestorePlugInColli(), colli);
+    EXPECT_EQ(colli->c_evento_plug_in(), "CALCOLO PESI COLLO");
+    EXPECT_TRUE(colli->EsistePlugInAttivo());
+    TKLGestorePlugInCST* parametri = regole.GestorePlugInParametriPartProgram();
+    EXPECT_EQ(regole.GestorePlugInParametriPartProgram(), parametri);
+    EXPECT_EQ(parametri->c_evento_plug_in(), "CALCOLO PARAMETRI PART PROGRAM");
+    EXPECT_FALSE(parametri->EsistePlugInAttivo());
+    EXPECT_EQ(Statements(), 1u);
 }
 
 TEST_F(GestoreRegoleDistintaTest, ANewManagerReadsGridDataAfresh) {
