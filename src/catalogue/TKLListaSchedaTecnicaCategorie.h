@@ -75,6 +75,8 @@ public:
     // pieces equal to ValoreNS are skipped. An empty PTesto, or one equal to ValoreNS,
     // adds nothing.
     void CaricaListaNS(const std::string& PTesto);
+    // Empties ListaNS (ValoreNS stays).
+    void SvuotaListaNS() { FListaNS.Clear(); }
 
 private:
     friend class TKLListaSchedaTecnicaCategorie;

@@ -52,7 +52,7 @@ bool Contiene(const std::string& testo, const std::string& parte) {
 } // namespace
 
 TKLPrezzoListinoCST::TKLPrezzoListinoCST(TKLGestoreConnessioni* PGestoreConnessioni)
-    : TObjectW9MTest(PGestoreConnessioni),
+    : TObjectW9MTest(PGestoreConnessioni), FGestoreGruppiPrezzi(std::make_unique<TKLGestoreGruppiPrezzi>()),
       FListaSchedaTecnica(std::make_unique<TKLListaSchedaTecnica>(PGestoreConnessioni)),
       FKLdmSchedaTecnica(std::make_unique<TKLdmSchedaTecnica>(PGestoreConnessioni)) {}
 

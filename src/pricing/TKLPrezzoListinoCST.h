@@ -28,25 +28,47 @@
 // The rounding formula of the list coefficient is evaluated in the same context with the price as
 // B1 (GetValoreFormulaArrotondamento).
 //
+// The search (Reperimento, TKLPrezzoListinoCSTReperimento.cpp) prices the sheet by its
+// whole-sheet row alone when the list has one, else by delta points: the head row of the article
+// for the list, family and model, the single delta points of the sheet's values (with the
+// article-neutral rows' points and formulas inherited where theirs are missing), the
+// article-neutral rows, the combination groups (pricing/TKLDPUPGestore.h), the price bands the
+// numbered value and dimension rules admit, and the dimension ranges; then the coefficient and
+// the sum, the installation's customer module, and the price groups
+// (TKLPrezzoListinoCSTGruppi.cpp). Every query binds its values as parameters; the lists of the
+// sheet's values become generated parameter names, never text. With "ARTICOLO OBBLIGATORIO A
+// LISTINO" = "1" an article the list does not hold is an error naming article and list.
+//
 // One object serves one element and is reused for every computation of it; it runs one
 // computation at a time, on the caller's thread.
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
 #include "core/TObjectW9.h"
 #include "core/tstringlistW9.h"
+#include "dressing/TKLValoreFasciaPrezzo.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Variant.h"
 #include "pricing/KLCoefficientiListino.h"
 #include "pricing/TKLDeltaPunti.h"
+#include "pricing/TKLGestoreGruppiPrezzi.h"
 #include "pricing/TKLtyDeltaPunti.h"
 
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TKLArticoliBase;
 class TKLFormula;
 class TKLListaSchedaTecnica;
 class TKLdmSchedaTecnica;
+
+// How a sale price is computed: alone, or as part of a substitution or a sum of components (the
+// head row may then keep the list price out).
+enum TKLTipoCalcoloPrezzovendita { tcpvNormale, tcpvSostituzione, tcpvSommaComponenti };
+
+// The price bands a search admitted.
+using TKLListaCategoriaValoreFasciaPrezzo = std::vector<std::unique_ptr<TKLCategoriaValoreFasciaPrezzo>>;
 
 class TKLPrezzoListinoCST : public TObjectW9MTest {
 public:
@@ -113,6 +135,23 @@ public:
     int32_t fg_calcolo_prezzo_netto() const { return Ffg_calcolo_prezzo_netto; }
     void Set_fg_calcolo_prezzo_netto(int32_t Value) { Ffg_calcolo_prezzo_netto = Value; }
 
+    // The coefficient, rounding formula, modes and price groups of the last search.
+    TKLGestoreGruppiPrezzi& GestoreGruppiPrezzi() { return *FGestoreGruppiPrezzi; }
+    // The price bands the last search admitted.
+    const TKLListaCategoriaValoreFasciaPrezzo& ListaCategorieFP() const { return FListaCategorieFP; }
+
+    // ---- the search
+    // The list price and surcharge of the article with the sheet (see the top of this file).
+    // Raises KLExcW9 on failure; the results keep the values reached so far.
+    void Reperimento(TKLTipoCalcoloPrezzovendita Pfg_tipo_calcolo_prezzo_vendita,
+                     rtl::TDateTime Pdt_acquisizione);
+    // The installation's customer module (versioni.cliente) applied to the price. The standard
+    // installation has none; a code that names a module this build does not hold is an error.
+    void ReperimentoCliente(const TKLArticoliBase& ArticoloOBJ);
+    // Rebuilds the price groups from the head row and the priced items, and returns the price
+    // lines of the items; the surcharge lines are appended to DesSovrapprezzo.
+    std::string GetPrezzoVarianti(std::string& DesSovrapprezzo);
+
     // ---- the computation's state
     // The running sums (head row, price, surcharge and their values in delta points).
     DeltaPointsTotals& Totali() { return FTotali; }
@@ -154,6 +193,22 @@ private:
                              const std::string& PScheda, bool PContenitore, const std::string& PFormula);
     [[noreturn]] void RaiseFormulaError(const std::string& Formula, const std::exception& Interna) const;
 
+    // The steps of Reperimento (TKLPrezzoListinoCSTReperimento.cpp).
+    struct Ricerca;
+    void PrezzoSchedaIntera(Ricerca& r, double punti, int32_t flag);
+    void CaricaScheda(Ricerca& r);
+    void RisolviChiavi(Ricerca& r);
+    void PreparaValoriScheda(Ricerca& r);
+    void CaricaFascePrezzo(Ricerca& r);
+    void PrimoGruppo(Ricerca& r);
+    void CandidatiGruppi(Ricerca& r);
+    void LeggiDeltaPunti(Ricerca& r);
+    void LeggiDimensioni(Ricerca& r);
+    void Concludi(Ricerca& r);
+    [[noreturn]] void Solleva(int numero, std::vector<rtl::Variant> argomenti) const;
+    // The item line of an item from the template (empty when the template is).
+    std::string RigaVoce(const std::string& modello, const TKLDeltaPunti& voce) const;
+
     std::unique_ptr<TKLFormula> FFormulaOBJ;
     TKLtyDeltaPunti FPuntiDaUsarsi = dpAttuale;
     DeltaPointsTotals FTotali;
@@ -170,6 +225,8 @@ private:
     int32_t Ffg_calcolo_prezzo_netto = 1;
     std::string FArticoloContenitore = "*";
     std::string FSchedaContenitore = "*";
+    std::unique_ptr<TKLGestoreGruppiPrezzi> FGestoreGruppiPrezzi;
+    TKLListaCategoriaValoreFasciaPrezzo FListaCategorieFP;
     std::unique_ptr<TKLListaSchedaTecnica> FListaSchedaTecnica;
     std::string FScheda;
     std::string FArticolo;

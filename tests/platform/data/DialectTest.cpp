@@ -1,4 +1,5 @@
 #include "platform/data/sqlite/Dialect.h"
+#include "platform/data/ConcatenationCatalog.h"
 #include "platform/data/DataError.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,17 @@ TEST(Dialect, OverridesReplaceWholeTexts) {
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(*found, "SELECT a || ' ' || b FROM t_override");
     EXPECT_EQ(data::sqlite::FindOverride("SELECT a FROM t_override"), nullptr);
+}
+
+TEST(Dialect, ConcatenatingPiecesTakeTheirConcatenationForm) {
+    const std::string piece = data::catalog::kCombinationConditionCount;
+    const auto rewritten = data::sqlite::RewritePieces("SELECT " + piece + " a, " + piece + " b FROM t");
+    ASSERT_TRUE(rewritten.has_value());
+    EXPECT_EQ(rewritten->find('+'), std::string::npos) << *rewritten;
+    EXPECT_NE(rewritten->find("R.c_categoria || R.c_gruppo_categoria || CASE"), std::string::npos)
+        << *rewritten;
+    EXPECT_NE(rewritten->find(" a, (select count"), std::string::npos) << "both pieces: " << *rewritten;
+    EXPECT_FALSE(data::sqlite::RewritePieces("SELECT a + b FROM t").has_value()) << "a plain + stays";
 }
 
 } // namespace

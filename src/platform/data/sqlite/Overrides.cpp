@@ -1,5 +1,6 @@
 #include "platform/data/sqlite/Overrides.h"
 
+#include "platform/data/ConcatenationCatalog.h"
 #include "platform/data/ConstraintCatalog.h"
 #include "platform/data/SqlCatalog.h"
 
@@ -7,6 +8,9 @@
 #include <cctype>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace data::sqlite {
 
@@ -57,6 +61,18 @@ const char* const SqliteCheckConstraintColumns =
               "c.cid AS colid, cond.testo AS CK_comment FROM cond, "
               "pragma_table_info(cond.tab) c WHERE instr(cond.testo, "
               "c.name) > 0 ORDER BY c.cid");
+
+// The "||" form of the concatenating pieces of ConcatenationCatalog.h.
+const char* const SqliteCombinationConditionCount = KL_SQL_PART(
+    "(select count(DISTINCT R.c_categoria || R.c_gruppo_categoria || CASE WHEN R.fg_in_or = 1 "
+    "THEN :c_neutra ELSE R.c_valore END) from delta_punti_comb_righe R where R.c_listino = DPCR.c_listino "
+    "AND "
+    "R.c_articolo = DPCR.c_articolo AND  R.c_famiglia = DPCR.c_famiglia AND R.c_modello = DPCR.c_modello AND "
+    "R.n_gruppo = DPCR.n_gruppo )");
+
+const std::pair<const char*, const char*> PieceOverrides[] = {
+    {catalog::kCombinationConditionCount, SqliteCombinationConditionCount},
+};
 
 // The overrides the dialect layer itself holds, in the table from the start, before any
 // statement is translated.
@@ -116,6 +132,19 @@ const std::string* FindOverride(std::string_view tsql) {
     if (Overrides().empty()) return nullptr;
     auto it = Overrides().find(CollapseSpaces(tsql));
     return it == Overrides().end() ? nullptr : &it->second;
+}
+
+std::optional<std::string> RewritePieces(std::string_view tsql) {
+    std::optional<std::string> out;
+    for (const auto& [piece, sqliteText] : PieceOverrides) {
+        const std::string_view from(piece);
+        std::size_t at = (out ? std::string_view(*out) : tsql).find(from);
+        if (at == std::string_view::npos) continue;
+        if (!out) out = std::string(tsql);
+        for (; at != std::string::npos; at = out->find(from, at + std::char_traits<char>::length(sqliteText)))
+            out->replace(at, from.size(), sqliteText);
+    }
+    return out;
 }
 
 } // namespace data::sqlite

@@ -4,6 +4,7 @@
 // overrides from the start (the SQL Server catalogue look-ups of ConstraintCatalog.h); tests may
 // add their own.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ void RegisterOverride(std::string tsql, std::string sqliteText);
 uint64_t OverridesVersion();
 // The override of a text, or nullptr.
 const std::string* FindOverride(std::string_view tsql);
+
+// The text with every concatenating piece of ConcatenationCatalog.h it holds in its "||" form;
+// none when it holds none.
+std::optional<std::string> RewritePieces(std::string_view tsql);
 
 // Normalised white space, for override keys.
 std::string CollapseSpaces(std::string_view text);

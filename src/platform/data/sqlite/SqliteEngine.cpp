@@ -106,7 +106,8 @@ std::shared_ptr<const Plan> GetPlan(const std::string& text) {
     }
     auto plan = std::make_shared<Plan>();
     const std::string* over = FindOverride(text);
-    plan->parsed = ParseSql(over ? *over : text);
+    const std::optional<std::string> pieces = over ? std::nullopt : RewritePieces(text);
+    plan->parsed = ParseSql(over ? *over : pieces ? *pieces : text);
     if (IsBatch(plan->parsed.numbered)) {
         plan->batch = true;
         plan->items = SplitBatch(plan->parsed.numbered);

@@ -1,0 +1,262 @@
+// The price-list search on the minimal pricing fixture: the sum of head, single, percentage and
+// dimension items with their sort keys and groups; the whole-sheet row alone; inheritance from
+// the article-neutral rows; dimension bounds; the mandatory article; combination groups under
+// each calculation kind (the groups with more conditions first, which needs the concatenated
+// count on the embedded engine); the uniqueness errors; a failure at each statement.
+#include "core/KLExcW9.h"
+#include "core/MessaggioSollevato.h"
+#include "core/TQueryW9.h"
+#include "fixtures/FaultSweep.h"
+#include "platform/data/SqlCatalog.h"
+#include "platform/rtl/NumberText.h"
+#include "pricing/ReperimentoProva.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using reperimentoprova::Colonne;
+using reperimentoprova::DeltaPunti;
+using reperimentoprova::MondoListino;
+using reperimentoprova::Parametro;
+using reperimentoprova::Testa;
+
+class Reperimento : public ::testing::Test, public MondoListino {
+protected:
+    void Tipo(int tipo) { db_.Exec("UPDATE delta_punti_testa SET fg_tipo_calcolo_prezzo = " + std::to_string(tipo)); }
+    // A combination group of ART1 in L1 for F1/MD1 with its conditions (category, group, value, in_or).
+    void Gruppo(int n, int priorita, double punti, const std::vector<std::tuple<std::string, std::string, std::string, int>>& righe,
+                const Colonne& testa = {}) {
+        Colonne riga{{"c_listino", "L1"}, {"c_articolo", "ART1"}, {"c_famiglia", "F1"}, {"c_modello", "MD1"},
+                     {"n_gruppo", n},     {"n_priorita", priorita}, {"n_delta_punti_attuale", punti},
+                     {"ds_delta_punti", "Gruppo " + std::to_string(n)}};
+        riga.insert(riga.end(), testa.begin(), testa.end());
+        db_.Insert("delta_punti_comb_testa", riga);
+        for (const auto& [categoria, gruppo, valore, inOr] : righe)
+            db_.Insert("delta_punti_comb_righe", {{"c_listino", "L1"},
+                                                  {"c_articolo", "ART1"},
+                                                  {"c_famiglia", "F1"},
+                                                  {"c_modello", "MD1"},
+                                                  {"n_gruppo", n},
+                                                  {"c_categoria", categoria},
+                                                  {"c_gruppo_categoria", gruppo},
+                                                  {"c_valore", valore},
+                                                  {"fg_in_or", inOr}});
+    }
+    std::string Gruppi() {
+        std::string testo;
+        const auto& elenco = prezzo.GestoreGruppiPrezzi().ElencoGruppiCombinati();
+        for (int i = 0; i < elenco.Count(); ++i) {
+            const TKLGruppoListinoCombinato& g = elenco.GetGruppo(i);
+            testo += std::to_string(g.NGruppo()) + "/" + std::to_string(g.FTipoGruppo) + ":" +
+                     rtl::FloatToStr(g.FPrezzo) + "+" + rtl::FloatToStr(g.FSovrapprezzo);
+            for (int v = 0; v < g.FListaVarianti.Count(); ++v)
+                testo += " " + g.FListaVarianti.GetVariante(v).FValore;
+            testo += ";";
+        }
+        return testo;
+    }
+};
+
+TEST_F(Reperimento, TheMinimalFixtureSumsHeadSinglePercentageAndDimensionItems) {
+    EXPECT_EQ(Cerca(), "002 005 103 114");
+    // The dimension item (40) is absolute and enters the percentage base: 1240, 10 % is 124,
+    // the surcharge 5 % of the same base 62.
+    EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 1364);
+    EXPECT_DOUBLE_EQ(prezzo.dpPrezzo(), 1364);
+    EXPECT_DOUBLE_EQ(prezzo.SovraPrezzo(), 62);
+    EXPECT_EQ(Gruppi(), "1/1:1000+0;2/2:200+0 RED;5/4:40+0;3/2:124+0 H1;4/2:0+62 OAK;");
+    std::string sovrapprezzi;
+    // A line feed follows every item once the text holds a line, also after an empty line.
+    EXPECT_EQ(prezzo.GetPrezzoVarianti(sovrapprezzi), "RED\r\n=200\nH1\r\n=124\n\n");
+    EXPECT_EQ(sovrapprezzi, "OAK\r\n=62\n");
+    EXPECT_EQ(prezzo.fg_calcolo_prezzo_netto(), 1);
+
+    // The same object again gives the same, with nothing of the first search left.
+    EXPECT_EQ(Cerca(), "002 005 103 114");
+    EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 1364);
+}
+
+TEST_F(Reperimento, AWholeSheetRowPricesTheSheetAlone) {
+    DeltaPunti(db_, {{"c_famiglia", "*"}, {"c_modello", "*"}, {"c_scheda", "S1"}, {"c_categoria", "*"},
+                     {"c_valore", "*"}, {"n_delta_punti_attuale", 777.0}});
+    EXPECT_EQ(Cerca(), "");
+    EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 777);
+    EXPECT_DOUBLE_EQ(prezzo.SovraPrezzo(), 0);
+    EXPECT_EQ(Gruppi(), "");
+
+    db_.Exec("UPDATE delta_punti SET fg_sovrapprezzo = 1 WHERE c_scheda = 'S1'");
+    Cerca();
+    EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 0);
+    EXPECT_DOUBLE_EQ(prezzo.SovraPrezzo(), 777);
+    EXPECT_EQ(prezzo.FlagSovraprezzo(), 1);
+}
+
+TEST_F(Reperimento, ASingleValueWithoutPointsInheritsTheArticleNeutralRow) {
+    db_.Exec("UPDATE delta_punti SET n_delta_punti_attuale = 0 WHERE c_valore = 'RED'");
+    Testa(db_, "*", "F1", "MD1", 0, 1);
+    DeltaPunti(db_, {{"c_articolo", "*"}, {"c_categoria", "COL"}, {"c_gruppo_categoria", "GCOL"},
+                     {"c_valore", "RED"}, {"n_delta_punti_attuale", 60.0}});
+    EXPECT_EQ(Cerca(), "002 005 103 114") << "the neutral row priced by the article adds no item";
+    EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 1000 + 60 + 40 + 110);
+
+    MondoListino altro; // the company parameters are read once per connection manager
+    Parametro(altro.db_, "DP ARTICOLO NEUTRO SOLO SE ASSENTE", "1");
+    altro.db_.Exec("UPDATE delta_punti SET n_delta_punti_attuale = 0 WHERE c_valore = 'RED'");
+    Testa(altro.db_, "*", "F1", "MD1", 0, 1);
+    DeltaPunti(altro.db_, {{"c_articolo", "*"}, {"c_categoria", "COL"}, {"c_gruppo_categoria", "GCOL"},
+                           {"c_valore", "RED"}, {"n_delta_punti_attuale", 60.0}});
+    altro.Cerca();
+    EXPECT_DOUBLE_EQ(altro.prezzo.Prezzo(), 1000 + 0 + 40 + 104);
+}
+
+TEST_F(Reperimento, AnArticleNeutralRowOfAValueTheArticleDoesNotPriceIsAnItem) {
+    Testa(db_, "*", "*", "*", 0, 1);
+    db_.Exec("DELETE FROM delta_punti WHERE c_valore = 'H1'");
+    DeltaPunti(db_, {{"c_articolo", "*"}, {"c_famiglia", "*"}, {"c_modello", "*"}, {"c_categoria", "HDL"},
+                     {"c_gruppo_categoria", "GHDL"}, {"c_valore", "H1"}, {"n_delta_punti_attuale", 30.0}});
+    // RED 2, OAK 3, the neutral H1 4, the dimension 6.
+    EXPECT_EQ(Cerca(), "002 004 006 113");
+    EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 1000 + 200 + 30 + 40);
+}
+
+TEST_F(Reperimento, DimensionRangesApplyByTheirBounds) {
+    const struct {
+        int estremi;
+        double minimo, massimo;
+        double punti; // of the range at width 80
+    } casi[] = {{4, 60, 100, 40}, {1, 80, 100, 0}, {2, 80, 100, 0}, {4, 80, 100, 0},
+                {3, 60, 80, 40},  {1, 60, 80, 0},  {5, 60, 100, 0}};
+    for (const auto& c : casi) {
+        db_.Exec("UPDATE delta_punti_dimensioni SET fg_estremi = " + std::to_string(c.estremi) +
+                 ", n_dim_min = " + std::to_string(c.minimo) + ", n_dim_max = " + std::to_string(c.massimo));
+        Cerca();
+        // A proportional range at its lower bound is worth 0 points even when it applies.
+        const double base = 1000 + 200 + c.punti;
+        EXPECT_DOUBLE_EQ(prezzo.Prezzo(), base + std::nearbyint(base / 10)) << c.estremi << " " << c.minimo;
+    }
+    db_.Exec("UPDATE delta_punti_dimensioni SET fg_estremi = 2, n_dim_min = 80, fg_proporzionale = 0");
+    EXPECT_EQ(Cerca(), "002 005 103 114") << "a closed lower bound applies at the bound";
+    db_.Exec("UPDATE delta_punti_dimensioni SET fg_estremi = 1");
+    EXPECT_EQ(Cerca(), "002 103 114") << "an open one does not";
+}
+
+TEST_F(Reperimento, AnArticleTheListMustHoldAndDoesNotIsAnError) {
+    prezzo.SetListino("L2");
+    EXPECT_EQ(Cerca(), "");
+    EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 0) << "not mandatory: price 0";
+
+    MondoListino obbligatorio;
+    Parametro(obbligatorio.db_, "ARTICOLO OBBLIGATORIO A LISTINO", "1");
+    obbligatorio.prezzo.SetListino("L2");
+    try {
+        obbligatorio.Cerca();
+        FAIL() << "no error";
+    } catch (const KLExcW9& e) {
+        EXPECT_EQ(e.Messaggio(), 100047);
+        EXPECT_NE(std::string(e.what()).find("ART1"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("L2"), std::string::npos) << e.what();
+    }
+    obbligatorio.prezzo.SetListino("L1");
+    EXPECT_EQ(obbligatorio.Cerca(), "002 005 103 114");
+    obbligatorio.prezzo.SetListino("L2");
+    obbligatorio.prezzo.SetNonControllareListinoArticolo(true);
+    EXPECT_EQ(obbligatorio.Cerca(), "");
+}
+
+TEST_F(Reperimento, KindTwoTriesTheGroupWithMoreConditionsFirstKindOneThePriority) {
+    // The three-condition group has the lower priority.
+    Gruppo(1, 1, 30, {{"COL", "GCOL", "RED", 0}, {"HDL", "GHDL", "H1", 0}, {"TOP", "GTOP", "OAK", 0}});
+    Gruppo(2, 5, 20, {{"COL", "GCOL", "RED", 0}, {"HDL", "GHDL", "H1", 0}});
+    Tipo(2);
+    Cerca();
+    // The group priced its three values: they are not priced again.
+    EXPECT_EQ(Gruppi(), "1/1:1000+0;2/3:30+0 RED H1 OAK;3/4:40+0;") << "n_card 3 before n_card 2";
+    Tipo(1);
+    Cerca();
+    EXPECT_EQ(Gruppi(), "1/1:1000+0;2/3:20+0 RED H1;4/4:40+0;3/2:0+53 OAK;") << "n_card 0: the priority";
+}
+
+TEST_F(Reperimento, AnAlternativeCategoryMatchesWhenOneOfItsRowsDoes) {
+    Gruppo(1, 1, 20, {{"COL", "GCOL", "BLU", 1}, {"COL", "GCOL", "RED", 1}, {"HDL", "GHDL", "H1", 0}});
+    Cerca();
+    EXPECT_EQ(Gruppi(), "1/1:1000+0;2/3:20+0 RED H1;4/4:40+0;3/2:0+53 OAK;");
+    db_.Exec("DELETE FROM delta_punti_comb_righe WHERE c_valore = 'RED'");
+    Cerca();
+    EXPECT_EQ(Gruppi(), "1/1:1000+0;2/2:200+0 RED;5/4:40+0;3/2:124+0 H1;4/2:0+62 OAK;") << "no group matches";
+}
+
+TEST_F(Reperimento, KindZeroKeepsTheMostSpecificCandidateAndNotTheHead) {
+    Tipo(0);
+    Gruppo(1, 1, 300, {{"COL", "GCOL", "RED", 0}, {"HDL", "GHDL", "H1", 0}});
+    db_.Exec("DELETE FROM delta_punti WHERE c_valore IN ('H1', 'OAK')");
+    // The single RED is contained in the group: the group alone, and no head row.
+    EXPECT_EQ(Cerca(), "002 004");
+    EXPECT_EQ(Gruppi(), "2/3:300+0 RED H1;4/4:40+0;");
+    EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 340);
+}
+
+TEST_F(Reperimento, KindThreePricesEveryCandidate) {
+    Tipo(3);
+    Gruppo(1, 1, 300, {{"COL", "GCOL", "RED", 0}, {"HDL", "GHDL", "H1", 0}});
+    db_.Exec("DELETE FROM delta_punti WHERE c_valore IN ('H1', 'OAK')");
+    // The single RED is contained in the group and refused; the head row counts.
+    EXPECT_EQ(Cerca(), "002 004");
+    EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 1000 + 300 + 40);
+}
+
+TEST_F(Reperimento, KindZeroErrors) {
+    Tipo(0);
+    // Two prices on different categories, one value each: equally specific.
+    db_.Exec("UPDATE delta_punti SET fg_delta_punti_percentuale = 0 WHERE c_valore = 'H1'");
+    db_.Exec("DELETE FROM delta_punti WHERE c_valore = 'OAK'");
+    EXPECT_EQ(kltest::MessaggioSollevato([&] { Cerca(); }), 112015);
+
+    // A surcharge and no price: with head points it is summed (as a price when it counts as one).
+    db_.Exec("DELETE FROM delta_punti");
+    DeltaPunti(db_, {{"c_categoria", "TOP"}, {"c_gruppo_categoria", "GTOP"}, {"c_valore", "OAK"},
+                     {"n_delta_punti_attuale", 70.0}, {"fg_sovrapprezzo", 1}, {"fg_non_partecipa_univocita", 1}});
+    Cerca();
+    EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 1000 + 70 + 40);
+    db_.Exec("UPDATE delta_punti_testa SET n_delta_punti_attuale = 0");
+    EXPECT_EQ(kltest::MessaggioSollevato([&] { Cerca(); }), 112014);
+}
+
+TEST_F(Reperimento, TheCustomerPriceKindOfAnArticle) {
+    db_.Exec("INSERT INTO art_generali (c_articolo, c_griglia_varianti, fg_tipo_prezzo_cliente) VALUES "
+             "('FIX', 'G1', 1), ('MAT', 'G1', 2), ('BAND', 'G1', 3), ('ODD', 'G1', 7)");
+    auto q = NewQuery(&primary_, KL_SQL("SELECT dbo.vk_is_articolo_prezzo_fisso(:c_articolo) as gestione "));
+    const std::pair<const char*, int> casi[] = {{"ART1", 0}, {"FIX", 1}, {"MAT", 2}, {"BAND", 3}, {"ODD", 0}, {"NONE", 0}};
+    for (const auto& [articolo, tipo] : casi) {
+        q->Close();
+        q->ParamByName("c_articolo")->SetAsAnsiString(articolo);
+        q->Open();
+        EXPECT_EQ(q->FieldByName("gestione")->AsInteger(), tipo) << articolo;
+    }
+}
+
+TEST(ReperimentoGuasti, AFailureAtEachStatementRaisesAndTheNextSearchIsWhole) {
+    struct Mondo : MondoListino {
+        Mondo() { Parametro(db_, "ARTICOLO OBBLIGATORIO A LISTINO", "0"); }
+        std::string Esito() {
+            const std::string chiavi = Cerca();
+            return chiavi + " " + rtl::FloatToStr(prezzo.Prezzo()) + " " + rtl::FloatToStr(prezzo.SovraPrezzo()) +
+                   " " + std::to_string(prezzo.GestoreGruppiPrezzi().ElencoGruppiCombinati().Count());
+        }
+    };
+    fixtures::FaultSweep<Mondo> sweep;
+    sweep.database = [](Mondo& m) { return &m.db_; };
+    sweep.afterFailure = [](Mondo& m, const fixtures::FaultPoint&) {
+        EXPECT_FALSE(m.Manager()->dbqryglobal()->Active());
+        EXPECT_EQ(m.prezzo.GestoreGruppiPrezzi().ElencoGruppiCombinati().Count(), 0)
+            << "no groups of a search that failed";
+    };
+    fixtures::SweepFaults(sweep, [](Mondo& m) { return m.Esito(); });
+}
+
+} // namespace
