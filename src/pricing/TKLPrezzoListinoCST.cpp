@@ -100,22 +100,8 @@ double TKLPrezzoListinoCST::ValutaFormulaListino(const std::string& Formula, boo
         formula.PulisciContesto();
         const TKLdmSchedaTecnica& scheda = *FKLdmSchedaTecnica;
 
-        // The article's own dimensions on the axes their spatial coordinates name.
-        std::array<double, 3> originale{};
-        if (PArticolo) {
-            const int coordinate[] = {PArticolo->fg_coord_spaziale_1(), PArticolo->fg_coord_spaziale_2(),
-                                      PArticolo->fg_coord_spaziale_3()};
-            const double dimensioni[] = {PArticolo->n_dim1(), PArticolo->n_dim2(), PArticolo->n_dim3()};
-            for (int k = 0; k < 3; ++k)
-                if (coordinate[k] >= 0 && coordinate[k] <= 2)
-                    originale[static_cast<std::size_t>(coordinate[k])] = dimensioni[k];
-        }
-        const int64_t dimensioniScheda[] = {scheda.GetDim1(), scheda.GetDim2(), scheda.GetDim3()};
-        std::array<double, 3> effettiva{};
-        for (std::size_t asse = 0; asse < 3; ++asse)
-            effettiva[asse] = dimensioniScheda[asse] != 0
-                                  ? static_cast<double>(dimensioniScheda[asse]) / 10000
-                                  : originale[asse];
+        const std::array<double, 3> originale = DimensioniArticolo(PArticolo, false);
+        const std::array<double, 3> effettiva = DimensioniArticolo(PArticolo, true);
 
         formula.SetVarLisFamiglia(scheda.GetFamiglia());
         formula.SetVarLisModello(scheda.GetModello());
@@ -140,6 +126,27 @@ double TKLPrezzoListinoCST::ValutaFormulaListino(const std::string& Formula, boo
     } catch (const std::exception& e) {
         RaiseFormulaError(Formula, e);
     }
+}
+
+std::array<double, 3> TKLPrezzoListinoCST::DimensioniArticolo(const TKLArticoliBase* PArticolo,
+                                                              bool PEffettive) const {
+    // The article's own dimensions on the axes their spatial coordinates name.
+    std::array<double, 3> dimensioni{};
+    if (PArticolo) {
+        const int coordinate[] = {PArticolo->fg_coord_spaziale_1(), PArticolo->fg_coord_spaziale_2(),
+                                  PArticolo->fg_coord_spaziale_3()};
+        const double proprie[] = {PArticolo->n_dim1(), PArticolo->n_dim2(), PArticolo->n_dim3()};
+        for (int k = 0; k < 3; ++k)
+            if (coordinate[k] >= 0 && coordinate[k] <= 2)
+                dimensioni[static_cast<std::size_t>(coordinate[k])] = proprie[k];
+    }
+    if (!PEffettive) return dimensioni;
+    const TKLdmSchedaTecnica& scheda = *FKLdmSchedaTecnica;
+    const int64_t dimensioniScheda[] = {scheda.GetDim1(), scheda.GetDim2(), scheda.GetDim3()};
+    for (std::size_t asse = 0; asse < 3; ++asse)
+        if (dimensioniScheda[asse] != 0)
+            dimensioni[asse] = static_cast<double>(dimensioniScheda[asse]) / 10000;
+    return dimensioni;
 }
 
 void TKLPrezzoListinoCST::SetArticleVariables(const std::string& PPrefisso, const std::string& PArticolo,

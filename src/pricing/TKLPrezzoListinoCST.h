@@ -52,6 +52,7 @@
 #include "pricing/TKLGestoreGruppiPrezzi.h"
 #include "pricing/TKLtyDeltaPunti.h"
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -191,6 +192,10 @@ private:
     // PPrefisso, as the formula asks for them.
     void SetArticleVariables(const std::string& PPrefisso, const std::string& PArticolo,
                              const std::string& PScheda, bool PContenitore, const std::string& PFormula);
+    // x, y, z of the article: its dimensions 1..3 on the axes their spatial coordinates name (0
+    // where none does; all 0 without an article); with PEffettive each replaced by the sheet's
+    // dimension / 10000 where the sheet has one.
+    std::array<double, 3> DimensioniArticolo(const TKLArticoliBase* PArticolo, bool PEffettive) const;
     [[noreturn]] void RaiseFormulaError(const std::string& Formula, const std::exception& Interna) const;
 
     // The steps of Reperimento (TKLPrezzoListinoCSTReperimento.cpp).

@@ -713,16 +713,7 @@ void TKLPrezzoListinoCST::CaricaFascePrezzo(Ricerca& r) {
         query->ParamByName("c_articolo")->SetAsAnsiString(r.articoloLis);
         ForEachRecord(*query, [&](RecordFields& f) { griglia = f.Text("c_griglia_varianti"); });
     }
-    std::array<double, 3> dimensioni{};
-    const int coordinate[] = {r.articolo.fg_coord_spaziale_1(), r.articolo.fg_coord_spaziale_2(),
-                              r.articolo.fg_coord_spaziale_3()};
-    const double proprie[] = {r.articolo.n_dim1(), r.articolo.n_dim2(), r.articolo.n_dim3()};
-    for (int k = 0; k < 3; ++k)
-        if (coordinate[k] >= 0 && coordinate[k] <= 2)
-            dimensioni[static_cast<std::size_t>(coordinate[k])] = proprie[k];
-    const int64_t dimScheda[] = {scheda.GetDim1(), scheda.GetDim2(), scheda.GetDim3()};
-    for (std::size_t asse = 0; asse < 3; ++asse)
-        if (dimScheda[asse] != 0) dimensioni[asse] = static_cast<double>(dimScheda[asse]) / 10000;
+    const std::array<double, 3> dimensioni = DimensioniArticolo(&r.articolo, true);
 
     TKLGestoreRegoleValori regole(FGestoreConnessioni);
     TKLIEVValGestore& iev = *regole.GOBJGestoreIEV();

@@ -56,12 +56,14 @@ inline void Catalogo(fixtures::TestDatabase& db) {
     regoleprova::Magazzini(db);
     db.Exec("INSERT INTO tab_gruppi_categorie (c_gruppo_categoria, ds_gruppo_categoria) VALUES "
             "('GCOL', 'Colori'), ('GHDL', 'Maniglie'), ('GTOP', 'Piani')");
-    db.Exec("INSERT INTO categorie (c_categoria, ds_categoria, ds_abbr_categoria, c_gruppo_categoria, n_ordinamento) "
+    db.Exec("INSERT INTO categorie (c_categoria, ds_categoria, ds_abbr_categoria, c_gruppo_categoria, "
+            "n_ordinamento) "
             "VALUES ('COL', 'Colore', 'Col', 'GCOL', 10), ('HDL', 'Maniglia', 'Man', 'GHDL', 20), "
             "('TOP', 'Piano', 'Pia', 'GTOP', 30)");
-    db.Exec("INSERT INTO valori (c_gruppo_categoria, c_valore, ds_valore, ds_abbr_valore) VALUES "
-            "('GCOL', 'RED', 'Rosso', 'Ros'), ('GCOL', 'BLU', 'Blu', 'Blu'), ('GHDL', 'H1', 'Maniglia 1', 'M1'), "
-            "('GTOP', 'OAK', 'Rovere', 'Rov')");
+    db.Exec(
+        "INSERT INTO valori (c_gruppo_categoria, c_valore, ds_valore, ds_abbr_valore) VALUES "
+        "('GCOL', 'RED', 'Rosso', 'Ros'), ('GCOL', 'BLU', 'Blu', 'Blu'), ('GHDL', 'H1', 'Maniglia 1', 'M1'), "
+        "('GTOP', 'OAK', 'Rovere', 'Rov')");
     db.Insert("art_generali", {{"c_articolo", "ART1"},
                                {"c_magazzino", "M1"},
                                {"c_griglia_varianti", "G1"},
@@ -85,14 +87,20 @@ inline void Catalogo(fixtures::TestDatabase& db) {
                        {"fg_coord_spaziale_3", 2}});
     regoleprova::Riga(db, "art_amministrativi", 8, "ART1", 0);
     regoleprova::Riga(db, "art_spedizione", 9, "ART1", 0);
-    db.Insert("schede_tecniche",
-              {{"c_scheda", "S1"}, {"c_famiglia", "F1"}, {"c_modello", "MD1"}, {"n_dim_1", 80.0}, {"n_categorie", 3}});
+    db.Insert("schede_tecniche", {{"c_scheda", "S1"},
+                                  {"c_famiglia", "F1"},
+                                  {"c_modello", "MD1"},
+                                  {"n_dim_1", 80.0},
+                                  {"n_categorie", 3}});
     for (const auto& [categoria, gruppo, valore] :
          std::vector<std::tuple<std::string, std::string, std::string>>{
              {"COL", "GCOL", "RED"}, {"HDL", "GHDL", "H1"}, {"TOP", "GTOP", "OAK"}})
-        db.Insert("schede_tecniche_categorie",
-                  {{"c_scheda", "S1"}, {"c_categoria", categoria}, {"c_valore", valore}, {"c_gruppo_categoria", gruppo}});
-    db.Insert("tab_listini", {{"c_listino", "L1"}, {"fg_prezzo_netto_da_figli", 0}, {"fg_calcolo_prezzo_netto", 1}});
+        db.Insert("schede_tecniche_categorie", {{"c_scheda", "S1"},
+                                                {"c_categoria", categoria},
+                                                {"c_valore", valore},
+                                                {"c_gruppo_categoria", gruppo}});
+    db.Insert("tab_listini",
+              {{"c_listino", "L1"}, {"fg_prezzo_netto_da_figli", 0}, {"fg_calcolo_prezzo_netto", 1}});
     for (const char* dato : {"CALCOLO DELTA PUNTI %", "VALORI IN FORMULA LISTINO VENDITA",
                              "ARTICOLO OBBLIGATORIO A LISTINO", "VALORI NON SIGNIFICATIVI IN PREZZI OV"})
         Parametro(db, dato, "0");
@@ -100,12 +108,21 @@ inline void Catalogo(fixtures::TestDatabase& db) {
     Parametro(db, "DATI PREZZO VARIANTI RIGA ORDINE", "@C_VALORE@=@PREZZOLORDO@");
 
     Testa(db, "ART1", "F1", "MD1", 1000, 1);
-    DeltaPunti(db, {{"c_categoria", "COL"}, {"c_gruppo_categoria", "GCOL"}, {"c_valore", "RED"},
+    DeltaPunti(db, {{"c_categoria", "COL"},
+                    {"c_gruppo_categoria", "GCOL"},
+                    {"c_valore", "RED"},
                     {"n_delta_punti_attuale", 200.0}});
-    DeltaPunti(db, {{"c_categoria", "HDL"}, {"c_gruppo_categoria", "GHDL"}, {"c_valore", "H1"},
-                    {"n_delta_punti_attuale", 10.0}, {"fg_delta_punti_percentuale", 1}});
-    DeltaPunti(db, {{"c_categoria", "TOP"}, {"c_gruppo_categoria", "GTOP"}, {"c_valore", "OAK"},
-                    {"n_delta_punti_attuale", 5.0}, {"fg_delta_punti_percentuale", 1}, {"fg_sovrapprezzo", 1}});
+    DeltaPunti(db, {{"c_categoria", "HDL"},
+                    {"c_gruppo_categoria", "GHDL"},
+                    {"c_valore", "H1"},
+                    {"n_delta_punti_attuale", 10.0},
+                    {"fg_delta_punti_percentuale", 1}});
+    DeltaPunti(db, {{"c_categoria", "TOP"},
+                    {"c_gruppo_categoria", "GTOP"},
+                    {"c_valore", "OAK"},
+                    {"n_delta_punti_attuale", 5.0},
+                    {"fg_delta_punti_percentuale", 1},
+                    {"fg_sovrapprezzo", 1}});
     db.Insert("delta_punti_dimensioni", {{"c_listino", "L1"},
                                          {"c_articolo", "ART1"},
                                          {"c_famiglia", "F1"},

@@ -28,12 +28,20 @@ using reperimentoprova::Testa;
 
 class Reperimento : public ::testing::Test, public MondoListino {
 protected:
-    void Tipo(int tipo) { db_.Exec("UPDATE delta_punti_testa SET fg_tipo_calcolo_prezzo = " + std::to_string(tipo)); }
+    void Tipo(int tipo) {
+        db_.Exec("UPDATE delta_punti_testa SET fg_tipo_calcolo_prezzo = " + std::to_string(tipo));
+    }
     // A combination group of ART1 in L1 for F1/MD1 with its conditions (category, group, value, in_or).
-    void Gruppo(int n, int priorita, double punti, const std::vector<std::tuple<std::string, std::string, std::string, int>>& righe,
+    void Gruppo(int n, int priorita, double punti,
+                const std::vector<std::tuple<std::string, std::string, std::string, int>>& righe,
                 const Colonne& testa = {}) {
-        Colonne riga{{"c_listino", "L1"}, {"c_articolo", "ART1"}, {"c_famiglia", "F1"}, {"c_modello", "MD1"},
-                     {"n_gruppo", n},     {"n_priorita", priorita}, {"n_delta_punti_attuale", punti},
+        Colonne riga{{"c_listino", "L1"},
+                     {"c_articolo", "ART1"},
+                     {"c_famiglia", "F1"},
+                     {"c_modello", "MD1"},
+                     {"n_gruppo", n},
+                     {"n_priorita", priorita},
+                     {"n_delta_punti_attuale", punti},
                      {"ds_delta_punti", "Gruppo " + std::to_string(n)}};
         riga.insert(riga.end(), testa.begin(), testa.end());
         db_.Insert("delta_punti_comb_testa", riga);
@@ -83,8 +91,12 @@ TEST_F(Reperimento, TheMinimalFixtureSumsHeadSinglePercentageAndDimensionItems) 
 }
 
 TEST_F(Reperimento, AWholeSheetRowPricesTheSheetAlone) {
-    DeltaPunti(db_, {{"c_famiglia", "*"}, {"c_modello", "*"}, {"c_scheda", "S1"}, {"c_categoria", "*"},
-                     {"c_valore", "*"}, {"n_delta_punti_attuale", 777.0}});
+    DeltaPunti(db_, {{"c_famiglia", "*"},
+                     {"c_modello", "*"},
+                     {"c_scheda", "S1"},
+                     {"c_categoria", "*"},
+                     {"c_valore", "*"},
+                     {"n_delta_punti_attuale", 777.0}});
     EXPECT_EQ(Cerca(), "");
     EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 777);
     EXPECT_DOUBLE_EQ(prezzo.SovraPrezzo(), 0);
@@ -100,8 +112,11 @@ TEST_F(Reperimento, AWholeSheetRowPricesTheSheetAlone) {
 TEST_F(Reperimento, ASingleValueWithoutPointsInheritsTheArticleNeutralRow) {
     db_.Exec("UPDATE delta_punti SET n_delta_punti_attuale = 0 WHERE c_valore = 'RED'");
     Testa(db_, "*", "F1", "MD1", 0, 1);
-    DeltaPunti(db_, {{"c_articolo", "*"}, {"c_categoria", "COL"}, {"c_gruppo_categoria", "GCOL"},
-                     {"c_valore", "RED"}, {"n_delta_punti_attuale", 60.0}});
+    DeltaPunti(db_, {{"c_articolo", "*"},
+                     {"c_categoria", "COL"},
+                     {"c_gruppo_categoria", "GCOL"},
+                     {"c_valore", "RED"},
+                     {"n_delta_punti_attuale", 60.0}});
     EXPECT_EQ(Cerca(), "002 005 103 114") << "the neutral row priced by the article adds no item";
     EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 1000 + 60 + 40 + 110);
 
@@ -109,8 +124,11 @@ TEST_F(Reperimento, ASingleValueWithoutPointsInheritsTheArticleNeutralRow) {
     Parametro(altro.db_, "DP ARTICOLO NEUTRO SOLO SE ASSENTE", "1");
     altro.db_.Exec("UPDATE delta_punti SET n_delta_punti_attuale = 0 WHERE c_valore = 'RED'");
     Testa(altro.db_, "*", "F1", "MD1", 0, 1);
-    DeltaPunti(altro.db_, {{"c_articolo", "*"}, {"c_categoria", "COL"}, {"c_gruppo_categoria", "GCOL"},
-                           {"c_valore", "RED"}, {"n_delta_punti_attuale", 60.0}});
+    DeltaPunti(altro.db_, {{"c_articolo", "*"},
+                           {"c_categoria", "COL"},
+                           {"c_gruppo_categoria", "GCOL"},
+                           {"c_valore", "RED"},
+                           {"n_delta_punti_attuale", 60.0}});
     altro.Cerca();
     EXPECT_DOUBLE_EQ(altro.prezzo.Prezzo(), 1000 + 0 + 40 + 104);
 }
@@ -118,8 +136,13 @@ TEST_F(Reperimento, ASingleValueWithoutPointsInheritsTheArticleNeutralRow) {
 TEST_F(Reperimento, AnArticleNeutralRowOfAValueTheArticleDoesNotPriceIsAnItem) {
     Testa(db_, "*", "*", "*", 0, 1);
     db_.Exec("DELETE FROM delta_punti WHERE c_valore = 'H1'");
-    DeltaPunti(db_, {{"c_articolo", "*"}, {"c_famiglia", "*"}, {"c_modello", "*"}, {"c_categoria", "HDL"},
-                     {"c_gruppo_categoria", "GHDL"}, {"c_valore", "H1"}, {"n_delta_punti_attuale", 30.0}});
+    DeltaPunti(db_, {{"c_articolo", "*"},
+                     {"c_famiglia", "*"},
+                     {"c_modello", "*"},
+                     {"c_categoria", "HDL"},
+                     {"c_gruppo_categoria", "GHDL"},
+                     {"c_valore", "H1"},
+                     {"n_delta_punti_attuale", 30.0}});
     // RED 2, OAK 3, the neutral H1 4, the dimension 6.
     EXPECT_EQ(Cerca(), "002 004 006 113");
     EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 1000 + 200 + 30 + 40);
@@ -219,8 +242,12 @@ TEST_F(Reperimento, KindZeroErrors) {
 
     // A surcharge and no price: with head points it is summed (as a price when it counts as one).
     db_.Exec("DELETE FROM delta_punti");
-    DeltaPunti(db_, {{"c_categoria", "TOP"}, {"c_gruppo_categoria", "GTOP"}, {"c_valore", "OAK"},
-                     {"n_delta_punti_attuale", 70.0}, {"fg_sovrapprezzo", 1}, {"fg_non_partecipa_univocita", 1}});
+    DeltaPunti(db_, {{"c_categoria", "TOP"},
+                     {"c_gruppo_categoria", "GTOP"},
+                     {"c_valore", "OAK"},
+                     {"n_delta_punti_attuale", 70.0},
+                     {"fg_sovrapprezzo", 1},
+                     {"fg_non_partecipa_univocita", 1}});
     Cerca();
     EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 1000 + 70 + 40);
     db_.Exec("UPDATE delta_punti_testa SET n_delta_punti_attuale = 0");
@@ -231,7 +258,8 @@ TEST_F(Reperimento, TheCustomerPriceKindOfAnArticle) {
     db_.Exec("INSERT INTO art_generali (c_articolo, c_griglia_varianti, fg_tipo_prezzo_cliente) VALUES "
              "('FIX', 'G1', 1), ('MAT', 'G1', 2), ('BAND', 'G1', 3), ('ODD', 'G1', 7)");
     auto q = NewQuery(&primary_, KL_SQL("SELECT dbo.vk_is_articolo_prezzo_fisso(:c_articolo) as gestione "));
-    const std::pair<const char*, int> casi[] = {{"ART1", 0}, {"FIX", 1}, {"MAT", 2}, {"BAND", 3}, {"ODD", 0}, {"NONE", 0}};
+    const std::pair<const char*, int> casi[] = {{"ART1", 0}, {"FIX", 1}, {"MAT", 2},
+                                                {"BAND", 3}, {"ODD", 0}, {"NONE", 0}};
     for (const auto& [articolo, tipo] : casi) {
         q->Close();
         q->ParamByName("c_articolo")->SetAsAnsiString(articolo);
@@ -245,8 +273,9 @@ TEST(ReperimentoGuasti, AFailureAtEachStatementRaisesAndTheNextSearchIsWhole) {
         Mondo() { Parametro(db_, "ARTICOLO OBBLIGATORIO A LISTINO", "0"); }
         std::string Esito() {
             const std::string chiavi = Cerca();
-            return chiavi + " " + rtl::FloatToStr(prezzo.Prezzo()) + " " + rtl::FloatToStr(prezzo.SovraPrezzo()) +
-                   " " + std::to_string(prezzo.GestoreGruppiPrezzi().ElencoGruppiCombinati().Count());
+            return chiavi + " " + rtl::FloatToStr(prezzo.Prezzo()) + " " +
+                   rtl::FloatToStr(prezzo.SovraPrezzo()) + " " +
+                   std::to_string(prezzo.GestoreGruppiPrezzi().ElencoGruppiCombinati().Count());
         }
     };
     fixtures::FaultSweep<Mondo> sweep;
