@@ -70,6 +70,7 @@ KL_SQL_SAMPLE(
     "SELECT n_delta_punti_attuale,fg_sovrapprezzo FROM delta_punti WHERE c_listino = :c_listino AND "
     "      c_articolo = :c_articolo AND       c_scheda = :c_scheda  AND c_categoria = :c_neutra  AND "
     "c_valore = :c_neutra ORDER BY c_listino");
+const char* const SqlSchedaInteraTesta = KL_SQL_PART("SELECT ");
 const char* const SqlSchedaInteraCoda = KL_SQL_PART(
     "FROM delta_punti WHERE c_listino = :c_listino AND       c_articolo = :c_articolo AND       c_scheda = "
     ":c_scheda  AND c_categoria = :c_neutra  AND c_valore = :c_neutra ORDER BY c_listino");
@@ -473,7 +474,7 @@ void TKLPrezzoListinoCST::Reperimento(TKLTipoCalcoloPrezzovendita Pfg_tipo_calco
         } chiudi{query};
         query.Close();
         const bool spazio = FPuntiDaUsarsi >= dpPassato4;
-        query.SQL.SetText(std::string("SELECT ") + colonne.punti + (spazio ? ", " : ",") +
+        query.SQL.SetText(std::string(SqlSchedaInteraTesta) + colonne.punti + (spazio ? ", " : ",") +
                           "fg_sovrapprezzo " + SqlSchedaInteraCoda);
         query.ParamByName("c_listino")->SetAsAnsiString(FListino);
         query.ParamByName("c_articolo")->SetAsAnsiString(FArticolo);
@@ -515,12 +516,15 @@ void TKLPrezzoListinoCST::Reperimento(TKLTipoCalcoloPrezzovendita Pfg_tipo_calco
         if (obbligatorio && r.RigheChiavi().empty())
             Solleva(100047, {rtl::Variant("L'ARTICOLO " + FArticolo + " NON E' PRESENTE NEL LISTINO " +
                                           FListino + " (ARTICOLO OBBLIGATORIO A LISTINO)")});
-        PreparaValoriScheda(r);
-        CaricaFascePrezzo(r);
-        if (r.tipoCalcolo == 1 || r.tipoCalcolo == 2)
-            PrimoGruppo(r);
-        else
-            CandidatiGruppi(r);
+        // A list without a head row for the keys ends the step here.
+        if (!r.combinazioni.empty()) {
+            PreparaValoriScheda(r);
+            CaricaFascePrezzo(r);
+            if (r.tipoCalcolo == 1 || r.tipoCalcolo == 2)
+                PrimoGruppo(r);
+            else
+                CandidatiGruppi(r);
+        }
         // 11.-14.
         LeggiDeltaPunti(r);
         // 15.
@@ -648,7 +652,7 @@ void TKLPrezzoListinoCST::RisolviChiavi(Ricerca& r) {
 void TKLPrezzoListinoCST::PreparaValoriScheda(Ricerca& r) {
     TKLdmSchedaTecnica& scheda = *FKLdmSchedaTecnica;
     TKLListaSchedaTecnicaCategorie& valori = scheda.SchedaTecnicaCategorie();
-    if (r.nonSignificativi != "0" && !r.combinazioni.empty()) {
+    if (r.nonSignificativi != "0") {
         std::unique_ptr<TQueryW9> query;
         for (int i = 0; i < valori.Count(); ++i) {
             TKLSchedaTecnicaCategorie& v = *valori.GetDaIdx(i);

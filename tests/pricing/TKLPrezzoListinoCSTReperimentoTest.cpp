@@ -6,6 +6,7 @@
 #include "core/KLExcW9.h"
 #include "core/MessaggioSollevato.h"
 #include "core/TQueryW9.h"
+#include "dressing/RegoleValoriTestSupport.h"
 #include "fixtures/FaultSweep.h"
 #include "platform/data/SqlCatalog.h"
 #include "platform/rtl/NumberText.h"
@@ -252,6 +253,88 @@ TEST_F(Reperimento, KindZeroErrors) {
     EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 1000 + 70 + 40);
     db_.Exec("UPDATE delta_punti_testa SET n_delta_punti_attuale = 0");
     EXPECT_EQ(kltest::MessaggioSollevato([&] { Cerca(); }), 112014);
+}
+
+TEST_F(Reperimento, PriceBandsAdmittedByTheRulesArePricedAsSheetValues) {
+    // Band category BND: B1 admitted by value rule 20 (COL RED), B2 by rule 21 (HDL H1).
+    db_.Exec("INSERT INTO tab_gruppi_categorie (c_gruppo_categoria, fg_tipo_gestione) VALUES ('GBND', 1)");
+    db_.Exec("INSERT INTO categorie (c_categoria, ds_categoria, c_gruppo_categoria) VALUES ('BND', 'Fascia', "
+             "'GBND')");
+    db_.Exec(
+        "INSERT INTO valori (c_gruppo_categoria, c_valore, ds_valore, n_inc_esc_var, n_priorita_fp) VALUES "
+        "('GBND', 'B1', 'Fascia 1', 20, 3), ('GBND', 'B2', 'Fascia 2', 21, 5)");
+    for (const auto& [valore, punti] : {std::pair{"B1", 30.0}, std::pair{"B2", 50.0}})
+        DeltaPunti(db_, {{"c_categoria", "BND"},
+                         {"c_gruppo_categoria", "GBND"},
+                         {"c_valore", valore},
+                         {"n_delta_punti_attuale", punti}});
+    regoletest::AddTestaValori(db_, {.n_inc_esc = 20, .n_inc_esc_atomica = 200});
+    regoletest::AddAtomoValori(db_, 200, "COL", "GCOL", "RED");
+    regoletest::AddTestaValori(db_, {.n_inc_esc = 21, .n_inc_esc_atomica = 210});
+    regoletest::AddAtomoValori(db_, 210, "HDL", "GHDL", "H1");
+
+    EXPECT_EQ(kltest::MessaggioSollevato([&] { Cerca(); }), 112990) << "two admitted values, no priorities";
+
+    db_.Exec("UPDATE tab_gruppi_categorie SET fg_usa_priorita_fp = 1 WHERE c_gruppo_categoria = 'GBND'");
+    Cerca();
+    // B2 (priority 5) joins the sheet and is priced: base 1000 + 200 + 50 + 40, 10 % of it 129.
+    EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 1290 + 129);
+    ASSERT_EQ(prezzo.ListaCategorieFP().size(), 2u) << "every admitted value is recorded";
+    EXPECT_NE(Gruppi().find(":50+0 B2 H1;"), std::string::npos) << "the band's group names the sheet value "
+                                                                   "that decided it: "
+                                                                << Gruppi();
+
+    // Rule 21 now excludes the sheet with handle H1: B1 alone is admitted.
+    db_.Exec(
+        "UPDATE inc_esc_varianti_atomi_testa_val SET fg_inclus_esclus = 0 WHERE n_inc_esc_atomica = 210");
+    Cerca();
+    EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 1000 + 200 + 30 + 40 + 127);
+}
+
+TEST_F(Reperimento, EverySlotReadsItsOwnColumns) {
+    // The fixture's points moved to each slot's columns in turn; the other slots' columns hold 0.
+    const struct {
+        TKLtyDeltaPunti fascia;
+        const char* punti;
+    } fasce[] = {{dpFuturo, "n_delta_punti_futuro"},      {dpPassato1, "n_delta_punti_passato_1"},
+                 {dpPassato2, "n_delta_punti_passato_2"}, {dpPassato3, "n_delta_punti_passato_3"},
+                 {dpPassato4, "n_delta_punti_passato_4"}, {dpPassato5, "n_delta_punti_passato_5"},
+                 {dpPassato6, "n_delta_punti_passato_6"}, {dpAttuale, "n_delta_punti_attuale"}};
+    const char* tabelle[] = {"delta_punti_testa", "delta_punti", "delta_punti_dimensioni"};
+    std::string colonna = "n_delta_punti_attuale";
+    for (const auto& f : fasce) {
+        for (const char* tabella : tabelle)
+            db_.Exec(std::string("UPDATE ") + tabella + " SET " + f.punti + " = " + colonna + ", " + colonna +
+                     (colonna == f.punti ? std::string() : " = 0"));
+        colonna = f.punti;
+        prezzo.SetStatoListino(f.fascia, rtl::EncodeDate(2024, 3, 1));
+        EXPECT_EQ(Cerca(), "002 005 103 114") << f.punti;
+        EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 1364) << f.punti;
+        EXPECT_DOUBLE_EQ(prezzo.SovraPrezzo(), 62) << f.punti;
+    }
+    // The head's kind of a slot is its own: the future kind 0 keeps only the most specific candidate.
+    db_.Exec("UPDATE delta_punti_testa SET n_delta_punti_futuro = n_delta_punti_attuale, "
+             "fg_tipo_calcolo_prezzo_f = 0");
+    db_.Exec("UPDATE delta_punti SET n_delta_punti_futuro = n_delta_punti_attuale");
+    db_.Exec("DELETE FROM delta_punti WHERE c_valore IN ('H1', 'OAK')");
+    prezzo.SetStatoListino(dpFuturo, rtl::EncodeDate(2024, 3, 1));
+    Cerca();
+    EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 200)
+        << "the single price replaces the head, no dimension range in the slot";
+}
+
+TEST_F(Reperimento, ASubstitutionKeepsTheListPriceOutWhenTheHeadSaysSo) {
+    db_.Exec("UPDATE delta_punti_testa SET fg_escluso_in_sostituzione = 1, fg_calcolo_in_sostituzione = 1, "
+             "fg_prezzo_netto = 2");
+    prezzo.Reperimento(tcpvSostituzione, rtl::EncodeDate(2024, 3, 1));
+    EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 0);
+    EXPECT_EQ(prezzo.ElencoVarianti().Count(), 0);
+    EXPECT_EQ(prezzo.fg_prezzo_listino_escluso(), 1);
+    EXPECT_EQ(prezzo.fg_calcolo_in_sostituzione(), 1);
+    EXPECT_EQ(prezzo.fg_prezzo_netto_da_figli(), 1);
+    // Alone the same head prices as usual and leaves the substitution flags at 0.
+    EXPECT_EQ(Cerca(), "002 005 103 114");
+    EXPECT_EQ(prezzo.fg_prezzo_listino_escluso(), 0);
 }
 
 TEST_F(Reperimento, TheCustomerPriceKindOfAnArticle) {
