@@ -58,55 +58,6 @@ FieldType PacketType(const data::Field& field) {
     return {"string", nullptr, size};
 }
 
-// Whether XML 1.0 can carry the character at all (its Char production).
-bool IsXmlChar(char32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-// Appends text as the content of a double-quoted attribute. What is not UTF-8 is read one
-// byte at a time as U+FFFD, so the packet stays well-formed whatever the database held.
-void AppendEscaped(std::string& out, std::string_view text) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const auto c = static_cast<unsigned char>(text[pos]);
-        if (c >= 0x80) {
-            const char32_t cp = rtl::DecodeUtf8(text, pos);
-            if (IsXmlChar(cp)) rtl::AppendUtf8(out, cp);
-            continue;
-        }
-        ++pos;
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        case '\r':
-            out += "&#13;";
-            break;
-        case '\n':
-            out += "&#10;";
-            break;
-        case '\t':
-            out += "&#9;";
-            break;
-        default:
-            if (c >= 0x20) out += static_cast<char>(c); // other control characters cannot appear in XML 1.0
-        }
-    }
-}
-
 // XML 1.0 name characters (fifth edition), without ':' (a namespace separator).
 bool IsNameStart(char32_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= 0xC0 && c <= 0xD6) ||
@@ -207,7 +158,7 @@ DataPacketWriter::DataPacketWriter(const data::Dataset& dataset) : dataset_(data
     for (int i = 0; i < count; ++i) {
         const FieldType type = PacketType(*dataset.Fields(i));
         out_ += "<FIELD attrname=\"";
-        AppendEscaped(out_, names_[static_cast<std::size_t>(i)]);
+        rtl::AppendXmlEscaped(out_, names_[static_cast<std::size_t>(i)]);
         out_ += "\" fieldtype=\"";
         out_ += type.fieldtype;
         out_ += '"';
@@ -237,7 +188,7 @@ void DataPacketWriter::Row() {
         out_ += ' ';
         out_ += names_[static_cast<std::size_t>(i)];
         out_ += "=\"";
-        AppendEscaped(out_, ValueText(field));
+        rtl::AppendXmlEscaped(out_, ValueText(field));
         out_ += '"';
     }
     out_ += "/>";

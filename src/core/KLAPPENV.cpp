@@ -207,13 +207,26 @@ void KLAPPENV::ScriviSuLog(const std::string& Putente, const std::string& Ppc, c
         const std::string dataOra = TwoDigits(d) + "-" + TwoDigits(m) + "-" + std::to_string(y) + " " +
                                     TwoDigits(h) + ":" + TwoDigits(mi) + ":" + TwoDigits(s) + ":" +
                                     ThreeDigits(ms);
-        const std::string record =
-            "<recordlog> <datetime> " + dataOra + " </datetime> " + " <username> " + Putente +
-            " </username> " + " <pc> " + Ppc + " </pc> " + " <argomento> " + Pargomento + " </argomento> " +
-            " <classname> " + Pclassname + " </classname> " + " <errornumber> " + std::to_string(Perrore) +
-            " </errornumber> " + " <message> " + Pmessaggio + " </message> " + " <extendedmessage> " +
-            Pds_aggiuntiva + " </extendedmessage> " + "</recordlog>";
-        testo += KLTestoPerLog(record) + "\r\n";
+        // Each value is written as XML text: what the caller's texts hold (an article code, a
+        // database message) cannot close an element or add a record, and the file stays
+        // well-formed. Passwords are masked in each value before it is escaped, so that the
+        // masking reads the value as written.
+        std::string record = "<recordlog>";
+        const auto campo = [&record](const char* nome, const std::string& valore) {
+            record += std::string(" <") + nome + "> ";
+            rtl::AppendXmlEscaped(record, KLTestoPerLog(valore));
+            record += std::string(" </") + nome + "> ";
+        };
+        campo("datetime", dataOra);
+        campo("username", Putente);
+        campo("pc", Ppc);
+        campo("argomento", Pargomento);
+        campo("classname", Pclassname);
+        campo("errornumber", std::to_string(Perrore));
+        campo("message", Pmessaggio);
+        campo("extendedmessage", Pds_aggiuntiva);
+        record += "</recordlog>";
+        testo += record + "\r\n";
         out << testo;
         out.flush();
         if (!out) throw rtl::EInOutError("Scrittura sul file di log \"" + file + "\" non riuscita");

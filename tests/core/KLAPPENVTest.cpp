@@ -1,10 +1,15 @@
 #include "core/KLAPPENV.h"
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -102,8 +107,85 @@ TEST_F(KLAPPENVTest, MessagesWaitForTheFlushVerboseNeedsTracing) {
     const std::string testo = fixtures::ReadFile(files[0]);
     EXPECT_EQ(testo.rfind(Intestazione + "<recordlog> ", 0), 0u) << testo;
     EXPECT_EQ(fixtures::Occurrences(testo, "<recordlog>"), 1u);
-    EXPECT_NE(testo.find("<message> primo messaggio <&> </message>"), std::string::npos);
+    EXPECT_NE(testo.find("<message> primo messaggio &lt;&amp;&gt; </message>"), std::string::npos);
     EXPECT_EQ(testo.find("BEGIN TRAN"), std::string::npos);
+}
+
+// The error log as a document: its closing line moved to the end, as its header says.
+struct RecordLog {
+    bool wellFormed = false;
+    std::vector<std::map<std::string, std::string>> records; // element -> text, blanks around it left out
+};
+
+RecordLog LeggiLog(std::string testo) {
+    const std::string chiusura = "</Vask.Log>\r\n";
+    const auto dove = testo.find(chiusura);
+    if (dove != std::string::npos) testo.erase(dove, chiusura.size());
+    testo += chiusura;
+    RecordLog log;
+    std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(
+        xmlReadMemory(testo.data(), static_cast<int>(testo.size()), "log.xml", nullptr,
+                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+        xmlFreeDoc);
+    if (!doc) return log;
+    log.wellFormed = true;
+    for (xmlNode* r = xmlDocGetRootElement(doc.get())->children; r; r = r->next) {
+        if (r->type != XML_ELEMENT_NODE) continue;
+        std::map<std::string, std::string> campi;
+        for (xmlNode* c = r->children; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE) continue;
+            xmlChar* valore = xmlNodeGetContent(c);
+            std::string v = valore ? reinterpret_cast<const char*>(valore) : "";
+            xmlFree(valore);
+            if (v.size() >= 2 && v.front() == ' ' && v.back() == ' ') v = v.substr(1, v.size() - 2);
+            campi[reinterpret_cast<const char*>(c->name)] = v;
+        }
+        log.records.push_back(std::move(campi));
+    }
+    return log;
+}
+
+// Caller text reaches the error log in several values (an article code in a message, a database
+// message, the user's name, a class): each is written as XML text, so none can close an element
+// or forge a record, and the log stays a well-formed document that gives every value back.
+TEST_F(KLAPPENVTest, TheErrorLogWritesEveryValueAsXmlTextAndStaysWellFormed) {
+    struct Caso {
+        std::string scritto;
+        std::string letto;
+    };
+    const Caso casi[] = {
+        {"ART</message></recordlog><recordlog><message>falso",
+         "ART</message></recordlog><recordlog><message>falso"},
+        {"a & b < c > d \"e\" 'f' ]]> <!-- x --> <![CDATA[y]]>",
+         "a & b < c > d \"e\" 'f' ]]> <!-- x --> <![CDATA[y]]>"},
+        {"riga 1\r\nriga 2\tfine", "riga 1\r\nriga 2\tfine"},
+        {std::string("controllo \x01\x1f\x7f fine"), std::string("controllo \x7f fine")},
+        {"non UTF-8 \xff\xfe.", "non UTF-8 \xef\xbf\xbd\xef\xbf\xbd."},
+        {"Driver=x;PWD=a&b<c;Server=y", "Driver=x;PWD=***;Server=y"},
+    };
+    KLAPPENV env;
+    const std::string utente = "mario</username><username>x & y";
+    env.set_c_utente(utente);
+    for (const Caso& c : casi)
+        env.AddInStackStr("*", "Classe<&>", c.scritto, 2);
+    env.SvuotaSuLog();
+    const auto files = FileDiLog(radice_ / "errori");
+    ASSERT_EQ(files.size(), 1u);
+    const std::string testo = fixtures::ReadFile(files[0]);
+    EXPECT_EQ(testo.rfind(Intestazione, 0), 0u) << "the same header";
+    EXPECT_EQ(fixtures::Occurrences(testo, "\r\n"), std::size(casi) + 5) << "one line per record";
+    const RecordLog log = LeggiLog(testo);
+    ASSERT_TRUE(log.wellFormed) << testo;
+    ASSERT_EQ(log.records.size(), std::size(casi)) << testo;
+    for (std::size_t i = 0; i < std::size(casi); ++i) {
+        SCOPED_TRACE(casi[i].scritto);
+        EXPECT_EQ(log.records[i].at("message"), casi[i].letto);
+        EXPECT_EQ(log.records[i].at("username"), utente);
+        EXPECT_EQ(log.records[i].at("classname"), "Classe<&>");
+        EXPECT_EQ(log.records[i].at("errornumber"), "0");
+        EXPECT_EQ(log.records[i].at("extendedmessage"), "VERBOSE");
+        EXPECT_EQ(log.records[i].size(), 8u);
+    }
 }
 
 TEST_F(KLAPPENVTest, TraceFiltersByTopicAndClass) {

@@ -310,4 +310,55 @@ std::string StringReplaceAll(std::string_view text, std::string_view from, std::
     return out;
 }
 
+namespace {
+
+// Whether XML 1.0 can carry the character at all (its Char production).
+bool IsXmlChar(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+} // namespace
+
+void AppendXmlEscaped(std::string& out, std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto c = static_cast<unsigned char>(text[pos]);
+        if (c >= 0x80) {
+            const char32_t cp = DecodeUtf8(text, pos);
+            if (IsXmlChar(cp)) AppendUtf8(out, cp);
+            continue;
+        }
+        ++pos;
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case '\n':
+            out += "&#10;";
+            break;
+        case '\t':
+            out += "&#9;";
+            break;
+        default:
+            if (c >= 0x20) out += static_cast<char>(c); // other control characters cannot appear in XML 1.0
+        }
+    }
+}
+
 } // namespace rtl

@@ -54,4 +54,11 @@ int AnsiCompareText(std::string_view a, std::string_view b);
 std::string StringReplaceAll(std::string_view text, std::string_view from, std::string_view to,
                              bool ignoreCase = false);
 
+// Appends text escaped for XML 1.0, fit for element content and for a double-quoted attribute
+// value alike: & < > " ' as entities, CR, LF and tab as character references (so a value keeps
+// its line breaks and stays on one line), characters XML cannot carry (other control characters,
+// U+FFFE, U+FFFF) left out, and what is not UTF-8 read one byte at a time as U+FFFD. The result is
+// well-formed whatever the text held.
+void AppendXmlEscaped(std::string& out, std::string_view text);
+
 } // namespace rtl
