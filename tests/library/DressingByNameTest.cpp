@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <latch>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -161,9 +163,10 @@ protected:
         root_.Call("ConnettiLocalDB", {Text(""), Text(db_.Path())});
     }
 
-    // A new element of the demo's base cabinet.
-    Object BaseCabinet() const {
-        Object element = root_.CallObject("NuovoElemento", DISPATCH_METHOD);
+    // A new element of the demo's base cabinet, made by the fixture's root object or another one.
+    Object BaseCabinet() const { return BaseCabinetOf(root_); }
+    static Object BaseCabinetOf(const Object& root) {
+        Object element = root.CallObject("NuovoElemento", DISPATCH_METHOD);
         element.Call("SetArticolo", {Text("BASE60")});
         EXPECT_EQ(element.Put("c_famiglia", Text("CUCINA")).hr, S_OK);
         EXPECT_EQ(element.Put("c_modello", Text("ALBA")).hr, S_OK);
@@ -269,6 +272,65 @@ TEST_F(DressingByName, AChoiceNarrowsTheHandlesAndTheSheetIsMadeOnceForItsConten
     EXPECT_EQ(same.GetText("c_scheda"), "00000008");
     EXPECT_EQ(Sheet("00000008"), "0x0x2160 FIN_ANTA=ROVERE FIN_CASSA=BIANCO MANIGLIA=B128");
     EXPECT_EQ(element.GetText("c_scheda"), "00000007") << "the first element keeps its sheet";
+}
+
+// Two root objects on two threads connect to one database file at the same moment and compute
+// sheets on it, 200 each. Both threads walk the same heights, so each sheet is made by one thread
+// and found by the other, or sought by both at once. No computation fails (a write waits for the
+// other thread's transaction to end) and each height has one sheet, whichever thread made it. The
+// ThreadSanitizer run of the threaded tests (scripts/test-threads.sh) checks that nothing races.
+TEST_F(DressingByName, TwoRootObjectsOnTwoThreadsComputeSheetsOnOneSharedFile) {
+    constexpr int kThreads = 2;
+    constexpr int kComputations = 200;
+    constexpr int kHeights = 50;
+    const std::int64_t before = db_.Count("schede_tecniche");
+    db_.Disconnect();
+    std::latch start(kThreads);
+    std::vector<std::vector<std::string>> sheets(kThreads, std::vector<std::string>(kHeights));
+    std::vector<std::string> failures(kThreads);
+    const auto work = [&](int t) {
+        std::string& failure = failures[static_cast<std::size_t>(t)];
+        void* instance = nullptr;
+        const HRESULT made = getInstance_("ivkkelo", &instance);
+        start.arrive_and_wait();
+        if (made != S_OK) {
+            failure = "no root object";
+            return;
+        }
+        Object root(static_cast<IDispatch*>(instance));
+        Outcome connected = root.Invoke("ConnettiLocalDB", DISPATCH_METHOD, {Text(""), Text(db_.Path())});
+        VariantClear(&connected.result);
+        if (connected.hr != S_OK) {
+            failure = "connect: " + connected.description;
+            return;
+        }
+        Object element = BaseCabinetOf(root);
+        for (int i = 0; i < kComputations && failure.empty(); ++i) {
+            const int height = i % kHeights;
+            const Outcome put = element.Put("n_dim_3", R8(2000 + height));
+            Outcome computed = element.Invoke("CalcolaDati", DISPATCH_METHOD);
+            VariantClear(&computed.result);
+            if (put.hr != S_OK || computed.hr != S_OK) {
+                failure = "computation " + std::to_string(i) + ": " + put.description + computed.description;
+                break;
+            }
+            const std::string sheet = element.GetText("c_scheda");
+            std::string& known = sheets[static_cast<std::size_t>(t)][static_cast<std::size_t>(height)];
+            if (known.empty()) known = sheet;
+            if (known != sheet)
+                failure = "height " + std::to_string(2000 + height) + ": " + known + ", then " + sheet;
+        }
+    };
+    {
+        std::jthread first(work, 0), second(work, 1); // both joined here
+    }
+    EXPECT_EQ(failures[0], "") << "first thread";
+    EXPECT_EQ(failures[1], "") << "second thread";
+    EXPECT_EQ(sheets[0], sheets[1]) << "one sheet for each height, whichever thread made it";
+    EXPECT_EQ(db_.Count("schede_tecniche"), before + kHeights);
+    for (int height = 0; height < kHeights; ++height)
+        EXPECT_EQ(Sheet(sheets[0][static_cast<std::size_t>(height)]),
+                  "0x0x" + std::to_string(2000 + height) + " FIN_ANTA=BIANCO FIN_CASSA=BIANCO MANIGLIA=B128");
 }
 
 TEST_F(DressingByName, AChoiceTheRulesExcludeFailsWith108913AndKeepsThePreviousValue) {
