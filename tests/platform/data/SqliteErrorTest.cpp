@@ -193,6 +193,39 @@ TEST(SqliteErrors, FileThatIsNotOursIsLeftAsItWas) {
     EXPECT_NO_THROW(db.Connect());
 }
 
+// A database is its main file and its auxiliary file (sheets, numerators). A copy of the main file
+// alone is refused with a message naming the missing file, and nothing is made beside it; with
+// its auxiliary file copied too it opens.
+TEST(SqliteErrors, MainFileWithoutItsAuxiliaryFileIsRefused) {
+    namespace fs = std::filesystem;
+    fixtures::TestDatabase db;
+    db.Disconnect();
+    const std::string copy = fs::path(db.Path()).parent_path() / "copia.db";
+    const std::string auxiliary = data::sqlite::AuxiliaryPath(copy);
+    fs::copy_file(db.Path(), copy);
+    const std::string before = fixtures::ReadFile(copy);
+    data::Connection c;
+    c.Params().initialFileName = copy;
+    try {
+        c.Open();
+        ADD_FAILURE() << "opened a main file without its auxiliary file";
+    } catch (const data::EConnectionError& e) {
+        EXPECT_NE(std::string(e.what()).find("auxiliary file \"" + auxiliary + "\" is missing"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(c.Connected());
+    for (const char* suffix : {"", "-wal", "-shm"})
+        EXPECT_FALSE(fs::exists(auxiliary + suffix)) << suffix;
+    EXPECT_FALSE(fs::exists(copy + "-wal"));
+    EXPECT_FALSE(fs::exists(copy + "-shm"));
+    EXPECT_EQ(fixtures::ReadFile(copy), before);
+
+    fs::copy_file(data::sqlite::AuxiliaryPath(db.Path()), auxiliary);
+    ASSERT_NO_THROW(c.Open());
+    EXPECT_TRUE(c.Connected());
+}
+
 // Statements reach no file other than the database and switch off none of its protections; the
 // database's own data stays reachable, and a private temporary database (VACUUM) is fine.
 TEST(SqliteErrors, StatementsReachNoOtherFileNorSwitchOffAProtection) {

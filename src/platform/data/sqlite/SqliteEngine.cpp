@@ -43,12 +43,16 @@ bool HoldsStatement(std::string_view text) {
     return false;
 }
 
-// Why an open SQLite file is not a database of this system (empty when it is one): every database
-// made from the schema holds the table of stored procedures and starts as a database without
-// tables; a database this system opened before has its auxiliary file beside it.
+// Why an open SQLite file is not a database of this system, or not a whole one (empty when it is
+// one): every database made from the schema holds the table of stored procedures and starts as a
+// database without tables, whose auxiliary file the first connect creates. From then on the
+// database is both files: a main file that holds tables without its auxiliary file beside it is a
+// copy of half a database (the sheets and the numerators are in the other half), and opening it
+// would start an empty auxiliary file in place of the missing one.
 std::string WhyNotOurs(sqlite3* db, const std::string& path) {
     std::error_code ec;
-    if (std::filesystem::exists(SqliteEngine::AuxiliaryPath(path), ec)) return "";
+    const std::string auxiliary = SqliteEngine::AuxiliaryPath(path);
+    if (std::filesystem::exists(auxiliary, ec)) return "";
     if (std::filesystem::file_size(path, ec) == 0 && !ec)
         return "the file is empty, not a database of this system";
     sqlite3_stmt* st = nullptr;
@@ -58,9 +62,14 @@ std::string WhyNotOurs(sqlite3* db, const std::string& path) {
         "FROM main.sqlite_master",
         -1, &st, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(st);
-    const bool ours = rc == SQLITE_ROW && (sqlite3_column_int(st, 0) == 0 || sqlite3_column_int(st, 1) > 0);
+    const int objects = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    const bool procedures = rc == SQLITE_ROW && sqlite3_column_int(st, 1) > 0;
     sqlite3_finalize(st);
-    if (ours) return "";
+    if (rc == SQLITE_ROW && objects == 0) return "";
+    if (procedures)
+        return "its auxiliary file \"" + auxiliary +
+               "\" is missing (a database is its main file and its auxiliary file: copy, move and back up "
+               "both)";
     if (rc == SQLITE_ROW)
         return "the file is not a database of this system: an SQLite database of another program (it has no "
                "table kl_procedures)";
@@ -140,7 +149,8 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
         throw EConnectionError("Cannot open database \"" + path_ + "\": " + msg, 4060);
     }
     // Nothing is changed (no auxiliary file, no journal mode) before the file is known to be a
-    // database of this system: a wrong path must leave another program's file as it was.
+    // whole database of this system: a wrong path must leave another program's file as it was, and
+    // a main file copied without its auxiliary file gets no empty one.
     if (std::string why = WhyNotOurs(db_, path_); !why.empty()) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
