@@ -310,6 +310,9 @@ void TW9comElemento::CreaOggettoVestizione() {
         std::make_unique<TW9comVestizione>(FGestoreConnessioni, &FGestore->GestoreVestizione(), 0, "", 0,
                                            FGestore->c_canale(), Fc_listino, Fdt_listino);
     vestizione->OnChangeValoreInCategoria = [this] { InvalidaDatiCalcolati(); };
+    // The element's codes come from the calling program: its sheets check them against the
+    // catalogue before a number is drawn.
+    vestizione->SchedaTecnica().ControllaCodici = true;
     vestizione->Setdt_oggi(Fdt_regole_vestizione);
     FOBJVestizione = std::move(vestizione);
 }
@@ -365,6 +368,10 @@ void TW9comElemento::AggiornaScheda(const std::string& Pc_articolo_contenitore,
 
 void TW9comElemento::CalcolaDati() {
     FGestore->Registrando(ClassName, "CalcolaDati", [&] {
+        // An element without an article (never set, or its SetArticolo failed) would store the
+        // sheet and then fail on the article's view: the view is asked first, so that an article
+        // the catalogue does not have stores nothing and draws no number.
+        if (Fc_articolo == "*") FGestore->GetArticoloEsploso(GetMagazzinoEsplosione(), Fc_articolo, "*");
         // Copies: AggiornaScheda may store new ones.
         const std::string articoloContenitore = Fc_articolo_contenitore_listino;
         const std::string schedaContenitore = Fc_scheda_contenitore_listino;

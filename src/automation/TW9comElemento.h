@@ -149,7 +149,10 @@ public:
     // or container sheet marks the price not computed.
     void AggiornaScheda(const std::string& Pc_articolo_contenitore, const std::string& Pc_scheda_contenitore);
     // AggiornaScheda, then the article's data of the new sheet (labels, nominal dimensions, unit,
-    // axes, sale-price and order-row flags, sheet). A failure is recorded as "CalcolaDati".
+    // axes, sale-price and order-row flags, sheet). An element without an article has the view of
+    // its article "*" read first, so its failure comes before the sheet; codes the catalogue does
+    // not know are refused by the sheet before a number is drawn. A failure is recorded as
+    // "CalcolaDati".
     void CalcolaDati();
     // The dressing's categories of grid, family and model, no values computed. A failure is
     // recorded as "LeggiCategorie".

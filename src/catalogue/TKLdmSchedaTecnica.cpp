@@ -88,11 +88,26 @@ TQueryW9& TKLdmSchedaTecnica::QueryRicerca() {
     return *FQueryRicerca;
 }
 
-TQueryW9& TKLdmSchedaTecnica::QueryTestata() {
-    if (!FQueryTestata) {
+namespace {
+
+// A statement of the sheet on the secondary connection, prepared on first use and kept.
+TQueryW9& Preparata(std::unique_ptr<TQueryW9>& PQuery, TKLGestoreConnessioni* PGestore, const char* PSql) {
+    if (!PQuery) {
         auto q = std::make_unique<TQueryW9>();
-        q->SetConnection(FGestoreConnessioni->ConnessioneSecondaria());
-        q->SQL.Add(KL_SQL(
+        q->SetConnection(PGestore->ConnessioneSecondaria());
+        q->SQL.Add(PSql);
+        q->Prepare();
+        PQuery = std::move(q);
+    }
+    return *PQuery;
+}
+
+} // namespace
+
+TQueryW9& TKLdmSchedaTecnica::QueryTestata() {
+    return Preparata(
+        FQueryTestata, FGestoreConnessioni,
+        KL_SQL(
             "INSERT INTO schede_tecniche   (c_scheda, ds_abbr_scheda, ds_aggiuntiva_scheda, "
             "ds_estesa_scheda, "
             "c_famiglia, c_modello,   utente_creazione, dt_creazione, n_dim_1, n_dim_2, n_dim_3, annullato,  "
@@ -101,24 +116,34 @@ TQueryW9& TKLdmSchedaTecnica::QueryTestata() {
             ":ds_aggiuntiva_scheda, :ds_estesa_scheda, :c_famiglia, :c_modello,   :utente_creazione, "
             ":dt_creazione, :n_dim_1, :n_dim_2, :n_dim_3, :annullato,   :n_categorie, :fg_tipo_costruzione, "
             ":varianti) "));
-        q->Prepare();
-        FQueryTestata = std::move(q);
-    }
-    return *FQueryTestata;
 }
 
 TQueryW9& TKLdmSchedaTecnica::QueryCategorie() {
-    if (!FQueryCategorie) {
-        auto q = std::make_unique<TQueryW9>();
-        q->SetConnection(FGestoreConnessioni->ConnessioneSecondaria());
-        q->SQL.Add(
-            KL_SQL("INSERT INTO schede_tecniche_categorie   (c_scheda, c_categoria, c_valore, "
-                   "c_gruppo_categoria,fg_in_descrizione) VALUES   (:c_scheda, :c_categoria, :c_valore, "
-                   ":c_gruppo_categoria,:fg_in_descrizione) "));
-        q->Prepare();
-        FQueryCategorie = std::move(q);
-    }
-    return *FQueryCategorie;
+    return Preparata(
+        FQueryCategorie, FGestoreConnessioni,
+        KL_SQL("INSERT INTO schede_tecniche_categorie   (c_scheda, c_categoria, c_valore, "
+               "c_gruppo_categoria,fg_in_descrizione) VALUES   (:c_scheda, :c_categoria, :c_valore, "
+               ":c_gruppo_categoria,:fg_in_descrizione) "));
+}
+
+// Whether family, model and article are in the catalogue (a count of each; codes compared as the
+// schema's code columns compare them).
+TQueryW9& TKLdmSchedaTecnica::QueryCodici() {
+    return Preparata(
+        FQueryCodici, FGestoreConnessioni,
+        KL_SQL("SELECT (SELECT count(*) FROM famiglie WHERE c_famiglia = :c_famiglia) n_famiglie, "
+               "(SELECT count(*) FROM modelli WHERE c_modello = :c_modello) n_modelli, "
+               "(SELECT count(*) FROM art_generali WHERE c_articolo = :c_articolo) n_articoli"));
+}
+
+// A category with its group, and whether the group holds the value: no row for a category the
+// catalogue does not know.
+TQueryW9& TKLdmSchedaTecnica::QueryValore() {
+    return Preparata(
+        FQueryValore, FGestoreConnessioni,
+        KL_SQL("SELECT c.c_gruppo_categoria, (SELECT count(*) FROM valori v WHERE "
+               "v.c_gruppo_categoria = c.c_gruppo_categoria AND v.c_valore = :c_valore) n_valori "
+               "FROM categorie c WHERE c.c_categoria = :c_categoria"));
 }
 
 TKLdmSchedaTecnica::~TKLdmSchedaTecnica() = default;
@@ -317,6 +342,58 @@ void TKLdmSchedaTecnica::ControllaDatiNuovaScheda(const std::string& SchedaManua
                   105788, {}, &causa);
 }
 
+std::string TKLdmSchedaTecnica::CodiceSconosciuto() {
+    // Widths first: the embedded engine stores a longer code as it is, where SQL Server refuses it.
+    const auto troppoLungo = [](const char* cosa, const std::string& codice, std::size_t larghezza) {
+        return rtl::CharCount(codice) <= larghezza ? std::string()
+                                                   : std::string(cosa) + " \"" + codice + "\" supera i " +
+                                                         std::to_string(larghezza) + " caratteri";
+    };
+    std::string problema = troppoLungo("Il codice famiglia", FFamiglia, LunghezzaFamigliaModello);
+    if (problema.empty()) problema = troppoLungo("Il codice modello", FModello, LunghezzaFamigliaModello);
+    for (int i = 0; i < FSchedaTecnicaCategorie.Count() && problema.empty(); ++i) {
+        const TKLSchedaTecnicaCategorie* voce = FSchedaTecnicaCategorie.GetDaIdx(i);
+        problema = troppoLungo("Il codice categoria", voce->Categoria(), LunghezzaCategoriaValore);
+        if (problema.empty())
+            problema =
+                troppoLungo("Il codice gruppo categoria", voce->GruppoCategoria(), LunghezzaCategoriaValore);
+        if (problema.empty())
+            problema = troppoLungo("Il codice valore", voce->Valore(), LunghezzaCategoriaValore);
+    }
+    if (!problema.empty()) return problema;
+
+    const bool articolo = Associa && !FArticolo.empty() && FArticolo != Neutro;
+    if (FFamiglia != Neutro || FModello != Neutro || articolo) {
+        TQueryW9& q = QueryCodici();
+        q.ParamByName("c_famiglia")->SetAsAnsiString(FFamiglia);
+        q.ParamByName("c_modello")->SetAsAnsiString(FModello);
+        q.ParamByName("c_articolo")->SetAsAnsiString(FArticolo);
+        q.Open();
+        if (FFamiglia != Neutro && q.FieldByName("n_famiglie")->AsInteger() == 0)
+            problema = "La famiglia \"" + FFamiglia + "\" non è nel catalogo";
+        else if (FModello != Neutro && q.FieldByName("n_modelli")->AsInteger() == 0)
+            problema = "Il modello \"" + FModello + "\" non è nel catalogo";
+        else if (articolo && q.FieldByName("n_articoli")->AsInteger() == 0)
+            problema = "L'articolo \"" + FArticolo + "\" non è nel catalogo";
+        q.Close();
+    }
+    for (int i = 0; i < FSchedaTecnicaCategorie.Count() && problema.empty(); ++i) {
+        const TKLSchedaTecnicaCategorie* voce = FSchedaTecnicaCategorie.GetDaIdx(i);
+        TQueryW9& q = QueryValore();
+        q.ParamByName("c_categoria")->SetAsAnsiString(voce->Categoria());
+        q.ParamByName("c_valore")->SetAsAnsiString(voce->Valore());
+        q.Open();
+        if (q.IsEmpty())
+            problema = "La categoria \"" + voce->Categoria() + "\" non è nel catalogo";
+        else if (q.FieldByName("n_valori")->AsInteger() == 0)
+            problema = "Il valore \"" + voce->Valore() + "\" non è nel catalogo per la categoria \"" +
+                       voce->Categoria() + "\" (gruppo \"" + q.FieldByName("c_gruppo_categoria")->AsString() +
+                       "\")";
+        q.Close();
+    }
+    return problema;
+}
+
 std::string TKLdmSchedaTecnica::NuovoCodice(const std::string& SchedaManuale,
                                             TKLtyTipoCostruzioneScheda Manuale) {
     if (Manuale == tcsManuale && !SchedaManuale.empty()) return SchedaManuale;
@@ -333,6 +410,22 @@ void TKLdmSchedaTecnica::InserisciSchedaTecnica(std::string& Scheda, const std::
     // 1. The content may exist already.
     std::string chiave;
     if (!EsisteSchedaTecnica(FScheda, chiave)) {
+        // Codes the catalogue does not know make no sheet: refused before a number is drawn.
+        std::string problema;
+        try {
+            if (ControllaCodici) problema = CodiceSconosciuto();
+        } catch (const std::exception& e) {
+            if (FQueryCodici) FQueryCodici->Close();
+            if (FQueryValore) FQueryValore->Close();
+            throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
+                          ClassName, 105788, {}, &e);
+        }
+        if (!problema.empty()) {
+            const rtl::Exception causa(problema);
+            throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
+                          ClassName, 105788, {}, &causa);
+        }
+
         // 2. The code, drawn before the transaction: a number is not given back.
         FScheda = NuovoCodice(SchedaManuale, Manuale);
 

@@ -19,14 +19,17 @@
 // as floating values (the fixed-point value / 10000); a floating value read back is
 // multiplied by 10000 and rounded to the nearest integer, halves to even.
 //
-// Find-or-create (InserisciSchedaTecnica) searches first; a new sheet takes a manual code or
-// the next number of numerator "SCT" (drawn before the transaction and not given back when
-// the creation fails), then header and category rows are written in an auxiliary
-// transaction on the secondary connection. Inside that transaction, after the header has
-// been written (which makes creations of sheets wait for one another), the search is run
-// again for a sheet of another code with the same content: when another caller (another
-// root object or another process) created one meanwhile, this creation is rolled back and
-// that sheet is the result. Two callers creating the same content never make two sheets.
+// Find-or-create (InserisciSchedaTecnica) searches first; with ControllaCodici the codes of a new
+// sheet are then checked against the catalogue (family and model "*" or known, each category
+// known and each value known in its category's group, the article to associate known, none
+// longer than its column), so a sheet of codes the catalogue does not know is refused before
+// anything is drawn or written; a new sheet takes a manual code or the next number of numerator "SCT" (drawn
+// before the transaction and not given back when the creation fails), then header and category rows are
+// written in an auxiliary transaction on the secondary connection. Inside that transaction, after the header
+// has been written (which makes creations of sheets wait for one another), the search is run again for a
+// sheet of another code with the same content: when another caller (another root object or another process)
+// created one meanwhile, this creation is rolled back and that sheet is the result. Two callers creating the
+// same content never make two sheets.
 //
 // The queries run on the secondary connection; the loaders through the database's
 // procedures (CercaSchedaTecnicaConNonSignificativi...) run on the primary one. One object
@@ -62,6 +65,10 @@ public:
     static constexpr std::size_t LunghezzaVarianti = 850;
     // Characters of a sheet code (the width of c_scheda).
     static constexpr std::size_t LunghezzaCodice = 50;
+    // Characters of a family or model code, and of a category, category group or value code (the
+    // widths of their columns).
+    static constexpr std::size_t LunghezzaFamigliaModello = 50;
+    static constexpr std::size_t LunghezzaCategoriaValore = 20;
     // Largest absolute dimension of a new sheet, in ten-thousandths: up to it a dimension
     // comes back unchanged from the floating value SQL receives (and the sheet columns,
     // DECIMAL(18,4), hold it).
@@ -114,6 +121,10 @@ public:
     void Set_ds_abbr_scheda(const std::string& Value) { Fds_abbr_scheda = Value; }
     // Associate the sheet with the article after find-or-create.
     bool Associa = true;
+    // Check the codes of a new sheet against the catalogue before its number is drawn (see the top
+    // of this file). Callers that take their codes from the catalogue itself leave it off; the
+    // configured element, whose codes come from the calling program, turns it on.
+    bool ControllaCodici = false;
 
     // The content key of a list of category values (empty for an empty list).
     static std::string CalcolaVarianti(const TKLListaSchedaTecnicaCategorie& PLista);
@@ -128,7 +139,10 @@ public:
     // with Associa, the sheet is then associated with the article. The manual code is used
     // only with tcsManuale and when not empty. Failures: the search's 105787 and the
     // numerator's errors before anything is written; 105788 carrying the cause for bad
-    // input (a dimension beyond DimensioneMassima, a manual code longer than LunghezzaCodice)
+    // input (a dimension beyond DimensioneMassima, a manual code longer than LunghezzaCodice;
+    // with ControllaCodici, after the search and before a number is drawn, a family, model,
+    // category, value or article to associate that the catalogue does not know or that is longer
+    // than its column)
     // and for any failure of the creation, which is then rolled back (a drawn number stays
     // used); the association's failure as AssociaSchedaArticolo raises it.
     void InserisciSchedaTecnica(std::string& Scheda, const std::string& SchedaManuale,
@@ -177,6 +191,11 @@ private:
     // Opens the search query; true with the first sheet found in Scheda and the descriptions.
     bool EseguiRicerca(std::string& Scheda);
     void ControllaDatiNuovaScheda(const std::string& SchedaManuale, TKLtyTipoCostruzioneScheda Manuale);
+    // The first code of a new sheet that the catalogue does not know or that is longer than its
+    // column, described (empty when every code is sound).
+    std::string CodiceSconosciuto();
+    TQueryW9& QueryCodici();
+    TQueryW9& QueryValore();
     void CostruisciDescrizioni();
     std::string EspandiModello(const std::string& PModello, std::size_t PLunghezza);
     std::string PezzoDescrizione(const std::string& PToken, const std::string* PIndice);
@@ -186,6 +205,8 @@ private:
     std::unique_ptr<TQueryW9> FQueryRicerca;
     std::unique_ptr<TQueryW9> FQueryTestata;
     std::unique_ptr<TQueryW9> FQueryCategorie;
+    std::unique_ptr<TQueryW9> FQueryCodici;
+    std::unique_ptr<TQueryW9> FQueryValore;
     // The shape of the text the search query holds (empty: none yet).
     std::string FFormaRicerca;
     std::string FFamiglia;

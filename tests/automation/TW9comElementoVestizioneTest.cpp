@@ -13,12 +13,16 @@
 #include "dressing/TW9comVestizione.h"
 #include "dressing/TW9comVestizioneBase.h"
 #include "dressing/VestizioneProva.h"
+#include "fixtures/FaultSweep.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/Format.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -166,6 +170,72 @@ TEST_F(ElementoVestito, CalcolaDatiTakesTheArticlesDataOfTheNewSheet) {
     // A new container is stored.
     e->AggiornaScheda("BASE", "S9");
     EXPECT_EQ(e->c_articolo_contenitore_listino() + "/" + e->c_scheda_contenitore_listino(), "BASE/S9");
+}
+
+// Codes the catalogue does not know, or longer than their column, and an element whose article
+// does not exist: CalcolaDati fails with a message naming the code, stores no sheet and draws no
+// number; a sound element computes its sheet afterwards with the next number.
+TEST_F(ElementoVestito, CalcolaDatiWithCodesTheCatalogueDoesNotKnowWritesNothing) {
+    const std::string lunga(21, 'C');
+    struct Caso {
+        const char* nome;
+        std::function<void(TW9comElemento&)> prepara;
+        std::string messaggio;
+    } casi[] = {
+        {"unknown family", [](TW9comElemento& e) { e.Setc_famiglia("FX"); },
+         "La famiglia \"FX\" non è nel catalogo"},
+        {"unknown model", [](TW9comElemento& e) { e.Setc_modello("MX"); },
+         "Il modello \"MX\" non è nel catalogo"},
+        {"family longer than its column", [](TW9comElemento& e) { e.Setc_famiglia(std::string(51, 'F')); },
+         "supera i 50 caratteri"},
+        {"unknown category", [](TW9comElemento& e) { e.AddVarianteScheda("XXX", "GCOL", "BIA"); },
+         "La categoria \"XXX\" non è nel catalogo"},
+        {"unknown value", [](TW9comElemento& e) { e.AddVarianteScheda("COL", "GCOL", "ZZZ"); },
+         "Il valore \"ZZZ\" non è nel catalogo per la categoria \"COL\" (gruppo \"GCOL\")"},
+        {"category longer than its column",
+         [&](TW9comElemento& e) { e.AddVarianteScheda(lunga, "GCOL", "BIA"); },
+         "Il codice categoria \"" + lunga + "\" supera i 20 caratteri"},
+        {"value longer than its column",
+         [&](TW9comElemento& e) { e.AddVarianteScheda("COL", "GCOL", lunga); },
+         "Il codice valore \"" + lunga + "\" supera i 20 caratteri"},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        auto e = Nuovo();
+        caso.prepara(*e);
+        e->LeggiVestizione();
+        const fixtures::DatabaseSnapshot prima(db_);
+        try {
+            e->CalcolaDati();
+            ADD_FAILURE() << "computed sheet " << e->c_scheda();
+        } catch (const std::exception& errore) {
+            EXPECT_NE(std::string(errore.what()).find(caso.messaggio), std::string::npos) << errore.what();
+        }
+        EXPECT_EQ(fixtures::DatabaseSnapshot(db_).Differences(prima), "");
+    }
+
+    // An article the catalogue does not have: its SetArticolo fails, and so does CalcolaDati, before
+    // the sheet.
+    {
+        auto e = hub->NuovoElemento();
+        EXPECT_ANY_THROW(e->SetDatiArticolo("NOART"));
+        e->Setc_famiglia("F1");
+        e->Setc_modello("M1");
+        e->AddVarianteScheda("COL", "GCOL", "BIA");
+        EXPECT_NO_THROW(e->LeggiVestizione());
+        const fixtures::DatabaseSnapshot prima(db_);
+        EXPECT_ANY_THROW(e->CalcolaDati());
+        EXPECT_EQ(fixtures::DatabaseSnapshot(db_).Differences(prima), "");
+    }
+
+    auto e = Nuovo();
+    e->LeggiVestizione();
+    const int64_t numero =
+        db_.Scalar("SELECT n_ultimo_protocollo FROM tab_numeratori_anni WHERE c_numeratore = 'SCT'")
+            .AsInt64();
+    e->CalcolaDati();
+    EXPECT_EQ(e->c_scheda(), rtl::Format("%-.8d", {static_cast<int>(numero + 1)}));
+    EXPECT_EQ(Scheda(e->c_scheda()), "F1/M1 0x0x0 COL=BIA MAN=M01");
 }
 
 TEST_F(ElementoVestito, TheRuleDateAndTheNewArticleReachTheDressing) {
