@@ -268,7 +268,11 @@ void TKLGestoreConnessioni::CaricaInterprete() {
     std::string errore;
     void* entrata = nullptr;
     FDllHandleInterprete = InterpreterLibraries().Carica(percorso, kGetInstanceByNameSymbol, entrata, errore);
-    if (!FDllHandleInterprete) ErroreInterprete(112136, percorso);
+    if (!FDllHandleInterprete) {
+        // The loader's reason (no such file, not a library, a missing dependency) goes with it.
+        const rtl::Exception causa(errore);
+        ErroreInterprete(112136, percorso, &causa);
+    }
     if (!entrata)
         ErroreInterprete(100047,
                          "DLL " + percorso + " NON VALIDA: MANCA LA FUNZIONE " + kGetInstanceByNameSymbol);
@@ -290,16 +294,17 @@ void TKLGestoreConnessioni::LeggiVersioneInterprete(const std::string& percorso)
     valutatore->Release();
 }
 
-void TKLGestoreConnessioni::ErroreInterprete(int messaggio, const std::string& testo) {
+void TKLGestoreConnessioni::ErroreInterprete(int messaggio, const std::string& testo,
+                                             const std::exception* causa) {
     if (FCreaConnessione) {
         // The environment and the connection made here are freed with the failed
         // manager: record the error through them, and raise an exception that
         // does not point at them.
         KLExcW9::SegnalaErrore(FConnessionePrimaria, FKLGesAPPENV, ClassName, messaggio,
-                               {rtl::Variant(testo)});
-        throw KLExcW9(nullptr, nullptr, ClassName, messaggio, {rtl::Variant(testo)});
+                               {rtl::Variant(testo)}, causa);
+        throw KLExcW9(nullptr, nullptr, ClassName, messaggio, {rtl::Variant(testo)}, causa);
     }
-    throw KLExcW9(FConnessionePrimaria, FKLGesAPPENV, ClassName, messaggio, {rtl::Variant(testo)});
+    throw KLExcW9(FConnessionePrimaria, FKLGesAPPENV, ClassName, messaggio, {rtl::Variant(testo)}, causa);
 }
 
 // ---------------------------------------------------------------- connect modes

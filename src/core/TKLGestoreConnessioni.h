@@ -12,6 +12,7 @@
 #include "platform/com/Interprete.h"
 
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,7 +52,7 @@ public:
     // the manager makes (and later frees) its own. In shared mode it takes them as
     // given and frees none of them. An empty PPathKeloIni means the user's
     // "KELO.INI" as located by KLTrovaFileIni. Raises KLExcW9 112136 when the
-    // interpreter cannot be loaded; whatever was built is freed first.
+    // interpreter cannot be loaded (with the dynamic loader's reason); whatever was built is freed first.
     TKLGestoreConnessioni(KLDatabase* PConnessionePrimaria, KLDatabase* PConnessioneSecondaria,
                           TKLGesDatiAziendali* PKLGesDatiAziendali, KLAPPENV* PKLGesAPPENV,
                           TdmBuffers* PdmBuffers, TKLGestoreCRApplication* PGestoreCRApplication,
@@ -165,7 +166,9 @@ private:
                     TPrinter* Stampante);
     void CaricaInterprete();
     void LeggiVersioneInterprete(const std::string& percorso);
-    [[noreturn]] void ErroreInterprete(int messaggio, const std::string& testo);
+    // Raises (and, in own mode, records) the message with testo, and the failure that caused it.
+    [[noreturn]] void ErroreInterprete(int messaggio, const std::string& testo,
+                                       const std::exception* causa = nullptr);
     void ImpostaDatiConnessione(const std::string& database, const std::string& server,
                                 const std::string& user, const std::string& password);
     void Libera() noexcept;

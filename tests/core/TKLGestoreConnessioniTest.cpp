@@ -553,19 +553,35 @@ TEST_F(ManagerTest, DealerDatabaseIsProbedOnceAndHoldersAreMadeOnFirstRead) {
 
 // ---------------------------------------------------------------- interpreter
 
-TEST(ManagerInterpreterTest, AMissingInterpreterRaises112136WithThePathTried) {
-    const std::string missing = BuildDir() + "/tests/fake_interpreter/missing/Interprete.so";
-    InterpreterPath path(missing);
-    try {
-        OwnManager();
-        FAIL() << "the manager was made without an interpreter";
-    } catch (const KLExcW9& e) {
-        EXPECT_EQ(e.Messaggio(), 112136);
-        EXPECT_NE(std::string(e.what()).find("DLL " + missing + " NON TROVATA"), std::string::npos)
-            << e.what();
-        // The manager's own connection and environment are gone with it.
-        EXPECT_EQ(e.Connection(), nullptr);
-        EXPECT_EQ(e.KLGesAPPENV(), nullptr);
+// A path the loader cannot load raises 112136 with the path tried and the loader's reason: a
+// missing file, a text file and a folder each say why they are no library.
+TEST(ManagerInterpreterTest, AnInterpreterThatDoesNotLoadRaises112136WithThePathAndTheReason) {
+    rtl_test::ScratchFolder folder;
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {BuildDir() + "/tests/fake_interpreter/missing/Interprete.so", "No such file or directory"},
+        {folder.Write("Interprete.so", std::string(200, 'x') + "\nnot a library\n"), "invalid ELF header"},
+        {folder.Write("corto.so", "x"), "file too short"},
+        {folder.Path(), "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        InterpreterPath path(c.path);
+        try {
+            OwnManager();
+            ADD_FAILURE() << "the manager was made without an interpreter";
+        } catch (const KLExcW9& e) {
+            const std::string text = e.what();
+            EXPECT_EQ(e.Messaggio(), 112136);
+            EXPECT_EQ(text.find("DLL " + c.path + " NON TROVATA\r\n"), 0u) << text;
+            EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+            // The manager's own connection and environment are gone with it.
+            EXPECT_EQ(e.Connection(), nullptr);
+            EXPECT_EQ(e.KLGesAPPENV(), nullptr);
+        }
     }
 }
 
