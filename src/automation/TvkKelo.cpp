@@ -74,10 +74,6 @@ int TvkKelo::LiveCount() {
     return g_live.load();
 }
 
-std::string TvkKelo::ErrorSource() const {
-    return automation::RootProgId();
-}
-
 void TvkKelo::CreaSessione() {
     if (FGestoreConnessioni) return;
     auto gestore = std::make_shared<TKLGestoreConnessioni>(nullptr, nullptr, nullptr, nullptr, nullptr,

@@ -57,7 +57,6 @@ public:
 
 protected:
     ~TvkKelo() override;
-    std::string ErrorSource() const override;
 
 private:
     // After a connect: the hub's user becomes the current user, then the channel is set to "*".

@@ -18,6 +18,7 @@ struct Outcome {
     // From EXCEPINFO when the member failed (DISP_E_EXCEPTION).
     SCODE scode = S_OK;
     std::string description;
+    std::string source;
     UINT argErr = ~0u;
 };
 
@@ -52,6 +53,7 @@ inline Outcome Call(IDispatch* object, DISPID id, WORD flags, std::vector<com::V
     if (out.hr == DISP_E_EXCEPTION) {
         out.scode = excep.scode;
         out.description = com::BstrToUtf8(excep.bstrDescription);
+        out.source = com::BstrToUtf8(excep.bstrSource);
     }
     SysFreeString(excep.bstrDescription);
     SysFreeString(excep.bstrSource);

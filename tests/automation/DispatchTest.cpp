@@ -79,9 +79,6 @@ public:
                 });
         return table;
     }
-
-protected:
-    std::string ErrorSource() const override { return "vasksoftwarekelozezodaraza.tvkkelo"; }
 };
 
 class Dispatch : public ::testing::Test {
@@ -254,14 +251,45 @@ TEST_F(Dispatch, WrongMemberCountOrTypeGiveTheDispatchErrors) {
               DISP_E_UNKNOWNINTERFACE);
 }
 
-TEST_F(Dispatch, FailureThroughTheVtableLeavesErrorInformation) {
-    EXPECT_EQ(kelo_->Reset(), E_UNEXPECTED);
+// A host in C passes riid as a pointer and may pass NULL: GetIDsOfNames and Invoke answer as for
+// any riid other than IID_NULL, and the member is not run. The slots are called as C calls them.
+TEST_F(Dispatch, NullRiidGivesTheUnknownInterfaceError) {
+    using GetIDsOfNamesSlot = HRESULT (*)(IDispatch*, const IID*, LPOLESTR*, UINT, LCID, DISPID*);
+    using InvokeSlot =
+        HRESULT (*)(IDispatch*, DISPID, const IID*, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*);
+    IDispatch* dispatch = kelo_.get();
+    void* const* vtable = *reinterpret_cast<void* const* const*>(dispatch);
+    const auto getIDsOfNames = reinterpret_cast<GetIDsOfNamesSlot>(vtable[5]);
+    const auto invoke = reinterpret_cast<InvokeSlot>(vtable[6]);
+
+    LPOLESTR names[] = {const_cast<LPOLESTR>(u"ConnettiDaParametri")};
+    DISPID id = 12345;
+    EXPECT_EQ(getIDsOfNames(dispatch, nullptr, names, 1, 0, &id), DISP_E_UNKNOWNINTERFACE);
+    EXPECT_EQ(getIDsOfNames(dispatch, &IID_NULL, names, 1, 0, &id), S_OK);
+    EXPECT_EQ(id, Id(u"ConnettiDaParametri"));
+
+    std::vector<V> args = {V::Bool(true), V::I4(1), V::Text("d"), V::Text("c"), V::Text("b"), V::Text("a")};
+    DISPPARAMS dp{args.data(), nullptr, static_cast<UINT>(args.size()), 0};
+    EXPECT_EQ(invoke(dispatch, id, nullptr, 0, DISPATCH_METHOD, &dp, nullptr, nullptr, nullptr),
+              DISP_E_UNKNOWNINTERFACE);
+    EXPECT_EQ(fake_->connection.calls, 0);
+    EXPECT_EQ(invoke(dispatch, id, &IID_NULL, 0, DISPATCH_METHOD, &dp, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(fake_->connection.calls, 1);
+}
+
+// The thread's error information left by a failure of the root object.
+void ExpectRootError(const std::string& description) {
     com::ComPtr<IErrorInfo> info;
     ASSERT_EQ(GetErrorInfo(0, info.Out()), S_OK);
     const com::ErrorDetails d = com::ReadErrorInfo(info.get());
-    EXPECT_EQ(d.description, "Gestore non inizializzato");
+    EXPECT_EQ(d.description, description);
     EXPECT_EQ(d.guid, IID_ivkkelo);
     EXPECT_EQ(d.source, "vasksoftwarekelozezodaraza.tvkkelo");
+}
+
+TEST_F(Dispatch, FailureThroughTheVtableLeavesErrorInformation) {
+    EXPECT_EQ(kelo_->Reset(), E_UNEXPECTED);
+    ExpectRootError("Gestore non inizializzato");
 
     com::ComPtr<ISupportErrorInfo> support;
     ASSERT_EQ(kelo_.As(IID_ISupportErrorInfo, support), S_OK);
@@ -291,6 +319,15 @@ TEST_F(Dispatch, MembersWithoutHandlerAreNotImplemented) {
     EXCEPINFO excep{};
     EXPECT_EQ(Call(Id(u"Connetti"), DISPATCH_METHOD, {}, nullptr, &excep), DISP_E_EXCEPTION);
     EXPECT_EQ(excep.scode, E_NOTIMPL);
+    EXPECT_EQ(com::BstrToUtf8(excep.bstrDescription),
+              "ivkkelo.Connetti: non implementato in questa versione della libreria");
+    EXPECT_EQ(com::BstrToUtf8(excep.bstrSource), "vasksoftwarekelozezodaraza.tvkkelo");
+    SysFreeString(excep.bstrDescription);
+    SysFreeString(excep.bstrSource);
+    SysFreeString(excep.bstrHelpFile);
+    // Through the vtable the same text is the thread's error information.
+    EXPECT_EQ(kelo_->Connetti(), E_NOTIMPL);
+    ExpectRootError("ivkkelo.Connetti: non implementato in questa versione della libreria");
 }
 
 TEST_F(Dispatch, ResultConventions) {

@@ -68,7 +68,7 @@ TEST_F(CategoryWrapper, AChoiceTheRulesExcludeFailsWith108913InTheErrorInformati
     EXPECT_NE(error.description.find("M02"), std::string::npos) << error.description;
     EXPECT_NE(error.description.find("ESCLUSO DA REGOLE"), std::string::npos) << error.description;
     EXPECT_EQ(error.guid, IID_ivkcategoria);
-    EXPECT_EQ(error.source, "") << "wrappers name no source";
+    EXPECT_EQ(error.source, "vasksoftwarekelozezodaraza.tvkcategoria") << "the class of the wrapper";
     EXPECT_EQ(Text(man.get(), &ivkcategoria::get_c_valore_impostato), "M01") << "the previous choice stays";
     com::Bstr nessuno("");
     ASSERT_EQ(man->put_c_valore_impostato(nessuno.get()), S_OK);

@@ -407,7 +407,8 @@ INSTANTIATE_TEST_SUITE_P(Releases, ElementWrapperReleased, ::testing::ValuesIn(k
                          });
 
 // Every member of ivkelemento by DISPID with arguments of its declared types: those whose
-// engines are not part of the library answer E_NOTIMPL; every other member of a freed element's
+// engines are not part of the library answer E_NOTIMPL with a description naming the member;
+// every other member of a freed element's
 // wrapper fails with the freed-object text, except ArticoloAlias, which never fails.
 TEST_F(ElementWrapper, EveryMemberOfAFreedElementReportsItOrIsNotImplemented) {
     const std::set<std::string> notImplemented = {"EsplosioneScalare",
@@ -451,6 +452,8 @@ TEST_F(ElementWrapper, EveryMemberOfAFreedElementReportsItOrIsNotImplemented) {
         if (missing) {
             EXPECT_EQ(out.hr, DISP_E_EXCEPTION);
             EXPECT_EQ(out.scode, E_NOTIMPL);
+            EXPECT_EQ(out.description.rfind("ivkelemento." + std::string(member.name) + ": ", 0), 0u)
+                << out.description;
         } else if (std::string(member.name) == "ArticoloAlias") {
             EXPECT_EQ(out.hr, S_OK);
             EXPECT_EQ(out.result.vt, VT_DISPATCH);
@@ -459,6 +462,10 @@ TEST_F(ElementWrapper, EveryMemberOfAFreedElementReportsItOrIsNotImplemented) {
             EXPECT_EQ(out.hr, DISP_E_EXCEPTION);
             EXPECT_EQ(out.scode, E_UNEXPECTED);
             EXPECT_EQ(out.description, automation::kOggettoLiberato);
+        }
+        // Every failure names the element's class as its source, as the root's names the root's.
+        if (out.hr == DISP_E_EXCEPTION) {
+            EXPECT_EQ(out.source, "vasksoftwarekelozezodaraza.tvkelemento");
         }
     }
 }

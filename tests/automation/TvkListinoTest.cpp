@@ -373,7 +373,7 @@ TEST_F(PriceListWrappers, AFailedLoadReturnsTheFailureOfThePriceListAndTheNextLo
     const com::ErrorDetails error = TakeError();
     EXPECT_EQ(error.description, attesa);
     EXPECT_EQ(error.guid, IID_ivklistino);
-    EXPECT_EQ(error.source, "") << "wrappers name no source";
+    EXPECT_EQ(error.source, "vasksoftwarekelozezodaraza.tvklistino") << "the class of the wrapper";
 
     ASSERT_EQ(listino->LoadDati(), S_OK) << TakeError().description;
     EXPECT_EQ(Number(Property(listino.get(), &ivklistino::get_ListaArticoliListino).get(),

@@ -7,12 +7,14 @@
 // Usage: GenerateInterfaces <output header>
 #include "automation/TypeLibrary.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -274,6 +276,12 @@ std::string Generate(const com::TypeLibraryDesc& lib) {
     // Traits.
     for (std::size_t k = 0; k < lib.interfaceCount; ++k) {
         const InterfaceDesc& d = lib.interfaces[k];
+        // The ProgID of the coclass whose default interface this is (the library and the
+        // interface when none is): the source named in the error information of its objects.
+        std::string progId = std::string(lib.name) + "." + d.name;
+        for (std::size_t c = 0; c < lib.coclassCount; ++c)
+            if (lib.coclasses[c].defaultInterface == &d)
+                progId = std::string(lib.name) + "." + lib.coclasses[c].name;
         o << "\ntemplate <class Impl>\nstruct " << d.name << "_Forwarder;\n";
         o << "template <>\nstruct com::InterfaceTraits<::" << d.name << "> {\n"
           << "    using InterfaceType = ::" << d.name << ";\n"
@@ -283,6 +291,7 @@ std::string Generate(const com::TypeLibraryDesc& lib) {
           << "        static com::TypeInfo info(Desc(), &::" << d.name
           << "_CallSlot, automation::TypeLibrary().lcid);\n"
           << "        return info;\n    }\n"
+          << "    static const char* ProgId() { return \"" << progId << "\"; }\n"
           << "    template <class Impl>\n    using Forwarder = ::" << d.name << "_Forwarder<Impl>;\n"
           << "    using Members = std::tuple<";
         for (std::size_t i = 0; i < d.memberCount; ++i)
@@ -334,12 +343,72 @@ std::string Generate(const com::TypeLibraryDesc& lib) {
     return o.str();
 }
 
-// One slot of an interface in the public header: its result type, name and parameter list.
+// One slot of an interface in the public header: its result type, name and parameter list, and
+// what the header says of it (the DISPID of a member of the type library, and more).
 struct Slot {
+    Slot(std::string r, std::string n, std::string p, std::string d = {})
+        : result(std::move(r)), name(std::move(n)), params(std::move(p)), doc(std::move(d)) {}
     std::string result;
     std::string name;
     std::string params;
+    std::string doc;
 };
+
+// The members whose interface result is null, with S_OK and no error information, when their
+// lookup finds nothing; every other interface result is never null on S_OK.
+struct NullResult {
+    const char* interfaceName;
+    const char* member;
+    const char* when;
+};
+constexpr NullResult kNullResults[] = {
+    {"ivkkelo", "GetElemento", "no element has that id"},
+    {"ivkkelo", "GetGruppoCategoria", "the catalogue has no such category group"},
+    {"ivkkelo", "GetElementoDaCodiceMagazzino", "no element has that warehouse code"},
+    {"ivkkelo", "GetDatiManiglia", "not found"},
+    {"ivkkelo", "GetDatiManigliaPos", "not found"},
+    {"ivkkelo", "GetDatiManigliaPos2", "not found"},
+    {"ivkkelo", "GetDatiPianoCottura", "not found"},
+    {"ivkelemento", "AddElementoFigliodaId", "no element has that id (nothing is added)"},
+    {"ivkelemento", "ArticoloAlias", "always"},
+    {"ivklistacategoria", "GetCategoria", "the entry holds no category"},
+    {"ivkvalore", "ValoreNonSignificativo",
+     "the value is its own non-significant value, or that value is not found"},
+    {"ivklistino", "GetArticoloListino", "the price list does not hold the article"},
+    {"ivkgestionestampa", "VarianteDaStampare", "not found"},
+    {"ivkgestionestampa", "VarianteDaStampareEstesa", "not found"},
+    {"ivkgestionestampa", "VarianteDaStampareEstesaNuova", "not found"},
+    {"ivkgestionestampa", "VarianteDaStampareEstesaNuova_1", "not found"},
+    {"ivklistadatopersonalizzato", "GetDatoPersonalizzatoTabellaCampo", "not found"},
+};
+
+// What the public header says of a member: its DISPID and, for a lookup, when it returns null.
+std::string MemberDoc(const InterfaceDesc& d, const MemberDesc& m) {
+    std::ostringstream o;
+    o << "DISPID 0x" << std::hex << static_cast<std::uint32_t>(m.dispid);
+    for (const NullResult& n : kNullResults)
+        if (d.name == std::string(n.interfaceName) && m.name == std::string(n.member))
+            o << "; may return null with S_OK: " << n.when;
+    return o.str();
+}
+
+// Every member named in kNullResults exists and returns an interface.
+void CheckNullResults(const com::TypeLibraryDesc& lib) {
+    for (const NullResult& n : kNullResults) {
+        bool found = false;
+        for (std::size_t k = 0; k < lib.interfaceCount; ++k) {
+            const InterfaceDesc& d = lib.interfaces[k];
+            if (d.name != std::string(n.interfaceName)) continue;
+            for (std::size_t m = 0; m < d.memberCount; ++m)
+                if (d.members[m].name == std::string(n.member) && d.members[m].Result() &&
+                    d.members[m].Result()->vt == VT_DISPATCH)
+                    found = true;
+        }
+        if (!found)
+            throw std::logic_error(std::string("no member ") + n.interfaceName + "." + n.member +
+                                   " returning an interface");
+    }
+}
 
 // An interface of the public header: its base (empty for IUnknown) and its own slots.
 struct PublicInterface {
@@ -348,6 +417,10 @@ struct PublicInterface {
     GUID iid;
     std::vector<Slot> slots;
 };
+
+// What the header says of riid in IDispatch's slots.
+constexpr const char* kRiidRule =
+    "riid must be IID_NULL (&IID_NULL in C); any other IID, or a null pointer: DISP_E_UNKNOWNINTERFACE";
 
 // The interfaces of the automation runtime that the library's objects implement, with the
 // slots of the Windows definitions.
@@ -371,10 +444,11 @@ std::vector<PublicInterface> RuntimeInterfaces() {
          {{"HRESULT", "GetTypeInfoCount", "UINT* pctinfo"},
           {"HRESULT", "GetTypeInfo", "UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo"},
           {"HRESULT", "GetIDsOfNames",
-           "REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId"},
+           "REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId", kRiidRule},
           {"HRESULT", "Invoke",
            "DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams, "
-           "VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr"}}},
+           "VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr",
+           kRiidRule}}},
         {"IErrorInfo",
          "IUnknown",
          errorInfo,
@@ -396,6 +470,7 @@ std::vector<PublicInterface> RuntimeInterfaces() {
 }
 
 std::string PublicInterfaces(const com::TypeLibraryDesc& lib) {
+    CheckNullResults(lib);
     std::vector<PublicInterface> all = RuntimeInterfaces();
     for (std::size_t k = 0; k < lib.interfaceCount; ++k) {
         const InterfaceDesc& d = lib.interfaces[k];
@@ -404,7 +479,8 @@ std::string PublicInterfaces(const com::TypeLibraryDesc& lib) {
             const std::string signature = Signature(d.members[m]);
             const std::size_t open = signature.find('(');
             i.slots.push_back({"HRESULT", signature.substr(0, open),
-                               signature.substr(open + 1, signature.size() - open - 2)});
+                               signature.substr(open + 1, signature.size() - open - 2),
+                               MemberDoc(d, d.members[m])});
         }
         all.push_back(std::move(i));
     }
@@ -438,16 +514,20 @@ std::string PublicInterfaces(const com::TypeLibraryDesc& lib) {
     o << "\n#ifdef __cplusplus\n";
     for (const PublicInterface& i : all) {
         o << "\nstruct " << i.name << (i.base.empty() ? "" : " : " + i.base) << " {\n";
-        for (const Slot& s : i.slots)
+        for (const Slot& s : i.slots) {
+            if (!s.doc.empty()) o << "    /* " << s.doc << " */\n";
             o << "    virtual " << s.result << " " << s.name << "(" << s.params << ") = 0;\n";
+        }
         o << "};\n";
     }
     o << "\n#else /* C: a pointer to the table of every slot, the bases' first */\n";
     for (const PublicInterface& i : all) {
         o << "\ntypedef struct " << i.name << "Vtbl {\n";
-        for (const Slot& s : allSlots(i))
+        for (const Slot& s : allSlots(i)) {
+            if (!s.doc.empty()) o << "    /* " << s.doc << " */\n";
             o << "    " << s.result << " (*" << s.name << ")(" << i.name << "* This"
               << (s.params.empty() ? "" : ", ") << s.params << ");\n";
+        }
         o << "} " << i.name << "Vtbl;\n";
         o << "struct " << i.name << " {\n    const " << i.name << "Vtbl* lpVtbl;\n};\n";
     }

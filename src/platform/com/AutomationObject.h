@@ -42,6 +42,7 @@ template <class... T> struct TypeList {};
 // Specialised for every interface of the type library:
 //   static const InterfaceDesc& Desc();
 //   static TypeInfo& Info();                      // the interface's type information
+//   static const char* ProgId();                  // the ProgID of the interface's class
 //   template <class Impl> using Forwarder = ...;   // the vtable, forwarding to Impl::CallMember
 //   using Members = std::tuple<member descriptions...>;
 template <class Interface> struct InterfaceTraits;
@@ -127,6 +128,14 @@ private:
     std::vector<Fn> fns_;
 };
 
+// Whether an IID argument came as a null pointer. A host in C passes REFIID as a pointer and may
+// pass NULL; the address is read through a volatile so the compiler keeps the test (it may
+// otherwise take the address of a reference for never null).
+inline bool NullArgument(REFIID riid) noexcept {
+    const IID* volatile address = &riid;
+    return address == nullptr;
+}
+
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
@@ -186,14 +195,14 @@ public:
         return S_OK;
     }
     HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID, DISPID* rgDispId) override {
-        if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+        if (NullArgument(riid) || riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
         return Traits::Info().GetIDsOfNames(rgszNames, cNames, rgDispId);
     }
     HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags, DISPPARAMS* pDispParams,
                    VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override {
         // A call refused before it reaches the member leaves no earlier failure behind either.
         SetErrorInfo(0, nullptr);
-        if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+        if (NullArgument(riid) || riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
         return Traits::Info().Invoke(static_cast<Interface*>(this), dispIdMember, wFlags, pDispParams,
                                      pVarResult, pExcepInfo, puArgErr);
     }
@@ -206,10 +215,15 @@ public:
     }
 
     // Where every vtable slot of the interface arrives: the member's handler inside the member
-    // boundary, or E_NOTIMPL for a member without one.
+    // boundary, or E_NOTIMPL for a member without one, with error information naming the member.
     HRESULT CallMember(std::size_t index, CallFrame& frame) {
         const HandlerTable<Self>& table = Self::Handlers();
-        if (!table.Has(index)) return E_NOTIMPL;
+        if (!table.Has(index)) {
+            const InterfaceDesc& desc = Traits::Desc();
+            return ReportFailure(std::string(desc.name) + "." + desc.members[index].name +
+                                     ": non implementato in questa versione della libreria",
+                                 E_NOTIMPL, desc.iid, ErrorSource());
+        }
         return RunMember(Traits::Desc().iid, ErrorSource(),
                          [&] { table.Call(static_cast<Self&>(*this), index, frame); });
     }
@@ -222,8 +236,9 @@ protected:
     AutomationObject(const AutomationObject&) = delete;
     AutomationObject& operator=(const AutomationObject&) = delete;
 
-    // The source named in the error information of this object's failures (empty for wrappers).
-    virtual std::string ErrorSource() const { return {}; }
+    // The source named in the error information of this object's failures: the ProgID of the
+    // class of its interface, as for the root object.
+    virtual std::string ErrorSource() const { return Traits::ProgId(); }
 
 private:
     com::RefCount refs_{0};
