@@ -1,6 +1,7 @@
 /* A C host built against the installed header and pkg-config file only: it makes and frees the
  * library's texts and variants with the exported runtime, and drives the root object through its
- * vtable in C form. Prints "ok" and exits 0 when every check holds. */
+ * vtable in C form and through IDispatch as C calls it. Its argument is the version kelo.pc
+ * reports, which must be the library's. Prints "ok" and exits 0 when every check holds. */
 #include <kelo/kelo.h>
 
 #include <stdio.h>
@@ -39,7 +40,38 @@ static void Runtime(void) {
     CHECK(VariantClear(&v) == DISP_E_BADVARTYPE && v.vt == 0x0FFF);
 }
 
-static void RootObject(void) {
+/* Whether a BSTR holds the ASCII text. */
+static int SameText(BSTR b, const char* text) {
+    UINT i, n = SysStringLen(b);
+    if (n != strlen(text)) return 0;
+    for (i = 0; i < n; ++i)
+        if (b[i] != (OLECHAR)(unsigned char)text[i]) return 0;
+    return 1;
+}
+
+/* IDispatch as C calls it: riid is a pointer, IID_NULL's address; a null one is refused as any
+ * other IID, and the member is not run. */
+static void DispatchByName(ivkkelo* kelo, BSTR version) {
+    static OLECHAR name[] = {'v', 'e', 'r', 's', 'i', 'o', 'n', 'e', '_', 'd', 'l', 'l', 0};
+    LPOLESTR names[1];
+    DISPID id = DISPID_UNKNOWN;
+    DISPPARAMS none = {NULL, NULL, 0, 0};
+    VARIANT result;
+    names[0] = name;
+    VariantInit(&result);
+    CHECK(kelo->lpVtbl->GetIDsOfNames(kelo, NULL, names, 1, 0, &id) == DISP_E_UNKNOWNINTERFACE);
+    CHECK(kelo->lpVtbl->GetIDsOfNames(kelo, &IID_NULL, names, 1, 0, &id) == S_OK && id == 3);
+    CHECK(kelo->lpVtbl->Invoke(kelo, id, NULL, 0, DISPATCH_PROPERTYGET, &none, &result, NULL, NULL) ==
+              DISP_E_UNKNOWNINTERFACE &&
+          result.vt == VT_EMPTY);
+    CHECK(kelo->lpVtbl->Invoke(kelo, id, &IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, NULL, NULL) ==
+              S_OK &&
+          result.vt == VT_BSTR && SysStringLen(result.bstrVal) == SysStringLen(version) &&
+          memcmp(result.bstrVal, version, SysStringLen(version) * sizeof(OLECHAR)) == 0);
+    VariantClear(&result);
+}
+
+static void RootObject(const char* expectedVersion) {
     void* instance = NULL;
     ivkkelo* kelo;
     BSTR version = NULL, missing = (BSTR)1;
@@ -53,6 +85,9 @@ static void RootObject(void) {
     kelo = (ivkkelo*)instance;
 
     CHECK(kelo->lpVtbl->get_versione_dll(kelo, &version) == S_OK && SysStringLen(version) > 0);
+    /* The version pkg-config reports is the library's own. */
+    CHECK(SameText(version, expectedVersion));
+    DispatchByName(kelo, version);
     SysFreeString(version);
 
     /* A variant holding the root object: the copy takes one more reference, clearing gives it back. */
@@ -77,9 +112,13 @@ static void RootObject(void) {
     CHECK(kelo->lpVtbl->Release(kelo) == 0);
 }
 
-int main(void) {
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        fprintf(stderr, "usage: host_c <version kelo.pc reports>\n");
+        return 2;
+    }
     Runtime();
-    RootObject();
+    RootObject(argv[1]);
     if (failures) return 1;
     puts("ok");
     return 0;

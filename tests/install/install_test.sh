@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, then builds a C and a C++ host with the installed
-# header and pkg-config file only, and runs them; each prints "ok".
+# header and pkg-config file only, and runs them without LD_LIBRARY_PATH; each prints "ok".
 #   install_test.sh <build folder> <C compiler> <C++ compiler> [flags of the build's own, e.g. sanitizers]
 set -euo pipefail
 build=$1 cc=$2 cxx=$3 extra=${4:-}
@@ -8,7 +8,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" >/dev/null
+# The install line of the README: a stripped install, hosts linked with an rpath to the installed
+# library, run without LD_LIBRARY_PATH.
+cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 for f in include/kelo/kelo.h lib/libkelo.so lib/Interprete.so lib/pkgconfig/kelo.pc; do
   [ -f "$prefix/$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
@@ -16,12 +18,14 @@ done
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig" PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig"
 read -r -a flags <<<"$(pkg-config --cflags --libs kelo)"
 read -r -a extra_flags <<<"$extra"
+rpath="-Wl,-rpath,$prefix/lib"
 cd "$work"
-"$cc" -std=c11 -Wall -Wextra -Werror -pedantic "${extra_flags[@]}" "$here/host.c" "${flags[@]}" -o host_c
-"$cxx" -std=c++17 -Wall -Wextra -Werror -pedantic "${extra_flags[@]}" "$here/host.cpp" "${flags[@]}" -o host_cpp
-libdir=$(pkg-config --variable=libdir kelo)
+"$cc" -std=c11 -Wall -Wextra -Werror -pedantic "${extra_flags[@]}" "$here/host.c" "${flags[@]}" "$rpath" -o host_c
+"$cxx" -std=c++17 -Wall -Wextra -Werror -pedantic "${extra_flags[@]}" "$here/host.cpp" "${flags[@]}" "$rpath" \
+  -o host_cpp
+version=$(pkg-config --modversion kelo)
 for host in host_c host_cpp; do
-  out=$(LD_LIBRARY_PATH="$libdir" "./$host")
+  out=$(env -u LD_LIBRARY_PATH "./$host" "$version")
   [ "$out" = ok ] || { echo "$host printed: $out" >&2; exit 1; }
 done
 echo "installed library, header and pkg-config file work from C and C++"
