@@ -514,8 +514,10 @@ struct MondoScheda : cachetest::CacheWorld {
         buffers_.GetValoreDsAbbr("COLORI", "BIANCO");
         buffers_.GetValoreDsAbbr("VETRI", "VETRO");
     }
-    std::string Crea(const std::string& manuale, TKLtyTipoCostruzioneScheda tipo) {
+    std::string Crea(const std::string& manuale, TKLtyTipoCostruzioneScheda tipo,
+                     bool PControllaCodici = false) {
         auto s = Scheda(Manager(), {{"COL", "COLORI", "BIANCO"}, {"ANTA", "VETRI", "VETRO"}});
+        s->ControllaCodici = PControllaCodici;
         const std::string codice = Inserisci(*s, manuale, tipo);
         return codice + "|" + s->ds_estesa_scheda() + "|" + s->ds_aggiuntiva_scheda() + "|" +
                s->ds_abbr_scheda();
@@ -534,6 +536,28 @@ TEST(SchedaTecnicaGuasti, AFailureAtEachStatementOfTheCreationLeavesNoSheetAndTh
     // search; the company parameters; header, two values, search again
     EXPECT_EQ(r.statements, 6u);
     EXPECT_GE(r.runs, 5);
+}
+
+// With the codes checked against the catalogue: a failure of a check (family and model, then each
+// value) raises before anything is drawn or written, and the next call creates the sheet.
+TEST(SchedaTecnicaGuasti, AFailureAtEachStatementOfTheCodeCheckLeavesNoSheetAndTheNextCallCreatesIt) {
+    fixtures::FaultSweep<MondoScheda> sweep;
+    sweep.make = [] {
+        auto m = std::make_unique<MondoScheda>();
+        m->db_.Exec("INSERT INTO famiglie (c_famiglia) VALUES ('F')");
+        m->db_.Exec("INSERT INTO modelli (c_modello) VALUES ('M')");
+        return m;
+    };
+    sweep.database = [](MondoScheda& m) { return &m.db_; };
+    sweep.afterFailure = [](MondoScheda& m, const fixtures::FaultPoint& p) {
+        EXPECT_FALSE(m.Manager()->KLDB_InTransactionAusiliaria());
+        EXPECT_NE(p.error.find("SCHEDA"), std::string::npos) << p.error;
+    };
+    const fixtures::FaultSweepResult r =
+        fixtures::SweepFaults(sweep, [](MondoScheda& m) { return m.Crea("MANUALE", tcsManuale, true); });
+    // search; family, model and article; two values; the company parameters; header, two values,
+    // search again
+    EXPECT_EQ(r.statements, 9u);
 }
 
 TEST(SchedaTecnicaGuasti, ANumberDrawnForACreationThatFailsStaysUsed) {

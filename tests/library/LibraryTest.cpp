@@ -250,11 +250,16 @@ TEST_F(Library, FailingQueryGivesTheDatabaseMessage) {
 }
 
 // Every member call clears the thread's error information first: whatever follows a failure (a
-// success, a refusal before the member runs, a member without error information of its own) never
-// shows the earlier failure's description.
+// success, a refusal before the member runs, a member not implemented, which reports its own
+// description) never shows the earlier failure's description.
 TEST_F(Library, EveryCallClearsTheErrorInformationOfAnEarlierFailure) {
     BSTR version = nullptr;
-    const std::pair<const char*, std::function<Call()>> cases[] = {
+    struct Case {
+        const char* what;
+        std::function<Call()> call;
+        std::string description = "";
+    };
+    const Case cases[] = {
         {"a member that succeeds",
          [&] {
              Call c;
@@ -267,15 +272,16 @@ TEST_F(Library, EveryCallClearsTheErrorInformationOfAnEarlierFailure) {
              c.hr = kelo_->get_versione_dll(nullptr);
              return c;
          }},
-        {"a member not in the library yet", [&] { return Invoke("prezzi", DISPATCH_PROPERTYGET); }},
+        {"a member not in the library yet", [&] { return Invoke("prezzi", DISPATCH_PROPERTYGET); },
+         "ivkkelo.prezzi: non implementato in questa versione della libreria"},
         {"Invoke with a wrong argument count", [&] { return Invoke("Reset", DISPATCH_METHOD, {I4(1)}); }},
         {"Invoke of a property that succeeds", [&] { return Invoke("versione_dll", DISPATCH_PROPERTYGET); }},
     };
-    for (const auto& [what, call] : cases) {
-        SCOPED_TRACE(what);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
         ASSERT_EQ(kelo_->Reset(), E_UNEXPECTED); // leaves its error information
-        const Call c = call();
-        EXPECT_EQ(c.description, "") << "an exception shows the earlier failure";
+        const Call c = test.call();
+        EXPECT_EQ(c.description, test.description) << "an exception shows the earlier failure";
         IErrorInfo* left = nullptr;
         EXPECT_EQ(getErrorInfo_(0, &left), S_FALSE);
         if (left) {
