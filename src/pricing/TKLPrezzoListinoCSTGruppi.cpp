@@ -101,6 +101,12 @@ std::string TKLPrezzoListinoCST::GetPrezzoVarianti(std::string& DesSovrapprezzo)
 void TKLPrezzoListinoCST::ReperimentoCliente(const TKLArticoliBase& ArticoloOBJ) {
     (void)ArticoloOBJ;
     const std::string& cliente = FGestoreConnessioni->KLGesDatiAziendali()->ClienteInstallazione;
+    // The HOX module prices only where the installation asks for its external prices;
+    // otherwise the delta-points price stands.
+    if ((cliente == "HOX" || cliente == "QOG") &&
+        FGestoreConnessioni->KLGesDatiAziendali()->GetValoreAziendale("*", "*",
+                                                                      "HOX CALCOLO PREZZI ESTERNO") != "1")
+        return;
     // The customer codes of the installations with a pricing module of their own.
     static const char* const ConModulo[] = {"TEV", "DUR", "ZUP", "HOX", "QOG", "WUV"};
     for (const char* codice : ConModulo)

@@ -351,6 +351,172 @@ TEST_F(Reperimento, TheCustomerPriceKindOfAnArticle) {
     }
 }
 
+TEST_F(Reperimento, EveryKindPricesTheSameGroupsItsOwnWay) {
+    // Group 1 prices RED and H1 (two conditions, priority 1), group 2 OAK (one condition,
+    // priority 5); RED alone is also a single price. Kinds 2, 3 and 4 try the group with more
+    // conditions first, kinds 0 and 1 the higher priority; kinds 1 and 2 price the first group
+    // that matches on top of the head, kind 3 every candidate, kinds 0 and 4 only the first price
+    // candidate and no head.
+    Gruppo(1, 1, 300, {{"COL", "GCOL", "RED", 0}, {"HDL", "GHDL", "H1", 0}});
+    Gruppo(2, 5, 70, {{"TOP", "GTOP", "OAK", 0}});
+    db_.Exec("DELETE FROM delta_punti WHERE c_valore IN ('H1', 'OAK')");
+    const struct {
+        int tipo;
+        double prezzo;
+        const char* gruppi;
+    } casi[] = {{0, 70 + 40, "2/3:70+0 OAK;4/4:40+0;"},
+                {1, 1000 + 70 + 200 + 40, "1/1:1000+0;2/3:70+0 OAK;3/2:200+0 RED;4/4:40+0;"},
+                {2, 1000 + 300 + 40, "1/1:1000+0;2/3:300+0 RED H1;3/4:40+0;"},
+                {3, 1000 + 300 + 70 + 40, ""},
+                {4, 300 + 40, "2/3:300+0 RED H1;4/4:40+0;"}};
+    for (const auto& c : casi) {
+        Tipo(c.tipo);
+        Cerca();
+        EXPECT_DOUBLE_EQ(prezzo.Prezzo(), c.prezzo) << "kind " << c.tipo;
+        if (*c.gruppi) {
+            EXPECT_EQ(Gruppi(), c.gruppi) << "kind " << c.tipo;
+        }
+    }
+}
+
+TEST_F(Reperimento, KindFourRaisesTheUniquenessErrorsOfKindZero) {
+    Tipo(4);
+    // Two prices on different categories, one value each: equally specific.
+    db_.Exec("UPDATE delta_punti SET fg_delta_punti_percentuale = 0 WHERE c_valore = 'H1'");
+    db_.Exec("DELETE FROM delta_punti WHERE c_valore = 'OAK'");
+    EXPECT_EQ(kltest::MessaggioSollevato([&] { Cerca(); }), 112015);
+    // A surcharge alone without head points.
+    db_.Exec("DELETE FROM delta_punti WHERE c_valore <> 'RED'");
+    db_.Exec("UPDATE delta_punti SET fg_sovrapprezzo = 1");
+    db_.Exec("UPDATE delta_punti_testa SET n_delta_punti_attuale = 0");
+    EXPECT_EQ(kltest::MessaggioSollevato([&] { Cerca(); }), 112014);
+}
+
+TEST_F(Reperimento, ASumOfComponentsReadsTheSubstitutionFlagsOfTheHead) {
+    // The list's own net-price flag is 1, so a head with fg_prezzo_netto 0 shows it.
+    db_.Exec("UPDATE tab_listini SET fg_prezzo_netto_da_figli = 1");
+    const struct {
+        TKLTipoCalcoloPrezzovendita tipo;
+        int escluso, calcolo, netto;
+        double prezzo;
+        int fgEscluso, fgCalcolo, fgNettoDaFigli;
+    } casi[] = {
+        {tcpvSommaComponenti, 1, 1, 2, 0, 1, 1, 1},
+        // An ordinary search with the same head resets both substitution flags.
+        {tcpvNormale, 1, 1, 2, 1364, 0, 0, 1},
+        {tcpvSommaComponenti, 0, 1, 3, 1364, 0, 1, 0},
+        // Only 1 keeps the list price out; the flag is passed on as it stands.
+        {tcpvSommaComponenti, 2, 0, 0, 1364, 2, 0, 1},
+        {tcpvSostituzione, 0, 1, 0, 1364, 0, 1, 1},
+    };
+    for (const auto& c : casi) {
+        db_.Exec("UPDATE delta_punti_testa SET fg_escluso_in_sostituzione = " + std::to_string(c.escluso) +
+                 ", fg_calcolo_in_sostituzione = " + std::to_string(c.calcolo) +
+                 ", fg_prezzo_netto = " + std::to_string(c.netto));
+        prezzo.Reperimento(c.tipo, rtl::EncodeDate(2024, 3, 1));
+        const std::string caso = std::to_string(c.tipo) + " " + std::to_string(c.escluso);
+        EXPECT_DOUBLE_EQ(prezzo.Prezzo(), c.prezzo) << caso;
+        EXPECT_EQ(prezzo.ElencoVarianti().Count(), c.prezzo == 0 ? 0 : 4) << caso;
+        EXPECT_EQ(prezzo.fg_prezzo_listino_escluso(), c.fgEscluso) << caso;
+        EXPECT_EQ(prezzo.fg_calcolo_in_sostituzione(), c.fgCalcolo) << caso;
+        EXPECT_EQ(prezzo.fg_prezzo_netto_da_figli(), c.fgNettoDaFigli) << caso;
+    }
+}
+
+TEST(ReperimentoNonSignificativi, AValueWithSeveralNonSignificativeValuesTakesTheFirstTheListPrices) {
+    // RED stands in value lists 1 and 2 of grid G1, whose grid values for F1/MD1 are ANY and
+    // WARM: its non-significant value is ANY, and WARM a further one. The
+    // single RED row is gone, so COL is priced only through a non-significant value.
+    const struct {
+        const char* parametro;
+        const char* righe; // further rows of the list
+        double prezzo;
+    } casi[] = {
+        {"0", "", 1144}, // ANY has no points: COL is not priced
+        {"0", "WARM", 1144},
+        {"1", "WARM", 1221}, // WARM is the first grid value the list prices: 70
+        {"2", "WARM", 1221},
+        {"1", "ANY WARM", 1177}, // both priced: the first in order, ANY at 30
+        {"0", "ANY WARM", 1177},
+        {"1", "", 1144},
+        {"0", "GROUP", 1144},            // the group on WARM + H1 does not match ANY
+        {"1", "GROUP", 1000 + 300 + 40}, // a group row on WARM counts: the group prices RED and H1
+    };
+    for (const auto& c : casi) {
+        MondoListino m; // the company parameters are read once per connection manager
+        SCOPED_TRACE(std::string(c.parametro) + " " + c.righe);
+        Parametro(m.db_, "VALORI NON SIGNIFICATIVI IN PREZZI OV", c.parametro);
+        m.db_.Exec("INSERT INTO varianti_generali (c_elenco_varianti, c_gruppo_categoria, c_valore) VALUES "
+                   "(1, 'GCOL', 'RED'), (2, 'GCOL', 'RED')");
+        m.db_.Exec("INSERT INTO griglie_varianti (c_griglia_varianti, c_famiglia, c_modello, c_categoria, "
+                   "c_valore, c_elenco_varianti) VALUES ('G1', 'F1', 'MD1', 'COL', 'ANY', 1), "
+                   "('G1', 'F1', 'MD1', 'COL', 'WARM', 2)");
+        m.db_.Exec("DELETE FROM delta_punti WHERE c_valore = 'RED'");
+        const std::string righe = c.righe;
+        for (const auto& [valore, punti] : {std::pair{"ANY", 30.0}, std::pair{"WARM", 70.0}})
+            if (righe.find(valore) != std::string::npos)
+                DeltaPunti(m.db_, {{"c_categoria", "COL"},
+                                   {"c_gruppo_categoria", "GCOL"},
+                                   {"c_valore", valore},
+                                   {"n_delta_punti_attuale", punti}});
+        if (righe == "GROUP") {
+            m.db_.Insert("delta_punti_comb_testa", {{"c_listino", "L1"},
+                                                    {"c_articolo", "ART1"},
+                                                    {"c_famiglia", "F1"},
+                                                    {"c_modello", "MD1"},
+                                                    {"n_gruppo", 1},
+                                                    {"n_priorita", 1},
+                                                    {"n_delta_punti_attuale", 300.0}});
+            for (const auto& [categoria, gruppo, valore] :
+                 std::vector<std::tuple<std::string, std::string, std::string>>{{"COL", "GCOL", "WARM"},
+                                                                                {"HDL", "GHDL", "H1"}})
+                m.db_.Insert("delta_punti_comb_righe", {{"c_listino", "L1"},
+                                                        {"c_articolo", "ART1"},
+                                                        {"c_famiglia", "F1"},
+                                                        {"c_modello", "MD1"},
+                                                        {"n_gruppo", 1},
+                                                        {"c_categoria", categoria},
+                                                        {"c_gruppo_categoria", gruppo},
+                                                        {"c_valore", valore},
+                                                        {"fg_in_or", 0}});
+        }
+        m.Cerca();
+        EXPECT_DOUBLE_EQ(m.prezzo.Prezzo(), c.prezzo);
+    }
+}
+
+TEST(ReperimentoCliente, ACustomerModuleThisBuildLacksIsAClearErrorAndNoModuleLeavesThePrice) {
+    const struct {
+        const char* cliente;
+        const char* hox; // "HOX CALCOLO PREZZI ESTERNO", nullptr when missing
+        bool errore;
+    } casi[] = {{"TEV", nullptr, true},   {"DUR", nullptr, true}, {"ZUP", nullptr, true},
+                {"WUV", nullptr, true},   {"HOX", "1", true},     {"QOG", "1", true},
+                {"HOX", nullptr, false},  {"QOG", "0", false},    {"tev", nullptr, false},
+                {"ACME", nullptr, false}, {"", nullptr, false}};
+    for (const auto& c : casi) {
+        MondoListino m;
+        SCOPED_TRACE(std::string(c.cliente) + " " + (c.hox ? c.hox : "-"));
+        m.Manager()->KLGesDatiAziendali()->ClienteInstallazione = c.cliente;
+        if (c.hox) Parametro(m.db_, "HOX CALCOLO PREZZI ESTERNO", c.hox);
+        if (!c.errore) {
+            EXPECT_EQ(m.Cerca(), "002 005 103 114");
+            EXPECT_DOUBLE_EQ(m.prezzo.Prezzo(), 1364);
+            EXPECT_EQ(m.prezzo.GestoreGruppiPrezzi().ElencoGruppiCombinati().Count(), 5);
+            continue;
+        }
+        try {
+            m.Cerca();
+            ADD_FAILURE() << "no error";
+        } catch (const KLExcW9& e) {
+            EXPECT_EQ(e.Messaggio(), 100047);
+            for (const std::string& parte : {std::string(c.cliente), std::string("L1"), std::string("ART1")})
+                EXPECT_NE(std::string(e.what()).find(parte), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(m.prezzo.GestoreGruppiPrezzi().ElencoGruppiCombinati().Count(), 0);
+    }
+}
+
 TEST(ReperimentoGuasti, AFailureAtEachStatementRaisesAndTheNextSearchIsWhole) {
     struct Mondo : MondoListino {
         Mondo() { Parametro(db_, "ARTICOLO OBBLIGATORIO A LISTINO", "0"); }
