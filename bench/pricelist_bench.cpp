@@ -5,19 +5,22 @@
 //   BM_ListinoFreddo   a new price object per search, on a connection manager whose company
 //                      parameters are already read: "statements" per search.
 //   BM_ListinoCaldo    the same price object, one value of the sheet changed at every search
-//                      (two sheets that differ in one value, searched in turn): "statements".
+//                      (two sheets that differ in one value, searched in turn), with the root
+//                      object's article cache: "statements".
 //   BM_ListinoBare     the rows a search reads, with SQLite's C API: the sheet's values, the
 //                      article's managed row, the head and value rows of the list for the
 //                      sheet's values, the combination groups and the dimension ranges.
 //
 // Goal: a warm search in at most 5 statements. A search keeps no rows of the list from one
-// computation to the next (only the company parameters are read once per connection manager),
-// so a warm search sends what a cold one sends: the whole-sheet row, the article lookup, the
-// sheet, the combination groups, the band values, the main query, the article-neutral rows, the
-// dimension ranges and the coefficient.
+// computation to the next (only the company parameters are read once per connection manager);
+// the article comes from the root object's article cache once looked up, so a warm search sends
+// what a cold one sends but the article lookup: the whole-sheet row, the sheet, the combination
+// groups, the band values, the main query, the article-neutral rows, the dimension ranges and
+// the coefficient.
 #include "BareSqlite.h"
 #include "Ratios.h"
 
+#include "catalogue/TKLListaArticoloMultipla.h"
 #include "pricing/ReperimentoProva.h"
 
 #include <benchmark/benchmark.h>
@@ -88,9 +91,11 @@ struct Fixture : reperimentoprova::MondoListino {
         articolo.SetArticolo("ART1");
         articolo.SetScheda("S2");
         articolo.CercaArticolo();
+        prezzo.SetListaArticoli(&articoli);
         Cerca(prezzo); // reads the company parameters of a search
         Statements();
     }
+    TKLListaArticoloMultipla articoli{Manager()}; // the root object's article cache
     void Cerca(TKLPrezzoListinoCST& p, const char* scheda = "S1") {
         p.SetScheda(scheda);
         p.Reperimento(tcpvNormale, rtl::EncodeDate(2024, 3, 1));

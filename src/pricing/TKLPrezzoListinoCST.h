@@ -61,6 +61,7 @@
 
 class TKLArticoliBase;
 class TKLFormula;
+class TKLListaArticoloMultipla;
 class TKLListaSchedaTecnica;
 class TKLdmSchedaTecnica;
 
@@ -114,6 +115,10 @@ public:
     void SetSchedaContenitore(const std::string& Value) { FSchedaContenitore = Value; }
     // The technical sheet being priced (owned).
     TKLdmSchedaTecnica& KLdmSchedaTecnica() { return *FKLdmSchedaTecnica; }
+    // The article cache of the root object that owns this price object (not owned; null: none).
+    // With one, a search looks its article up there, so a search of an article already looked
+    // up sends no statement for it; without one, every search looks the article up anew.
+    void SetListaArticoli(TKLListaArticoloMultipla* Value) { FListaArticoli = Value; }
 
     // ---- results
     double Prezzo() const { return FTotali.FPrezzo; }
@@ -224,6 +229,7 @@ private:
     std::string FSconto2;
     std::string FSconto3;
     bool FNonControllareListinoArticolo = false;
+    TKLListaArticoloMultipla* FListaArticoli = nullptr;
     int32_t Ffg_prezzo_listino_escluso = 0;
     int32_t Ffg_calcolo_in_sostituzione = 0;
     int32_t Ffg_prezzo_netto_da_figli = 0;

@@ -2,6 +2,7 @@
 // whole into plain records when it runs; the filters and look-ups of the search are C++
 // predicates over those records.
 #include "catalogue/TKLArticoliScopo.h"
+#include "catalogue/TKLListaArticoloMultipla.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/KLAPPENV.h"
 #include "core/KLDatabase.h"
@@ -407,11 +408,13 @@ std::unique_ptr<TKLDPUPDeltaPunti> CandidatoValore(const RigaDeltaPunti& r, cons
 // The state of one search, shared by its steps.
 struct TKLPrezzoListinoCST::Ricerca {
     Ricerca(TKLGestoreConnessioni* gestore, TKLTipoCalcoloPrezzovendita PTipo, rtl::TDateTime Pdt)
-        : tipo(PTipo), dt_acquisizione(Pdt), articolo(gestore) {}
+        : tipo(PTipo), dt_acquisizione(Pdt), articoloProprio(gestore) {}
 
     TKLTipoCalcoloPrezzovendita tipo;
     rtl::TDateTime dt_acquisizione;
-    TKLArticoliEsp articolo;
+    // The article with its sheet: the search's own view, or the one the article cache holds.
+    TKLArticoliEsp articoloProprio;
+    const TKLArticoliEsp* articolo = &articoloProprio;
     TKLDPUPGestore univoci;
     int32_t gruppo = 1;
     bool variantiFormula = false;
@@ -496,10 +499,16 @@ void TKLPrezzoListinoCST::Reperimento(TKLTipoCalcoloPrezzovendita Pfg_tipo_calco
     if (r.variantiFormula) FElencoVariantiFormula.LiberaOggetti();
 
     // 5. The article with its sheet.
-    r.articolo.SetArticolo(FArticolo);
-    r.articolo.SetScheda(FScheda);
-    if (!r.articolo.CercaArticolo()) Solleva(100047, {rtl::Variant(r.articolo.GetMessaggio())});
-    SetFormulaInputs(&r.articolo, r.variantiFormula);
+    if (FListaArticoli != nullptr) {
+        // The cache raises 100047 with the view's message itself and keeps a view only once found.
+        r.articolo = FListaArticoli->GetArticoloEsploso(FArticolo, FScheda);
+    } else {
+        r.articoloProprio.SetArticolo(FArticolo);
+        r.articoloProprio.SetScheda(FScheda);
+        if (!r.articoloProprio.CercaArticolo())
+            Solleva(100047, {rtl::Variant(r.articoloProprio.GetMessaggio())});
+    }
+    SetFormulaInputs(r.articolo, r.variantiFormula);
 
     if (schedaIntera) {
         PrezzoSchedaIntera(r, puntiScheda, flagScheda);
@@ -717,7 +726,7 @@ void TKLPrezzoListinoCST::CaricaFascePrezzo(Ricerca& r) {
         query->ParamByName("c_articolo")->SetAsAnsiString(r.articoloLis);
         ForEachRecord(*query, [&](RecordFields& f) { griglia = f.Text("c_griglia_varianti"); });
     }
-    const std::array<double, 3> dimensioni = DimensioniArticolo(&r.articolo, true);
+    const std::array<double, 3> dimensioni = DimensioniArticolo(r.articolo, true);
 
     TKLGestoreRegoleValori regole(FGestoreConnessioni);
     TKLIEVValGestore& iev = *regole.GOBJGestoreIEV();
@@ -1049,9 +1058,9 @@ void TKLPrezzoListinoCST::LeggiDimensioni(Ricerca& r) {
         });
     }
     const TKLdmSchedaTecnica& scheda = *FKLdmSchedaTecnica;
-    const int coordinate[] = {r.articolo.fg_coord_spaziale_1(), r.articolo.fg_coord_spaziale_2(),
-                              r.articolo.fg_coord_spaziale_3()};
-    const double proprie[] = {r.articolo.n_dim1(), r.articolo.n_dim2(), r.articolo.n_dim3()};
+    const int coordinate[] = {r.articolo->fg_coord_spaziale_1(), r.articolo->fg_coord_spaziale_2(),
+                              r.articolo->fg_coord_spaziale_3()};
+    const double proprie[] = {r.articolo->n_dim1(), r.articolo->n_dim2(), r.articolo->n_dim3()};
     const int64_t dimScheda[] = {scheda.GetDim1(), scheda.GetDim2(), scheda.GetDim3()};
     for (const RigaDimensione& d : righe)
         for (int k = 0; k < 3; ++k) {
@@ -1076,7 +1085,7 @@ void TKLPrezzoListinoCST::LeggiDimensioni(Ricerca& r) {
 }
 
 void TKLPrezzoListinoCST::Concludi(Ricerca& r) {
-    ReperimentoCliente(r.articolo);
+    ReperimentoCliente(*r.articolo);
     const auto arrotonda = [this](const std::string& formula, double prezzo) {
         return GetValoreFormulaArrotondamento(formula, prezzo);
     };

@@ -3,6 +3,7 @@
 // the article-neutral rows; dimension bounds; the mandatory article; combination groups under
 // each calculation kind (the groups with more conditions first, which needs the concatenated
 // count on the embedded engine); the uniqueness errors; a failure at each statement.
+#include "catalogue/TKLListaArticoloMultipla.h"
 #include "core/KLExcW9.h"
 #include "core/MessaggioSollevato.h"
 #include "core/TQueryW9.h"
@@ -89,6 +90,37 @@ TEST_F(Reperimento, TheMinimalFixtureSumsHeadSinglePercentageAndDimensionItems) 
     // The same object again gives the same, with nothing of the first search left.
     EXPECT_EQ(Cerca(), "002 005 103 114");
     EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 1364);
+}
+
+TEST_F(Reperimento, WithTheOwnersArticleCacheTheArticleIsLookedUpOnce) {
+    Cerca(); // the company parameters read
+    Statements();
+    Cerca();
+    const uint64_t senza = Statements();
+    Cerca();
+    EXPECT_EQ(Statements(), senza) << "without a cache every search looks the article up";
+
+    TKLListaArticoloMultipla articoli(Manager());
+    prezzo.SetListaArticoli(&articoli);
+    EXPECT_EQ(Cerca(), "002 005 103 114");
+    const uint64_t prima = Statements();
+    EXPECT_EQ(articoli.ViewsEsploso(), 1u);
+    EXPECT_EQ(Cerca(), "002 005 103 114");
+    EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 1364);
+    EXPECT_DOUBLE_EQ(prezzo.SovraPrezzo(), 62);
+    const uint64_t seconda = Statements();
+    EXPECT_LT(seconda + 2, prima) << "the cached view sends no statement";
+    EXPECT_LT(seconda + 2, senza) << senza << " " << prima << " " << seconda;
+
+    // An article that does not exist is an error every time and is not kept.
+    prezzo.SetArticolo("NONE");
+    prezzo.SetArticoloAlias("NONE");
+    for (int volta = 0; volta < 2; ++volta)
+        EXPECT_EQ(kltest::MessaggioSollevato([&] { Cerca(); }), 100047);
+    EXPECT_EQ(articoli.ViewsEsploso(), 1u);
+    prezzo.SetArticolo("ART1");
+    prezzo.SetArticoloAlias("ART1");
+    EXPECT_EQ(Cerca(), "002 005 103 114");
 }
 
 TEST_F(Reperimento, AWholeSheetRowPricesTheSheetAlone) {
