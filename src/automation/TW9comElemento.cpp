@@ -21,26 +21,61 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_set>
+#include <vector>
 
 // ---------------------------------------------------------------- list of elements
+
+namespace {
+
+// Whether PCercato is PRadice or lies below it, walking down the children lists (each element
+// once, so even a ring left by older data ends).
+bool NelSottoalbero(const std::shared_ptr<TW9comElemento>& PRadice, const TW9comElemento* PCercato) {
+    std::vector<std::shared_ptr<TW9comElemento>> daVisitare{PRadice};
+    std::unordered_set<const TW9comElemento*> visti;
+    while (!daVisitare.empty()) {
+        const std::shared_ptr<TW9comElemento> e = std::move(daVisitare.back());
+        daVisitare.pop_back();
+        if (e.get() == PCercato) return true;
+        if (!visti.insert(e.get()).second) continue;
+        const TKLListaElemento& figli = e->ListaElementiFigli();
+        for (int i = 0; i < figli.Count(); ++i)
+            daVisitare.push_back(figli.GetElemento(i));
+    }
+    return false;
+}
+
+} // namespace
 
 void TKLListaElemento::AddElemento(TW9comElemento* PElementoPadre,
                                    const std::shared_ptr<TW9comElemento>& PElemento) {
     if (!PElemento) throw rtl::Exception("Elemento non assegnato");
+    EliminaLiberati();
     const std::string chiave = std::to_string(PElemento->n_id());
     for (const auto& voce : FElementi)
         if (voce.first == chiave) return;
-    // A parent link that closes a ring would make every walk up or down the tree endless.
-    for (const TW9comElemento* antenato = PElementoPadre; antenato != nullptr;) {
-        if (antenato == PElemento.get())
-            throw rtl::Exception("L'elemento " + chiave +
-                                 " non può essere figlio di se stesso o di un suo discendente");
-        const std::shared_ptr<TW9comElemento> padre = antenato->HaPadre() ? antenato->NodoPadre() : nullptr;
-        antenato = padre.get();
+    // A ring of children would make every walk of the tree endless.
+    if (PElementoPadre != nullptr && NelSottoalbero(PElemento, PElementoPadre))
+        throw rtl::Exception("L'elemento " + chiave +
+                             " non può essere figlio di se stesso o di un suo discendente");
+    // One parent: the element leaves the children of the one it had.
+    if (PElementoPadre != nullptr) {
+        const std::shared_ptr<TW9comElemento> padre = PElemento->NodoPadreVivo();
+        if (padre && padre.get() != PElementoPadre) padre->ListaElementiFigli().Rimuovi(PElemento->n_id());
     }
     FElementi.emplace_back(chiave, PElemento);
     PElemento->SetNodoPadre(PElementoPadre);
+}
+
+void TKLListaElemento::EliminaLiberati() const {
+    std::erase_if(FElementi, [](const auto& voce) { return voce.second.expired(); });
+}
+
+int TKLListaElemento::Count() const {
+    EliminaLiberati();
+    return static_cast<int>(FElementi.size());
 }
 
 std::shared_ptr<TW9comElemento> TKLListaElemento::GetElemento(int Pn_idx) const {
@@ -50,6 +85,7 @@ std::shared_ptr<TW9comElemento> TKLListaElemento::GetElemento(int Pn_idx) const 
 }
 
 int TKLListaElemento::IndexOf(int Pn_id) const {
+    EliminaLiberati();
     const std::string chiave = std::to_string(Pn_id);
     for (size_t i = 0; i < FElementi.size(); ++i)
         if (FElementi[i].first == chiave) return static_cast<int>(i);
@@ -138,7 +174,10 @@ void TW9comElemento::Inizializza() {
 
 void TW9comElemento::Reset() {
     FListaFListaContenitoriPotenziali.Clear();
-    FListaElementiFigli.Clear();
+    DeleteFigli();
+    // Without a parent it is no parent's child either.
+    if (const std::shared_ptr<TW9comElemento> padre = NodoPadreVivo())
+        padre->ListaElementiFigli().Rimuovi(Fn_id);
     FNodoPadre.reset();
     FHaPadre = false;
     FListaFamigliaModelli = nullptr;
@@ -199,7 +238,6 @@ void TW9comElemento::SetDatiArticolo(const std::string& Pc_articolo) {
         Ffg_modelli_letti = false;
         InvalidaDatiCalcolati();
         CreaOggettoVestizione();
-        FOBJVestizione->LiberaCategorie();
         TKLPArticoloAlias* alias =
             FGestore->ListaArticoloAlias().GetArticolo(Fc_listino, Pc_articolo, Fdt_listino);
         const TKLArticoliEsp* vista =
@@ -210,7 +248,9 @@ void TW9comElemento::SetDatiArticolo(const std::string& Pc_articolo) {
         const int neutra = buffers->GetGrigliaNeutra(griglia);
         TW9comListaFamiglieModelli* famiglieModelli = ListaDellAlias(alias, costruzione);
 
-        // Everything read: the element takes it.
+        // Everything read: the element takes it, and the dressing of the earlier article goes (a
+        // failed read keeps both; a freed dressing is to be read again before its sheet).
+        FOBJVestizione->LiberaCategorie();
         Fc_articolo_alias = alias->c_articolo_alias();
         Fc_articolo = alias->c_articolo();
         FOBJVestizione->Setc_famiglia_default(alias->c_famiglia_default());
@@ -277,12 +317,16 @@ bool DimensioneAmmessa(double PValore) {
 
 } // namespace
 
-void TW9comElemento::SetDimensione(int PIndice, double PValore) {
+void TW9comElemento::ControllaDimensione(const std::string& PNome, double PValore) const {
     if (!DimensioneAmmessa(PValore))
-        Rifiuta("Dimensione " + std::to_string(PIndice + 1) +
+        Rifiuta("Dimensione " + PNome +
                 " non valida: " + (std::isnan(PValore) ? std::string("NaN") : rtl::FloatToStr(PValore)) +
                 " (ammesse dimensioni finite e non negative, una dimensione positiva di almeno un "
                 "decimillesimo)");
+}
+
+void TW9comElemento::SetDimensione(int PIndice, double PValore) {
+    ControllaDimensione(std::to_string(PIndice + 1), PValore);
     Fn_dim[PIndice] = PValore;
     InvalidaDatiCalcolati();
 }
@@ -476,8 +520,10 @@ double TW9comElemento::GetDimensioneSpaziale(int PAsse) const {
 }
 
 void TW9comElemento::SetDimensioneSpaziale(int PAsse, double PValore) {
-    // Checked once before any dimension changes, so a refused value changes none.
-    if (!DimensioneAmmessa(PValore)) SetDimensione(0, PValore);
+    // Checked once before any dimension changes, so a refused value changes none; the message
+    // names the axis the caller wrote.
+    ControllaDimensione(PAsse >= 0 && PAsse <= 2 ? std::string(1, "xyz"[PAsse]) : std::to_string(PAsse),
+                        PValore);
     for (int i = 0; i < 3; ++i)
         if (Ffg_coord_spaziale[i] == PAsse) SetDimensione(i, PValore);
 }
@@ -515,10 +561,18 @@ void TW9comElemento::AddElementoFiglio(const std::shared_ptr<TW9comElemento>& PF
 }
 
 void TW9comElemento::DelElementoFiglioDaId(int Pn_id_figlio) {
+    const int idx = FListaElementiFigli.IndexOf(Pn_id_figlio);
+    if (idx < 0) return;
+    const std::shared_ptr<TW9comElemento> figlio = FListaElementiFigli.GetElemento(idx);
     FListaElementiFigli.Rimuovi(Pn_id_figlio);
+    if (figlio->NodoPadreVivo().get() == this) figlio->SetNodoPadre(nullptr);
 }
 
 void TW9comElemento::DeleteFigli() {
+    for (int i = 0; i < FListaElementiFigli.Count(); ++i) {
+        const std::shared_ptr<TW9comElemento> figlio = FListaElementiFigli.GetElemento(i);
+        if (figlio->NodoPadreVivo().get() == this) figlio->SetNodoPadre(nullptr);
+    }
     FListaElementiFigli.Clear();
 }
 

@@ -56,14 +56,16 @@ public:
     explicit TKLListaElemento(TW9comGestoreBase* PGestore) : FGestore(PGestore) {}
 
     // Adds the element under its id unless it is there already, and makes PElementoPadre (null:
-    // none) its parent; an element already listed is left as it is, parent included. An element
-    // cannot be its own child nor the child of one of its descendants: that raises and changes
-    // nothing.
+    // none) its parent; an element already listed is left as it is, parent included. A child has
+    // one parent: an element listed under another parent leaves that parent's list. An element
+    // cannot be its own child nor the child of one of its descendants (found down the children
+    // lists): that raises and changes nothing.
     void AddElemento(TW9comElemento* PElementoPadre, const std::shared_ptr<TW9comElemento>& PElemento);
-    // The element at a position: rtl::EListError outside the list, automation::EObjectFreed when
-    // the element was freed.
+    // Entries of elements freed meanwhile (ResetOrdine, the release of an element) count as
+    // absent: they leave the list before any count, position or look-up.
+    // The element at a position: rtl::EListError outside the list.
     std::shared_ptr<TW9comElemento> GetElemento(int Pn_idx) const;
-    int Count() const { return static_cast<int>(FElementi.size()); }
+    int Count() const;
     // The position of the element of that id, -1 when absent.
     int IndexOf(int Pn_id) const;
     // Removes the entry of that id when present (the element is not freed).
@@ -72,8 +74,10 @@ public:
     TW9comGestoreBase* Gestore() const { return FGestore; }
 
 private:
+    void EliminaLiberati() const;
+
     TW9comGestoreBase* FGestore;
-    std::vector<std::pair<std::string, std::weak_ptr<TW9comElemento>>> FElementi;
+    mutable std::vector<std::pair<std::string, std::weak_ptr<TW9comElemento>>> FElementi;
 };
 
 class TW9comElemento : public TObjectW9MTest, public std::enable_shared_from_this<TW9comElemento> {
@@ -210,12 +214,16 @@ public:
     // ---- children
     // Adds a registered element as a child (see TKLListaElemento::AddElemento).
     void AddElementoFiglio(const std::shared_ptr<TW9comElemento>& PFiglio);
+    // A child removed (or all of them) has no parent any more.
     void DelElementoFiglioDaId(int Pn_id_figlio);
     void DeleteFigli();
     TKLListaElemento& ListaElementiFigli() { return FListaElementiFigli; }
+    const TKLListaElemento& ListaElementiFigli() const { return FListaElementiFigli; }
     TKLListaElemento& ListaContenitoriPotenziali() { return FListaFListaContenitoriPotenziali; }
     // The parent, null when none; automation::EObjectFreed when the parent was freed.
     std::shared_ptr<TW9comElemento> NodoPadre() const;
+    // The parent while it lives, else null.
+    std::shared_ptr<TW9comElemento> NodoPadreVivo() const { return FHaPadre ? FNodoPadre.lock() : nullptr; }
     bool HaPadre() const { return FHaPadre; }
     void SetNodoPadre(TW9comElemento* PPadre);
 
@@ -341,6 +349,8 @@ public:
 
 private:
     void SetDimensione(int PIndice, double PValore);
+    // Refuses a dimension that DimensioneAmmessa refuses, naming it ("1" .. "3", "x" .. "z").
+    void ControllaDimensione(const std::string& PNome, double PValore) const;
     // The list of the alias entry for a construction kind (per article or per price list).
     TW9comListaFamiglieModelli* ListaDellAlias(TKLPArticoloAlias* PArticoloAlias, int PCostruzione) const;
     TKLPArticoloAlias* ArticoloAliasCorrente();

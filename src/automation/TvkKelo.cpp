@@ -211,6 +211,12 @@ const com::HandlerTable<TvkKelo>& TvkKelo::Handlers() {
             .On<M::ResetOrdine>([](TvkKelo& k) { k.OBJGestore().ResetOrdine(); })
             // The hub's calculator, watched by the wrapper: it goes with the hub (the release of the
             // root object), not with a Reset.
+            .On<M::get_DisattivaChacheEsplosione>(
+                [](TvkKelo& k) { return k.OBJGestore().DisattivaChacheEsplosione(); })
+            .On<M::put_DisattivaChacheEsplosione>(
+                [](TvkKelo& k, bool value) { k.OBJGestore().SetDisattivaChacheEsplosione(value); })
+            // A new package number of numerator "CO".
+            .On<M::GetNuovoc_collo>([](TvkKelo& k) { return k.OBJGestoreConnesso().GetNuovoc_collo(); })
             .On<M::get_GestioneDate>([](TvkKelo& k) {
                 return com::MakeObject<tvkdatetestata>(
                     automation::Target<TVKKLGestioneDate>(k.OBJGestore().OBJGestioneDate()));

@@ -8,8 +8,9 @@
 //
 // Some owners free entries of a list while they themselves live on: a dressing rebuilds its
 // categories when the article changes, a technical sheet refills its values. A target taken from
-// such a list also carries the test that it is still an entry of that list; every use runs the
-// tests of the targets it came from, outermost first, while the owner is held.
+// such a list also carries the test that it is still an entry of that list, of the generation it
+// was taken from (a new object may be made at a freed one's address); every use runs the tests of
+// the targets it came from, outermost first, while the owner is held.
 #include "automation/ObjectLifetime.h"
 #include "platform/com/MemberBoundary.h"
 
@@ -60,10 +61,14 @@ public:
     }
 
     // An entry of this list (one of the system's string lists) that the owner may free while it
-    // lives, when it fills the list again: valid while this list is and the entry is still in it.
+    // lives, when it fills the list again: valid while this list is, has freed no object since
+    // (its generation) and still holds the entry.
     template <class U> Target<U> Entry(const std::shared_ptr<T>& locked, U* entry) const {
         const T* list = locked.get();
-        return Inner(locked, entry, [list, entry] { return list->IndexOfObject(entry) >= 0; });
+        const auto generation = list->Generation();
+        return Inner(locked, entry, [list, entry, generation] {
+            return list->Generation() == generation && list->IndexOfObject(entry) >= 0;
+        });
     }
 
 private:

@@ -986,7 +986,7 @@ bool TKLArticoliBase::GetDaListaArticoli(const std::string& Articolo, const std:
                                          double Dim2, double Dim3) {
     if (!FListaCaricata)
         Errore(100047,
-               "RICERCA DELL'ARTICOLO " + Articolo + " IN UN ELENCO: NESSUN ELENCO DI ARTICOLI CARICATO");
+               "RICERCA DELL'ARTICOLO '" + Articolo + "' IN UN ELENCO: NESSUN ELENCO DI ARTICOLI CARICATO");
     // The managed and shipping rules of the list, opened again when the view served another
     // lookup meanwhile; the administrative rules are not part of a list.
     for (TipoRegole t : {Gestionali, Spedizione}) {

@@ -474,7 +474,7 @@ bool TKLArticoloGestionaleMagazzino::AperturaAutomaticaConsentita(TKLVistaArtico
     if (trovato == nullptr)
         Errore(PVista.NomeClasse(), 100047,
                {"APERTURA AUTOMATICA DELL'ARTICOLO DI MAGAZZINO: IL PIANO DI CODIFICA '" + codice +
-                "' DELL'ARTICOLO " + PVista.Articolo() + " NON ESISTE"});
+                "' DELL'ARTICOLO '" + PVista.Articolo() + "' NON ESISTE"});
     const TKLBFPianoCodifica piano = *trovato; // the cache may be refreshed by what follows
     if (piano.fg_modalita_generazione_auto == 0) return true;
     if (!PNuovaModalita) return false;

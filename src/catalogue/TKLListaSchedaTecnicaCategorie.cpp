@@ -172,6 +172,7 @@ void TKLListaSchedaTecnicaCategorie::AddValoriNS(const tstringlistW9& PCategorie
 void TKLListaSchedaTecnicaCategorie::EliminaVariante(int Pn_idx) {
     TKLSchedaTecnicaCategorie* voce = GetDaIdx(Pn_idx);
     Delete(Pn_idx);
+    NewGeneration();
     delete voce;
     FDaRicostruire = true;
 }

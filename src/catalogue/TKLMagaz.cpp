@@ -186,8 +186,8 @@ const rtl::Variant& TKLMagaz::griglia_mag() {
         Errore(106322, {F_c_articolo, F_scheda_primaria});
     const TKLCercaGrigliaMagazzino cerca = RicercaArticoli.load();
     if (cerca == nullptr)
-        Errore(100047, {"TKLMagaz: GRIGLIA DI MAGAZZINO DELL'ARTICOLO " + F_c_articolo.AsString() +
-                        " NON DISPONIBILE: NESSUNA RICERCA DEGLI ARTICOLI"});
+        Errore(100047, {"TKLMagaz: GRIGLIA DI MAGAZZINO DELL'ARTICOLO '" + F_c_articolo.AsString() +
+                        "' NON DISPONIBILE: NESSUNA RICERCA DEGLI ARTICOLI"});
     TKLGrigliaArticoloMagazzino griglia;
     std::string messaggio;
     if (!cerca(FGestoreConnessioni, F_c_articolo.AsString(), F_scheda_primaria.AsString(),
@@ -392,8 +392,8 @@ std::string TKLMagaz::CalcolaSecondaria() {
     CaricaGriglia(G, scheda.GetFamiglia(), scheda.GetModello(), griglia);
     if (griglia.famiglia.empty() || griglia.modello.empty())
         Errore(100047,
-               {"LA GRIGLIA DI MAGAZZINO " + G + " NON DA' FAMIGLIA E MODELLO DELLA SCHEDA SECONDARIA " +
-                "DELL'ARTICOLO " + articolo + " (UTILIZZO SOSTITUZIONI FAMIGLIE/MODELLI " +
+               {"LA GRIGLIA DI MAGAZZINO '" + G + "' NON DA' FAMIGLIA E MODELLO DELLA SCHEDA SECONDARIA " +
+                "DELL'ARTICOLO '" + articolo + "' (UTILIZZO SOSTITUZIONI FAMIGLIE/MODELLI " +
                 std::to_string(griglia.fg_utilizzo_fam_mod_sost) + ")"});
 
     // 6-7. The dimensions.

@@ -7,6 +7,7 @@
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TQueryW9.h"
 #include "dressing/TW9comListaFamiglieModelli.h"
+#include "platform/data/DataError.h"
 #include "platform/data/SqlCatalog.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
@@ -28,9 +29,11 @@ const char* const SqlValoreDaNumero = KL_SQL(
 // The counter is advanced before it is read: the update holds the group's row (SQL Server) or
 // the database's write lock (the embedded engine) until the transaction ends, so the number
 // read next is this creator's alone.
+// Only the counter of a numeric group: a classic group has no values standing for numbers.
 const char* const SqlAvanzaContatore =
     KL_SQL("UPDATE G SET n_ultimo_valore = G.n_ultimo_valore + 1 FROM categorie C, tab_gruppi_categorie G "
-           "WHERE C.c_gruppo_categoria  = G.c_gruppo_categoria  and C.c_categoria = :c_categoria ");
+           "WHERE C.c_gruppo_categoria  = G.c_gruppo_categoria  and G.fg_tipo_gruppo <> :classico  and "
+           "C.c_categoria = :c_categoria ");
 
 const char* const SqlContatore =
     KL_SQL("SELECT G.n_ultimo_valore FROM categorie C, tab_gruppi_categorie G WHERE C.c_gruppo_categoria  = "
@@ -93,11 +96,12 @@ void CreaValoreNumerico(TKLGestoreConnessioni* PGestoreConnessioni, const std::s
     const KLDBTipoTransazione transazione = PGestoreConnessioni->KLDB_ApriTransazione();
     try {
         const auto avanza = NuovaQuery(PGestoreConnessioni, SqlAvanzaContatore);
+        avanza->ParamByName("classico")->SetAsInteger(0);
         avanza->ParamByName("c_categoria")->SetAsAnsiString(Pc_categoria);
         avanza->ExecSQL();
         if (avanza->RowsAffected() == 0)
             throw std::runtime_error("THE CATEGORY '" + Pc_categoria +
-                                     "' DOES NOT EXIST OR HAS NO CATEGORY GROUP");
+                                     "' DOES NOT EXIST OR HAS NO NUMERIC CATEGORY GROUP");
 
         std::string trovato, dsTrovato;
         TrovaValoreDaNumero(PGestoreConnessioni, Pc_categoria, Pn_valore, trovato, dsTrovato);
@@ -181,11 +185,17 @@ void TrovaOCreaValoreNumerico(TKLGestoreConnessioni* PGestoreConnessioni, const 
     Pds_valore.clear();
     try {
         CreaValoreNumerico(PGestoreConnessioni, Pc_categoria, Pn_valore, Pc_valore, Pds_valore);
-    } catch (const std::exception& e) {
+    } catch (const data::EDatabaseError& e) {
+        // Database errors are translated as everywhere else.
         Pc_valore.clear();
         Pds_valore.clear();
         throw KLExcW9(PGestoreConnessioni->ConnessionePrimaria(), PGestoreConnessioni->KLGesAPPENV(),
                       NomeUnita, 100047, {std::string()}, &e);
+    } catch (const std::exception& e) {
+        Pc_valore.clear();
+        Pds_valore.clear();
+        throw KLExcW9(PGestoreConnessioni->ConnessionePrimaria(), PGestoreConnessioni->KLGesAPPENV(),
+                      NomeUnita, 100047, {std::string(e.what())});
     }
 }
 

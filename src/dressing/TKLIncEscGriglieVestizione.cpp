@@ -105,8 +105,8 @@ TKLIncEscCategoria::TKLIncEscCategoria(TKLGestoreConnessioni* PGestoreConnession
         resto.remove_prefix(lunghezza);
         if (codice.empty()) continue;
         if (!FElencovalori.insert(codice).second)
-            throw rtl::EListError("Duplicates not allowed: value " + codice +
-                                  " twice in the value list of rule row " + std::to_string(FRiga.n_id));
+            throw rtl::EListError("Duplicates not allowed: value '" + codice +
+                                  "' twice in the value list of rule row " + std::to_string(FRiga.n_id));
     }
 }
 

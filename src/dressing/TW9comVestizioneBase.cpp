@@ -485,6 +485,13 @@ void TW9comCategoria::RimuoviValoreMultiplo(const std::string& Pc_valore) {
 }
 
 std::string TW9comCategoria::GetValoreDaNValore(const std::string& Pn_valore) {
+    // Only a numeric group has values that stand for numbers: a classic one would get catalogue
+    // values of its own and its group's counter advanced.
+    if (Ffg_tipo_gruppo == 0)
+        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
+                      "TW9comCategoria", 100047,
+                      {"THE CATEGORY '" + Fc_categoria + "' HAS NO NUMERIC VALUES: ITS GROUP '" +
+                       Fc_gruppo_categoria + "' IS A LIST OF VALUES"});
     std::string codice;
     std::string descrizione;
     TrovaOCreaValoreNumerico(FGestoreConnessioni, Fc_categoria, Pn_valore, codice, descrizione);

@@ -182,7 +182,10 @@ TEST_F(ElementWrapper, DimensionsGoThroughTheirAxesAndBadOnesChangeNothing) {
     EXPECT_EQ(Real(e.get(), &ivkelemento::get_n_dim_z), 700);
     for (double bad : {-1.0, std::nan(""), HUGE_VAL}) {
         EXPECT_EQ(e->put_n_dim_x(bad), E_UNEXPECTED);
-        EXPECT_NE(TakeError().description.find("non valida"), std::string::npos);
+        EXPECT_NE(TakeError().description.find("Dimensione x non valida"), std::string::npos);
+        EXPECT_EQ(e->put_n_dim_z(bad), E_UNEXPECTED);
+        EXPECT_NE(TakeError().description.find("Dimensione z non valida"), std::string::npos)
+            << "the axis the caller wrote";
         EXPECT_EQ(e->put_n_dim_1(bad), E_UNEXPECTED);
         TakeError();
     }
@@ -311,25 +314,81 @@ TEST_F(ElementWrapper, ChildrenAreAddedOnceInOrderAndFoundByPosition) {
     EXPECT_TRUE(Found(idB));
 }
 
-// The warehouse-code element outlives ResetOrdine; the registered child it was given does not,
-// and its entry reports the child freed.
-TEST_F(ElementWrapper, AChildFreedUnderAnElementThatStaysIsReportedFreed) {
+// The warehouse-code element outlives ResetOrdine; the registered child it was given does not:
+// its entry leaves the children, and a new element of the same id can become a child.
+TEST_F(ElementWrapper, AChildFreedUnderAnElementThatStaysLeavesItsChildren) {
     com::Bstr cm1("CM1");
     ivkelemento* raw = nullptr;
     ASSERT_EQ(kelo_->GetElementoDaCodiceMagazzino(cm1.get(), &raw), S_OK);
     com::ComPtr<ivkelemento> warehouse = com::ComPtr<ivkelemento>::Attach(raw);
     ASSERT_EQ(warehouse->AddElementoFiglio(&raw), S_OK);
     com::ComPtr<ivkelemento> child = com::ComPtr<ivkelemento>::Attach(raw);
+    const LONG idChild = Number(child.get(), &ivkelemento::get_n_id);
     com::ComPtr<ivklistaelemento> children = Property(warehouse.get(), &ivkelemento::get_ListaElementiFigli);
     ASSERT_EQ(kelo_->ResetOrdine(), S_OK);
 
-    EXPECT_EQ(Number(children.get(), &ivklistaelemento::get_Count), 1);
+    EXPECT_EQ(Number(children.get(), &ivklistaelemento::get_Count), 0);
     raw = reinterpret_cast<ivkelemento*>(0x1);
-    ExpectFreed(children->GetElemento(0, &raw), "the child's entry");
+    EXPECT_EQ(children->GetElemento(0, &raw), E_UNEXPECTED);
+    EXPECT_EQ(TakeError().description, "List index out of bounds (0)");
     EXPECT_EQ(raw, nullptr);
     LONG n = 0;
     ExpectFreed(child->get_n_id(&n), "the child");
     EXPECT_EQ(Text(warehouse.get(), &ivkelemento::get_c_scheda), "S1");
+
+    // The ids start again: a new element takes the freed child's id.
+    com::ComPtr<ivkelemento> fresh = New();
+    while (Number(fresh.get(), &ivkelemento::get_n_id) < idChild)
+        fresh = New();
+    ASSERT_EQ(Number(fresh.get(), &ivkelemento::get_n_id), idChild);
+    ASSERT_EQ(warehouse->AddElementoFigliodaId(idChild, &raw), S_OK) << TakeError().description;
+    com::ComPtr<ivkelemento>::Attach(raw);
+    ASSERT_EQ(Number(children.get(), &ivklistaelemento::get_Count), 1);
+    com::Bstr f1("F1");
+    ASSERT_EQ(Item(children.get(), &ivklistaelemento::GetElemento, 0)->put_c_famiglia(f1.get()), S_OK);
+    EXPECT_EQ(Text(fresh.get(), &ivkelemento::get_c_famiglia), "F1") << "the entry is the new element";
+}
+
+TEST_F(ElementWrapper, AChildHasOneParentAndTheChildrenNeverMakeARing) {
+    com::ComPtr<ivkelemento> a = New(), b = New(), c = New();
+    const LONG idA = Number(a.get(), &ivkelemento::get_n_id), idB = Number(b.get(), &ivkelemento::get_n_id),
+               idC = Number(c.get(), &ivkelemento::get_n_id);
+    auto add = [](ivkelemento* parent, LONG id) {
+        ivkelemento* raw = nullptr;
+        const HRESULT hr = parent->AddElementoFigliodaId(id, &raw);
+        if (raw) raw->Release();
+        if (hr != S_OK) TakeError();
+        return hr;
+    };
+    // "idB idC" for the children of an element.
+    auto children = [&](ivkelemento* e) {
+        com::ComPtr<ivklistaelemento> list = Property(e, &ivkelemento::get_ListaElementiFigli);
+        std::string ids;
+        for (LONG i = 0; i < Number(list.get(), &ivklistaelemento::get_Count); ++i)
+            ids += (i ? " " : "") +
+                   std::to_string(Number(Item(list.get(), &ivklistaelemento::GetElemento, i).get(),
+                                         &ivkelemento::get_n_id));
+        return ids;
+    };
+    const std::string a_ = std::to_string(idA), b_ = std::to_string(idB), c_ = std::to_string(idC);
+
+    ASSERT_EQ(add(a.get(), idB), S_OK);
+    ASSERT_EQ(add(c.get(), idB), S_OK);
+    EXPECT_EQ(children(a.get()), "") << "taken by C, B left A";
+    EXPECT_EQ(children(c.get()), b_);
+    // A under B was the ring: B no longer A's child, it is allowed; B back under A is not.
+    ASSERT_EQ(add(b.get(), idA), S_OK);
+    EXPECT_EQ(add(a.get(), idB), E_UNEXPECTED);
+    EXPECT_EQ(add(a.get(), idC), E_UNEXPECTED) << "C is above A";
+    EXPECT_EQ(children(c.get()) + "/" + children(b.get()) + "/" + children(a.get()), b_ + "/" + a_ + "/");
+
+    // A child removed has no parent: its former parent may go under it.
+    ASSERT_EQ(c->DelElementoFiglioDaId(idB), S_OK);
+    ASSERT_EQ(add(b.get(), idC), S_OK) << "C is no longer above B";
+    EXPECT_EQ(children(b.get()), a_ + " " + c_);
+    ASSERT_EQ(b->DeleteFigli(), S_OK);
+    ASSERT_EQ(add(a.get(), idB), S_OK) << "after DeleteFigli neither A nor C is below B";
+    EXPECT_EQ(children(a.get()), b_);
 }
 
 // What each wrapper taken from a dressed element with a child answers after a release.

@@ -384,6 +384,24 @@ TEST_F(RootObject, MembersWithoutTheirEnginesAreNotImplemented) {
     EXPECT_EQ(prices, nullptr);
 }
 
+TEST_F(RootObject, TheHubsExplosionCacheSwitchAndPackageNumbers) {
+    db_.Exec("INSERT INTO tab_numeratori (c_numeratore, fg_partenza_numeratore) VALUES ('CO', 3)");
+    db_.Exec(
+        "INSERT INTO tab_numeratori_anni (c_numeratore, n_anno, n_ultimo_protocollo) VALUES ('CO', 0, 41)");
+    ASSERT_EQ(Connect(), S_OK) << TakeError().description;
+    VARIANT_BOOL off = 7;
+    ASSERT_EQ(kelo_->get_DisattivaChacheEsplosione(&off), S_OK) << TakeError().description;
+    EXPECT_EQ(off, VARIANT_FALSE);
+    ASSERT_EQ(kelo_->put_DisattivaChacheEsplosione(VARIANT_TRUE), S_OK) << TakeError().description;
+    ASSERT_EQ(kelo_->get_DisattivaChacheEsplosione(&off), S_OK);
+    EXPECT_EQ(off, VARIANT_TRUE);
+    com::Bstr first, second;
+    ASSERT_EQ(kelo_->GetNuovoc_collo(first.Out()), S_OK) << TakeError().description;
+    ASSERT_EQ(kelo_->GetNuovoc_collo(second.Out()), S_OK) << TakeError().description;
+    EXPECT_EQ(first.Utf8(), "000042");
+    EXPECT_EQ(second.Utf8(), "000043");
+}
+
 TEST_F(RootObject, ReportMemoryLeaksIsOneSwitchForTheProcess) {
     TvkKelo* other = TvkKelo::Create();
     VARIANT_BOOL value = 0;

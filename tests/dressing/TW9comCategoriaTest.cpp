@@ -5,6 +5,7 @@
 #include "dressing/VestizioneProva.h"
 
 #include "core/KLExcW9.h"
+#include "dressing/KLVestizioneCST.h"
 #include "dressing/TKLVestizioneImpostazioni.h"
 #include "dressing/TW9comVestizioneBase.h"
 
@@ -432,9 +433,39 @@ TEST_F(CategoriaTest, ANumberOfANumericCategoryBecomesAnAdmissibleValueOnce) {
     EXPECT_EQ(v->n_valore().AsString(), "600");
     a->Categoria("NUM").SetValoreImpostato(codice);
     EXPECT_EQ(a->Categoria("NUM").n_valore_impostato(), "600");
-    EXPECT_THROW(a->Categoria("NUM").GetValoreDaNValore("abc"), KLExcW9)
-        << "a failure is raised, no empty code";
+    try {
+        a->Categoria("NUM").GetValoreDaNValore("abc");
+        ADD_FAILURE() << "a failure is raised, no empty code";
+    } catch (const KLExcW9& e) {
+        EXPECT_EQ(std::string(e.what()), "'abc' IS NOT A NUMBER\r\n")
+            << "the text alone, no empty first line";
+    }
     EXPECT_EQ(a->Ammessi("NUM"), "000000,000001");
+}
+
+TEST_F(CategoriaTest, ANumberForACategoryOfAClassicGroupIsRefusedAndWritesNothing) {
+    db_.Exec("UPDATE tab_gruppi_categorie SET n_ultimo_valore = 5 WHERE c_gruppo_categoria = 'GCOL'");
+    auto v = NuovaVestizione();
+    v->Carica();
+    const int64_t valori = db_.Count("valori");
+    Statements();
+    try {
+        v->Categoria("COL").GetValoreDaNValore("600");
+        ADD_FAILURE() << "no error";
+    } catch (const KLExcW9& e) {
+        EXPECT_EQ(e.Messaggio(), 100047);
+        EXPECT_NE(std::string(e.what()).find("'COL'"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Statements(), 0u) << "refused before anything is read or written";
+    EXPECT_EQ(v->Ammessi("COL"), "BIA,NER,ROS");
+    // The shared routine refuses too (the bill of materials' substitutions reach it directly).
+    std::string codice, descrizione;
+    EXPECT_THROW(TrovaOCreaValoreNumerico(Manager(), "COL", "600", codice, descrizione), KLExcW9);
+    EXPECT_EQ(codice, "");
+    EXPECT_EQ(db_.Count("valori"), valori);
+    EXPECT_EQ(db_.Scalar("SELECT n_ultimo_valore FROM tab_gruppi_categorie WHERE c_gruppo_categoria = 'GCOL'")
+                  .AsInteger(),
+              5);
 }
 
 TEST_F(CategoriaTest, TheElementsCategoriesThisOneDependsOn) {

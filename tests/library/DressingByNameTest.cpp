@@ -371,6 +371,71 @@ TEST_F(DressingByName, AChoiceTheRulesExcludeFailsWith108913AndKeepsThePreviousV
     EXPECT_EQ(Sheet("00000007"), "0x0x0 FIN_ANTA=NOCE FIN_CASSA=BIANCO MANIGLIA=B128");
 }
 
+TEST_F(DressingByName, CategoryWrappersOfAnEarlierDressingNeverReachTheNewOne) {
+    Object element = BaseCabinet();
+    // The element goes from one article of the grid to the other and back, dressed each time:
+    // each dressing's categories are new objects, which the allocator may well place where the
+    // freed ones were (the definitions are cached after the first two rounds, so little else is
+    // allocated in between). The wrappers kept from the dressing before never reach them.
+    std::vector<Object> kept;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        if (round > 0) {
+            element.Call("SetArticolo", {Text(round % 2 ? "BASE90" : "BASE60")});
+            element.Call("LeggiVestizione");
+        }
+        ASSERT_EQ(Dressing(element),
+                  "FIN_ANTA=BIANCO(BIANCO GRAFITE NOCE ROVERE) FIN_CASSA=BIANCO(BIANCO GRAFITE) "
+                  "MANIGLIA=B128(B128 B160 GOLA)");
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            SCOPED_TRACE("kept category " + std::to_string(i));
+            Outcome code = kept[i].Invoke("c_categoria", DISPATCH_PROPERTYGET);
+            EXPECT_EQ(code.hr, DISP_E_EXCEPTION)
+                << "read " << (code.result.vt == VT_BSTR ? com::BstrToUtf8(code.result.bstrVal) : "");
+            VariantClear(&code.result);
+            // The door's walnut, set through whichever kept wrapper: none reaches the new dressing.
+            EXPECT_EQ(kept[i].Put("c_valore_impostato", Text("NOCE")).hr, DISP_E_EXCEPTION);
+        }
+        kept.clear();
+        Object list = element.CallObject("ListaCategorieVestizione", DISPATCH_PROPERTYGET);
+        for (std::int32_t i = 0; i < list.GetInteger("Count"); ++i)
+            kept.push_back(list.CallObject("GetCategoria", DISPATCH_METHOD, {I4(i)}));
+    }
+    element.Call("CalcolaDati");
+    EXPECT_EQ(Sheet(element.GetText("c_scheda")), "0x0x0 FIN_ANTA=BIANCO FIN_CASSA=BIANCO MANIGLIA=B128");
+}
+
+TEST_F(DressingByName, AFailedArticleChangeKeepsTheDressingAndAFreedDressingStoresNoSheet) {
+    Object element = BaseCabinet();
+    ASSERT_EQ(Category(element, "FIN_ANTA").Put("c_valore_impostato", Text("ROVERE")).hr, S_OK);
+    const std::string dressed = Dressing(element);
+
+    Outcome failed = element.Invoke("SetArticolo", DISPATCH_METHOD, {Text("NESSUNO")});
+    EXPECT_EQ(failed.hr, DISP_E_EXCEPTION);
+    VariantClear(&failed.result);
+    EXPECT_EQ(element.GetText("c_articolo"), "BASE60");
+    EXPECT_EQ(Dressing(element), dressed) << "a failed change of article frees nothing";
+    element.Call("CalcolaDati");
+    EXPECT_EQ(Sheet(element.GetText("c_scheda")), "0x0x0 FIN_ANTA=ROVERE FIN_CASSA=BIANCO MANIGLIA=B128");
+
+    // A new article frees the dressing, and so does a read of the categories alone: until the
+    // dressing is read again no sheet is computed.
+    const std::int64_t sheets = db_.Count("schede_tecniche");
+    element.Call("SetArticolo", {Text("BASE90")});
+    for (const char* step : {"SetArticolo", "LeggiCategorie"}) {
+        SCOPED_TRACE(step);
+        if (std::string(step) == "LeggiCategorie") element.Call("LeggiCategorie");
+        Outcome refused = element.Invoke("CalcolaDati", DISPATCH_METHOD);
+        EXPECT_EQ(refused.hr, DISP_E_EXCEPTION);
+        EXPECT_NE(refused.description.find("NOT COMPUTED"), std::string::npos) << refused.description;
+        VariantClear(&refused.result);
+        EXPECT_EQ(db_.Count("schede_tecniche"), sheets);
+    }
+    element.Call("LeggiVestizione");
+    element.Call("CalcolaDati");
+    EXPECT_EQ(Sheet(element.GetText("c_scheda")), "0x0x0 FIN_ANTA=BIANCO FIN_CASSA=BIANCO MANIGLIA=B128");
+}
+
 TEST_F(DressingByName, ACategoryOfAnElementTheRootFreedGivesAnError) {
     Object element = BaseCabinet();
     Object handle = Category(element, "MANIGLIA");

@@ -120,7 +120,10 @@ void StringList::FreeObject(int index) {
     // The entry lets go first, so a destructor that looks at the list sees no dangling pointer.
     item.object = nullptr;
     item.deleter = nullptr;
-    if (object && deleter) deleter(object);
+    if (object && deleter) {
+        NewGeneration();
+        deleter(object);
+    }
 }
 
 int StringList::IndexOf(std::string_view key) const {

@@ -8,6 +8,7 @@
 // InsertObject, SetObject(i, T*)): the list then records how to delete a T. An object stored
 // as a bare void* is a reference only; FreeObject forgets it without deleting it.
 // A copy of a list refers to the same objects: free them through one of the copies only.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -84,7 +85,13 @@ public:
         SetEntryObject(index, const_cast<std::remove_cv_t<T>*>(object), &DeleteAs<T>);
     }
     // Deletes the entry's object (when it was stored typed) and sets the entry's object to null.
+    // Starts a new generation of the list.
     void FreeObject(int index);
+    // The generation of the list's objects: it grows whenever the list frees an object of an
+    // entry (FreeObject, or an owner that deletes one itself and calls NewGeneration), so a
+    // reference taken from an entry can tell a new object made at a freed one's address.
+    std::uint64_t Generation() const { return generation_; }
+    void NewGeneration() { ++generation_; }
 
     // -1 when absent.
     int IndexOf(std::string_view key) const;
@@ -128,6 +135,7 @@ private:
     bool KeysEqual(std::string_view a, std::string_view b) const;
 
     std::vector<Item> items_;
+    std::uint64_t generation_ = 0;
     bool caseSensitive_ = false;
     bool sorted_ = false;
     Duplicates duplicates_ = Duplicates::Ignore;
