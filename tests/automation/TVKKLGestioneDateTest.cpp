@@ -200,17 +200,20 @@ TEST_F(GestioneDate, TheItemsOfAnElementAreItsChosenValuesElseItsSheetsElseOneNe
     EXPECT_EQ(Iso(date.Getdt_consegna()), "2024-03-20");
 }
 
-TEST_F(GestioneDate, ARingOfChildListsIsWalkedOnce) {
-    // a has b as child, b is then made c's child, and a becomes b's child: a's and b's lists
-    // hold each other.
+TEST_F(GestioneDate, AChildTakenByAnotherParentIsNoLongerDatedUnderTheFirst) {
+    // a has b as child, b is then made c's child, and a becomes b's child. b left a's list when
+    // c took it, so the lists form no ring: a is dated by its own rule alone.
     std::shared_ptr<TW9comElemento> a = Elemento("BIA"), b = Elemento("ROS"), c = Elemento();
     a->AddElementoFiglio(b);
     c->AddElementoFiglio(b);
     b->AddElementoFiglio(a);
+    EXPECT_EQ(a->ListaElementiFigli().Count(), 0);
     TVKKLGestioneDate& date = Date();
     date.AddElemento(a->n_id());
-    // a's order item: rule 2 (BIA) and rules 3 and 4 (MAN, ROS): 10 days.
-    EXPECT_EQ(Iso(date.Getdt_consegna()), "2024-03-15");
+    // a's order item: rule 2 (BIA) alone: 7 days.
+    EXPECT_EQ(Iso(date.Getdt_consegna()), "2024-03-12");
+    EXPECT_EQ(c->ListaElementiFigli().Count(), 1);
+    EXPECT_EQ(b->ListaElementiFigli().Count(), 1);
 }
 
 TEST_F(GestioneDate, ResetsEmptyTheListAndResetDropsTheRules) {

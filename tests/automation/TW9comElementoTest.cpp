@@ -323,8 +323,9 @@ TEST_F(Elemento, LinksToFreedElementsGiveAClearErrorNotACrash) {
     // ResetOrdine frees the registered child; the warehouse-code element survives with its list.
     hub->ResetOrdine();
     EXPECT_TRUE(registrato.expired());
-    ASSERT_EQ(magazzino->ListaElementiFigli().Count(), 1);
-    EXPECT_THROW(magazzino->ListaElementiFigli().GetElemento(0), automation::EObjectFreed);
+    // A freed child counts as absent: it leaves the list's count and its look-ups.
+    EXPECT_EQ(magazzino->ListaElementiFigli().Count(), 0);
+    EXPECT_THROW(magazzino->ListaElementiFigli().GetElemento(0), rtl::EListError);
     EXPECT_THROW(automation::LockTarget(registrato, TW9comElemento::ClassName), automation::EObjectFreed);
 
     // A parent freed under its child.

@@ -611,11 +611,9 @@ TEST_P(ElementWrapperBadInput, GetsTheAutomationResultAndChangesNothing) {
     EXPECT_EQ(Text(e.get(), &ivkelemento::get_c_articolo), "ART");
     EXPECT_EQ(Real(e.get(), &ivkelemento::get_n_dim_1), 600);
     EXPECT_EQ(Number(children.get(), &ivklistaelemento::get_Count), 2);
-    // An article read that fails has freed the dressing's categories already (the element frees
-    // them before it reads); every other refused call leaves the dressing as it was.
-    const bool articleRead = c.hr == DISP_E_EXCEPTION && std::string(c.member) == "SetArticolo";
+    // Every refused call, a failed article read included, leaves the dressing as it was.
     com::ComPtr<ivklistacategoria> categories = Property(e.get(), &ivkelemento::get_ListaCategorieVestizione);
-    EXPECT_EQ(Number(categories.get(), &ivklistacategoria::get_Count), articleRead ? 0 : 2);
+    EXPECT_EQ(Number(categories.get(), &ivklistacategoria::get_Count), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ElementWrapperBadInput, ::testing::ValuesIn(kBadCalls),

@@ -571,8 +571,8 @@ TEST_F(SecondariaTest, AGridGivingNoFamilyAndModelIsAnErrorNamingGridAndArticle)
         EXPECT_EQ(e.Messaggio(), 100047);
         testo = e.what();
     }
-    EXPECT_NE(testo.find("GRIGLIA DI MAGAZZINO G "), std::string::npos) << testo;
-    EXPECT_NE(testo.find("ARTICOLO ART"), std::string::npos) << testo;
+    EXPECT_NE(testo.find("GRIGLIA DI MAGAZZINO 'G' "), std::string::npos) << testo;
+    EXPECT_NE(testo.find("ARTICOLO 'ART'"), std::string::npos) << testo;
     EXPECT_EQ(db_.Count("schede_tecniche"), 1) << "no sheet made";
     EXPECT_EQ(magaz->fg_rotazione_misure(), 3);
 }

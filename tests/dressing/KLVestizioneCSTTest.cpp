@@ -5,7 +5,7 @@
 
 #include "catalogue/SchedeTecnicheProva.h"
 #include "core/CacheTestSupport.h"
-#include "core/MessaggioSollevato.h"
+#include "core/KLExcW9.h"
 #include "fixtures/FaultSweep.h"
 
 #include <gtest/gtest.h>
@@ -145,14 +145,20 @@ TEST(ValoriNumericiErrati, ACreationThatCannotBeDoneRaisesAndWritesNothing) {
         if (c.parametro) CodiciEstesi(m.db_, c.parametro);
         const fixtures::DatabaseSnapshot prima(m.db_);
         std::string codice = "?", descrizione = "?";
-        std::string interno;
-        EXPECT_EQ(
-            kltest::MessaggioSollevato(
-                [&] { TrovaOCreaValoreNumerico(m.Manager(), c.categoria, c.numero, codice, descrizione); },
-                &interno),
-            100047)
-            << c.nome;
-        EXPECT_FALSE(interno.empty()) << c.nome;
+        // The error carries its reason, either in its own text or as the database's error it wraps,
+        // and never opens with an empty line.
+        int messaggio = 0;
+        std::string testo, interno;
+        try {
+            TrovaOCreaValoreNumerico(m.Manager(), c.categoria, c.numero, codice, descrizione);
+        } catch (const KLExcW9& e) {
+            messaggio = e.Messaggio();
+            testo = e.what();
+            interno = e.MessaggioExc();
+        }
+        EXPECT_EQ(messaggio, 100047) << c.nome;
+        EXPECT_FALSE(testo.rfind("\r\n", 0) == 0 || testo.rfind("\n", 0) == 0) << c.nome << ": " << testo;
+        EXPECT_GT(testo.size() + interno.size(), std::string("\r\n").size()) << c.nome << ": " << testo;
         EXPECT_EQ(codice, "") << c.nome;
         EXPECT_EQ(descrizione, "") << c.nome;
         EXPECT_EQ(prima.Differences(fixtures::DatabaseSnapshot(m.db_), {"tab_valori_aziendali"}), "")

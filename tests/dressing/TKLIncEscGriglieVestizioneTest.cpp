@@ -161,7 +161,7 @@ TEST_P(Griglia, ValueListWithACodeTwiceFailsTheLoad) {
         Prova(scenario);
         FAIL() << "no error";
     } catch (const rtl::EListError& e) {
-        EXPECT_NE(std::string(e.what()).find("AB twice in the value list of rule row 2"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("'AB' twice in the value list of rule row 2"), std::string::npos)
             << e.what();
     }
     // A grid whose load failed is empty.
