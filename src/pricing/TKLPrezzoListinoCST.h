@@ -60,6 +60,7 @@
 #include <vector>
 
 class TKLArticoliBase;
+class TKLArticoliEsp;
 class TKLFormula;
 class TKLListaArticoloMultipla;
 class TKLListaSchedaTecnica;
@@ -151,9 +152,22 @@ public:
     // Raises KLExcW9 on failure; the results keep the values reached so far.
     void Reperimento(TKLTipoCalcoloPrezzovendita Pfg_tipo_calcolo_prezzo_vendita,
                      rtl::TDateTime Pdt_acquisizione);
-    // The installation's customer module (versioni.cliente) applied to the price. The standard
-    // installation has none; a code that names a module this build does not hold is an error.
-    void ReperimentoCliente(const TKLArticoliBase& ArticoloOBJ);
+    // The installation's customer module (versioni.cliente, compared case-sensitively) applied to
+    // the price of the search, with the search's article view:
+    //   "TEV"          the average of the sheet's custom delta points (delta_punti_cst) of the
+    //                  slot, over the values of GruppoCategoriaPerListino, added to the surcharge
+    //                  when the list's flag says so, else to the price; any failure is 106352;
+    //   "DUR", "ZUP"   the price of pricing/TKLPrezziDUR.h, unless the user is listed for the
+    //                  standard calculation;
+    //   "HOX", "QOG"   the price of pricing/TKLPrezziHOX.h, only with "HOX CALCOLO PREZZI
+    //                  ESTERNO" = "1";
+    //   "WUV"          price and surcharge of pricing/TKLPrezzoListinoWuvo.h (its schemes become
+    //                  the price groups until GetPrezzoVarianti rebuilds them).
+    // Any other code changes nothing. Errors of the modules pass unchanged.
+    void ReperimentoCliente(const TKLArticoliEsp& ArticoloOBJ);
+    // The custom category group of the price lists: company parameter "GRUPPO CATEGORIA CUSTOM"
+    // (group "*", program "*"), written as "*" when it is empty.
+    std::string GruppoCategoriaPerListino();
     // Rebuilds the price groups from the head row and the priced items, and returns the price
     // lines of the items; the surcharge lines are appended to DesSovrapprezzo.
     std::string GetPrezzoVarianti(std::string& DesSovrapprezzo);
@@ -218,6 +232,11 @@ private:
     [[noreturn]] void Solleva(int numero, std::vector<rtl::Variant> argomenti) const;
     // The item line of an item from the template (empty when the template is).
     std::string RigaVoce(const std::string& modello, const TKLDeltaPunti& voce) const;
+    // The customer steps of ReperimentoCliente (TKLPrezzoListinoCSTCliente.cpp).
+    void MediaDeltaPuntiCliente();
+    void PrezzoClienteDUR(const TKLArticoliEsp& ArticoloOBJ);
+    void PrezzoClienteHOX();
+    void PrezzoClienteWuvo();
 
     std::unique_ptr<TKLFormula> FFormulaOBJ;
     TKLtyDeltaPunti FPuntiDaUsarsi = dpAttuale;

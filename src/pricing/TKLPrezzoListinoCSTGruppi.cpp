@@ -1,6 +1,4 @@
-// The price groups and item lines of TKLPrezzoListinoCST, and the installation's customer module.
-#include "catalogue/TKLArticoli.h"
-#include "core/KLExcW9.h"
+// The price groups and item lines of TKLPrezzoListinoCST.
 #include "core/TKLGesDatiAziendali.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "platform/rtl/NumberText.h"
@@ -96,22 +94,4 @@ std::string TKLPrezzoListinoCST::GetPrezzoVarianti(std::string& DesSovrapprezzo)
         gruppi.Add(std::move(gruppo));
     }
     return risultato;
-}
-
-void TKLPrezzoListinoCST::ReperimentoCliente(const TKLArticoliBase& ArticoloOBJ) {
-    (void)ArticoloOBJ;
-    const std::string& cliente = FGestoreConnessioni->KLGesDatiAziendali()->ClienteInstallazione;
-    // The HOX module prices only where the installation asks for its external prices;
-    // otherwise the delta-points price stands.
-    if ((cliente == "HOX" || cliente == "QOG") &&
-        FGestoreConnessioni->KLGesDatiAziendali()->GetValoreAziendale("*", "*",
-                                                                      "HOX CALCOLO PREZZI ESTERNO") != "1")
-        return;
-    // The customer codes of the installations with a pricing module of their own.
-    static const char* const ConModulo[] = {"TEV", "DUR", "ZUP", "HOX", "QOG", "WUV"};
-    for (const char* codice : ConModulo)
-        if (cliente == codice)
-            Solleva(100047, {rtl::Variant("IL MODULO PREZZI DEL CLIENTE " + cliente +
-                                          " NON E' DISPONIBILE: IL PREZZO DEL LISTINO " + FListino +
-                                          " PER L'ARTICOLO " + FArticolo + " NON PUO' ESSERE CALCOLATO")});
 }

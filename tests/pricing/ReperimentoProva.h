@@ -9,6 +9,7 @@
 #include "catalogue/TKLArticoliScopo.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/CacheTestSupport.h"
+#include "platform/rtl/NumberText.h"
 #include "pricing/TKLPrezzoListinoCST.h"
 
 #include <string>
@@ -162,6 +163,21 @@ public:
         for (int i = 0; i < prezzo.ElencoVarianti().Count(); ++i)
             chiavi += (i ? " " : "") + prezzo.ElencoVarianti().Strings(i);
         return chiavi;
+    }
+
+    // The price groups as "number/kind:price+surcharge" with their values' codes, each ended by ";".
+    std::string Gruppi() {
+        std::string testo;
+        const auto& elenco = prezzo.GestoreGruppiPrezzi().ElencoGruppiCombinati();
+        for (int i = 0; i < elenco.Count(); ++i) {
+            const TKLGruppoListinoCombinato& g = elenco.GetGruppo(i);
+            testo += std::to_string(g.NGruppo()) + "/" + std::to_string(g.FTipoGruppo) + ":" +
+                     rtl::FloatToStr(g.FPrezzo) + "+" + rtl::FloatToStr(g.FSovrapprezzo);
+            for (int v = 0; v < g.FListaVarianti.Count(); ++v)
+                testo += " " + g.FListaVarianti.GetVariante(v).FValore;
+            testo += ";";
+        }
+        return testo;
     }
 
     TKLPrezzoListinoCST prezzo{Manager()};

@@ -58,19 +58,6 @@ protected:
                                                   {"c_valore", valore},
                                                   {"fg_in_or", inOr}});
     }
-    std::string Gruppi() {
-        std::string testo;
-        const auto& elenco = prezzo.GestoreGruppiPrezzi().ElencoGruppiCombinati();
-        for (int i = 0; i < elenco.Count(); ++i) {
-            const TKLGruppoListinoCombinato& g = elenco.GetGruppo(i);
-            testo += std::to_string(g.NGruppo()) + "/" + std::to_string(g.FTipoGruppo) + ":" +
-                     rtl::FloatToStr(g.FPrezzo) + "+" + rtl::FloatToStr(g.FSovrapprezzo);
-            for (int v = 0; v < g.FListaVarianti.Count(); ++v)
-                testo += " " + g.FListaVarianti.GetVariante(v).FValore;
-            testo += ";";
-        }
-        return testo;
-    }
 };
 
 TEST_F(Reperimento, TheMinimalFixtureSumsHeadSinglePercentageAndDimensionItems) {
@@ -514,38 +501,6 @@ TEST(ReperimentoNonSignificativi, AValueWithSeveralNonSignificativeValuesTakesTh
         }
         m.Cerca();
         EXPECT_DOUBLE_EQ(m.prezzo.Prezzo(), c.prezzo);
-    }
-}
-
-TEST(ReperimentoCliente, ACustomerModuleThisBuildLacksIsAClearErrorAndNoModuleLeavesThePrice) {
-    const struct {
-        const char* cliente;
-        const char* hox; // "HOX CALCOLO PREZZI ESTERNO", nullptr when missing
-        bool errore;
-    } casi[] = {{"TEV", nullptr, true},   {"DUR", nullptr, true}, {"ZUP", nullptr, true},
-                {"WUV", nullptr, true},   {"HOX", "1", true},     {"QOG", "1", true},
-                {"HOX", nullptr, false},  {"QOG", "0", false},    {"tev", nullptr, false},
-                {"ACME", nullptr, false}, {"", nullptr, false}};
-    for (const auto& c : casi) {
-        MondoListino m;
-        SCOPED_TRACE(std::string(c.cliente) + " " + (c.hox ? c.hox : "-"));
-        m.Manager()->KLGesDatiAziendali()->ClienteInstallazione = c.cliente;
-        if (c.hox) Parametro(m.db_, "HOX CALCOLO PREZZI ESTERNO", c.hox);
-        if (!c.errore) {
-            EXPECT_EQ(m.Cerca(), "002 005 103 114");
-            EXPECT_DOUBLE_EQ(m.prezzo.Prezzo(), 1364);
-            EXPECT_EQ(m.prezzo.GestoreGruppiPrezzi().ElencoGruppiCombinati().Count(), 5);
-            continue;
-        }
-        try {
-            m.Cerca();
-            ADD_FAILURE() << "no error";
-        } catch (const KLExcW9& e) {
-            EXPECT_EQ(e.Messaggio(), 100047);
-            for (const std::string& parte : {std::string(c.cliente), std::string("L1"), std::string("ART1")})
-                EXPECT_NE(std::string(e.what()).find(parte), std::string::npos) << e.what();
-        }
-        EXPECT_EQ(m.prezzo.GestoreGruppiPrezzi().ElencoGruppiCombinati().Count(), 0);
     }
 }
 
