@@ -195,6 +195,39 @@ TvkKelo* AddElements(std::vector<IDispatch*>& all, const std::string& database, 
     return root;
 }
 
+// A root object connected to the demo database with its print manager, an answer of it, and the
+// demo's sink with a recess, its recesses of a worktop height, a handle's shape and position and a
+// cooktop. When `freed`, Reset then frees every one of them but the print manager.
+TvkKelo* AddValueData(std::vector<IDispatch*>& all, const std::string& database, bool freed) {
+    TvkKelo* root = TvkKelo::Create();
+    com::Bstr none, file(database), sinks("ACCESSORI"), sink("LAV86"), cooktop("IND60"), key("STD");
+    com::Bstr handles("MANIGLIA"), handle("B128"), any("*"), family("CUCINA"), model("ALBA");
+    com::Bstr category("FIN_ANTA"), group("FINITURA"), value("NOCE");
+    Must(root->ConnettiLocalDB(none.get(), file.get()));
+    ivkgestionestampa* print = nullptr;
+    print = Made(root->get_GestioneStampa(&print), print);
+    Must(print->put_fg_gestione(1));
+    ivkvariantedastampare* answer = nullptr;
+    answer = Made(print->VarianteDaStampare(category.get(), group.get(), value.get(), &answer), answer);
+    ivkdatilavabo* sinkData = nullptr;
+    sinkData = Made(root->GetDatiLavabo(sinks.get(), sink.get(), 40, key.get(), &sinkData), sinkData);
+    ivklistadatilavabo* recesses = nullptr;
+    recesses = Made(root->GetElencoDatiLavabo(sinks.get(), sink.get(), 40, &recesses), recesses);
+    ivkdatimaniglia* shape = nullptr;
+    shape = Made(root->GetDatiManiglia(handles.get(), handle.get(), any.get(), any.get(), none.get(), &shape),
+                 shape);
+    ivkdatimanigliapos* position = nullptr;
+    position = Made(root->GetDatiManigliaPos(handles.get(), handle.get(), family.get(), model.get(),
+                                             any.get(), any.get(), any.get(), none.get(), &position),
+                    position);
+    ivkdatipianocottura* cooktopData = nullptr;
+    cooktopData = Made(root->GetDatiPianoCottura(sinks.get(), cooktop.get(), &cooktopData), cooktopData);
+    all.insert(all.end(), {print, answer, sinkData, recesses, shape, position, cooktopData});
+    if (freed) Must(root->Reset());
+    SetErrorInfo(0, nullptr);
+    return root;
+}
+
 // The delivery-date calculator of a root object connected to the demo database and released at
 // once: every member of its wrapper reports the calculator freed.
 void AddReleasedDates(std::vector<IDispatch*>& all, const std::string& database) {
@@ -228,6 +261,8 @@ const Called& Calls() {
         const std::string database = DemoDatabase();
         c->connected.push_back(AddElements(c->all, database, false));
         c->connected.push_back(AddElements(c->all, database, true));
+        c->connected.push_back(AddValueData(c->all, database, false));
+        c->connected.push_back(AddValueData(c->all, database, true));
         AddReleasedDates(c->all, database);
         SetErrorInfo(0, nullptr);
         return c;

@@ -1,10 +1,12 @@
 #include "automation/TW9comGestore.h"
 
 #include "automation/DataPacket.h"
+#include "automation/TKLGestioneStampa.h"
 #include "automation/TKLListaArticoloListino.h"
 #include "automation/TKLPListaArticolo.h"
 #include "automation/TVKKLGestioneDate.h"
 #include "automation/TW9comElemento.h"
+#include "automation/TW9comdatiLavabo.h"
 #include "catalogue/TKLListaArticoloMultipla.h"
 #include "core/KLAPPENV.h"
 #include "core/KLDatabase.h"
@@ -58,7 +60,8 @@ TW9comGestore::TW9comGestore(TKLGestoreConnessioni* PGestoreConnessioni)
       FListaArticoloAlias(std::make_unique<TKLPListaArticolo>(rtl::doOwnsValues, PGestoreConnessioni)),
       FGestoreVestizione(std::make_unique<TKLVSTGestoreVestizioni>(PGestoreConnessioni)),
       FOBJVestizioneImpostazioni(std::make_unique<TKLVestizioneImpostazioni>(PGestoreConnessioni)),
-      FOBJGestioneDate(std::make_shared<TVKKLGestioneDate>(this, PGestoreConnessioni)) {
+      FOBJGestioneDate(std::make_shared<TVKKLGestioneDate>(this, PGestoreConnessioni)),
+      FOBJGestioneStampa(std::make_shared<TKLGestioneStampa>(PGestoreConnessioni)) {
     FListaArticoloListino->SetSorted(true);
 }
 
@@ -178,10 +181,14 @@ void TW9comGestore::Reset() {
     FListaArticoloEsploso->LiberaOggetti();
     FListaArticoloAlias->Clear();
     FGestoreVestizione->Refresh();
+    FOBJGestioneStampa->Svuota();
     Fn_id_esploso = 0;
     FListaValoriTecnici.clear();
+    FListaDatiLavabo.clear();
     FListaValori.clear();
+    FListaDatiManiglia.clear();
     FListaScriptBDM.clear();
+    FListaDatiPianoCottura.clear();
     FListaMagazziniCliente.clear();
     FGestoreTraduzioni->Reset();
     if (KLAPPENV* env = FGestoreConnessioni->KLGesAPPENV()) env->ResetStack("");

@@ -15,8 +15,8 @@
 // The hub owns the delivery-date calculator (OBJGestioneDate) for its whole life; its resets empty
 // the calculator's list of elements (Reset also drops the lead-time rules).
 //
-// The price object, the set-up headers, the print descriptions and the data of sinks, handles,
-// cooktops and custom tables join the hub with their engines.
+// The print descriptions (OBJGestioneStampa) live as long as the hub; Reset empties them. The
+// price object, the set-up headers and the custom tables join the hub with their engines.
 #include "automation/TW9comGestoreBase.h"
 #include "core/TObjectW9.h"
 #include "platform/rtl/ObjectDictionary.h"
@@ -26,8 +26,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TKLArticoliEsp;
+class TKLGestioneStampa;
 class TKLGestoreTraduzioni;
 class TKLListaArticoloListino;
 class TKLListaArticoloMultipla;
@@ -39,6 +41,12 @@ class TVKKLGestioneDate;
 class TVskElementoVariabili;
 class TW9comElemento;
 class TW9comListaValori;
+class TW9comdatiLavabo;
+class TW9comdatiLavaboPos;
+class TW9comdatiManiglia;
+class TW9comdatiManigliaPos;
+class TW9comdatiManigliaValore;
+class TW9comdatiPianoCottura;
 
 // One positioning script: its text and the element code it positions.
 class TVKDatiBDM : public TObjectW9 {
@@ -146,7 +154,49 @@ public:
     // manager, with its default value; kept for the hub's life.
     TVskElementoVariabili& ListaVariabili();
 
+    // ---- sink, handle and cooktop data (TW9comGestoreDatiValori.cpp)
+    // Each is read once per group and value and kept, once read whole, until Reset; an unknown
+    // value gives data with no rows (zeros, empty texts, no recesses, shapes or positions). A part
+    // of an entry comes as a pointer sharing the entry's ownership.
+    std::shared_ptr<TW9comdatiLavabo> GetOBJDatiLavabo(const std::string& Pc_gruppo_categoria,
+                                                       const std::string& Pc_valore);
+    // The sink and, in POBJDatoLavaboPos, the first recess fitting the height with that key, else
+    // the sink's neutral recess (never null).
+    std::shared_ptr<TW9comdatiLavabo>
+    GetDatiLavabo(const std::string& Pc_gruppo_categoria, const std::string& Pc_valore, double Pn_dim_z,
+                  const std::string& PCHIAVE, std::shared_ptr<const TW9comdatiLavaboPos>& POBJDatoLavaboPos);
+    // The sink and, in PListaPos, every recess fitting the height (the same list for the same height).
+    std::shared_ptr<TW9comdatiLavabo>
+    GetDatiLavaboPos(const std::string& Pc_gruppo_categoria, const std::string& Pc_valore, double Pn_dim_z,
+                     std::shared_ptr<const std::vector<TW9comdatiLavaboPos*>>& PListaPos);
+    std::shared_ptr<TW9comdatiManigliaValore> GetOBJDatiManiglia(const std::string& Pc_gruppo_categoria,
+                                                                 const std::string& Pc_valore);
+    // The handle's shape that fits (TW9comdatiManigliaValore::Forma), or null.
+    std::shared_ptr<TW9comdatiManiglia> GetDatiManiglia(const std::string& Pc_gruppo_categoria,
+                                                        const std::string& Pc_valore,
+                                                        const std::string& Pc_gruppo_categoria_passo,
+                                                        const std::string& Pc_valore_passo,
+                                                        const std::string& Pchiave);
+    // The handle's position that fits (TW9comdatiManigliaValore::Posizione), or null.
+    std::shared_ptr<TW9comdatiManigliaPos> GetDatiManigliaPos(
+        const std::string& Pc_gruppo_categoria, const std::string& Pc_valore, const std::string& Pc_famiglia,
+        const std::string& Pc_modello, const std::string& Pc_gruppo_categoria_orientamento,
+        const std::string& Pc_valore_orientamento, const std::string& Pc_gruppo_categoria_posizione,
+        const std::string& Pc_valore_posizione, const std::string& Pc_radice, const std::string& Pchiave);
+    std::shared_ptr<TW9comdatiPianoCottura> GetOBJDatiPianoCottura(const std::string& Pc_gruppo_categoria,
+                                                                   const std::string& Pc_valore);
+    // The cooktop data, never null (zeros and empty texts for a value without a cooktop).
+    std::shared_ptr<TW9comdatiPianoCottura> GetDatiPianoCottura(const std::string& Pc_gruppo_categoria,
+                                                                const std::string& Pc_valore);
+    int DatiValoriInCache() const {
+        return static_cast<int>(FListaDatiLavabo.size() + FListaDatiManiglia.size() +
+                                FListaDatiPianoCottura.size());
+    }
+
     // ---- owned objects
+    // The print descriptions, as a shared pointer a wrapper watches (it lives as long as the hub;
+    // Reset empties it).
+    const std::shared_ptr<TKLGestioneStampa>& OBJGestioneStampa() const { return FOBJGestioneStampa; }
     // The delivery-date calculator, as a shared pointer a wrapper watches (it lives as long as
     // the hub).
     const std::shared_ptr<TVKKLGestioneDate>& OBJGestioneDate() const { return FOBJGestioneDate; }
@@ -190,4 +240,8 @@ private:
     rtl::ObjectDictionary<std::string, TKLcomDatiCliente> FListaClienti;
     std::map<std::string, std::string> FListaMagazziniCliente;
     std::shared_ptr<TVKKLGestioneDate> FOBJGestioneDate;
+    std::shared_ptr<TKLGestioneStampa> FOBJGestioneStampa;
+    std::map<std::string, std::shared_ptr<TW9comdatiLavabo>> FListaDatiLavabo;
+    std::map<std::string, std::shared_ptr<TW9comdatiManigliaValore>> FListaDatiManiglia;
+    std::map<std::string, std::shared_ptr<TW9comdatiPianoCottura>> FListaDatiPianoCottura;
 };

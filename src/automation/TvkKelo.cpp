@@ -1,13 +1,17 @@
 #include "automation/TvkKelo.h"
 
+#include "automation/TKLGestioneStampa.h"
 #include "automation/TKLListaArticoloListino.h"
 #include "automation/TVKKLGestioneDate.h"
 #include "automation/TW9comGestore.h"
+#include "automation/TW9comdatiLavabo.h"
 #include "automation/TvkElemento.h"
 #include "automation/TvkListino.h"
 #include "automation/TvkValore.h"
 #include "automation/TypeLibraryServer.h"
 #include "automation/tvkdatetestata.h"
+#include "automation/tvkdatilavabo.h"
+#include "automation/tvkgestionestampa.h"
 #include "core/KLAPPENV.h"
 #include "core/KLDatabase.h"
 #include "core/TKLGesDatiAziendali.h"
@@ -31,6 +35,19 @@ constexpr const char* kNessunaSessione =
 // connection (authentication only, or a connect that failed).
 constexpr const char* kNessunaConnessione =
     "Connessione al database non aperta: chiamare prima Connetti, ConnettiDaParametri o ConnettiLocalDB";
+
+// The handle's position that fits, in a new wrapper; null when none does.
+com::ComPtr<ivkdatimanigliapos>
+DatiManigliaPos(TvkKelo& k, const std::string& gruppo, const std::string& valore, const std::string& famiglia,
+                const std::string& modello, const std::string& gruppoOrientamento,
+                const std::string& valoreOrientamento, const std::string& radice, const std::string& chiave,
+                const std::string& gruppoPosizione, const std::string& valorePosizione) {
+    auto posizione = k.OBJGestoreConnesso().GetDatiManigliaPos(
+        gruppo, valore, famiglia, modello, gruppoOrientamento, valoreOrientamento, gruppoPosizione,
+        valorePosizione, radice, chiave);
+    if (!posizione) return {};
+    return com::MakeObject<tvkdatimanigliapos>(automation::Target<TW9comdatiManigliaPos>(posizione));
+}
 
 std::string CurrentTime() {
     int h, mi, s, ms;
@@ -220,6 +237,51 @@ const com::HandlerTable<TvkKelo>& TvkKelo::Handlers() {
             .On<M::get_GestioneDate>([](TvkKelo& k) {
                 return com::MakeObject<tvkdatetestata>(
                     automation::Target<TVKKLGestioneDate>(k.OBJGestore().OBJGestioneDate()));
+            })
+            // The print descriptions live as long as the hub; Reset empties them.
+            .On<M::get_GestioneStampa>([](TvkKelo& k) {
+                return com::MakeObject<tvkgestionestampa>(
+                    automation::Target<TKLGestioneStampa>(k.OBJGestore().OBJGestioneStampa()));
+            })
+            // Sink, handle and cooktop data of the hub's caches, watched by the wrappers. The sink
+            // always comes with a recess (the neutral one when none fits) and the cooktop always
+            // with its data (zeros for a value without a cooktop); a handle's shape or position
+            // that nothing fits is null.
+            .On<M::GetDatiLavabo>([](TvkKelo& k, S gruppo, S valore, double altezza, S chiave) {
+                std::shared_ptr<const TW9comdatiLavaboPos> rientro;
+                auto lavabo = k.OBJGestoreConnesso().GetDatiLavabo(gruppo, valore, altezza, chiave, rientro);
+                return com::MakeObject<tvkdatilavabo>(automation::Target<TW9comdatiLavabo>(lavabo),
+                                                      automation::Target<const TW9comdatiLavaboPos>(rientro));
+            })
+            .On<M::GetElencoDatiLavabo>([](TvkKelo& k, S gruppo, S valore, double altezza) {
+                std::shared_ptr<const std::vector<TW9comdatiLavaboPos*>> rientri;
+                auto lavabo = k.OBJGestoreConnesso().GetDatiLavaboPos(gruppo, valore, altezza, rientri);
+                return com::MakeObject<Tvklistadatilavabo>(
+                    automation::Target<TW9comdatiLavabo>(lavabo),
+                    automation::Target<const std::vector<TW9comdatiLavaboPos*>>(rientri));
+            })
+            .On<M::GetDatiManiglia>([](TvkKelo& k, S gruppo, S valore, S gruppoPasso, S valorePasso,
+                                       S chiave) {
+                auto forma =
+                    k.OBJGestoreConnesso().GetDatiManiglia(gruppo, valore, gruppoPasso, valorePasso, chiave);
+                return forma ? com::MakeObject<tvkdatimaniglia>(automation::Target<TW9comdatiManiglia>(forma))
+                             : com::ComPtr<ivkdatimaniglia>();
+            })
+            // Position group and value "*".
+            .On<M::GetDatiManigliaPos>([](TvkKelo& k, S gruppo, S valore, S famiglia, S modello,
+                                          S gruppoOrientamento, S valoreOrientamento, S radice, S chiave) {
+                return DatiManigliaPos(k, gruppo, valore, famiglia, modello, gruppoOrientamento,
+                                       valoreOrientamento, radice, chiave, "*", "*");
+            })
+            .On<M::GetDatiManigliaPos2>([](TvkKelo& k, S gruppo, S valore, S famiglia, S modello,
+                                           S gruppoOrientamento, S valoreOrientamento, S radice, S chiave,
+                                           S gruppoPosizione, S valorePosizione) {
+                return DatiManigliaPos(k, gruppo, valore, famiglia, modello, gruppoOrientamento,
+                                       valoreOrientamento, radice, chiave, gruppoPosizione, valorePosizione);
+            })
+            .On<M::GetDatiPianoCottura>([](TvkKelo& k, S gruppo, S valore) {
+                return com::MakeObject<tvkdatipianocottura>(automation::Target<TW9comdatiPianoCottura>(
+                    k.OBJGestoreConnesso().GetDatiPianoCottura(gruppo, valore)));
             })
             .On<M::get_ReportMemoryLeaks>([](TvkKelo&) { return automation::ReportMemoryLeaks(); })
             .On<M::put_ReportMemoryLeaks>(
