@@ -197,7 +197,8 @@ TvkKelo* AddElements(std::vector<IDispatch*>& all, const std::string& database, 
 
 // A root object connected to the demo database with its print manager, an answer of it, and the
 // demo's sink with a recess, its recesses of a worktop height, a handle's shape and position and a
-// cooktop. When `freed`, Reset then frees every one of them but the print manager.
+// cooktop, a set-up header with its categories and variables, and a category group. When `freed`,
+// Reset then frees every one of them but the print manager and the group.
 TvkKelo* AddValueData(std::vector<IDispatch*>& all, const std::string& database, bool freed) {
     TvkKelo* root = TvkKelo::Create();
     com::Bstr none, file(database), sinks("ACCESSORI"), sink("LAV86"), cooktop("IND60"), key("STD");
@@ -222,7 +223,24 @@ TvkKelo* AddValueData(std::vector<IDispatch*>& all, const std::string& database,
                     position);
     ivkdatipianocottura* cooktopData = nullptr;
     cooktopData = Made(root->GetDatiPianoCottura(sinks.get(), cooktop.get(), &cooktopData), cooktopData);
-    all.insert(all.end(), {print, answer, sinkData, recesses, shape, position, cooktopData});
+    com::Bstr grid("BASI"), weight("PESO_NETTO"), amount("12");
+    ivkallestimentotestata* header = nullptr;
+    header = Made(root->NuovoAllestimento(&header), header);
+    Must(header->put_c_famiglia(family.get()));
+    Must(header->put_c_modello(model.get()));
+    Must(header->SetGriglia(grid.get()));
+    Must(header->LeggiVestizione());
+    Must(header->SetVariabile(weight.get(), amount.get()));
+    ivklistacategoria* headerCategories = nullptr;
+    headerCategories = Made(header->get_ListaCategorieVestizione(&headerCategories), headerCategories);
+    ivklistavariabili* variables = nullptr;
+    variables = Made(header->get_ListaVariabili(&variables), variables);
+    ivkvariabile* variable = nullptr;
+    variable = Made(variables->GetDatiVariabile(0, &variable), variable);
+    ivkgruppocategoria* categoryGroup = nullptr;
+    categoryGroup = Made(root->GetGruppoCategoria(group.get(), &categoryGroup), categoryGroup);
+    all.insert(all.end(), {print, answer, sinkData, recesses, shape, position, cooktopData, header,
+                           headerCategories, variables, variable, categoryGroup});
     if (freed) Must(root->Reset());
     SetErrorInfo(0, nullptr);
     return root;

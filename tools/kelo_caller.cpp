@@ -25,46 +25,56 @@
 namespace {
 
 void Usage(std::FILE* out) {
-    std::fputs("usage: kelo-caller [--library FILE] [--login USER] [CONNECTION] COMMAND...\n"
-               "\n"
-               "Loads libkelo.so (default: ../lib/libkelo.so next to this program), obtains the root\n"
-               "object with get_InstanceByName(\"ivkkelo\") and calls it through IDispatch by name.\n"
-               "\n"
-               "CONNECTION (at most one):\n"
-               "  --local-db FILE [--connect-string TEXT]\n"
-               "                      ConnettiLocalDB: the embedded database file\n"
-               "  --ini               Connetti: the configuration file KELO.INI of the user\n"
-               "                      ($XDG_CONFIG_HOME/Ombrix/Kelo/KELO.INI)\n"
-               "  --server NAME --database NAME [--user NAME] [--packet-size N] [--trusted]\n"
-               "                      ConnettiDaParametri: SQL Server; the password is read from the\n"
-               "                      environment variable KELO_DB_PASSWORD\n"
-               "  --login USER        AutenticazioneKelo before connecting (the user whose settings\n"
-               "                      apply); its password from KELO_LOGIN_PASSWORD\n"
-               "\n"
-               "COMMANDS (run in order):\n"
-               "  versions            print versione_dll and versione_db\n"
-               "  sql TEXT            run TEXT on the database (GetSQLResult) and print the XML data packet\n"
-               "  element ARTICLE FAMILY MODEL\n"
-               "                      NuovoElemento with that article (SetArticolo), family and model,\n"
-               "                      its dressing read (LeggiVestizione); print its id, article, family,\n"
-               "                      model, dimensions and description\n"
-               "  dimensions D1 D2 D3 set the element's dimensions (n_dim_1, n_dim_2, n_dim_3), read its\n"
-               "                      dressing again (the values chosen stay) and print the element again\n"
-               "  dressing            print the element's dressing categories (ListaCategorieVestizione):\n"
-               "                      for each, the chosen value and the admissible values\n"
-               "  choose CATEGORY VALUE\n"
-               "                      choose VALUE in the element's CATEGORY (c_valore_impostato)\n"
-               "  sheet               compute the element's data (CalcolaDati) and print its technical\n"
-               "                      sheet code (c_scheda)\n"
-               "  delivery CUSTOMER BRAND\n"
-               "                      the delivery date of the element with its children for the customer\n"
-               "                      (a number) of the brand, leaving today (GestioneDate: c_cliente,\n"
-               "                      c_marchio, AddElemento, Getdt_consegna); print it with the log of the\n"
-               "                      calculation (log_calcolo)\n"
-               "The element commands act on the element of the last element command.\n"
-               "\n"
-               "On a failure the error description is printed and the exit status is 1 (2 for bad usage).\n",
-               out);
+    std::fputs(
+        "usage: kelo-caller [--library FILE] [--login USER] [CONNECTION] COMMAND...\n"
+        "\n"
+        "Loads libkelo.so (default: ../lib/libkelo.so next to this program), obtains the root\n"
+        "object with get_InstanceByName(\"ivkkelo\") and calls it through IDispatch by name.\n"
+        "\n"
+        "CONNECTION (at most one):\n"
+        "  --local-db FILE [--connect-string TEXT]\n"
+        "                      ConnettiLocalDB: the embedded database file\n"
+        "  --ini               Connetti: the configuration file KELO.INI of the user\n"
+        "                      ($XDG_CONFIG_HOME/Ombrix/Kelo/KELO.INI)\n"
+        "  --server NAME --database NAME [--user NAME] [--packet-size N] [--trusted]\n"
+        "                      ConnettiDaParametri: SQL Server; the password is read from the\n"
+        "                      environment variable KELO_DB_PASSWORD\n"
+        "  --login USER        AutenticazioneKelo before connecting (the user whose settings\n"
+        "                      apply); its password from KELO_LOGIN_PASSWORD\n"
+        "\n"
+        "COMMANDS (run in order):\n"
+        "  versions            print versione_dll and versione_db\n"
+        "  sql TEXT            run TEXT on the database (GetSQLResult) and print the XML data packet\n"
+        "  element ARTICLE FAMILY MODEL\n"
+        "                      NuovoElemento with that article (SetArticolo), family and model,\n"
+        "                      its dressing read (LeggiVestizione); print its id, article, family,\n"
+        "                      model, dimensions and description\n"
+        "  dimensions D1 D2 D3 set the element's dimensions (n_dim_1, n_dim_2, n_dim_3), read its\n"
+        "                      dressing again (the values chosen stay) and print the element again\n"
+        "  dressing            print the element's dressing categories (ListaCategorieVestizione):\n"
+        "                      for each, the chosen value and the admissible values\n"
+        "  choose CATEGORY VALUE\n"
+        "                      choose VALUE in the element's CATEGORY (c_valore_impostato)\n"
+        "  sheet               compute the element's data (CalcolaDati) and print its technical\n"
+        "                      sheet code (c_scheda)\n"
+        "  delivery CUSTOMER BRAND\n"
+        "                      the delivery date of the element with its children for the customer\n"
+        "                      (a number) of the brand, leaving today (GestioneDate: c_cliente,\n"
+        "                      c_marchio, AddElemento, Getdt_consegna); print it with the log of the\n"
+        "                      calculation (log_calcolo)\n"
+        "  print REPORT        the element's print descriptions on the report file REPORT (GestioneStampa,\n"
+        "                      rules by report file): for each category whether it is printed, and\n"
+        "                      whether its chosen value is printed and in which style\n"
+        "  handle GROUP VALUE  the handle data of a value: its shape for any pitch (GetDatiManiglia)\n"
+        "                      and its position on the element's family and model (GetDatiManigliaPos)\n"
+        "  sink GROUP VALUE HEIGHT\n"
+        "                      the sink data of a value with its recess for a worktop HEIGHT\n"
+        "                      (GetElencoDatiLavabo)\n"
+        "  cooktop GROUP VALUE the cooktop data of a value (GetDatiPianoCottura)\n"
+        "The element commands act on the element of the last element command.\n"
+        "\n"
+        "On a failure the error description is printed and the exit status is 1 (2 for bad usage).\n",
+        out);
 }
 
 struct Failure {
@@ -212,6 +222,15 @@ public:
         if (result.vt == VT_BSTR) text = Utf8(result.bstrVal);
         runtime.VariantClear(&result);
         return text;
+    }
+    // A method or property that gives a boolean.
+    bool CallBoolean(const std::string& name, WORD flags, std::vector<VARIANT> args = {}) {
+        VARIANT result = Invoke(name, flags, std::move(args));
+        const bool boolean = result.vt == VT_BOOL;
+        const bool value = boolean && result.boolVal != VARIANT_FALSE;
+        runtime.VariantClear(&result);
+        if (!boolean) throw Failure{name + ": not a boolean"};
+        return value;
     }
     // A property read as a whole number or a real number.
     std::int32_t GetInteger(const std::string& name) { return GetOfType(name, VT_I4, "a whole number").lVal; }
@@ -395,6 +414,95 @@ void Choose(LateBound& element, const std::string& code, const std::string& valu
     throw Failure{"choose: the element has no category " + code};
 }
 
+// Whether each category of the element and its chosen value go on the report file, and the value's
+// style: "  FIN_ANTA printed; NOCE printed, bold, 11 pt".
+void PrintDescriptions(LateBound& root, LateBound& element, const std::string& report) {
+    LateBound print = root.CallObject("GestioneStampa", DISPATCH_PROPERTYGET);
+    print.Put("c_articolo", Text(element.Call("c_articolo", DISPATCH_PROPERTYGET)));
+    print.Put("c_famiglia", Text(element.Call("c_famiglia", DISPATCH_PROPERTYGET)));
+    print.Put("c_modello", Text(element.Call("c_modello", DISPATCH_PROPERTYGET)));
+    print.Put("nome_report", Text(report));
+    print.Put("fg_gestione", Integer(1));
+    std::printf("print descriptions on %s:\n", report.c_str());
+    for (LateBound& category : Categories(element)) {
+        const std::string code = category.Call("c_categoria", DISPATCH_PROPERTYGET);
+        const std::string group = category.Call("c_gruppo_categoria", DISPATCH_PROPERTYGET);
+        const std::string value = category.Call("c_valore_impostato", DISPATCH_PROPERTYGET);
+        std::string line =
+            "  " + code +
+            (print.CallBoolean("CategoriaDaStampare", DISPATCH_METHOD, {Text(code)}) ? " printed"
+                                                                                     : " not printed");
+        if (!value.empty()) {
+            LateBound answer = print.CallObject("VarianteDaStampare", DISPATCH_METHOD,
+                                                {Text(code), Text(group), Text(value)});
+            line +=
+                "; " + value +
+                (answer.CallBoolean("fg_da_stampare", DISPATCH_PROPERTYGET) ? " printed" : " not printed");
+            if (answer.CallBoolean("fg_grassetto", DISPATCH_PROPERTYGET)) line += ", bold";
+            line += ", " + std::to_string(answer.GetInteger("n_punti_testo")) + " pt";
+        }
+        std::printf("%s\n", line.c_str());
+    }
+}
+
+// The handle data of a value: its shape for any pitch and its position on the element's family and
+// model; "none" for what the value does not have.
+void Handle(LateBound& root, LateBound& element, const std::string& group, const std::string& value) {
+    LateBound shape = root.CallObject("GetDatiManiglia", DISPATCH_METHOD,
+                                      {Text(group), Text(value), Text("*"), Text("*"), Text("")});
+    if (shape)
+        std::printf("handle %s: %s x %s x %s, model %s, material %s\n", value.c_str(),
+                    Number(shape.GetReal("X")).c_str(), Number(shape.GetReal("Y")).c_str(),
+                    Number(shape.GetReal("Z")).c_str(), shape.Call("SAT1", DISPATCH_PROPERTYGET).c_str(),
+                    shape.Call("materiale1", DISPATCH_PROPERTYGET).c_str());
+    else
+        std::printf("handle %s: no shape\n", value.c_str());
+    const std::string family = element.Call("c_famiglia", DISPATCH_PROPERTYGET);
+    const std::string model = element.Call("c_modello", DISPATCH_PROPERTYGET);
+    LateBound position = root.CallObject(
+        "GetDatiManigliaPos", DISPATCH_METHOD,
+        {Text(group), Text(value), Text(family), Text(model), Text("*"), Text("*"), Text("*"), Text("")});
+    if (position)
+        std::printf("  position on %s/%s: %s, %s from the edges\n", family.c_str(), model.c_str(),
+                    Number(position.GetReal("DX_Man")).c_str(), Number(position.GetReal("DY_Man")).c_str());
+    else
+        std::printf("  no position on %s/%s\n", family.c_str(), model.c_str());
+}
+
+// The sink data of a value and its recesses for a worktop height.
+void Sink(LateBound& root, const std::string& group, const std::string& value, double height) {
+    LateBound recesses =
+        root.CallObject("GetElencoDatiLavabo", DISPATCH_METHOD, {Text(group), Text(value), Real(height)});
+    const std::int32_t count = recesses.GetInteger("Count");
+    std::printf("sink %s: %d recess(es) for a %s mm worktop\n", value.c_str(), static_cast<int>(count),
+                Number(height).c_str());
+    for (std::int32_t i = 0; i < count; ++i) {
+        LateBound sink = recesses.CallObject("GetDatiLavabo", DISPATCH_METHOD, {Integer(i)});
+        if (i == 0)
+            std::printf("  %s %s, %s x %s x %s, cut-out %s\n",
+                        sink.Call("marca", DISPATCH_PROPERTYGET).c_str(),
+                        sink.Call("descrizione_breve", DISPATCH_PROPERTYGET).c_str(),
+                        Number(sink.GetReal("x_reale")).c_str(), Number(sink.GetReal("y_reale")).c_str(),
+                        Number(sink.GetReal("z_reale")).c_str(),
+                        sink.Call("forma_scasso", DISPATCH_PROPERTYGET).c_str());
+        std::printf(
+            "  recess %s (rule %s): basin set back %s\n", sink.Call("CHIAVE", DISPATCH_PROPERTYGET).c_str(),
+            sink.Call("REGOLA", DISPATCH_PROPERTYGET).c_str(), Number(sink.GetReal("RIENLAVAB")).c_str());
+    }
+}
+
+// The cooktop data of a value (zeros for a value without a cooktop).
+void Cooktop(LateBound& root, const std::string& group, const std::string& value) {
+    LateBound cooktop = root.CallObject("GetDatiPianoCottura", DISPATCH_METHOD, {Text(group), Text(value)});
+    std::printf("cooktop %s: %s x %s, cut-out %s x %s, CAM %s, hood: %s\n", value.c_str(),
+                Number(cooktop.GetReal("n_larghezza")).c_str(),
+                Number(cooktop.GetReal("n_profondita")).c_str(),
+                Number(cooktop.GetReal("n_larghezza_foro")).c_str(),
+                Number(cooktop.GetReal("n_profondita_foro")).c_str(),
+                cooktop.Call("codice_cam", DISPATCH_PROPERTYGET).c_str(),
+                cooktop.Call("ds_predisposizione_cappa", DISPATCH_PROPERTYGET).c_str());
+}
+
 // The delivery date of the element (with its children) for a customer of a brand, leaving today,
 // and the log of its calculation, one indented line per line.
 void Delivery(LateBound& root, LateBound& element, const std::string& customer, const std::string& brand) {
@@ -453,6 +561,7 @@ struct CommandSyntax {
 constexpr CommandSyntax kCommands[] = {
     {"versions", 0, false}, {"sql", 1, false},   {"element", 3, false}, {"dimensions", 3, true},
     {"dressing", 0, true},  {"choose", 2, true}, {"sheet", 0, true},    {"delivery", 2, true},
+    {"print", 1, true},     {"handle", 2, true}, {"sink", 3, false},    {"cooktop", 2, false},
 };
 
 // A dimension: a finite number written in full.
@@ -545,6 +654,11 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
                         return false;
                     }
                 }
+            double height = 0;
+            if (a == "sink" && !ParseNumber(command.args[2].c_str(), height)) {
+                error = "sink needs a worktop height: " + command.args[2];
+                return false;
+            }
             std::int32_t customer = 0;
             if (a == "delivery" && !ParseCustomer(command.args[0].c_str(), customer)) {
                 error = "delivery needs a customer number: " + command.args[0];
@@ -638,6 +752,16 @@ int Run(const Options& o) {
                     Choose(element, args[0], args[1]);
                 } else if (command == "delivery") {
                     Delivery(root, element, args[0], args[1]);
+                } else if (command == "print") {
+                    PrintDescriptions(root, element, args[0]);
+                } else if (command == "handle") {
+                    Handle(root, element, args[0], args[1]);
+                } else if (command == "sink") {
+                    double height = 0;
+                    ParseNumber(args[2].c_str(), height);
+                    Sink(root, args[0], args[1], height);
+                } else if (command == "cooktop") {
+                    Cooktop(root, args[0], args[1]);
                 } else {
                     element.Call("CalcolaDati", DISPATCH_METHOD);
                     const std::string sheet = element.Call("c_scheda", DISPATCH_PROPERTYGET);

@@ -546,12 +546,19 @@ TVskElementoVariabili& TW9comElemento::variabili() {
     return *Fvariabili;
 }
 
-void TW9comElemento::SetVariabile(const std::string& Pc_variabile, const std::string& Pn_valore) {
+void TW9comElemento::ImpostaVariabile(TKLVSTGestoreVestizioni& PGestoreVestizioni,
+                                      std::unique_ptr<TVskElementoVariabili>& PVariabili,
+                                      const std::string& Pc_variabile, const std::string& Pn_valore) {
     const TKLVariabileScript* script =
-        FGestore->GestoreVestizione().Variabili().ListaVariabileScript().GetVariabileDaCodice(Pc_variabile);
+        PGestoreVestizioni.Variabili().ListaVariabileScript().GetVariabileDaCodice(Pc_variabile);
     if (script == nullptr) return;
-    variabili().SetVariabile(Pc_variabile, Pn_valore.empty() ? script->valore_default() : Pn_valore,
+    if (!PVariabili) PVariabili = NuoveVariabili(PGestoreVestizioni);
+    PVariabili->SetVariabile(Pc_variabile, Pn_valore.empty() ? script->valore_default() : Pn_valore,
                              script->fg_tipo(), script->fg_contesto());
+}
+
+void TW9comElemento::SetVariabile(const std::string& Pc_variabile, const std::string& Pn_valore) {
+    ImpostaVariabile(FGestore->GestoreVestizione(), Fvariabili, Pc_variabile, Pn_valore);
 }
 
 // ---------------------------------------------------------------- children and parent

@@ -207,6 +207,11 @@ public:
     // A variable set with one variable per script variable of the dressing manager, with its
     // default value (an element's and the root object's).
     static std::unique_ptr<TVskElementoVariabili> NuoveVariabili(TKLVSTGestoreVestizioni& PGestoreVestizioni);
+    // The value (or the default when empty) of a script variable in a variable set, made when
+    // missing; an unknown code does nothing (an element's and a set-up header's).
+    static void ImpostaVariabile(TKLVSTGestoreVestizioni& PGestoreVestizioni,
+                                 std::unique_ptr<TVskElementoVariabili>& PVariabili,
+                                 const std::string& Pc_variabile, const std::string& Pn_valore);
     // The value (or the variable's default when empty) of a script variable; an unknown code
     // does nothing.
     void SetVariabile(const std::string& Pc_variabile, const std::string& Pn_valore);

@@ -5,6 +5,7 @@
 #include "automation/TKLListaArticoloListino.h"
 #include "automation/TKLPListaArticolo.h"
 #include "automation/TVKKLGestioneDate.h"
+#include "automation/TW9comAllestimento.h"
 #include "automation/TW9comElemento.h"
 #include "automation/TW9comdatiLavabo.h"
 #include "catalogue/TKLListaArticoloMultipla.h"
@@ -119,6 +120,12 @@ TW9comGestore::GetElementoDaCodiceMagazzino(const std::string& Pc_codice_magazzi
     });
 }
 
+std::shared_ptr<TW9comAllestimento> TW9comGestore::NuovoAllestimento() {
+    auto allestimento = std::make_shared<TW9comAllestimento>(this);
+    FListaAllestimento.push_back(allestimento);
+    return allestimento;
+}
+
 // ---------------------------------------------------------------- SQL pass-through
 
 std::string TW9comGestore::GetSQLResult(const std::string& PSQLtext) {
@@ -175,6 +182,7 @@ void TW9comGestore::SvuotaLog() {
 void TW9comGestore::Reset() {
     FOBJGestioneDate->LiberaElementi(true);
     Libera(FListaCodiciMagazzino);
+    FListaAllestimento.clear();
     Libera(FListaElemento);
     if (TdmBuffers* buffers = FGestoreConnessioni->dmBuffers()) buffers->RefreshAll();
     FListaArticoloListino->LiberaOggetti();

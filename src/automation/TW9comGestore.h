@@ -15,8 +15,8 @@
 // The hub owns the delivery-date calculator (OBJGestioneDate) for its whole life; its resets empty
 // the calculator's list of elements (Reset also drops the lead-time rules).
 //
-// The print descriptions (OBJGestioneStampa) live as long as the hub; Reset empties them. The
-// price object, the set-up headers and the custom tables join the hub with their engines.
+// The print descriptions (OBJGestioneStampa) live as long as the hub; Reset empties them and frees
+// the set-up headers. The price object and the custom tables join the hub with their engines.
 #include "automation/TW9comGestoreBase.h"
 #include "core/TObjectW9.h"
 #include "platform/rtl/ObjectDictionary.h"
@@ -39,6 +39,7 @@ class TKLVSTGestoreVestizioni;
 class TQueryW9;
 class TVKKLGestioneDate;
 class TVskElementoVariabili;
+class TW9comAllestimento;
 class TW9comElemento;
 class TW9comListaValori;
 class TW9comdatiLavabo;
@@ -154,6 +155,11 @@ public:
     // manager, with its default value; kept for the hub's life.
     TVskElementoVariabili& ListaVariabili();
 
+    // ---- set-up headers
+    // A new set-up header, kept until Reset (a wrapper watches it as std::weak_ptr).
+    std::shared_ptr<TW9comAllestimento> NuovoAllestimento();
+    int Allestimenti() const { return static_cast<int>(FListaAllestimento.size()); }
+
     // ---- sink, handle and cooktop data (TW9comGestoreDatiValori.cpp)
     // Each is read once per group and value and kept, once read whole, until Reset; an unknown
     // value gives data with no rows (zeros, empty texts, no recesses, shapes or positions). A part
@@ -241,6 +247,7 @@ private:
     std::map<std::string, std::string> FListaMagazziniCliente;
     std::shared_ptr<TVKKLGestioneDate> FOBJGestioneDate;
     std::shared_ptr<TKLGestioneStampa> FOBJGestioneStampa;
+    std::vector<std::shared_ptr<TW9comAllestimento>> FListaAllestimento;
     std::map<std::string, std::shared_ptr<TW9comdatiLavabo>> FListaDatiLavabo;
     std::map<std::string, std::shared_ptr<TW9comdatiManigliaValore>> FListaDatiManiglia;
     std::map<std::string, std::shared_ptr<TW9comdatiPianoCottura>> FListaDatiPianoCottura;

@@ -3,20 +3,24 @@
 #include "automation/TKLGestioneStampa.h"
 #include "automation/TKLListaArticoloListino.h"
 #include "automation/TVKKLGestioneDate.h"
+#include "automation/TW9comAllestimento.h"
 #include "automation/TW9comGestore.h"
 #include "automation/TW9comdatiLavabo.h"
 #include "automation/TvkElemento.h"
 #include "automation/TvkListino.h"
 #include "automation/TvkValore.h"
 #include "automation/TypeLibraryServer.h"
+#include "automation/tvkallestimentotestata.h"
 #include "automation/tvkdatetestata.h"
 #include "automation/tvkdatilavabo.h"
 #include "automation/tvkgestionestampa.h"
+#include "automation/tvkgruppocategoria.h"
 #include "core/KLAPPENV.h"
 #include "core/KLDatabase.h"
 #include "core/TKLGesDatiAziendali.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TKLGestoreTraduzioni.h"
+#include "core/TdmBuffers.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 
@@ -237,6 +241,24 @@ const com::HandlerTable<TvkKelo>& TvkKelo::Handlers() {
             .On<M::get_GestioneDate>([](TvkKelo& k) {
                 return com::MakeObject<tvkdatetestata>(
                     automation::Target<TVKKLGestioneDate>(k.OBJGestore().OBJGestioneDate()));
+            })
+            // A new set-up header of the hub, kept until Reset.
+            .On<M::NuovoAllestimento>([](TvkKelo& k) {
+                return com::MakeObject<tvkallestimentotestata>(
+                    automation::Target<TW9comAllestimento>(k.OBJGestoreConnesso().NuovoAllestimento()));
+            })
+            // The group of the reference caches, null (no error) for an unknown code. The caches keep
+            // their groups for the session (a refresh reloads them in place), so the wrapper watches
+            // the group through the hub.
+            .On<M::GetGruppoCategoria>([](TvkKelo& k, S gruppo) -> com::ComPtr<ivkgruppocategoria> {
+                TKLBFGruppoCategoria* trovato =
+                    k.OBJGestoreConnesso().GestoreConnessioni()->dmBuffers()->GetOBJGruppoCategoriaSilente(
+                        gruppo);
+                if (trovato == nullptr) return {};
+                return com::MakeObject<tvkgruppocategoria>(
+                    automation::Target<TKLBFGruppoCategoria>(
+                        std::shared_ptr<TKLBFGruppoCategoria>(k.FOBJGestore, trovato)),
+                    automation::Target<TW9comGestore>(k.FOBJGestore));
             })
             // The print descriptions live as long as the hub; Reset empties them.
             .On<M::get_GestioneStampa>([](TvkKelo& k) {

@@ -249,6 +249,8 @@ TEST_F(DatiValoriHub, ResetDropsTheDataAndWhatPointsIntoThem) {
     std::weak_ptr<TW9comdatiManiglia> forma = hub->GetDatiManiglia("MAN", "M01", "PASSO", "P128", "");
     std::weak_ptr<TW9comdatiPianoCottura> piano = hub->GetDatiPianoCottura("PC", "P01");
     EXPECT_EQ(hub->DatiValoriInCache(), 3);
+    hub->ResetOrdine();
+    EXPECT_EQ(hub->DatiValoriInCache(), 3) << "the cheap reset keeps them";
     hub->Reset();
     EXPECT_EQ(hub->DatiValoriInCache(), 0);
     EXPECT_TRUE(visto.expired());

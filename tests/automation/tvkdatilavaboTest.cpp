@@ -51,7 +51,7 @@ TEST_F(DatiValoriByName, TheSinkWithTheRecessOfTheWorktop) {
     EXPECT_EQ(Testo(altro.get(), "descrizione_breve"), Testo(lavabo.get(), "descrizione_breve"))
         << "two wrappers of one sink share its data";
 
-    // Item 4 of the closing note: a sink always has a recess, the neutral one when none fits.
+    // A sink always comes with a recess: the neutral one when none fits.
     com::ComPtr<IDispatch> neutro = Lavabo(40, "STD60");
     EXPECT_EQ(Testo(neutro.get(), "REGOLA") + Testo(neutro.get(), "CHIAVE"), "");
     EXPECT_EQ(Numero(neutro.get(), "RIENLAVAB"), 0);
@@ -125,7 +125,7 @@ TEST_F(DatiValoriByName, TheCooktopAndAValueWithoutOne) {
     EXPECT_EQ(Testo(piano.get(), "codice_cam") + "/" + Testo(piano.get(), "ds_predisposizione_cappa"),
               "CAM-IND60/Cappa aspirante a parete");
     EXPECT_EQ(Numero(piano.get(), "fg_attivo"), 1);
-    // Item 4 of the closing note: a value without a cooktop gives zeros, not null.
+    // A value without a cooktop gives its data with zeros, never null.
     com::ComPtr<IDispatch> nessuno =
         Oggetto(kelo_, "GetDatiPianoCottura", DISPATCH_METHOD, {V::Text("ACCESSORI"), V::Text("LAV86")});
     ASSERT_TRUE(nessuno);

@@ -182,6 +182,53 @@ TEST_F(SampleCaller, TheElementsDimensionsReachItsSheet) {
     EXPECT_NE(o.out.find(R"(<ROW n_dim_1="0" n_dim_2="0" n_dim_3="2160.5"/>)"), std::string::npos) << o.out;
 }
 
+// What the demo kitchen prints on its order confirmation, and the data of its handle, sink and
+// cooktop that a drawing program reads.
+TEST_F(SampleCaller, PrintsTheOrderConfirmationAndTheAccessoriesData) {
+    const Outcome o = Run(Bin("kelo-caller"), {"--local-db",
+                                               Database(),
+                                               "element",
+                                               "BASE60",
+                                               "CUCINA",
+                                               "ALBA",
+                                               "choose",
+                                               "FIN_ANTA",
+                                               "NOCE",
+                                               "print",
+                                               "conferma_ordine.rpt",
+                                               "handle",
+                                               "MANIGLIA",
+                                               "B128",
+                                               "handle",
+                                               "MANIGLIA",
+                                               "GOLA",
+                                               "sink",
+                                               "ACCESSORI",
+                                               "LAV86",
+                                               "50",
+                                               "cooktop",
+                                               "ACCESSORI",
+                                               "IND60"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    const std::string atteso =
+        "print descriptions on conferma_ordine.rpt:\n"
+        "  FIN_ANTA printed; NOCE printed, bold, 11 pt\n"
+        "  FIN_CASSA not printed; BIANCO not printed, 9 pt\n"
+        "  MANIGLIA printed; B128 printed, 9 pt\n"
+        "handle B128: 148 x 12 x 30, model barra_128.sat, material ACCIAIO\n"
+        "  position on CUCINA/ALBA: 40, 60 from the edges\n"
+        "handle GOLA: no shape\n"
+        "  no position on CUCINA/ALBA\n"
+        "sink LAV86: 1 recess(es) for a 50 mm worktop\n"
+        "  Inox Demo Lavello 86 x 50, 860 x 500 x 180, cut-out SC86\n"
+        "  recess STD60 (rule TOP60): basin set back 55\n"
+        "cooktop IND60: 590 x 520, cut-out 560 x 490, CAM CAM-IND60, hood: Cappa aspirante a "
+        "parete\n";
+    ASSERT_GE(o.out.size(), atteso.size()) << o.out;
+    EXPECT_EQ(o.out.substr(o.out.size() - atteso.size()), atteso) << o.out;
+}
+
 TEST_F(SampleCaller, LibraryGivenExplicitly) {
     const Outcome o = Run(Bin("kelo-caller"), {"--library", std::string(KELO_BUILD_DIR) + "/lib/libkelo.so",
                                                "--local-db", Database(), "versions"});
