@@ -302,3 +302,28 @@ CREATE TABLE tab_part_program_testa (
     CONSTRAINT PK_tab_part_program_testa PRIMARY KEY (n_id)
 );
 CREATE INDEX IX_tab_part_program_testa_articolo ON tab_part_program_testa (c_articolo);
+
+-- Whether stored explosions may be reused, and from when they may not (one row).
+CREATE TABLE master_esplosi_validi (
+    fg_esplosi_validi SMALLINT NOT NULL DEFAULT 1,
+    dt_invalidazione DATETIME
+);
+
+-- Stored exploded trees, one row per node under an alias: the key of the explosion it stores
+-- (article, alias, sheet, warehouse, order row, tree kind, package) and whether it is valid.
+CREATE TABLE distinte_basi_esploso (
+    c_alias VARCHAR(20) NOT NULL COLLATE KLCODE,
+    n_sequenza_esploso INT NOT NULL DEFAULT 0,
+    c_articolo_esploso VARCHAR(50) NOT NULL COLLATE KLCODE,
+    c_articolo_esploso_alias VARCHAR(50) NOT NULL DEFAULT '' COLLATE KLCODE,
+    c_scheda_esploso VARCHAR(50) NOT NULL DEFAULT '*' COLLATE KLCODE,
+    c_magazzino_esp VARCHAR(20) NOT NULL DEFAULT '*' COLLATE KLCODE,
+    n_anno INT NOT NULL DEFAULT 0,
+    c_numeratore VARCHAR(20) NOT NULL DEFAULT '*' COLLATE KLCODE,
+    n_ordine INT NOT NULL DEFAULT 0,
+    fg_tipo_esploso SMALLINT NOT NULL DEFAULT 0,
+    c_tipo_collo VARCHAR(20) NOT NULL DEFAULT '*' COLLATE KLCODE,
+    fg_e_collo SMALLINT NOT NULL DEFAULT 0,
+    fg_valido SMALLINT NOT NULL DEFAULT 1,
+    CONSTRAINT PK_distinte_basi_esploso PRIMARY KEY (c_alias, n_sequenza_esploso)
+);

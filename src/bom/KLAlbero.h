@@ -13,6 +13,32 @@ template <class Nodo> Nodo* KLUltimoFiglio(const Nodo* PNodo) {
     return nodo;
 }
 
+// The last child of PPadre when PUltimo, a node that is not freed (or null), may be it: PUltimo
+// itself when it still is PPadre's last child (null when PPadre has no children), else found by
+// walking the child chain. Appending many children then costs one step each.
+template <class Nodo> Nodo* KLUltimoFiglioNoto(const Nodo* PPadre, Nodo* PUltimo) {
+    if (PUltimo == nullptr) return PPadre->GetNodoFiglio() == nullptr ? nullptr : KLUltimoFiglio(PPadre);
+    Nodo* precedente = PUltimo->GetNodoPrecedente();
+    const bool inCatena =
+        PUltimo->GetNodoPadre() == PPadre && PUltimo->GetNodoSuccessivo() == nullptr &&
+        (precedente == PPadre ? PPadre->GetNodoFiglio() == PUltimo
+                              : precedente != nullptr && precedente->GetNodoSuccessivo() == PUltimo);
+    return inCatena ? PUltimo : KLUltimoFiglio(PPadre);
+}
+
+// Appends PNuovo (detached) as the last child of PPadre, whose last child is PUltimo (null when
+// it has none).
+template <class Nodo> void KLAppendiFiglioDopo(Nodo* PPadre, Nodo* PUltimo, Nodo* PNuovo) {
+    if (PUltimo == nullptr) {
+        PPadre->SetNodoFiglio(PNuovo);
+        PNuovo->SetNodoPrecedente(PPadre);
+    } else {
+        PUltimo->SetNodoSuccessivo(PNuovo);
+        PNuovo->SetNodoPrecedente(PUltimo);
+    }
+    PNuovo->SetNodoPadre(PPadre);
+}
+
 // Appends PNuovo (detached) as the last child of PPadre.
 template <class Nodo> void KLAppendiFiglio(Nodo* PPadre, Nodo* PNuovo) {
     Nodo* ultimo = KLUltimoFiglio(PPadre);

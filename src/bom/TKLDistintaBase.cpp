@@ -1,16 +1,19 @@
 #include "bom/TKLDistintaBase.h"
 
 #include "bom/KLVariabiliScriptDistinta.h"
+#include "bom/TDMDBLegamiDistinta.h"
 #include "bom/TKLCallback.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "bom/TKLGestoreRegoleDistinta.h"
 #include "catalogue/TKLFormula.h"
-#include "catalogue/TKLListaArticoloMultipla.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/KLAPPENV.h"
 #include "core/KLExcW9.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "dressing/TKLGestoreVariabiliScript.h"
+#include "dressing/TKLIncEscGriglieVestizione.h"
+#include "dressing/TW9comGestoreRegoleRiga.h"
+#include "platform/rtl/Clock.h"
 
 #include <string_view>
 
@@ -181,8 +184,10 @@ TKLDistintaBase::TKLDistintaBase(TKLGestoreConnessioni* PGestoreConnessioni,
     : TObjectW9MTest(PGestoreConnessioni),
       FGestoreRegoleDistinta(TKLGestoreRegoleDistinta::DatoOCreato(
           PGestoreConnessioni, PGestoreRegoleDistinta, FGestoreRegoleDistintaCreato)),
-      FGestoreVariabiliScript(PGestoreVariabiliScript),
-      FRadice(new TKLDistintaBaseNodo(PGestoreConnessioni)) {}
+      FGestoreVariabiliScript(PGestoreVariabiliScript), FRadice(new TKLDistintaBaseNodo(PGestoreConnessioni)),
+      FGestoreRegoleRiga(std::make_unique<TW9comGestoreRegoleRiga>(PGestoreConnessioni)),
+      FKLGriglieIncEsc(std::make_unique<TKLIncEscListaIncEscGriglieVestizione>(PGestoreConnessioni)),
+      Fdt_esplosione(rtl::Today()) {}
 
 TKLDistintaBase::~TKLDistintaBase() {
     FRadice->Delete();
@@ -366,31 +371,4 @@ std::string TKLDistintaBase::EvalFormulaSostituzione(const std::string& Formula,
     } catch (const std::exception& e) {
         Solleva101092(Formula, *Contesto, e);
     }
-}
-
-TKLArticoliEsp* TKLDistintaBase::CercaSchedaNodo(TKLDistintaBaseNodo* Nodo) {
-    TKLdmSchedaTecnica& scheda = Nodo->SchedaEsplosa();
-    std::string codice;
-    for (int i = 0; i < FElencoSchede.Count() && codice.empty(); ++i) {
-        const auto* elencata = static_cast<const TKLdmSchedaTecnica*>(FElencoSchede.Objects(i));
-        if (scheda.SonoSchedeUguali(*elencata)) codice = FElencoSchede.Strings(i);
-    }
-    scheda.SetArticolo(Nodo->c_articolo_componente());
-    if (!codice.empty()) {
-        scheda.SetScheda(codice);
-    } else {
-        scheda.SetDimX(0);
-        scheda.SetDimY(0);
-        scheda.SetDimZ(0);
-        scheda.InserisciSchedaTecnica(codice, "", tcsAutomatica);
-        FElencoSchede.AddObject(codice, &scheda);
-    }
-    Nodo->Setc_scheda_esplosa(codice);
-    TKLListaArticoloMultipla& articoli = *FGestoreRegoleDistinta->ListaArticoli();
-    TKLArticoliEsp* vista = Fc_magazzino_esplosione != "*"
-                                ? articoli.GetArticoloMagazzinoEsploso(Fc_magazzino_esplosione,
-                                                                       Nodo->c_articolo_componente(), codice)
-                                : articoli.GetArticoloEsploso(Nodo->c_articolo_componente(), codice);
-    Nodo->Setc_scheda_secondaria(vista->c_scheda_secondaria());
-    return vista;
 }

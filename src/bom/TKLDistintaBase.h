@@ -12,18 +12,45 @@
 // parent ("GEST_PADRE_VAR_") and the root ("GEST_RADICE_VAR_"). The formula object is made
 // once and emptied before each evaluation.
 //
+// DoEsplosioneScalare builds the tree: the company parameters "ESP DB ...", the root from the
+// element's article view and sheet, the purchase stop, the lookup of a valid stored explosion,
+// then EsplodiNodo from the root (one link query per exploded node reads two levels of links),
+// the post-processing (translation groups, creation kind, mandatory categories, part programs)
+// and the first-level cut. Every failure reaches the caller as 101088 carrying its cause; the
+// tree then stays as far as it was built. A link that the rules leave out is no failure: a
+// verbose item (made only when verbose items are traced) says why.
+//
+// Each child gets its technical sheet: the sheet its link names, or one built from the
+// parent's values under the bill-of-materials grid and rules, found among the sheets of this
+// explosion or found or created in the database. Sheet dimensions are ten-thousandths of the
+// node's dimensions.
+//
+// A component that would be exploded again below an ancestor of the same article, sheet and
+// reference bill (a cyclic bill of materials) fails at once with 101088 naming the cycle.
+//
 // The explosion owns its tree (deleted from the root when it is destroyed), the rule manager
 // and the script-variable manager when it made them, and its formula object.
 #include "bom/BomExplosionContext.h"
+#include "bom/KLElencoSchedeEsplose.h"
+#include "bom/TKLListaGruppoDaTraslare.h"
+#include "core/TKLIntegerRecord.h"
 #include "core/TObjectW9.h"
 #include "core/tstringlistW9.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Variant.h"
 
 #include <exception>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+class TDMDBLegamiDistinta;
+class TKLArticoliEsp;
 class TKLCallback;
+class TKLIncEscListaIncEscGriglieVestizione;
+class TW9comGestoreRegoleRiga;
+struct KLLegameDistinta;
 class TKLCicloFaseNodo;
 class TKLDistintaBaseNodo;
 class TKLdmSchedaTecnica;
@@ -31,6 +58,18 @@ class TKLFormula;
 class TKLListaSchedaTecnicaCategorie;
 class TKLGestoreRegoleDistinta;
 class TKLGestoreVariabiliScript;
+
+// How far an explosion goes: the explosion of the order row may stop at the first node managed
+// at assembly (fg_tipo_esploso 0) or always goes to the end (1).
+enum TTipoEsplosione { tePotenzialmenteFinoAlPrimoLivello, teGlobale, teFinoAlPrimoLivello };
+// Whether an explosion in the article's own registry warehouse becomes the general one ("*").
+enum TespdbTipoCalcoloMagazzinoEsplosione {
+    tcmeUtilizzaIlMagazzino,
+    tcmeAggiornaInBaseAlMagazzinoDiAnagrafica
+};
+// The model the model rules of the links test: the node's sheet's, the root's, or the nearest
+// ancestor's that is not "*".
+enum TTipoUsaModelloRadice { omrNone, omrSi, omrProgenitore };
 
 class TKLDistintaBase : public TObjectW9MTest, public BomExplosionContext {
 public:
@@ -63,14 +102,153 @@ public:
     // The warehouse of the explosion, "*" for the general explosion.
     const std::string& c_magazzino_esplosione() const { return Fc_magazzino_esplosione; }
     void Setc_magazzino_esplosione(const std::string& Value) { Fc_magazzino_esplosione = Value; }
-    // The quantity of the element to explode, and the date the explosion is valid for (0: none
-    // given; the caller sets the price-list date when the element asks for it).
+    // The quantity of the element to explode, and the date the explosion is valid for (today
+    // by default; the caller sets the price-list date when the element asks for it).
     double QuantitaDaEsplodere() const { return FQuantitaDaEsplodere; }
     void SetQuantitaDaEsplodere(double Value) { FQuantitaDaEsplodere = Value; }
     rtl::TDateTime dt_esplosione() const { return Fdt_esplosione; }
     void Setdt_esplosione(rtl::TDateTime Value) { Fdt_esplosione = Value; }
-    // The sheets met during the explosion: text the code, object a node's sheet (not owned).
-    tstringlistW9& ElencoSchede() { return FElencoSchede; }
+    // The sheets met during the explosion.
+    KLElencoSchedeEsplose& ElencoSchede() { return FElencoSchede; }
+    // The article to explode; setting it also sets DistintaAlias.
+    const std::string& Distinta() const { return FDistinta; }
+    void SetDistinta(const std::string& Value);
+    // The article alias of the element: an empty value or "*" leaves it as it is.
+    const std::string& DistintaAlias() const { return FDistintaAlias; }
+    void SetDistintaAlias(const std::string& Value);
+    // The element's technical sheet.
+    const std::string& SchedaTecnica() const { return FSchedaTecnica; }
+    void SetSchedaTecnica(const std::string& Value) { FSchedaTecnica = Value; }
+    // Only confirmed links are exploded (default true).
+    bool LegamiConfermati() const { return FLegamiConfermati; }
+    void SetLegamiConfermati(bool Value) { FLegamiConfermati = Value; }
+    // False once a link declared an axis of undefined dimension (inheritance kind 4).
+    bool DimensioniDefinite() const { return FDimensioniDefinite; }
+    void SetDimensioniDefinite(bool Value) { FDimensioniDefinite = Value; }
+    // Stored explosions may be reused only with ConAlias and Valida_esp (both true by default).
+    bool ConAlias() const { return FConAlias; }
+    void SetConAlias(bool Value) { FConAlias = Value; }
+    bool Valida_esp() const { return F_valida_esp; }
+    void SetValida_esp(bool Value) { F_valida_esp = Value; }
+    // Debug mode: no reuse, model and value rules pass, failing children are kept and
+    // explored below stop rules.
+    bool EsplosionePerDebug() const { return FEsplosionePerDebug; }
+    void SetEsplosionePerDebug(bool Value) { FEsplosionePerDebug = Value; }
+    // Nodes take the warehouse code and description of their article when it has one.
+    bool EsplosioneArticoliMagazzino() const { return FEsplosioneArticoliMagazzino; }
+    void SetEsplosioneArticoliMagazzino(bool Value) { FEsplosioneArticoliMagazzino = Value; }
+    // The explosion is made only to price the element: nodes whose sale price is not computed
+    // from their components are not exploded further.
+    bool SoloPerPrezzi() const { return F_SoloPerPrezzi; }
+    void SetSoloPerPrezzi(bool Value) { F_SoloPerPrezzi = Value; }
+    // Phantom links that ask for it are collapsed into their parents (default true).
+    bool CollassaLegami() const { return FCollassaLegami; }
+    void SetCollassaLegami(bool Value) { FCollassaLegami = Value; }
+    // The root managed at assembly keeps its first level only. Assigning false reads the company
+    // value "ESP DB RADICE PRIMO LIV" ("1" sets it all the same).
+    bool FermaRadicePrimoLivello() const { return F_FermaRadicePrimoLivello; }
+    void SetFermaRadicePrimoLivello(bool Value);
+    bool EsplosioneLivelloZero() const { return F_EsplosioneLivelloZero; }
+    void SetEsplosioneLivelloZero(bool Value) { F_EsplosioneLivelloZero = Value; }
+    // The kind of the exploded tree (0 or 1), set by each explosion.
+    int fg_tipo_esploso() const { return Ffg_tipo_esploso; }
+    // Which model the model rules test (read from "ESP DB USA MODELLO RADICE" by each explosion).
+    TTipoUsaModelloRadice UsaModelloRadice() const { return F_UsaModelloRadice; }
+    // The company switches read by each explosion.
+    bool ControlloDimensioniMinime() const { return F_ControlloDimensioniMinime; }
+    bool ControlloDimensioniMassime() const { return F_ControlloDimensioniMassime; }
+    bool UsaEsplosiValidi() const { return F_UsaEsplosiValidi; }
+    bool ColloPadreDaRadice() const { return F_ColloPadreDaRadice; }
+    // What to do with missing mandatory categories ("0" nothing, "1" fail, "2" fail below the
+    // first node managed at assembly): the assigned text, else the company value "ESP DB
+    // VARIANTI OBBLIGATORIE".
+    std::string VariantiObbligatorie();
+    void SetVariantiObbligatorie(const std::string& Value) { F_VariantiObbligatorie = rtl::Variant(Value); }
+    // The root's preferred provenance given from outside (null: the article's).
+    const TKLIntegerRecord& fg_provenienza_preferenziale_esterna() const {
+        return F_fg_provenienza_preferenziale_esterna;
+    }
+    void Setfg_provenienza_preferenziale_esterna(const TKLIntegerRecord& Value) {
+        F_fg_provenienza_preferenziale_esterna = Value;
+    }
+    // The stored explosion that was reused (empty: none).
+    const std::string& c_alias() const { return F_c_alias; }
+    const std::string& c_alias_distinta() const { return Fc_alias_distinta; }
+    // The translation groups met by the explosion.
+    TKLListaGruppoDaTraslare& ListaNodiDaTraslare() { return FListaNodiDaTraslare; }
+    // The flat list of the tree: the root and every node in pre-order (objects, empty texts),
+    // rebuilt by RicostruisciElencoEsplosi and emptied when nodes move.
+    tstringlistW9& ElencoEsplosi() { return FElencoEsplosi; }
+    void RicostruisciElencoEsplosi();
+
+    // ---- the explosion
+    // Explodes Distinta with SchedaTecnica for QuantitaDaEsplodere in the warehouse given
+    // ("*" general); see the top of this file. Failures: 101088 carrying the cause.
+    void DoEsplosioneScalare(const std::string& Pc_magazzino_oc_partenza,
+                             TespdbTipoCalcoloMagazzinoEsplosione ForzaCalcoloMagazzinoEsplosione,
+                             bool PrimoLivello, TTipoEsplosione PTipoEsplosione);
+    // Reads the company switches of the explosion; a failure raises 101089 carrying it.
+    void LeggiParametriEsplosione();
+    // The root's link data from the element: quantity, sheets, articles, neutral key, factors 1.
+    void PreparaRadice();
+    // The smallest valid stored explosion of the root's key (empty when none may be reused or
+    // none is stored); PVistaRadice gives the registry warehouse for the general explosion.
+    std::string CercaEsplosoValido(const TKLArticoliEsp& PVistaRadice);
+    // Whether stored explosions are valid now (master_esplosi_validi).
+    bool GliEsplosiSonoEsplosiValidi();
+    // Explodes one node (recursively): PLivello its depth, PQuantita its quantity,
+    // PrimoLivello only its direct children, PCompletamentoPrezzi copied into every new node,
+    // PFigliDaChiamante the node already holds children its caller gave. Failures below the
+    // node: 101088 (a failure that already is one passes unchanged).
+    void EsplodiNodo(TKLDistintaBaseNodo* Nodo, int PLivello, double PQuantita, bool PrimoLivello,
+                     bool PCompletamentoPrezzi, bool PFigliDaChiamante);
+    // Stop rules: the node is kept and nothing below it is exploded.
+    bool FermaSoloPerPrezzi(const TKLDistintaBaseNodo* Nodo) const;
+    bool FermaPrimoGestito(const TKLDistintaBaseNodo* Nodo) const;
+    bool FermaSeAcquisto(const TKLDistintaBaseNodo* Nodo);
+    // The company value "ESP DB FERMA SE ACQUISTO" is "1".
+    bool FermaSeAcquistoAttivo();
+    // The family's reference model (rule manager) when the family is known and it is not "*",
+    // else the model given.
+    std::string ModelloRiferimentoFamiglia(const std::string& Pc_famiglia, const std::string& Pc_modello);
+    // Whether some node of the tree, the root included, has fg_tipologia_legame 1 or
+    // fg_esplodi_oltre_il_pgm 1.
+    bool EsistonoNodiOltreIlPgm() const;
+    // Whether the node's or an ancestor's fg_primo_gestito_montaggio is a or b.
+    static bool PrimoGestitoNelRamo(const TKLDistintaBaseNodo* Nodo, int a, int b);
+
+    // ---- article data of a node and post-processing
+    // Copies the view's data into the node: descriptions, grids, units, nominal dimensions per
+    // axis, effective dimensions inherited from the parent or computed by formulas and brought
+    // to the cutting step (a node whose effective dimensions differ from its nominal ones gets
+    // the sheet of those dimensions and its view), sectioning, warehouse and package data, the
+    // translation group and the minimum and maximum checks (101090, 101091). A null view
+    // changes nothing.
+    void DatiArticoloEPrimoGestitoMontaggio(TKLDistintaBaseNodo* Nodo, TKLArticoliEsp* KLArticolo);
+    // The package type a node takes from a collapsing phantom parent.
+    void TipoColloDaPhantom(TKLDistintaBaseNodo* Nodo);
+    // The named formula of the code: true with its text, else false and an empty text.
+    // GetFormulaCoeffImpiego answers false for "*" without looking.
+    bool GetFormulaDimensioni(std::string& Formula, const std::string& c_formula);
+    bool GetFormulaCoeffImpiego(std::string& Formula, const std::string& c_formula);
+    bool GetFormulaSezionatura(std::string& Formula, const std::string& c_formula);
+    // After the recursion: translation moves, creation kind, mandatory categories (101087
+    // under 100047 when PControllaObbligatorie asks), part programs, part numbers.
+    void ElaboraDopoEsplosione(bool PrimoLivello, bool PControllaObbligatorie);
+    // The creation kind of a node from its parent's assembly management and its children.
+    void Setfg_tipo_creazione(TKLDistintaBaseNodo* PNodo);
+
+    // ---- the sheet of a node
+    // Loads the node's c_scheda_esplosa into its sheet (105803 when it does not exist; with
+    // PSoloSeCambiata only when the code changed or it was never loaded), lists it, gives the
+    // node the sheet's non-zero dimensions as effective and reduced ones and, with PConVista,
+    // returns the article view of the component with that sheet (else null).
+    TKLArticoliEsp* CaricaSchedaNodo(TKLDistintaBaseNodo* Nodo, bool PConVista, bool PSoloSeCambiata);
+    // Builds the category values of a child's sheet from its parent's under the grid of the
+    // component, the component-dressing rule Pn_vestizione, the substitution rule
+    // Pn_sostituzione, the technical values and the mandatory-category rules.
+    void CostruisciSchedaFiglio(int Pn_vestizione, int Pn_sostituzione,
+                                const std::string& Pc_griglia_varianti, TKLDistintaBaseNodo* Nodo);
 
     // ---- formula context
     // Loads the variables of the formula context of Contesto (see the top of this file) and
@@ -111,6 +289,47 @@ public:
     TKLArticoliEsp* CercaSchedaNodo(TKLDistintaBaseNodo* Nodo) override;
 
 private:
+    // ---- steps of the explosion of a node
+    // PGruppo: the key of the group chosen (empty: none yet).
+    bool ScegliGruppoLegami(const KLLegameDistinta& PLegame, TKLDistintaBaseNodo* Nodo, std::string& PGruppo,
+                            bool PLivelloFiglio);
+    bool RegolaFormulaGruppo(const KLLegameDistinta& PLegame, TKLDistintaBaseNodo* Nodo, bool& PAlternativa);
+    bool LegameValido(const KLLegameDistinta& PLegame, bool PLivelloFiglio, bool PFigliDaChiamante);
+    bool RegolaModelliInclusa(const KLLegameDistinta& PLegame, TKLDistintaBaseNodo* Nodo);
+    bool RegolaVariantiInclusa(const KLLegameDistinta& PLegame, TKLDistintaBaseNodo* Nodo);
+    bool ControllaLegameNodo(const KLLegameDistinta& PLegame, TKLDistintaBaseNodo* NuovoNodo);
+    void RiempiNodoDaLegame(const KLLegameDistinta& PLegame, TKLDistintaBaseNodo* Nodo, int PLivello);
+    // Makes a new child of PPadre from a link, with its sheet, article data, coefficient and
+    // quantities, appended after PUltimo (PPadre's last child as the caller knows it, then the
+    // new node); PFermo tells whether it is a stop node.
+    TKLDistintaBaseNodo* CreaNodo(const KLLegameDistinta& PLegame, TKLDistintaBaseNodo* PPadre,
+                                  TKLDistintaBaseNodo*& PUltimo, int PLivello, double PQuantita,
+                                  bool PCompletamentoPrezzi, const std::string& Pc_distinta_riferimento,
+                                  bool PLivelloFiglio, bool& PFermo);
+    // ScartaNodo, then the node is freed; PUltimo becomes its previous sibling when it was it.
+    void EliminaNodo(TKLDistintaBaseNodo* PNodo, TKLDistintaBaseNodo*& PUltimo);
+    void CoefficienteEQuantita(const KLLegameDistinta& PLegame, TKLDistintaBaseNodo* PNodo, double PQuantita);
+    void ScartaNodo(TKLDistintaBaseNodo* PNodo);
+    void CollassaSePhantom(TKLDistintaBaseNodo* PNodo);
+    void ControllaCiclo(const TKLDistintaBaseNodo* PNodo);
+    // A verbose item of the link: made only when verbose items of this class are traced.
+    bool VerboseAttivo() const;
+    void Verbose(int PMessaggio, std::initializer_list<rtl::Variant> PParametri);
+    // The article view of an article with a sheet in the explosion's warehouse ("*": general).
+    TKLArticoliEsp* VistaArticolo(const std::string& Pc_articolo, const std::string& Pc_scheda);
+    // Post-processing steps.
+    void TraslaNodi();
+    void ElaboraNodo(TKLDistintaBaseNodo* PNodo, bool PrimoLivello, bool PControllaObbligatorie);
+    void ControllaCategorieObbligatorie(TKLDistintaBaseNodo* PNodo, bool PrimoLivello);
+    void ImpostaPartProgramNodo(TKLDistintaBaseNodo* PNodo);
+    // Steps of a child's sheet.
+    void FamigliaModelloDaGriglia(const std::string& Pc_griglia_varianti, TKLdmSchedaTecnica& PSchedaPadre,
+                                  TKLdmSchedaTecnica& PScheda);
+    void VestiDaPadre(int Pn_vestizione, const std::string& Pc_griglia_varianti, TKLDistintaBaseNodo* PPadre,
+                      TKLDistintaBaseNodo* Nodo);
+    void RiduciAllaGriglia(const std::string& Pc_griglia_varianti, TKLDistintaBaseNodo* Nodo);
+    void CategorieObbligatorie(const std::string& Pc_griglia_varianti, TKLDistintaBaseNodo* Nodo);
+
     // The category values of a node's sheet as the formula reads them: the sheet in memory, or,
     // when the formula mentions the markers, the sheet read again with its non-significant
     // values (into PLetta).
@@ -127,11 +346,45 @@ private:
     TKLGestoreVariabiliScript* FGestoreVariabiliScript;
     TKLDistintaBaseNodo* FRadice;
     std::unique_ptr<TKLFormula> FFormula;
-    tstringlistW9 FElencoSchede;
+    // The link readers of the nested explosions, one per level of the recursion, made once.
+    std::vector<std::unique_ptr<TDMDBLegamiDistinta>> FLettori;
+    int FLettoriInUso = 0;
+    // The named sheets read by this explosion, by code (each read once).
+    std::unordered_map<std::string, std::unique_ptr<TKLdmSchedaTecnica>> FSchedeLette;
+    std::unique_ptr<TW9comGestoreRegoleRiga> FGestoreRegoleRiga;
+    std::unique_ptr<TKLIncEscListaIncEscGriglieVestizione> FKLGriglieIncEsc;
+    KLElencoSchedeEsplose FElencoSchede;
+    tstringlistW9 FElencoEsplosi;
+    int FElencoIndex = 0;
+    TKLListaGruppoDaTraslare FListaNodiDaTraslare;
+    std::string FDistinta;
+    std::string FDistintaAlias;
+    std::string FSchedaTecnica;
     std::string Fc_magazzino_esplosione = "*";
     std::string FFiltroFormule;
+    std::string F_c_alias;
+    std::string Fc_alias_distinta;
     double FQuantitaDaEsplodere = 0;
-    rtl::TDateTime Fdt_esplosione = 0;
+    rtl::TDateTime Fdt_esplosione;
+    rtl::Variant F_VariantiObbligatorie;
+    TKLIntegerRecord F_fg_provenienza_preferenziale_esterna;
+    TTipoUsaModelloRadice F_UsaModelloRadice = omrNone;
+    int Ffg_tipo_esploso = 0;
     bool FAttivaDebug = false;
     bool F_esplosi_validi = true;
+    bool FLegamiConfermati = true;
+    bool FDimensioniDefinite = true;
+    bool FConAlias = true;
+    bool F_valida_esp = true;
+    bool FEsplosionePerDebug = false;
+    bool FEsplosioneArticoliMagazzino = false;
+    bool F_SoloPerPrezzi = false;
+    bool FCollassaLegami = true;
+    bool F_FermaRadicePrimoLivello = false;
+    bool F_EsplosioneLivelloZero = true;
+    bool F_esp_grafica = false;
+    bool F_ControlloDimensioniMinime = false;
+    bool F_ControlloDimensioniMassime = false;
+    bool F_UsaEsplosiValidi = true;
+    bool F_ColloPadreDaRadice = false;
 };

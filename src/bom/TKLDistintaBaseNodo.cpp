@@ -185,8 +185,13 @@ TKLDistintaBaseNodo* TKLDistintaBaseNodo::New() {
 }
 
 TKLDistintaBaseNodo* TKLDistintaBaseNodo::AddFiglio(TKLDistintaBaseNodo* Nodo) {
+    return AddFiglioDopo(Nodo, Nodo->GetUltimoFiglio());
+}
+
+TKLDistintaBaseNodo* TKLDistintaBaseNodo::AddFiglioDopo(TKLDistintaBaseNodo* Nodo,
+                                                        TKLDistintaBaseNodo* PUltimo) {
     TKLDistintaBaseNodo* nuovo = New();
-    KLAppendiFiglio(Nodo, nuovo);
+    KLAppendiFiglioDopo(Nodo, KLUltimoFiglioNoto(Nodo, PUltimo), nuovo);
     nuovo->Setn_progressivo_sequenza(Nodo->n_progressivo_sequenza());
     nuovo->Setn_progressivo_modulo(Nodo->n_progressivo_modulo());
     return nuovo;

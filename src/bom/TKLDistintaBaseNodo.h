@@ -132,6 +132,9 @@ public:
     // A new node (New) appended as the last child of Nodo, with Nodo as parent and Nodo's
     // n_progressivo_sequenza and n_progressivo_modulo; returned.
     TKLDistintaBaseNodo* AddFiglio(TKLDistintaBaseNodo* Nodo);
+    // AddFiglio for a builder that keeps Nodo's last child as PUltimo (a node not freed since,
+    // or null): appended after it when it still is the last child, without walking the chain.
+    TKLDistintaBaseNodo* AddFiglioDopo(TKLDistintaBaseNodo* Nodo, TKLDistintaBaseNodo* PUltimo);
     // Collapses this node into its parent: its children take its place in the parent's
     // chain (with the parent as parent), the node joins the parent's collapsed nodes and
     // keeps its own links. A node the parent already lists is left alone. The root (no

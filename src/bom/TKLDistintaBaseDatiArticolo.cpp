@@ -1,0 +1,424 @@
+// The article data of an exploded node and the post-processing after the recursion.
+#include "bom/TKLDistintaBase.h"
+
+#include "bom/KLAlbero.h"
+#include "bom/KLPartProgramNodo.h"
+#include "bom/TKLDistintaBaseNodo.h"
+#include "bom/TKLGestoreRegoleDistinta.h"
+#include "bom/TKLGetPartProgram.h"
+#include "catalogue/TKLArticoliScopo.h"
+#include "catalogue/TKLdmSchedaTecnica.h"
+#include "core/KLAPPENV.h"
+#include "core/KLExcW9.h"
+#include "core/KLMessaggio.h"
+#include "core/Rounding.h"
+#include "core/TKLGestoreConnessioni.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// The node's values by axis (0 x, 1 y, 2 z) or by dimension number (0 to 2).
+double DimEsp(const TKLDistintaBaseNodo& n, int i) {
+    return i == 0 ? n.n_dim_1_esp() : i == 1 ? n.n_dim_2_esp() : n.n_dim_3_esp();
+}
+void SetDimRid(TKLDistintaBaseNodo& n, int i, double v) {
+    if (i == 0) n.Setn_dim_1_esp_rid(v);
+    if (i == 1) n.Setn_dim_2_esp_rid(v);
+    if (i == 2) n.Setn_dim_3_esp_rid(v);
+}
+double DimOrig(const TKLDistintaBaseNodo& n, int a) {
+    return a == 0 ? n.n_dim_x_orig() : a == 1 ? n.n_dim_y_orig() : n.n_dim_z_orig();
+}
+void SetDimOrig(TKLDistintaBaseNodo& n, int a, double v) {
+    if (a == 0) n.Setn_dim_x_orig(v);
+    if (a == 1) n.Setn_dim_y_orig(v);
+    if (a == 2) n.Setn_dim_z_orig(v);
+}
+double DimEff(const TKLDistintaBaseNodo& n, int a) {
+    return a == 0 ? n.n_dim_x_eff() : a == 1 ? n.n_dim_y_eff() : n.n_dim_z_eff();
+}
+void SetDimEff(TKLDistintaBaseNodo& n, int a, double v) {
+    if (a == 0) n.Setn_dim_x_eff(v);
+    if (a == 1) n.Setn_dim_y_eff(v);
+    if (a == 2) n.Setn_dim_z_eff(v);
+}
+double DimSez(const TKLDistintaBaseNodo& n, int a) {
+    return a == 0 ? n.n_dim_sez_x() : a == 1 ? n.n_dim_sez_y() : n.n_dim_sez_z();
+}
+void SetDimSez(TKLDistintaBaseNodo& n, int a, double v) {
+    if (a == 0) n.Setn_dim_sez_x(v);
+    if (a == 1) n.Setn_dim_sez_y(v);
+    if (a == 2) n.Setn_dim_sez_z(v);
+}
+void SetDimSezN(TKLDistintaBaseNodo& n, int i, double v) {
+    if (i == 0) n.Setn_dim_sez_1(v);
+    if (i == 1) n.Setn_dim_sez_2(v);
+    if (i == 2) n.Setn_dim_sez_3(v);
+}
+double DimSezionatura(const TKLDistintaBaseNodo& n, int a) {
+    return a == 0 ? n.n_dim_sezionatura_x() : a == 1 ? n.n_dim_sezionatura_y() : n.n_dim_sezionatura_z();
+}
+
+int Coordinata(const TKLDistintaBaseNodo& n, int PDimensione) {
+    return PDimensione == 0   ? n.fg_coord_spaziale_1()
+           : PDimensione == 1 ? n.fg_coord_spaziale_2()
+                              : n.fg_coord_spaziale_3();
+}
+
+int Eredita(const TKLDistintaBaseNodo& n, int PAsse) {
+    return PAsse == 0 ? n.fg_x_eredita() : PAsse == 1 ? n.fg_y_eredita() : n.fg_z_eredita();
+}
+
+int EreditaSezione(const TKLDistintaBaseNodo& n, int PAsse) {
+    return PAsse == 0 ? n.fg_x_sez_eredita() : PAsse == 1 ? n.fg_y_sez_eredita() : n.fg_z_sez_eredita();
+}
+
+// A sheet dimension of an axis, in the node's unit (sheets hold ten-thousandths).
+double DimensioneScheda(const TKLdmSchedaTecnica& PScheda, int PAsse) {
+    const int64_t v = PAsse == 0 ? PScheda.GetDim1() : PAsse == 1 ? PScheda.GetDim2() : PScheda.GetDim3();
+    return static_cast<double>(v) / 10000.0;
+}
+
+// The difference between the parent's nominal dimension and its sheet's on the axis of
+// inheritance PAsse: 0 when the parent's sheet has no positive dimension there.
+double Differenza(const TKLDistintaBaseNodo& PPadre, int PAsse) {
+    const int k = Coordinata(PPadre, PAsse);
+    const double dimScheda =
+        DimensioneScheda(const_cast<TKLDistintaBaseNodo&>(PPadre).SchedaEsplosa(), PAsse);
+    if (dimScheda <= 0 || k < 0 || k > 2) return 0;
+    return DimEsp(PPadre, k) - dimScheda;
+}
+
+} // namespace
+
+bool TKLDistintaBase::GetFormulaDimensioni(std::string& Formula, const std::string& c_formula) {
+    const TKLDisFormula* f = FGestoreRegoleDistinta->GetFormulaDim(c_formula);
+    Formula = f != nullptr ? f->Fformula : std::string();
+    return f != nullptr;
+}
+
+bool TKLDistintaBase::GetFormulaCoeffImpiego(std::string& Formula, const std::string& c_formula) {
+    Formula.clear();
+    if (c_formula == "*") return false;
+    const TKLDisFormula* f = FGestoreRegoleDistinta->GetFormulaCoe(c_formula);
+    if (f != nullptr) Formula = f->Fformula;
+    return f != nullptr;
+}
+
+bool TKLDistintaBase::GetFormulaSezionatura(std::string& Formula, const std::string& c_formula) {
+    const TKLDisFormula* f = FGestoreRegoleDistinta->GetFormulaSez(c_formula);
+    Formula = f != nullptr ? f->Fformula : std::string();
+    return f != nullptr;
+}
+
+void TKLDistintaBase::TipoColloDaPhantom(TKLDistintaBaseNodo* Nodo) {
+    const TKLDistintaBaseNodo* padre = Nodo->GetNodoPadreCollassa();
+    if (padre == nullptr) return;
+    if (padre->fg_eredita_tipo_collo() == 1) {
+        if (Nodo->c_tipo_collo() == "*") {
+            Nodo->Setc_tipo_collo(padre->c_tipo_collo());
+            if (padre->c_tipo_collo() != "*") Nodo->Setfg_e_collo(1);
+        }
+    } else if (padre->fg_eredita_tipo_collo() == 2) {
+        Nodo->Setc_tipo_collo(padre->c_tipo_collo());
+        Nodo->Setfg_e_collo(padre->c_tipo_collo() != "*" ? 1 : 0);
+    }
+}
+
+void TKLDistintaBase::DatiArticoloEPrimoGestitoMontaggio(TKLDistintaBaseNodo* Nodo,
+                                                         TKLArticoliEsp* KLArticolo) {
+    if (KLArticolo == nullptr) return;
+    TKLArticoliEsp* vista = KLArticolo;
+    TKLDistintaBaseNodo& n = *Nodo;
+    TKLDistintaBaseNodo* padre = n.GetNodoPadre();
+    {
+        const KLDatiArticoliEsp& d = vista->Dati();
+        n.Setc_distinta_riferimento(d.c_distinta_riferimento);
+        n.Setc_scheda_distinta(d.c_scheda_distinta);
+        n.Setfg_distinta_riferimento(d.fg_distinta_riferimento);
+        n.SetAnnullato(d.annullato);
+        n.Setfg_articolo_phantom(d.fg_articolo_phantom);
+        n.Setc_um_tecnica(vista->c_um_tecnica());
+        n.Setn_dim_1_esp(vista->n_dim1());
+        n.Setn_dim_2_esp(vista->n_dim2());
+        n.Setn_dim_3_esp(vista->n_dim3());
+        n.Setfg_coord_spaziale_1(vista->fg_coord_spaziale_1());
+        n.Setfg_coord_spaziale_2(vista->fg_coord_spaziale_2());
+        n.Setfg_coord_spaziale_3(vista->fg_coord_spaziale_3());
+        n.Setc_um_dim_esploso(d.c_um_dimensioni);
+        n.Setsg_um_dim1_esploso(vista->c_sigla_dim1());
+        n.Setsg_um_dim2_esploso(vista->c_sigla_dim2());
+        n.Setsg_um_dim3_esploso(vista->c_sigla_dim3());
+        n.Setc_tipologia_articolo(d.c_tipologia_articolo);
+        n.Setpc_sfrido(d.pc_sfrido);
+        n.Setc_centro_lavoro(d.c_centro_lavoro);
+        n.Setds_estesa_padre(d.ds_estesa);
+        n.Setds_estesa_figlio(d.ds_estesa);
+        n.Setds_aggiuntiva_padre(d.ds_aggiuntiva);
+        n.Setds_aggiuntiva_figlio(d.ds_aggiuntiva);
+        n.Setfg_multilivello(d.fg_multilivello);
+        n.Setfg_riga_ordine_in_esploso(d.fg_riga_ordine_in_esploso);
+        n.Setc_magazzino(Fc_magazzino_esplosione != "*" ? Fc_magazzino_esplosione : vista->c_magazzino());
+        n.Setfg_coord_venatura_1(d.fg_coord_venatura_1);
+        n.Setfg_coord_venatura_2(d.fg_coord_venatura_2);
+        n.Setfg_coord_venatura_3(d.fg_coord_venatura_3);
+        n.Setfg_calcolo_prezzo_vendita(d.fg_calcolo_prezzo_vendita);
+        n.Setfg_provenienza_preferenziale_anagrafica(d.fg_provenienza_preferenziale);
+        n.Setc_griglia_padre(padre != nullptr ? padre->c_griglia_figlio() : d.c_griglia_varianti);
+        n.Setc_griglia_figlio(d.c_griglia_varianti);
+        n.Setc_categoria_preferenziale(d.c_categoria_preferenziale);
+        n.Setc_categoria_preferenziale_1(d.c_categoria_preferenziale_1);
+    }
+    // The nominal dimension, symbol and minimum of each axis from the dimension mapped to it.
+    double minimoAsse[3] = {0, 0, 0};
+    const double minimi[3] = {vista->Dati().n_dim1_min, vista->Dati().n_dim2_min, vista->Dati().n_dim3_min};
+    const std::string* simboli[3] = {&n.sg_um_dim1_esploso(), &n.sg_um_dim2_esploso(),
+                                     &n.sg_um_dim3_esploso()};
+    for (int d = 0; d < 3; ++d) {
+        const int asse = Coordinata(n, d);
+        if (asse < 0 || asse > 2) continue;
+        SetDimOrig(n, asse, DimEsp(n, d));
+        const std::string simbolo = *simboli[d];
+        if (asse == 0) n.Setsg_um_dimx_esploso(simbolo);
+        if (asse == 1) n.Setsg_um_dimy_esploso(simbolo);
+        if (asse == 2) n.Setsg_um_dimz_esploso(simbolo);
+        minimoAsse[asse] = minimi[d];
+    }
+    for (int a = 0; a < 3; ++a)
+        SetDimEff(n, a, DimOrig(n, a));
+
+    if (padre != nullptr && (n.fg_x_eredita() != 2 || n.fg_y_eredita() != 2 || n.fg_z_eredita() != 2)) {
+        TKLdmSchedaTecnica& scheda = n.SchedaEsplosa();
+        scheda.SetArticolo(n.c_articolo_componente());
+        scheda.SetCorrispondenzeDimensioni(vista->fg_coord_spaziale_1(), vista->fg_coord_spaziale_2(),
+                                           vista->fg_coord_spaziale_3());
+        const std::string* formuleNome[3] = {&n.c_formula_dim1(), &n.c_formula_dim2(), &n.c_formula_dim3()};
+        const std::string* formuleLegame[3] = {&n.formula_dim_x(), &n.formula_dim_y(), &n.formula_dim_z()};
+        for (int a = 0; a < 3; ++a) {
+            const int tipo = Eredita(n, a);
+            if (tipo == 1) {
+                SetDimEff(n, a, DimOrig(n, a) - Differenza(*padre, a));
+            } else if (tipo == 3) {
+                std::string formula;
+                const std::string codice = *formuleNome[a];
+                if (codice.empty() || codice == "*" || !GetFormulaDimensioni(formula, codice))
+                    formula = *formuleLegame[a];
+                SetDimEff(n, a, EvalFormula(formula, Nodo, false, false));
+            }
+        }
+        const double passo = vista->Dati().n_passo_taglio;
+        bool diverse = false;
+        for (int a = 0; a < 3; ++a) {
+            if (DimEff(n, a) == DimOrig(n, a)) continue;
+            SetDimEff(n, a, KLArrotondaAPasso(minimoAsse[a], DimEff(n, a), passo));
+            if (DimEff(n, a) != DimOrig(n, a)) diverse = true;
+        }
+        if (diverse) {
+            // The sheet of the effective dimensions, in ten-thousandths where they differ.
+            const auto dim = [&](int a) -> int64_t {
+                return DimEff(n, a) != DimOrig(n, a) ? KLDimensioneDecimillesimi(DimEff(n, a)) : 0;
+            };
+            scheda.SetDimX(dim(0));
+            scheda.SetDimY(dim(1));
+            scheda.SetDimZ(dim(2));
+            std::string codice;
+            scheda.InserisciSchedaTecnica(codice, "", tcsAutomatica);
+            n.Setc_scheda_esplosa(codice);
+            FElencoSchede.Aggiungi(codice, &scheda);
+            vista = VistaArticolo(n.c_articolo_componente(), codice);
+            n.Setc_scheda_secondaria(vista->c_scheda_secondaria());
+            n.Setfg_provenienza_preferenziale_anagrafica(vista->Dati().fg_provenienza_preferenziale);
+        }
+    }
+
+    if (padre != nullptr) {
+        n.Setcodice_articolo_tv(n.c_articolo_componente());
+        if (FEsplosioneArticoliMagazzino && !vista->c_codice_magazzino().empty()) {
+            n.Setcodice_articolo_tv(vista->c_codice_magazzino());
+            n.Setds_estesa_padre(vista->ds_estesa_codice_magazzino());
+            n.Setds_estesa_figlio(vista->ds_estesa_codice_magazzino());
+        }
+    }
+
+    if (padre != nullptr &&
+        (n.fg_x_sez_eredita() != 2 || n.fg_y_sez_eredita() != 2 || n.fg_z_sez_eredita() != 2)) {
+        const std::string* formule[3] = {&n.c_formula_dim_sez_x(), &n.c_formula_dim_sez_y(),
+                                         &n.c_formula_dim_sez_z()};
+        for (int a = 0; a < 3; ++a) {
+            const int tipo = EreditaSezione(n, a);
+            if (tipo == 1) {
+                SetDimSez(n, a, DimOrig(n, a) - Differenza(*padre, a));
+            } else if (tipo == 3) {
+                std::string formula;
+                if (GetFormulaSezionatura(formula, *formule[a]))
+                    SetDimSez(n, a, EvalFormula(formula, Nodo, false, false));
+            } else if (tipo == 4) {
+                SetDimSez(n, a, DimSezionatura(n, a));
+            }
+        }
+        for (int d = 0; d < 3; ++d) {
+            const int asse = Coordinata(n, d);
+            if (asse >= 0 && asse <= 2) SetDimSezN(n, d, DimSez(n, asse));
+        }
+    }
+
+    for (int d = 0; d < 3; ++d) {
+        const int asse = Coordinata(n, d);
+        if (asse >= 0 && asse <= 2) SetDimRid(n, d, DimEff(n, asse));
+    }
+
+    {
+        double x = n.n_dim_x_magaz(), y = n.n_dim_y_magaz(), z = n.n_dim_z_magaz();
+        vista->SetDimensioniMagazzinoXYZ(x, y, z);
+        n.Setn_dim_x_magaz(x);
+        n.Setn_dim_y_magaz(y);
+        n.Setn_dim_z_magaz(z);
+        double d1 = n.n_dim_1_magaz(), d2 = n.n_dim_2_magaz(), d3 = n.n_dim_3_magaz();
+        vista->SetDimensioniMagazzino123(d1, d2, d3);
+        n.Setn_dim_1_magaz(d1);
+        n.Setn_dim_2_magaz(d2);
+        n.Setn_dim_3_magaz(d3);
+    }
+
+    const KLDatiArticoliEsp& d = vista->Dati();
+    const TKLDistintaBaseNodo* p = n.GetNodoPadreNoCollassa();
+    n.Setfg_padre_collo(p != nullptr ? p->fg_e_collo() : 0);
+    if (F_ColloPadreDaRadice && p != nullptr)
+        n.Setfg_padre_collo(p->fg_e_collo() != 0 || p->fg_padre_collo() != 0 ? 1 : 0);
+    if (n.fg_e_collo() != 0) {
+        n.Setc_centro_montaggio(d.c_centro_montaggio);
+    } else {
+        if (p != nullptr) n.Setfg_e_collo(d.fg_e_collo);
+        if (n.c_tipo_collo() == "*" && d.c_tipo_collo != "*" && n.fg_padre_collo() == 0)
+            n.Setc_tipo_collo(d.c_tipo_collo);
+        n.Setc_centro_montaggio(n.fg_e_collo() == 1 || (n.fg_e_collo() == 0 && p == nullptr)
+                                    ? d.c_centro_montaggio
+                                    : p->c_centro_montaggio());
+    }
+    TipoColloDaPhantom(Nodo);
+
+    n.Setfg_primo_gestito_montaggio(d.fg_primo_gestito_montaggio);
+    n.Setc_raggr_art_tempo(d.c_raggr_art_tempo);
+    if (n.c_radice().empty() && !vista->radice_gestionale().empty())
+        n.Setc_radice(vista->radice_gestionale());
+
+    if (n.c_gruppo_traslazione() != "*" && n.fg_collassa_phantom() != 2)
+        FListaNodiDaTraslare.AggiungiNodo(Nodo);
+
+    const double massimi[3] = {d.n_dim1_max, d.n_dim2_max, d.n_dim3_max};
+    const double ridotte[3] = {n.n_dim_1_esp_rid(), n.n_dim_2_esp_rid(), n.n_dim_3_esp_rid()};
+    const auto solleva = [&](int PMessaggio, const double* PLimiti) {
+        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
+                      ClassName, PMessaggio,
+                      {n.c_articolo_padre(), n.c_articolo_componente(), PLimiti[0], ridotte[0], PLimiti[1],
+                       ridotte[1], PLimiti[2], ridotte[2]});
+    };
+    if (F_ControlloDimensioniMinime &&
+        (minimi[0] > ridotte[0] || minimi[1] > ridotte[1] || minimi[2] > ridotte[2]))
+        solleva(101090, minimi);
+    if (F_ControlloDimensioniMassime &&
+        ((massimi[0] > 0 && ridotte[0] > massimi[0]) || (massimi[1] > 0 && ridotte[1] > massimi[1]) ||
+         (massimi[2] > 0 && ridotte[2] > massimi[2])))
+        solleva(101091, massimi);
+    if (n.fg_provenienza_preferenziale_anagrafica() == 1 && FermaSeAcquistoAttivo())
+        n.Setfg_provenienza_preferenziale(TKLIntegerRecord{1, false});
+}
+
+// ---------------------------------------------------------------- after the recursion
+
+void TKLDistintaBase::Setfg_tipo_creazione(TKLDistintaBaseNodo* PNodo) {
+    const TKLDistintaBaseNodo* padre = PNodo->GetNodoPadre();
+    if (padre == nullptr) return;
+    const int pgm = padre->fg_primo_gestito_montaggio();
+    if (pgm == 1 || pgm == 2 || pgm == 3)
+        PNodo->Setfg_tipo_creazione(PNodo->GetNodoFiglio() != nullptr ? 3 : 4);
+    else if (PNodo->fg_tipo_creazione() == 0 && PNodo->GetNodoFiglio() == nullptr)
+        PNodo->Setfg_tipo_creazione(1);
+}
+
+void TKLDistintaBase::TraslaNodi() {
+    // The receivers' last children as far as the moves know them.
+    std::unordered_map<TKLDistintaBaseNodo*, TKLDistintaBaseNodo*> ultimi;
+    for (int g = 0; g < FListaNodiDaTraslare.Count(); ++g) {
+        const TKLGruppoDaTraslare& gruppo = *FListaNodiDaTraslare.GetGruppo(g);
+        if (!gruppo.esiste_ricettore) continue;
+        for (int i = 0; i < gruppo.ListaNodiDistinta.Count(); ++i) {
+            TKLDistintaBaseNodo* nodo = gruppo.ListaNodiDistinta.GetNodo(i);
+            FElencoEsplosi.Clear();
+            nodo->SetNodoSpostato(true);
+            TKLDistintaBaseNodo* ricettore = gruppo.NodoRicettore(nodo);
+            if (ricettore->fg_traslazione_tipo_collo() == 1) nodo->Setc_tipo_collo("*");
+            if (nodo->GetNodoPrecedente() == nullptr && nodo->GetNodoSuccessivo() == nullptr &&
+                nodo->GetNodoPadre() == nullptr)
+                continue;
+            KLScollega(nodo);
+            nodo->SetNodoSuccessivo(nullptr);
+            TKLDistintaBaseNodo*& ultimo = ultimi[ricettore];
+            ultimo = KLUltimoFiglioNoto(ricettore, ultimo);
+            KLAppendiFiglioDopo(ricettore, ultimo, nodo);
+            ultimo = nodo;
+        }
+    }
+}
+
+void TKLDistintaBase::ControllaCategorieObbligatorie(TKLDistintaBaseNodo* PNodo, bool PrimoLivello) {
+    const std::string modo = VariantiObbligatorie();
+    if (!(modo == "1" || (modo == "2" && PNodo->fg_primo_gestito_montaggio() != 0 && !PrimoLivello))) return;
+    std::string categorie = PNodo->MsgCategorieObbligatorieAssenti().Text();
+    for (char& c : categorie) {
+        if (c == '\n')
+            c = '-';
+        else if (c == '\r')
+            c = ' ';
+    }
+    const std::string testo =
+        KLMessaggio(FGestoreConnessioni->KLGesAPPENV()->LinguaMessaggi(), 101087,
+                    {PNodo->c_articolo_componente(), PNodo->c_articolo_padre(), categorie});
+    throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName,
+                  100047, {testo});
+}
+
+void TKLDistintaBase::ImpostaPartProgramNodo(TKLDistintaBaseNodo* PNodo) {
+    if (PNodo->c_part_program_impostato()) return;
+    if (!FGestoreRegoleDistinta->GestorePP()->ArticoloConPP(PNodo->c_articolo_componente())) return;
+    KLDatiPartProgram dati = KLDatiPartProgramNodo(*PNodo);
+    const bool trovato = CercaPartProgramNodo(*this, *PNodo, "*", "*", "*", "*", nullptr, dati);
+    KLImpostaDatiPartProgramNodo(*PNodo, dati);
+    if (trovato && dati.fg_tipo_part_program == 1) PNodo->Setc_part_program_impostato(true);
+}
+
+void TKLDistintaBase::ElaboraNodo(TKLDistintaBaseNodo* PNodo, bool PrimoLivello,
+                                  bool PControllaObbligatorie) {
+    // Pre-order without recursion: a node, then each child with its subtree in sibling order.
+    std::vector<TKLDistintaBaseNodo*> pila{PNodo};
+    std::vector<TKLDistintaBaseNodo*> figli;
+    while (!pila.empty()) {
+        TKLDistintaBaseNodo* nodo = pila.back();
+        pila.pop_back();
+        Setfg_tipo_creazione(nodo);
+        if (PControllaObbligatorie && !F_SoloPerPrezzi && nodo->MsgCategorieObbligatorieAssenti().Count() > 0)
+            ControllaCategorieObbligatorie(nodo, PrimoLivello);
+        ImpostaPartProgramNodo(nodo);
+        nodo->AssegnaPartNumberDaRadice();
+        figli.clear();
+        for (TKLDistintaBaseNodo* f = nodo->GetNodoFiglio(); f != nullptr; f = f->GetNodoSuccessivo())
+            figli.push_back(f);
+        pila.insert(pila.end(), figli.rbegin(), figli.rend());
+    }
+}
+
+void TKLDistintaBase::ElaboraDopoEsplosione(bool PrimoLivello, bool PControllaObbligatorie) {
+    TraslaNodi();
+    TKLGetPartProgram& pp = *FGestoreRegoleDistinta->GestorePP();
+    std::vector<const TKLDistintaBaseNodo*> pila{FRadice};
+    while (!pila.empty()) {
+        const TKLDistintaBaseNodo* nodo = pila.back();
+        pila.pop_back();
+        pp.AddArticolo(nodo->c_articolo_componente());
+        for (const TKLDistintaBaseNodo* f = nodo->GetNodoFiglio(); f != nullptr; f = f->GetNodoSuccessivo())
+            pila.push_back(f);
+    }
+    ElaboraNodo(FRadice, PrimoLivello, PControllaObbligatorie);
+}

@@ -1,0 +1,295 @@
+// The explosion of a bill of materials on small fixtures: tree shape and order, quantities,
+// coefficients and scrap, sheets per node, the flat list in pre-order, the choice of link
+// group, validity by date, confirmation and node type, phantom collapse, the stop rules, first
+// level only, the depth limit, a cyclic bill of materials, the failures reported as 101088.
+#include "bom/TKLDistintaBase.h"
+
+#include "bom/EsplosioneProva.h"
+#include "bom/TKLDistintaBaseNodo.h"
+#include "catalogue/TKLdmSchedaTecnica.h"
+#include "core/CacheTestSupport.h"
+#include "core/KLAPPENV.h"
+#include "core/KLExcW9.h"
+#include "core/MessaggioSollevato.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace {
+
+using esplosioneprova::Albero;
+using esplosioneprova::Articolo;
+using esplosioneprova::Legame;
+using esplosioneprova::Trova;
+
+// R -> A (x2, scrap 10%) -> A1 (x3) -> A1a (x0.5); R -> B (x4); ordered B after A by n_ordinamento.
+void TreLivelli(fixtures::TestDatabase& db) {
+    esplosioneprova::SchedaNeutra(db);
+    int id = 1;
+    for (const char* a : {"R", "A", "A1", "A1a", "B"})
+        Articolo(db, a, id++);
+    Legame(db, "R", "B", {{"n_coefficente_impiego", 4.0}, {"n_ordinamento", 20}});
+    Legame(db, "R", "A", {{"n_coefficente_impiego", 2.0}, {"n_ordinamento", 10}, {"pc_scarto", 10.0}});
+    Legame(db, "A", "A1", {{"n_coefficente_impiego", 3.0}});
+    Legame(db, "A1", "A1a", {{"n_coefficente_impiego", 0.5}});
+}
+
+class EsplosioneTest : public cachetest::CacheTest {
+protected:
+    EsplosioneTest() { TreLivelli(db_); }
+
+    // A new explosion of R with sheet NEUTRA, quantity 5, on 2026-06-15.
+    TKLDistintaBase& Nuova(const std::string& PArticolo = "R") {
+        distinta_ = std::make_unique<TKLDistintaBase>(Manager(), nullptr, nullptr);
+        distinta_->SetDistinta(PArticolo);
+        distinta_->SetSchedaTecnica("NEUTRA");
+        distinta_->SetQuantitaDaEsplodere(5);
+        distinta_->Setdt_esplosione(rtl::EncodeDate(2026, 6, 15));
+        return *distinta_;
+    }
+    TKLDistintaBase& Esplodi(const std::string& PArticolo = "R", TTipoEsplosione PTipo = teGlobale,
+                             bool PrimoLivello = false) {
+        TKLDistintaBase& d = Nuova(PArticolo);
+        d.DoEsplosioneScalare("*", tcmeAggiornaInBaseAlMagazzinoDiAnagrafica, PrimoLivello, PTipo);
+        return d;
+    }
+    void Parametro(const std::string& PDato, const std::string& PValore) {
+        db_.Insert("tab_valori_aziendali",
+                   {{"c_gruppo_utenti", "*"}, {"c_programma", "*"}, {"dato", PDato}, {"valore", PValore}});
+    }
+    // The message raised by an explosion and the text of what it carries.
+    int Errore(std::string& PInterno, const std::string& PArticolo = "R") {
+        return kltest::MessaggioSollevato([&] { Esplodi(PArticolo); }, &PInterno);
+    }
+
+    std::unique_ptr<TKLDistintaBase> distinta_;
+};
+
+TEST_F(EsplosioneTest, TreeShapeOrderQuantitiesAndSheets) {
+    Statements();
+    TKLDistintaBase& d = Esplodi();
+    TKLDistintaBaseNodo* r = d.Radice();
+    EXPECT_EQ(Albero(r), "R[A[A1[A1a]] B]");
+    struct Atteso {
+        const char* articolo;
+        double qta, coeffEsploso, scarto;
+        int livello;
+    };
+    for (const Atteso& a : {Atteso{"A", 10, 2, 2.2, 1}, Atteso{"A1", 30, 6, 6.6, 2},
+                            Atteso{"A1a", 15, 3, 3.3, 3}, Atteso{"B", 20, 4, 4, 1}}) {
+        const TKLDistintaBaseNodo* n = Trova(r, a.articolo);
+        ASSERT_NE(n, nullptr) << a.articolo;
+        EXPECT_DOUBLE_EQ(n->qta_esplosa(), a.qta) << a.articolo;
+        EXPECT_DOUBLE_EQ(n->n_coefficente_esploso(), a.coeffEsploso) << a.articolo;
+        EXPECT_NEAR(n->n_coeff_impiego_scarto(), a.scarto, 1e-12) << a.articolo;
+        EXPECT_EQ(n->Livello(), a.livello) << a.articolo;
+        EXPECT_EQ(n->c_scheda_esplosa(), "NEUTRA") << a.articolo;
+        EXPECT_EQ(n->c_articolo_padre(), n->GetNodoPadre()->c_articolo_componente()) << a.articolo;
+        EXPECT_EQ(n->ds_estesa_figlio(), std::string("Articolo ") + a.articolo);
+    }
+    EXPECT_DOUBLE_EQ(r->qta_esplosa(), 5);
+    EXPECT_EQ(r->c_scheda_esplosa(), "NEUTRA");
+    // Creation kind: leaves 1, nodes with children unchanged.
+    EXPECT_EQ(Trova(r, "A1a")->fg_tipo_creazione(), 1);
+    EXPECT_EQ(Trova(r, "A")->fg_tipo_creazione(), 0);
+    EXPECT_TRUE(d.esplosi_validi());
+    // The flat list: the root, then every node in pre-order.
+    d.RicostruisciElencoEsplosi();
+    std::string elenco;
+    for (int i = 0; i < d.ElencoEsplosi().Count(); ++i)
+        elenco +=
+            static_cast<TKLDistintaBaseNodo*>(d.ElencoEsplosi().Objects(i))->c_articolo_componente() + " ";
+    EXPECT_EQ(elenco, "R A A1 A1a B ");
+    // The company switches were stored with their defaults.
+    EXPECT_EQ(
+        db_.Scalar("SELECT valore FROM tab_valori_aziendali WHERE dato = 'ESP DB ESPLOSI VALIDI'").AsString(),
+        "1");
+}
+
+TEST_F(EsplosioneTest, OneLinkQueryReadsTwoLevels) {
+    Esplodi();
+    Statements();
+    Esplodi();
+    const uint64_t primo = Statements();
+    db_.Exec("INSERT INTO distinte_basi (c_articolo_padre, c_articolo_componente, c_scheda_componente, "
+             "dt_inizio_validita) VALUES ('B', 'A1a', 'NEUTRA', '2020-01-01 00:00:00.000')");
+    Esplodi();
+    EXPECT_EQ(Albero(distinta_->Radice()), "R[A[A1[A1a]] B[A1a]]");
+    // B's link was read with R's (two levels per query): no statement more for the links.
+    EXPECT_EQ(Statements(), primo);
+}
+
+TEST_F(EsplosioneTest, LinkValidityConfirmationAndNodeType) {
+    struct Caso {
+        const char* nome;
+        esplosioneprova::Colonne legame;
+        bool presente;
+        bool confermati = true;
+    };
+    const Caso casi[] = {
+        {"starts on the explosion date", {{"dt_inizio_validita", "2026-06-15 00:00:00.000"}}, true},
+        {"starts the day after", {{"dt_inizio_validita", "2026-06-16 00:00:00.000"}}, false},
+        {"ends on the explosion date", {{"dt_fine_validita", "2026-06-15 00:00:00.000"}}, true},
+        {"ended the day before", {{"dt_fine_validita", "2026-06-14 00:00:00.000"}}, false},
+        {"not confirmed", {{"fg_legame_confermato", 0}}, false},
+        {"not confirmed, any link asked", {{"fg_legame_confermato", 0}}, true, false},
+        {"node type 2 without caller's children", {{"fg_tipo_nodo", 2}}, false},
+        {"node type 1", {{"fg_tipo_nodo", 1}}, true},
+    };
+    for (const Caso& c : casi) {
+        db_.Exec("DELETE FROM distinte_basi WHERE c_articolo_componente = 'C'");
+        esplosioneprova::Colonne legame = c.legame;
+        legame.emplace_back("n_ordinamento", 30);
+        if (db_.Scalar("SELECT COUNT(*) FROM art_generali WHERE c_articolo = 'C'").AsInteger() == 0)
+            Articolo(db_, "C", 99);
+        Legame(db_, "R", "C", legame);
+        TKLDistintaBase& d = Nuova();
+        d.SetLegamiConfermati(c.confermati);
+        d.DoEsplosioneScalare("*", tcmeAggiornaInBaseAlMagazzinoDiAnagrafica, false, teGlobale);
+        EXPECT_EQ(Albero(d.Radice()), c.presente ? "R[A[A1[A1a]] B C]" : "R[A[A1[A1a]] B]") << c.nome;
+    }
+}
+
+TEST_F(EsplosioneTest, ASpecificGroupBeatsTheNeutralOneAndAFailingGroupRuleGivesWayToTheNext) {
+    Articolo(db_, "S", 50);
+    Articolo(db_, "T", 51);
+    // A group for the sheet NEUTRA itself (specific) with S, the neutral group with A and B.
+    Legame(db_, "R", "S", {{"c_scheda_padre", "NEUTRA"}});
+    Esplodi();
+    EXPECT_EQ(Albero(distinta_->Radice()), "R[S]");
+    // A more specific group whose formula rule does not hold: the next group is used.
+    db_.Insert("inc_esc_formula", {{"n_inc_esc_formula", 7}, {"formula", "ret = 0"}, {"fg_alternativa", 0}});
+    Legame(db_, "R", "T", {{"c_scheda_padre", "NEUTRA"}, {"n_inc_esc_dim_padre", 7}});
+    Esplodi();
+    EXPECT_EQ(Albero(distinta_->Radice()), "R[S]");
+    // When it holds it is the group; a holding rule that offers an alternative supplies none.
+    db_.Exec("UPDATE inc_esc_formula SET formula = 'ret = 1'");
+    Esplodi();
+    EXPECT_EQ(Albero(distinta_->Radice()), "R[T]");
+    db_.Exec("UPDATE inc_esc_formula SET fg_alternativa = 1, c_distinta_alternativa = 'ALT1'");
+    Esplodi();
+    EXPECT_EQ(Albero(distinta_->Radice()), "R[S]");
+    EXPECT_TRUE(distinta_->Radice()->ListaAlternativa().ContainsKey("ALT1"));
+}
+
+TEST_F(EsplosioneTest, APhantomToCollapseLeavesItsChildrenInItsPlace) {
+    db_.Exec("UPDATE art_generali SET fg_articolo_phantom = 1 WHERE c_articolo = 'A'");
+    db_.Exec("UPDATE distinte_basi SET fg_collassa_phantom = 2 WHERE c_articolo_componente = 'A'");
+    TKLDistintaBase& d = Esplodi();
+    EXPECT_EQ(Albero(d.Radice()), "R[A1[A1a] B]");
+    EXPECT_EQ(d.Radice()->NumeroNodiCollapsed(), 1);
+    EXPECT_FALSE(d.esplosi_validi());
+    // Without CollassaLegami the phantom stays.
+    TKLDistintaBase& e = Nuova();
+    e.SetCollassaLegami(false);
+    e.DoEsplosioneScalare("*", tcmeAggiornaInBaseAlMagazzinoDiAnagrafica, false, teGlobale);
+    EXPECT_EQ(Albero(e.Radice()), "R[A[A1[A1a]] B]");
+}
+
+TEST_F(EsplosioneTest, StopRulesKeepTheNodeAndExplodeNothingBelowIt) {
+    // A purchased item with the stop on purchases.
+    db_.Exec("UPDATE art_gestionali SET fg_provenienza_preferenziale = 1 WHERE c_articolo = 'A'");
+    Parametro("ESP DB FERMA SE ACQUISTO", "1");
+    TKLDistintaBase& d = Esplodi();
+    EXPECT_EQ(Albero(d.Radice()), "R[A B]");
+    EXPECT_FALSE(Trova(d.Radice(), "A")->fg_provenienza_preferenziale().IsNull);
+    // The root purchased: the root alone, and no link is read.
+    db_.Exec("UPDATE art_gestionali SET fg_provenienza_preferenziale = 1 WHERE c_articolo = 'R'");
+    EXPECT_EQ(Albero(Esplodi().Radice()), "R");
+    // ... unless the element says otherwise.
+    TKLDistintaBase& e = Nuova();
+    e.Setfg_provenienza_preferenziale_esterna(TKLIntegerRecord{0, false});
+    e.DoEsplosioneScalare("*", tcmeAggiornaInBaseAlMagazzinoDiAnagrafica, false, teGlobale);
+    EXPECT_EQ(Albero(e.Radice()), "R[A B]");
+}
+
+TEST_F(EsplosioneTest, PriceOnlyAndFirstManagedAtAssemblyStops) {
+    // Only for prices: a node whose sale price is not made of its components is not exploded.
+    db_.Exec("UPDATE art_generali SET fg_calcolo_prezzo_vendita = 1 WHERE c_articolo = 'A'");
+    TKLDistintaBase& d = Nuova();
+    d.SetSoloPerPrezzi(true);
+    d.DoEsplosioneScalare("*", tcmeAggiornaInBaseAlMagazzinoDiAnagrafica, false, teGlobale);
+    EXPECT_EQ(Albero(d.Radice()), "R[A[A1] B]");
+    // First managed at assembly: the tree of kind 0 stops there, a global one does not.
+    db_.Exec("UPDATE art_gestionali SET fg_primo_gestito_montaggio = 1 WHERE c_articolo = 'A'");
+    EXPECT_EQ(Albero(Esplodi("R", teFinoAlPrimoLivello).Radice()), "R[A B]");
+    EXPECT_EQ(distinta_->fg_tipo_esploso(), 0);
+    EXPECT_EQ(Trova(distinta_->Radice(), "B")->fg_tipo_creazione(), 1);
+    EXPECT_EQ(Albero(Esplodi("R", teGlobale).Radice()), "R[A[A1[A1a]] B]");
+    EXPECT_EQ(distinta_->fg_tipo_esploso(), 1);
+    // Below a parent first managed at assembly a node gets kind 3 (with children) or 4.
+    EXPECT_EQ(Trova(distinta_->Radice(), "A1")->fg_tipo_creazione(), 3);
+}
+
+TEST_F(EsplosioneTest, FirstLevelOnlyCreatesTheRootsChildren) {
+    EXPECT_EQ(Albero(Esplodi("R", teGlobale, true).Radice()), "R[A B]");
+}
+
+TEST_F(EsplosioneTest, ALinkToItselfIsKeptAndNotExplodedAgain) {
+    Legame(db_, "B", "B", {{"n_coefficente_impiego", 2.0}});
+    EXPECT_EQ(Albero(Esplodi().Radice()), "R[A[A1[A1a]] B[B]]");
+}
+
+TEST_F(EsplosioneTest, AChildOfNoQuantityIsRemoved) {
+    db_.Exec("UPDATE distinte_basi SET n_coefficente_impiego = 0 WHERE c_articolo_componente = 'A1'");
+    EXPECT_EQ(Albero(Esplodi().Radice()), "R[A B]");
+    db_.Exec("UPDATE distinte_basi SET n_coefficente_impiego = 0 WHERE c_articolo_componente = 'B'");
+    EXPECT_EQ(Albero(Esplodi().Radice()), "R[A]");
+}
+
+TEST_F(EsplosioneTest, TheDepthLimitAllowsDepth1000AndRefusesDeeper) {
+    // A chain C0 -> C1 -> ... -> Cn below R.
+    const auto catena = [&](int n) {
+        db_.Exec("DELETE FROM distinte_basi");
+        Legame(db_, "R", "C0");
+        for (int i = 0; i < n; ++i)
+            Legame(db_, "C" + std::to_string(i), "C" + std::to_string(i + 1));
+    };
+    for (int i = 0; i <= 1002; ++i)
+        Articolo(db_, "C" + std::to_string(i), 1000 + i);
+    catena(1000); // deepest node C1000 at depth 1001, read from C999 at depth 1000
+    TKLDistintaBase& d = Esplodi();
+    int profondita = 0;
+    for (const TKLDistintaBaseNodo* n = d.Radice(); n->GetNodoFiglio() != nullptr; n = n->GetNodoFiglio())
+        ++profondita;
+    EXPECT_EQ(profondita, 1001);
+    catena(1002);
+    std::string interno;
+    EXPECT_EQ(Errore(interno), 101088);
+}
+
+TEST_F(EsplosioneTest, ACyclicBillFailsAtOnceNamingTheCycle) {
+    Articolo(db_, "X", 60);
+    Articolo(db_, "Y", 61);
+    Legame(db_, "B", "X");
+    Legame(db_, "X", "Y");
+    Legame(db_, "Y", "X");
+    std::string interno;
+    EXPECT_EQ(Errore(interno), 101088);
+    EXPECT_NE(interno.find("\"X\" -> \"Y\" -> \"X\""), std::string::npos) << interno;
+}
+
+TEST_F(EsplosioneTest, FailuresAreReportedAs101088CarryingTheCause) {
+    // A named sheet that does not exist.
+    db_.Exec("UPDATE distinte_basi SET c_scheda_componente = 'NESSUNA' WHERE c_articolo_componente = 'B'");
+    std::string interno;
+    EXPECT_EQ(Errore(interno), 101088);
+    // The cause is on the message stack, the error that reached the explosion under it.
+    bool scheda = false;
+    for (int i = 0; i < env_.StackCount(); ++i)
+        scheda = scheda || (env_.StackItem(i).FIDMessaggio == 105803 &&
+                            env_.StackItem(i).FMessaggio.find("NESSUNA") != std::string::npos);
+    EXPECT_TRUE(scheda);
+    // A root sheet that does not exist.
+    TKLDistintaBase& d = Nuova();
+    d.SetSchedaTecnica("NESSUNA");
+    EXPECT_EQ(kltest::MessaggioSollevato([&] {
+                  d.DoEsplosioneScalare("*", tcmeAggiornaInBaseAlMagazzinoDiAnagrafica, false, teGlobale);
+              }),
+              101088);
+}
+
+} // namespace

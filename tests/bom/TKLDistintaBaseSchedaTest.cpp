@@ -1,0 +1,219 @@
+// The sheets of exploded nodes built from the parent's values: family and model by the grid's
+// construction kind, the values the bill-of-materials grid takes, copied from the parent,
+// excluded by the component-dressing rule, reduced to what the grid admits; equal sheets of one
+// explosion share one code and one insertion; a node's reduced dimensions give it the sheet of
+// those dimensions (ten-thousandths); a failure at any statement of an explosion that creates
+// sheets leaves no half-written sheet and the next explosion gives the same tree.
+#include "bom/TKLDistintaBase.h"
+
+#include "bom/EsplosioneProva.h"
+#include "bom/TKLDistintaBaseNodo.h"
+#include "catalogue/RegoleSpecificaProva.h"
+#include "catalogue/SchedeTecnicheProva.h"
+#include "catalogue/TKLdmSchedaTecnica.h"
+#include "core/CacheTestSupport.h"
+#include "core/MessaggioSollevato.h"
+#include "fixtures/FaultSweep.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using esplosioneprova::Albero;
+using esplosioneprova::Articolo;
+using esplosioneprova::Legame;
+using esplosioneprova::Trova;
+
+// Root R with sheet SR (family F, model M: COL BIANCO, ANTA VETRO) and grid G1; its links A and
+// B build their sheets ("*") under grid G1, which takes COL (BIANCO or NERO) for F, M; C under
+// grid G2 of construction kind 2 (family and model "*"), which takes ANTA.
+void Catalogo(fixtures::TestDatabase& db) {
+    schedeprova::RigheCatalogo(db);
+    schedeprova::NumeratoreSCT(db, 0);
+    regoleprova::Regola(db, 0);
+    regoleprova::Atomo(db, 0, 1);
+    regoleprova::Magazzini(db);
+    esplosioneprova::SchedaNeutra(db);
+    db.Insert("schede_tecniche",
+              {{"c_scheda", "SR"}, {"c_famiglia", "F"}, {"c_modello", "M"}, {"n_categorie", 2}});
+    db.Exec(
+        "INSERT INTO schede_tecniche_categorie (c_scheda, c_categoria, c_valore, c_gruppo_categoria) VALUES "
+        "('SR', 'COL', 'BIANCO', 'COLORI'), ('SR', 'ANTA', 'VETRO', 'VETRI')");
+    db.Exec(
+        "INSERT INTO tab_griglia_varianti (c_griglia_variante, fg_costruzione_griglia, fg_griglia_neutra) "
+        "VALUES ('*', 0, 1), ('G1', 0, 0), ('G2', 2, 0)");
+    db.Exec("INSERT INTO griglie_varianti_categoria (c_griglia_varianti, c_famiglia, c_modello, c_categoria, "
+            "n_ordinamento_categoria) VALUES ('G1', 'F', 'M', 'COL', 1), ('G2', '*', '*', 'ANTA', 1)");
+    db.Exec("INSERT INTO griglie_varianti (c_griglia_varianti, c_famiglia, c_modello, c_categoria, c_valore) "
+            "VALUES "
+            "('G1', 'F', 'M', 'COL', 'BIANCO'), ('G1', 'F', 'M', 'COL', 'NERO'), ('G2', '*', '*', 'ANTA', "
+            "'VETRO')");
+    int id = 1;
+    for (const char* a : {"R", "A", "B", "C"}) {
+        Articolo(db, a, id, {{"c_griglia_varianti", std::string(a) == "C" ? "G2" : "G1"}}, {},
+                 std::string(a) == "R" ? "SR" : "NEUTRA");
+        regoleprova::Riga(db, "art_amministrativi", id, a, 0);
+        regoleprova::Riga(db, "art_spedizione", id, a, 0);
+        ++id;
+    }
+    Legame(db, "R", "A", {{"c_scheda_componente", "*"}, {"n_ordinamento", 1}});
+    Legame(db, "R", "B", {{"c_scheda_componente", "*"}, {"n_ordinamento", 2}});
+    Legame(db, "R", "C", {{"c_scheda_componente", "*"}, {"n_ordinamento", 3}});
+}
+
+struct MondoSchede : cachetest::CacheWorld {
+    MondoSchede() { Catalogo(db_); }
+    std::unique_ptr<TKLDistintaBase> distinta;
+
+    TKLDistintaBase& Esplodi() {
+        distinta = std::make_unique<TKLDistintaBase>(Manager(), nullptr, nullptr);
+        distinta->SetDistinta("R");
+        distinta->SetSchedaTecnica("SR");
+        distinta->SetQuantitaDaEsplodere(1);
+        distinta->Setdt_esplosione(rtl::EncodeDate(2026, 6, 15));
+        distinta->DoEsplosioneScalare("*", tcmeAggiornaInBaseAlMagazzinoDiAnagrafica, false, teGlobale);
+        return *distinta;
+    }
+    // A node's sheet as "family/model/x/y/z:CAT=VAL,...".
+    static std::string Scheda(const TKLDistintaBaseNodo* n) {
+        const TKLdmSchedaTecnica& s = *n->SchedaEsplosaSeCreata();
+        std::string t = s.GetFamiglia() + "/" + s.GetModello() + "/" + std::to_string(s.GetDim1()) + "/" +
+                        std::to_string(s.GetDim2()) + "/" + std::to_string(s.GetDim3()) + ":";
+        for (int i = 0; i < s.SchedaTecnicaCategorie().Count(); ++i) {
+            const TKLSchedaTecnicaCategorie& v = *s.SchedaTecnicaCategorie().GetDaIdx(i);
+            t += (i ? "," : "") + v.Categoria() + "=" + v.Valore();
+        }
+        return t;
+    }
+    // The tree with each node's sheet code.
+    std::string Esito() {
+        std::string t = Albero(distinta->Radice());
+        for (const char* a : {"A", "B", "C"})
+            if (const TKLDistintaBaseNodo* n = Trova(distinta->Radice(), a)) t += " " + n->c_scheda_esplosa();
+        return t;
+    }
+};
+
+class SchedaNodoTest : public ::testing::Test, public MondoSchede {};
+
+TEST_F(SchedaNodoTest, ChildSheetsAreBuiltFromTheParentAndEqualOnesShareOneCode) {
+    const int prima = db_.Count("schede_tecniche");
+    TKLDistintaBase& d = Esplodi();
+    EXPECT_EQ(Albero(d.Radice()), "R[A B C]");
+    const TKLDistintaBaseNodo* a = Trova(d.Radice(), "A");
+    const TKLDistintaBaseNodo* b = Trova(d.Radice(), "B");
+    const TKLDistintaBaseNodo* c = Trova(d.Radice(), "C");
+    EXPECT_EQ(Scheda(a), "F/M/0/0/0:COL=BIANCO");
+    EXPECT_EQ(Scheda(c), "*/*/0/0/0:ANTA=VETRO");
+    EXPECT_EQ(b->c_scheda_esplosa(), a->c_scheda_esplosa());
+    EXPECT_NE(c->c_scheda_esplosa(), a->c_scheda_esplosa());
+    EXPECT_EQ(db_.Count("schede_tecniche"), prima + 2);
+    EXPECT_EQ(a->c_griglia_figlio(), "G1");
+    EXPECT_EQ(a->c_griglia_padre(), "G1");
+    // The stored sheet holds the values.
+    EXPECT_EQ(db_.Scalar("SELECT c_valore FROM schede_tecniche_categorie WHERE c_scheda = '" +
+                         a->c_scheda_esplosa() + "'")
+                  .AsString(),
+              "BIANCO");
+    // A second explosion finds the sheets made by the first.
+    const std::string codice = a->c_scheda_esplosa();
+    Esplodi();
+    EXPECT_EQ(Trova(distinta->Radice(), "A")->c_scheda_esplosa(), codice);
+    EXPECT_EQ(db_.Count("schede_tecniche"), prima + 2);
+}
+
+TEST_F(SchedaNodoTest, AValueTheGridDoesNotAdmitBecomesNeutralAndLeavesTheSheet) {
+    db_.Exec("DELETE FROM griglie_varianti WHERE c_valore = 'BIANCO'");
+    db_.Exec("UPDATE griglie_varianti_categoria SET fg_non_obbligatorio = 1 WHERE c_griglia_varianti = 'G1'");
+    TKLDistintaBase& d = Esplodi();
+    EXPECT_EQ(Scheda(Trova(d.Radice(), "A")), "F/M/0/0/0:");
+    EXPECT_EQ(Trova(d.Radice(), "A")->MsgCategorieObbligatorieAssenti().Count(), 0);
+}
+
+TEST_F(SchedaNodoTest, AMandatoryCategoryWithoutValueFailsTheExplosionWhenAsked) {
+    db_.Exec("DELETE FROM griglie_varianti WHERE c_valore = 'BIANCO'");
+    db_.Insert("tab_valori_aziendali", {{"c_gruppo_utenti", "*"},
+                                        {"c_programma", "*"},
+                                        {"dato", "ESP DB VARIANTI OBBLIGATORIE"},
+                                        {"valore", "1"}});
+    std::string interno;
+    EXPECT_EQ(kltest::MessaggioSollevato([&] { Esplodi(); }, &interno), 101088);
+    bool trovato = false;
+    for (int i = 0; i < env_.StackCount(); ++i)
+        trovato = trovato || env_.StackItem(i).FMessaggio.find("LA CATEGORIA COL") != std::string::npos;
+    EXPECT_TRUE(trovato);
+}
+
+TEST_F(SchedaNodoTest, TheComponentDressingRuleExcludesACategory) {
+    db_.Exec("INSERT INTO vestizione_comp_riga (n_vestizione, n_vestizione_atomica) VALUES (5, 1)");
+    db_.Exec("INSERT INTO vestizione_comp_atomi_testa (n_vestizione_atomica) VALUES "
+             "(1)");
+    db_.Exec("INSERT INTO vestizione_comp_atomi_riga (n_vestizione_atomica, c_categoria) VALUES (1, 'COL')");
+    db_.Exec("UPDATE distinte_basi SET n_vestizione_comp = 5 WHERE c_articolo_componente = 'A'");
+    db_.Exec("UPDATE griglie_varianti_categoria SET fg_non_obbligatorio = 1 WHERE c_griglia_varianti = 'G1'");
+    TKLDistintaBase& d = Esplodi();
+    EXPECT_EQ(Scheda(Trova(d.Radice(), "A")), "F/M/0/0/0:");
+    EXPECT_EQ(Scheda(Trova(d.Radice(), "B")), "F/M/0/0/0:COL=BIANCO");
+}
+
+TEST_F(SchedaNodoTest, ReducedDimensionsGiveTheSheetOfThoseDimensionsInTenThousandths) {
+    // A's nominal x is 600; the link asks for a formula x of 450.5 (cutting step 0.5 from 0).
+    db_.Exec("UPDATE art_gestionali SET n_dim1 = 600, n_passo_taglio = 0.5 WHERE c_articolo = 'A'");
+    db_.Exec("UPDATE distinte_basi SET fg_x_eredita = 3, formula_dim_x = 'ret = 450.7' WHERE "
+             "c_articolo_componente = 'A'");
+    TKLDistintaBase& d = Esplodi();
+    const TKLDistintaBaseNodo* a = Trova(d.Radice(), "A");
+    EXPECT_DOUBLE_EQ(a->n_dim_x_orig(), 600);
+    EXPECT_DOUBLE_EQ(a->n_dim_x_eff(), 450.5);
+    EXPECT_DOUBLE_EQ(a->n_dim_1_esp_rid(), 450.5);
+    EXPECT_EQ(Scheda(a), "F/M/4505000/0/0:COL=BIANCO");
+    EXPECT_NE(a->c_scheda_esplosa(), Trova(d.Radice(), "B")->c_scheda_esplosa());
+    EXPECT_DOUBLE_EQ(
+        db_.Scalar("SELECT n_dim_1 FROM schede_tecniche WHERE c_scheda = '" + a->c_scheda_esplosa() + "'")
+            .AsFloat(),
+        450.5);
+    // A child inheriting x (kind 1) from A takes A's nominal x less A's sheet x away from its own.
+    Articolo(db_, "D", 9, {}, {{"n_dim1", 500.0}});
+    regoleprova::Riga(db_, "art_amministrativi", 9, "D", 0);
+    regoleprova::Riga(db_, "art_spedizione", 9, "D", 0);
+    Legame(db_, "A", "D", {{"fg_x_eredita", 1}});
+    TKLDistintaBase& e = Esplodi();
+    EXPECT_DOUBLE_EQ(Trova(e.Radice(), "D")->n_dim_x_eff(), 500 - (600 - 450.5));
+}
+
+TEST(SchedaNodoGuasti, AFailureAtAnyStatementLeavesNoHalfWrittenSheet) {
+    fixtures::FaultSweep<MondoSchede> sweep;
+    sweep.database = [](MondoSchede& m) { return &m.db_; };
+    // A sheet number drawn before a failure stays drawn, so the next explosion's sheets take the
+    // next numbers: the sheets are compared by content (the result), whole rows are checked below.
+    // Company values and associations made before the failure are whole rows the next
+    // explosion uses as they are.
+    sweep.unchanged = false;
+    sweep.ignoreTables = {"schede_tecniche", "schede_tecniche_categorie", "tab_numeratori_anni",
+                          "articolo_scheda_tecnica"};
+    sweep.afterFailure = [](MondoSchede& m, const fixtures::FaultPoint&) {
+        // No sheet without its values, no association without its sheet.
+        EXPECT_EQ(m.db_
+                      .Scalar("SELECT COUNT(*) FROM schede_tecniche S WHERE n_categorie <> (SELECT COUNT(*) "
+                              "FROM schede_tecniche_categorie C WHERE C.c_scheda = S.c_scheda)")
+                      .AsInteger(),
+                  0);
+        EXPECT_EQ(m.db_
+                      .Scalar("SELECT COUNT(*) FROM articolo_scheda_tecnica A WHERE NOT EXISTS "
+                              "(SELECT 1 FROM schede_tecniche S WHERE S.c_scheda = A.c_scheda)")
+                      .AsInteger(),
+                  0);
+    };
+    fixtures::SweepFaults(sweep, [](MondoSchede& m) {
+        m.Esplodi();
+        std::string t = Albero(m.distinta->Radice());
+        for (const char* a : {"A", "B", "C"})
+            t += " " + MondoSchede::Scheda(Trova(m.distinta->Radice(), a));
+        return t;
+    });
+}
+
+} // namespace
