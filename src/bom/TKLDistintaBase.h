@@ -51,6 +51,7 @@ class TKLCallback;
 class TKLIncEscListaIncEscGriglieVestizione;
 class TW9comGestoreRegoleRiga;
 struct KLLegameDistinta;
+struct KLLegamiLetti;
 class TKLCicloFaseNodo;
 class TKLDistintaBaseNodo;
 class TKLdmSchedaTecnica;
@@ -290,6 +291,9 @@ public:
 
 private:
     // ---- steps of the explosion of a node
+    // The links of a node (its component, the family, model and reference model of its sheet,
+    // the sheet, its reference bill): read by one query, or as this explosion read them before.
+    std::shared_ptr<const KLLegamiLetti> LeggiLegami(TKLDistintaBaseNodo* Nodo);
     // PGruppo: the key of the group chosen (empty: none yet).
     bool ScegliGruppoLegami(const KLLegameDistinta& PLegame, TKLDistintaBaseNodo* Nodo, std::string& PGruppo,
                             bool PLivelloFiglio);
@@ -346,9 +350,11 @@ private:
     TKLGestoreVariabiliScript* FGestoreVariabiliScript;
     TKLDistintaBaseNodo* FRadice;
     std::unique_ptr<TKLFormula> FFormula;
-    // The link readers of the nested explosions, one per level of the recursion, made once.
-    std::vector<std::unique_ptr<TDMDBLegamiDistinta>> FLettori;
-    int FLettoriInUso = 0;
+    // The link reader (its query prepared once) and the links read by this explosion, by the
+    // key of their query, kept up to a bound of rows.
+    std::unique_ptr<TDMDBLegamiDistinta> FLettore;
+    std::unordered_map<std::string, std::shared_ptr<const KLLegamiLetti>> FLegamiLetti;
+    std::size_t FRigheLegamiTenute = 0;
     // The named sheets read by this explosion, by code (each read once).
     std::unordered_map<std::string, std::unique_ptr<TKLdmSchedaTecnica>> FSchedeLette;
     std::unique_ptr<TW9comGestoreRegoleRiga> FGestoreRegoleRiga;

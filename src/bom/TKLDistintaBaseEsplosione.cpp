@@ -33,6 +33,18 @@ struct KLLegameDistinta {
     bool fg_ha_figli = false;
 };
 
+// The rows of one link query: each a child link with, when its component has one, a link of
+// that component; and whether they are the reference bill's.
+struct KLLegamiLetti {
+    struct Riga {
+        KLLegameDistinta figlio;
+        KLLegameDistinta nipote;
+        bool conNipote = false;
+    };
+    std::vector<Riga> righe;
+    bool riferimento = false;
+};
+
 namespace {
 
 const char* const ParametroFermaSeAcquisto = "ESP DB FERMA SE ACQUISTO";
@@ -86,29 +98,16 @@ bool DaRiferimento(const TKLDistintaBaseNodo* PNodo) {
     return !PNodo->c_distinta_riferimento().empty() && PNodo->c_distinta_riferimento() != "*";
 }
 
-// Whether the current row of the reader belongs to the group and child link of PLegame.
-bool StessoLegame(const TDMDBLegamiDistinta& PLettore, const KLLegameDistinta& PLegame) {
-    return PLettore.c_scheda_padre->AsString() == PLegame.c_scheda_padre &&
-           PLettore.c_famiglia->AsString() == PLegame.c_famiglia &&
-           PLettore.c_modello->AsString() == PLegame.c_modello &&
-           PLettore.n_inc_esc_dim_padre->AsInteger() == PLegame.n_inc_esc_dim_padre &&
-           PLettore.c_articolo_componente->AsString() == PLegame.c_articolo_componente &&
-           PLettore.c_scheda_componente->AsString() == PLegame.c_scheda_componente &&
-           PLettore.n_sequenza->AsInteger() == PLegame.n_sequenza;
+// Whether two links are of the same group and child link.
+bool StessoLegame(const KLLegameDistinta& a, const KLLegameDistinta& b) {
+    return a.c_scheda_padre == b.c_scheda_padre && a.c_famiglia == b.c_famiglia &&
+           a.c_modello == b.c_modello && a.n_inc_esc_dim_padre == b.n_inc_esc_dim_padre &&
+           a.c_articolo_componente == b.c_articolo_componente &&
+           a.c_scheda_componente == b.c_scheda_componente && a.n_sequenza == b.n_sequenza;
 }
 
-// Passes over the rows of the same child link, leaving the cursor on the last of them.
-void SaltaLegame(TDMDBLegamiDistinta& PLettore, const KLLegameDistinta& PLegame) {
-    TQueryW9& q = PLettore.Query();
-    for (;;) {
-        q.Next();
-        if (q.Eof()) return;
-        if (!StessoLegame(PLettore, PLegame)) {
-            q.Prior();
-            return;
-        }
-    }
-}
+// Rows of links kept by one explosion for reading them again without a query.
+constexpr std::size_t RigheLegamiTenute = 20000;
 
 // Closes the progress level however the explosion ends.
 class LivelloAvanzamento {
@@ -730,6 +729,44 @@ void TKLDistintaBase::ControllaCiclo(const TKLDistintaBaseNodo* PNodo) {
 
 // ---------------------------------------------------------------- the recursion
 
+std::shared_ptr<const KLLegamiLetti> TKLDistintaBase::LeggiLegami(TKLDistintaBaseNodo* Nodo) {
+    const TKLdmSchedaTecnica& scheda = Nodo->SchedaEsplosa();
+    const std::string famiglia = scheda.GetFamiglia();
+    const std::string modello = scheda.GetModello();
+    const std::string modelloRiferimento = ModelloRiferimentoFamiglia(famiglia, modello);
+    std::string chiave;
+    for (const std::string* parte : {&Nodo->c_articolo_componente(), &famiglia, &modello, &modelloRiferimento,
+                                     &Nodo->c_scheda_esplosa(), &Nodo->c_distinta_riferimento()}) {
+        chiave += std::to_string(parte->size()) + ':' + *parte;
+    }
+    chiave += std::to_string(Nodo->fg_distinta_riferimento());
+    const auto trovati = FLegamiLetti.find(chiave);
+    if (trovati != FLegamiLetti.end()) return trovati->second;
+
+    if (!FLettore)
+        FLettore = std::make_unique<TDMDBLegamiDistinta>(FGestoreConnessioni->ConnessionePrimaria());
+    TDMDBLegamiDistinta& lettore = *FLettore;
+    auto letti = std::make_shared<KLLegamiLetti>();
+    lettore.LoadDati(Nodo->c_articolo_componente(), famiglia, modello, modelloRiferimento,
+                     Nodo->c_scheda_esplosa(), Nodo->c_distinta_riferimento(),
+                     Nodo->fg_distinta_riferimento(), letti->riferimento);
+    TQueryW9& q = lettore.Query();
+    for (q.First(); !q.Eof(); q.Next()) {
+        KLLegamiLetti::Riga& riga = letti->righe.emplace_back();
+        LeggiLegame(lettore, riga.figlio, false);
+        riga.conNipote = !lettore.c_articolo_padre_f->IsNull();
+        if (riga.conNipote) LeggiLegame(lettore, riga.nipote, true);
+    }
+    q.Close();
+    // Kept while the explosion's rows stay within bounds: a bill of many different parts is
+    // read link by link, one of repeated parts reads each of them once.
+    if (FRigheLegamiTenute + letti->righe.size() <= RigheLegamiTenute) {
+        FRigheLegamiTenute += letti->righe.size();
+        FLegamiLetti.emplace(chiave, letti);
+    }
+    return letti;
+}
+
 void TKLDistintaBase::EsplodiNodo(TKLDistintaBaseNodo* Nodo, int PLivello, double PQuantita,
                                   bool PrimoLivello, bool PCompletamentoPrezzi, bool PFigliDaChiamante) {
     if (!DaRiferimento(Nodo) && !Nodo->fg_ha_figli()) return;
@@ -737,26 +774,9 @@ void TKLDistintaBase::EsplodiNodo(TKLDistintaBaseNodo* Nodo, int PLivello, doubl
         throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
                       ClassName, 101088, {Nodo->c_articolo_padre()});
     ControllaCiclo(Nodo);
-    // The reader of this level of the recursion: made once, its query prepared once.
-    if (FLettoriInUso == static_cast<int>(FLettori.size()))
-        FLettori.push_back(std::make_unique<TDMDBLegamiDistinta>(FGestoreConnessioni->ConnessionePrimaria()));
-    TDMDBLegamiDistinta& lettore = *FLettori[static_cast<size_t>(FLettoriInUso)];
-    struct InUso {
-        int& n;
-        explicit InUso(int& PN) : n(PN) { ++n; }
-        ~InUso() { --n; }
-        InUso(const InUso&) = delete;
-        InUso& operator=(const InUso&) = delete;
-    } inUso(FLettoriInUso);
     try {
-        const TKLdmSchedaTecnica& scheda = Nodo->SchedaEsplosa();
-        const std::string famiglia = scheda.GetFamiglia();
-        const std::string modello = scheda.GetModello();
-        bool riferimentoLetto = false;
-        lettore.LoadDati(Nodo->c_articolo_componente(), famiglia, modello,
-                         ModelloRiferimentoFamiglia(famiglia, modello), Nodo->c_scheda_esplosa(),
-                         Nodo->c_distinta_riferimento(), Nodo->fg_distinta_riferimento(), riferimentoLetto);
-        const std::string riferimento = riferimentoLetto ? Nodo->c_distinta_riferimento() : std::string();
+        const std::shared_ptr<const KLLegamiLetti> legami = LeggiLegami(Nodo);
+        const std::string riferimento = legami->riferimento ? Nodo->c_distinta_riferimento() : std::string();
 
         std::string gruppo;
         std::string gruppoFiglio;
@@ -766,11 +786,9 @@ void TKLDistintaBase::EsplodiNodo(TKLDistintaBaseNodo* Nodo, int PLivello, doubl
         // The last child of the node and of the current child, as far as this loop knows them.
         TKLDistintaBaseNodo* ultimoFiglio = Nodo->GetUltimoFiglio();
         TKLDistintaBaseNodo* ultimoNipote = nullptr;
-        KLLegameDistinta a;
-        KLLegameDistinta b;
-        TQueryW9& q = lettore.Query();
-        for (q.First(); !q.Eof(); q.Next()) {
-            LeggiLegame(lettore, a, false);
+        const std::vector<KLLegamiLetti::Riga>& righe = legami->righe;
+        for (std::size_t i = 0; i < righe.size(); ++i) {
+            const KLLegameDistinta& a = righe[i].figlio;
             if (!ScegliGruppoLegami(a, Nodo, gruppo, true)) continue;
             if (!conChiave || a.c_articolo_componente != chiave.c_articolo_componente ||
                 a.c_scheda_componente != chiave.c_scheda_componente || a.n_sequenza != chiave.n_sequenza) {
@@ -799,15 +817,17 @@ void TKLDistintaBase::EsplodiNodo(TKLDistintaBaseNodo* Nodo, int PLivello, doubl
             }
             if (figlio == nullptr || PrimoLivello ||
                 (DaRiferimento(figlio) && figlio->fg_distinta_riferimento() == 1)) {
-                SaltaLegame(lettore, a);
+                // The remaining rows of this child link are passed over.
+                while (i + 1 < righe.size() && StessoLegame(righe[i + 1].figlio, a))
+                    ++i;
                 if (!PrimoLivello && figlio != nullptr && DaRiferimento(figlio) &&
                     figlio->fg_distinta_riferimento() == 1) {
                     EsplodiNodo(figlio, PLivello + 1, figlio->qta_esplosa(), false, PCompletamentoPrezzi,
                                 false);
                     ultimoNipote = nullptr;
                 }
-            } else if (!lettore.c_articolo_padre_f->IsNull()) {
-                LeggiLegame(lettore, b, true);
+            } else if (righe[i].conNipote) {
+                const KLLegameDistinta& b = righe[i].nipote;
                 if (ScegliGruppoLegami(b, figlio, gruppoFiglio, false) &&
                     LegameValido(b, false, PFigliDaChiamante) && RegolaModelliInclusa(b, figlio) &&
                     RegolaVariantiInclusa(b, figlio)) {

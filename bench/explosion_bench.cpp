@@ -1,0 +1,255 @@
+// Cost of exploding generated bills of materials of about 1,000, 10,000 and 100,000 nodes: ten
+// components under each part, the parts of one level repeated under every part of the level
+// above (ten different parts per level), each link naming its component's sheet, so the links of
+// a part are read once per explosion and no sheet is built. The rule manager is kept from one
+// explosion to the next (article views read once), as the explosions of one root object share
+// it. Reported per explosion: the time per node, the statements per node and the bytes per node
+// the tree holds when it is built (its peak). The link queries the explosion sends, run on the
+// bare SQLite C API with the same statement shape, are measured in the same run and the ratio is
+// printed.
+//
+// A bill whose links leave the sheets to the explosion (each child's sheet built from its
+// parent's values and found or created by content, each link giving its own dimension so that
+// each sibling has a sheet of its own): statements per node, first explosion (sheets created)
+// and the next (sheets found).
+//
+// Goal: at most 50 µs per node warm, and a cost linear in the nodes.
+#include "BareSqlite.h"
+#include "Ratios.h"
+
+#include "bom/TKLDistintaBase.h"
+#include "bom/TKLDistintaBaseNodo.h"
+#include "bom/TKLGestoreRegoleDistinta.h"
+#include "catalogue/RegoleSpecificaProva.h"
+#include "catalogue/SchedeTecnicheProva.h"
+#include "core/CacheTestSupport.h"
+#include "platform/rtl/DateTime.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFiglio = 10;
+
+std::string Parte(int livello, int i) {
+    return "L" + std::to_string(livello) + "_" + std::to_string(i);
+}
+
+// Nodes of a tree of `livelli` levels below the root with kFiglio children each.
+int Nodi(int livelli) {
+    int n = 1, livello = 1;
+    for (int l = 0; l < livelli; ++l) {
+        livello *= kFiglio;
+        n += livello;
+    }
+    return n;
+}
+
+void Articolo(fixtures::TestDatabase& db, const std::string& c, int id, const std::string& scheda,
+              const std::string& griglia) {
+    db.Insert("art_generali", {{"c_articolo", c},
+                               {"c_magazzino", "M1"},
+                               {"c_griglia_varianti", griglia},
+                               {"c_categoria_preferenziale", "*"},
+                               {"c_categoria_preferenziale_1", "*"},
+                               {"c_tipologia_articolo", "*"},
+                               {"c_tipo_collo", "*"}});
+    db.Insert("art_gestionali", {{"n_id_interno", id},
+                                 {"c_articolo", c},
+                                 {"c_um_tecnica", "PZ"},
+                                 {"c_um_stoccaggio", "PZ"},
+                                 {"c_griglia_magazzino", "*"},
+                                 {"n_dim1", 600.0},
+                                 {"fg_coord_spaziale_1", 0},
+                                 {"fg_coord_spaziale_2", 1},
+                                 {"fg_coord_spaziale_3", 2}});
+    db.Insert("art_amministrativi", {{"n_id_interno", id}, {"c_articolo", c}, {"n_regola", 0}});
+    db.Insert("art_spedizione", {{"n_id_interno", id}, {"c_articolo", c}, {"n_regola", 0}});
+    db.Insert("articolo_scheda_tecnica",
+              {{"c_magazzino_ast", "*"}, {"c_articolo", c}, {"c_scheda", scheda}, {"n_id_gestionali", id}});
+}
+
+// The generated bill: root R, parts L<level>_<i>; with PCostruisci the links leave the sheets to
+// the explosion and give each sibling its own x.
+struct Mondo : cachetest::CacheWorld {
+    Mondo(int livelli, bool PCostruisci) : nodi(Nodi(livelli)) {
+        schedeprova::RigheCatalogo(db_);
+        schedeprova::NumeratoreSCT(db_, 0);
+        regoleprova::Magazzini(db_);
+        regoleprova::Regola(db_, 0);
+        regoleprova::Atomo(db_, 0, 1);
+        db_.Insert("schede_tecniche",
+                   {{"c_scheda", "NEUTRA"}, {"c_famiglia", "F"}, {"c_modello", "M"}, {"n_categorie", 1}});
+        db_.Exec(
+            "INSERT INTO schede_tecniche_categorie (c_scheda, c_categoria, c_valore, c_gruppo_categoria) "
+            "VALUES ('NEUTRA', 'COL', 'BIANCO', 'COLORI')");
+        db_.Exec(
+            "INSERT INTO tab_griglia_varianti (c_griglia_variante, fg_costruzione_griglia) VALUES ('G1', 0)");
+        db_.Exec(
+            "INSERT INTO griglie_varianti_categoria (c_griglia_varianti, c_famiglia, c_modello, c_categoria) "
+            "VALUES ('G1', 'F', 'M', 'COL')");
+        db_.Exec(
+            "INSERT INTO griglie_varianti (c_griglia_varianti, c_famiglia, c_modello, c_categoria, c_valore) "
+            "VALUES ('G1', 'F', 'M', 'COL', 'BIANCO')");
+        int id = 1;
+        Articolo(db_, "R", id++, "NEUTRA", "G1");
+        for (int l = 1; l <= livelli; ++l)
+            for (int i = 0; i < kFiglio; ++i)
+                Articolo(db_, Parte(l, i), id++, "NEUTRA", "G1");
+        for (int l = 0; l < livelli; ++l)
+            for (int p = 0; p < (l == 0 ? 1 : kFiglio); ++p)
+                for (int i = 0; i < kFiglio; ++i) {
+                    fixtures::TestDatabase& db = db_;
+                    std::vector<std::pair<std::string, rtl::Variant>> riga{
+                        {"c_articolo_padre", l == 0 ? std::string("R") : Parte(l, p)},
+                        {"c_articolo_componente", Parte(l + 1, i)},
+                        {"c_scheda_componente", PCostruisci ? "*" : "NEUTRA"},
+                        {"n_coefficente_impiego", 1.0 + i},
+                        {"n_ordinamento", i},
+                        {"dt_inizio_validita", "2020-01-01 00:00:00.000"}};
+                    if (PCostruisci) {
+                        riga.emplace_back("fg_x_eredita", 3);
+                        riga.emplace_back("formula_dim_x", "ret = " + std::to_string(100 + i));
+                    }
+                    db.Insert("distinte_basi", riga);
+                }
+    }
+
+    // One explosion of R; false with the error in PErrore when it fails.
+    bool Esplodi(std::string& PErrore) {
+        TKLDistintaBase distinta(Manager(), &regole, nullptr);
+        distinta.SetDistinta("R");
+        distinta.SetSchedaTecnica("NEUTRA");
+        distinta.SetQuantitaDaEsplodere(1);
+        distinta.Setdt_esplosione(rtl::EncodeDate(2026, 6, 15));
+        try {
+            distinta.DoEsplosioneScalare("*", tcmeAggiornaInBaseAlMagazzinoDiAnagrafica, false, teGlobale);
+        } catch (const std::exception& e) {
+            PErrore = e.what();
+            return false;
+        }
+        contati = 0;
+        std::vector<const TKLDistintaBaseNodo*> pila{distinta.Radice()};
+        while (!pila.empty()) {
+            const TKLDistintaBaseNodo* n = pila.back();
+            pila.pop_back();
+            ++contati;
+            for (const TKLDistintaBaseNodo* f = n->GetNodoFiglio(); f != nullptr; f = f->GetNodoSuccessivo())
+                pila.push_back(f);
+        }
+        byte = static_cast<double>(mallinfo2().uordblks);
+        return true;
+    }
+
+    int nodi;
+    int contati = 0;
+    double byte = 0;
+    TKLGestoreRegoleDistinta regole{Manager()};
+};
+
+void BM_Esplosione(benchmark::State& state) {
+    Mondo m(static_cast<int>(state.range(0)), false);
+    std::string errore;
+    if (!m.Esplodi(errore)) {
+        state.SkipWithError(errore.c_str());
+        return;
+    }
+    if (m.contati != m.nodi) {
+        state.SkipWithError("the tree has another number of nodes");
+        return;
+    }
+    m.Statements();
+    double picco = 0;
+    for (auto _ : state) {
+        const double prima = static_cast<double>(mallinfo2().uordblks);
+        m.Esplodi(errore);
+        picco = m.byte - prima;
+    }
+    const double iterazioni = static_cast<double>(state.iterations());
+    state.counters["nodes"] = m.nodi;
+    state.counters["statements_per_node"] = static_cast<double>(m.Statements()) / iterazioni / m.nodi;
+    state.counters["bytes_per_node"] = picco / m.nodi;
+    state.counters["us_per_node"] =
+        benchmark::Counter(m.nodi * iterazioni, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The link queries one explosion of the largest bill sends (the links of each distinct part of
+// the levels that have children, each read once), on the bare engine.
+void BM_Bare_Legami(benchmark::State& state) {
+    const int livelli = static_cast<int>(state.range(0));
+    Mondo m(livelli, false);
+    bench::BareSqlite bare(m.db_.Path());
+    sqlite3_stmt* st = bare.Prepare(
+        "SELECT A.*, AG.c_griglia_varianti, B.*, (SELECT C.c_articolo_padre FROM distinte_basi C WHERE "
+        "C.c_articolo_padre = B.c_articolo_componente LIMIT 1), BG.c_griglia_varianti FROM distinte_basi A "
+        "INNER JOIN art_generali AG ON AG.c_articolo = A.c_articolo_componente LEFT JOIN distinte_basi B ON "
+        "B.c_articolo_padre = A.c_articolo_componente AND B.c_famiglia IN ('*', ?2) AND B.c_modello IN ('*', "
+        "?3) "
+        "LEFT JOIN art_generali BG ON BG.c_articolo = B.c_articolo_componente WHERE A.c_articolo_padre = ?1 "
+        "AND "
+        "A.c_famiglia IN ('*', ?2) AND A.c_modello IN ('*', ?3) AND A.c_scheda_padre IN ('*', ?4) ORDER BY "
+        "A.c_articolo_padre, A.c_scheda_padre DESC, A.c_famiglia DESC, A.c_modello DESC, "
+        "A.n_inc_esc_dim_padre "
+        "DESC, A.n_ordinamento, A.c_articolo_componente, A.c_scheda_componente, A.n_sequenza, "
+        "B.c_articolo_padre, "
+        "B.c_scheda_padre DESC, B.c_famiglia DESC, B.c_modello DESC, B.n_inc_esc_dim_padre DESC, "
+        "B.n_ordinamento, "
+        "B.c_articolo_componente, B.c_scheda_componente, B.n_sequenza");
+    if (st == nullptr) {
+        state.SkipWithError(bare.Error());
+        return;
+    }
+    // The parts whose links an explosion reads: the root, and the parts of every second level
+    // below it that has children (the others are read with their parent's links).
+    std::vector<std::string> parti{"R"};
+    for (int l = 2; l < livelli; l += 2)
+        for (int i = 0; i < kFiglio; ++i)
+            parti.push_back(Parte(l, i));
+    std::vector<std::vector<std::string>> righe;
+    for (auto _ : state) {
+        for (const std::string& parte : parti) {
+            righe.clear();
+            sqlite3_bind_text(st, 1, parte.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, "F", -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 3, "M", -1, SQLITE_STATIC);
+            sqlite3_bind_text(st, 4, "NEUTRA", -1, SQLITE_STATIC);
+            bench::BareSqlite::ReadAllRows(st, righe);
+        }
+        benchmark::DoNotOptimize(righe.data());
+    }
+    state.counters["statements"] = static_cast<double>(parti.size());
+}
+
+// A bill that builds a sheet per node: statements per node of the first explosion (sheets made)
+// and of the next ones (sheets found).
+void BM_EsplosioneSchede(benchmark::State& state) {
+    Mondo m(static_cast<int>(state.range(0)), true);
+    std::string errore;
+    m.Statements();
+    if (!m.Esplodi(errore)) {
+        state.SkipWithError(errore.c_str());
+        return;
+    }
+    state.counters["first_statements_per_node"] = static_cast<double>(m.Statements()) / m.nodi;
+    for (auto _ : state)
+        m.Esplodi(errore);
+    state.counters["nodes"] = m.nodi;
+    state.counters["statements_per_node"] =
+        static_cast<double>(m.Statements()) / static_cast<double>(state.iterations()) / m.nodi;
+    state.counters["sheets"] = m.db_.Count("schede_tecniche");
+}
+
+BENCHMARK(BM_Esplosione)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Bare_Legami)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EsplosioneSchede)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunWithRatios(argc, argv, {{"BM_Esplosione/5", "BM_Bare_Legami/5"}});
+}
