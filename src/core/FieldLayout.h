@@ -43,6 +43,7 @@
 //   SN   data::StringField         std::optional<std::string>      none
 //   I    data::IntegerField        int32_t                         0
 //   W    data::WordField           int32_t (16-bit unsigned)       0
+//   SI   data::SmallintField       int32_t (16-bit signed)         0
 //   F    data::FloatField          double                          0
 //   D    data::DateTimeField       std::optional<rtl::TDateTime>   none
 //   M    data::MemoField           std::string                     ""
@@ -89,6 +90,9 @@ inline void Create(data::Dataset* ds, data::IntegerField*& field, const char* co
 }
 inline void Create(data::Dataset* ds, data::WordField*& field, const char* column) {
     field = KLCreaWordField(ds, column);
+}
+inline void Create(data::Dataset* ds, data::SmallintField*& field, const char* column) {
+    field = KLCreaSmallintField(ds, column);
 }
 inline void Create(data::Dataset* ds, data::FloatField*& field, const char* column) {
     field = KLCreaFloatField(ds, column);
@@ -151,6 +155,7 @@ template <std::size_t N> std::array<std::string, N> Filled(const char* each = ""
 #define KL_FIELD_MEMBER_SN(n) data::StringField* n = nullptr;
 #define KL_FIELD_MEMBER_I(n) data::IntegerField* n = nullptr;
 #define KL_FIELD_MEMBER_W(n) data::WordField* n = nullptr;
+#define KL_FIELD_MEMBER_SI(n) data::SmallintField* n = nullptr;
 #define KL_FIELD_MEMBER_F(n) data::FloatField* n = nullptr;
 #define KL_FIELD_MEMBER_D(n) data::DateTimeField* n = nullptr;
 #define KL_FIELD_MEMBER_M(n) data::MemoField* n = nullptr;
@@ -164,6 +169,7 @@ template <std::size_t N> std::array<std::string, N> Filled(const char* each = ""
 #define KL_FIELD_CREATE_SN(n, ...) KL_FIELD_CREATE_ONE(n)
 #define KL_FIELD_CREATE_I(n, ...) KL_FIELD_CREATE_ONE(n)
 #define KL_FIELD_CREATE_W(n, ...) KL_FIELD_CREATE_ONE(n)
+#define KL_FIELD_CREATE_SI(n, ...) KL_FIELD_CREATE_ONE(n)
 #define KL_FIELD_CREATE_F(n, ...) KL_FIELD_CREATE_ONE(n)
 #define KL_FIELD_CREATE_D(n, ...) KL_FIELD_CREATE_ONE(n)
 #define KL_FIELD_CREATE_M(n, ...) KL_FIELD_CREATE_ONE(n)
@@ -176,6 +182,7 @@ template <std::size_t N> std::array<std::string, N> Filled(const char* each = ""
 #define KL_RECORD_VALUE_SN(n, ...) std::optional<std::string> n{__VA_ARGS__};
 #define KL_RECORD_VALUE_I(n, ...) int32_t n{__VA_ARGS__};
 #define KL_RECORD_VALUE_W(n, ...) int32_t n{__VA_ARGS__};
+#define KL_RECORD_VALUE_SI(n, ...) int32_t n{__VA_ARGS__};
 #define KL_RECORD_VALUE_F(n, ...) double n{__VA_ARGS__};
 #define KL_RECORD_VALUE_D(n, ...) std::optional<rtl::TDateTime> n{__VA_ARGS__};
 #define KL_RECORD_VALUE_M(n, ...) std::string n{__VA_ARGS__};
