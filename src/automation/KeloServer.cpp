@@ -3,6 +3,7 @@
 #include "automation/TvkKelo.h"
 #include "automation/TypeLibraryServer.h"
 #include "core/KLDatabase.h"
+#include "core/TIconManager.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/Module.h"
 
@@ -32,6 +33,9 @@ void CaricaLibreria() {
     std::call_once(once, [] {
         FactoryTvkKelo();
         KLNomeApplicazione = kNomeApplicazione;
+        // The tray window and the progress state live from the load to the unload (inert here).
+        static TIconManager iconManager;
+        static KLStatoProgresso statoProgresso;
         static UnloadReport report;
     });
 }
