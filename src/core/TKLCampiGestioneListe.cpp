@@ -27,8 +27,9 @@ void TKLCampiObbligatori::LoadCampi(const std::string& Pc_form) {
     // lists as they were, never a form that seems to have no mandatory field.
     TQueryW9 query;
     query.SetConnection(FGestoreConnessioni->ConnessionePrimaria());
-    query.SQL.Add(KL_SQL("SELECT c_campo,fg_tipo_campo FROM campi_obbligatori WHERE c_form = :c_form ORDER BY "
-                         "n_ordinamento "));
+    query.SQL.Add(
+        KL_SQL("SELECT c_campo,fg_tipo_campo FROM campi_obbligatori WHERE c_form = :c_form ORDER BY "
+               "n_ordinamento "));
     query.ParamByName("c_form")->SetAsAnsiString(Pc_form);
     query.Open();
     std::vector<std::pair<std::string, int>> righe;

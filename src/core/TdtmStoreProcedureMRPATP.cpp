@@ -41,7 +41,8 @@ constexpr data::FieldType TipoParametro(char kind) {
     }
 
 KL_MRPATP_INSERIMENTO(TDMDBInsATPMateriali, "w9_sp_atp_ins_piano_art", KL_PARAMETRI_INS_ATP_MATERIALI)
-KL_MRPATP_INSERIMENTO(TDMDBInsATPCarichiRisorse, "w9_sp_atp_ins_piano_ris", KL_PARAMETRI_INS_ATP_CARICHI_RISORSE)
+KL_MRPATP_INSERIMENTO(TDMDBInsATPCarichiRisorse, "w9_sp_atp_ins_piano_ris",
+                      KL_PARAMETRI_INS_ATP_CARICHI_RISORSE)
 KL_MRPATP_INSERIMENTO(TDMDBInsATPArticolo, "w9_sp_atp_ins_piano_riga", KL_PARAMETRI_INS_ATP_ARTICOLO)
 KL_MRPATP_INSERIMENTO(TDMDBInsMRPMateriali, "w9_sp_ins_piano_art", KL_PARAMETRI_INS_MRP_MATERIALI)
 KL_MRPATP_INSERIMENTO(TDMDBInsMRPCarichiRisorse, "w9_sp_ins_piano_ris", KL_PARAMETRI_INS_MRP_CARICHI_RISORSE)
@@ -66,9 +67,11 @@ TKLDASalvaLavorazione::TKLDASalvaLavorazione(KLDatabase* PConnessionePrimaria)
         "n_sequenza_lavorazione, n_progressivo, c_fase, c_lavorazione, n_operazione, c_centro_lavoro, "
         "c_risorsa_uomo, c_risorsa_macchina, tempo_attrezzaggio, tempo_setup, tempo_macchina, tempo_uomo, "
         "c_utente_creazione, dt_creazione, c_utente_modifica, dt_modifica, fg_tipo_lavorazione, "
-        "fg_rientro_materiale, n_addetti, n_qta_pezzi_per_tempo, n_prezzo_lav_esterna, fg_utilizzo_materiale, "
+        "fg_rientro_materiale, n_addetti, n_qta_pezzi_per_tempo, n_prezzo_lav_esterna, "
+        "fg_utilizzo_materiale, "
         "dt_inizio_lavorazione_prevista, dt_fine_lavorazione_prevista, gg_lead_time, "
-        "gg_lead_time_pianificazione, gg_lead_time_controllo, dt_stacco_prevista, dt_fine_controllo_prevista, "
+        "gg_lead_time_pianificazione, gg_lead_time_controllo, dt_stacco_prevista, "
+        "dt_fine_controllo_prevista, "
         "fg_chiudi_opn, c_part_program, fg_tipo_part_program, c_part_program1, c_part_program2, "
         "c_part_program3, c_part_program4, c_part_program5, c_part_program6) "
         "VALUES (:n_anno, :c_numeratore, :n_ordine, :n_sequenza_fase, :n_sequenza_lavorazione, "

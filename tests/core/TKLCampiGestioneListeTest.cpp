@@ -21,10 +21,10 @@ std::string Nomi(const TKLListaCampiDB& lista) {
 struct MondoCampi : cachetest::CacheWorld {
     MondoCampi() {
         db_.Exec("INSERT INTO campi_obbligatori (c_form, c_campo, fg_tipo_campo, n_ordinamento) VALUES "
-                "('FRMCLIENTI', 'ragione_sociale', 1, 1), ('FRMCLIENTI', 'cp_sconto', 3, 4), "
-                "('FRMCLIENTI', 'c_agente', 2, 3), ('FRMCLIENTI', 'c_zona', 0, 2), "
-                "('FRMCLIENTI', 'c_nazione', 4, 5), ('FRMCLIENTI', 'partita_iva', 1, 6), "
-                "('FRMARTICOLI', 'c_articolo', 1, 1)");
+                 "('FRMCLIENTI', 'ragione_sociale', 1, 1), ('FRMCLIENTI', 'cp_sconto', 3, 4), "
+                 "('FRMCLIENTI', 'c_agente', 2, 3), ('FRMCLIENTI', 'c_zona', 0, 2), "
+                 "('FRMCLIENTI', 'c_nazione', 4, 5), ('FRMCLIENTI', 'partita_iva', 1, 6), "
+                 "('FRMARTICOLI', 'c_articolo', 1, 1)");
     }
     std::string Stato() {
         return campi.c_form() + "|" + Nomi(campi.ListaCampi()) + "|" + Nomi(campi.ListaCampiTabPers()) + "|" +

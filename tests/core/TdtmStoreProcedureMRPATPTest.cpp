@@ -21,9 +21,9 @@ struct Wrapper {
     const char* campo;
     TStoredProcW9* query;
     const char* procedura;
-    int parametri;                 // without RETURN_VALUE
-    int colonne;                   // declared result fields, 0 for the insert and update procedures
-    const char* primoParametro;    // its published field, checked by address
+    int parametri;              // without RETURN_VALUE
+    int colonne;                // declared result fields, 0 for the insert and update procedures
+    const char* primoParametro; // its published field, checked by address
     data::Param* campoPrimo;
     const char* ultimoParametro;
     data::Param* campoUltimo;
@@ -39,19 +39,22 @@ std::vector<Wrapper> Wrappers(TdtmStoreProcedureMRPATP& h) {
         {"stpInsATPArticolo", h.stpInsATPArticolo->Query(), "w9_sp_atp_ins_piano_riga", 31, 0, "c_piano",
          h.stpInsATPArticolo->c_piano, "gg_lead_time_controllo", h.stpInsATPArticolo->gg_lead_time_controllo},
         {"stpInsMRPMateriali", h.stpInsMRPMateriali->Query(), "w9_sp_ins_piano_art", 74, 0, "c_piano",
-         h.stpInsMRPMateriali->c_piano, "ds_articolo_fornitore_2", h.stpInsMRPMateriali->ds_articolo_fornitore_2},
-        {"stpInsMRPCarichiRisorse", h.stpInsMRPCarichiRisorse->Query(), "w9_sp_ins_piano_ris", 23, 0, "c_piano",
-         h.stpInsMRPCarichiRisorse->c_piano, "dt_fine_lavorazione", h.stpInsMRPCarichiRisorse->dt_fine_lavorazione},
+         h.stpInsMRPMateriali->c_piano, "ds_articolo_fornitore_2",
+         h.stpInsMRPMateriali->ds_articolo_fornitore_2},
+        {"stpInsMRPCarichiRisorse", h.stpInsMRPCarichiRisorse->Query(), "w9_sp_ins_piano_ris", 23, 0,
+         "c_piano", h.stpInsMRPCarichiRisorse->c_piano, "dt_fine_lavorazione",
+         h.stpInsMRPCarichiRisorse->dt_fine_lavorazione},
         {"spdupd_mrp_riga", h.spdupd_mrp_riga->Query(), "w9_sp_aggiorna_mrp_riga", 137, 0, "c_piano",
          h.spdupd_mrp_riga->c_piano, "ds_articolo_fornitore_2", h.spdupd_mrp_riga->ds_articolo_fornitore_2},
         {"stpInsFilmatoMateriali", h.stpInsFilmatoMateriali->Query(), "w9_sp_ins_filmato", 47, 0, "c_ditta",
-         h.stpInsFilmatoMateriali->c_ditta, "fg_tipo_gg_rilascio", h.stpInsFilmatoMateriali->fg_tipo_gg_rilascio},
-        {"stpImpegniOC", h.stpImpegniOC->Query(), "w9_sp_impegni_oc", 5, 69, "c_piano", h.stpImpegniOC->Pc_piano,
-         "c_ditta", h.stpImpegniOC->Pc_ditta},
+         h.stpInsFilmatoMateriali->c_ditta, "fg_tipo_gg_rilascio",
+         h.stpInsFilmatoMateriali->fg_tipo_gg_rilascio},
+        {"stpImpegniOC", h.stpImpegniOC->Query(), "w9_sp_impegni_oc", 5, 69, "c_piano",
+         h.stpImpegniOC->Pc_piano, "c_ditta", h.stpImpegniOC->Pc_ditta},
         {"stpImpegniMRP", h.stpImpegniMRP->Query(), "w9_sp_impegni_mrp", 2, 96, "c_piano",
          h.stpImpegniMRP->Pc_piano, "n_id_mrp_riga", h.stpImpegniMRP->Pn_id_mrp_riga},
-        {"stpImpegniMRPNoCopia", h.stpImpegniMRPNoCopia->Query(), "w9_sp_impegni_mrp_no_copia", 5, 110, "c_piano",
-         h.stpImpegniMRPNoCopia->Pc_piano, "c_ditta", h.stpImpegniMRPNoCopia->Pc_ditta},
+        {"stpImpegniMRPNoCopia", h.stpImpegniMRPNoCopia->Query(), "w9_sp_impegni_mrp_no_copia", 5, 110,
+         "c_piano", h.stpImpegniMRPNoCopia->Pc_piano, "c_ditta", h.stpImpegniMRPNoCopia->Pc_ditta},
         {"stpImpegniMRPCopia", h.stpImpegniMRPCopia->Query(), "w9_sp_impegni_mrp_copia", 2, 71, "c_piano",
          h.stpImpegniMRPCopia->Pc_piano, "n_id_mrp_riga", h.stpImpegniMRPCopia->Pn_id_mrp_riga},
         {"stpImpegniOCATP", h.stpImpegniOCATP->Query(), "w9_sp_impegni_oc_atp", 4, 35, "c_articolo",
@@ -223,10 +226,11 @@ TEST_F(MRPATPTest, TheProcessingStepInsertTakesTheUserOnceAndWritesItTwice) {
     da.c_utente->SetAsAnsiString("MARIO");
     q->Execute();
     EXPECT_EQ(q->RowsAffected(), 1);
-    EXPECT_EQ(db_.Count("ordini_produzione_lavorazione",
-                        "c_numeratore = 'OP' AND c_utente_creazione = 'MARIO' AND c_utente_modifica = 'MARIO' "
-                        "AND dt_creazione IS NOT NULL AND dt_modifica IS NOT NULL"),
-              1);
+    EXPECT_EQ(
+        db_.Count("ordini_produzione_lavorazione",
+                  "c_numeratore = 'OP' AND c_utente_creazione = 'MARIO' AND c_utente_modifica = 'MARIO' "
+                  "AND dt_creazione IS NOT NULL AND dt_modifica IS NOT NULL"),
+        1);
     // The same step again breaks the key and writes nothing more.
     EXPECT_THROW(q->Execute(), data::EDatabaseError);
     EXPECT_EQ(db_.Count("ordini_produzione_lavorazione"), 1);
