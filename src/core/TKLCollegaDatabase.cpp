@@ -45,11 +45,13 @@ void TKLCollegaDatabase::KLLeggiDestinazione() {
         query.SetConnection(FGestoreConnessioni->ConnessionePrimaria());
         query.SQL.Add(KL_SQL_PART("select TOP 1 server_db_archiviazione_rif, db_archiviazione_rif"));
         query.SQL.Add(KL_SQL_PART("from versioni"));
-        query.SQL.Add(KL_SQL_PART("order by CAST(c_main AS INT) DESC, CAST(c_minor AS INT) DESC, CAST(c_maint AS "
-                                  "INT) DESC, CAST(c_build AS INT) DESC"));
-        KL_SQL_SAMPLE("select TOP 1 server_db_archiviazione_rif, db_archiviazione_rif\nfrom versioni\norder by "
-                      "CAST(c_main AS INT) DESC, CAST(c_minor AS INT) DESC, CAST(c_maint AS INT) DESC, "
-                      "CAST(c_build AS INT) DESC");
+        query.SQL.Add(
+            KL_SQL_PART("order by CAST(c_main AS INT) DESC, CAST(c_minor AS INT) DESC, CAST(c_maint AS "
+                        "INT) DESC, CAST(c_build AS INT) DESC"));
+        KL_SQL_SAMPLE(
+            "select TOP 1 server_db_archiviazione_rif, db_archiviazione_rif\nfrom versioni\norder by "
+            "CAST(c_main AS INT) DESC, CAST(c_minor AS INT) DESC, CAST(c_maint AS INT) DESC, "
+            "CAST(c_build AS INT) DESC");
         query.Open();
         std::string server, database;
         if (!query.Eof()) {

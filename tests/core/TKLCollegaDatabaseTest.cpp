@@ -23,7 +23,8 @@ template <class F> std::string Errore100047(F chiamata) {
     try {
         chiamata();
     } catch (const KLExcW9& e) {
-        return e.Messaggio() == 100047 ? std::string(e.what()) : "other message " + std::to_string(e.Messaggio());
+        return e.Messaggio() == 100047 ? std::string(e.what())
+                                       : "other message " + std::to_string(e.Messaggio());
     }
     return "";
 }
@@ -154,9 +155,10 @@ TEST(CollegaDatabase, TheAliasSectionGivesTheCredentialsOfItsServerAndDatabase) 
         {"user only: the password of section DB",
          "[DB]\nPassword=chiara\n[KELOINITIALIZER_ALIAS]\nA1=SRVARCH archivio.db User ID=solo\n", "solo",
          "chiara"},
-        {"another server: section DB", "[DB]\nUser=dbuser\n[KELOINITIALIZER_ALIAS]\nA1=ALTRO archivio.db User ID=x\n",
-         "dbuser", ""},
-        {"no User ID: section DB's default user", "[KELOINITIALIZER_ALIAS]\nA1=SRVARCH archivio.db\n", "sa", ""},
+        {"another server: section DB",
+         "[DB]\nUser=dbuser\n[KELOINITIALIZER_ALIAS]\nA1=ALTRO archivio.db User ID=x\n", "dbuser", ""},
+        {"no User ID: section DB's default user", "[KELOINITIALIZER_ALIAS]\nA1=SRVARCH archivio.db\n", "sa",
+         ""},
         {"a later line wins",
          "[SICUREZZA]\nMC=mcbf\n[KELOINITIALIZER_ALIAS]\nA1=SRVARCH archivio.db User ID=primo\n"
          "A2=SRVARCH archivio.db User ID=secondo;Password=" +
@@ -178,8 +180,8 @@ TEST(CollegaDatabase, TheAliasSectionGivesTheCredentialsOfItsServerAndDatabase) 
 TEST(CollegaDatabase, TheMcccMethodDeciphersTheAliasPasswordByDefault) {
     MondoArchivio m;
     fs::create_directories(m.config.File("Ombrix/Kelo"));
-    m.config.Write("Ombrix/Kelo/KELO.INI", "[KELOINITIALIZER_ALIAS]\nA1=SRV DB User ID=u;Password=" +
-                                               KLCifraMccc("altra") + "\n");
+    m.config.Write("Ombrix/Kelo/KELO.INI",
+                   "[KELOINITIALIZER_ALIAS]\nA1=SRV DB User ID=u;Password=" + KLCifraMccc("altra") + "\n");
     std::string user, password;
     KLCredenzialiAlias("srv", "db", user, password);
     EXPECT_EQ(user, "u");
