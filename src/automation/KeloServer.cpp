@@ -34,8 +34,8 @@ void CaricaLibreria() {
         FactoryTvkKelo();
         KLNomeApplicazione = kNomeApplicazione;
         // The tray window and the progress state live from the load to the unload (inert here).
-        static TIconManager iconManager;
-        static KLStatoProgresso statoProgresso;
+        [[maybe_unused]] static TIconManager iconManager;
+        [[maybe_unused]] static KLStatoProgresso statoProgresso;
         static UnloadReport report;
     });
 }
