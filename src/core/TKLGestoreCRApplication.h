@@ -1,6 +1,6 @@
 #pragma once
-// Holder of the print-server client of one connection manager. It keeps the
-// references it is created with; the client itself is added with printing.
+// The holder of the print application object of one connection manager: empty, since the print
+// server is reached by each report object's own client (core/TReportKelo.h).
 #include "core/TObjectW9.h"
 
 class KLAPPENV;
@@ -13,6 +13,8 @@ public:
     TKLGestoreCRApplication& operator=(const TKLGestoreCRApplication&) = delete;
 
     KLAPPENV* KLGesAPPENV() const { return FKLGesAPPENV; }
+    // The print application object: there is none.
+    void* CRApplication() const { return nullptr; }
 
 private:
     KLAPPENV* FKLGesAPPENV;

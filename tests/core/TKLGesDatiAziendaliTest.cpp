@@ -649,11 +649,14 @@ TEST_F(UtenteTest, CompaniesOfTheUser) {
 TEST_F(DatiAziendaliTest, SystemPrinterIsReadOnceAndAgainWhenItIsGone) {
     EXPECT_EQ(Nuovo()->StampanteDiSistema(), ""); // no printer object
 
-    TPrinter stampante;
+    auto spooler = std::make_shared<rtl::MemoryPrintSpooler>();
+    TPrinter stampante(spooler);
     TKLGesDatiAziendali da(&kl_, &env_, &stampante);
     EXPECT_EQ(da.StampanteDiSistema(), ""); // no printers installed
 
-    stampante.SetPrinters({"Ufficio", "Magazzino"});
+    spooler->Add({"Ufficio", "", "", std::nullopt});
+    spooler->Add({"Magazzino", "", "", std::nullopt});
+    stampante.Refresh();
     stampante.SetPrinterIndex(1);
     TKLGesDatiAziendali da2(&kl_, &env_, &stampante);
     EXPECT_EQ(da2.StampanteDiSistema(), "Magazzino");
@@ -661,12 +664,15 @@ TEST_F(DatiAziendaliTest, SystemPrinterIsReadOnceAndAgainWhenItIsGone) {
     stampante.SetPrinterIndex(0);
     EXPECT_EQ(da2.StampanteDiSistema(), "Magazzino");
     // No longer installed: the current printer is read again.
-    stampante.SetPrinters({"Ufficio", "Etichette"});
+    spooler->Remove("Magazzino");
+    spooler->Add({"Etichette", "", "", std::nullopt});
+    stampante.Refresh();
     stampante.SetPrinterIndex(1);
     EXPECT_EQ(da2.StampanteDiSistema(), "Etichette");
-    // Gone again, and the current position names no printer.
-    stampante.SetPrinters({"Ufficio"});
-    stampante.SetPrinterIndex(3);
+    // Gone again, and no printer is current (none chosen, no default printer).
+    spooler->Remove("Etichette");
+    spooler->SetDefault("");
+    stampante.Refresh();
     EXPECT_EQ(da2.StampanteDiSistema(), "");
 }
 
