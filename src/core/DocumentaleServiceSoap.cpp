@@ -12,9 +12,14 @@
 namespace {
 
 const char* const kOperazioni[][2] = {
-    {"GetFilePrincipaleUltimaVersione", "1"}, {"GetFilePratica", "1"},          {"Ping", "0"},
-    {"TestWorkerProcess", "0"},               {"TestLogin", "0"},               {"GetTicketDocumentale", "1"},
-    {"GetUrlDownloadDocumenti", "1"},         {"DoSendMailDocumenti", "1"},
+    {"GetFilePrincipaleUltimaVersione", "1"},
+    {"GetFilePratica", "1"},
+    {"Ping", "0"},
+    {"TestWorkerProcess", "0"},
+    {"TestLogin", "0"},
+    {"GetTicketDocumentale", "1"},
+    {"GetUrlDownloadDocumenti", "1"},
+    {"DoSendMailDocumenti", "1"},
 };
 
 KLRegistrazioneDocumentale Registra() {
@@ -23,8 +28,8 @@ KLRegistrazioneDocumentale Registra() {
     r.codifica = "utf-8";
     r.stileDocumento = true;
     for (const auto& [nome, opzionale] : kOperazioni)
-        r.operazioni.push_back(
-            {nome, std::string(KLNamespaceDocumentale) + nome, std::string(nome) + "Result", *opzionale == '1'});
+        r.operazioni.push_back({nome, std::string(KLNamespaceDocumentale) + nome,
+                                std::string(nome) + "Result", *opzionale == '1'});
     r.intestazione = "WSDAClientContext";
     r.intestazioneRichiesta = false;
     r.tipi = {{"WSDAClientContext2", "WSDAClientContext"},
@@ -107,7 +112,8 @@ public:
     }
     void Membro(const char* nome, std::optional<std::string>& valore) const {
         for (xmlNodePtr nodo = radice_->children; nodo != nullptr; nodo = nodo->next)
-            if (nodo->type == XML_ELEMENT_NODE && std::string_view(reinterpret_cast<const char*>(nodo->name)) == nome) {
+            if (nodo->type == XML_ELEMENT_NODE &&
+                std::string_view(reinterpret_cast<const char*>(nodo->name)) == nome) {
                 xmlChar* contenuto = xmlNodeGetContent(nodo);
                 valore = contenuto != nullptr ? reinterpret_cast<const char*>(contenuto) : "";
                 xmlFree(contenuto);

@@ -66,20 +66,20 @@ public:
 
 struct KLOperazioneSoap {
     std::string nome;
-    std::string soapAction;      // the namespace directly followed by the operation's name
+    std::string soapAction; // the namespace directly followed by the operation's name
     std::string elementoRisultato;
     bool risultatoOpzionale;
 };
 
 struct KLTipoXmlSoap {
-    std::string nome;         // the type's name
-    std::string nomeEsterno;  // its name in messages
+    std::string nome;        // the type's name
+    std::string nomeEsterno; // its name in messages
 };
 
 struct KLRegistrazioneDocumentale {
     std::string spazioNomi;
-    std::string codifica;     // "utf-8"
-    bool stileDocumento;      // document style
+    std::string codifica; // "utf-8"
+    bool stileDocumento;  // document style
     std::vector<KLOperazioneSoap> operazioni;
     std::string intestazione; // the header element, in both directions, not required
     bool intestazioneRichiesta;

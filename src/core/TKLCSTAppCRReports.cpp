@@ -23,9 +23,9 @@ void TKLCSTAppListaParametroReport::AddParametro(const std::string& Pnome, const
 
 // ---------------------------------------------------------------- the report object
 
-TKLCSTAppCRReports::TKLCSTAppCRReports(KLDatabase* PConnessionePrimaria, TKLGesDatiAziendali* PKLGesDatiAziendali,
-                                       KLAPPENV* PKLGesAPPENV, TKLGestoreCRApplication* /*Pgestore*/,
-                                       TPrinter* PStampante)
+TKLCSTAppCRReports::TKLCSTAppCRReports(KLDatabase* PConnessionePrimaria,
+                                       TKLGesDatiAziendali* PKLGesDatiAziendali, KLAPPENV* PKLGesAPPENV,
+                                       TKLGestoreCRApplication* /*Pgestore*/, TPrinter* PStampante)
     : FKLDeviceMode(std::make_unique<TKLCSTCRDeviceMode>(PKLGesAPPENV, PStampante)),
       FConnessionePrimaria(PConnessionePrimaria), FKLGesDatiAziendali(PKLGesDatiAziendali),
       FKLGesAPPENV(PKLGesAPPENV), FStampante(PStampante), dbqryglobal(std::make_unique<TQueryW9>()),
@@ -59,7 +59,8 @@ void TKLCSTAppCRReports::Traccia(const std::string& testo) {
 void TKLCSTAppCRReports::TracciaApertura(const std::string& fase) {
     if (FKLGesAPPENV != nullptr)
         FKLGesAPPENV->AddInStackStr(
-            "*", ClassName, rtl::FormatDateTime("dd-mm-yyyy hh.nn.ss.zzz", rtl::Now()) + fase + FPathReport, 1);
+            "*", ClassName, rtl::FormatDateTime("dd-mm-yyyy hh.nn.ss.zzz", rtl::Now()) + fase + FPathReport,
+            1);
 }
 
 uint16_t TKLCSTAppCRReports::GetCRPrintJob(TKLTipoMessaggioRPT TipoMessaggio, const std::string& Report) {
@@ -72,9 +73,8 @@ uint16_t TKLCSTAppCRReports::GetCRPrintJob(TKLTipoMessaggioRPT TipoMessaggio, co
         const bool interattivo = FKLGesAPPENV != nullptr && FKLGesAPPENV->Interattivo();
         CRReport->SetisInteractive(interattivo);
         const std::string connessione = FConnessionePrimaria->ConnectString();
-        CRReport->SetConnectionString(FConnessionePrimaria->Params().trusted
-                                          ? "integrated security=sspi;" + connessione
-                                          : connessione);
+        CRReport->SetConnectionString(
+            FConnessionePrimaria->Params().trusted ? "integrated security=sspi;" + connessione : connessione);
         CRReport->SetReport(Report);
         CRReport->SetisInteractive(interattivo);
         CRReport->SetParentHandle(FWinHandle);
@@ -103,7 +103,8 @@ uint16_t TKLCSTAppCRReports::GetCRPrintJob(TKLTipoMessaggioRPT TipoMessaggio, co
         if (TipoMessaggio == TKLTipoMessaggioRPT::tyecRaise || FKLGesAPPENV == nullptr ||
             !FKLGesAPPENV->Interattivo())
             throw KLExcW9(FConnessionePrimaria, FKLGesAPPENV, ClassName, 101057, {argomento});
-        if (OnMessageDlg) OnMessageDlg(101057, {rtl::Variant(argomento)}, KLTipoDialogo::mtError, mbOK | mbCancel, 0);
+        if (OnMessageDlg)
+            OnMessageDlg(101057, {rtl::Variant(argomento)}, KLTipoDialogo::mtError, mbOK | mbCancel, 0);
     }
     return 0;
 }
@@ -243,7 +244,8 @@ void TKLCSTAppCRReports::SetImpostazioniDeviceModeDaStampante(TKLCSTCRDeviceMode
         Traccia(t + "Dopo assegnazione properties p_klPDMode ");
         Traccia(t + "FINE");
     } catch (const std::exception& e) {
-        throw KLExcW9(FConnessionePrimaria, FKLGesAPPENV, ClassName, 108649, {NomeStampante, std::string(e.what())});
+        throw KLExcW9(FConnessionePrimaria, FKLGesAPPENV, ClassName, 108649,
+                      {NomeStampante, std::string(e.what())});
     }
 }
 
@@ -264,7 +266,8 @@ bool TKLCSTAppCRReports::SetImpostazioniDeviceModeDaReport(const std::string& Us
         TKLCSTCRDeviceMode scratch(FKLGesAPPENV, FStampante);
         LeggiStampante(scratch, nome,
                        {t + "Prima di ReadPrinterInfo (" + nome + ")", t + "ReadPrinterInfo = FALSE ",
-                        t + "Prima di CercaStampante(" + nome + ")", "", t + "ReadPrinterInfo = FALSE - Except "});
+                        t + "Prima di CercaStampante(" + nome + ")", "",
+                        t + "ReadPrinterInfo = FALSE - Except "});
         Traccia(t + "ReadPrinterInfo(" + nome + ") = TRUE ");
         FKLDeviceMode->CopiaModeDa(scratch);
     } catch (const std::exception& e) {
@@ -368,7 +371,8 @@ void TKLCSTAppCRReports::ImpostaStampante(const std::string& nome) {
             Traccia(t + "Nome Stampante = " + corrente);
             if (!ReadPrinterInfo(scratch, FDeviceModeDefault, errore, corrente)) {
                 Traccia(t + "ReadPrinterInfo = FALSE - Except");
-                throw KLExcW9(FConnessionePrimaria, FKLGesAPPENV, ClassName, 101066, {corrente + " - " + errore});
+                throw KLExcW9(FConnessionePrimaria, FKLGesAPPENV, ClassName, 101066,
+                              {corrente + " - " + errore});
             }
             FKLDeviceMode->FDevMode.dmDeviceName = corrente;
             Traccia(t + "Dopo assegnazione FKLDeviceMode.dmDeviceName = " + corrente);

@@ -38,7 +38,8 @@ void TKLCSTCRDeviceMode::LoadFromPrinterInfo(const rtl::PrinterInfo& PPrinterInf
         FPort = PPrinterInfo.portName;
         Traccia("LoadFromPrinterInfo - Dopo assegnazione Device, Driver e Port");
         if (!PPrinterInfo.devMode)
-            throw rtl::Exception("La stampante '" + PPrinterInfo.printerName + "' non ha impostazioni di stampa");
+            throw rtl::Exception("La stampante '" + PPrinterInfo.printerName +
+                                 "' non ha impostazioni di stampa");
         FDevMode = *PPrinterInfo.devMode;
         Traccia("LoadFromPrinterInfo - Dopo assegnazione devInfo");
         Traccia("LoadFromPrinterInfo - FINE  ");

@@ -44,7 +44,8 @@ void TPrinter::SetPrinterIndex(int index) {
     FScelta = FPrinters[static_cast<size_t>(index)];
 }
 
-void TPrinter::GetPrinter(std::string& Device, std::string& Driver, std::string& Port, rtl::DevMode*& DevMode) {
+void TPrinter::GetPrinter(std::string& Device, std::string& Driver, std::string& Port,
+                          rtl::DevMode*& DevMode) {
     const int index = PrinterIndex();
     if (index < 0) throw rtl::Exception("There is no default printer currently selected");
     Device = FPrinters[static_cast<size_t>(index)];

@@ -151,7 +151,8 @@ void TReportKelo::AddParametroReportDouble(const std::string& Parametro, double 
 
 void TReportKelo::AddParametroReportString(const std::string& Parametro, const std::string& Valore) {
     Pre("AddParametroReportString:", Parametro + "," + Valore);
-    Verifica(DefaultInterface()->AddParametroReportString(com::Bstr(Parametro).get(), com::Bstr(Valore).get()));
+    Verifica(
+        DefaultInterface()->AddParametroReportString(com::Bstr(Parametro).get(), com::Bstr(Valore).get()));
     Post("AddParametroReportString");
 }
 
@@ -185,7 +186,8 @@ KL_REPORT_INTERO(PageContentHeight)
 KL_REPORT_INTERO(PageContentWidth)
 KL_REPORT_PROPRIETA(ParentHandle, int64_t, std::int64_t, value, Value)
 KL_REPORT_PROPRIETA(Collate, bool, VARIANT_BOOL, value != VARIANT_FALSE, Value ? VARIANT_TRUE : VARIANT_FALSE)
-KL_REPORT_PROPRIETA(isInteractive, bool, VARIANT_BOOL, value != VARIANT_FALSE, Value ? VARIANT_TRUE : VARIANT_FALSE)
+KL_REPORT_PROPRIETA(isInteractive, bool, VARIANT_BOOL, value != VARIANT_FALSE,
+                    Value ? VARIANT_TRUE : VARIANT_FALSE)
 #undef KL_REPORT_INTERO
 #undef KL_REPORT_PROPRIETA
 

@@ -23,12 +23,12 @@ class FakeReportKelo final : public _ReportKelo {
 public:
     // ---- what the test sets
     std::map<std::string, ReportSalvato> reports;
-    std::string fallisce;          // a member that fails ("SetReport", "put_PaperSize", ...)
+    std::string fallisce; // a member that fails ("SetReport", "put_PaperSize", ...)
     std::string testoErrore = "errore del server";
 
     // ---- what the client did
     std::string connectionString;
-    std::string report;             // the open report; empty when none
+    std::string report;                 // the open report; empty when none
     std::vector<std::string> scritture; // "Member=value" of every write and parameter, in order
     int liberazioni = 0;
     VARIANT_BOOL interattivo = 0;
@@ -66,17 +66,25 @@ public:
     HRESULT PrinterName(BSTR* r) override { return Testo("PrinterName", Salvato().printer, r); }
     HRESULT DriverName(BSTR* r) override { return Testo("DriverName", Salvato().driver, r); }
     HRESULT PortName(BSTR* r) override { return Testo("PortName", Salvato().port, r); }
-    HRESULT get_ConnectionString(BSTR* r) override { return Testo("get_ConnectionString", connectionString, r); }
+    HRESULT get_ConnectionString(BSTR* r) override {
+        return Testo("get_ConnectionString", connectionString, r);
+    }
     HRESULT put_ConnectionString(BSTR v) override {
         if (HRESULT hr = Fallisci("put_ConnectionString")) return hr;
         connectionString = com::BstrToUtf8(v);
         return S_OK;
     }
     HRESULT AddParametroReportInt(BSTR p, LONG v) override { return Scrivi("Int", p, std::to_string(v)); }
-    HRESULT AddParametroReportDouble(BSTR p, double v) override { return Scrivi("Double", p, std::to_string(v)); }
-    HRESULT AddParametroReportString(BSTR p, BSTR v) override { return Scrivi("String", p, com::BstrToUtf8(v)); }
+    HRESULT AddParametroReportDouble(BSTR p, double v) override {
+        return Scrivi("Double", p, std::to_string(v));
+    }
+    HRESULT AddParametroReportString(BSTR p, BSTR v) override {
+        return Scrivi("String", p, com::BstrToUtf8(v));
+    }
     HRESULT AddParametroReportDate(BSTR p, DATE v) override { return Scrivi("Date", p, std::to_string(v)); }
-    HRESULT get_PaperOrientation(LONG* v) override { return Numero("get_PaperOrientation", Salvato().orientation, v); }
+    HRESULT get_PaperOrientation(LONG* v) override {
+        return Numero("get_PaperOrientation", Salvato().orientation, v);
+    }
     HRESULT put_PaperOrientation(LONG v) override { return Pagina("PaperOrientation", v); }
     HRESULT get_PaperSize(LONG* v) override { return Numero("get_PaperSize", Salvato().paperSize, v); }
     HRESULT put_PaperSize(LONG v) override { return Pagina("PaperSize", v); }

@@ -48,7 +48,8 @@ template <class F> std::string Testo(int numero, F chiamata) {
 struct MondoReport {
     explicit MondoReport(bool interattivo = false) {
         db.Open(kl);
-        env.set_fg_esecuzione(interattivo ? KLtyModalitaAPPENV::tymodInterattivo : KLtyModalitaAPPENV::tymodBatch);
+        env.set_fg_esecuzione(interattivo ? KLtyModalitaAPPENV::tymodInterattivo
+                                          : KLtyModalitaAPPENV::tymodBatch);
         spooler->AddUnreadable("Ufficio", "accesso negato");
         spooler->Add(Stampante("HP", "hp generic", 1));
         spooler->Add(Stampante("HP Laser", "hpcups", 2));
@@ -62,7 +63,7 @@ struct MondoReport {
         r.paperSize = 8;
         r.duplex = 2;
         r.source = 7;
-        r.parametri = {{"UtenteStampa", 11}, {"Anno", 3}, {"Sconto", 7}, {"Dal", 9},
+        r.parametri = {{"UtenteStampa", 11}, {"Anno", 3},  {"Sconto", 7}, {"Dal", 9},
                        {"Al", 15},           {"Nota", 11}, {"Altro", 20}};
         fake->server.reports["ordini.rpt"] = r;
         r.printer.clear();
@@ -147,7 +148,8 @@ TEST(ReportObjects, ParametersArePassedByTheServersTypeCode) {
         }
     }
     // A value of no use for its type: 112750 with the name and the value, nothing recorded.
-    const std::string errore = Testo(112750, [&] { m.reports->ImpostaParametro("Anno", rtl::Variant("abc")); });
+    const std::string errore =
+        Testo(112750, [&] { m.reports->ImpostaParametro("Anno", rtl::Variant("abc")); });
     EXPECT_NE(errore.find("Anno-abc"), std::string::npos) << errore;
     EXPECT_EQ(m.reports->ListaParametri().Count(), registrati);
     // Without an open report nothing happens.
@@ -206,7 +208,8 @@ TEST(ReportObjects, WithoutAPrintServerTheOpeningFailsWithClassNotRegistered) {
     m.fake.reset();
     const std::string errore =
         Testo(101057, [&] { m.reports->GetCRPrintJob(TKLTipoMessaggioRPT::tyecMessaggio, "ordini.rpt"); });
-    EXPECT_NE(errore.find("ERRORE APERTURA REPORT ordini.rpt Class not registered"), std::string::npos) << errore;
+    EXPECT_NE(errore.find("ERRORE APERTURA REPORT ordini.rpt Class not registered"), std::string::npos)
+        << errore;
     EXPECT_FALSE(m.reports->ReportIsOpen());
 }
 
@@ -320,7 +323,8 @@ TEST(ReportPrinters, APrinterNotInstalledEndsTheChoiceWith108651AndNoOtherPrinte
     MondoReport m;
     const std::string errore =
         Testo(101057, [&] { m.reports->GetCRPrintJob(TKLTipoMessaggioRPT::tyecRaise, "plotter.rpt"); });
-    EXPECT_NE(errore.find("Errore nell'impostazione della stampante di processo"), std::string::npos) << errore;
+    EXPECT_NE(errore.find("Errore nell'impostazione della stampante di processo"), std::string::npos)
+        << errore;
     EXPECT_NE(errore.find("Stampante 'Plotter"), std::string::npos) << errore;
     EXPECT_FALSE(m.reports->ReportIsOpen());
     EXPECT_EQ(m.printer.Printers()[static_cast<size_t>(m.printer.PrinterIndex())], "HP"); // still the default
@@ -331,8 +335,8 @@ TEST(ReportPrinters, APrinterNotInstalledEndsTheChoiceWith108651AndNoOtherPrinte
 TEST(ReportObjectsManager, EveryConnectMakesTheReportObjectsAndTheNextOneFreesThem) {
     cachetest::InterpreterPath interprete;
     fixtures::TestDatabase db;
-    auto manager = std::make_unique<TKLGestoreConnessioni>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                           nullptr, nullptr, true, "");
+    auto manager = std::make_unique<TKLGestoreConnessioni>(nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                           nullptr, nullptr, nullptr, true, "");
     for (int connessione = 0; connessione < 3; ++connessione) {
         manager->InizializzaLocalDB("", db.Path());
         TKLCSTAppCRReports* reports = manager->KLCSTAppCRReports();

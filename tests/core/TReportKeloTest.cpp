@@ -87,8 +87,9 @@ TEST_F(ReportKeloTest, TheConnectionStringReachesTheServerWholeAndTheTraceMasked
     EXPECT_EQ(client.ConnectionString(), testo);
     const std::string traccia = log_.Text();
     EXPECT_EQ(traccia.find("Segreta1"), std::string::npos) << traccia;
-    EXPECT_NE(traccia.find("Pre TReportKelo.Set_ConnectionString:Provider=SQLOLEDB.1;User ID=sa;Password=***"),
-              std::string::npos)
+    EXPECT_NE(
+        traccia.find("Pre TReportKelo.Set_ConnectionString:Provider=SQLOLEDB.1;User ID=sa;Password=***"),
+        std::string::npos)
         << traccia;
 }
 

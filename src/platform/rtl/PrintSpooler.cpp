@@ -73,7 +73,8 @@ private:
     static PrinterInfo Describe(const CupsDest& dest) {
         PrinterInfo info;
         info.printerName = dest.name != nullptr ? dest.name : "";
-        if (dest.instance != nullptr && *dest.instance != '\0') info.printerName += std::string("/") + dest.instance;
+        if (dest.instance != nullptr && *dest.instance != '\0')
+            info.printerName += std::string("/") + dest.instance;
         info.driverName = Option(dest, "printer-make-and-model");
         info.portName = Option(dest, "device-uri");
         DevMode mode;
@@ -244,7 +245,8 @@ std::string MemoryPrintSpooler::DefaultPrinter() {
     return default_;
 }
 
-std::optional<PrintSpooler::Handle> MemoryPrintSpooler::OpenPrinter(const std::string& name, std::string& error) {
+std::optional<PrintSpooler::Handle> MemoryPrintSpooler::OpenPrinter(const std::string& name,
+                                                                    std::string& error) {
     std::lock_guard lock(mutex_);
     ++opens_[name];
     for (const Entry& e : printers_)

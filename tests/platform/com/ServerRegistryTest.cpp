@@ -1,8 +1,8 @@
 // The process's server registry: a registered class is created and queried, the latest
 // registration wins until revoked, a creator that fails is the server's failure, and the
 // running-object table hands out its object with a reference of the caller's own.
-#include "platform/com/ComPtr.h"
 #include "platform/com/ServerRegistry.h"
+#include "platform/com/ComPtr.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,8 @@ TEST(ServerRegistry, ARegisteredClassIsCreatedUntilRevokedAndTheLatestRegistrati
 }
 
 TEST(ServerRegistry, ACreatorThatFailsIsTheServersFailure) {
-    const DWORD lancia = CoRegisterServerClass(kClasse, []() -> IUnknown* { throw std::runtime_error("no"); });
+    const DWORD lancia =
+        CoRegisterServerClass(kClasse, []() -> IUnknown* { throw std::runtime_error("no"); });
     IUnknown* p = nullptr;
     EXPECT_EQ(Crea(&p), CO_E_SERVER_EXEC_FAILURE);
     CoRevokeServerClass(lancia);
