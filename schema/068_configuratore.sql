@@ -19,11 +19,14 @@ CREATE TABLE tab_scripting (
     CONSTRAINT PK_tab_scripting PRIMARY KEY (c_script)
 );
 
--- Customers per brand: their shipping zone and own warehouse ("*" none).
+-- Customers per brand: their shipping zone, own warehouse ("*" none) and the rounding of their
+-- gross prices (kind 0 none, 1 half away from zero, 2 up, 3 truncate; at n_cifre_prezzo_lordo decimals).
 CREATE TABLE clienti (
     c_nome INT NOT NULL,
     c_marchio VARCHAR(20) NOT NULL COLLATE KLCODE,
     c_zona_spedizione VARCHAR(20) NOT NULL DEFAULT '*' COLLATE KLCODE,
     c_magazzino_cliente VARCHAR(20) NOT NULL DEFAULT '*' COLLATE KLCODE,
+    fg_arrotonda_prezzo_lordo INT NOT NULL DEFAULT 0,
+    n_cifre_prezzo_lordo INT NOT NULL DEFAULT 0,
     CONSTRAINT PK_clienti PRIMARY KEY (c_nome, c_marchio)
 );

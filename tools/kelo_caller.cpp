@@ -71,6 +71,13 @@ void Usage(std::FILE* out) {
         "                      the sink data of a value with its recess for a worktop HEIGHT\n"
         "                      (GetElencoDatiLavabo)\n"
         "  cooktop GROUP VALUE the cooktop data of a value (GetDatiPianoCottura)\n"
+        "  price LIST CURRENCY CUSTOMER BRAND\n"
+        "                      the element's price in price list LIST and CURRENCY for the customer\n"
+        "                      (a number) of the brand (prezzo: c_listino, c_valuta, c_cliente,\n"
+        "                      c_marchio; CalcolaPrezzo); print it with the time slot, coefficient\n"
+        "                      and exchange factor used, and the price groups that make it up\n"
+        "                      (ListaGruppiCheFannoPrezzo): kind (with % for a percentage), price,\n"
+        "                      surcharge and values\n"
         "The element commands act on the element of the last element command.\n"
         "\n"
         "On a failure the error description is printed and the exit status is 1 (2 for bad usage).\n",
@@ -235,6 +242,9 @@ public:
     // A property read as a whole number or a real number.
     std::int32_t GetInteger(const std::string& name) { return GetOfType(name, VT_I4, "a whole number").lVal; }
     double GetReal(const std::string& name) { return GetOfType(name, VT_R8, "a real number").dblVal; }
+    bool GetBoolean(const std::string& name) {
+        return GetOfType(name, VT_BOOL, "true or false").boolVal != 0;
+    }
     // A method or property that gives a date (days since 1899-12-30).
     double CallDate(const std::string& name, WORD flags) {
         return GetOfType(name, VT_DATE, "a date", flags).date;
@@ -525,6 +535,57 @@ void Delivery(LateBound& root, LateBound& element, const std::string& customer, 
     }
 }
 
+// The element's price in a price list and currency for a customer of a brand, then one line per
+// price group: its position, kind, price, surcharge and values.
+void Price(LateBound& element, const std::vector<std::string>& args) {
+    LateBound price = element.CallObject("prezzo", DISPATCH_PROPERTYGET);
+    std::int32_t customer = 0;
+    ParseCustomer(args[2].c_str(), customer);
+    price.Put("c_listino", Text(args[0]));
+    price.Put("c_valuta", Text(args[1]));
+    price.Put("c_cliente", Integer(customer));
+    price.Put("c_marchio", Text(args[3]));
+    element.Call("CalcolaPrezzo", DISPATCH_METHOD);
+    std::printf("price in %s: %s %s, surcharge %s (customer %s of brand %s; time slot %d, coefficient %s, "
+                "exchange %s)\n",
+                args[0].c_str(), Number(price.GetReal("n_prezzo_listino")).c_str(), args[1].c_str(),
+                Number(price.GetReal("n_sovrapprezzo_listino")).c_str(), args[2].c_str(), args[3].c_str(),
+                static_cast<int>(price.GetInteger("fg_tipo_delta_punti_usato")),
+                Number(price.GetReal("n_coefficente_listino")).c_str(),
+                Number(price.GetReal("n_cambio_listino")).c_str());
+    std::vector<std::vector<std::string>> rows{{"group", "kind", "price", "surcharge", "values"}};
+    LateBound groups = price.CallObject("ListaGruppiCheFannoPrezzo", DISPATCH_PROPERTYGET);
+    const std::int32_t count = groups.GetInteger("Count");
+    for (std::int32_t i = 0; i < count; ++i) {
+        LateBound group = groups.CallObject("GetGruppo", DISPATCH_METHOD, {Integer(i)});
+        std::string kind = std::to_string(group.GetInteger("fg_tipo_gruppo"));
+        if (group.GetBoolean("fg_gruppo_percentuale")) kind += "%";
+        std::string values;
+        LateBound variants = group.CallObject("ListaVarianti", DISPATCH_PROPERTYGET);
+        const std::int32_t n = variants.GetInteger("Count");
+        for (std::int32_t v = 0; v < n; ++v) {
+            LateBound variant = variants.CallObject("GetVariante", DISPATCH_METHOD, {Integer(v)});
+            values += (values.empty() ? "" : " ") + variant.Call("c_categoria", DISPATCH_PROPERTYGET) + "=" +
+                      variant.Call("c_valore", DISPATCH_PROPERTYGET);
+        }
+        rows.push_back({std::to_string(i + 1), kind, Number(group.GetReal("n_prezzo_listino")),
+                        Number(group.GetReal("n_sovrapprezzo_listino")), values});
+    }
+    std::vector<std::size_t> widths(rows[0].size(), 0);
+    for (const auto& row : rows)
+        for (std::size_t c = 0; c < row.size(); ++c)
+            widths[c] = std::max(widths[c], row[c].size());
+    for (const auto& row : rows) {
+        std::string line = " ";
+        for (std::size_t c = 0; c < row.size(); ++c)
+            line += " " +
+                    (c + 1 < row.size() ? row[c] + std::string(widths[c] - row[c].size() + 1, ' ') : row[c]);
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        std::printf("%s\n", line.c_str());
+    }
+}
+
 std::string DefaultLibrary() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -562,6 +623,7 @@ constexpr CommandSyntax kCommands[] = {
     {"versions", 0, false}, {"sql", 1, false},   {"element", 3, false}, {"dimensions", 3, true},
     {"dressing", 0, true},  {"choose", 2, true}, {"sheet", 0, true},    {"delivery", 2, true},
     {"print", 1, true},     {"handle", 2, true}, {"sink", 3, false},    {"cooktop", 2, false},
+    {"price", 4, true},
 };
 
 // A dimension: a finite number written in full.
@@ -664,6 +726,10 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
                 error = "delivery needs a customer number: " + command.args[0];
                 return false;
             }
+            if (a == "price" && !ParseCustomer(command.args[2].c_str(), customer)) {
+                error = "price needs a customer number: " + command.args[2];
+                return false;
+            }
             o.commands.push_back(std::move(command));
         }
     }
@@ -762,6 +828,8 @@ int Run(const Options& o) {
                     Sink(root, args[0], args[1], height);
                 } else if (command == "cooktop") {
                     Cooktop(root, args[0], args[1]);
+                } else if (command == "price") {
+                    Price(element, args);
                 } else {
                     element.Call("CalcolaDati", DISPATCH_METHOD);
                     const std::string sheet = element.Call("c_scheda", DISPATCH_PROPERTYGET);

@@ -101,7 +101,7 @@ void TKLListaElemento::Rimuovi(int Pn_id) {
 
 TW9comElemento::TW9comElemento(TW9comGestoreBase* PGestore)
     : TObjectW9MTest(PGestore->GestoreConnessioni()), FGestore(PGestore),
-      FOBJPrezzi(std::make_unique<TW9comPrezzi>(PGestore, this)), FListaElementiFigli(PGestore),
+      FOBJPrezzi(std::make_shared<TW9comPrezzi>(PGestore, this)), FListaElementiFigli(PGestore),
       FListaFListaContenitoriPotenziali(PGestore) {
     Fn_id = FGestore->NuovoIdElemento();
     Inizializza();
@@ -181,7 +181,7 @@ void TW9comElemento::Reset() {
     FNodoPadre.reset();
     FHaPadre = false;
     FListaFamigliaModelli = nullptr;
-    FOBJPrezzi = std::make_unique<TW9comPrezzi>(FGestore, this);
+    FOBJPrezzi = std::make_shared<TW9comPrezzi>(FGestore, this);
     FOBJVestizione.reset();
     Fvariabili.reset();
     Inizializza();

@@ -190,7 +190,24 @@ public:
     // and customer), else "*".
     std::string GetMagazzinoEsplosione();
 
-    // ---- price (TW9comElementoPrezzi.cpp): none yet beyond the price object (OBJPrezzi).
+    // ---- price (TW9comElementoPrezzi.cpp)
+    // The price of the element in its price object: AggiornaScheda with the container, then,
+    // unless the price is computed, the price object filled from the element (family, model,
+    // article, alias, container, dimensions, price-list date, time slot, the dressing sheet's
+    // values) and its CalcolaPrezzo, in substitution for an element with children or a parent.
+    // PRiga: the order row's element or null. A failure leaves the price not computed.
+    void CalcolaPrezzo(const std::string& Pc_articolo_contenitore, const std::string& Pc_scheda_contenitore,
+                       TW9comElemento* PRiga);
+    // The element priced with all its descendants (each with this element's price list, currency,
+    // area, brand, customer and dates), their rows composed by the order-row composition engine;
+    // the element's composed prices from its row. Each element gets its own sequence number, the
+    // root row its own as parent.
+    void CalcolaPrezziComposizione();
+    // Whether the element has children or a parent.
+    bool HaComposizione() const;
+    // A test that the price object the element has now is still its own: false once a Reset
+    // replaced it.
+    std::function<bool()> TestPrezzi() const;
 
     // ---- delivery date (TW9comElementoDate.cpp)
     // The items of the lead-time rules: one per category of the dressing with a chosen value
@@ -308,6 +325,7 @@ public:
         Fn_sovrapprezzo_fuori_misura_composizione = v;
     }
     int32_t n_sequenza_esploso() const { return Fn_sequenza_esploso; }
+    void Setn_sequenza_esploso(int32_t v) { Fn_sequenza_esploso = v; }
     const std::string& c_scheda() const { return Fc_scheda; }
     int32_t fg_tipo_delta_punti() const { return Ffg_tipo_delta_punti; }
     void Setfg_tipo_delta_punti(int32_t v) { Ffg_tipo_delta_punti = v; }
@@ -326,7 +344,10 @@ public:
     const std::string& c_um_tecnica() const { return Fc_um_tecnica; }
     const std::string& c_scheda_secondaria() const { return Fc_scheda_secondaria; }
     const std::string& c_script_posizionamento() const { return Fc_script_posizionamento; }
-    bool prezzo_calcolato() const { return Fprezzo_calcolato; }
+    // The price object holds the price of the element as it is now: computed, and neither the
+    // element's nor the price object's price inputs (price list, dates, time slot, customer,
+    // brand, currency, area, quantity) changed since.
+    bool prezzo_calcolato() const;
     const std::string& id_nodo_distinta() const { return Fid_nodo_distinta; }
     bool fg_lista_contenitori_da_ricalcolare() const { return Ffg_lista_contenitori_da_ricalcolare; }
     int32_t fg_riga_ordine_in_esploso() const { return Ffg_riga_ordine_in_esploso; }
@@ -361,9 +382,14 @@ private:
     TKLPArticoloAlias* ArticoloAliasCorrente();
     // An error of bad input: recorded and raised (KLExcW9 100047 with the text).
     [[noreturn]] void Rifiuta(const std::string& PTesto) const;
+    // The price inputs the price computed last was made with (compared by prezzo_calcolato).
+    std::string ChiavePrezzo() const;
+    // The descendants of a parent priced with this element's inputs (composition).
+    void CalcolaPrezziFigli(TW9comElemento* PRiga, TW9comElemento& PPadre);
 
     TW9comGestoreBase* FGestore;
-    std::unique_ptr<TW9comPrezzi> FOBJPrezzi;
+    // Shared only so that TestPrezzi can watch it; the element is its one owner.
+    std::shared_ptr<TW9comPrezzi> FOBJPrezzi;
     // Shared only so that TestVestizione can watch it; the element is its one owner.
     std::shared_ptr<TW9comVestizione> FOBJVestizione;
     TW9comListaFamiglieModelli* FListaFamigliaModelli = nullptr; // owned by the alias entry
@@ -417,6 +443,7 @@ private:
     std::string Fc_scheda_secondaria;
     std::string Fc_script_posizionamento;
     bool Fprezzo_calcolato = false;
+    std::string FChiavePrezzo;
     std::string Fid_nodo_distinta;
     std::unique_ptr<TVskElementoVariabili> Fvariabili;
     bool Ffg_lista_contenitori_da_ricalcolare = true;

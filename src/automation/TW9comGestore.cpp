@@ -7,6 +7,7 @@
 #include "automation/TVKKLGestioneDate.h"
 #include "automation/TW9comAllestimento.h"
 #include "automation/TW9comElemento.h"
+#include "automation/TW9comPrezzi.h"
 #include "automation/TW9comdatiLavabo.h"
 #include "catalogue/TKLListaArticoloMultipla.h"
 #include "core/KLAPPENV.h"
@@ -37,6 +38,10 @@ const char* const SqlCodiceMagazzino =
 
 const char* const SqlScript = KL_SQL("SELECT c_script, script, c_elemento FROM tab_scripting ");
 
+const char* const SqlArrotondamentoCliente =
+    KL_SQL("SELECT fg_arrotonda_prezzo_lordo, n_cifre_prezzo_lordo FROM clienti WHERE c_nome = :c_nome   AND "
+           "c_marchio = :c_marchio ");
+
 // A transaction that the caller's text opened and left open is rolled back at once: left open, it
 // would hold the database's write lock and take every later write of the session with it when it
 // ends. raise says whether the text otherwise succeeded (its own failure is the one to report).
@@ -54,7 +59,7 @@ void RollBackTransactionLeftOpen(data::Connection* connection, bool openBefore, 
 } // namespace
 
 TW9comGestore::TW9comGestore(TKLGestoreConnessioni* PGestoreConnessioni)
-    : TW9comGestoreBase(PGestoreConnessioni),
+    : TW9comGestoreBase(PGestoreConnessioni), FOBJPrezzi(std::make_shared<TW9comPrezzi>(this, nullptr)),
       FGestoreTraduzioni(std::make_unique<TKLGestoreTraduzioni>(PGestoreConnessioni)),
       FListaArticoloListino(std::make_unique<TKLListaArticoloListino>(PGestoreConnessioni, this)),
       FListaArticoloEsploso(std::make_unique<TKLListaArticoloMultipla>(PGestoreConnessioni)),
@@ -317,6 +322,30 @@ std::string TW9comGestore::GetMagazzinoCliente(const std::string& Pc_marchio, in
     const std::string magazzino = cliente.Get_magazzino_cliente();
     FListaMagazziniCliente.emplace(chiave, magazzino);
     return magazzino;
+}
+
+void TW9comGestore::GetArrotondamentoCliente(const std::string& Pc_marchio, int32_t Pc_cliente,
+                                             int32_t& Pfg_arrotonda_prezzo_lordo,
+                                             int32_t& Pn_cifre_prezzo_lordo) {
+    const std::string chiave = Pc_marchio + "-" + std::to_string(Pc_cliente);
+    TKLcomDatiCliente* dati = nullptr;
+    if (!FListaClienti.TryGetValue(chiave, dati)) {
+        // The entry joins the cache only once read: a failed read leaves no entry behind that
+        // later prices would take for "no rounding".
+        auto letto = std::make_unique<TKLcomDatiCliente>();
+        const auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlArrotondamentoCliente);
+        q->ParamByName("c_nome")->SetAsInteger(Pc_cliente);
+        q->ParamByName("c_marchio")->SetAsAnsiString(Pc_marchio);
+        q->Open();
+        if (!q->Eof()) {
+            letto->fg_arrotonda_prezzo_lordo = FieldInteger(*q, "fg_arrotonda_prezzo_lordo");
+            letto->n_cifre_prezzo_lordo = FieldInteger(*q, "n_cifre_prezzo_lordo");
+        }
+        dati = letto.get();
+        FListaClienti.Add(chiave, letto.release());
+    }
+    Pfg_arrotonda_prezzo_lordo = dati->fg_arrotonda_prezzo_lordo;
+    Pn_cifre_prezzo_lordo = dati->n_cifre_prezzo_lordo;
 }
 
 std::string TW9comGestore::GetArticoloc_gruppo_ricerca(const std::string& Pc_articolo) {

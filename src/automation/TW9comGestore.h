@@ -12,6 +12,8 @@
 // that a reference kept past a reset or past the hub gives a clear error instead of reaching a
 // freed element. Every cache keeps an entry only once it was read whole.
 //
+// The hub owns a price object of its own (OBJPrezzi, with no element) for its whole life.
+//
 // The hub owns the delivery-date calculator (OBJGestioneDate) for its whole life; its resets empty
 // the calculator's list of elements (Reset also drops the lead-time rules).
 //
@@ -48,6 +50,7 @@ class TW9comdatiManiglia;
 class TW9comdatiManigliaPos;
 class TW9comdatiManigliaValore;
 class TW9comdatiPianoCottura;
+class TW9comPrezzi;
 
 // One positioning script: its text and the element code it positions.
 class TVKDatiBDM : public TObjectW9 {
@@ -150,6 +153,11 @@ public:
     TKLArticoliEsp* GetArticoloEsploso(const std::string& Pc_magazzino, const std::string& Pc_articolo,
                                        const std::string& Pc_scheda) override;
     std::string GetMagazzinoCliente(const std::string& Pc_marchio, int32_t Pc_cliente) override;
+    // Read with one query on a miss and cached only once read (a failed read caches nothing, so
+    // the next request reads again); the cache survives Reset.
+    void GetArrotondamentoCliente(const std::string& Pc_marchio, int32_t Pc_cliente,
+                                  int32_t& Pfg_arrotonda_prezzo_lordo,
+                                  int32_t& Pn_cifre_prezzo_lordo) override;
     std::string GetArticoloc_gruppo_ricerca(const std::string& Pc_articolo) override;
     // The root object's variables: on the first read one per script variable of the dressing
     // manager, with its default value; kept for the hub's life.
@@ -208,7 +216,10 @@ public:
     const std::shared_ptr<TVKKLGestioneDate>& OBJGestioneDate() const { return FOBJGestioneDate; }
     TKLGestoreTraduzioni* GestoreTraduzioni() const override { return FGestoreTraduzioni.get(); }
     TKLListaArticoloListino& ListaArticoloListino() { return *FListaArticoloListino; }
-    TKLListaArticoloMultipla& ListaArticoloEsploso() { return *FListaArticoloEsploso; }
+    TKLListaArticoloMultipla& ListaArticoloEsploso() override { return *FListaArticoloEsploso; }
+    // The hub's own price object (no element), as a shared pointer a wrapper watches: it lives as
+    // long as the hub.
+    const std::shared_ptr<TW9comPrezzi>& OBJPrezzi() const { return FOBJPrezzi; }
     TKLPListaArticolo& ListaArticoloAlias() override { return *FListaArticoloAlias; }
     TKLVSTGestoreVestizioni& GestoreVestizione() override { return *FGestoreVestizione; }
     TKLVestizioneImpostazioni& VestizioneImpostazioni() override { return *FOBJVestizioneImpostazioni; }
@@ -228,6 +239,7 @@ private:
 
     std::map<int, std::shared_ptr<TW9comElemento>> FListaElemento;
     std::map<std::string, std::shared_ptr<TW9comElemento>> FListaCodiciMagazzino;
+    std::shared_ptr<TW9comPrezzi> FOBJPrezzi;
     std::unique_ptr<TKLGestoreTraduzioni> FGestoreTraduzioni;
     std::unique_ptr<TKLListaArticoloListino> FListaArticoloListino;
     std::unique_ptr<TKLListaArticoloMultipla> FListaArticoloEsploso;

@@ -13,6 +13,7 @@
 
 class TKLArticoliEsp;
 class TKLGestoreTraduzioni;
+class TKLListaArticoloMultipla;
 class TKLPListaArticolo;
 class TKLVestizioneImpostazioni;
 class TKLVSTGestoreVestizioni;
@@ -42,6 +43,13 @@ public:
                                                const std::string& Pc_scheda) = 0;
     // The warehouse of a customer of a brand, read once per brand and customer.
     virtual std::string GetMagazzinoCliente(const std::string& Pc_marchio, int32_t Pc_cliente) = 0;
+    // How the gross prices of a customer of a brand are rounded (kind and digits, both 0 when the
+    // customer has no row), read once per brand and customer.
+    virtual void GetArrotondamentoCliente(const std::string& Pc_marchio, int32_t Pc_cliente,
+                                          int32_t& Pfg_arrotonda_prezzo_lordo,
+                                          int32_t& Pn_cifre_prezzo_lordo) = 0;
+    // The root object's cache of article views (the price-list searches of its elements use it).
+    virtual TKLListaArticoloMultipla& ListaArticoloEsploso() = 0;
     // The search group of an article (its explosion views' cache, read once per article until
     // the views are dropped).
     virtual std::string GetArticoloc_gruppo_ricerca(const std::string& Pc_articolo) = 0;

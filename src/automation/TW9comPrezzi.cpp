@@ -1,8 +1,168 @@
 #include "automation/TW9comPrezzi.h"
 
+#include "automation/TW9comElemento.h"
 #include "automation/TW9comGestoreBase.h"
+#include "catalogue/TKLdmSchedaTecnica.h"
+#include "core/CompanyExchangeRates.h"
+#include "core/KLExcW9.h"
+#include "core/Rounding.h"
+#include "core/TKLGesDatiAziendali.h"
+#include "core/TKLGesPrezziOrdine.h"
+#include "core/TKLGestoreConnessioni.h"
+#include "core/TdmBuffers.h"
+#include "platform/rtl/Clock.h"
+#include "pricing/TKLGestoreRilasci.h"
+
+namespace {
+
+// Whether the family and model of the order row, not those of the element priced, choose the
+// release ("0") or the element's own ("1").
+const char* const ModelloFamigliaEsploso = "MODELLO FAMIGLIA CALCOLO PREZZO ESPLOSO";
+const char* const ModelloFamigliaEsplosoDescrizione =
+    "0-Modello/Famiglia da riga ordine 1-Modello/Famiglia da elemento esploso";
+
+// A sheet dimension: the value in ten-thousandths where it differs from its nominal value, else 0.
+int64_t DimensioneScheda(double PValore, double POriginale) {
+    return KLDimensioniUguali(PValore, POriginale) ? 0 : KLDimensioneDecimillesimi(PValore);
+}
+
+} // namespace
 
 TW9comPrezzi::TW9comPrezzi(TW9comGestoreBase* PGestore, TW9comElemento* PElemento)
-    : TObjectW9MTest(PGestore->GestoreConnessioni()), FGestore(PGestore), FElemento(PElemento) {}
+    : TObjectW9MTest(PGestore->GestoreConnessioni()), FGestore(PGestore),
+      FListino(std::make_unique<TKLPrezzoListinoCST>(PGestore->GestoreConnessioni())),
+      FOBJGEstoreRilasci(std::make_unique<TKLGestoreRilasci>(PGestore->GestoreConnessioni())),
+      Fdt_acquisizione(rtl::Now()), Fdt_listino_testata(Fdt_acquisizione), FElemento(PElemento) {
+    // Family, model and values may come from the calling program: a new sheet checks them against
+    // the catalogue before its number is drawn.
+    FListino->KLdmSchedaTecnica().ControllaCodici = true;
+}
 
 TW9comPrezzi::~TW9comPrezzi() = default;
+
+TKLtyDeltaPunti TW9comPrezzi::SlotDaCodice(int32_t Pfg_tipo_delta_punti) {
+    if (Pfg_tipo_delta_punti == 0) return dpFuturo;
+    if (Pfg_tipo_delta_punti >= 2 && Pfg_tipo_delta_punti <= 1 + PastSlotCount)
+        return PastSlot(Pfg_tipo_delta_punti - 1);
+    return dpAttuale;
+}
+
+int32_t TW9comPrezzi::CodiceDaSlot(TKLtyDeltaPunti PSlot) {
+    switch (PSlot) {
+    case dpFuturo:
+        return 0;
+    case dpAttuale:
+        return 1;
+    default:
+        for (int n = 1; n <= PastSlotCount; ++n)
+            if (PastSlot(n) == PSlot) return n + 1;
+        return 1;
+    }
+}
+
+void TW9comPrezzi::Init() {
+    FListino->KLdmSchedaTecnica().SchedaTecnicaCategorie().LiberaOggetti();
+    Fn_dim_x = Fn_dim_x_originale = 0;
+    Fn_dim_y = Fn_dim_y_originale = 0;
+    Fn_dim_z = Fn_dim_z_originale = 0;
+    Ffg_tipo_delta_punti = -1;
+    Ffg_tipo_delta_punti_usato = -1;
+    Fn_cambio_listino = 1;
+    Fn_coefficente_listino = 1;
+    Fc_sconto_1 = Fc_sconto_2 = Fc_sconto_3 = "*";
+    Fc_formula_arrotondamento = "*";
+}
+
+void TW9comPrezzi::CalcolaPrezzo(TKLTipoCalcoloPrezzovendita PTipoCalcolo, TW9comElemento* PRiga,
+                                 TW9comElemento* PElemento) {
+    FGestore->Registrando(ClassName, "CalcoloPrezzo", [&] { Calcola(PTipoCalcolo, PRiga, PElemento); });
+}
+
+void TW9comPrezzi::Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, TW9comElemento* PRiga,
+                           TW9comElemento* PElemento) {
+    TKLPrezzoListinoCST& listino = *FListino;
+    TKLdmSchedaTecnica& scheda = listino.KLdmSchedaTecnica();
+    TKLGesDatiAziendali& dati = *FGestoreConnessioni->KLGesDatiAziendali();
+
+    // 1. The family and model that choose the release.
+    std::string famiglia = scheda.GetFamiglia();
+    std::string modello = scheda.GetModello();
+    if (PRiga != nullptr && dati.GetSetValoreAziendale("*", "*", ModelloFamigliaEsploso, "0",
+                                                       ModelloFamigliaEsplosoDescrizione) == "0") {
+        famiglia = PRiga->c_famiglia();
+        modello = PRiga->c_modello();
+    }
+
+    // 2. The time slot.
+    TKLtyDeltaPunti slot = SlotDaCodice(Ffg_tipo_delta_punti);
+    if (Ffg_tipo_delta_punti == -1)
+        slot =
+            FOBJGEstoreRilasci->GetStatoListino(listino.Listino(), listino.DataListino(), famiglia, modello);
+    Ffg_tipo_delta_punti_usato = CodiceDaSlot(slot);
+    listino.SetStatoListino(slot, listino.DataListino());
+
+    // 3. and 4. The sheet at its dimensions, found or made.
+    scheda.SetDimX(DimensioneScheda(Fn_dim_x, Fn_dim_x_originale));
+    scheda.SetDimY(DimensioneScheda(Fn_dim_y, Fn_dim_y_originale));
+    scheda.SetDimZ(DimensioneScheda(Fn_dim_z, Fn_dim_z_originale));
+    std::string codice;
+    scheda.InserisciSchedaTecnica(codice, "", tcsAutomatica);
+    listino.SetScheda(codice);
+
+    // 5. The search, with the root object's article cache.
+    listino.SetListaArticoli(&FGestore->ListaArticoloEsploso());
+    listino.Reperimento(PTipoCalcolo, Fdt_acquisizione);
+
+    // 6. and 7. Decimals and exchange factor.
+    TdmBuffers& buffers = *FGestoreConnessioni->dmBuffers();
+    int decimali = buffers.KLNumDecimali(listino.Valuta());
+    const std::string valutaListino = buffers.KLRicavaValutaDaListino(listino.Listino());
+    double cambio = 1;
+    if (valutaListino != "*") {
+        double cambioRiferimento = 1;
+        bool trovato = false;
+        const double cambioValuta = KLCambioValutaOdierno(
+            *FGestoreConnessioni->ConnessionePrimaria(), dati, FGestoreConnessioni->KLGesAPPENV(),
+            valutaListino, dati.c_valuta_euro, listino.Valuta(), decimali, cambioRiferimento, trovato);
+        // Without a rate the prices cannot be converted: 1 in its place would give a wrong price.
+        if (!trovato)
+            throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
+                          ClassName, TW9comGestoreBase::MessaggioErroreMetodo,
+                          {rtl::Variant("CAMBIO DALLA VALUTA <" + valutaListino + "> ALLA VALUTA <" +
+                                        listino.Valuta() + "> NON TROVATO")});
+        cambio = cambioRiferimento / cambioValuta;
+    }
+    Fn_cambio_listino = cambio;
+
+    // 8. The prices in the search's currency.
+    Fn_prezzo_listino = KLMoltiplicaArrotondato(decimali, listino.Prezzo(), cambio);
+    Fn_sovrapprezzo_listino = KLMoltiplicaArrotondato(decimali, listino.SovraPrezzo(), cambio);
+
+    // 9. The customer's rounding of gross prices, for an element priced on its own.
+    if (PElemento != nullptr && !PElemento->HaPadre() && PTipoCalcolo == tcpvNormale) {
+        int32_t tipo = 0;
+        int32_t cifre = 0;
+        FGestore->GetArrotondamentoCliente(listino.Marchio(), listino.Cliente(), tipo, cifre);
+        if (tipo >= 1 && tipo <= 3) {
+            const TKLGesPrezziOrdine& calcolatore = *FGestoreConnessioni->KLGesPrezziOrdine();
+            Fn_prezzo_listino = calcolatore.CalcolaRigaOrdineArrotondaPrezzo(tipo, cifre, Fn_prezzo_listino);
+            Fn_sovrapprezzo_listino =
+                calcolatore.CalcolaRigaOrdineArrotondaPrezzo(tipo, cifre, Fn_sovrapprezzo_listino);
+        }
+    }
+
+    // 10. Coefficient, discounts and rounding formula of the search.
+    Fn_coefficente_listino = listino.GestoreGruppiPrezzi().n_coefficente_listino();
+    Fc_sconto_1 = listino.Sconto1();
+    Fc_sconto_2 = listino.Sconto2();
+    Fc_sconto_3 = listino.Sconto3();
+    Fc_formula_arrotondamento = listino.GestoreGruppiPrezzi().FormulaArrotondamento();
+}
+
+void TW9comPrezzi::CalcolaDataListino() {
+    FGestore->Registrando(ClassName, "CalcolaDataListino", [&] {
+        TKLdmSchedaTecnica& scheda = FListino->KLdmSchedaTecnica();
+        FListino->SetDataListino(FOBJGEstoreRilasci->GetDtListino(FListino->Listino(), Fdt_listino_testata,
+                                                                  scheda.GetFamiglia(), scheda.GetModello()));
+    });
+}

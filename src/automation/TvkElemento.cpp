@@ -5,6 +5,7 @@
 #include "automation/TvkCategoria.h"
 #include "automation/TvkFamigliaModello.h"
 #include "automation/TvkVarianteScheda.h"
+#include "automation/Tvkprezzi.h"
 #include "dressing/TW9comListaFamiglieModelli.h"
 #include "dressing/TW9comVestizione.h"
 #include "platform/rtl/Exception.h"
@@ -53,6 +54,12 @@ com::ComPtr<ivklistafamigliamodello> TvkElemento::ListaFamigliaModello() const {
 com::ComPtr<ivklistaelemento> TvkElemento::ListaElementiFigli() const {
     const std::shared_ptr<TW9comElemento> elemento = Element();
     return com::MakeObject<TvkListaElemento>(FOBJElemento.Inner(elemento, &elemento->ListaElementiFigli()));
+}
+
+com::ComPtr<ivkprezzi> TvkElemento::Prezzo() const {
+    const std::shared_ptr<TW9comElemento> elemento = Element();
+    return com::MakeObject<Tvkprezzi>(
+        FOBJElemento.Inner(elemento, &elemento->OBJPrezzi(), elemento->TestPrezzi()));
 }
 
 com::ComPtr<ivkelemento> TvkElemento::NuovoFiglio() const {
@@ -121,6 +128,9 @@ const com::HandlerTable<TvkElemento>& TvkElemento::Handlers() {
             .On<M::AddElementoFiglio>([](W w) { return w.NuovoFiglio(); })
             .On<M::get_fg_calcolo_prezzo_vendita>(
                 [](W w) { return w.Element()->fg_calcolo_prezzo_vendita(); })
+            .On<M::get_prezzo>([](W w) { return w.Prezzo(); })
+            .On<M::CalcolaPrezziComposizione>([](W w) { w.Element()->CalcolaPrezziComposizione(); })
+            .On<M::CalcolaPrezzo>([](W w) { w.Element()->CalcolaPrezzo("*", "*", nullptr); })
             .On<M::get_n_prezzo_listino_composizione>(
                 [](W w) { return w.Element()->n_prezzo_listino_composizione(); })
             .On<M::get_n_sovrapprezzo_listino_composizione>(

@@ -8,7 +8,7 @@
 // valid while the element keeps that dressing: an element's Reset frees it, and the wrappers
 // taken before report it as freed.
 //
-// Members whose engines are not part of the library yet (price, explosion, containers, internal
+// Members whose engines are not part of the library yet (explosion, containers, internal
 // ids, warehouse codes, positioning scripts, custom data, variable lists, drawings) are not in the
 // handler table and answer E_NOTIMPL.
 #include "automation/Interfaces.h"
@@ -38,6 +38,8 @@ private:
     com::ComPtr<ivklistavariantescheda> ListaVarianteScheda() const;
     com::ComPtr<ivklistafamigliamodello> ListaFamigliaModello() const;
     com::ComPtr<ivklistaelemento> ListaElementiFigli() const;
+    // The element's price object, while the element keeps it (its Reset makes a new one).
+    com::ComPtr<ivkprezzi> Prezzo() const;
     // A new element of the hub, added as a child of this one.
     com::ComPtr<ivkelemento> NuovoFiglio() const;
     // The hub's element of that id added as a child of this one; null when there is none.

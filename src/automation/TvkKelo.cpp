@@ -5,10 +5,12 @@
 #include "automation/TVKKLGestioneDate.h"
 #include "automation/TW9comAllestimento.h"
 #include "automation/TW9comGestore.h"
+#include "automation/TW9comPrezzi.h"
 #include "automation/TW9comdatiLavabo.h"
 #include "automation/TvkElemento.h"
 #include "automation/TvkListino.h"
 #include "automation/TvkValore.h"
+#include "automation/Tvkprezzi.h"
 #include "automation/TypeLibraryServer.h"
 #include "automation/tvkallestimentotestata.h"
 #include "automation/tvkdatetestata.h"
@@ -238,6 +240,11 @@ const com::HandlerTable<TvkKelo>& TvkKelo::Handlers() {
                 [](TvkKelo& k, bool value) { k.OBJGestore().SetDisattivaChacheEsplosione(value); })
             // A new package number of numerator "CO".
             .On<M::GetNuovoc_collo>([](TvkKelo& k) { return k.OBJGestoreConnesso().GetNuovoc_collo(); })
+            // The hub's own price object, watched by the wrapper: it goes with the hub.
+            .On<M::get_prezzi>([](TvkKelo& k) {
+                return com::MakeObject<Tvkprezzi>(
+                    automation::Target<TW9comPrezzi>(k.OBJGestore().OBJPrezzi()));
+            })
             .On<M::get_GestioneDate>([](TvkKelo& k) {
                 return com::MakeObject<tvkdatetestata>(
                     automation::Target<TVKKLGestioneDate>(k.OBJGestore().OBJGestioneDate()));

@@ -24,6 +24,7 @@ TKLListaGruppoListinoCombinato::Add(std::unique_ptr<TKLGruppoListinoCombinato> P
 }
 
 void TKLListaGruppoListinoCombinato::Clear() {
+    ++FGeneration;
     FGruppi.clear();
     FChiavi.clear();
 }

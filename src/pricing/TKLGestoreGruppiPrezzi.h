@@ -65,9 +65,14 @@ public:
         return *FGruppi.at(static_cast<std::size_t>(Pn_idx));
     }
     const std::string& Key(int Pn_idx) const { return FChiavi.at(static_cast<std::size_t>(Pn_idx)); }
+    // Frees every group.
     void Clear();
+    // Grows at every Clear, so that a holder of a group can tell that it was freed (a new group
+    // may be made at a freed one's address).
+    uint64_t Generation() const { return FGeneration; }
 
 private:
+    uint64_t FGeneration = 0;
     std::vector<std::unique_ptr<TKLGruppoListinoCombinato>> FGruppi;
     std::vector<std::string> FChiavi;
 };

@@ -1,11 +1,24 @@
 // The price object of an element: owned by its element, made for the element's hub and the
-// element itself, and replaced by a new one when the element is reset.
+// element itself, and replaced by a new one when the element is reset; the element's price on the
+// demo's price lists (worked by hand in automation/PrezziProva.h), its time slots, the mends of a
+// price kept after its inputs changed and of a customer's rounding cached before its read, the
+// errors of a missing exchange rate, an unknown price list and a failing rounding formula, and
+// the composition of an element with its children.
 #include "automation/TW9comPrezzi.h"
 #include "automation/ConfiguratoreProva.h"
+#include "automation/PrezziProva.h"
+#include "catalogue/TKLdmSchedaTecnica.h"
+#include "fixtures/FaultSweep.h"
+#include "platform/rtl/DateTime.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace {
+
+using prezziprova::MondoPrezzi;
 
 class Prezzi : public ::testing::Test, public configuratoreprova::Mondo {};
 
@@ -23,6 +36,274 @@ TEST_F(Prezzi, EachElementOwnsAPriceObjectOfItsHubAndItself) {
     EXPECT_NE(&a->OBJPrezzi(), prima) << "Reset makes a new price object";
     EXPECT_EQ(a->OBJPrezzi().Elemento(), a.get());
     EXPECT_EQ(a->OBJPrezzi().Gestore(), static_cast<TW9comGestoreBase*>(hub.get()));
+    EXPECT_EQ(hub->OBJPrezzi()->Elemento(), nullptr) << "the hub's own has no element";
+}
+
+TEST(PrezziSlot, TheOrderRowCodesMapToTheSlotsAndBack) {
+    const struct {
+        int32_t codice;
+        TKLtyDeltaPunti slot;
+        int32_t usato;
+    } casi[] = {{0, dpFuturo, 0},   {1, dpAttuale, 1}, {2, dpPassato1, 2}, {4, dpPassato3, 4},
+                {7, dpPassato6, 7}, {8, dpAttuale, 1}, {-2, dpAttuale, 1}, {100, dpAttuale, 1}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.codice);
+        EXPECT_EQ(TW9comPrezzi::SlotDaCodice(c.codice), c.slot);
+        EXPECT_EQ(TW9comPrezzi::CodiceDaSlot(TW9comPrezzi::SlotDaCodice(c.codice)), c.usato);
+    }
+}
+
+class PrezziDemo : public ::testing::Test, public MondoPrezzi {};
+
+TEST_F(PrezziDemo, TheDressedCabinetsPriceIsItsPointsTimesTheCoefficientRoundedByTheListsFormula) {
+    auto e = Mobile();
+    EXPECT_DOUBLE_EQ(Prezzo(*e), 465.6);
+    const TW9comPrezzi& p = e->OBJPrezzi();
+    EXPECT_EQ(p.n_sovrapprezzo_listino(), 0);
+    EXPECT_EQ(p.fg_tipo_delta_punti_usato(), 1) << "the release of the list's date: the current one";
+    EXPECT_DOUBLE_EQ(p.n_coefficente_listino(), 1.13);
+    EXPECT_EQ(p.n_cambio_listino(), 1) << "a list in the search's own currency";
+    EXPECT_EQ(p.c_formula_arrotondamento(), "math.floor(B1 * 10 + 0.5) / 10");
+    EXPECT_EQ(p.c_sconto_1(), "*");
+    EXPECT_EQ(p.Listino().Scheda(), e->c_scheda()) << "the dressing's sheet is the one priced";
+    EXPECT_TRUE(e->prezzo_calcolato());
+
+    Scegli(*e, "FIN_ANTA", "NOCE");
+    EXPECT_DOUBLE_EQ(Prezzo(*e), 535.6) << "a new sheet: computed again";
+
+    // The customer's gross prices are rounded up to the euro.
+    e->OBJPrezzi().Listino().SetCliente(1001);
+    e->OBJPrezzi().Listino().SetMarchio("CD");
+    EXPECT_EQ(Prezzo(*e), 536);
+    Scegli(*e, "FIN_ANTA", "BIANCO");
+    EXPECT_EQ(Prezzo(*e), 466);
+}
+
+TEST_F(PrezziDemo, TheTimeSlotComesFromTheReleasesOrFromTheElement) {
+    const struct {
+        int32_t slot;
+        double data; // 0: the element's own (today)
+        int32_t usato;
+        double prezzo;
+    } casi[] = {
+        {-1, 0, 1, 465.6},                          // the release of today: current
+        {-1, rtl::EncodeDate(2025, 6, 1), 2, 443},  // before the 2026 release: past 1
+        {1, rtl::EncodeDate(2025, 6, 1), 1, 465.6}, // the current slot, whatever the date
+        {2, 0, 2, 443},                             // past 1
+        {0, 0, 0, 0},                               // the future slot has no points in the demo
+        {9, 0, 1, 465.6},                           // any other code: current
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(std::to_string(c.slot) + " " + std::to_string(c.data));
+        auto e = Mobile();
+        e->Setfg_tipo_delta_punti(c.slot);
+        if (c.data != 0) e->Setdt_listino(c.data);
+        EXPECT_DOUBLE_EQ(Prezzo(*e), c.prezzo);
+        EXPECT_EQ(e->OBJPrezzi().fg_tipo_delta_punti_usato(), c.usato);
+    }
+}
+
+TEST_F(PrezziDemo, TheWidthReachesTheSheetInTenThousandthsAndPricesTheRange) {
+    auto e = Mobile();
+    e->Setn_dim_x(800);
+    EXPECT_DOUBLE_EQ(Prezzo(*e), 510.8);
+    EXPECT_EQ(e->OBJPrezzi().Listino().KLdmSchedaTecnica().GetDim1(), 8000000);
+    EXPECT_EQ(e->OBJPrezzi().Listino().KLdmSchedaTecnica().GetDim2(), 0) << "the article's own depth";
+
+    // 612.34567 reaches the sheet as 6123457; (612.34567 - 600) x 0.2 = 2.469134 points more:
+    // 414.469134 x 1.13 = 468.35012, 468.4.
+    e->Setn_dim_x(612.34567);
+    EXPECT_DOUBLE_EQ(Prezzo(*e), 468.4);
+    EXPECT_EQ(e->OBJPrezzi().Listino().KLdmSchedaTecnica().GetDim1(), 6123457);
+
+    // Back at the article's own width: no range.
+    e->Setn_dim_x(600);
+    EXPECT_DOUBLE_EQ(Prezzo(*e), 465.6);
+    EXPECT_EQ(e->OBJPrezzi().Listino().KLdmSchedaTecnica().GetDim1(), 0);
+}
+
+// A price is computed again whenever one of its inputs changed, wherever the caller changed it:
+// on the element or on its price object.
+TEST_F(PrezziDemo, AChangeOfAnyPriceInputMarksThePriceNotComputed) {
+    const struct {
+        const char* cosa;
+        std::function<void(TW9comElemento&)> cambia;
+        double prezzo;
+    } casi[] = {
+        {"price list", [](TW9comElemento& e) { e.OBJPrezzi().Listino().SetListino("CH2026"); }, 490.86},
+        {"list date", [](TW9comElemento& e) { e.Setdt_listino(rtl::EncodeDate(2025, 6, 1)); }, 443},
+        {"time slot", [](TW9comElemento& e) { e.Setfg_tipo_delta_punti(0); }, 0},
+        {"customer", [](TW9comElemento& e) { e.OBJPrezzi().Listino().SetCliente(1001); }, 466},
+        {"brand", [](TW9comElemento& e) { e.OBJPrezzi().Listino().SetMarchio("MD"); }, 465.6},
+        {"quantity", [](TW9comElemento& e) { e.Setn_qta(3); }, 465.6},
+        {"element's price list", [](TW9comElemento& e) { e.Setc_listino("CH2026"); }, 465.6},
+        {"element's customer", [](TW9comElemento& e) { e.Setc_cliente(1001); }, 465.6},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.cosa);
+        auto e = Mobile();
+        e->OBJPrezzi().Listino().SetMarchio("CD");
+        ASSERT_DOUBLE_EQ(Prezzo(*e), 465.6);
+        // Nothing changed: the sheet is looked up again, the price is not computed again.
+        e->OBJPrezzi().Setn_prezzo_listino(-1);
+        EXPECT_EQ(Prezzo(*e), -1);
+        c.cambia(*e);
+        EXPECT_FALSE(e->prezzo_calcolato());
+        EXPECT_DOUBLE_EQ(Prezzo(*e), c.prezzo);
+        EXPECT_GT(Statements(), 0u);
+        EXPECT_TRUE(e->prezzo_calcolato());
+    }
+}
+
+TEST_F(PrezziDemo, APriceListInAnotherCurrencyIsConvertedAtTheCompanysRate) {
+    // 462 francs at 0.9412 francs for a euro: 462 / 0.9412 = 490.862..., 490.86 euro.
+    auto e = Mobile("CH2026", "EUR");
+    EXPECT_DOUBLE_EQ(Prezzo(*e), 490.86);
+    EXPECT_DOUBLE_EQ(e->OBJPrezzi().n_cambio_listino(), 1 / 0.9412);
+    // In francs: no conversion.
+    auto chf = Mobile("CH2026", "CHF");
+    EXPECT_EQ(Prezzo(*chf), 462);
+    EXPECT_EQ(chf->OBJPrezzi().n_cambio_listino(), 1);
+}
+
+TEST_F(PrezziDemo, AMissingRateAnUnknownListOrAFailingFormulaIsAnErrorAndTheNextGoodCallPrices) {
+    db_.Exec("INSERT INTO tab_valute (c_valuta, ds_valuta, fg_tipo_valuta, fg_divisa_gestita_con_decimali) "
+             "VALUES ('USD', 'Dollaro', 1, 2)");
+    db_.Exec(
+        "INSERT INTO tab_listini (c_listino, ds_listino, c_valuta) VALUES ('US2026', 'Listino USA', 'USD')");
+    db_.Exec(
+        "INSERT INTO delta_punti_testa (c_listino, c_articolo, c_famiglia, c_modello, n_delta_punti_attuale) "
+        "VALUES ('US2026', 'BASE60', 'CUCINA', 'ALBA', 500)");
+    const struct {
+        const char* cosa;
+        std::function<void(TW9comElemento&)> prepara;
+        std::string testo;
+    } casi[] = {
+        {"no rate", [](TW9comElemento& e) { e.OBJPrezzi().Listino().SetListino("US2026"); },
+         "CAMBIO DALLA VALUTA <USD> ALLA VALUTA <EUR> NON TROVATO"},
+        {"unknown list", [](TW9comElemento& e) { e.OBJPrezzi().Listino().SetListino("NESSUNO"); },
+         "LISTINO <NESSUNO> INESISTENTE"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.cosa);
+        auto e = Mobile();
+        c.prepara(*e);
+        try {
+            e->CalcolaPrezzo("*", "*", nullptr);
+            ADD_FAILURE() << "priced";
+        } catch (const std::exception& errore) {
+            EXPECT_NE(std::string(errore.what()).find(c.testo), std::string::npos) << errore.what();
+        }
+        EXPECT_FALSE(e->prezzo_calcolato());
+        e->OBJPrezzi().Listino().SetListino("PUB2026");
+        EXPECT_DOUBLE_EQ(Prezzo(*e), 465.6);
+    }
+
+    db_.Exec("UPDATE tab_formule_arrotondamenti SET formula = 'B1 +' WHERE c_formula = 'DECIMO'");
+    auto e = Mobile();
+    try {
+        e->CalcolaPrezzo("*", "*", nullptr);
+        ADD_FAILURE() << "priced";
+    } catch (const std::exception& errore) {
+        EXPECT_NE(std::string(errore.what()).find("ERRORE DI SINTASSI NELLA FORMULA B1 +"), std::string::npos)
+            << errore.what();
+    }
+    db_.Exec("UPDATE tab_formule_arrotondamenti SET formula = 'math.floor(B1 * 10 + 0.5) / 10' "
+             "WHERE c_formula = 'DECIMO'");
+    EXPECT_DOUBLE_EQ(Prezzo(*e), 465.6);
+}
+
+// A failed read of a customer's rounding leaves nothing in the cache: the next request reads it
+// (an entry cached before its read would leave the customer's prices unrounded for the hub's life).
+TEST(PrezziCliente, AFailedReadOfACustomersRoundingCachesNothing) {
+    fixtures::FaultSweep<MondoPrezzi> sweep;
+    sweep.database = [](MondoPrezzi& m) { return &m.db_; };
+    sweep.afterFailure = [](MondoPrezzi& m, const fixtures::FaultPoint&) {
+        EXPECT_FALSE(m.hub->ListaClienti().ContainsKey("CD-1001"));
+    };
+    const fixtures::FaultSweepResult risultato = fixtures::SweepFaults(sweep, [](MondoPrezzi& m) {
+        int32_t tipo = -1, cifre = -1;
+        m.hub->GetArrotondamentoCliente("CD", 1001, tipo, cifre);
+        return std::make_pair(tipo, cifre);
+    });
+    EXPECT_EQ(risultato.statements, 1u);
+}
+
+TEST_F(PrezziDemo, ACustomersRoundingIsReadOnceAndAMissingCustomerRoundsNothing) {
+    int32_t tipo = -1, cifre = -1;
+    hub->GetArrotondamentoCliente("CD", 1001, tipo, cifre);
+    EXPECT_EQ(std::make_pair(tipo, cifre), std::make_pair(2, 0));
+    Statements();
+    hub->Reset();
+    hub->GetArrotondamentoCliente("CD", 1001, tipo, cifre);
+    EXPECT_EQ(std::make_pair(tipo, cifre), std::make_pair(2, 0));
+    EXPECT_EQ(Statements(), 0u) << "kept across Reset";
+    hub->GetArrotondamentoCliente("MD", 1001, tipo, cifre);
+    EXPECT_EQ(std::make_pair(tipo, cifre), std::make_pair(0, 0));
+}
+
+// A failure at any statement of a price leaves the price not computed and writes nothing that
+// the next computation would not write; the next computation gives the price.
+TEST(PrezziGuasti, AFailureAtAnyStatementOfAPriceLeavesItNotComputedAndTheNextOnePrices) {
+    // The element's sheet is made before: the statements of the price are swept.
+    struct Mondo : MondoPrezzi {
+        Mondo() {
+            e = Mobile();
+            e->CalcolaDati();
+            e->OBJPrezzi().Listino().SetCliente(1001);
+            e->OBJPrezzi().Listino().SetMarchio("CD");
+        }
+        std::shared_ptr<TW9comElemento> e;
+    };
+    fixtures::FaultSweep<Mondo> sweep;
+    sweep.database = [](Mondo& m) { return &m.db_; };
+    // Company values read are stored with their default (once).
+    sweep.unchanged = false;
+    sweep.afterFailure = [](Mondo& m, const fixtures::FaultPoint&) {
+        EXPECT_FALSE(m.e->prezzo_calcolato());
+        EXPECT_FALSE(m.hub->ListaClienti().ContainsKey("CD-1001"));
+    };
+    fixtures::SweepFaults(sweep, [](Mondo& m) { return MondoPrezzi::Prezzo(*m.e); });
+}
+
+// Composition: G has the child P, P the child R, R the child C (two of them). Priced with G, each
+// element gets its sequence number from 0; priced again from R, the counting starts again at R,
+// whose row is the root of the rows: it names itself as parent, not P (whose number, 1, is the
+// one C had in the first composition).
+TEST_F(PrezziDemo, AnElementComposedWithItsChildrenGetsItsOwnRowAsRoot) {
+    auto g = Mobile();
+    auto p = Mobile();
+    auto r = Mobile();
+    auto c = Mobile();
+    g->AddElementoFiglio(p);
+    p->AddElementoFiglio(r);
+    r->AddElementoFiglio(c);
+    c->Setn_qta(2);
+    for (const auto& e : {g, p, r, c})
+        e->Setfg_calcolo_prezzo_vendita(2);
+    g->OBJPrezzi().Listino().SetCliente(1001);
+    g->OBJPrezzi().Listino().SetMarchio("CD");
+
+    g->CalcolaPrezziComposizione();
+    EXPECT_EQ(g->n_sequenza_esploso(), 0);
+    EXPECT_EQ(p->n_sequenza_esploso(), 1);
+    EXPECT_EQ(r->n_sequenza_esploso(), 2);
+    EXPECT_EQ(c->n_sequenza_esploso(), 3);
+    // Every element priced in the root's list for its customer, in substitution (it has a
+    // composition): no customer rounding.
+    for (const auto& e : {g, p, r, c}) {
+        EXPECT_EQ(e->OBJPrezzi().Listino().Cliente(), 1001);
+        EXPECT_DOUBLE_EQ(e->OBJPrezzi().n_prezzo_listino(), 465.6);
+    }
+    // G's own price with its descendants', each weighted by its quantity over its parent's:
+    // 465.6 x (1 + 1 + 1 + 2) = 2328 (the customer rounds the composed gross prices up).
+    EXPECT_EQ(g->n_prezzo_listino_composizione(), 2328);
+
+    r->CalcolaPrezziComposizione();
+    EXPECT_EQ(r->n_sequenza_esploso(), 0);
+    EXPECT_EQ(c->n_sequenza_esploso(), 1);
+    EXPECT_EQ(r->n_prezzo_listino_composizione(), 1397) << "465.6 x 3 = 1396.8, rounded up";
+    EXPECT_EQ(r->OBJPrezzi().Listino().Cliente(), 1001) << "R keeps what the first composition gave it";
 }
 
 } // namespace

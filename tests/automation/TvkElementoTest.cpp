@@ -472,9 +472,6 @@ INSTANTIATE_TEST_SUITE_P(Releases, ElementWrapperReleased, ::testing::ValuesIn(k
 TEST_F(ElementWrapper, EveryMemberOfAFreedElementReportsItOrIsNotImplemented) {
     const std::set<std::string> notImplemented = {"EsplosioneScalare",
                                                   "EsplosioneScalarePerPrezzi",
-                                                  "prezzo",
-                                                  "CalcolaPrezziComposizione",
-                                                  "CalcolaPrezzo",
                                                   "AddContenitoreExtra",
                                                   "EsplosioneScalarePerMTS",
                                                   "c_codice_magazzino",

@@ -378,10 +378,22 @@ TEST_F(RootObject, ResetReadsTheCachedReferenceDataAgain) {
     EXPECT_EQ(col->ds_gruppo_categoria, "Tinte");
 }
 
-TEST_F(RootObject, MembersWithoutTheirEnginesAreNotImplemented) {
-    ivkprezzi* prices = reinterpret_cast<ivkprezzi*>(0x1);
-    EXPECT_EQ(kelo_->get_prezzi(&prices), E_NOTIMPL);
-    EXPECT_EQ(prices, nullptr);
+// The root object's own price object: every wrapper of it stands for the one object of the hub,
+// which lives as long as the hub (a Reset keeps it).
+TEST_F(RootObject, PricesGiveTheHubsOwnPriceObject) {
+    ASSERT_EQ(Connect(), S_OK) << TakeError().description;
+    com::ComPtr<ivkprezzi> first, second;
+    ASSERT_EQ(kelo_->get_prezzi(first.Out()), S_OK) << TakeError().description;
+    ASSERT_EQ(kelo_->get_prezzi(second.Out()), S_OK) << TakeError().description;
+    ASSERT_EQ(first->put_c_listino(com::Bstr("L1").get()), S_OK) << TakeError().description;
+    ASSERT_EQ(first->put_n_dim_x(12.5), S_OK);
+    ASSERT_EQ(kelo_->Reset(), S_OK) << TakeError().description;
+    com::Bstr listino;
+    ASSERT_EQ(second->get_c_listino(listino.Out()), S_OK) << TakeError().description;
+    EXPECT_EQ(listino.Utf8(), "L1");
+    double x = 0;
+    ASSERT_EQ(second->get_n_dim_x(&x), S_OK);
+    EXPECT_EQ(x, 12.5);
 }
 
 TEST_F(RootObject, TheHubsExplosionCacheSwitchAndPackageNumbers) {

@@ -1,0 +1,247 @@
+// The price of a configured element: alone (CalcolaPrezzo) and with its descendants, composed as
+// the rows of one order row (CalcolaPrezziComposizione).
+#include "automation/TW9comElemento.h"
+#include "automation/TW9comGestoreBase.h"
+#include "automation/TW9comPrezzi.h"
+#include "catalogue/TKLListaSchedaTecnicaCategorie.h"
+#include "catalogue/TKLdmSchedaTecnica.h"
+#include "core/TKLGesDatiAziendali.h"
+#include "core/TKLGestoreConnessioni.h"
+#include "core/TdmBuffers.h"
+#include "dressing/TW9comVestizione.h"
+#include "pricing/TKLGestoreSostituzioni.h"
+
+#include <cstdio>
+
+namespace {
+
+const char* const ModelloFamigliaEsploso = "MODELLO FAMIGLIA CALCOLO PREZZO ESPLOSO";
+const char* const ModelloFamigliaEsplosoDescrizione =
+    "0-Modello/Famiglia da riga ordine 1-Modello/Famiglia da elemento esploso";
+
+std::string Numero(double PValore) {
+    char testo[32];
+    std::snprintf(testo, sizeof testo, "%.17g", PValore);
+    return testo;
+}
+
+// The rows of one composition: a sequence number for each element added, in the order added.
+struct Composizione {
+    TKLGestoreSostituzioni& motore;
+    TW9comElemento& radice;
+    bool totaliDaComposizioni;
+    int32_t contatore = 0;
+
+    // One row of element E (and its price details); PSequenzaPadre: the parent's sequence
+    // number, ignored for the root, whose row names itself as parent.
+    void AggiungiRiga(TW9comElemento& E, bool PRadice, int32_t PSequenzaPadre);
+    // The rows of the children of PPadre, and of theirs while they compose (flag 1 or 2).
+    void AggiungiFigli(TW9comElemento& PPadre);
+};
+
+} // namespace
+
+void Composizione::AggiungiRiga(TW9comElemento& E, bool PRadice, int32_t PSequenzaPadre) {
+    const int32_t sequenza = contatore++;
+    E.Setn_sequenza_esploso(sequenza);
+    TW9comPrezzi& prezzi = E.OBJPrezzi();
+    const TKLPrezzoListinoCST& listino = prezzi.Listino();
+
+    CompositionRowInput riga;
+    riga.Pn_riga = 1;
+    riga.Pn_progressivo = 1;
+    riga.Pn_progressivo_riga_padre = 1;
+    riga.Pn_sequenza_esploso = sequenza;
+    riga.Pn_sequenza_esploso_padre = PRadice ? sequenza : PSequenzaPadre;
+    riga.Pn_prezzo_listino = listino.Prezzo();
+    riga.Pn_sovrapprezzo_listino = listino.SovraPrezzo();
+    riga.Pn_sovrapprezzo_fuori_misura = prezzi.n_sovrapprezzo_fuori_misura();
+    riga.Pn_qta_riga = E.n_qta();
+    if (PRadice)
+        riga.Pfg_riga_in_fattura = totaliDaComposizioni || E.fg_calcolo_prezzo_vendita() != 1 ? 1 : 0;
+    else
+        riga.Pfg_riga_in_fattura = !totaliDaComposizioni && E.ListaElementiFigli().Count() == 0 &&
+                                           radice.fg_calcolo_prezzo_vendita() == 1
+                                       ? 1
+                                       : 0;
+    riga.Pfg_calcolo_prezzo_vendita = E.fg_calcolo_prezzo_vendita();
+    riga.Pc_articolo = E.c_articolo();
+    riga.Pfg_provenienza = 1;
+    riga.Pc_campagna = "*";
+    riga.Pc_sconto_1 = riga.Pc_sconto_2 = riga.Pc_sconto_3 = riga.Pc_sconto_4 = riga.Pc_sconto_5 = "*";
+    riga.Pfg_prezzo_listino_escluso = listino.fg_prezzo_listino_escluso();
+    riga.Pfg_calcolo_in_sostituzione = listino.fg_calcolo_in_sostituzione();
+    riga.Pfg_stato_riga = PRadice ? 0 : E.fg_stato();
+    motore.AddRiga(riga);
+
+    const auto dettaglio = [&](int32_t tipo, double valore, bool manuale) {
+        CompositionDetailInput d;
+        d.Pn_riga = 1;
+        d.Pn_progressivo = 1;
+        d.Pn_sequenza_esploso = sequenza;
+        d.Pc_dettaglio_prezzi = "*";
+        d.Pfg_tipo = tipo;
+        d.Pn_valore = d.Pn_valore_condizione = valore;
+        if (manuale) {
+            d.Pfg_modificato_manualmente = 1;
+            d.Pn_valore_manuale = valore;
+        }
+        motore.AddDettaglioRiga(d);
+    };
+    dettaglio(0, listino.Prezzo(), false);
+    dettaglio(1, listino.SovraPrezzo(), false);
+    if (prezzi.n_sovrapprezzo_fuori_misura() != 0) dettaglio(5, prezzi.n_sovrapprezzo_fuori_misura(), true);
+}
+
+void Composizione::AggiungiFigli(TW9comElemento& PPadre) {
+    const int32_t sequenzaPadre = PPadre.n_sequenza_esploso();
+    TKLListaElemento& figli = PPadre.ListaElementiFigli();
+    for (int i = 0; i < figli.Count(); ++i) {
+        const std::shared_ptr<TW9comElemento> figlio = figli.GetElemento(i);
+        AggiungiRiga(*figlio, false, sequenzaPadre);
+        if (figlio->fg_calcolo_prezzo_vendita() == 1 || figlio->fg_calcolo_prezzo_vendita() == 2)
+            AggiungiFigli(*figlio);
+    }
+}
+
+bool TW9comElemento::HaComposizione() const {
+    return FListaElementiFigli.Count() > 0 || NodoPadreVivo() != nullptr;
+}
+
+std::function<bool()> TW9comElemento::TestPrezzi() const {
+    return [prezzi = std::weak_ptr<TW9comPrezzi>(FOBJPrezzi)] { return !prezzi.expired(); };
+}
+
+std::string TW9comElemento::ChiavePrezzo() const {
+    const TKLPrezzoListinoCST& listino = FOBJPrezzi->Listino();
+    std::string chiave;
+    for (const std::string* testo : {&listino.Listino(), &listino.Valuta(), &listino.AreaListino(),
+                                     &listino.Marchio(), &Fc_listino, &Fc_marchio})
+        chiave += *testo + '\x1f';
+    for (double numero :
+         {static_cast<double>(listino.Cliente()), static_cast<double>(Fc_cliente), Fdt_listino,
+          static_cast<double>(Ffg_tipo_delta_punti), Fn_qta, FOBJPrezzi->dt_acquisizione(),
+          FOBJPrezzi->dt_listino_testata(), FOBJPrezzi->n_sovrapprezzo_fuori_misura()})
+        chiave += Numero(numero) + '\x1f';
+    return chiave;
+}
+
+bool TW9comElemento::prezzo_calcolato() const {
+    return Fprezzo_calcolato && FChiavePrezzo == ChiavePrezzo();
+}
+
+void TW9comElemento::CalcolaPrezzo(const std::string& Pc_articolo_contenitore,
+                                   const std::string& Pc_scheda_contenitore, TW9comElemento* PRiga) {
+    // 1. and 2.
+    AggiornaScheda(Pc_articolo_contenitore, Pc_scheda_contenitore);
+    if (prezzo_calcolato()) return;
+    Fprezzo_calcolato = false;
+
+    // 3. and 4.
+    std::string modello = Fc_modello;
+    if (PRiga != nullptr &&
+        FGestoreConnessioni->KLGesDatiAziendali()->GetSetValoreAziendale(
+            "*", "*", ModelloFamigliaEsploso, "0", ModelloFamigliaEsplosoDescrizione) == "0")
+        modello = PRiga->c_modello();
+    double x, y, z, xo, yo, zo;
+    GetDimensioniVariate(x, y, z);
+    GetDimensioniXYZOriginali(xo, yo, zo);
+
+    // 5. to 8.
+    TW9comPrezzi& prezzi = *FOBJPrezzi;
+    TKLPrezzoListinoCST& listino = prezzi.Listino();
+    TKLdmSchedaTecnica& scheda = listino.KLdmSchedaTecnica();
+    prezzi.Init();
+    scheda.SetFamiglia(Fc_famiglia);
+    listino.SetModello(modello);
+    scheda.SetModello(Fc_modello);
+    listino.SetArticolo(Fc_articolo);
+    listino.SetArticoloAlias(Fc_articolo_alias);
+    listino.SetArticoloContenitore(Pc_articolo_contenitore);
+    listino.SetSchedaContenitore(Pc_scheda_contenitore);
+    prezzi.Setn_dim_x(x);
+    prezzi.Setn_dim_y(y);
+    prezzi.Setn_dim_z(z);
+    prezzi.Setn_dim_x_originale(xo);
+    prezzi.Setn_dim_y_originale(yo);
+    prezzi.Setn_dim_z_originale(zo);
+    listino.SetDataListino(Fdt_listino);
+    prezzi.Setfg_tipo_delta_punti(Ffg_tipo_delta_punti);
+    const TKLListaSchedaTecnicaCategorie& valori = Vestizione().SchedaTecnica().SchedaTecnicaCategorie();
+    for (int i = 0; i < valori.Count(); ++i) {
+        const TKLSchedaTecnicaCategorie* v = valori.GetDaIdx(i);
+        scheda.SchedaTecnicaCategorie().AddValore(v->Categoria(), v->GruppoCategoria(), v->Valore());
+    }
+
+    // 9. to 11.
+    prezzi.CalcolaPrezzo(HaComposizione() ? tcpvSostituzione : tcpvNormale, PRiga, this);
+    FChiavePrezzo = ChiavePrezzo();
+    Fprezzo_calcolato = true;
+}
+
+void TW9comElemento::CalcolaPrezziFigli(TW9comElemento* PRiga, TW9comElemento& PPadre) {
+    const TW9comPrezzi& prezziRadice = *FOBJPrezzi;
+    const TKLPrezzoListinoCST& listinoRadice = prezziRadice.Listino();
+    TKLListaElemento& figli = PPadre.ListaElementiFigli();
+    for (int i = 0; i < figli.Count(); ++i) {
+        const std::shared_ptr<TW9comElemento> figlio = figli.GetElemento(i);
+        // A change of any of these inputs is a change of the child's price inputs: its price is
+        // then not computed (prezzo_calcolato).
+        TW9comPrezzi& prezzi = figlio->OBJPrezzi();
+        TKLPrezzoListinoCST& listino = prezzi.Listino();
+        listino.SetListino(listinoRadice.Listino());
+        listino.SetValuta(listinoRadice.Valuta());
+        listino.SetAreaListino(listinoRadice.AreaListino());
+        listino.SetMarchio(listinoRadice.Marchio());
+        listino.SetCliente(listinoRadice.Cliente());
+        prezzi.Setdt_acquisizione(prezziRadice.dt_acquisizione());
+        prezzi.Setdt_listino_testata(prezziRadice.dt_listino_testata());
+        if (Ffg_tipo_delta_punti != -1) figlio->Setfg_tipo_delta_punti(Ffg_tipo_delta_punti);
+        TW9comElemento* riga = PRiga;
+        if (riga == nullptr && PPadre.fg_calcolo_prezzo_vendita() == 2) riga = &PPadre;
+        figlio->CalcolaPrezzo(Fc_articolo, Fc_scheda, riga);
+        CalcolaPrezziFigli(riga, *figlio);
+    }
+}
+
+void TW9comElemento::CalcolaPrezziComposizione() {
+    // 1. and 2.
+    TW9comElemento* riga = nullptr;
+    if (Ffg_calcolo_prezzo_vendita == 2) {
+        // Copies: CalcolaPrezzo stores them as the container.
+        const std::string articolo = Fc_articolo;
+        const std::string scheda = Fc_scheda;
+        CalcolaPrezzo(articolo, scheda, this);
+        riga = this;
+    }
+    CalcolaPrezziFigli(riga, *this);
+
+    // 3. and 4.
+    const TKLPrezzoListinoCST& listino = FOBJPrezzi->Listino();
+    int32_t tipo = 0;
+    int32_t cifre = 0;
+    FGestore->GetArrotondamentoCliente(listino.Marchio(), listino.Cliente(), tipo, cifre);
+    const int decimali = FGestoreConnessioni->dmBuffers()->KLNumDecimali(listino.Valuta());
+    const std::unique_ptr<TKLGestoreSostituzioni> motore =
+        TKLGestoreSostituzioni::CreateCOM(FGestoreConnessioni, decimali, tipo, cifre);
+    motore->FChachedUpdates = true;
+    motore->Fc_listino = Fc_listino;
+
+    // 5. and 6.
+    Composizione composizione{*motore, *this,
+                              FGestoreConnessioni->KLGesDatiAziendali()->CalcoloTotaliDaComposizioni};
+    composizione.AggiungiRiga(*this, true, 0);
+    composizione.AggiungiFigli(*this);
+    motore->AggiornaRigheCOM();
+
+    // 7.
+    const TKLListaGestoreRigaPerSostituzioni& gruppi = motore->ListaGestoriRighe();
+    for (int g = 0; g < gruppi.Count(); ++g)
+        for (const TKLRigaPerSostituzioni* r : gruppi.GetRigaDaIdx(g)->FListaRighe)
+            if (r->Fn_sequenza_esploso == Fn_sequenza_esploso) {
+                Fn_prezzo_listino_composizione = r->Fn_prezzo_listino;
+                Fn_sovrapprezzo_listino_composizione = r->Fn_sovrapprezzo_listino;
+                Fn_sovrapprezzo_fuori_misura_composizione = r->Fn_sovrapprezzo_fuori_misura;
+                return;
+            }
+}
