@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds everything, makes the demo database and runs the sample caller against it:
 # both versions, a pass-through query printed as the XML data packet, then a dressing: a new
-# element of the demo's base cabinet, its categories, a door finish chosen (the handles it admits
-# narrow), its categories again, the technical sheet its dressing finds and its delivery date for
-# the demo's customer.
+# element of the demo's base cabinet, its categories and its price for the demo's customer, a door
+# finish chosen (the handles it admits narrow), its categories and its price again, the technical
+# sheet its dressing finds and its delivery date for the demo's customer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -20,7 +20,9 @@ echo "Demo database: $database"
   sql "SELECT c_articolo, ds_estesa, c_griglia_varianti, n_peso_netto FROM art_generali ORDER BY c_articolo" \
   element BASE60 CUCINA ALBA \
   dressing \
+  price PUB2026 EUR 1001 CD \
   choose FIN_ANTA NOCE \
   dressing \
+  price PUB2026 EUR 1001 CD \
   sheet \
   delivery 1001 CD

@@ -132,6 +132,16 @@ TEST_F(SampleCaller, FailuresPrintTheErrorDescriptionAndExitNonZero) {
          2,
          "dimensions needs three numbers of 0 or more: 58O"},
         {"unknown argument", {"--boh"}, 2, "unknown argument: --boh"},
+        {"a customer that is no number",
+         {"--local-db", Database(), "element", "BASE60", "CUCINA", "ALBA", "price", "PUB2026", "EUR", "X1",
+          "CD"},
+         2,
+         "price needs a customer number: X1"},
+        {"a price list that does not exist",
+         {"--local-db", Database(), "element", "BASE60", "CUCINA", "ALBA", "price", "NESSUNO", "EUR", "0",
+          "*"},
+         1,
+         "kelo-caller: CalcolaPrezzo: LISTINO <NESSUNO> INESISTENTE\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,6 +171,31 @@ TEST_F(SampleCaller, DressesTheDemoBaseCabinetAsTheMainJobDoes) {
                      "  FIN_CASSA  BIANCO  BIANCO GRAFITE\n"
                      "  MANIGLIA   B128    B128\n"
                      "c_scheda: 00000007\n");
+}
+
+// The main job's prices: before and after the walnut door, for the demo's customer, with the
+// groups that make them (worked by hand in the demo's price data, schema/demo/180_prezzi.sql).
+TEST_F(SampleCaller, PricesTheDemoBaseCabinetAsTheMainJobDoes) {
+    const Outcome o =
+        Run(Bin("kelo-caller"), {"--local-db", Database(), "element", "BASE60", "CUCINA", "ALBA",     "price",
+                                 "PUB2026",    "EUR",      "1001",    "CD",     "choose", "FIN_ANTA", "NOCE",
+                                 "price",      "PUB2026",  "EUR",     "1001",   "CD",     "sheet"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out, "element 1: BASE60 CUCINA/ALBA 600 x 580 x 720, Base 1 anta L 60 P 58 H 72\n"
+                     "price in PUB2026: 466 EUR, surcharge 0 (customer 1001 of brand CD; time slot 1, "
+                     "coefficient 1.13, exchange 1)\n"
+                     "  group  kind  price  surcharge  values\n"
+                     "  1      1     452    0\n"
+                     "  2      2     13.6   0          MANIGLIA=B128\n"
+                     "FIN_ANTA: NOCE chosen\n"
+                     "price in PUB2026: 536 EUR, surcharge 0 (customer 1001 of brand CD; time slot 1, "
+                     "coefficient 1.13, exchange 1)\n"
+                     "  group  kind  price  surcharge  values\n"
+                     "  1      1     452    0\n"
+                     "  2      2     13.6   0          MANIGLIA=B128\n"
+                     "  3      2%    70.1   0          FIN_ANTA=NOCE\n"
+                     "c_scheda: 00000008\n");
 }
 
 // The dimensions given reach the sheet (only those that differ from the article's are recorded);
