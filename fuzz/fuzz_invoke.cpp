@@ -4,7 +4,8 @@
 // the root object before a connect, on the wrappers of values, sheet values, family-model pairs
 // and price-list articles with their pairs over small lists made in memory, alive or freed, and
 // on the wrappers of a dressed element of a demo database (the element, a child, the lists of its
-// children, categories, sheet values and families and models, a category), alive or freed, and on
+// children, categories, sheet values and families and models, a category, its price with its
+// groups and values, the root object's price object), alive or freed, and on
 // the delivery-date calculator of a root object (with the element listed, after its elements
 // were freed, and after the root object's release); names and type information asked with any
 // text and index.
@@ -154,10 +155,11 @@ template <class I> I* Made(HRESULT hr, I* object) {
 
 // A root object connected to the demo database with an element of BASE60 (family CUCINA, model
 // ALBA) dressed and given a child: the element, the child, the lists of the element's children,
-// categories, sheet values and families and models, its first category, and the root object's
-// delivery-date calculator with the demo's customer and brand and the element listed. When
-// `freed`, ResetOrdine then frees the elements behind every one of them (the calculator stays,
-// its list emptied).
+// categories, sheet values and families and models, its first category, the root object's
+// delivery-date calculator with the demo's customer and brand and the element listed, the
+// element's price with its groups, a group and its values, and the root object's own price
+// object. When `freed`, ResetOrdine then frees the elements behind every one of them (the
+// calculator stays, its list emptied; the root object's price object stays).
 TvkKelo* AddElements(std::vector<IDispatch*>& all, const std::string& database, bool freed) {
     setenv("KELO_INTERPRETER_PATH", KELO_INTERPRETER, 1);
     TvkKelo* root = TvkKelo::Create();
@@ -190,6 +192,25 @@ TvkKelo* AddElements(std::vector<IDispatch*>& all, const std::string& database, 
     Must(dates->put_c_marchio(brand.get()));
     Must(dates->AddElemento(id));
     all.insert(all.end(), {element, child, children, categories, category, sheet, pairs, dates});
+    // The element's price in the demo's price list, its groups, the handle's group with its values,
+    // and the root object's own price object.
+    com::Bstr list("PUB2026"), currency("EUR");
+    ivkprezzi* price = nullptr;
+    price = Made(element->get_prezzo(&price), price);
+    Must(price->put_c_listino(list.get()));
+    Must(price->put_c_valuta(currency.get()));
+    Must(element->CalcolaPrezzo());
+    ivklistagruppo* groups = nullptr;
+    ivkgruppoprezzo* group = nullptr;
+    ivklistavariante* variants = nullptr;
+    ivkvariante* variant = nullptr;
+    ivkprezzi* own = nullptr;
+    groups = Made(price->get_ListaGruppiCheFannoPrezzo(&groups), groups);
+    group = Made(groups->GetGruppo(1, &group), group);
+    variants = Made(group->get_ListaVarianti(&variants), variants);
+    variant = Made(variants->GetVariante(0, &variant), variant);
+    own = Made(root->get_prezzi(&own), own);
+    all.insert(all.end(), {price, groups, group, variants, variant, own});
     if (freed) Must(root->ResetOrdine());
     SetErrorInfo(0, nullptr);
     return root;

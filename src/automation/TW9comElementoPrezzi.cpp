@@ -174,7 +174,10 @@ void TW9comElemento::CalcolaPrezzo(const std::string& Pc_articolo_contenitore,
     }
 
     // 9. to 11.
-    prezzi.CalcolaPrezzo(HaComposizione() ? tcpvSostituzione : tcpvNormale, PRiga, this);
+    const TW9comRigaPrezzo riga{PRiga != nullptr ? PRiga->c_famiglia() : "",
+                                PRiga != nullptr ? PRiga->c_modello() : ""};
+    prezzi.CalcolaPrezzo(HaComposizione() ? tcpvSostituzione : tcpvNormale,
+                         PRiga != nullptr ? &riga : nullptr, NodoPadreVivo() == nullptr);
     FChiavePrezzo = ChiavePrezzo();
     Fprezzo_calcolato = true;
 }

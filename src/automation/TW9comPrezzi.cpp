@@ -1,6 +1,5 @@
 #include "automation/TW9comPrezzi.h"
 
-#include "automation/TW9comElemento.h"
 #include "automation/TW9comGestoreBase.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/CompanyExchangeRates.h"
@@ -73,13 +72,13 @@ void TW9comPrezzi::Init() {
     Fc_formula_arrotondamento = "*";
 }
 
-void TW9comPrezzi::CalcolaPrezzo(TKLTipoCalcoloPrezzovendita PTipoCalcolo, TW9comElemento* PRiga,
-                                 TW9comElemento* PElemento) {
-    FGestore->Registrando(ClassName, "CalcoloPrezzo", [&] { Calcola(PTipoCalcolo, PRiga, PElemento); });
+void TW9comPrezzi::CalcolaPrezzo(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9comRigaPrezzo* PRiga,
+                                 bool PElementoRadice) {
+    FGestore->Registrando(ClassName, "CalcoloPrezzo", [&] { Calcola(PTipoCalcolo, PRiga, PElementoRadice); });
 }
 
-void TW9comPrezzi::Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, TW9comElemento* PRiga,
-                           TW9comElemento* PElemento) {
+void TW9comPrezzi::Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9comRigaPrezzo* PRiga,
+                           bool PElementoRadice) {
     TKLPrezzoListinoCST& listino = *FListino;
     TKLdmSchedaTecnica& scheda = listino.KLdmSchedaTecnica();
     TKLGesDatiAziendali& dati = *FGestoreConnessioni->KLGesDatiAziendali();
@@ -89,8 +88,8 @@ void TW9comPrezzi::Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, TW9comEleme
     std::string modello = scheda.GetModello();
     if (PRiga != nullptr && dati.GetSetValoreAziendale("*", "*", ModelloFamigliaEsploso, "0",
                                                        ModelloFamigliaEsplosoDescrizione) == "0") {
-        famiglia = PRiga->c_famiglia();
-        modello = PRiga->c_modello();
+        famiglia = PRiga->c_famiglia;
+        modello = PRiga->c_modello;
     }
 
     // 2. The time slot.
@@ -139,7 +138,7 @@ void TW9comPrezzi::Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, TW9comEleme
     Fn_sovrapprezzo_listino = KLMoltiplicaArrotondato(decimali, listino.SovraPrezzo(), cambio);
 
     // 9. The customer's rounding of gross prices, for an element priced on its own.
-    if (PElemento != nullptr && !PElemento->HaPadre() && PTipoCalcolo == tcpvNormale) {
+    if (PElementoRadice && PTipoCalcolo == tcpvNormale) {
         int32_t tipo = 0;
         int32_t cifre = 0;
         FGestore->GetArrotondamentoCliente(listino.Marchio(), listino.Cliente(), tipo, cifre);

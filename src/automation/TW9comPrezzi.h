@@ -28,6 +28,12 @@ class TKLGestoreRilasci;
 class TW9comElemento;
 class TW9comGestoreBase;
 
+// What the price takes of an order row's element: its family and model.
+struct TW9comRigaPrezzo {
+    std::string c_famiglia;
+    std::string c_modello;
+};
+
 class TW9comPrezzi : public TObjectW9MTest {
 public:
     static constexpr const char* ClassName = "TW9comPrezzi";
@@ -46,12 +52,14 @@ public:
     // -1, exchange factor and coefficient 1, discounts and rounding formula "*". Prices, dates
     // and the out-of-size surcharge stay.
     void Init();
-    // The price of the search's article and sheet (see the top of this file). PRiga: the order
-    // row's element or null (with "MODELLO FAMIGLIA CALCOLO PREZZO ESPLOSO" = "0" its family and
-    // model choose the release); PElemento: the element priced or null. A failure is recorded
-    // as "CalcoloPrezzo" and raised again; the fields written before it keep their new values.
-    void CalcolaPrezzo(TKLTipoCalcoloPrezzovendita PTipoCalcolo, TW9comElemento* PRiga,
-                       TW9comElemento* PElemento);
+    // The price of the search's article and sheet (see the top of this file). PRiga: the family
+    // and model of the order row's element, null without a row (with "MODELLO FAMIGLIA CALCOLO
+    // PREZZO ESPLOSO" = "0" they choose the release); PElementoRadice: an element is priced and it
+    // has no parent (with the normal kind, the customer's rounding applies). A failure is
+    // recorded as "CalcoloPrezzo" and raised again; the fields written before it keep their new
+    // values.
+    void CalcolaPrezzo(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9comRigaPrezzo* PRiga,
+                       bool PElementoRadice);
     // The search's price-list date: the earlier of dt_listino_testata and the date the price
     // list keeps for the sheet's family and model. A failure is recorded as "CalcolaDataListino".
     void CalcolaDataListino();
@@ -93,7 +101,8 @@ public:
     const std::string& c_formula_arrotondamento() const { return Fc_formula_arrotondamento; }
 
 private:
-    void Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, TW9comElemento* PRiga, TW9comElemento* PElemento);
+    void Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9comRigaPrezzo* PRiga,
+                 bool PElementoRadice);
 
     TW9comGestoreBase* FGestore;
     std::unique_ptr<TKLPrezzoListinoCST> FListino;

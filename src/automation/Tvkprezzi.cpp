@@ -47,7 +47,7 @@ const com::HandlerTable<Tvkprezzi>& Tvkprezzi::Handlers() {
             .On<M::put_c_listino>([](W w, S v) { w.SulListino([&](L l) { l.SetListino(v); }); })
             .On<M::get_c_area_listino>([](W w) { return w.SulListino([](L l) { return l.AreaListino(); }); })
             .On<M::put_c_area_listino>([](W w, S v) { w.SulListino([&](L l) { l.SetAreaListino(v); }); })
-            .On<M::CalcolaPrezzo>([](W w) { w.Prezzi()->CalcolaPrezzo(tcpvNormale, nullptr, nullptr); })
+            .On<M::CalcolaPrezzo>([](W w) { w.Prezzi()->CalcolaPrezzo(tcpvNormale, nullptr, false); })
             .On<M::get_c_marchio>([](W w) { return w.SulListino([](L l) { return l.Marchio(); }); })
             .On<M::put_c_marchio>([](W w, S v) { w.SulListino([&](L l) { l.SetMarchio(v); }); })
             .On<M::get_c_cliente>([](W w) { return w.SulListino([](L l) { return l.Cliente(); }); })
@@ -103,7 +103,7 @@ const com::HandlerTable<Tvkprezzi>& Tvkprezzi::Handlers() {
             .On<M::put_dt_listino_testata>([](W w, double v) { w.Prezzi()->Setdt_listino_testata(v); })
             .On<M::CalcolaDataListino>([](W w) { w.Prezzi()->CalcolaDataListino(); })
             .On<M::CalcolaPrezzoInComposizione>(
-                [](W w) { w.Prezzi()->CalcolaPrezzo(tcpvSostituzione, nullptr, nullptr); })
+                [](W w) { w.Prezzi()->CalcolaPrezzo(tcpvSostituzione, nullptr, false); })
             .On<M::get_fg_tipo_delta_punti>([](W w) { return w.Prezzi()->fg_tipo_delta_punti(); })
             .On<M::put_fg_tipo_delta_punti>([](W w, I v) { w.Prezzi()->Setfg_tipo_delta_punti(v); })
             .On<M::get_fg_tipo_delta_punti_usato>([](W w) { return w.Prezzi()->fg_tipo_delta_punti_usato(); })

@@ -272,8 +272,8 @@ TEST_F(Library, EveryCallClearsTheErrorInformationOfAnEarlierFailure) {
              c.hr = kelo_->get_versione_dll(nullptr);
              return c;
          }},
-        {"a member not in the library yet", [&] { return Invoke("prezzi", DISPATCH_PROPERTYGET); },
-         "ivkkelo.prezzi: non implementato in questa versione della libreria"},
+        {"a member not in the library yet", [&] { return Invoke("ListaVariabili", DISPATCH_PROPERTYGET); },
+         "ivkkelo.ListaVariabili: non implementato in questa versione della libreria"},
         {"Invoke with a wrong argument count", [&] { return Invoke("Reset", DISPATCH_METHOD, {I4(1)}); }},
         {"Invoke of a property that succeeds", [&] { return Invoke("versione_dll", DISPATCH_PROPERTYGET); }},
     };
@@ -403,9 +403,9 @@ TEST_F(Library, BadInputGivesTheDocumentedResults) {
     EXPECT_FALSE(TakeError().description.empty());
 
     // Members whose engines are not in the library yet.
-    ivkprezzi* prices = reinterpret_cast<ivkprezzi*>(0x1);
-    EXPECT_EQ(kelo_->get_prezzi(&prices), E_NOTIMPL);
-    EXPECT_EQ(prices, nullptr);
+    ivklistavariabili* variables = reinterpret_cast<ivklistavariabili*>(0x1);
+    EXPECT_EQ(kelo_->get_ListaVariabili(&variables), E_NOTIMPL);
+    EXPECT_EQ(variables, nullptr);
 }
 
 TEST_F(Library, FactoryObjectIsCountedAndDiesAtItsLastRelease) {

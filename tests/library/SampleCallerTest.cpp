@@ -174,7 +174,7 @@ TEST_F(SampleCaller, DressesTheDemoBaseCabinetAsTheMainJobDoes) {
 }
 
 // The main job's prices: before and after the walnut door, for the demo's customer, with the
-// groups that make them (worked by hand in the demo's price data, schema/demo/180_prezzi.sql).
+// groups that make them (worked by hand in the demo's price data, schema/demo/190_prezzi.sql).
 TEST_F(SampleCaller, PricesTheDemoBaseCabinetAsTheMainJobDoes) {
     const Outcome o =
         Run(Bin("kelo-caller"), {"--local-db", Database(), "element", "BASE60", "CUCINA", "ALBA",     "price",

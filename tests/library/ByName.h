@@ -1,0 +1,210 @@
+#pragma once
+// What the end-to-end tests of the library share: the library loaded with dlopen as a scripting
+// host loads it, objects reached and members called by name only (GetIDsOfNames + Invoke), and a
+// fresh copy of the demo database for each test with a root object connected to it.
+#include "fixtures/TestDatabase.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/Dispatch.h"
+#include "platform/data/sqlite/SchemaBuilder.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bynametest {
+
+using GetInstanceByNameFn = HRESULT (*)(const char*, void**);
+
+inline VARIANT Text(const std::string& value) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    v.bstrVal = com::AllocBstrAlways(value);
+    return v;
+}
+inline VARIANT R8(double value) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_R8;
+    v.dblVal = value;
+    return v;
+}
+inline VARIANT I4(std::int32_t value) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = value;
+    return v;
+}
+inline VARIANT Date(double value) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_DATE;
+    v.date = value;
+    return v;
+}
+
+// What one Invoke gave back.
+struct Outcome {
+    HRESULT hr = E_FAIL;
+    VARIANT result{};
+    std::string description; // EXCEPINFO's, on DISP_E_EXCEPTION
+    SCODE scode = 0;
+};
+
+// An object of the library reached by name only; it holds one reference.
+class Object {
+public:
+    Object() = default;
+    explicit Object(IDispatch* object) : object_(object) {}
+    Object(Object&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+    Object& operator=(Object&& other) noexcept {
+        std::swap(object_, other.object_);
+        return *this;
+    }
+    ~Object() {
+        if (object_) object_->Release();
+    }
+    explicit operator bool() const { return object_ != nullptr; }
+
+    // Invoke by name with the arguments in the caller's order (they are freed here); the caller
+    // clears the result.
+    Outcome Invoke(const std::string& name, WORD flags, std::vector<VARIANT> args = {}) const {
+        Outcome o;
+        VariantInit(&o.result);
+        std::u16string wide(name.begin(), name.end());
+        LPOLESTR names[] = {wide.data()};
+        DISPID id = DISPID_UNKNOWN;
+        if (!object_)
+            ADD_FAILURE() << name << " called on no object";
+        else
+            o.hr = object_->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+        if (object_ && o.hr == S_OK) {
+            std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+            DISPID put = DISPID_PROPERTYPUT;
+            const bool isPut = flags == DISPATCH_PROPERTYPUT;
+            DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), isPut ? &put : nullptr,
+                              static_cast<UINT>(reversed.size()), isPut ? 1u : 0u};
+            EXCEPINFO excep{};
+            UINT argErr = 0;
+            o.hr = object_->Invoke(id, IID_NULL, 0, flags, &params, &o.result, &excep, &argErr);
+            o.description = com::BstrToUtf8(excep.bstrDescription);
+            o.scode = excep.scode;
+            SysFreeString(excep.bstrSource);
+            SysFreeString(excep.bstrDescription);
+            SysFreeString(excep.bstrHelpFile);
+        }
+        for (VARIANT& v : args)
+            VariantClear(&v);
+        return o;
+    }
+
+    // Calls that must succeed; a failure is reported with its description.
+    void Call(const std::string& name, std::vector<VARIANT> args = {}) const {
+        Outcome o = Invoke(name, DISPATCH_METHOD, std::move(args));
+        EXPECT_EQ(o.hr, S_OK) << name << ": " << o.description;
+        VariantClear(&o.result);
+    }
+    Object CallObject(const std::string& name, WORD flags, std::vector<VARIANT> args = {}) const {
+        Outcome o = Invoke(name, flags, std::move(args));
+        EXPECT_EQ(o.hr, S_OK) << name << ": " << o.description;
+        if (o.hr != S_OK || o.result.vt != VT_DISPATCH) {
+            ADD_FAILURE() << name << " gave no object";
+            VariantClear(&o.result);
+            return Object();
+        }
+        return Object(o.result.pdispVal); // the result's reference passes to the object
+    }
+    std::string GetText(const std::string& name) const {
+        Outcome o = Invoke(name, DISPATCH_PROPERTYGET);
+        EXPECT_EQ(o.hr, S_OK) << name << ": " << o.description;
+        const std::string text = o.result.vt == VT_BSTR ? com::BstrToUtf8(o.result.bstrVal) : "(not a text)";
+        VariantClear(&o.result);
+        return text;
+    }
+    // A property of a kind that holds no resource, read by `read` (-1 when it is of another kind).
+    template <class Read> auto GetAs(const std::string& name, VARTYPE type, Read read) const {
+        Outcome o = Invoke(name, DISPATCH_PROPERTYGET);
+        EXPECT_EQ(o.hr, S_OK) << name << ": " << o.description;
+        EXPECT_EQ(o.result.vt, type) << name;
+        using Value = decltype(read(o.result));
+        const Value value = o.result.vt == type ? read(o.result) : Value(-1);
+        VariantClear(&o.result);
+        return value;
+    }
+    std::int32_t GetInteger(const std::string& name) const {
+        return GetAs(name, VT_I4, [](const VARIANT& v) { return static_cast<std::int32_t>(v.lVal); });
+    }
+    double GetReal(const std::string& name) const {
+        return GetAs(name, VT_R8, [](const VARIANT& v) { return v.dblVal; });
+    }
+    double GetDate(const std::string& name) const {
+        return GetAs(name, VT_DATE, [](const VARIANT& v) { return v.date; });
+    }
+    // A property put; its outcome (success or the failure with its description).
+    Outcome Put(const std::string& name, VARIANT value) const {
+        Outcome o = Invoke(name, DISPATCH_PROPERTYPUT, {value});
+        VariantClear(&o.result);
+        return o;
+    }
+
+private:
+    IDispatch* object_ = nullptr;
+};
+
+class LibraryByName : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        handle_ = dlopen((std::string(KELO_BUILD_DIR) + "/lib/libkelo.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle_, nullptr) << dlerror();
+        getInstance_ = reinterpret_cast<GetInstanceByNameFn>(dlsym(handle_, "get_InstanceByName"));
+        ASSERT_NE(getInstance_, nullptr);
+    }
+    static void TearDownTestSuite() {
+        if (handle_) dlclose(handle_);
+        handle_ = nullptr;
+    }
+
+    void SetUp() override {
+        // A fresh demo database for each test: the schema plus the demo catalogue.
+        data::sqlite::ApplyDataFolder(db_.Connection(), fixtures::SchemaFolder() + "/demo");
+        db_.Disconnect();
+        void* instance = nullptr;
+        ASSERT_EQ(getInstance_("ivkkelo", &instance), S_OK);
+        root_ = Object(static_cast<IDispatch*>(instance));
+        root_.Call("ConnettiLocalDB", {Text(""), Text(db_.Path())});
+    }
+
+    // A new element of the demo's base cabinet, made by the fixture's root object or another one.
+    Object BaseCabinet() const { return BaseCabinetOf(root_); }
+    static Object BaseCabinetOf(const Object& root) {
+        Object element = root.CallObject("NuovoElemento", DISPATCH_METHOD);
+        element.Call("SetArticolo", {Text("BASE60")});
+        EXPECT_EQ(element.Put("c_famiglia", Text("CUCINA")).hr, S_OK);
+        EXPECT_EQ(element.Put("c_modello", Text("ALBA")).hr, S_OK);
+        element.Call("LeggiVestizione");
+        return element;
+    }
+    static Object Category(const Object& element, const std::string& code) {
+        Object list = element.CallObject("ListaCategorieVestizione", DISPATCH_PROPERTYGET);
+        const std::int32_t count = list.GetInteger("Count");
+        for (std::int32_t i = 0; i < count; ++i) {
+            Object category = list.CallObject("GetCategoria", DISPATCH_METHOD, {I4(i)});
+            if (category.GetText("c_categoria") == code) return category;
+        }
+        ADD_FAILURE() << "no category " << code;
+        return Object();
+    }
+
+    static inline void* handle_ = nullptr;
+    static inline GetInstanceByNameFn getInstance_ = nullptr;
+
+    fixtures::TestDatabase db_;
+    Object root_;
+};
+
+} // namespace bynametest

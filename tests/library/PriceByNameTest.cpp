@@ -1,0 +1,283 @@
+// Prices end to end as a scripting host reaches them: the library loaded with dlopen, every
+// object reached and every member called by name (GetIDsOfNames + Invoke) on a fresh copy of the
+// demo database. The demo prices the base cabinet BASE60 (family CUCINA, model ALBA) in price list
+// PUB2026 (euro): 400 points, 12 for the 128 mm bar handle, walnut doors 15 % of the points before
+// them, 0.2 points a millimetre of width above 600 up to 1200, 380 points before the 2026 release;
+// coefficient 1.13 and a rounding to one decimal; customer 1001 of brand CD rounds its gross prices
+// up to the euro. Price list CH2026 (francs, 0.9412 a euro): 450 points, the handles as PUB2026.
+#include "ByName.h"
+
+#include "platform/rtl/DateTime.h"
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using bynametest::Date;
+using bynametest::I4;
+using bynametest::Object;
+using bynametest::Outcome;
+using bynametest::R8;
+using bynametest::Text;
+
+class PriceByName : public bynametest::LibraryByName {
+protected:
+    // The price wrapper of an element set to price list and currency.
+    static Object Price(const Object& element, const std::string& list = "PUB2026",
+                        const std::string& currency = "EUR") {
+        Object price = element.CallObject("prezzo", DISPATCH_PROPERTYGET);
+        EXPECT_EQ(price.Put("c_listino", Text(list)).hr, S_OK);
+        EXPECT_EQ(price.Put("c_valuta", Text(currency)).hr, S_OK);
+        return price;
+    }
+    // The element priced (CalcolaPrezzo) and its list price read through its price wrapper.
+    static double Priced(const Object& element, const Object& price) {
+        element.Call("CalcolaPrezzo");
+        return price.GetReal("n_prezzo_listino");
+    }
+    // "1:452 2:13.6[MANIGLIA=B128/B128] 2%:70.1[FIN_ANTA=NOCE/NOCE]": each group's kind (with %
+    // when a percentage), price and its values (category = value / sheet value).
+    static std::string Groups(const Object& price) {
+        Object groups = price.CallObject("ListaGruppiCheFannoPrezzo", DISPATCH_PROPERTYGET);
+        std::string text;
+        for (std::int32_t i = 0; i < groups.GetInteger("Count"); ++i) {
+            Object group = groups.CallObject("GetGruppo", DISPATCH_METHOD, {I4(i)});
+            char value[32];
+            std::snprintf(value, sizeof value, "%.15g", group.GetReal("n_prezzo_listino"));
+            text += (i ? " " : "") + std::to_string(group.GetInteger("fg_tipo_gruppo")) +
+                    (Boolean(group, "fg_gruppo_percentuale") ? "%" : "") + ":" + value;
+            if (group.GetReal("n_sovrapprezzo_listino") != 0 || Boolean(group, "fg_gruppo_sovrapprezzo"))
+                text += "+surcharge";
+            Object variants = group.CallObject("ListaVarianti", DISPATCH_PROPERTYGET);
+            std::string values;
+            for (std::int32_t v = 0; v < variants.GetInteger("Count"); ++v) {
+                Object variant = variants.CallObject("GetVariante", DISPATCH_METHOD, {I4(v)});
+                EXPECT_EQ(variant.GetText("ds_categoria"), variant.GetText("c_categoria")) << "the code";
+                EXPECT_EQ(variant.GetText("ds_valore"), variant.GetText("c_valore")) << "the code";
+                values += (v ? " " : "") + variant.GetText("c_categoria") + "=" +
+                          variant.GetText("c_valore") + "/" + variant.GetText("c_valore_scheda");
+            }
+            if (!values.empty()) text += "[" + values + "]";
+        }
+        return text;
+    }
+    static bool Boolean(const Object& object, const std::string& name) {
+        Outcome o = object.Invoke(name, DISPATCH_PROPERTYGET);
+        EXPECT_EQ(o.hr, S_OK) << name << ": " << o.description;
+        EXPECT_EQ(o.result.vt, VT_BOOL) << name;
+        const bool value = o.result.vt == VT_BOOL && o.result.boolVal != VARIANT_FALSE;
+        VariantClear(&o.result);
+        return value;
+    }
+    // A call that must fail with the automation failure and a description holding `text`.
+    static void ExpectFailure(const Object& object, const std::string& name, WORD flags,
+                              const std::string& text, std::vector<VARIANT> args = {}) {
+        Outcome o = object.Invoke(name, flags, std::move(args));
+        EXPECT_EQ(o.hr, DISP_E_EXCEPTION) << name;
+        EXPECT_EQ(o.scode, E_UNEXPECTED) << name;
+        EXPECT_NE(o.description.find(text), std::string::npos) << name << ": " << o.description;
+        VariantClear(&o.result);
+    }
+};
+
+TEST_F(PriceByName, TheCabinetsPriceAndItsGroupsBeforeAndAfterTheWalnutDoorAreTheDemoRowsWorkedByHand) {
+    Object element = BaseCabinet();
+    Object price = Price(element);
+    // 412 points x 1.13 = 465.56, 465.6; the head 400 x 1.13 = 452; the handle 12 x 1.13 = 13.56.
+    EXPECT_DOUBLE_EQ(Priced(element, price), 465.6);
+    EXPECT_EQ(price.GetReal("n_sovrapprezzo_listino"), 0);
+    EXPECT_EQ(Groups(price), "1:452 2:13.6[MANIGLIA=B128/B128]");
+    EXPECT_EQ(price.GetInteger("fg_tipo_delta_punti_usato"), 1);
+    EXPECT_DOUBLE_EQ(price.GetReal("n_coefficente_listino"), 1.13);
+    EXPECT_EQ(price.GetText("c_formula_arrotondamento"), "math.floor(B1 * 10 + 0.5) / 10");
+    EXPECT_EQ(price.GetReal("n_cambio_listino"), 1);
+    EXPECT_EQ(price.GetText("c_scheda"), element.GetText("c_scheda"));
+
+    // Walnut: 15 % of 412 = 61.8, 62 points; 474 x 1.13 = 535.62, 535.6; its group 62 x 1.13 = 70.06.
+    ASSERT_EQ(Category(element, "FIN_ANTA").Put("c_valore_impostato", Text("NOCE")).hr, S_OK);
+    EXPECT_DOUBLE_EQ(Priced(element, price), 535.6);
+    EXPECT_EQ(Groups(price), "1:452 2:13.6[MANIGLIA=B128/B128] 2%:70.1[FIN_ANTA=NOCE/NOCE]");
+
+    // The demo's customer rounds up to the euro.
+    EXPECT_EQ(price.Put("c_cliente", I4(1001)).hr, S_OK);
+    EXPECT_EQ(price.Put("c_marchio", Text("CD")).hr, S_OK);
+    EXPECT_EQ(Priced(element, price), 536);
+    EXPECT_EQ(price.GetInteger("c_cliente"), 1001);
+    EXPECT_EQ(price.GetText("c_marchio"), "CD");
+}
+
+TEST_F(PriceByName, ThePriceFollowsThePriceListTheDateAndTheWidthAcrossItsRange) {
+    Object element = BaseCabinet();
+    Object price = Price(element);
+    ASSERT_DOUBLE_EQ(Priced(element, price), 465.6);
+
+    // 462 francs at 0.9412 a euro: 490.86 euro.
+    ASSERT_EQ(price.Put("c_listino", Text("CH2026")).hr, S_OK);
+    EXPECT_DOUBLE_EQ(Priced(element, price), 490.86);
+    EXPECT_DOUBLE_EQ(price.GetReal("n_cambio_listino"), 1 / 0.9412);
+    EXPECT_EQ(Groups(price), "1:450 2:12[MANIGLIA=B128/B128]");
+    ASSERT_EQ(price.Put("c_listino", Text("PUB2026")).hr, S_OK);
+    EXPECT_DOUBLE_EQ(Priced(element, price), 465.6);
+
+    // Before the 2026 release: 392 points, 442.96, 443.
+    ASSERT_EQ(element.Put("dt_listino", Date(rtl::EncodeDate(2025, 6, 1))).hr, S_OK);
+    EXPECT_DOUBLE_EQ(Priced(element, price), 443);
+    EXPECT_EQ(price.GetInteger("fg_tipo_delta_punti_usato"), 2);
+    ASSERT_EQ(element.Put("dt_listino", Date(rtl::EncodeDate(2026, 6, 1))).hr, S_OK);
+    EXPECT_DOUBLE_EQ(Priced(element, price), 465.6);
+
+    // The width across the range: 600 is its open lower bound, 1200 its closed upper one.
+    const struct {
+        double width;
+        double price;
+        const char* groups;
+    } widths[] = {
+        {800, 510.8, "1:452 2:13.6[MANIGLIA=B128/B128] 4:45.2"},   // 40 points: 452 x 1.13
+        {1200, 601.2, "1:452 2:13.6[MANIGLIA=B128/B128] 4:135.6"}, // 120 points: 532 x 1.13
+        {1300, 465.6, "1:452 2:13.6[MANIGLIA=B128/B128]"},         // beyond the range
+        {600, 465.6, "1:452 2:13.6[MANIGLIA=B128/B128]"},          // the article's own
+    };
+    for (const auto& w : widths) {
+        SCOPED_TRACE(w.width);
+        ASSERT_EQ(element.Put("n_dim_x", R8(w.width)).hr, S_OK);
+        EXPECT_DOUBLE_EQ(Priced(element, price), w.price);
+        EXPECT_EQ(Groups(price), w.groups);
+    }
+}
+
+TEST_F(PriceByName, AMissingRateAnUnknownListOrAFailingFormulaGiveTheCatalogueTextAndALaterPriceSucceeds) {
+    db_.Exec("INSERT INTO tab_valute (c_valuta, ds_valuta, fg_tipo_valuta, fg_divisa_gestita_con_decimali) "
+             "VALUES ('USD', 'Dollaro', 1, 2)");
+    db_.Exec(
+        "INSERT INTO tab_listini (c_listino, ds_listino, c_valuta) VALUES ('US2026', 'Listino USA', 'USD')");
+    Object element = BaseCabinet();
+    Object price = Price(element);
+    const struct {
+        const char* list;
+        const char* text;
+    } failures[] = {
+        {"US2026", "CAMBIO DALLA VALUTA <USD> ALLA VALUTA <EUR> NON TROVATO"},
+        {"NESSUNO", "LISTINO <NESSUNO> INESISTENTE"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.list);
+        ASSERT_EQ(price.Put("c_listino", Text(f.list)).hr, S_OK);
+        ExpectFailure(element, "CalcolaPrezzo", DISPATCH_METHOD, f.text);
+        ASSERT_EQ(price.Put("c_listino", Text("PUB2026")).hr, S_OK);
+        EXPECT_DOUBLE_EQ(Priced(element, price), 465.6);
+    }
+
+    db_.Exec("UPDATE tab_formule_arrotondamenti SET formula = 'B1 +' WHERE c_formula = 'DECIMO'");
+    Object other = BaseCabinet();
+    Object otherPrice = Price(other);
+    ExpectFailure(other, "CalcolaPrezzo", DISPATCH_METHOD, "ERRORE DI SINTASSI NELLA FORMULA B1 +");
+    db_.Exec("UPDATE tab_formule_arrotondamenti SET formula = 'math.floor(B1 * 10 + 0.5) / 10' "
+             "WHERE c_formula = 'DECIMO'");
+    EXPECT_DOUBLE_EQ(Priced(other, otherPrice), 465.6);
+}
+
+// The root object's own price object prices what the caller sets on it: article, family, model,
+// values and the list's date (from the list's header date).
+TEST_F(PriceByName, TheRootsOwnPriceObjectPricesWhatTheCallerSets) {
+    Object price = root_.CallObject("prezzi", DISPATCH_PROPERTYGET);
+    for (const auto& [name, value] : {std::pair{"c_listino", "PUB2026"},
+                                      {"c_valuta", "EUR"},
+                                      {"c_articolo", "BASE60"},
+                                      {"c_articolo_alias", "BASE60"},
+                                      {"c_famiglia", "CUCINA"},
+                                      {"c_modello", "ALBA"}})
+        ASSERT_EQ(price.Put(name, Text(value)).hr, S_OK) << name;
+    for (const auto& [category, group, value] : {std::tuple{"FIN_ANTA", "FINITURA", "NOCE"},
+                                                 {"FIN_CASSA", "FINITURA", "BIANCO"},
+                                                 {"MANIGLIA", "MANIGLIA", "B128"}})
+        price.Call("AddVariante", {Text(category), Text(group), Text(value)});
+    price.Call("CalcolaDataListino");
+    EXPECT_GT(price.GetDate("dt_listino"), rtl::EncodeDate(2026, 1, 1)) << "the header's date: today";
+    price.Call("CalcolaPrezzo");
+    EXPECT_DOUBLE_EQ(price.GetReal("n_prezzo_listino"), 535.6);
+    EXPECT_EQ(price.GetText("c_famiglia"), "CUCINA");
+    EXPECT_EQ(price.GetText("c_modello"), "ALBA");
+
+    // Init forgets the values and dimensions; the keys stay.
+    price.Call("Init");
+    price.Call("AddVariante", {Text("MANIGLIA"), Text("MANIGLIA"), Text("B128")});
+    price.Call("CalcolaPrezzo");
+    EXPECT_DOUBLE_EQ(price.GetReal("n_prezzo_listino"), 465.6);
+    EXPECT_EQ(price.GetText("c_listino"), "PUB2026");
+}
+
+// Every price wrapper reports its object freed once the object went; a new price frees only the
+// groups (and their values) of the price before.
+TEST_F(PriceByName, PriceWrappersKeptAfterTheirObjectsWentReportThemFreed) {
+    // A root object connected again to the fixture's database after one was released.
+    const auto connect = [this] {
+        void* instance = nullptr;
+        ASSERT_EQ(getInstance_("ivkkelo", &instance), S_OK);
+        root_ = Object(static_cast<IDispatch*>(instance));
+        root_.Call("ConnettiLocalDB", {Text(""), Text(db_.Path())});
+    };
+    const struct {
+        const char* what;
+        std::function<void(const Object& element)> release;
+        bool priceFreed; // the price object and its list of groups, not only the groups
+    } releases[] = {
+        {"element Reset", [](const Object& e) { e.Call("Reset"); }, true},
+        {"Reset", [this](const Object&) { root_.Call("Reset"); }, true},
+        {"ResetOrdine", [this](const Object&) { root_.Call("ResetOrdine"); }, true},
+        {"a new price",
+         [](const Object& e) {
+             ASSERT_EQ(Category(e, "FIN_ANTA").Put("c_valore_impostato", Text("NOCE")).hr, S_OK);
+             e.Call("CalcolaPrezzo");
+         },
+         false},
+        {"root release", [this](const Object&) { root_ = Object(); }, true},
+    };
+    for (const auto& r : releases) {
+        SCOPED_TRACE(r.what);
+        if (!root_) connect();
+        Object element = BaseCabinet();
+        Object price = Price(element);
+        element.Call("CalcolaPrezzo");
+        Object groups = price.CallObject("ListaGruppiCheFannoPrezzo", DISPATCH_PROPERTYGET);
+        Object group = groups.CallObject("GetGruppo", DISPATCH_METHOD, {I4(1)});
+        Object variants = group.CallObject("ListaVarianti", DISPATCH_PROPERTYGET);
+        Object variant = variants.CallObject("GetVariante", DISPATCH_METHOD, {I4(0)});
+        r.release(element);
+        const std::string freed = "Oggetto liberato";
+        ExpectFailure(group, "n_prezzo_listino", DISPATCH_PROPERTYGET, freed);
+        ExpectFailure(group, "ListaVarianti", DISPATCH_PROPERTYGET, freed);
+        ExpectFailure(variants, "Count", DISPATCH_PROPERTYGET, freed);
+        ExpectFailure(variant, "c_valore", DISPATCH_PROPERTYGET, freed);
+        if (r.priceFreed) {
+            ExpectFailure(price, "n_prezzo_listino", DISPATCH_PROPERTYGET, freed);
+            ExpectFailure(price, "c_listino", DISPATCH_PROPERTYPUT, freed, {Text("PUB2026")});
+            ExpectFailure(price, "CalcolaPrezzo", DISPATCH_METHOD, freed);
+            ExpectFailure(groups, "Count", DISPATCH_PROPERTYGET, freed);
+            ExpectFailure(groups, "GetGruppo", DISPATCH_METHOD, freed, {I4(0)});
+        } else {
+            EXPECT_EQ(groups.GetInteger("Count"), 3) << "the list shows the new price's groups";
+            EXPECT_DOUBLE_EQ(price.GetReal("n_prezzo_listino"), 535.6);
+        }
+    }
+    // The root object's own price wrapper goes with the root object.
+    if (!root_) connect();
+    Object own = root_.CallObject("prezzi", DISPATCH_PROPERTYGET);
+    root_ = Object();
+    ExpectFailure(own, "n_prezzo_listino", DISPATCH_PROPERTYGET, "Oggetto liberato");
+}
+
+TEST_F(PriceByName, AGroupOrValueOutsideItsListIsAnIndexError) {
+    Object element = BaseCabinet();
+    Object price = Price(element);
+    element.Call("CalcolaPrezzo");
+    Object groups = price.CallObject("ListaGruppiCheFannoPrezzo", DISPATCH_PROPERTYGET);
+    ExpectFailure(groups, "GetGruppo", DISPATCH_METHOD, "List index out of bounds (2)", {I4(2)});
+    ExpectFailure(groups, "GetGruppo", DISPATCH_METHOD, "List index out of bounds (-1)", {I4(-1)});
+    Object variants = groups.CallObject("GetGruppo", DISPATCH_METHOD, {I4(0)})
+                          .CallObject("ListaVarianti", DISPATCH_PROPERTYGET);
+    EXPECT_EQ(variants.GetInteger("Count"), 0) << "the head row prices no value";
+    ExpectFailure(variants, "GetVariante", DISPATCH_METHOD, "List index out of bounds (0)", {I4(0)});
+}
+
+} // namespace
