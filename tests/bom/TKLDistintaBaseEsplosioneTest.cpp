@@ -11,6 +11,7 @@
 #include "core/KLAPPENV.h"
 #include "core/KLExcW9.h"
 #include "core/MessaggioSollevato.h"
+#include "platform/data/FaultInjection.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,20 @@ TEST_F(EsplosioneTest, FailuresAreReportedAs101088CarryingTheCause) {
         scheda = scheda || (env_.StackItem(i).FIDMessaggio == 105803 &&
                             env_.StackItem(i).FMessaggio.find("NESSUNA") != std::string::npos);
     EXPECT_TRUE(scheda);
+}
+
+TEST_F(EsplosioneTest, UnreadableCompanySwitchesAreReportedAs101089Under101088) {
+    data::faults::Arm(
+        data::FaultPlan::Failing(1, data::FaultKind::LockTimeout).Matching("tab_valori_aziendali"));
+    std::string interno;
+    EXPECT_EQ(Errore(interno), 101088);
+    data::faults::Disarm();
+    bool parametri = false;
+    for (int i = 0; i < env_.StackCount(); ++i)
+        parametri = parametri || env_.StackItem(i).FIDMessaggio == 101089;
+    EXPECT_TRUE(parametri);
+    // The next explosion reads them.
+    EXPECT_EQ(Albero(Esplodi().Radice()), "R[A[A1[A1a]] B]");
     // A root sheet that does not exist.
     TKLDistintaBase& d = Nuova();
     d.SetSchedaTecnica("NESSUNA");
