@@ -1,10 +1,157 @@
 #include "bom/TKLCiclo.h"
 
 #include "bom/KLAlbero.h"
+#include "bom/TKLCICTemGestore.h"
+#include "bom/TKLDistintaBaseNodo.h"
 #include "bom/TKLGestoreRegoleDistinta.h"
+#include "catalogue/TKLFormula.h"
+#include "catalogue/TKLdmSchedaTecnica.h"
+#include "core/KLDatabase.h"
+#include "core/KLUtilita.h"
+#include "core/TKLGesDatiAziendali.h"
+#include "core/TKLGestoreConnessioni.h"
+#include "core/TQueryW9.h"
+#include "platform/data/SqlCatalog.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Strings.h"
+
+namespace {
+
+// The time rows of an operation: every article row keeps only its latest version valid at
+// the explosion date; one row per range and per variant atom of the row's variant rule.
+const char* const SqlTempo = KL_SQL(
+    "SELECT A.c_tempo, A.c_lavorazione, A.c_centro_lavoro, A.c_risorsa, B.c_articolo, B.c_raggr_art_tempo, "
+    "B.c_scheda, A.tempo_attrezzaggio, A.tempo_setup, A.tempo_macchina, A.tempo_uomo, A.n_addetti, "
+    "A.n_qta_pezzi_per_tempo, A.n_prezzo_lav_esterna, B.n_da, B.n_a, B.c_formula, B.tempo_attrezzaggio "
+    "tempo_attrezzaggio_articolo, B.tempo_setup tempo_setup_articolo, B.tempo_macchina "
+    "tempo_macchina_articolo, "
+    "B.tempo_uomo tempo_uomo_articolo, B.n_addetti n_addetti_articolo, B.n_qta_pezzi_per_tempo "
+    "n_qta_pezzi_per_tempo_articolo, B.n_prezzo_lav_esterna n_prezzo_lav_esterna_articolo, B.c_famiglia, "
+    "B.c_modello, B.n_inc_var_lav, IVLR.n_inc_atomica, ILAV.c_categoria, ILAV.c_valore, "
+    "ILAV.fg_operatore_not, "
+    "VL.fg_significativo, B.c_formula_att, B.c_formula_setup, B.c_formula_uomo, B.c_formula_macchina, "
+    "B.c_raggr_lavorazione, A.fg_calcolo_tempi , B.dt_inizio_validita FROM tempo_lavorazione A LEFT JOIN "
+    "tempo_lavorazione_articolo B ON A.c_tempo = B.c_tempo AND A.c_centro_lavoro = B.c_centro_lavoro AND "
+    "A.c_risorsa = B.c_risorsa AND A.c_lavorazione = B.c_lavorazione AND B.c_raggr_art_tempo IN "
+    "(:c_raggr_art_tempo, :c_neutro) AND B.c_articolo IN (:c_articolo, :c_articolo_rif, "
+    ":c_articolo_collassato, "
+    ":c_neutro) AND B.c_scheda IN (:c_scheda, :c_neutro) AND B.c_famiglia IN (:c_famiglia, :c_neutro) AND "
+    "B.c_modello IN (:c_modello, :c_neutro) AND B.fg_tipo_costruzione IN (0, 1) AND B.dt_inizio_validita = "
+    "(select MAX(dt_inizio_validita)          from tempo_lavorazione_articolo X          where X.c_tempo = "
+    "B.c_tempo          and X.c_centro_lavoro = B.c_centro_lavoro          and X.c_risorsa = B.c_risorsa     "
+    "     "
+    "and X.c_lavorazione = B.c_lavorazione          and X.c_raggr_art_tempo = B.c_raggr_art_tempo          "
+    "and "
+    "X.c_articolo = B.c_articolo          and X.c_scheda = B.c_scheda          and X.c_famiglia = "
+    "B.c_famiglia    "
+    "      and X.c_modello = B.c_modello          and X.fg_tipo_costruzione = B.fg_tipo_costruzione          "
+    "and "
+    "X.n_inc_var_lav = B.n_inc_var_lav          and X.dt_inizio_validita <= :dt_esplosione  ) LEFT JOIN "
+    "inc_varianti_lav_riga IVLR ON IVLR.n_inc = B.n_inc_var_lav LEFT JOIN inc_varianti_lav_atomi_riga ILAV "
+    "ON "
+    "ILAV.n_inc_atomica = IVLR.n_inc_atomica LEFT JOIN valori VL ON VL.c_gruppo_categoria = "
+    "ILAV.c_gruppo_categoria AND VL.c_valore = ILAV.c_valore WHERE A.c_risorsa IN (:c_risorsa_macchina, "
+    ":c_risorsa_uomo, :c_neutro)  AND A.c_centro_lavoro IN (:c_centro_lavoro, :c_neutro)   AND "
+    "A.c_lavorazione IN "
+    "(:c_lavorazione, :c_neutro) ORDER BY A.c_tempo, A.c_lavorazione DESC, A.c_centro_lavoro DESC, "
+    "A.c_risorsa "
+    "DESC, CASE WHEN B.c_articolo = :c_articolo_collassato THEN 1 WHEN B.c_articolo = :c_articolo THEN 2 "
+    "WHEN "
+    "B.c_articolo = :c_articolo_rif THEN 3 ELSE 4 END, B.c_raggr_art_tempo DESC, B.c_scheda DESC, "
+    "B.c_famiglia "
+    "DESC, B.c_modello DESC, B.n_inc_var_lav, B.n_da, B.n_a ");
+
+double Numero(const data::Field& PCampo) {
+    return PCampo.IsNull() ? 0 : PCampo.AsFloat();
+}
+int Intero(const data::Field& PCampo) {
+    return PCampo.IsNull() ? 0 : PCampo.AsInteger();
+}
+std::string Testo(const data::Field& PCampo) {
+    return PCampo.IsNull() ? std::string() : PCampo.AsString();
+}
+
+std::vector<TKLCICTemRigaQuery> LeggiTempi(TQueryW9& q) {
+    std::vector<TKLCICTemRigaQuery> righe;
+    ForEachRecord(q, [&](RecordFields& c) {
+        TKLCICTemRigaQuery r;
+        r.c_tempo = Testo(c("c_tempo"));
+        r.c_lavorazione = Testo(c("c_lavorazione"));
+        r.c_centro_lavoro = Testo(c("c_centro_lavoro"));
+        r.c_risorsa = Testo(c("c_risorsa"));
+        r.c_articolo = Testo(c("c_articolo"));
+        r.c_raggr_art_tempo = Testo(c("c_raggr_art_tempo"));
+        r.c_scheda = Testo(c("c_scheda"));
+        r.tempo_attrezzaggio = Numero(c("tempo_attrezzaggio"));
+        r.tempo_setup = Numero(c("tempo_setup"));
+        r.tempo_macchina = Numero(c("tempo_macchina"));
+        r.tempo_uomo = Numero(c("tempo_uomo"));
+        r.n_addetti = Intero(c("n_addetti"));
+        r.n_qta_pezzi_per_tempo = Numero(c("n_qta_pezzi_per_tempo"));
+        r.n_prezzo_lav_esterna = Numero(c("n_prezzo_lav_esterna"));
+        r.n_da_nullo = c("n_da").IsNull();
+        r.n_da = Numero(c("n_da"));
+        r.n_a = Numero(c("n_a"));
+        r.c_formula = Testo(c("c_formula"));
+        r.tempo_attrezzaggio_articolo = Numero(c("tempo_attrezzaggio_articolo"));
+        r.tempo_setup_articolo = Numero(c("tempo_setup_articolo"));
+        r.tempo_macchina_articolo = Numero(c("tempo_macchina_articolo"));
+        r.tempo_uomo_articolo = Numero(c("tempo_uomo_articolo"));
+        r.n_addetti_articolo = Intero(c("n_addetti_articolo"));
+        r.n_qta_pezzi_per_tempo_articolo = Numero(c("n_qta_pezzi_per_tempo_articolo"));
+        r.n_prezzo_lav_esterna_articolo = Numero(c("n_prezzo_lav_esterna_articolo"));
+        r.c_famiglia = Testo(c("c_famiglia"));
+        r.c_modello = Testo(c("c_modello"));
+        r.n_inc_var_lav = Intero(c("n_inc_var_lav"));
+        r.n_inc_atomica = Intero(c("n_inc_atomica"));
+        r.c_categoria_nullo = c("c_categoria").IsNull();
+        r.c_categoria = Testo(c("c_categoria"));
+        r.c_valore = Testo(c("c_valore"));
+        r.fg_operatore_not = Intero(c("fg_operatore_not"));
+        r.fg_significativo = Intero(c("fg_significativo"));
+        r.c_formula_att = Testo(c("c_formula_att"));
+        r.c_formula_setup = Testo(c("c_formula_setup"));
+        r.c_formula_uomo = Testo(c("c_formula_uomo"));
+        r.c_formula_macchina = Testo(c("c_formula_macchina"));
+        r.c_raggr_lavorazione = Testo(c("c_raggr_lavorazione"));
+        r.fg_calcolo_tempi = Intero(c("fg_calcolo_tempi"));
+        const data::Field& data = c("dt_inizio_validita");
+        r.dt_inizio_validita = data.IsNull() ? 0 : data.AsDateTime();
+        righe.push_back(std::move(r));
+    });
+    return righe;
+}
+
+} // namespace
+
+// ---- the list of alternatives
+
+TKLListaCicloFaseNodo::TKLListaCicloFaseNodo(TKLGestoreConnessioni* PGestoreConnessioni)
+    : TObjectW9MTest(PGestoreConnessioni) {}
+
+TKLListaCicloFaseNodo::~TKLListaCicloFaseNodo() {
+    for (auto& nodo : FNodi)
+        nodo->DeleteFigli();
+}
+
+TKLCicloFaseNodo* TKLListaCicloFaseNodo::AddNodo() {
+    FNodi.push_back(std::make_unique<TKLCicloFaseNodo>(FGestoreConnessioni));
+    return FNodi.back().get();
+}
+
+TKLCicloFaseNodo* TKLListaCicloFaseNodo::GetNodo(int Pn_idx) const {
+    return FNodi.at(static_cast<size_t>(Pn_idx)).get();
+}
+
+// ---- the node
 
 TKLCicloFaseNodo::TKLCicloFaseNodo(TKLGestoreConnessioni* PGestoreConnessioni)
-    : TObjectW9MTest(PGestoreConnessioni) {}
+    : TObjectW9MTest(PGestoreConnessioni),
+      FOBJGestoreTempi(std::make_unique<TKLCICTemGestore>(PGestoreConnessioni)),
+      FListaLavorazioniAlternative(std::make_unique<TKLListaCicloFaseNodo>(PGestoreConnessioni)),
+      FListaCicliAlternativi(std::make_unique<TKLListaCicloFaseNodo>(PGestoreConnessioni)) {}
+
+TKLCicloFaseNodo::~TKLCicloFaseNodo() = default;
 
 TKLCicloFaseNodo* TKLCicloFaseNodo::New() {
     FNodo = new TKLCicloFaseNodo(FGestoreConnessioni);
@@ -26,12 +173,133 @@ void TKLCicloFaseNodo::DeleteFigli() {
     KLLiberaFigli(this);
 }
 
+void TKLCicloFaseNodo::SetNodoDistinta(TObjectW9MTest* PNodoDistinta) {
+    if (auto* nodo = dynamic_cast<TKLDistintaBaseNodo*>(PNodoDistinta)) FNodoDistinta = nodo;
+}
+
+int TKLCicloFaseNodo::n_sequenza_esploso() const {
+    return FNodoDistinta->n_sequenza_esploso();
+}
+
+void TKLCicloFaseNodo::SetGestoreTempi(std::unique_ptr<TKLCICTemGestore> PGestore) {
+    FOBJGestoreTempi = std::move(PGestore);
+}
+
+void TKLCicloFaseNodo::DescriviCalcoloTempi() {
+    if (FOBJGestoreTempi->DatiCaricati()) ds_tempi = FOBJGestoreTempi->DescrizioneXML();
+}
+
+void TKLCicloFaseNodo::CopiaNodo(const TKLCicloFaseNodo& Nodo) {
+    c_articolo_padre = Nodo.c_articolo_padre;
+    c_scheda_padre = Nodo.c_scheda_padre;
+    c_famiglia = Nodo.c_famiglia;
+    c_modello = Nodo.c_modello;
+    n_inc_esc_dim_padre = Nodo.n_inc_esc_dim_padre;
+    c_fase = Nodo.c_fase;
+    ds_fase = Nodo.ds_fase;
+    n_operazione = Nodo.n_operazione;
+    c_tempo = Nodo.c_tempo;
+    ds_tempo = Nodo.ds_tempo;
+    Setn_ordinamento(Nodo.n_ordinamento());
+    Setds_aggiuntiva(Nodo.ds_aggiuntiva());
+    Setc_fase_alternativa_a(Nodo.c_fase_alternativa_a());
+    Setdt_inizio_validita(Nodo.dt_inizio_validita());
+    Setdt_fine_validita(Nodo.dt_fine_validita());
+    Setn_inc_esc(Nodo.n_inc_esc());
+    Setn_inc_esc_modelli(Nodo.n_inc_esc_modelli());
+    Setn_inc_esc_formula(Nodo.n_inc_esc_formula());
+    Setn_inc_esc_dim(Nodo.n_inc_esc_dim());
+    Fn_inc_esc_old = Nodo.Fn_inc_esc_old;
+    Fn_inc_esc_modelli_old = Nodo.Fn_inc_esc_modelli_old;
+    Fn_inc_esc_formula_old = Nodo.Fn_inc_esc_formula_old;
+    Fn_inc_esc_dim_old = Nodo.Fn_inc_esc_dim_old;
+    tipo_nodo = Nodo.tipo_nodo;
+    NodoEsploso = Nodo.NodoEsploso;
+    NodoVisualizzato = Nodo.NodoVisualizzato;
+    Livello = Nodo.Livello;
+    Setn_progressivo_fase(Nodo.n_progressivo_fase());
+    fg_attiva_centri_lavoro_alternativi = Nodo.fg_attiva_centri_lavoro_alternativi;
+    Setc_ciclo_alternativo(Nodo.c_ciclo_alternativo());
+    Setcommento_fase(Nodo.commento_fase());
+    Setdt_creazione_fase(Nodo.dt_creazione_fase());
+    Setutente_creazione_fase(Nodo.utente_creazione_fase());
+    Setdt_modifica_fase(Nodo.dt_modifica_fase());
+    Setutente_modifica_fase(Nodo.utente_modifica_fase());
+    n_sequenza_fase = Nodo.n_sequenza_fase;
+    c_nota = Nodo.c_nota;
+    if (Nodo.tipo_nodo == tyLavorazione || Nodo.tipo_nodo == tyMaterialeLavorazione) CopiaLavorazione(Nodo);
+    // The copy ends with the other node's change marks, whatever the setters marked.
+    Modificato = Nodo.Modificato;
+    if (Nodo.tipo_nodo == tyLavorazione || Nodo.tipo_nodo == tyMaterialeLavorazione)
+        LavModificata = Nodo.LavModificata;
+}
+
+void TKLCicloFaseNodo::CopiaLavorazione(const TKLCicloFaseNodo& Nodo) {
+    Setn_inc_esc_lavorazione(Nodo.n_inc_esc_lavorazione());
+    Setn_inc_esc_modelli_lavorazione(Nodo.n_inc_esc_modelli_lavorazione());
+    Setn_inc_esc_formula_lavorazione(Nodo.n_inc_esc_formula_lavorazione());
+    Setn_inc_esc_dim_lavorazione(Nodo.n_inc_esc_dim_lavorazione());
+    EsisteIE_lav = Nodo.EsisteIE_lav;
+    Setfg_legame_confermato_lav(Nodo.fg_legame_confermato_lav());
+    Setcommento_lav(Nodo.commento_lav());
+    c_part_program = Nodo.c_part_program;
+    c_lavorazione = Nodo.c_lavorazione;
+    ds_lavorazione = Nodo.ds_lavorazione;
+    fg_tipo_lavorazione = Nodo.fg_tipo_lavorazione;
+    fg_utilizzo_materiale = Nodo.fg_utilizzo_materiale;
+    fg_ritorno_materiale = Nodo.fg_ritorno_materiale;
+    c_risorsa_macchina = Nodo.c_risorsa_macchina;
+    ds_risorsa_macchina = Nodo.ds_risorsa_macchina;
+    c_risorsa_uomo = Nodo.c_risorsa_uomo;
+    ds_risorsa_uomo = Nodo.ds_risorsa_uomo;
+    c_centro_lavoro = Nodo.c_centro_lavoro;
+    ds_centro_lavoro = Nodo.ds_centro_lavoro;
+    Setdt_inizio_validita(Nodo.dt_inizio_validita());
+    Setdt_fine_validita(Nodo.dt_fine_validita());
+    tempo_attrezzaggio = Nodo.tempo_attrezzaggio;
+    tempo_setup = Nodo.tempo_setup;
+    tempo_uomo = Nodo.tempo_uomo;
+    tempo_macchina = Nodo.tempo_macchina;
+    n_addetti = Nodo.n_addetti;
+    n_qta_pezzi_per_tempo = Nodo.n_qta_pezzi_per_tempo;
+    n_prezzo_lav_esterna = Nodo.n_prezzo_lav_esterna;
+    c_raggr_documento = Nodo.c_raggr_documento;
+    c_raggr_lavorazione = Nodo.c_raggr_lavorazione;
+    c_tempo = Nodo.c_tempo;
+    ds_tempo = Nodo.ds_tempo;
+    fg_tipo_part_program = Nodo.fg_tipo_part_program;
+    fg_part_program_obbligatorio = Nodo.fg_part_program_obbligatorio;
+    fg_part_program_in_lavorazione = Nodo.fg_part_program_in_lavorazione;
+    c_articolo_componente_materiale = Nodo.c_articolo_componente_materiale;
+    ds_estesa_articolo = Nodo.ds_estesa_articolo;
+    n_sequenza_lavorazione = Nodo.n_sequenza_lavorazione;
+    c_part_program_n = Nodo.c_part_program_n;
+    pp_parametro_1 = Nodo.pp_parametro_1;
+    pp_parametro_2 = Nodo.pp_parametro_2;
+    Setc_script_ciclo(Nodo.c_script_ciclo());
+    c_script_ciclo_lavorazione = Nodo.c_script_ciclo_lavorazione;
+    c_fornitore = Nodo.c_fornitore;
+    c_tipo_gestione = Nodo.c_tipo_gestione;
+    fg_provenienza_preferenziale = Nodo.fg_provenienza_preferenziale;
+    gg_rilascio = Nodo.gg_rilascio;
+    gg_lead_time = Nodo.gg_lead_time;
+    gg_lead_time_pianificazione = Nodo.gg_lead_time_pianificazione;
+    gg_lead_time_controllo = Nodo.gg_lead_time_controllo;
+    fg_tipo_gg_rilascio = Nodo.fg_tipo_gg_rilascio;
+    fg_riporta_centro_su_articolo = Nodo.fg_riporta_centro_su_articolo;
+    fg_chiudi_opn = Nodo.fg_chiudi_opn;
+    fg_calcolo_lead_time = Nodo.fg_calcolo_lead_time;
+}
+
+// ---- the cycle
+
 TKLCiclo::TKLCiclo(TKLGestoreConnessioni* PGestoreConnessioni,
                    TKLGestoreRegoleDistinta* PGestoreRegoleDistinta)
-    : TObjectW9MTest(PGestoreConnessioni),
+    : TObjectW9MTest(PGestoreConnessioni), dt_esplosione(KLData()),
       FGestoreRegoleDistinta(TKLGestoreRegoleDistinta::DatoOCreato(
           PGestoreConnessioni, PGestoreRegoleDistinta, FGestoreRegoleDistintaCreato)),
-      FRadice(new TKLCicloFaseNodo(PGestoreConnessioni)) {}
+      FRadice(new TKLCicloFaseNodo(PGestoreConnessioni)),
+      FFormula(std::make_unique<TKLFormula>(PGestoreConnessioni)) {}
 
 TKLCiclo::~TKLCiclo() {
     FRadice->Delete();
@@ -40,6 +308,93 @@ TKLCiclo::~TKLCiclo() {
 TKLCicloFaseNodo* TKLCiclo::AddFiglio(TKLCicloFaseNodo* Nodo) {
     TKLCicloFaseNodo* ultimo = KLUltimoFiglio(Nodo);
     TKLCicloFaseNodo* nuovo = Nodo->AddFiglio(Nodo);
-    nuovo->n_ordinamento = ultimo == nullptr ? 10 : ultimo->n_ordinamento + 10;
+    nuovo->Setn_ordinamento(ultimo == nullptr ? 10 : ultimo->n_ordinamento() + 10);
     return nuovo;
+}
+
+TQueryW9& TKLCiclo::QueryTempo() {
+    if (!FdbqryTempo) FdbqryTempo = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlTempo);
+    return *FdbqryTempo;
+}
+
+void TKLCiclo::ChiudiQueryTempo() {
+    FdbqryTempo.reset();
+}
+
+double TKLCiclo::ConvertiTempo(double x) {
+    TKLGesDatiAziendali* azienda = FGestoreConnessioni->KLGesDatiAziendali();
+    if (azienda->pa_db_Unita_misura_tempi() == "1") x = x * 60;
+    const int decimali = rtl::StrToInt(rtl::Trim(azienda->pa_db_Arrotondamento_decimale()));
+    // Written and read back with the same separator, so the settings cannot change the value.
+    return rtl::StrToFloat(rtl::FloatToStrFixed(x, decimali));
+}
+
+void TKLCiclo::CalcolaTempiLavorazione(TKLDistintaBaseNodo& PNodoDistinta,
+                                       TKLDistintaBaseNodo& PNodoEffettivo, TKLCicloFaseNodo& PNodo) {
+    TQueryW9& q = QueryTempo();
+    q.Close();
+    const std::string& articolo = PNodoDistinta.c_articolo_componente();
+    q.ParamByName("c_articolo_rif")
+        ->SetAsAnsiString(PNodoDistinta.c_distinta_riferimento().empty()
+                              ? articolo
+                              : PNodoDistinta.c_distinta_riferimento());
+    q.ParamByName("c_articolo")->SetAsAnsiString(articolo);
+    q.ParamByName("c_articolo_collassato")
+        ->SetAsAnsiString(PNodoEffettivo.c_articolo_collassato().empty()
+                              ? articolo
+                              : PNodoEffettivo.c_articolo_collassato());
+    q.ParamByName("c_raggr_art_tempo")->SetAsAnsiString(PNodoDistinta.c_raggr_art_tempo());
+    const TKLdmSchedaTecnica& scheda = PNodoDistinta.SchedaEsplosa();
+    q.ParamByName("c_scheda")->SetAsAnsiString(scheda.GetScheda());
+    q.ParamByName("c_famiglia")->SetAsAnsiString(scheda.GetFamiglia());
+    q.ParamByName("c_modello")->SetAsAnsiString(scheda.GetModello());
+    q.ParamByName("c_risorsa_macchina")->SetAsAnsiString(PNodo.c_risorsa_macchina);
+    q.ParamByName("c_risorsa_uomo")->SetAsAnsiString(PNodo.c_risorsa_uomo);
+    q.ParamByName("c_centro_lavoro")->SetAsAnsiString(PNodo.c_centro_lavoro);
+    q.ParamByName("c_lavorazione")->SetAsAnsiString(PNodo.c_lavorazione);
+    q.ParamByName("c_neutro")->SetAsAnsiString("*");
+    q.ParamByName("dt_esplosione")->SetAsDateTime(dt_esplosione);
+    const std::vector<TKLCICTemRigaQuery> righe = LeggiTempi(q);
+
+    // Everything is computed aside and given to the node at the end, so a failure (a
+    // statement, a formula) leaves the node and its time manager as they were.
+    auto gestore = std::make_unique<TKLCICTemGestore>(FGestoreConnessioni);
+    double tempi[4] = {PNodo.tempo_macchina, PNodo.tempo_uomo, PNodo.tempo_attrezzaggio, PNodo.tempo_setup};
+    double prezzo = PNodo.n_prezzo_lav_esterna;
+    int addetti = PNodo.n_addetti;
+    double pezzi = PNodo.n_qta_pezzi_per_tempo;
+    std::string raggruppamento = PNodo.c_raggr_lavorazione;
+    if (!righe.empty()) {
+        gestore->CaricaTempi(righe, PNodo.c_tempo, &PNodoDistinta, this);
+        gestore->CalcolaTempi();
+        tempi[0] = gestore->Ftempo_macchina;
+        tempi[1] = gestore->Ftempo_uomo;
+        tempi[2] = gestore->Ftempo_attrezzaggio;
+        tempi[3] = gestore->Ftempo_setup;
+        prezzo = gestore->Fn_prezzo_lav_esterna;
+        if (gestore->Fn_addetti != 0) addetti = gestore->Fn_addetti;
+        if (gestore->Fn_qta_pezzi_per_tempo != 0) pezzi = gestore->Fn_qta_pezzi_per_tempo;
+        if (gestore->Fc_raggr_lavorazione != "*" && !gestore->Fc_raggr_lavorazione.empty())
+            raggruppamento = gestore->Fc_raggr_lavorazione;
+    }
+    const double Q = PNodoEffettivo.qta_esplosa();
+    for (double& t : tempi) {
+        t = pezzi != 0 ? t * Q / pezzi : t * Q;
+        if (Q == 0)
+            t = 0;
+        else if (PNodoEffettivo.GetNodoPadre() != nullptr)
+            t = ConvertiTempo(t * PNodoEffettivo.n_coefficente_esploso() / Q);
+        else
+            t = ConvertiTempo(t / Q);
+    }
+
+    PNodo.tempo_macchina = tempi[0];
+    PNodo.tempo_uomo = tempi[1];
+    PNodo.tempo_attrezzaggio = tempi[2];
+    PNodo.tempo_setup = tempi[3];
+    PNodo.n_prezzo_lav_esterna = prezzo;
+    PNodo.n_addetti = addetti;
+    PNodo.n_qta_pezzi_per_tempo = pezzi;
+    PNodo.c_raggr_lavorazione = raggruppamento;
+    PNodo.SetGestoreTempi(std::move(gestore));
 }

@@ -170,7 +170,7 @@ bool ScriptCicloRifiuta(TKLDistintaBase& PDistinta, TKLDistintaBaseNodo& PContes
                                  PFase->c_modello + "-" + "Inc. Esc. Dim " +
                                  std::to_string(PFase->n_inc_esc_dim_padre) + "-" + "Fase " + PFase->c_fase +
                                  "-" + "Lav. " + PFase->c_lavorazione + "-" + "Progr. fase " +
-                                 std::to_string(PFase->n_progressivo_fase));
+                                 std::to_string(PFase->n_progressivo_fase()));
         }
         Traccia(gestore, "KLSetDatiPartProgram(Script: " + Pc_script_ciclo + ")");
     }

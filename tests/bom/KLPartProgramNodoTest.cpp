@@ -337,7 +337,7 @@ TEST_F(PartProgramTest, WithDebuggingACycleScriptTracesTheLinkThePhaseAndTheScri
     fase->c_articolo_padre = "ANTA";
     fase->c_fase = "F1";
     fase->c_lavorazione = "TAGLIO";
-    fase->n_progressivo_fase = 2;
+    fase->Setn_progressivo_fase(2);
     distinta.SetAttivaDebug(true);
     const int prima = env_.StackCount();
     KLDatiPartProgram d;
