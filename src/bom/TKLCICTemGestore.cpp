@@ -102,15 +102,15 @@ namespace {
 // The generic row key of a time code, work centre, resource and operation.
 std::string ChiaveNeutra(const std::string& Pc_tempo, const std::string& Pc_centro_lavoro,
                          const std::string& Pc_risorsa, const std::string& Pc_lavorazione) {
-    return TKLCICTemArticolo::Chiave(Pc_tempo, Pc_centro_lavoro, Pc_risorsa, Pc_lavorazione, "", "", "", "", "",
-                                     0, 0);
+    return TKLCICTemArticolo::Chiave(Pc_tempo, Pc_centro_lavoro, Pc_risorsa, Pc_lavorazione, "", "", "", "",
+                                     "", 0, 0);
 }
 
 bool StessoGruppo(const TKLCICTemRigaQuery& a, const TKLCICTemRigaQuery& b) {
-    return a.c_tempo == b.c_tempo && a.c_lavorazione == b.c_lavorazione && a.c_centro_lavoro == b.c_centro_lavoro &&
-           a.c_risorsa == b.c_risorsa && a.c_articolo == b.c_articolo &&
-           a.c_raggr_art_tempo == b.c_raggr_art_tempo && a.c_scheda == b.c_scheda && a.c_famiglia == b.c_famiglia &&
-           a.c_modello == b.c_modello;
+    return a.c_tempo == b.c_tempo && a.c_lavorazione == b.c_lavorazione &&
+           a.c_centro_lavoro == b.c_centro_lavoro && a.c_risorsa == b.c_risorsa &&
+           a.c_articolo == b.c_articolo && a.c_raggr_art_tempo == b.c_raggr_art_tempo &&
+           a.c_scheda == b.c_scheda && a.c_famiglia == b.c_famiglia && a.c_modello == b.c_modello;
 }
 
 } // namespace
@@ -147,10 +147,9 @@ void TKLCICTemGestore::CaricaTempi(const std::vector<TKLCICTemRigaQuery>& PRighe
 
 void TKLCICTemGestore::CaricaRiga(const TKLCICTemRigaQuery& r) {
     TKLGestoreRegoleDistinta* regole = FCiclo != nullptr ? FCiclo->GestoreRegoleDistinta() : nullptr;
-    const std::string chiave =
-        TKLCICTemArticolo::Chiave(r.c_tempo, r.c_centro_lavoro, r.c_risorsa, r.c_lavorazione, r.c_articolo,
-                                  r.c_raggr_art_tempo, r.c_scheda, r.c_famiglia, r.c_modello, r.n_inc_var_lav,
-                                  r.n_inc_atomica);
+    const std::string chiave = TKLCICTemArticolo::Chiave(
+        r.c_tempo, r.c_centro_lavoro, r.c_risorsa, r.c_lavorazione, r.c_articolo, r.c_raggr_art_tempo,
+        r.c_scheda, r.c_famiglia, r.c_modello, r.n_inc_var_lav, r.n_inc_atomica);
     TKLCICTemArticolo* candidato = FListaTemArticolo.Cerca(chiave);
     if (candidato == nullptr) {
         auto nuovo = std::make_unique<TKLCICTemArticolo>(
@@ -177,8 +176,10 @@ void TKLCICTemGestore::CaricaRiga(const TKLCICTemRigaQuery& r) {
             i->Fformula_setup = FormulaCIC(r.c_formula_setup);
             i->Fformula_uomo = FormulaCIC(r.c_formula_uomo);
             i->Fformula_macchina = FormulaCIC(r.c_formula_macchina);
-            if (i->Fformula_att) i->Ftempo_attrezzaggio = i->Ftempo_attrezzaggio_tb * ValutaFormulaTempo(*i->Fformula_att);
-            if (i->Fformula_setup) i->Ftempo_setup = i->Ftempo_setup_tb * ValutaFormulaTempo(*i->Fformula_setup);
+            if (i->Fformula_att)
+                i->Ftempo_attrezzaggio = i->Ftempo_attrezzaggio_tb * ValutaFormulaTempo(*i->Fformula_att);
+            if (i->Fformula_setup)
+                i->Ftempo_setup = i->Ftempo_setup_tb * ValutaFormulaTempo(*i->Fformula_setup);
             if (i->Fformula_uomo) i->Ftempo_uomo = i->Ftempo_uomo_tb * ValutaFormulaTempo(*i->Fformula_uomo);
             if (i->Fformula_macchina)
                 i->Ftempo_macchina = i->Ftempo_macchina_tb * ValutaFormulaTempo(*i->Fformula_macchina);
@@ -189,9 +190,10 @@ void TKLCICTemGestore::CaricaRiga(const TKLCICTemRigaQuery& r) {
     const std::string neutra = ChiaveNeutra(r.c_tempo, r.c_centro_lavoro, r.c_risorsa, r.c_lavorazione);
     if (FListaTemArticoloNeutro.Cerca(neutra) == nullptr)
         FListaTemArticoloNeutro.Add(std::make_unique<TKLCICTemArticolo>(
-            FGestoreConnessioni, regole, r.c_tempo, r.c_centro_lavoro, r.c_risorsa, r.c_lavorazione, "", "", "",
-            "", "", nullptr, 0, 0, 0.0, r.tempo_attrezzaggio, r.tempo_setup, r.tempo_macchina, r.tempo_uomo,
-            r.n_addetti, r.fg_calcolo_tempi, r.n_qta_pezzi_per_tempo, r.n_prezzo_lav_esterna, "*"));
+            FGestoreConnessioni, regole, r.c_tempo, r.c_centro_lavoro, r.c_risorsa, r.c_lavorazione, "", "",
+            "", "", "", nullptr, 0, 0, 0.0, r.tempo_attrezzaggio, r.tempo_setup, r.tempo_macchina,
+            r.tempo_uomo, r.n_addetti, r.fg_calcolo_tempi, r.n_qta_pezzi_per_tempo, r.n_prezzo_lav_esterna,
+            "*"));
 }
 
 bool TKLCICTemGestore::SoddisfaVarianti(TKLCICTemArticolo& PRiga, const TKLdmSchedaTecnica& PScheda,
@@ -210,11 +212,11 @@ bool TKLCICTemGestore::SoddisfaVarianti(TKLCICTemArticolo& PRiga, const TKLdmSch
                 const std::string w = categorie.GetDaIdx(idx)->Valore();
                 v.Fc_valore_scheda = w;
                 bool corrisponde = v.Fc_valore == w || v.Fc_valore == "*";
-                if (!corrisponde && v.Ffg_significativo == 0) {
+                if (!corrisponde && v.Ffg_significativo == 0 && FCiclo != nullptr) {
                     TKLRDGestoreVariantiTecniche* vt = FCiclo->GestoreRegoleDistinta()->GOBJGestoreVT();
                     corrisponde = v.Fc_valore == vt->GetNonSignificativoDaSignificativi(
-                                                     Pc_griglia, PScheda.GetFamiglia(), PScheda.GetModello(), w,
-                                                     v.Fc_categoria);
+                                                     Pc_griglia, PScheda.GetFamiglia(), PScheda.GetModello(),
+                                                     w, v.Fc_categoria);
                 }
                 vale = corrisponde ? v.Ffg_operatore_not != 1 : v.Ffg_operatore_not != 0;
             }
@@ -284,7 +286,8 @@ bool SecondoTest(const TKLCICTemArticolo& R, const TKLCICTemArticolo& O) {
         const TKLCICTemVariante& r = *vr.GetDaIdx(j);
         bool trovata = false;
         for (int i = 0; i < vo.Count() && !trovata; ++i)
-            trovata = vo.GetDaIdx(i)->Fc_categoria == r.Fc_categoria && vo.GetDaIdx(i)->Fc_valore == r.Fc_valore;
+            trovata =
+                vo.GetDaIdx(i)->Fc_categoria == r.Fc_categoria && vo.GetDaIdx(i)->Fc_valore == r.Fc_valore;
         if (!trovata) return false;
     }
     return true;
@@ -348,7 +351,8 @@ TKLCICTemIntervallo* TKLCICTemGestore::ScegliIntervallo(TKLCICTemArticolo& PRiga
                       &scelto->Ftempo_uomo, &scelto->Fn_qta_pezzi_per_tempo, &scelto->Fn_prezzo_lav_esterna})
         if (*v < 0) *v = r * std::fabs(*v);
     if (scelto->Fn_addetti < 0)
-        scelto->Fn_addetti = static_cast<int>(std::nearbyint(r * std::fabs(static_cast<double>(scelto->Fn_addetti))));
+        scelto->Fn_addetti =
+            static_cast<int>(std::nearbyint(r * std::fabs(static_cast<double>(scelto->Fn_addetti))));
     return scelto;
 }
 
@@ -375,7 +379,8 @@ void TKLCICTemGestore::CalcolaTempi() {
         TKLCICTemIntervallo* intervallo = ScegliIntervallo(riga);
         if (intervallo == nullptr) continue;
         if (Somma(*this, *intervallo)) FListaIntervalliTempi.push_back(intervallo);
-        const std::string neutra = ChiaveNeutra(riga.Fc_tempo, riga.Fc_centro_lavoro, riga.Fc_risorsa, riga.Fc_lavorazione);
+        const std::string neutra =
+            ChiaveNeutra(riga.Fc_tempo, riga.Fc_centro_lavoro, riga.Fc_risorsa, riga.Fc_lavorazione);
         for (int n = 0; n < FListaTemArticoloNeutro.Count(); ++n)
             if (FListaTemArticoloNeutro.GetDaIdx(n)->Chiave() == neutra) {
                 FListaTemArticoloNeutro.Elimina(n);
@@ -400,7 +405,8 @@ double TKLCICTemGestore::ValutaFormulaTempo(const TKLCICFormula& PFormula) {
     f.SetVarForTempiComponentey_effettiva(nodo.n_dim_y_eff());
     f.SetVarForTempiComponentez_effettiva(nodo.n_dim_z_eff());
     f.SetVarForTempiQuantita(nodo.qta_esplosa());
-    const TKLdmSchedaTecnica& radice = FCiclo->SchedaEsplosaRadice != nullptr ? *FCiclo->SchedaEsplosaRadice : scheda;
+    const TKLdmSchedaTecnica& radice =
+        FCiclo->SchedaEsplosaRadice != nullptr ? *FCiclo->SchedaEsplosaRadice : scheda;
     f.SetVarForTempiFamigliaRadice(radice.GetFamiglia());
     f.SetVarForTempiModelloRadice(radice.GetModello());
     double fiamma = 0, controfiamma = 0, spessore = 0;
@@ -431,11 +437,16 @@ void Testo(std::string& out, const std::string& t) {
     for (size_t i = 0; i < t.size();) {
         const unsigned char c = static_cast<unsigned char>(t[i]);
         if (c < 0x80) {
-            if (c == '&') out += "&amp;";
-            else if (c == '<') out += "&lt;";
-            else if (c == '>') out += "&gt;";
-            else if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') out += '?';
-            else out += static_cast<char>(c);
+            if (c == '&')
+                out += "&amp;";
+            else if (c == '<')
+                out += "&lt;";
+            else if (c == '>')
+                out += "&gt;";
+            else if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                out += '?';
+            else
+                out += static_cast<char>(c);
             ++i;
             continue;
         }
@@ -448,8 +459,8 @@ void Testo(std::string& out, const std::string& t) {
             cp = (cp << 6) | (s & 0x3F);
         }
         const char32_t minimo = lunghezza == 4 ? 0x10000 : lunghezza == 3 ? 0x800 : 0x80;
-        valido = valido && cp >= minimo && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF) && cp != 0xFFFE &&
-                 cp != 0xFFFF;
+        valido = valido && cp >= minimo && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF) &&
+                 cp != 0xFFFE && cp != 0xFFFF;
         if (!valido) {
             out += '?';
             ++i;

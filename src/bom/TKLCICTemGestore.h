@@ -87,17 +87,17 @@ private:
 // One time row: a generic row of a time code, or an article-specific candidate.
 class TKLCICTemArticolo : public TObjectW9MTest {
 public:
-    TKLCICTemArticolo(TKLGestoreConnessioni* PGestoreConnessioni, TKLGestoreRegoleDistinta* PGestoreRegoleDistinta,
-                      const std::string& Pc_tempo, const std::string& Pc_centro_lavoro,
-                      const std::string& Pc_risorsa, const std::string& Pc_lavorazione,
-                      const std::string& Pc_raggr_art_tempo, const std::string& Pc_articolo,
-                      const std::string& Pc_scheda, const std::string& Pc_famiglia, const std::string& Pc_modello,
-                      TKLCICFormula* Pformula, int Pn_inc_var_lav, int Pn_inc_atomica,
-                      rtl::TDateTime Pdt_inizio_validita, double Ptempo_attrezzaggio_articolo,
-                      double Ptempo_setup_articolo, double Ptempo_macchina_articolo,
-                      double Ptempo_uomo_articolo, int Pn_addetti_articolo, int Pfg_calcolo_tempi,
-                      double Pn_qta_pezzi_per_tempo_articolo, double Pn_prezzo_lav_esterna_articolo,
-                      const std::string& Pc_raggr_lavorazione);
+    TKLCICTemArticolo(TKLGestoreConnessioni* PGestoreConnessioni,
+                      TKLGestoreRegoleDistinta* PGestoreRegoleDistinta, const std::string& Pc_tempo,
+                      const std::string& Pc_centro_lavoro, const std::string& Pc_risorsa,
+                      const std::string& Pc_lavorazione, const std::string& Pc_raggr_art_tempo,
+                      const std::string& Pc_articolo, const std::string& Pc_scheda,
+                      const std::string& Pc_famiglia, const std::string& Pc_modello, TKLCICFormula* Pformula,
+                      int Pn_inc_var_lav, int Pn_inc_atomica, rtl::TDateTime Pdt_inizio_validita,
+                      double Ptempo_attrezzaggio_articolo, double Ptempo_setup_articolo,
+                      double Ptempo_macchina_articolo, double Ptempo_uomo_articolo, int Pn_addetti_articolo,
+                      int Pfg_calcolo_tempi, double Pn_qta_pezzi_per_tempo_articolo,
+                      double Pn_prezzo_lav_esterna_articolo, const std::string& Pc_raggr_lavorazione);
 
     // "TMP<..> CL<..> RS<..> LAV<..> ART<..> RAT<..> SCH<..> FAM<..> MOD<..> IE<..> IEA<..>"
     static std::string Chiave(const std::string& Pc_tempo, const std::string& Pc_centro_lavoro,

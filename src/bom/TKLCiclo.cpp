@@ -12,8 +12,11 @@
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TQueryW9.h"
 #include "platform/data/SqlCatalog.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -324,9 +327,14 @@ void TKLCiclo::ChiudiQueryTempo() {
 double TKLCiclo::ConvertiTempo(double x) {
     TKLGesDatiAziendali* azienda = FGestoreConnessioni->KLGesDatiAziendali();
     if (azienda->pa_db_Unita_misura_tempi() == "1") x = x * 60;
+    // A text that is no number of decimals is refused as the platform's format refuses it;
+    // more than 18 decimals are 18, as the platform keeps.
     const int decimali = rtl::StrToInt(rtl::Trim(azienda->pa_db_Arrotondamento_decimale()));
+    if (decimali < 0)
+        throw rtl::EConvertError("ARROTONDAMENTO DECIMALE: '" + std::to_string(decimali) +
+                                 "' is not a number of decimals");
     // Written and read back with the same separator, so the settings cannot change the value.
-    return rtl::StrToFloat(rtl::FloatToStrFixed(x, decimali));
+    return rtl::StrToFloat(rtl::FloatToStrFixed(x, std::min(decimali, 18)));
 }
 
 void TKLCiclo::CalcolaTempiLavorazione(TKLDistintaBaseNodo& PNodoDistinta,

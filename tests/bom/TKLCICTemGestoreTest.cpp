@@ -13,6 +13,7 @@
 #include "core/CacheTestSupport.h"
 #include "fixtures/FaultSweep.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/RegionalSettings.h"
 
@@ -40,7 +41,8 @@ struct SeparatoreVirgola {
 };
 
 void Parametro(fixtures::TestDatabase& db, const char* dato, const char* valore) {
-    db.Insert("tab_valori_aziendali", {{"c_gruppo_utenti", "*"}, {"c_programma", "*"}, {"dato", dato}, {"valore", valore}});
+    db.Insert("tab_valori_aziendali",
+              {{"c_gruppo_utenti", "*"}, {"c_programma", "*"}, {"dato", dato}, {"valore", valore}});
 }
 
 // A generic row of tempo_lavorazione (operation TAGLIO on CL1, machine M1).
@@ -57,12 +59,9 @@ void Generico(fixtures::TestDatabase& db, const char* tempo, double uomo, int ad
 
 // An article row of T1 on the generic row's codes; the given columns replace the defaults.
 void Articolo(fixtures::TestDatabase& db, std::map<std::string, rtl::Variant> colonne) {
-    std::map<std::string, rtl::Variant> riga = {{"c_tempo", "T1"},
-                                                {"c_lavorazione", "TAGLIO"},
-                                                {"c_centro_lavoro", "CL1"},
-                                                {"c_risorsa", "M1"},
-                                                {"c_articolo", "ANTA"},
-                                                {"dt_inizio_validita", "2020-01-01 00:00:00.000"}};
+    std::map<std::string, rtl::Variant> riga = {
+        {"c_tempo", "T1"},   {"c_lavorazione", "TAGLIO"}, {"c_centro_lavoro", "CL1"},
+        {"c_risorsa", "M1"}, {"c_articolo", "ANTA"},      {"dt_inizio_validita", "2020-01-01 00:00:00.000"}};
     for (auto& [k, v] : colonne)
         riga[k] = v;
     db.Insert("tempo_lavorazione_articolo", {riga.begin(), riga.end()});
@@ -77,10 +76,12 @@ void Formula(fixtures::TestDatabase& db, const char* codice, const char* testo) 
 struct MondoTempi : cachetest::CacheWorld {
     MondoTempi() {
         db_.Exec("INSERT INTO tab_gruppi_categorie (c_gruppo_categoria) VALUES ('COLORI')");
-        db_.Exec("INSERT INTO categorie (c_categoria, ds_categoria, c_gruppo_categoria) VALUES ('COL', 'Colore', "
-                 "'COLORI')");
-        db_.Exec("INSERT INTO valori (c_gruppo_categoria, c_valore, ds_valore) VALUES ('COLORI', 'ROS', 'Rosso'), "
-                 "('COLORI', 'R&B', 'Rosso e blu')");
+        db_.Exec(
+            "INSERT INTO categorie (c_categoria, ds_categoria, c_gruppo_categoria) VALUES ('COL', 'Colore', "
+            "'COLORI')");
+        db_.Exec(
+            "INSERT INTO valori (c_gruppo_categoria, c_valore, ds_valore) VALUES ('COLORI', 'ROS', 'Rosso'), "
+            "('COLORI', 'R&B', 'Rosso e blu')");
         r->Setc_articolo_componente("MOBILE");
         r->Setqta_esplosa(1);
         anta->Setc_articolo_componente("ANTA");
@@ -160,6 +161,16 @@ TEST_F(TempiTest, TheConversionReadsNumbersTheSameWhateverTheDecimalSeparator) {
     EXPECT_DOUBLE_EQ(lav->tempo_uomo, 1.13);
 }
 
+TEST_F(TempiTest, DecimalsThatAreNoNumberAreAClearErrorAndLeaveTheOperationAsItWas) {
+    for (const char* decimali : {"-1", "due"}) {
+        SCOPED_TRACE(decimali);
+        MondoTempi m;
+        Parametro(m.db_, "ARROTONDAMENTO DECIMALE", decimali);
+        EXPECT_THROW(m.Calcola(), rtl::EConvertError);
+        EXPECT_EQ(m.Tempi(), "3/0/0/10 x1");
+    }
+}
+
 TEST_F(TempiTest, WhichRowsGiveTheTimes) {
     const struct {
         const char* nome;
@@ -171,10 +182,13 @@ TEST_F(TempiTest, WhichRowsGiveTheTimes) {
          "0/0/4/20 x2"},
         {"rows of other time codes only: no times, workers kept", [](auto& db) { Generico(db, "T2", 5, 2); },
          "T1", "0/0/0/0 x1"},
-        {"time code * sums every time code", [](auto& db) { Generico(db, "T1", 5), Generico(db, "T2", 2, 3); },
-         "*", "0/0/8/28 x3"},
+        {"time code * sums every time code",
+         [](auto& db) { Generico(db, "T1", 5), Generico(db, "T2", 2, 3); }, "*", "0/0/8/28 x3"},
         {"an article range replaces the generic row",
-         [](auto& db) { Generico(db, "T1", 5), Articolo(db, {{"tempo_uomo", 7.0}}); }, "T1", "0/0/0/28 x1"},
+         [](auto& db) {
+             Generico(db, "T1", 5), Articolo(db, {{"tempo_uomo", 7.0}});
+         },
+         "T1", "0/0/0/28 x1"},
         {"the latest version valid at the explosion date",
          [](auto& db) {
              Generico(db, "T1", 5);
@@ -191,7 +205,9 @@ TEST_F(TempiTest, WhichRowsGiveTheTimes) {
          },
          "T1", "0/0/0/8 x1"},
         {"another article's row is not read",
-         [](auto& db) { Generico(db, "T1", 5), Articolo(db, {{"tempo_uomo", 2.0}, {"c_articolo", "FIANCO"}}); },
+         [](auto& db) {
+             Generico(db, "T1", 5), Articolo(db, {{"tempo_uomo", 2.0}, {"c_articolo", "FIANCO"}});
+         },
          "T1", "0/0/4/20 x1"},
     };
     for (const auto& c : casi) {
@@ -215,14 +231,21 @@ TEST_F(TempiTest, TheRangeIsChosenByTheFormulaResultAndPerUnitValuesScaleByIt) {
         {"inside the first range", 5, {{{"n_da", 0.0}, {"n_a", 10.0}, {"tempo_uomo", 1.0}}}, "1 x1"},
         {"the second range, bounds inclusive",
          10.5,
-         {{{"n_da", 0.0}, {"n_a", 10.0}, {"tempo_uomo", 1.0}}, {{"n_da", 10.5}, {"n_a", 20.0}, {"tempo_uomo", 2.0}}},
+         {{{"n_da", 0.0}, {"n_a", 10.0}, {"tempo_uomo", 1.0}},
+          {{"n_da", 10.5}, {"n_a", 20.0}, {"tempo_uomo", 2.0}}},
          "2 x1"},
-        {"no range fits: the generic row", 10.5, {{{"n_da", 0.0}, {"n_a", 10.0}, {"tempo_uomo", 1.0}}}, "100 x1"},
+        {"no range fits: the generic row",
+         10.5,
+         {{{"n_da", 0.0}, {"n_a", 10.0}, {"tempo_uomo", 1.0}}},
+         "100 x1"},
         {"-1 to -1 fits any result",
          99,
-         {{{"n_da", 0.0}, {"n_a", 10.0}, {"tempo_uomo", 1.0}}, {{"n_da", -1.0}, {"n_a", -1.0}, {"tempo_uomo", 3.0}}},
+         {{{"n_da", 0.0}, {"n_a", 10.0}, {"tempo_uomo", 1.0}},
+          {{"n_da", -1.0}, {"n_a", -1.0}, {"tempo_uomo", 3.0}}},
          "3 x1"},
-        {"a negative time is per unit of the result", 3, {{{"n_da", -1.0}, {"n_a", -1.0}, {"tempo_uomo", -2.0}}},
+        {"a negative time is per unit of the result",
+         3,
+         {{{"n_da", -1.0}, {"n_a", -1.0}, {"tempo_uomo", -2.0}}},
          "6 x1"},
         {"negative workers rounded halves to even",
          2.5,
@@ -230,7 +253,8 @@ TEST_F(TempiTest, TheRangeIsChosenByTheFormulaResultAndPerUnitValuesScaleByIt) {
          "1 x2"},
         {"ranges apart by less than a hundredth stay apart",
          0.004,
-         {{{"n_da", 0.0}, {"n_a", 0.003}, {"tempo_uomo", 1.0}}, {{"n_da", 0.0}, {"n_a", 0.005}, {"tempo_uomo", 2.0}}},
+         {{{"n_da", 0.0}, {"n_a", 0.003}, {"tempo_uomo", 1.0}},
+          {{"n_da", 0.0}, {"n_a", 0.005}, {"tempo_uomo", 2.0}}},
          "2 x1"},
     };
     for (const auto& c : casi) {
@@ -292,7 +316,9 @@ TEST_F(TempiTest, CandidatesKeptByTheirConditionsAndByDomination) {
         std::vector<TKLCICTemRigaQuery> righe;
         std::vector<int> restano; // rules of the candidates left, in order
     } casi[] = {
-        {"a condition that fails drops its candidate", {Riga(1, "COL", "BLU", 1), Riga(2, "COL", "ROS", 2)}, {2}},
+        {"a condition that fails drops its candidate",
+         {Riga(1, "COL", "BLU", 1), Riga(2, "COL", "ROS", 2)},
+         {2}},
         {"a negated condition that fails holds", {Riga(1, "COL", "BLU", 1, 1)}, {1}},
         {"a category the sheet lacks fails, negated holds",
          {Riga(1, "FIN", "X", 1), Riga(2, "FIN", "X", 2, 1)},
@@ -301,12 +327,18 @@ TEST_F(TempiTest, CandidatesKeptByTheirConditionsAndByDomination) {
         {"a subset of another's conditions is dominated",
          {Riga(1, "COL", "ROS", 1), Riga(2, "COL", "ROS", 2), Riga(2, "SIZ", "L", 2)},
          {2}},
-        {"a value * against the sheet's value is dominated", {Riga(1, "COL", "*", 1), Riga(2, "COL", "ROS", 2)},
+        {"a value * against the sheet's value is dominated",
+         {Riga(1, "COL", "*", 1), Riga(2, "COL", "ROS", 2)},
          {2}},
-        {"of two equal candidates the earlier stays", {Riga(1, "COL", "ROS", 1), Riga(2, "COL", "ROS", 2)}, {1}},
-        {"different categories: neither dominates", {Riga(1, "COL", "ROS", 1), Riga(2, "SIZ", "L", 2)}, {1, 2}},
+        {"of two equal candidates the earlier stays",
+         {Riga(1, "COL", "ROS", 1), Riga(2, "COL", "ROS", 2)},
+         {1}},
+        {"different categories: neither dominates",
+         {Riga(1, "COL", "ROS", 1), Riga(2, "SIZ", "L", 2)},
+         {1, 2}},
         {"* and * below a specific condition", {Riga(1, "*", "*", 1), Riga(2, "COL", "ROS", 2)}, {2}},
-        {"* and * stays when times are computed", {Riga(1, "*", "*", 1, 0, 1), Riga(2, "COL", "ROS", 2, 0, 1)},
+        {"* and * stays when times are computed",
+         {Riga(1, "*", "*", 1, 0, 1), Riga(2, "COL", "ROS", 2, 0, 1)},
          {1, 2}},
     };
     for (const auto& c : casi) {
@@ -366,8 +398,9 @@ TEST_F(TempiTest, TheDescriptionWithAwkwardTextsIsAWellFormedDocument) {
     Generico(db_, "T1", 100);
     Generico(db_, "T2", 7);
     db_.Exec("INSERT INTO inc_varianti_lav_riga (n_inc, n_inc_atomica) VALUES (4, 40)");
-    db_.Exec("INSERT INTO inc_varianti_lav_atomi_riga (n_inc_atomica, c_categoria, c_gruppo_categoria, c_valore) "
-             "VALUES (40, 'COL', 'COLORI', 'R&B'), (40, '*', '*', '*')");
+    db_.Exec(
+        "INSERT INTO inc_varianti_lav_atomi_riga (n_inc_atomica, c_categoria, c_gruppo_categoria, c_valore) "
+        "VALUES (40, 'COL', 'COLORI', 'R&B'), (40, '*', '*', '*')");
     Articolo(db_, {{"tempo_uomo", 4.0},
                    {"c_articolo", "ANTA"},
                    {"c_scheda", "*"},
@@ -441,8 +474,9 @@ TEST_F(TempiTest, LoadedTimesThatContributeNothingDescribeNothing) {
 
 TEST(NumeriTesto, NumbersWithAPointWhateverTheSettings) {
     SeparatoreVirgola virgola;
-    const std::vector<std::string> testi = {KLFloatToStrPunto(2.5), KLFloatToStrPunto(10), KLFloatToStrPunto(0.125),
-                                            KLFloatToStrPunto(1e-7), KLIntToStr(-12)};
+    const std::vector<std::string> testi = {KLFloatToStrPunto(2.5), KLFloatToStrPunto(10),
+                                            KLFloatToStrPunto(0.125), KLFloatToStrPunto(1e-7),
+                                            KLIntToStr(-12)};
     EXPECT_EQ(testi, (std::vector<std::string>{"2.5", "10", "0.125", "1E-7", "-12"}));
 }
 

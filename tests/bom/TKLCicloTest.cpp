@@ -82,8 +82,8 @@ TEST_F(CicloTest, TrackedSettersMarkTheNodeOnlyWhenTheValueChanges) {
         bool modificato;
         bool lavModificata;
     } casi[] = {
-        {"n_ordinamento", [](auto& n) { n.Setn_ordinamento(0); }, [](auto& n) { n.Setn_ordinamento(10); }, true,
-         false},
+        {"n_ordinamento", [](auto& n) { n.Setn_ordinamento(0); }, [](auto& n) { n.Setn_ordinamento(10); },
+         true, false},
         {"c_ciclo_alternativo", [](auto& n) { n.Setc_ciclo_alternativo("*"); },
          [](auto& n) { n.Setc_ciclo_alternativo("ALT"); }, true, false},
         {"fg_legame_confermato_cf", [](auto& n) { n.Setfg_legame_confermato_cf(1); },
@@ -94,10 +94,10 @@ TEST_F(CicloTest, TrackedSettersMarkTheNodeOnlyWhenTheValueChanges) {
          [](auto& n) { n.Setutente_modifica_fase("ANNA"); }, true, false},
         {"n_inc_esc_lavorazione", [](auto& n) { n.Setn_inc_esc_lavorazione(0); },
          [](auto& n) { n.Setn_inc_esc_lavorazione(4); }, false, true},
-        {"commento_lav", [](auto& n) { n.Setcommento_lav(""); }, [](auto& n) { n.Setcommento_lav("x"); }, false,
-         true},
-        {"c_script_ciclo", [](auto& n) { n.Setc_script_ciclo("*"); }, [](auto& n) { n.Setc_script_ciclo("S1"); },
-         true, true},
+        {"commento_lav", [](auto& n) { n.Setcommento_lav(""); }, [](auto& n) { n.Setcommento_lav("x"); },
+         false, true},
+        {"c_script_ciclo", [](auto& n) { n.Setc_script_ciclo("*"); },
+         [](auto& n) { n.Setc_script_ciclo("S1"); }, true, true},
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.nome);
