@@ -1,7 +1,6 @@
 #include "bom/TKLCiclo.h"
 
 #include "bom/KLAlbero.h"
-#include "bom/TKLCICTemGestore.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "bom/TKLGestoreRegoleDistinta.h"
 #include "catalogue/TKLFormula.h"

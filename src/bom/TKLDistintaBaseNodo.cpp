@@ -1,7 +1,6 @@
 #include "bom/TKLDistintaBaseNodo.h"
 
 #include "bom/KLAlbero.h"
-#include "bom/TKLCiclo.h"
 #include "catalogue/TKLArticoli.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
 
@@ -139,10 +138,6 @@ TKLdmSchedaTecnica& TKLDistintaBaseNodo::SchedaEsplosa() {
         FSchedaEsplosa->Associa = false;
     }
     return *FSchedaEsplosa;
-}
-
-void TKLDistintaBaseNodo::SetCiclo(std::unique_ptr<TKLCiclo> PCiclo) {
-    FCiclo = std::move(PCiclo);
 }
 
 void TKLDistintaBaseNodo::Setc_articolo_componente(const std::string& Value) {

@@ -151,8 +151,14 @@ public:
     // The sheet when it was made, else null.
     TKLdmSchedaTecnica* SchedaEsplosaSeCreata() const { return FSchedaEsplosa.get(); }
     // The cycle, null when none; SetCiclo takes over a new one and frees the older.
-    TKLCiclo* GetCiclo() const { return FCiclo.get(); }
-    void SetCiclo(std::unique_ptr<TKLCiclo> PCiclo);
+    TKLCiclo* GetCiclo() const { return FCiclo; }
+    // (A template, so that the cycle's type is complete where it is handed over and this
+    // node's files need not know the cycle's.)
+    template <class Ciclo> void SetCiclo(std::unique_ptr<Ciclo> PCiclo) {
+        TKLCiclo* ciclo = PCiclo.get();
+        FCicloPosseduto = std::move(PCiclo);
+        FCiclo = ciclo;
+    }
     // Collapsed nodes of this node (owned), the children moved up when this node was
     // collapsed (not owned), alternatives by c_distinta_alternativa (owned), notes (owned),
     // part-number indexes (owned) and the missing mandatory categories met while building
@@ -319,6 +325,7 @@ private:
     TKLndTipoNodo FTipoNodo = tnDistinta;
     bool FModificato = false;
     std::unique_ptr<TKLdmSchedaTecnica> FSchedaEsplosa;
-    std::unique_ptr<TKLCiclo> FCiclo;
+    std::unique_ptr<TObjectW9MTest> FCicloPosseduto; // the cycle, owned through its base
+    TKLCiclo* FCiclo = nullptr;
     std::unique_ptr<Liste> FListe;
 };

@@ -1,6 +1,6 @@
-#include "bom/TKLCICTemGestore.h"
-
+// The cycle times of an operation (TKLCICTemGestore and its rows) and their description.
 #include "bom/TKLCiclo.h"
+
 #include "bom/TKLDistintaBaseNodo.h"
 #include "bom/TKLGestoreRegoleDistinta.h"
 #include "catalogue/TKLFormula.h"
