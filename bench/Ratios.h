@@ -9,9 +9,16 @@
 //   int main(int argc, char** argv) {
 //       return bench::RunWithRatios(argc, argv, {{"BM_Ours", "BM_BareLua"}});
 //   }
+//
+// Times on a shared machine swing between runs of one binary; instruction counts do not. A
+// benchmark registered with ->Apply(bench::Counted) (last, after its repetitions) runs exactly
+// KL_BENCH_ITERATIONS iterations once when that variable is set, so that bench/callgrind.sh can
+// count the instructions of one iteration: the difference between two runs of different lengths
+// under callgrind, divided by the difference of their iterations (set-up and start-up cancel out).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -19,6 +26,12 @@
 #include <vector>
 
 namespace bench {
+
+inline void Counted(benchmark::internal::Benchmark* benchmark) {
+    const char* iterations = std::getenv("KL_BENCH_ITERATIONS");
+    if (iterations && std::atoll(iterations) > 0)
+        benchmark->Iterations(static_cast<benchmark::IterationCount>(std::atoll(iterations)))->Repetitions(1);
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

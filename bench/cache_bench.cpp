@@ -6,7 +6,9 @@
 // Cold loads and misses of the category cache (200 and 5,000 rows; a miss loads the list
 // again) and misses of a group's value list (1,000 values) are measured against the bare engine in the same
 // run: SQLite's C API reading the same columns of the whole table into a hash map of records keyed by code,
-// the least work any cache of that table does (bench/BareSqlite.h). Goal: at most 1.5 times the bare load.
+// the least work any cache of that table does (bench/BareSqlite.h). Goal: the cold load at most 1.3 times the
+// bare load by instructions (bench/callgrind.sh cache_bench
+// BM_CategoriesColdLoad/200:BM_CategoriesColdLoadBare/200).
 #include "BareSqlite.h"
 #include "Ratios.h"
 #include "core/CacheTestSupport.h"
@@ -271,15 +273,34 @@ void BM_ValuesMissBare(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_CategoriesColdLoad)->Arg(200)->Arg(5000)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_CategoriesMiss)->Arg(200)->Arg(5000)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CategoriesColdLoad)
+    ->Arg(200)
+    ->Arg(5000)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->Apply(bench::Counted);
+BENCHMARK(BM_CategoriesMiss)
+    ->Arg(200)
+    ->Arg(5000)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->Apply(bench::Counted);
 BENCHMARK(BM_CategoriesColdLoadBare)
     ->Arg(200)
     ->Arg(5000)
     ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ValuesMiss)->Arg(1000)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ValuesMissBare)->Arg(1000)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+    ->ReportAggregatesOnly(true)
+    ->Apply(bench::Counted);
+BENCHMARK(BM_ValuesMiss)
+    ->Arg(1000)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->Apply(bench::Counted);
+BENCHMARK(BM_ValuesMissBare)
+    ->Arg(1000)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->Apply(bench::Counted);
 
 } // namespace
 

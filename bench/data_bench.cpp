@@ -6,9 +6,13 @@
 // the bare figures are printed at the end (medians of 5 repetitions). The counter "engine"
 // is what the database engine ran for them (savepoints and procedure bodies included).
 //
-// Goals: the point query at most 1.2 times the bare prepared statement, the article reader
-// at most 1.5 times the bare SELECT of its body. What the connection's check that its files are
-// in place costs per statement is measured apart (BM_FileCheck, and the path look-ups it saves).
+// Goals: the point query at most 1.2 times the bare prepared statement by instructions
+// (bench/callgrind.sh data_bench BM_PointQuery:BM_PointQueryBare), the article reader at most 1.5
+// times the bare SELECT of its body. Each bare side does the work ours does underneath: the point
+// query reads its result to the end, the connection is opened with the schema's functions, the
+// auxiliary file and the same settings, which read the schema. What the connection's check that
+// its files are in place costs per statement is measured apart (BM_FileCheck, and the path
+// look-ups it saves).
 #include "BareSqlite.h"
 #include "Ratios.h"
 #include "fixtures/TestDatabase.h"
@@ -110,11 +114,17 @@ void BM_PointQueryBare(benchmark::State& state) {
     for (auto _ : state) {
         const std::string code = Code(i++ % kCategories);
         sqlite3_bind_text(st, 1, code.c_str(), static_cast<int>(code.size()), SQLITE_STATIC);
-        if (sqlite3_step(st) != SQLITE_ROW) return state.SkipWithError("the category is not found");
-        for (int c = 0; c < 5; ++c)
-            benchmark::DoNotOptimize(bench::BareSqlite::Text(st, c));
-        benchmark::DoNotOptimize(sqlite3_column_int(st, 5));
+        // Read as every reader of a whole result reads (the query's records are all read when it
+        // opens): stepped until the engine says there is no other row.
+        int rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < 5; ++c)
+                benchmark::DoNotOptimize(bench::BareSqlite::Text(st, c));
+            benchmark::DoNotOptimize(sqlite3_column_int(st, 5));
+        }
         sqlite3_reset(st);
+        if (rows != 1) return state.SkipWithError("the category is not found");
     }
 }
 
@@ -219,12 +229,17 @@ void BM_Connect(benchmark::State& state) {
     }
 }
 
+// The same work underneath: the file opened with the schema's functions, the auxiliary file
+// attached and the connection's settings made, the first of which reads the schema.
 void BM_ConnectBare(benchmark::State& state) {
     Fixture f;
     for (auto _ : state) {
-        sqlite3* handle = nullptr;
-        sqlite3_open_v2(f.db.Path().c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_close(handle);
+        bench::BareSqlite bare(f.db.Path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX);
+        for (const char* pragma :
+             {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON", "PRAGMA synchronous=NORMAL",
+              "PRAGMA aux.journal_mode=WAL", "PRAGMA aux.synchronous=NORMAL"})
+            if (sqlite3_exec(bare.Handle(), pragma, nullptr, nullptr, nullptr) != SQLITE_OK)
+                return state.SkipWithError(bare.Error());
     }
 }
 
@@ -280,7 +295,8 @@ void BM_ProcedureCall(benchmark::State& state) {
     ReportStatements(state, *f.connection);
 }
 
-#define KL_BENCH(name) BENCHMARK(name)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)
+#define KL_BENCH(name)                                                                                       \
+    BENCHMARK(name)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Apply(bench::Counted)
 KL_BENCH(BM_PointQuery);
 KL_BENCH(BM_PointQueryBare);
 KL_BENCH(BM_ArticleReader);

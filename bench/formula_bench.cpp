@@ -5,7 +5,10 @@
 // the end. The split benchmarks time the two halves apart: emptying and setting the variables, and evaluating
 // with reading "ret".
 //
-// Goal: the whole cycle with 100 variables in at most 2 µs (Release build).
+// Goals: the whole cycle with 100 variables in at most 2 µs (Release build); by instructions
+// (bench/callgrind.sh formula_bench BM_Formula_Evaluate:BM_Lua_Evaluate
+// BM_Formula_Cycle100:BM_Lua_Cycle100) the evaluation alone at most 2 times bare Lua and the
+// whole cycle at most bare Lua's.
 #include "BareLua.h"
 #include "Ratios.h"
 
@@ -28,6 +31,9 @@ constexpr const char* kFormula = "B1 * 2 + B50 / 4 - B100";
 // The same on the bill-of-materials inputs, where B50 is a text (a unit of measure).
 constexpr const char* kBomFormula = "B1 * 2 + B49 / 4 - B100";
 constexpr int kRepetitions = 5;
+// The engines hold their formulas as texts of their own (read from the database) and pass them so.
+const std::string kFormulaText = kFormula;
+const std::string kBomFormulaText = kBomFormula;
 
 std::vector<std::string> Names() {
     std::vector<std::string> names;
@@ -114,7 +120,7 @@ void BM_Formula_Cycle100(benchmark::State& state) {
     if (!Checked(state, Evaluated(state, f, kFormula), kExpected)) return;
     for (auto _ : state) {
         Fill(f, names);
-        benchmark::DoNotOptimize(f.ValutaFormula(kFormula));
+        benchmark::DoNotOptimize(f.ValutaFormula(kFormulaText));
     }
 }
 
@@ -134,7 +140,7 @@ void BM_Formula_Evaluate(benchmark::State& state) {
     Fill(f, Names());
     if (!Checked(state, Evaluated(state, f, kFormula), kExpected)) return;
     for (auto _ : state)
-        benchmark::DoNotOptimize(f.ValutaFormula(kFormula));
+        benchmark::DoNotOptimize(f.ValutaFormula(kFormulaText));
 }
 
 void BM_Formula_CycleBomLink(benchmark::State& state) {
@@ -144,7 +150,7 @@ void BM_Formula_CycleBomLink(benchmark::State& state) {
     if (!Checked(state, Evaluated(state, f, kBomFormula), kBomExpected)) return;
     for (auto _ : state) {
         FillBomLink(f);
-        benchmark::DoNotOptimize(f.ValutaFormula(kBomFormula));
+        benchmark::DoNotOptimize(f.ValutaFormula(kBomFormulaText));
     }
 }
 
@@ -205,14 +211,17 @@ void BM_Lua_CycleBomLink(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_Formula_Cycle100)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Lua_Cycle100)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Formula_Fill100)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Lua_Fill100)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Formula_Evaluate)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Lua_Evaluate)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Formula_CycleBomLink)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Lua_CycleBomLink)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Formula_Cycle100)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Apply(bench::Counted);
+BENCHMARK(BM_Lua_Cycle100)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Apply(bench::Counted);
+BENCHMARK(BM_Formula_Fill100)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Apply(bench::Counted);
+BENCHMARK(BM_Lua_Fill100)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Apply(bench::Counted);
+BENCHMARK(BM_Formula_Evaluate)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Apply(bench::Counted);
+BENCHMARK(BM_Lua_Evaluate)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Apply(bench::Counted);
+BENCHMARK(BM_Formula_CycleBomLink)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->Apply(bench::Counted);
+BENCHMARK(BM_Lua_CycleBomLink)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Apply(bench::Counted);
 
 } // namespace
 

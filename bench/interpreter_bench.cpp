@@ -96,7 +96,10 @@ void BM_RefillAndEvaluateShortFormula(benchmark::State& state) {
         benchmark::DoNotOptimize(context.result());
     }
 }
-BENCHMARK(BM_RefillAndEvaluateShortFormula)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RefillAndEvaluateShortFormula)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Apply(bench::Counted);
 
 // The same on bare Lua: "ret" and the 100 names written again into the one table, evaluated.
 void BM_RefillAndEvaluateShortFormulaLua(benchmark::State& state) {
@@ -109,7 +112,10 @@ void BM_RefillAndEvaluateShortFormulaLua(benchmark::State& state) {
         benchmark::DoNotOptimize(lua.Evaluate());
     }
 }
-BENCHMARK(BM_RefillAndEvaluateShortFormulaLua)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RefillAndEvaluateShortFormulaLua)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Apply(bench::Counted);
 
 // A short script that branches and writes variables.
 void BM_EvaluateShortScript(benchmark::State& state) {

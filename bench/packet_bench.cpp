@@ -1,9 +1,9 @@
 // Cost of the SQL pass-through with its XML data packet (TW9comGestore::GetSQLResult, the
 // text then made into the BSTR the caller receives) at 1, 1,000 and 100,000 rows, against
 // the bare engine in the same run: SQLite's C API stepping the same SELECT and writing the
-// same elements, each value as SQLite gives its text, XML-escaped, into one UTF-8 string made
-// into the BSTR the same way (bench/BareSqlite.h). The ratios of the times are printed at
-// the end; the counters give the peak memory of one run over the memory before it
+// same elements, each value as SQLite gives its text, XML-escaped, into one UTF-8 string that
+// grows as the packet's does, made into the BSTR the same way (bench/BareSqlite.h). The ratios of the times
+// are printed at the end; the counters give the peak memory of one run over the memory before it
 // ("peak_MB", the resident set's high-water mark) and the size of the BSTR ("text_MB").
 //
 // Goals at 100,000 rows: at most 1.5 times the bare time; peak at most 2 times the text.
@@ -16,6 +16,8 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -113,6 +115,9 @@ void BM_PacketBare(benchmark::State& state) {
         }
         out += "</FIELDS><PARAMS/></METADATA><ROWDATA>";
         while (sqlite3_step(st) == SQLITE_ROW) {
+            // The text grows as the packet's does: four times over when less than a page is left.
+            constexpr std::size_t kRoom = 4096;
+            if (out.capacity() - out.size() < kRoom) out.reserve(std::max(out.capacity(), kRoom) * 4);
             out += "<ROW";
             for (int c = 0; c < columns; ++c) {
                 if (sqlite3_column_type(st, c) == SQLITE_NULL) continue;
@@ -133,13 +138,13 @@ void BM_PacketBare(benchmark::State& state) {
         SysFreeString(run());
 }
 
-BENCHMARK(BM_Packet)->Arg(1)->Arg(1000)->Arg(100000)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PacketBare)
-    ->Arg(1)
-    ->Arg(1000)
-    ->Arg(100000)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
+// Both sides at the three sizes.
+void Sizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(1)->Arg(1000)->Arg(100000)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+    bench::Counted(benchmark);
+}
+BENCHMARK(BM_Packet)->Apply(Sizes);
+BENCHMARK(BM_PacketBare)->Apply(Sizes);
 
 } // namespace
 

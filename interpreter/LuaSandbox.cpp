@@ -48,6 +48,97 @@ constexpr const char* kMoveNames[] = {"DammiPrimoFiglio", "DammiNodoSuccessivo",
 
 constexpr const char* kResultName = "ret";
 
+// The most names an expression may read to run on its own environment (more: the usual path).
+constexpr int kMostPlainReads = 64;
+
+bool isNameStart(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool isNameChar(char c) {
+    return isNameStart(c) || (c >= '0' && c <= '9');
+}
+
+// What may follow an operand and would make it a call, a field or an index.
+bool opensAccess(std::string_view text, std::size_t at) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n'))
+        ++at;
+    if (at >= text.size()) return false;
+    const char c = text[at];
+    if (c == '.') return !(at + 1 < text.size() && text[at + 1] == '.'); // ".." joins, "." is a field
+    return c == '(' || c == '{' || c == '[' || c == ':' || c == '"' || c == '\'';
+}
+
+// The names an expression reads, each once in the order of first use, when it is made only of
+// names, numbers, short texts, operators and parentheses: no call, field, index, table, function,
+// comment or long text. Such an expression cannot run anything that writes a variable, so its
+// names may be read before it runs. False (the usual path) for anything else or too many names.
+bool PlainReads(std::string_view text, std::string_view (&names)[kMostPlainReads], int& count) {
+    static constexpr std::string_view kOperandWords[] = {"and", "or", "not", "nil", "true", "false"};
+    static constexpr std::string_view kOtherWords[] = {
+        "break", "do", "else",  "elseif", "end",    "for",  "function", "goto",
+        "if",    "in", "local", "repeat", "return", "then", "until",    "while"};
+    count = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++i;
+        } else if (isNameStart(c)) {
+            std::size_t end = i + 1;
+            while (end < text.size() && isNameChar(text[end]))
+                ++end;
+            const std::string_view word = text.substr(i, end - i);
+            i = end;
+            if (std::find(std::begin(kOperandWords), std::end(kOperandWords), word) !=
+                std::end(kOperandWords))
+                continue;
+            if (std::find(std::begin(kOtherWords), std::end(kOtherWords), word) != std::end(kOtherWords) ||
+                word == "_ENV" || opensAccess(text, i))
+                return false;
+            if (std::find(names, names + count, word) != names + count) continue;
+            if (count == kMostPlainReads) return false;
+            names[count++] = word;
+        } else if ((c >= '0' && c <= '9') ||
+                   (c == '.' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9')) {
+            // A number: digits, letters (hexadecimal, exponents), points and an exponent's sign.
+            ++i;
+            while (i < text.size() &&
+                   (isNameChar(text[i]) || text[i] == '.' ||
+                    ((text[i] == '+' || text[i] == '-') &&
+                     (text[i - 1] == 'e' || text[i - 1] == 'E' || text[i - 1] == 'p' || text[i - 1] == 'P'))))
+                ++i;
+        } else if (c == '"' || c == '\'') {
+            ++i;
+            while (i < text.size() && text[i] != c) {
+                if (text[i] == '\n') return false;
+                i += text[i] == '\\' ? 2 : 1;
+            }
+            if (i >= text.size()) return false;
+            ++i;
+            if (opensAccess(text, i)) return false;
+        } else if (c == ')') {
+            ++i;
+            if (opensAccess(text, i)) return false;
+        } else if (c == '-') {
+            if (i + 1 < text.size() && text[i + 1] == '-') return false; // a comment
+            ++i;
+        } else if (c == '.') {
+            // "..": joining ("..." and a lone "." were refused or are not expressions).
+            if (!(i + 1 < text.size() && text[i + 1] == '.') || (i + 2 < text.size() && text[i + 2] == '.'))
+                return false;
+            i += 2;
+        } else if (c == '=') {
+            if (!(i + 1 < text.size() && text[i + 1] == '=')) return false;
+            i += 2;
+        } else if (std::strchr("+*/%^#&~|<>(", c) != nullptr) {
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool isUnavailable(std::string_view name) {
     for (std::string_view unavailable : kUnavailableNames)
         if (name == unavailable) return true;
@@ -404,6 +495,10 @@ int LuaSandbox::setUp(lua_State* L) {
     sandbox.scriptGlobalsRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_pushboolean(L, 0); // the same for the last formula's function
     sandbox.lastFunctionRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pushboolean(L, 0); // and for its plan of reads
+    sandbox.lastReadsRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_newtable(L);
+    sandbox.readsRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
     return 0;
 }
 
@@ -432,8 +527,11 @@ HRESULT LuaSandbox::run(const char* formula, VariableSet& set, IKeloCallBack* ca
     lua_settop(L_, 0);
     // Drop the script's own globals (no allocation: the slot exists), and collect at once
     // after a failure, which may have left much garbage behind.
-    lua_pushboolean(L_, 0);
-    lua_rawseti(L_, LUA_REGISTRYINDEX, scriptGlobalsRef_);
+    if (scriptGlobalsMade_ || status != LUA_OK) {
+        lua_pushboolean(L_, 0);
+        lua_rawseti(L_, LUA_REGISTRYINDEX, scriptGlobalsRef_);
+        scriptGlobalsMade_ = false;
+    }
     if (status != LUA_OK) lua_gc(L_, LUA_GCCOLLECT, 0);
     set_ = nullptr;
     callback_ = nullptr;
@@ -474,6 +572,7 @@ int LuaSandbox::runFormula(lua_State* L) {
         // many nodes or rows): its function without looking the text up.
         lua_settop(L, 2);
         lua_rawgeti(L, LUA_REGISTRYINDEX, sandbox.lastFunctionRef_); // 3: compiled formula
+        lua_rawgeti(L, LUA_REGISTRYINDEX, sandbox.lastReadsRef_);    // 4: its plan of reads
         return runCompiled(L);
     }
     lua_rawgeti(L, LUA_REGISTRYINDEX, sandbox.cacheRef_);         // 1: cache
@@ -482,22 +581,145 @@ int LuaSandbox::runFormula(lua_State* L) {
     if (lua_rawget(L, 1) != LUA_TFUNCTION) { // 3: compiled formula
         lua_pop(L, 1);
         compile(L);
+        planReads(L); // 4
         if (sandbox.cacheEntries_ >= kCacheLimit) {
             lua_newtable(L);
             lua_pushvalue(L, -1);
             lua_rawseti(L, LUA_REGISTRYINDEX, sandbox.cacheRef_);
             lua_replace(L, 1);
+            lua_newtable(L);
+            lua_rawseti(L, LUA_REGISTRYINDEX, sandbox.readsRef_);
             sandbox.cacheEntries_ = 0;
         }
         lua_pushvalue(L, 2);
         lua_pushvalue(L, 3);
         lua_rawset(L, 1);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, sandbox.readsRef_);
+        lua_pushvalue(L, 3);
+        lua_pushvalue(L, 4);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
         ++sandbox.cacheEntries_;
+    } else {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, sandbox.readsRef_);
+        lua_pushvalue(L, 3);
+        if (lua_rawget(L, -2) == LUA_TNIL) { // 5: the plan (false without one)
+            lua_pop(L, 1);
+            lua_pushboolean(L, 0);
+        }
+        lua_replace(L, 4);
+        lua_settop(L, 4);
     }
     lua_pushvalue(L, 3);
     lua_rawseti(L, LUA_REGISTRYINDEX, sandbox.lastFunctionRef_);
+    lua_pushvalue(L, 4);
+    lua_rawseti(L, LUA_REGISTRYINDEX, sandbox.lastReadsRef_);
     sandbox.rememberLastFormula();
     return runCompiled(L);
+}
+
+namespace {
+
+// The plan of reads of an expression: a full userdata of this header and one entry per name,
+// with the names (user value 1, which keeps the texts the entries point to) and an environment
+// of the expression's own (user value 2) that falls back on the formulas' environment for what
+// it does not hold.
+struct ReadsPlan {
+    std::uint64_t set; // the set whose values the environment holds (VariableSet::id; 0: none)
+    std::uint32_t count;
+    struct Entry {
+        const char* name;
+        std::uint32_t length;
+        std::uint32_t hint;    // where the set held the name last
+        std::uint64_t version; // the version of the variable whose value the environment holds; 0: none
+    };
+    Entry* entries() { return reinterpret_cast<Entry*>(this + 1); }
+};
+static_assert(sizeof(ReadsPlan) % alignof(ReadsPlan::Entry) == 0);
+
+} // namespace
+
+// An expression of plain reads (PlainReads) whose names are no standard names gets a plan
+// (ReadsPlan). Before each run the values of its names are written into its environment, each
+// only when its variable was written since (or is another one, or gone), so that a read is a
+// table read instead of a call of the environment's __index; a name no variable has is left
+// out and reads through __index as before. Pushes the plan, or false.
+void LuaSandbox::planReads(lua_State* L) {
+    LuaSandbox& sandbox = of(L);
+    std::string_view names[kMostPlainReads];
+    int count = 0;
+    if (!sandbox.compiledExpression_ ||
+        !PlainReads(std::string_view(sandbox.formula_, sandbox.formulaLength_), names, count)) {
+        lua_pushboolean(L, 0);
+        return;
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, sandbox.librariesRef_);
+    for (int i = 0; i < count; ++i) {
+        lua_pushlstring(L, names[i].data(), names[i].size());
+        const bool standard = lua_rawget(L, -2) != LUA_TNIL;
+        lua_pop(L, 1);
+        if (standard || isUnavailable(names[i])) {
+            lua_pop(L, 1);
+            lua_pushboolean(L, 0);
+            return;
+        }
+    }
+    lua_pop(L, 1);
+    auto* plan = static_cast<ReadsPlan*>(lua_newuserdatauv(
+        L, sizeof(ReadsPlan) + sizeof(ReadsPlan::Entry) * static_cast<std::size_t>(count), 2));
+    plan->set = 0;
+    plan->count = static_cast<std::uint32_t>(count);
+    lua_createtable(L, count, 0);
+    for (int i = 0; i < count; ++i) {
+        // The entry points to the text of the name the table keeps (Lua does not move it).
+        const char* name = lua_pushlstring(L, names[i].data(), names[i].size());
+        plan->entries()[i] = ReadsPlan::Entry{name, static_cast<std::uint32_t>(names[i].size()),
+                                              std::numeric_limits<std::uint32_t>::max(), 0};
+        lua_rawseti(L, -2, i + 1);
+    }
+    lua_setiuservalue(L, -2, 1);
+    lua_createtable(L, 0, count);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, sandbox.environmentRef_);
+    lua_getmetatable(L, -1);
+    lua_setmetatable(L, -3);
+    lua_pop(L, 1);
+    lua_setiuservalue(L, -2, 2);
+}
+
+void LuaSandbox::fillReads(lua_State* L, int planIndex) {
+    ReadsPlan& plan = *static_cast<ReadsPlan*>(lua_touserdata(L, planIndex));
+    const VariableSet& set = *of(L).set_;
+    lua_getiuservalue(L, planIndex, 2); // the environment
+    const int environment = lua_gettop(L);
+    int names = 0; // the names, once a value is written
+    // Values of another set are all written again; until they are, the plan names no set (a
+    // write that fails leaves it so, and the next run writes them all).
+    const bool sameSet = plan.set == set.id();
+    if (!sameSet) plan.set = 0;
+    for (std::uint32_t i = 0; i < plan.count; ++i) {
+        ReadsPlan::Entry& entry = plan.entries()[i];
+        const Variable* variable = set.find(std::string_view(entry.name, entry.length), entry.hint);
+        const std::uint64_t version = variable ? variable->version() : 0;
+        if (sameSet && version == entry.version) continue;
+        if (names == 0) {
+            lua_getiuservalue(L, planIndex, 1);
+            names = lua_gettop(L);
+        }
+        lua_rawgeti(L, names, static_cast<lua_Integer>(i) + 1);
+        if (!variable)
+            lua_pushnil(L);
+        else if (variable->isText())
+            lua_pushlstring(L, variable->text().data(), variable->text().size());
+        else
+            pushNumber(L, variable->number());
+        lua_rawset(L, environment);
+        entry.version = version; // after the write, which may fail for want of memory
+    }
+    if (!sameSet) {
+        // Every entry now holds this set's value: from here on only what changes is written.
+        plan.set = set.id();
+    }
+    if (names != 0) lua_remove(L, names);
 }
 
 bool LuaSandbox::isLastFormula() const {
@@ -514,20 +736,26 @@ void LuaSandbox::rememberLastFormula() noexcept {
     }
 }
 
-// Runs the compiled formula at stack index 3 and stores its result.
+// Runs the compiled formula at stack index 3, with its plan of reads (or false) at 4, and stores
+// its result.
 int LuaSandbox::runCompiled(lua_State* L) {
     LuaSandbox& sandbox = of(L);
-    // A script may assign _ENV; the environment is therefore set again on every run.
-    lua_rawgeti(L, LUA_REGISTRYINDEX, sandbox.environmentRef_);
-    lua_setupvalue(L, 3, 1);
     // The script's own globals are made when the script first defines one (most formulas
     // define none); the slot holds the placeholder false until then.
 
     sandbox.phase_ = Phase::Running;
     lua_sethook(L, &LuaSandbox::countHook, LUA_MASKCOUNT, kHookInterval);
+    // A script may assign _ENV; the environment is therefore set again on every run. The values
+    // an expression of plain reads reads are written into its own environment while running,
+    // so that what they take counts against the run's budget as the reads did.
+    if (lua_type(L, 4) == LUA_TUSERDATA)
+        fillReads(L, 4);
+    else
+        lua_rawgeti(L, LUA_REGISTRYINDEX, sandbox.environmentRef_);
+    lua_setupvalue(L, 3, 1);
     lua_pushvalue(L, 3);
     lua_call(L, 0, 1);
-    lua_sethook(L, nullptr, 0, 0);
+    // The hook stays until run() takes it away: storing the result runs no instruction it counts.
     return storeResult(L);
 }
 
@@ -539,8 +767,10 @@ int LuaSandbox::compile(lua_State* L) {
     int status = luaL_loadbufferx(L, expression, std::strlen(expression), "=formula", "t");
     if (status == LUA_OK) {
         lua_remove(L, -2);
+        sandbox.compiledExpression_ = true;
         return 1;
     }
+    sandbox.compiledExpression_ = false;
     lua_pop(L, 2);
     status = luaL_loadbufferx(L, sandbox.formula_, sandbox.formulaLength_, "=formula", "t");
     if (status != LUA_OK) {
@@ -558,12 +788,17 @@ int LuaSandbox::storeResult(lua_State* L) {
     case LUA_TNIL:
         break;
     case LUA_TNUMBER:
-        stored = storeNumber(*sandbox.set_, kResultName, lua_tonumber(L, -1), failure, sizeof failure);
+    case LUA_TBOOLEAN: {
+        const double value = lua_type(L, -1) == LUA_TNUMBER ? lua_tonumber(L, -1)
+                             : lua_toboolean(L, -1)         ? 1.0
+                                                            : 0.0;
+        // Usually "ret" is where it was: written there at once (a number takes no room to refuse).
+        if (Variable* result = sandbox.set_->find(kResultName, sandbox.resultHint_))
+            sandbox.set_->setNumber(*result, value);
+        else
+            stored = storeNumber(*sandbox.set_, kResultName, value, failure, sizeof failure);
         break;
-    case LUA_TBOOLEAN:
-        stored = storeNumber(*sandbox.set_, kResultName, lua_toboolean(L, -1) ? 1.0 : 0.0, failure,
-                             sizeof failure);
-        break;
+    }
     case LUA_TSTRING: {
         std::size_t length = 0;
         const char* text = lua_tolstring(L, -1, &length);
@@ -661,6 +896,7 @@ void LuaSandbox::makeScriptGlobals(lua_State* L) {
     lua_newtable(L);
     lua_pushvalue(L, -1);
     lua_rawseti(L, LUA_REGISTRYINDEX, of(L).scriptGlobalsRef_);
+    of(L).scriptGlobalsMade_ = true;
     lua_replace(L, 4);
 }
 

@@ -95,6 +95,10 @@ private:
     bool isLastFormula() const;
     void rememberLastFormula() noexcept;
     static int compile(lua_State* L);
+    // Pushes the plan of reads of the expression just compiled (see PlainReads), or false.
+    static void planReads(lua_State* L);
+    // Writes the values the plan at index plan reads into its environment; pushes the environment.
+    static void fillReads(lua_State* L, int plan);
     static int storeResult(lua_State* L);
     static int environmentIndex(lua_State* L);
     static int environmentNewIndex(lua_State* L);
@@ -119,8 +123,13 @@ private:
     int scriptGlobalsRef_ = 0; // the script's own globals of the current run (nil between runs)
     int cacheRef_ = 0;         // formula text -> compiled function
     int cacheEntries_ = 0;
+    int readsRef_ = 0;        // compiled function -> its plan of reads (expressions of plain reads only)
     int lastFunctionRef_ = 0; // the compiled function of lastFormula_
-    std::string lastFormula_; // the text of the last formula compiled or found in the cache
+    int lastReadsRef_ = 0;    // its plan of reads, or false
+    bool compiledExpression_ = false; // the last text compiled is an expression
+    std::uint32_t resultHint_ = 0;    // where the set held "ret" last (VariableSet::find)
+    bool scriptGlobalsMade_ = false;  // the run made its own globals (makeScriptGlobals)
+    std::string lastFormula_;         // the text of the last formula compiled or found in the cache
     bool hasLastFormula_ = false;
 
     // The current run.

@@ -109,6 +109,11 @@ void Variable::resetValue() {
     releaseRoom();
 }
 
+std::uint64_t VariableSet::nextId() {
+    static std::atomic<std::uint64_t> ids{0};
+    return ids.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 HRESULT VariableSet::QueryInterface(REFIID riid, void** object) {
     if (!object) return E_POINTER;
     if (riid == IID_IUnknown) {
@@ -202,16 +207,25 @@ Variable* VariableSet::find(std::string_view name) const {
     return find(name, hashOf(name));
 }
 
+Variable* VariableSet::findAndHint(std::string_view name, std::uint32_t& hint) const {
+    const std::size_t index = indexOf(name, hashOf(name));
+    if (index == kAbsent) return nullptr;
+    hint = static_cast<std::uint32_t>(index);
+    return variables_[index].get();
+}
+
 Variable* VariableSet::find(std::string_view name, std::size_t hash) const {
-    if (slots_.empty()) return nullptr;
+    const std::size_t index = indexOf(name, hash);
+    return index == kAbsent ? nullptr : variables_[index].get();
+}
+
+std::size_t VariableSet::indexOf(std::string_view name, std::size_t hash) const {
+    if (slots_.empty()) return kAbsent;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
-        if (slot.generation != generation_) return nullptr;
-        if (slot.hash == hash) {
-            Variable* variable = variables_[slot.index].get();
-            if (sameName(variable->name(), name)) return variable;
-        }
+        if (slot.generation != generation_) return kAbsent;
+        if (slot.hash == hash && sameName(variables_[slot.index]->name(), name)) return slot.index;
     }
 }
 
@@ -252,6 +266,7 @@ Variable& VariableSet::findOrCreate(std::string_view name) {
             checkBytes(name.size(), 0);
             if (2 * (count_ + 1) > slots_.size()) growIndex();
             again.resetValue();
+            stamp(again);
             addToIndex(again.hash(), count_);
             ++count_;
             bytes_ += name.size();
@@ -269,6 +284,7 @@ Variable& VariableSet::findOrCreate(std::string_view name) {
     if (count_ == variables_.size()) variables_.push_back(std::make_unique<Variable>());
     Variable& variable = *variables_[count_];
     variable.reset(name, hash);
+    stamp(variable);
     variable.owner_ = this;
     addToIndex(hash, count_);
     ++count_;
@@ -277,9 +293,27 @@ Variable& VariableSet::findOrCreate(std::string_view name) {
 }
 
 void VariableSet::setNumber(std::string_view name, double value) {
-    Variable& variable = findOrCreate(name);
+    // The usual refill, the next name of the previous fill again: what findOrCreate and the
+    // write do, at once (a number adds only its name's bytes).
+    if (repeating_ && count_ < previousCount_ && name.size() <= kByteLimit - bytes_ &&
+        2 * (count_ + 1) <= slots_.size()) {
+        Variable& again = *variables_[count_];
+        if (sameName(again.name(), name)) {
+            again.setNumber(value);
+            stamp(again);
+            addToIndex(again.hash(), count_);
+            ++count_;
+            bytes_ += name.size();
+            return;
+        }
+    }
+    setNumber(findOrCreate(name), value);
+}
+
+void VariableSet::setNumber(Variable& variable, double value) {
     bytes_ -= variable.bytes() - variable.name().size();
     variable.setNumber(value);
+    stamp(variable);
 }
 
 void VariableSet::setText(std::string_view name, std::string_view value) {
@@ -296,6 +330,7 @@ void VariableSet::setText(Variable& variable, std::string_view value) {
     const std::size_t held = variable.bytes() - variable.name().size();
     checkBytes(value.size(), held);
     variable.setText(value);
+    stamp(variable);
     bytes_ = bytes_ - held + value.size();
     if (bytes_ > mostBytes_) mostBytes_ = bytes_;
 }

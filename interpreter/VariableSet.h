@@ -66,6 +66,9 @@ public:
     // The bytes this variable counts against its set's bound: its name and its text.
     std::size_t bytes() const { return name_.size() + (isText_ ? text_.size() : 0); }
     std::size_t hash() const { return hash_; }
+    // Which write of its set gave this variable its name and value (VariableSet::writes): the
+    // same number means the same value.
+    std::uint64_t version() const { return version_; }
 
 private:
     friend class VariableSet; // the set writes its variables, keeping its count of their bytes
@@ -87,6 +90,7 @@ private:
     double number_ = 0.0;
     std::string text_; // the text value, or the cached text form of the number
     bool textCurrent_ = false;
+    std::uint64_t version_ = 0;
 };
 
 class VariableSet final : public IVariabili {
@@ -113,10 +117,27 @@ public:
     // the variable at the end when the name is new and may throw std::bad_alloc, leaving
     // the set as it was. Going beyond kVariableLimit or kByteLimit throws std::length_error.
     Variable* find(std::string_view name) const;
+    // The same, looked for first at position hint (where the name was found before: a refill
+    // repeats the names in the same order); hint is set to where it was found. Does not allocate.
+    Variable* find(std::string_view name, std::uint32_t& hint) const {
+        if (hint < count_) {
+            Variable* variable = variables_[hint].get();
+            const std::string& held = variable->name();
+            if (held.size() == name.size() &&
+                std::char_traits<char>::compare(held.data(), name.data(), name.size()) == 0)
+                return variable;
+        }
+        return findAndHint(name, hint);
+    }
+    // Writes a number into a variable of this set (nothing to refuse: a number takes no room).
+    void setNumber(Variable& variable, double value);
     void setNumber(std::string_view name, double value);
     void setText(std::string_view name, std::string_view value);
     // Writes the text of a variable of this set, within the set's bounds.
     void setText(Variable& variable, std::string_view value);
+
+    // A number no other set of the process has.
+    std::uint64_t id() const { return id_; }
 
     // Most variables a set holds (a runaway formula creating names in a loop stops there).
     static constexpr std::size_t kVariableLimit = 100'000;
@@ -143,13 +164,22 @@ private:
         return static_cast<std::size_t>(hash ^ (hash >> 29));
     }
     Variable* find(std::string_view name, std::size_t hash) const;
+    Variable* findAndHint(std::string_view name, std::uint32_t& hint) const;
+    // The position of the variable of that name and hash, kAbsent when there is none.
+    static constexpr std::size_t kAbsent = ~std::size_t{0};
+    std::size_t indexOf(std::string_view name, std::size_t hash) const;
     Variable& findOrCreate(std::string_view name);
     // Throws std::length_error when adding bytes to bytes_ (after removing released)
     // would go beyond kByteLimit.
     void checkBytes(std::size_t added, std::size_t released) const;
     void growIndex();
     void addToIndex(std::size_t hash, std::size_t index);
+    // Marks a variable as written now.
+    void stamp(Variable& variable) { variable.version_ = ++writes_; }
+    static std::uint64_t nextId();
 
+    const std::uint64_t id_ = nextId();
+    std::uint64_t writes_ = 0; // the writes of a name or value so far
     std::atomic<ULONG> references_{0};
     std::vector<std::unique_ptr<Variable>> variables_; // [0, count_) are the set's variables
     std::size_t count_ = 0;

@@ -15,14 +15,5 @@ rm -f "$build/demo/kelo-demo.db" "$build/demo/kelo-demo.db-aux"
 cmake --build "$build" --target demo-database
 database="$build/demo/kelo-demo.db"
 echo "Demo database: $database"
-"$build/bin/kelo-caller" --local-db "$database" \
-  versions \
-  sql "SELECT c_articolo, ds_estesa, c_griglia_varianti, n_peso_netto FROM art_generali ORDER BY c_articolo" \
-  element BASE60 CUCINA ALBA \
-  dressing \
-  price PUB2026 EUR 1001 CD \
-  choose FIN_ANTA NOCE \
-  dressing \
-  price PUB2026 EUR 1001 CD \
-  sheet \
-  delivery 1001 CD
+source "$root/scripts/main-job.sh"
+"$build/bin/kelo-caller" --local-db "$database" "${main_job_commands[@]}"

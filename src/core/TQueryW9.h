@@ -40,6 +40,9 @@ public:
     void Start() { asked_ = 0; }
     const data::Field& operator()(const char* field);
     std::string Text(const char* field) { return (*this)(field).AsString(); }
+    // Text for the last read of the field in the record: its text is moved out of the record, not
+    // copied (data::Field::TakeAsString).
+    std::string TakeText(const char* field) { return (*this)(field).TakeAsString(); }
     int32_t Integer(const char* field) { return (*this)(field).AsInteger(); }
     double Number(const char* field) { return (*this)(field).AsFloat(); }
 

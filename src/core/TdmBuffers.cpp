@@ -210,26 +210,31 @@ void TdmBuffers::RefreshPolitiche() {
 
 void TdmBuffers::CaricaCategorie() {
     auto q = NewQuery(FConnessionePrimaria, SqlCategorie);
-    auto lista = std::make_unique<rtl::ObjectDictionary<std::string, TKLBFCategoria>>(rtl::doOwnsValues);
+    auto lista = std::make_unique<std::unordered_map<std::string, TKLBFCategoria>>();
+    lista->reserve(FCategorieLette);
     ForEachRecord(*q, [&](RecordFields& campo) {
-        auto c = std::make_unique<TKLBFCategoria>();
-        c->Fds_categoria = campo.Text("ds_categoria");
-        c->Fds_abbr_categoria = campo.Text("ds_abbr_categoria");
-        c->Fc_gruppo_categoria = campo.Text("c_gruppo_categoria");
-        c->Ffile_disegno = campo.Text("file_disegno");
-        c->Ffg_accetta_categorie_doppie = campo.Integer("fg_accetta_categorie_doppie");
-        lista->AddOrSetValue(campo.Text("c_categoria"), c.release());
+        // Each text is moved out of the record, which is read once; a code read twice keeps its
+        // last record.
+        TKLBFCategoria& c = (*lista)[campo.TakeText("c_categoria")];
+        c.Fds_categoria = campo.TakeText("ds_categoria");
+        c.Fds_abbr_categoria = campo.TakeText("ds_abbr_categoria");
+        c.Fc_gruppo_categoria = campo.TakeText("c_gruppo_categoria");
+        c.Ffile_disegno = campo.TakeText("file_disegno");
+        c.Ffg_accetta_categorie_doppie = campo.Integer("fg_accetta_categorie_doppie");
     });
+    FCategorieLette = lista->size();
     FListaCategoria = std::move(lista);
 }
 
 TKLBFCategoria* TdmBuffers::TrovaCategoria(const std::string& Categoria) {
-    TKLBFCategoria* c = nullptr;
-    if (FListaCategoria != nullptr && FListaCategoria->TryGetValue(Categoria, c)) return c;
+    if (FListaCategoria != nullptr) {
+        auto trovata = FListaCategoria->find(Categoria);
+        if (trovata != FListaCategoria->end()) return &trovata->second;
+    }
     RefreshCategorie();
     CaricaCategorie();
-    FListaCategoria->TryGetValue(Categoria, c);
-    return c;
+    auto trovata = FListaCategoria->find(Categoria);
+    return trovata == FListaCategoria->end() ? nullptr : &trovata->second;
 }
 
 TKLBFCategoria* TdmBuffers::CategoriaObbligatoria(const std::string& Categoria) {

@@ -20,8 +20,10 @@
 #include "core/TObjectW9.h"
 #include "platform/rtl/DateTime.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 class KLDatabase;
 class KLAPPENV;
@@ -157,7 +159,10 @@ private:
     TKLGesDatiAziendali* FKLGesDatiAziendali;
     KLAPPENV* FKLGesAPPENV;
 
-    std::unique_ptr<rtl::ObjectDictionary<std::string, TKLBFCategoria>> FListaCategoria;
+    // The categories by code, each record in its entry (one allocation per category); null until
+    // loaded. How many the last load read, so that the next one makes room for them at once.
+    std::unique_ptr<std::unordered_map<std::string, TKLBFCategoria>> FListaCategoria;
+    std::size_t FCategorieLette = 0;
     std::unique_ptr<rtl::ObjectDictionary<int, TKLBFStatoVariante>> FListaStatoVariante;
     std::unique_ptr<TKLBFListaFattConv> FListaFattConv;
     std::unique_ptr<TKLBFListaMarchi> FListaMarchio;

@@ -2,8 +2,11 @@
 #include "InterpreterLibrary.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -186,6 +189,73 @@ TEST_F(EvaluatorTest, AFormulaRunAgainStartsAfresh) {
         }
         ASSERT_EQ(evaluate(c.formula), 0) << c.formula << ": " << errorText();
         EXPECT_EQ(result().number, c.result) << c.formula;
+    }
+}
+
+// An expression that only reads variables runs on values taken before it runs: each run must
+// see the set as it is at that run (a variable gone, moved to another place, turned into a
+// text), and a name no variable has reads as nil, failing with the same text as ever.
+TEST_F(EvaluatorTest, ExpressionsReadTheSetAsItIsAtEachRun) {
+    IVariabili& set = *variables_;
+    const auto fill = [&](std::initializer_list<std::pair<const char*, const char*>> numbers,
+                          std::initializer_list<std::pair<const char*, const char*>> texts = {}) {
+        set.SvuotaVariabili();
+        set.ImpostaDouble("ret", 0.0);
+        for (const auto& [name, value] : numbers)
+            set.ImpostaDouble(name, std::atof(value));
+        for (const auto& [name, value] : texts)
+            set.ImpostaStringa(name, value);
+    };
+    const char* sum = "B1 + B2 * 2";
+    const char* joined = "'ART' .. B1 .. '-' .. B2";
+    fill({{"B1", "600"}, {"B2", "3"}});
+    ASSERT_EQ(evaluate(sum), 0) << errorText();
+    EXPECT_EQ(result().number, 606.0);
+    ASSERT_EQ(evaluate(joined), 0) << errorText();
+    EXPECT_EQ(result().text, "ART600-3");
+    // The same names in another order and kind.
+    fill({{"B2", "1.5"}}, {{"B1", "NOCE"}});
+    ASSERT_EQ(evaluate(joined), 0) << errorText();
+    EXPECT_EQ(result().text, "ARTNOCE-1.5");
+    fill({{"B2", "4"}, {"B1", "10"}});
+    ASSERT_EQ(evaluate(sum), 0) << errorText();
+    EXPECT_EQ(result().number, 18.0);
+    // A variable of an earlier run that is gone reads as nil.
+    fill({{"B1", "10"}});
+    ASSERT_EQ(evaluate("B2 == nil"), 0) << errorText();
+    EXPECT_EQ(result().number, 1.0);
+    EXPECT_LT(evaluate(sum), 0);
+    EXPECT_NE(errorText().find("attempt to perform arithmetic on a nil value (global 'B2')"),
+              std::string::npos)
+        << errorText();
+    fill({{"B1", "10"}, {"B2", "1"}});
+    ASSERT_EQ(evaluate(sum), 0) << errorText();
+    EXPECT_EQ(result().number, 12.0);
+}
+
+// Expressions that call, index or name a standard name read the set live, as scripts do.
+TEST_F(EvaluatorTest, ExpressionsThatDoMoreThanReadKeepReadingLive) {
+    IVariabili& set = *variables_;
+    set.ImpostaDouble("B1", 4.0);
+    set.ImpostaStringa("type", "mine");
+    const struct {
+        const char* formula;
+        double number; // NaN: a text, below
+        const char* text;
+    } cases[] = {
+        {"math.max(B1, 2) * 2", 8.0, ""},
+        {"V['B1'] + 1", 5.0, ""},
+        {"V.type .. (B1)", std::nan(""), "mine4"},
+        {"#('x' .. B1)", 2.0, ""},
+        {"(B1 > 3) and B1 or 0 -- a comment", 4.0, ""},
+        {"tostring(B1) .. type(B1)", std::nan(""), "4number"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(evaluate(c.formula), 0) << c.formula << ": " << errorText();
+        if (std::isnan(c.number))
+            EXPECT_EQ(result().text, c.text) << c.formula;
+        else
+            EXPECT_EQ(result().number, c.number) << c.formula;
     }
 }
 

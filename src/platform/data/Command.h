@@ -5,6 +5,7 @@
 #include "platform/data/Param.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,20 @@ public:
     virtual void Take(Row& row) = 0;
 };
 
+// What a backend keeps between runs of a command that its owner (a query) sends again and again
+// with the same text: the backend fills it at the first run and finds it at the next, so that a
+// run neither looks the text up nor finds its parameters by name again. The owner empties it when
+// the text changes; a backend takes only what it filled itself, and checks what else it relies on
+// (the parameter list, its own statements) before each run.
+struct KeptState {
+    uint64_t owner = 0;          // the backend connection that filled it (0: empty)
+    std::shared_ptr<void> state; // that backend's own
+    void Clear() {
+        owner = 0;
+        state.reset();
+    }
+};
+
 // One command: T-SQL text with ":name" markers and the parameters they name.
 struct Command {
     std::string text;
@@ -58,6 +73,7 @@ struct Command {
     int timeoutSeconds = 0;      // 0: no limit
     bool wantRows = true;        // false: ExecSQL (rows of a result are dropped)
     RowReader* reader = nullptr; // when set, the rows of the result go to it, not to ExecResult::rows
+    KeptState* kept = nullptr;   // when set, what the backend keeps for the next run of the same text
 };
 
 // A stored-procedure call: arguments by position; result receives the return value.

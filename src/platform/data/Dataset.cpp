@@ -78,6 +78,14 @@ const rtl::Variant& Dataset::FieldValue(int column) const {
     return CurrentValue(column);
 }
 
+std::string Dataset::TakeFieldText(int column) {
+    // A streamed record is the dataset's only row, which the engine writes the next record over.
+    if (streaming_ && state_ == DatasetState::Browse && rows_.size() == 1 && column >= 0 &&
+        static_cast<size_t>(column) < rows_[0].size())
+        return rows_[0][static_cast<size_t>(column)].TakeText();
+    return CurrentValue(column).AsString();
+}
+
 void Dataset::SetFieldValue(const Field& field, const rtl::Variant& value) {
     if (State() != DatasetState::Edit && State() != DatasetState::Insert)
         throw EDatasetError("Dataset not in edit or insert mode");
@@ -165,6 +173,7 @@ public:
         Dataset& d = dataset_;
         d.columns_ = columns;
         d.rows_.assign(1, Row());
+        d.streaming_ = true;
         d.BindFields();
         d.state_ = DatasetState::Browse;
         d.visible_.assign(1, 0);
@@ -197,6 +206,7 @@ void Dataset::StreamRecords(const std::function<void(RowReader&)>& run, const st
     struct Closer {
         Dataset& d;
         ~Closer() {
+            d.streaming_ = false;
             d.state_ = DatasetState::Inactive;
             d.rows_.clear();
             d.visible_.clear();

@@ -155,6 +155,7 @@ protected:
 private:
     // What its fields reach (FieldOwner).
     const rtl::Variant& FieldValue(int column) const override;
+    std::string TakeFieldText(int column) override;
     void SetFieldValue(const Field& field, const rtl::Variant& value) override;
     int FieldIndex(const Field& field) const override;
     void RenamingField(const Field& field) override;
@@ -193,6 +194,7 @@ private:
     int editRow_ = -1; // row being edited, -1 when inserting
     int insertAt_ = -1;
     std::vector<int> sortColumns_;
+    bool streaming_ = false; // the one record is a streamed one (StreamRecords), dropped after use
 };
 
 } // namespace data

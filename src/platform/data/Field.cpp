@@ -38,6 +38,10 @@ bool Field::IsNull() const {
 std::string Field::AsString() const {
     return Current().AsString();
 }
+std::string Field::TakeAsString() const {
+    if (!owner_) throw EDatasetError("Field '" + name_ + "' has no dataset");
+    return owner_->TakeFieldText(column_);
+}
 int32_t Field::AsInteger() const {
     return Current().AsInteger();
 }

@@ -22,6 +22,9 @@ class FieldOwner {
 public:
     // The value of a column of the current record (raises when there is none).
     virtual const rtl::Variant& FieldValue(int column) const = 0;
+    // The column's value as text; moved out of the record when the record is read once and
+    // dropped (a streamed record), else copied.
+    virtual std::string TakeFieldText(int column) = 0;
     // Writes the field's value (made the field's kind) into the record being edited or
     // inserted (raises in any other state).
     virtual void SetFieldValue(const Field& field, const rtl::Variant& value) = 0;
@@ -58,6 +61,10 @@ public:
     bool IsNull() const;
     rtl::Variant Value() const;
     std::string AsString() const;
+    // AsString for the last read of the field in a record the dataset hands over once and drops
+    // (ForEachRecord): a text is moved out of the record instead of copied, and the field reads
+    // Null afterwards in that record. In any other record it is AsString.
+    std::string TakeAsString() const;
     int32_t AsInteger() const;
     int64_t AsInt64() const;
     int64_t AsLargeInt() const { return AsInt64(); }

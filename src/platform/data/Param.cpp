@@ -3,6 +3,8 @@
 #include "platform/data/DataError.h"
 #include "platform/rtl/Strings.h"
 
+#include <atomic>
+
 namespace data {
 
 Param::Param(std::string name, FieldType type, ParamType direction)
@@ -13,7 +15,7 @@ void Param::SetValue(const rtl::Variant& value) {
     if (type_ == FieldType::Unknown) type_ = FieldType::Variant;
 }
 void Param::SetAsString(const std::string& value) {
-    value_ = rtl::Variant(value);
+    value_.SetText(value.data(), value.size()); // into the room the last text had
     type_ = FieldType::String;
 }
 void Param::SetAsWideString(const std::string& value) {
@@ -85,7 +87,20 @@ Param* Params::ParamByName(std::string_view name) const {
 
 Param* Params::Add(std::string name, FieldType type, ParamType direction) {
     items_.push_back(std::make_unique<Param>(std::move(name), type, direction));
+    Changed();
     return items_.back().get();
+}
+
+void Params::Clear() {
+    items_.clear();
+    Changed();
+}
+
+void Params::Changed() {
+    // Unique in the process, so that another list (or this one emptied and filled again) is never
+    // taken for the list a backend resolved.
+    static std::atomic<uint64_t> versions{0};
+    version_ = versions.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void Params::Rebuild(const std::vector<std::string>& names) {
@@ -104,6 +119,7 @@ void Params::Rebuild(const std::vector<std::string>& names) {
         if (!found) next.push_back(std::make_unique<Param>(name));
     }
     items_ = std::move(next);
+    Changed();
 }
 
 } // namespace data

@@ -77,13 +77,20 @@ public:
     Param* ParamByName(std::string_view name) const;
     Param* FindParam(std::string_view name) const;
     Param* Add(std::string name, FieldType type = FieldType::Unknown, ParamType direction = ParamType::Input);
-    void Clear() { items_.clear(); }
+    void Clear();
     // Replaces the list by the given names in order (one parameter per distinct
     // name), keeping type, direction and value of the names already present.
     void Rebuild(const std::vector<std::string>& names);
 
+    // A number that changes whenever a parameter is added to or taken from the list, unique in
+    // the process: what a backend keeps of the list (where each parameter's value is) holds while
+    // it is the same. Values set on the parameters do not change it.
+    uint64_t Version() const { return version_; }
+
 private:
+    void Changed();
     std::vector<std::unique_ptr<Param>> items_;
+    uint64_t version_ = 0;
 };
 
 } // namespace data

@@ -11,7 +11,8 @@ void Query::SyncParams() {
     if (parsedVersion_ == SQL.Version()) return;
     std::string text = SQL.Text();
     params_.Rebuild(ParseSql(text).names);
-    text_ = std::move(text);
+    command_.text = std::move(text);
+    kept_.Clear();
     parsedVersion_ = SQL.Version();
 }
 
@@ -27,13 +28,14 @@ Connection& Query::CheckedConnection() const {
 
 ExecResult Query::Run(bool wantRows, RowReader* reader) {
     SyncParams();
-    Command command;
-    command.text = text_;
-    command.params = &params_;
-    command.timeoutSeconds = CommandTimeout;
-    command.wantRows = wantRows;
-    command.reader = reader;
-    return CheckedConnection().Execute(command);
+    Connection& connection = CheckedConnection();
+    // The text is kept with the query, not copied for each run.
+    command_.params = &params_;
+    command_.timeoutSeconds = CommandTimeout;
+    command_.wantRows = wantRows;
+    command_.reader = reader;
+    command_.kept = &kept_;
+    return connection.Execute(command_);
 }
 
 void Query::InternalOpen(ResultSet& result) {

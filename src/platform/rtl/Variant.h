@@ -3,6 +3,7 @@
 // Null reads as 0, "" or false; a text that is not a number (or a date, a boolean)
 // raises EConvertError; floating values become integers by rounding halves to even.
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -42,6 +43,20 @@ public:
     std::string AsString() const;
     // The text a String variant holds, without a copy (empty for the other kinds).
     const std::string& Text() const { return string_; }
+    // Makes this variant the String of the given text, written into the room its text already has
+    // (no copy made first), the same as assigning Variant(std::string(text)).
+    // The text of a String variant moved out, the variant left Null; AsString of the other kinds.
+    std::string TakeText() {
+        if (kind_ != Kind::String) return AsString();
+        kind_ = Kind::Null;
+        return std::move(string_);
+    }
+    void SetText(const char* text, std::size_t length) {
+        kind_ = Kind::String;
+        int_ = 0;
+        double_ = 0.0;
+        string_.assign(text, length);
+    }
     TDateTime AsDateTime() const;
     int64_t AsCurrency() const;
 

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using rtl::Variant;
@@ -371,4 +374,78 @@ TEST_F(SqliteQuery, AFailureAmidTheRecordsEndsTheReadAndLeavesTheConnectionReady
     // The same statement runs again at once, through Open and through ForEachRecord.
     EXPECT_EQ(Streamed(q), Opened(q));
     EXPECT_EQ(Streamed(q).size(), 10u);
+}
+
+// A query keeps what its first run found (the translated text, where each parameter's value is,
+// the prepared statement) for the runs after it. Whatever that relied on may change between two
+// runs: the parameter list, the connection, the statements the connection keeps, the dialect's
+// overrides. Each run must still run the query's text with its parameters as they are then.
+TEST_F(SqliteQuery, ARunAgainFollowsWhatChangedSinceTheLastRun) {
+    const std::string text = "SELECT c_utente FROM tab_utenti WHERE c_gruppo_utenti = :g ORDER BY c_utente";
+    q.SQL.SetText(text);
+    q.ParamByName("g")->SetAsString("G2");
+    EXPECT_EQ(Column(text, "c_utente"), (std::vector<std::string>{"bianchi", "Verdi"}));
+    // The parameter list emptied: the query fails as a query without the parameter does.
+    q.Close();
+    q.Params().Clear();
+    try {
+        q.Open();
+        ADD_FAILURE() << "a query without its parameter ran";
+    } catch (const data::EDatabaseError& e) {
+        EXPECT_EQ(std::string(e.what()), "Must declare the scalar variable \"@g\".");
+    }
+    // ... and given a new one, it takes that one's value.
+    q.Params().Add("g")->SetAsString("G3");
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.Fields(0)->AsString(), "10");
+    // The connection closed and opened again: its statements are new ones.
+    q.Close();
+    conn->Close();
+    conn->Open();
+    q.ParamByName("g")->SetAsString("G1");
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 2);
+    // Another connection to the same file, then the first again.
+    auto other = db.Connect();
+    q.Close();
+    q.SetConnection(other.get());
+    q.ParamByName("g")->SetAsString("G2");
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 2);
+    q.Close();
+    q.SetConnection(conn.get());
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 2);
+    EXPECT_EQ(q.Fields(0)->AsString(), "bianchi");
+    // So many other statements ran that the connection let the query's statement go.
+    data::Query others;
+    others.SetConnection(conn.get());
+    for (int i = 0; i < 600; ++i) {
+        others.Close();
+        others.SQL.SetText("SELECT " + std::to_string(i) + " AS n");
+        others.Open();
+        ASSERT_EQ(others.Fields(0)->AsInteger(), i);
+    }
+    q.Close();
+    q.ParamByName("g")->SetAsString("G3");
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.Fields(0)->AsString(), "10");
+}
+
+// A text read once, as a load that copies every record reads it, is moved out of the record it
+// came in; any other read copies it.
+TEST_F(SqliteQuery, ATextTakenFromARecordReadOnceIsMovedOut) {
+    q.SQL.SetText("SELECT c_utente, c_lingua FROM tab_utenti WHERE c_gruppo_utenti = 'G2' ORDER BY c_utente");
+    std::vector<std::string> taken;
+    q.ForEachRecord(nullptr, [&] {
+        data::Field* user = q.Fields(0);
+        taken.push_back(user->TakeAsString() + "/" + q.Fields(1)->AsString());
+        EXPECT_TRUE(user->IsNull()); // taken: nothing is left to read twice
+    });
+    EXPECT_EQ(taken, (std::vector<std::string>{"bianchi/EN", "Verdi/"}));
+    q.Open();
+    EXPECT_EQ(q.Fields(0)->TakeAsString(), "bianchi");
+    EXPECT_EQ(q.Fields(0)->AsString(), "bianchi");
 }

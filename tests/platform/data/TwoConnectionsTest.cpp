@@ -3,6 +3,7 @@
 #include "fixtures/TestDatabase.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Query.h"
+#include "platform/data/StoredProc.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,32 @@ TEST_F(TwoConnections, WriteThatWouldWaitForTheOtherConnectionFailsAtOnce) {
     primary->Commit();
     secondary->ExecSQL("INSERT INTO tab_utenti (c_utente) VALUES ('SECONDARY')");
     EXPECT_EQ(db.Count("tab_utenti"), 2);
+}
+
+// The same for a stored procedure whose body writes, at its first call (its statements prepared
+// once, when its body is read) and at the next.
+TEST_F(TwoConnections, AProcedureThatWouldWaitForTheOtherConnectionFailsAtOnce) {
+    db.AddProcedure("sp_scrivi_utente", "@c varchar(20)", "",
+                    "INSERT INTO tab_utenti (c_utente) VALUES (:c);\n"
+                    "UPDATE tab_utenti SET ds_utente = 'scritto' WHERE c_utente = :c");
+    data::StoredProc sp;
+    sp.SetConnection(secondary.get());
+    sp.SQL.Add("{CALL sp_scrivi_utente (:c)}");
+    sp.ParamByName("c")->SetAsString("SECONDARY");
+    primary->StartTransaction();
+    primary->ExecSQL("INSERT INTO tab_utenti (c_utente) VALUES ('MAIN')");
+    for (int call = 0; call < 2; ++call) {
+        try {
+            sp.ExecProc();
+            FAIL() << "the procedure should not have written";
+        } catch (const data::EDatabaseError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Lock request time out period exceeded.", 0), 0u)
+                << e.what();
+        }
+    }
+    primary->Commit();
+    sp.ExecProc();
+    EXPECT_EQ(db.Count("tab_utenti", "ds_utente = 'scritto'"), 1);
 }
 
 } // namespace

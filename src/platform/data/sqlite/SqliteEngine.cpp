@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -135,6 +136,8 @@ std::shared_ptr<const Plan> GetPlan(const std::string& text) {
 
 void SqliteEngine::Connect(const ConnectionParams& params) {
     Disconnect();
+    static std::atomic<uint64_t> connects{0};
+    connectId_ = connects.fetch_add(1, std::memory_order_relaxed) + 1;
     path_ = params.initialFileName;
     if (path_.empty()) throw EConnectionError("No database file given for the embedded database");
     lockTimeoutMs_ = params.lockTimeout < 0 ? 0 : params.lockTimeout;
@@ -170,10 +173,12 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
         RunPlain("ATTACH DATABASE " + Quote(AuxiliaryPath(path_)) + " AS aux");
         RunPlain("PRAGMA aux.journal_mode=WAL");
         RunPlain("PRAGMA aux.synchronous=NORMAL");
-        RegisterStoredFunctions();
         // From here on the connection's statements (the pass-through's among them) reach no other
-        // file and leave the schema's protection on.
+        // file and leave the schema's protection on; the stored functions' bodies, split here,
+        // are prepared under the same watch, so that their statements can be kept.
         sqlite3_set_authorizer(db_, &SqliteEngine::Authorize, this);
+        authorized_ = true;
+        RegisterStoredFunctions();
     } catch (...) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -211,10 +216,13 @@ void SqliteEngine::Disconnect() noexcept {
     for (auto& [text, statement] : cache_)
         sqlite3_finalize(statement.st);
     cache_.clear();
+    ++cacheGeneration_;
+    connectId_ = 0;
     procs_.clear();
     calledProcs_.clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    authorized_ = false;
     fileWatch_.reset();
     functions_.clear();
     required_.clear();
@@ -256,16 +264,53 @@ ExecResult SqliteEngine::Execute(const Command& command) {
     CheckFileInPlace();
     // A failed statement can end the transaction too (the engine rolls it back on a full disk).
     WriteStateGuard state{this};
+    ExecResult result;
+    if (KeptCommand* kept = Kept(command)) {
+        // The plan and the parameters' values as the first run found them: nothing is looked up.
+        Deadline deadline(this, command.timeoutSeconds);
+        if (!kept->plan->batch) {
+            RunStatement(kept->plan->single, kept->values, nullptr, command.wantRows, result, nullptr,
+                         command.reader, kept);
+        } else {
+            RunBatch(*kept->plan, kept->values, command.wantRows, result);
+        }
+        return result;
+    }
     auto plan = GetPlan(command.text);
     Values values = ResolveParams(*plan, command.params);
     Deadline deadline(this, command.timeoutSeconds);
-    ExecResult result;
     if (!plan->batch) {
         RunStatement(plan->single, values, nullptr, command.wantRows, result, nullptr, command.reader);
     } else {
         RunBatch(*plan, values, command.wantRows, result);
     }
     return result;
+}
+
+SqliteEngine::KeptCommand* SqliteEngine::Kept(const Command& command) {
+    if (!command.kept) return nullptr;
+    KeptState& slot = *command.kept;
+    const uint64_t overrides = OverridesVersion();
+    const uint64_t paramsVersion = command.params ? command.params->Version() : 0;
+    if (slot.owner == connectId_ && slot.state) {
+        // Only this connection writes its number into a kept state, so the state is its own kind.
+        auto* kept = static_cast<KeptCommand*>(slot.state.get());
+        if (kept->overrides == overrides && kept->params == command.params &&
+            kept->paramsVersion == paramsVersion)
+            return kept;
+    }
+    slot.Clear();
+    auto kept = std::make_shared<KeptCommand>();
+    // The version first: an override registered while the text is translated makes the next run
+    // look the text up again.
+    kept->overrides = overrides;
+    kept->plan = GetPlan(command.text);
+    kept->values = ResolveParams(*kept->plan, command.params); // a missing parameter keeps nothing
+    kept->params = command.params;
+    kept->paramsVersion = paramsVersion;
+    slot.state = kept;
+    slot.owner = connectId_;
+    return kept.get();
 }
 
 bool SqliteEngine::LimitGrowth(bool limited) {
@@ -509,12 +554,31 @@ void SqliteEngine::RunPlain(const std::string& sql) {
     if (rc != SQLITE_OK) Fail(rc, sql);
 }
 
+SqliteEngine::Prepared SqliteEngine::Prepare(const std::string& sql, KeptCommand& kept) {
+    if (kept.statement && kept.cacheGeneration == cacheGeneration_ &&
+        !sqlite3_stmt_busy(kept.statement->st)) {
+        Prepared p;
+        p.st = kept.statement->st;
+        p.info = kept.statement->info.get();
+        p.cached = kept.statement;
+        p.writes = kept.statement->writes;
+        return p;
+    }
+    Prepared p = Prepare(sql);
+    if (p.cached) {
+        kept.statement = p.cached;
+        kept.cacheGeneration = cacheGeneration_;
+    }
+    return p;
+}
+
 SqliteEngine::Prepared SqliteEngine::Prepare(const std::string& sql) {
     Prepared p;
     auto it = cache_.find(sql);
     if (it != cache_.end() && !sqlite3_stmt_busy(it->second.st)) {
         p.st = it->second.st;
         p.info = it->second.info.get();
+        p.cached = &it->second;
         p.writes = it->second.writes;
         return p;
     }
@@ -540,28 +604,37 @@ SqliteEngine::Prepared SqliteEngine::Prepare(const std::string& sql) {
                              102);
     }
     if (it == cache_.end()) {
-        if (cache_.size() >= 256) {
-            // Statements running further up this call stay: their holders still use them.
-            for (auto entry = cache_.begin(); entry != cache_.end();) {
-                if (sqlite3_stmt_busy(entry->second.st)) {
-                    ++entry;
-                    continue;
-                }
-                sqlite3_finalize(entry->second.st);
-                entry = cache_.erase(entry);
-            }
-        }
-        CachedStatement& cached = cache_[sql];
-        cached.st = st;
-        cached.info = std::make_unique<StatementInfo>();
-        cached.writes = p.writes;
+        CachedStatement& cached = Cache(sql, st, p.writes);
         p.st = st;
         p.info = cached.info.get();
+        p.cached = &cached;
     } else {
         p.st = st;
         p.owned = true;
     }
     return p;
+}
+
+SqliteEngine::CachedStatement& SqliteEngine::Cache(const std::string& sql, sqlite3_stmt* st,
+                                                   unsigned writes) {
+    if (cache_.size() >= 256) {
+        // Statements running further up this call stay: their holders still use them. What
+        // queries kept of the others is no longer taken.
+        ++cacheGeneration_;
+        for (auto entry = cache_.begin(); entry != cache_.end();) {
+            if (sqlite3_stmt_busy(entry->second.st)) {
+                ++entry;
+                continue;
+            }
+            sqlite3_finalize(entry->second.st);
+            entry = cache_.erase(entry);
+        }
+    }
+    CachedStatement& cached = cache_[sql];
+    cached.st = st;
+    cached.info = std::make_unique<StatementInfo>();
+    cached.writes = writes;
+    return cached;
 }
 
 SqliteEngine::Values SqliteEngine::ResolveParams(const Plan& plan, const Params* params) {
@@ -574,9 +647,10 @@ SqliteEngine::Values SqliteEngine::ResolveParams(const Plan& plan, const Params*
     return values;
 }
 
-const SqliteEngine::StatementInfo&
-SqliteEngine::Describe(const Prepared& p, const std::vector<ColumnInfo>* declared, StatementInfo& scratch) {
-    StatementInfo& info = p.info ? *p.info : scratch;
+const SqliteEngine::StatementInfo& SqliteEngine::Describe(const Prepared& p,
+                                                          const std::vector<ColumnInfo>* declared,
+                                                          std::optional<StatementInfo>& scratch) {
+    StatementInfo& info = p.info ? *p.info : scratch.emplace();
     const int reprepared = sqlite3_stmt_status(p.st, SQLITE_STMTSTATUS_REPREPARE, 0);
     if (info.reprepared == reprepared && info.declared == declared) return info;
     info = StatementInfo();
@@ -605,14 +679,17 @@ SqliteEngine::Describe(const Prepared& p, const std::vector<ColumnInfo>* declare
 }
 
 // Binds ?N from values and @x / :x / $x from vars.
-void SqliteEngine::BindAll(sqlite3_stmt* st, const StatementInfo& info, const Values& values,
+bool SqliteEngine::BindAll(sqlite3_stmt* st, const StatementInfo& info, const Values& values,
                            const Vars* vars) {
     const int n = static_cast<int>(info.keys.size());
+    bool all = true;
     for (int i = 1; i <= n; ++i) {
         const std::string& key = info.keys[static_cast<size_t>(i) - 1];
         if (key.empty()) {
             if (static_cast<size_t>(i) <= values.size())
                 BindValue(st, i, *values[static_cast<size_t>(i) - 1]);
+            else
+                all = false;
             continue;
         }
         if (vars) {
@@ -626,22 +703,23 @@ void SqliteEngine::BindAll(sqlite3_stmt* st, const StatementInfo& info, const Va
                                  (sqlite3_bind_parameter_name(st, i) + 1) + "\".",
                              137);
     }
+    return all;
 }
 
 // Runs one translated statement. Rows go to result when it returns columns.
 void SqliteEngine::RunStatement(const std::string& sql, const Values& values, const Vars* vars, bool wantRows,
                                 ExecResult& result, const std::vector<ColumnInfo>* declared,
-                                RowReader* reader) {
-    Prepared p = Prepare(sql);
+                                RowReader* reader, KeptCommand* kept) {
+    Prepared p = kept ? Prepare(sql, *kept) : Prepare(sql);
     RunPrepared(p, sql, values, vars, wantRows, result, declared, reader);
 }
 
 void SqliteEngine::RunPrepared(Prepared& p, const std::string& sql, const Values& values, const Vars* vars,
                                bool wantRows, ExecResult& result, const std::vector<ColumnInfo>* declared,
                                RowReader* reader) {
-    StatementInfo scratch;
+    std::optional<StatementInfo> scratch; // made only for a statement not in the cache
     const StatementInfo& info = Describe(p, declared, scratch);
-    BindAll(p.st, info, values, vars);
+    p.allBound = BindAll(p.st, info, values, vars);
     Stepping stepping(this, p.writes);
     const int columns = static_cast<int>(info.columns.size());
     if (reader && wantRows && columns > 0 && info.allTyped) {
@@ -653,7 +731,7 @@ void SqliteEngine::RunPrepared(Prepared& p, const std::string& sql, const Values
             row.resize(static_cast<size_t>(columns));
             for (int i = 0; i < columns; ++i) {
                 const size_t c = static_cast<size_t>(i);
-                row[c] = ReadTyped(p.st, i, info.columns[c].type);
+                ReadTypedInto(row[c], p.st, i, info.columns[c].type);
             }
             reader->Take(row);
         }
@@ -665,26 +743,35 @@ void SqliteEngine::RunPrepared(Prepared& p, const std::string& sql, const Values
     }
     ResultSet rs;
     rs.columns = info.columns;
-    std::vector<bool> binary(static_cast<size_t>(columns), false);
+    // Which columns of a kind decided from their values hold bytes (none to look for when every
+    // column's kind is declared).
+    std::vector<bool> binary(info.allTyped ? 0 : static_cast<size_t>(columns), false);
+    const std::vector<ColumnInfo>& described = info.columns.List();
     int rc;
     while ((rc = sqlite3_step(p.st)) == SQLITE_ROW) {
         if (!wantRows && !vars) continue;
-        Row row;
+        Row& row = rs.rows.emplace_back();
+        if (info.allTyped) {
+            row.resize(static_cast<size_t>(columns));
+            for (int i = 0; i < columns; ++i)
+                ReadTypedInto(row[static_cast<size_t>(i)], p.st, i, described[static_cast<size_t>(i)].type);
+            continue;
+        }
         row.reserve(static_cast<size_t>(columns));
         for (int i = 0; i < columns; ++i) {
             if (info.typed[static_cast<size_t>(i)]) {
-                row.push_back(ReadTyped(p.st, i, rs.columns[static_cast<size_t>(i)].type));
+                row.push_back(ReadTyped(p.st, i, described[static_cast<size_t>(i)].type));
                 continue;
             }
             if (sqlite3_column_type(p.st, i) == SQLITE_BLOB) binary[static_cast<size_t>(i)] = true;
             row.push_back(ReadRaw(p.st, i));
         }
-        rs.rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) Fail(rc, sql);
     if (columns > 0) {
-        for (size_t i = 0; i < rs.columns.size(); ++i)
-            if (!info.typed[i]) InferColumn(rs.columns.Edit()[i], rs.rows, i, binary[i]);
+        if (!info.allTyped)
+            for (size_t i = 0; i < rs.columns.size(); ++i)
+                if (!info.typed[i]) InferColumn(rs.columns.Edit()[i], rs.rows, i, binary[i]);
         result.hasRows = true;
         result.rows = std::move(rs);
     } else if (!sqlite3_stmt_readonly(p.st)) {

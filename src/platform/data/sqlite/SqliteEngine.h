@@ -20,6 +20,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -126,10 +127,16 @@ private:
     struct Prepared {
         sqlite3_stmt* st = nullptr;
         bool owned = false;
-        StatementInfo* info = nullptr; // the cached statement's (nullptr for a private one)
-        unsigned writes = 0;           // the files it writes (kMainFile, kAuxFile)
+        StatementInfo* info = nullptr;     // the cached statement's (nullptr for a private one)
+        CachedStatement* cached = nullptr; // the cache's entry (nullptr for a private one)
+        unsigned writes = 0;               // the files it writes (kMainFile, kAuxFile)
+        // Every parameter was bound for this run: the next run binds every one again, so the
+        // values need not be cleared after it.
+        bool allBound = false;
         Prepared() = default;
-        Prepared(Prepared&& o) noexcept : st(o.st), owned(o.owned), info(o.info), writes(o.writes) {
+        Prepared(Prepared&& o) noexcept
+            : st(o.st), owned(o.owned), info(o.info), cached(o.cached), writes(o.writes),
+              allBound(o.allBound) {
             o.st = nullptr;
         }
         Prepared& operator=(Prepared&&) = delete;
@@ -139,9 +146,21 @@ private:
                 sqlite3_finalize(st);
             } else {
                 sqlite3_reset(st);
-                sqlite3_clear_bindings(st);
+                if (!allBound) sqlite3_clear_bindings(st);
             }
         }
+    };
+
+    // What a command's owner keeps between runs of the same text (Command::kept): the text's plan,
+    // where the value of each of its markers is, and its cached statement.
+    struct KeptCommand {
+        std::shared_ptr<const Plan> plan;
+        uint64_t overrides = 0;         // the overrides' version the plan was looked up under
+        const Params* params = nullptr; // the list the values were found in, at paramsVersion
+        uint64_t paramsVersion = 0;
+        std::vector<const rtl::Variant*> values;
+        CachedStatement* statement = nullptr; // a single statement's entry in the cache, while
+        uint64_t cacheGeneration = 0;         // the cache has dropped no entry since
     };
 
     // Command time-out through the progress handler.
@@ -214,22 +233,33 @@ private:
     void RunPlain(const std::string& sql);
 
     Prepared Prepare(const std::string& sql);
+    // Puts a prepared statement of the text into the cache, which first drops its idle statements
+    // when full.
+    CachedStatement& Cache(const std::string& sql, sqlite3_stmt* st, unsigned writes);
+    // The statement a command's kept state names when it is still cached and free, else Prepare's
+    // (then named there for the next run).
+    Prepared Prepare(const std::string& sql, KeptCommand& kept);
 
     Values ResolveParams(const Plan& plan, const Params* params);
 
+    // The command's kept state, filled first when it is empty, another connection's, or made
+    // before the parameter list or the overrides changed; nullptr when the command keeps none.
+    KeptCommand* Kept(const Command& command);
+
     // The statement's fixed description (private statements: worked out into scratch).
     const StatementInfo& Describe(const Prepared& p, const std::vector<ColumnInfo>* declared,
-                                  StatementInfo& scratch);
+                                  std::optional<StatementInfo>& scratch);
 
-    // Binds ?N from values and @x / :x / $x from vars.
-    void BindAll(sqlite3_stmt* st, const StatementInfo& info, const Values& values, const Vars* vars);
+    // Binds ?N from values and @x / :x / $x from vars; whether every parameter was bound (a ?N
+    // past the values is left as it was).
+    bool BindAll(sqlite3_stmt* st, const StatementInfo& info, const Values& values, const Vars* vars);
 
     // Runs one translated statement. Rows go to result when it returns columns, or one by one
     // to reader when one is given and every column's kind is known before its values (the kind
     // of a column without one is decided from all its values, so those rows are read whole).
     void RunStatement(const std::string& sql, const Values& values, const Vars* vars, bool wantRows,
                       ExecResult& result, const std::vector<ColumnInfo>* declared,
-                      RowReader* reader = nullptr);
+                      RowReader* reader = nullptr, KeptCommand* kept = nullptr);
     void RunPrepared(Prepared& p, const std::string& sql, const Values& values, const Vars* vars,
                      bool wantRows, ExecResult& result, const std::vector<ColumnInfo>* declared,
                      RowReader* reader = nullptr);
@@ -274,7 +304,8 @@ private:
 
     std::shared_ptr<ProcDef> LoadProcedure(const std::string& name, char kind);
 
-    // Splits an SQLite body into statements (by preparing each in turn).
+    // Splits an SQLite body into statements (by preparing each in turn). The statements prepared
+    // are kept in the cache for the body's first run, once the connection's authorizer watches.
     std::vector<std::string> SplitBody(const std::string& body);
 
     void RegisterStoredFunctions();
@@ -287,6 +318,9 @@ private:
     std::string DatabaseName() const;
 
     sqlite3* db_ = nullptr;
+    bool authorized_ = false;      // the authorizer watches every statement prepared
+    uint64_t connectId_ = 0;       // unique in the process for each connect (KeptState::owner)
+    uint64_t cacheGeneration_ = 0; // grows whenever the statement cache drops entries
     std::string path_;
     std::string canonicalPath_;
     std::unique_ptr<FileWatch> fileWatch_; // the database file and its auxiliary file

@@ -381,19 +381,48 @@ std::shared_ptr<ProcDef> SqliteEngine::LoadProcedure(const std::string& name, ch
 // Splits an SQLite body into statements (by preparing each in turn).
 std::vector<std::string> SqliteEngine::SplitBody(const std::string& body) {
     std::vector<std::string> out;
+    // The statements prepared, kept once the whole body is split (each prepared as Prepare
+    // prepares a statement of the cache, the files it writes noted by the authorizer).
+    struct Split {
+        sqlite3_stmt* st;
+        unsigned writes;
+    };
+    std::vector<Split> prepared;
+    auto drop = [&] {
+        for (const Split& split : prepared)
+            sqlite3_finalize(split.st);
+        prepared.clear();
+    };
     const char* tail = body.c_str();
     while (tail && *tail) {
         sqlite3_stmt* st = nullptr;
         const char* next = nullptr;
-        int rc = sqlite3_prepare_v2(db_, tail, -1, &st, &next);
+        preparedWrites_ = 0;
+        int rc = sqlite3_prepare_v3(db_, tail, -1, SQLITE_PREPARE_PERSISTENT, &st, &next);
         if (rc != SQLITE_OK) {
-            // Tables created by the body itself may not exist yet: split by ";" instead.
+            // Tables created by the body itself may not exist yet: split by ";" instead. What the
+            // authorizer refused here is refused again, and reported, when the statement runs.
             sqlite3_finalize(st);
+            drop();
+            refused_.clear();
             return sql::SplitStatements(body);
         }
-        if (st) out.emplace_back(tail, static_cast<size_t>(next - tail));
-        sqlite3_finalize(st);
+        if (st) {
+            out.emplace_back(tail, static_cast<size_t>(next - tail));
+            prepared.push_back(Split{st, preparedWrites_});
+        }
         tail = next;
+    }
+    if (!authorized_) {
+        drop();
+        return out;
+    }
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (cache_.count(out[i]) != 0) {
+            sqlite3_finalize(prepared[i].st); // the same text, prepared before
+            continue;
+        }
+        Cache(out[i], prepared[i].st, prepared[i].writes);
     }
     return out;
 }

@@ -60,6 +60,12 @@ rtl::Variant ReadRaw(sqlite3_stmt* st, int i) {
 }
 
 rtl::Variant ReadTyped(sqlite3_stmt* st, int i, FieldType type) {
+    rtl::Variant value;
+    ReadTypedInto(value, st, i, type);
+    return value;
+}
+
+void ReadTypedInto(rtl::Variant& out, sqlite3_stmt* st, int i, FieldType type) {
     sqlite3_value* v = sqlite3_column_value(st, i);
     const int storage = sqlite3_value_type(v);
     switch (type) {
@@ -69,28 +75,42 @@ rtl::Variant ReadTyped(sqlite3_stmt* st, int i, FieldType type) {
     case FieldType::WideMemo:
         if (storage == SQLITE_TEXT) {
             const unsigned char* t = sqlite3_value_text(v);
-            return rtl::Variant(
-                t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_value_bytes(v)))
-                  : std::string());
+            if (t)
+                out.SetText(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_value_bytes(v)));
+            else
+                out.SetText("", 0);
+            return;
         }
         break;
     case FieldType::Smallint:
     case FieldType::Integer:
     case FieldType::Word:
-        if (storage == SQLITE_INTEGER) return rtl::Variant(static_cast<int32_t>(sqlite3_value_int64(v)));
+        if (storage == SQLITE_INTEGER) {
+            out = rtl::Variant(static_cast<int32_t>(sqlite3_value_int64(v)));
+            return;
+        }
         break;
     case FieldType::LargeInt:
-        if (storage == SQLITE_INTEGER) return rtl::Variant(static_cast<int64_t>(sqlite3_value_int64(v)));
+        if (storage == SQLITE_INTEGER) {
+            out = rtl::Variant(static_cast<int64_t>(sqlite3_value_int64(v)));
+            return;
+        }
         break;
     case FieldType::Float:
     case FieldType::Currency:
-        if (storage == SQLITE_FLOAT) return rtl::Variant(sqlite3_value_double(v));
+        if (storage == SQLITE_FLOAT) {
+            out = rtl::Variant(sqlite3_value_double(v));
+            return;
+        }
         break;
     default:
         break;
     }
-    if (storage == SQLITE_NULL) return {};
-    return Typed(FromValue(v), type);
+    if (storage == SQLITE_NULL) {
+        out = rtl::Variant();
+        return;
+    }
+    out = Typed(FromValue(v), type);
 }
 
 rtl::Variant Typed(const rtl::Variant& v, FieldType type) {

@@ -20,12 +20,15 @@ rtl::Variant Typed(const rtl::Variant& v, FieldType type);
 // The value of column i of the current row in the column's kind: Typed(ReadRaw(st, i), type),
 // read at once where SQLite holds the value in that kind already.
 rtl::Variant ReadTyped(sqlite3_stmt* st, int i, FieldType type);
+// The same value written into `out` (a text into the room out's text already has).
+void ReadTypedInto(rtl::Variant& out, sqlite3_stmt* st, int i, FieldType type);
 // Decides the kind of a column that has no declared type from its values. A column where SQLite
 // returned a binary value (x'..', zeroblob, a blob stored in a column of no type) is binary: its
 // values keep their bytes.
 void InferColumn(ColumnInfo& column, std::vector<Row>& rows, size_t c, bool binary);
 // Binds a value to parameter `index` (dates in the canonical text form). A text is bound without
-// a copy: the value must stay as it is until the statement is reset and its bindings cleared.
+// a copy: the value must stay as it is until the statement is reset, and the statement must not
+// run again before its bindings are cleared or all bound again.
 void BindValue(sqlite3_stmt* st, int index, const rtl::Variant& v);
 // A function argument as a value.
 rtl::Variant FromValue(sqlite3_value* v);
