@@ -362,10 +362,9 @@ void TKLDistintaBase::DoEsplosioneScalare(
 
         if (FermaSeAcquisto(FRadice)) return;
 
-        if (F_UsaEsplosiValidi && F_valida_esp && FConAlias && !FEsplosionePerDebug) {
-            // A valid stored explosion is only looked up here: the tree is always exploded.
-            Fc_alias_distinta = CercaEsplosoValido(*vista);
-        }
+        // A valid stored explosion (CercaEsplosoValido) is not reused yet: without the rebuild of a tree
+        // from its alias the tree is always exploded, and no alias is named that was not reused.
+        Fc_alias_distinta.clear();
 
         EsplodiNodo(FRadice, 0, FQuantitaDaEsplodere, PrimoLivello, false, false);
         ElaboraDopoEsplosione(PrimoLivello, true);

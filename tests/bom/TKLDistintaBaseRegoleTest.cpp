@@ -203,4 +203,14 @@ TEST_F(EsplosoValidoTest, TheSmallestValidAliasOfTheKey) {
     EXPECT_EQ(Cerca(), "");
 }
 
+// The tree is exploded even when a valid stored explosion exists, so the explosion names no alias.
+TEST_F(EsplosoValidoTest, AnExplosionNamesNoAliasItDidNotReuse) {
+    db_.Exec("INSERT INTO master_esplosi_validi (fg_esplosi_validi) VALUES (1)");
+    Esploso("B2");
+    ASSERT_EQ(Cerca(), "B2");
+    TKLDistintaBase& d = Esplodi();
+    EXPECT_EQ(d.c_alias_distinta(), "");
+    EXPECT_NE(Trova(d.Radice(), "A1"), nullptr);
+}
+
 } // namespace
