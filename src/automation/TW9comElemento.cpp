@@ -1,6 +1,7 @@
 #include "automation/TW9comElemento.h"
 
 #include "automation/ObjectLifetime.h"
+#include "automation/TKLListaDatoPersonalizzato.h"
 #include "automation/TKLPListaArticolo.h"
 #include "automation/TW9comGestoreBase.h"
 #include "automation/TW9comPrezzi.h"
@@ -101,8 +102,9 @@ void TKLListaElemento::Rimuovi(int Pn_id) {
 
 TW9comElemento::TW9comElemento(TW9comGestoreBase* PGestore)
     : TObjectW9MTest(PGestore->GestoreConnessioni()), FGestore(PGestore),
-      FOBJPrezzi(std::make_shared<TW9comPrezzi>(PGestore, this)), FListaElementiFigli(PGestore),
-      FListaFListaContenitoriPotenziali(PGestore) {
+      FOBJPrezzi(std::make_shared<TW9comPrezzi>(PGestore, this)),
+      FListaDatoPersonalizzato(std::make_unique<TKLListaDatoPersonalizzato>(this)),
+      FListaElementiFigli(PGestore), FListaFListaContenitoriPotenziali(PGestore) {
     Fn_id = FGestore->NuovoIdElemento();
     Inizializza();
 }
@@ -184,6 +186,7 @@ void TW9comElemento::Reset() {
     FOBJPrezzi = std::make_shared<TW9comPrezzi>(FGestore, this);
     FOBJVestizione.reset();
     Fvariabili.reset();
+    FListaDatoPersonalizzato->Svuota();
     Inizializza();
 }
 

@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+class TKLListaDatoPersonalizzato;
 class TKLPArticoloAlias;
 class TKLSchedaTecnicaCategorie;
 class TKLVSTGestoreVestizioni;
@@ -217,6 +218,12 @@ public:
     // gives one neutral item with its own model.
     std::vector<TW9comVoceConsegna> VociConsegna() const;
 
+    // ---- custom data (automation/TKLListaDatoPersonalizzato.h)
+    // The element's custom data, made with it and emptied by Reset.
+    TKLListaDatoPersonalizzato& ListaDatoPersonalizzato() { return *FListaDatoPersonalizzato; }
+    // The dressing the element has now, null when it has none (nothing is made).
+    TW9comVestizione* VestizioneCorrente() const { return FOBJVestizione.get(); }
+
     // ---- variables
     // The element's variables: on the first read one per script variable of the hub's dressing
     // manager, with its default value.
@@ -333,6 +340,15 @@ public:
     int32_t fg_famiglie_modelli_da() const { return Ffg_famiglie_modelli_da; }
     void Setfg_famiglie_modelli_da(int32_t v);
     bool CodiceMagazzinoLetto() const { return FCodiceMagazzinoLetto; }
+    // The validated warehouse code of the element's article and sheet with its descriptions
+    // (LeggiCodiceMagazzino first).
+    std::string c_codice_magazzino();
+    std::string ds_estesa_magazzino();
+    std::string ds_aggiuntiva_magazzino();
+    // Reads the validated warehouse code of the element's article and sheet unless it was read
+    // whole for this article, sheet and registry warehouse; without a row the three are empty.
+    // A failure is recorded as "LeggiCodiceMagazzino", raised again and leaves it to be read.
+    void LeggiCodiceMagazzino();
     const std::string& c_codice_magazzino_letto() const { return Fc_codice_magazzino; }
     const std::string& ds_estesa_magazzino_letto() const { return Fds_estesa_magazzino; }
     const std::string& ds_aggiuntiva_magazzino_letto() const { return Fds_aggiuntiva_magazzino; }
@@ -340,6 +356,7 @@ public:
     bool n_id_gestionali_calcolato() const { return Fn_id_gestionali_calcolato; }
     bool n_id_spedizione_calcolato() const { return Fn_id_spedizione_calcolato; }
     bool datipersonalizzaticalcolati() const { return Fdatipersonalizzaticalcolati; }
+    void Setdatipersonalizzaticalcolati(bool v) { Fdatipersonalizzaticalcolati = v; }
     const std::string& c_radice() const { return Fc_radice; }
     const std::string& c_um_tecnica() const { return Fc_um_tecnica; }
     const std::string& c_scheda_secondaria() const { return Fc_scheda_secondaria; }
@@ -390,6 +407,7 @@ private:
     TW9comGestoreBase* FGestore;
     // Shared only so that TestPrezzi can watch it; the element is its one owner.
     std::shared_ptr<TW9comPrezzi> FOBJPrezzi;
+    std::unique_ptr<TKLListaDatoPersonalizzato> FListaDatoPersonalizzato;
     // Shared only so that TestVestizione can watch it; the element is its one owner.
     std::shared_ptr<TW9comVestizione> FOBJVestizione;
     TW9comListaFamiglieModelli* FListaFamigliaModelli = nullptr; // owned by the alias entry
@@ -431,6 +449,8 @@ private:
     int32_t Fn_id_contenitore = -1;
     int32_t Ffg_famiglie_modelli_da = 0;
     bool FCodiceMagazzinoLetto = false;
+    // Article, sheet and registry warehouse the warehouse code was read for.
+    std::string FCodiceMagazzinoPer;
     std::string Fc_codice_magazzino;
     std::string Fds_estesa_magazzino;
     std::string Fds_aggiuntiva_magazzino;

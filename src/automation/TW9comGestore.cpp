@@ -3,6 +3,7 @@
 #include "automation/DataPacket.h"
 #include "automation/TKLGestioneStampa.h"
 #include "automation/TKLListaArticoloListino.h"
+#include "automation/TKLListaDatoPersonalizzato.h"
 #include "automation/TKLPListaArticolo.h"
 #include "automation/TVKKLGestioneDate.h"
 #include "automation/TW9comAllestimento.h"
@@ -10,6 +11,7 @@
 #include "automation/TW9comPrezzi.h"
 #include "automation/TW9comdatiLavabo.h"
 #include "catalogue/TKLListaArticoloMultipla.h"
+#include "catalogue/TKLTabPersTipologiaArticoliBase.h"
 #include "core/KLAPPENV.h"
 #include "core/KLDatabase.h"
 #include "core/KLExcW9.h"
@@ -41,6 +43,13 @@ const char* const SqlScript = KL_SQL("SELECT c_script, script, c_elemento FROM t
 const char* const SqlArrotondamentoCliente =
     KL_SQL("SELECT fg_arrotonda_prezzo_lordo, n_cifre_prezzo_lordo FROM clienti WHERE c_nome = :c_nome   AND "
            "c_marchio = :c_marchio ");
+
+const char* const SqlTipologiaArticolo =
+    KL_SQL("SELECT T.nome_fisico_tabella, c.n_campo_chiave, T.c_tabella FROM tab_personalizzate_testa T, "
+           "tab_tipologia_articolo_personalizzata c WHERE T.fg_esterna = 0   AND T.fg_attiva = 1   AND "
+           "T.fg_db_allineato = 1   AND T.fg_modalita_utilizzo = :fg_modalita_utilizzo   AND "
+           "c.c_tipologia_articolo = :c_tipologia_articolo   AND c.c_tabella = T.c_tabella ORDER BY "
+           "c.n_campo_chiave ");
 
 // A transaction that the caller's text opened and left open is rolled back at once: left open, it
 // would hold the database's write lock and take every later write of the session with it when it
@@ -201,6 +210,8 @@ void TW9comGestore::Reset() {
     FListaValori.clear();
     FListaDatiManiglia.clear();
     FListaScriptBDM.clear();
+    FListaTipologieArticolo.clear();
+    FListaTabPersTipologia.clear();
     FListaDatiPianoCottura.clear();
     FListaMagazziniCliente.clear();
     FGestoreTraduzioni->Reset();
@@ -228,6 +239,38 @@ void TW9comGestore::SetDisattivaChacheEsplosione(bool value) {
 }
 
 // ---------------------------------------------------------------- reference data
+
+TKLTabPersTipologiaArticoliBase*
+TW9comGestore::GetTabPersTipologiaArticoliBase(const std::string& Pc_tabella) {
+    std::unique_ptr<TKLTabPersTipologiaArticoliBase>& voce = FListaTabPersTipologia[Pc_tabella];
+    if (!voce) voce = std::make_unique<TKLTabPersTipologiaArticoliBase>(FGestoreConnessioni);
+    return voce.get();
+}
+
+TW9comTabellaPersonalizzataTipologia*
+TW9comGestore::GetTipologiaArticolo(const std::string& Pc_tipologia_articolo) {
+    const auto trovata = FListaTipologieArticolo.find(Pc_tipologia_articolo);
+    if (trovata != FListaTipologieArticolo.end()) return trovata->second.get();
+    // Read into an entry of its own: the cache takes it only once every row was read.
+    auto tipologia = std::make_unique<TW9comTabellaPersonalizzataTipologia>();
+    if (Pc_tipologia_articolo != "*") {
+        const auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlTipologiaArticolo);
+        q->ParamByName("fg_modalita_utilizzo")->SetAsInteger(1);
+        q->ParamByName("c_tipologia_articolo")->SetAsAnsiString(Pc_tipologia_articolo);
+        ForEachRecord(*q, [&](RecordFields& campi) {
+            auto tabella = std::make_unique<TW9comTabellaPersonalizzata>();
+            tabella->Fc_tabella = campi.Text("c_tabella");
+            tabella->Fnome_fisico_tabella = campi.Text("nome_fisico_tabella");
+            tabella->Fn_campo_chiave = campi.Integer("n_campo_chiave");
+            tipologia->FListaTabelleFisiche.push_back(std::move(tabella));
+        });
+        for (auto& tabella : tipologia->FListaTabelleFisiche)
+            tabella->Fp = GetTabPersTipologiaArticoliBase(tabella->Fc_tabella);
+    }
+    TW9comTabellaPersonalizzataTipologia* risultato = tipologia.get();
+    FListaTipologieArticolo[Pc_tipologia_articolo] = std::move(tipologia);
+    return risultato;
+}
 
 void TW9comGestore::SvuotaScriptBDM() {
     FListaScriptBDM.clear();

@@ -135,6 +135,10 @@ public:
     // The positioning script of that code, never null: the scripts are read whole (one query)
     // while the cache is empty; an unknown code gets an empty entry, kept.
     std::shared_ptr<TVKDatiBDM> GetOBJBDM(const std::string& Pc_script_posizionamento);
+    TW9comTabellaPersonalizzataTipologia*
+    GetTipologiaArticolo(const std::string& Pc_tipologia_articolo) override;
+    TKLTabPersTipologiaArticoliBase* GetTabPersTipologiaArticoliBase(const std::string& Pc_tabella) override;
+    int TipologieArticoloInCache() const { return static_cast<int>(FListaTipologieArticolo.size()); }
     // Empties the positioning-script cache (every explosion does while DisattivaChacheEsplosione).
     void SvuotaScriptBDM();
     int ScriptBDMInCache() const { return static_cast<int>(FListaScriptBDM.size()); }
@@ -253,6 +257,8 @@ private:
     std::map<std::string, std::shared_ptr<TW9comListaValori>> FListaValoriTecnici;
     std::map<std::string, std::shared_ptr<TW9comListaValori>> FListaValori;
     std::map<std::string, std::shared_ptr<TVKDatiBDM>> FListaScriptBDM;
+    std::map<std::string, std::unique_ptr<TW9comTabellaPersonalizzataTipologia>> FListaTipologieArticolo;
+    std::map<std::string, std::unique_ptr<TKLTabPersTipologiaArticoliBase>> FListaTabPersTipologia;
     bool FDisattivaChacheEsplosione = false;
     std::unique_ptr<TVskElementoVariabili> FListaVariabili;
     rtl::ObjectDictionary<std::string, TKLcomDatiCliente> FListaClienti;

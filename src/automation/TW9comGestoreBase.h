@@ -15,9 +15,11 @@ class TKLArticoliEsp;
 class TKLGestoreTraduzioni;
 class TKLListaArticoloMultipla;
 class TKLPListaArticolo;
+class TKLTabPersTipologiaArticoliBase;
 class TKLVestizioneImpostazioni;
 class TKLVSTGestoreVestizioni;
 class TW9comElemento;
+class TW9comTabellaPersonalizzataTipologia;
 
 class TW9comGestoreBase : public TObjectW9MTest {
 public:
@@ -53,6 +55,13 @@ public:
     // The search group of an article (its explosion views' cache, read once per article until
     // the views are dropped).
     virtual std::string GetArticoloc_gruppo_ricerca(const std::string& Pc_articolo) = 0;
+    // The custom tables of an article type (none for "*"), kept until the hub's Reset once read
+    // whole; a failed read keeps nothing.
+    virtual TW9comTabellaPersonalizzataTipologia*
+    GetTipologiaArticolo(const std::string& Pc_tipologia_articolo) = 0;
+    // The definition object of a custom table code, made on first request and kept until Reset.
+    virtual TKLTabPersTipologiaArticoliBase*
+    GetTabPersTipologiaArticoliBase(const std::string& Pc_tabella) = 0;
 
     // Runs PAzione; a failure of the system's exception family is recorded on the message stack
     // (catalogue message 100047 "Errore in metodo " + POperazione, class PClasse), the stack is

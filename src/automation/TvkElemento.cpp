@@ -1,11 +1,13 @@
 #include "automation/TvkElemento.h"
 
+#include "automation/TKLListaDatoPersonalizzato.h"
 #include "automation/TW9comElemento.h"
 #include "automation/TW9comGestoreBase.h"
 #include "automation/TvkCategoria.h"
 #include "automation/TvkFamigliaModello.h"
 #include "automation/TvkVarianteScheda.h"
 #include "automation/Tvkprezzi.h"
+#include "automation/tvklistadatopersonalizzato.h"
 #include "dressing/TW9comListaFamiglieModelli.h"
 #include "dressing/TW9comVestizione.h"
 #include "platform/rtl/Exception.h"
@@ -49,6 +51,12 @@ com::ComPtr<ivklistafamigliamodello> TvkElemento::ListaFamigliaModello() const {
         FOBJElemento.Inner(elemento, lista, [proprietario, lista] {
             return proprietario->ListaFamigliaModelliCorrente() == lista;
         }));
+}
+
+com::ComPtr<ivklistadatopersonalizzato> TvkElemento::ListaDatiPersonalizzati() const {
+    const std::shared_ptr<TW9comElemento> elemento = Element();
+    return com::MakeObject<tvklistadatopersonalizzato>(
+        FOBJElemento.Inner(elemento, &elemento->ListaDatoPersonalizzato()));
 }
 
 com::ComPtr<ivklistaelemento> TvkElemento::ListaElementiFigli() const {
@@ -198,6 +206,10 @@ const com::HandlerTable<TvkElemento>& TvkElemento::Handlers() {
             .On<M::put_c_cliente>([](W w, I v) { w.Element()->Setc_cliente(v); })
             .On<M::get_c_magazzino_esplosione>([](W w) { return w.Element()->c_magazzino_esplosione(); })
             .On<M::put_c_magazzino_esplosione>([](W w, S v) { w.Element()->Setc_magazzino_esplosione(v); })
+            .On<M::get_c_codice_magazzino>([](W w) { return w.Element()->c_codice_magazzino(); })
+            .On<M::get_ds_estesa_magazzino>([](W w) { return w.Element()->ds_estesa_magazzino(); })
+            .On<M::get_ds_aggiuntiva_magazzino>([](W w) { return w.Element()->ds_aggiuntiva_magazzino(); })
+            .On<M::get_ListaDatiPersonalizzati>([](W w) { return w.ListaDatiPersonalizzati(); })
             .On<M::Reset>([](W w) { w.Element()->Reset(); });
     return table;
 }

@@ -37,6 +37,7 @@ private:
     com::ComPtr<ivklistacategoria> ListaCategorieVestizione() const;
     com::ComPtr<ivklistavariantescheda> ListaVarianteScheda() const;
     com::ComPtr<ivklistafamigliamodello> ListaFamigliaModello() const;
+    com::ComPtr<ivklistadatopersonalizzato> ListaDatiPersonalizzati() const;
     com::ComPtr<ivklistaelemento> ListaElementiFigli() const;
     // The element's price object, while the element keeps it (its Reset makes a new one).
     com::ComPtr<ivkprezzi> Prezzo() const;

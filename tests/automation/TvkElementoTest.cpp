@@ -474,9 +474,6 @@ TEST_F(ElementWrapper, EveryMemberOfAFreedElementReportsItOrIsNotImplemented) {
                                                   "EsplosioneScalarePerPrezzi",
                                                   "AddContenitoreExtra",
                                                   "EsplosioneScalarePerMTS",
-                                                  "c_codice_magazzino",
-                                                  "ds_estesa_magazzino",
-                                                  "ds_aggiuntiva_magazzino",
                                                   "n_id_gestionali",
                                                   "n_id_amministrativi",
                                                   "n_id_spedizione",
@@ -490,7 +487,6 @@ TEST_F(ElementWrapper, EveryMemberOfAFreedElementReportsItOrIsNotImplemented) {
                                                   "CompletaEsplosioneScalarePerGrafica",
                                                   "CompletaEsplosioneScalareGlobale",
                                                   "SalvaEsploso",
-                                                  "ListaDatiPersonalizzati",
                                                   "SalvaDisegno"};
     com::ComPtr<ivkelemento> e = Dressed();
     ASSERT_EQ(kelo_->ResetOrdine(), S_OK);
