@@ -1,6 +1,5 @@
 #include "automation/TKLListaDatoPersonalizzato.h"
 
-#include "automation/TW9comElemento.h"
 #include "automation/TW9comGestoreBase.h"
 #include "catalogue/TKLArticoliScopo.h"
 #include "catalogue/TKLTabPersTipologiaArticoliBase.h"
@@ -103,7 +102,9 @@ bool TKLListaDatoPersonalizzato::Configurazione::operator==(const Configurazione
            c_scheda_secondaria == o.c_scheda_secondaria && c_tipologia_articolo == o.c_tipologia_articolo;
 }
 
-TKLListaDatoPersonalizzato::TKLListaDatoPersonalizzato(TW9comElemento* POwner) : FElemento(POwner) {}
+TKLListaDatoPersonalizzato::TKLListaDatoPersonalizzato(
+    std::function<TKLElementoDatiPersonalizzati()> PElemento, bool* PCalcolati)
+    : FElemento(std::move(PElemento)), FCalcolati(PCalcolati) {}
 
 TKLListaDatoPersonalizzato::~TKLListaDatoPersonalizzato() = default;
 
@@ -144,9 +145,10 @@ TKLListaDatoPersonalizzato::ListaDatiPersonalizzati() {
     return FListaDatiPersonalizzati;
 }
 
-void TKLListaDatoPersonalizzato::LeggiTabella(const TW9comTabellaPersonalizzata& PTabella,
+void TKLListaDatoPersonalizzato::LeggiTabella(TKLGestoreConnessioni* PConnessioni,
+                                              const TW9comTabellaPersonalizzata& PTabella,
                                               const Configurazione& PConf, const std::string& PChiave,
-                                              Dati& PDati) const {
+                                              Dati& PDati) {
     const TKLTabPersTipologiaArticoliBase& definizione = *PTabella.Fp;
     std::string testo = SqlSelezione + NomeTabellaQuotato(PTabella) + " ";
     const bool perScheda = definizione.fg_con_articolo() == 2;
@@ -158,7 +160,7 @@ void TKLListaDatoPersonalizzato::LeggiTabella(const TW9comTabellaPersonalizzata&
         testo += SqlChiave;
         if (definizione.fg_con_articolo() == 1) testo += SqlArticolo;
     }
-    const auto q = NewQuery(FElemento->GestoreConnessioni()->ConnessionePrimaria(), testo);
+    const auto q = NewQuery(PConnessioni->ConnessionePrimaria(), testo);
     if (perScheda) {
         q->ParamByName("c_scheda")->SetAsAnsiString(PConf.c_scheda_secondaria);
         q->ParamByName("c_articolo")->SetAsAnsiString(PConf.c_articolo);
@@ -187,30 +189,26 @@ void TKLListaDatoPersonalizzato::LeggiTabella(const TW9comTabellaPersonalizzata&
 }
 
 void TKLListaDatoPersonalizzato::CaricaDatiPersonalizzati() {
-    if (FElemento->datipersonalizzaticalcolati()) return;
-    TW9comGestoreBase* gestore = FElemento->Gestore();
-    TKLGestoreConnessioni* connessioni = FElemento->GestoreConnessioni();
+    if (*FCalcolati) return;
+    const TKLElementoDatiPersonalizzati elemento = FElemento();
 
-    TKLdmSchedaTecnica scheda(connessioni);
-    if (TW9comVestizione* vestizione = FElemento->VestizioneCorrente())
-        vestizione->TravasaDatiInScheda(&scheda);
-    double x = 0, y = 0, z = 0;
-    FElemento->GetDimensioniVariate(x, y, z);
-    scheda.SetDim1(KLDimensioneDecimillesimi(x));
-    scheda.SetDim2(KLDimensioneDecimillesimi(y));
-    scheda.SetDim3(KLDimensioneDecimillesimi(z));
+    TKLdmSchedaTecnica scheda(elemento.connessioni);
+    if (elemento.vestizione != nullptr) elemento.vestizione->TravasaDatiInScheda(&scheda);
+    scheda.SetDim1(KLDimensioneDecimillesimi(elemento.x));
+    scheda.SetDim2(KLDimensioneDecimillesimi(elemento.y));
+    scheda.SetDim3(KLDimensioneDecimillesimi(elemento.z));
 
     Configurazione nuova;
-    nuova.c_articolo = FElemento->c_articolo();
-    nuova.c_magazzino = FElemento->c_magazzino();
-    nuova.c_tipologia_articolo = FElemento->c_tipologia_articolo();
+    nuova.c_articolo = elemento.c_articolo;
+    nuova.c_magazzino = elemento.c_magazzino;
+    nuova.c_tipologia_articolo = elemento.c_tipologia_articolo;
     TW9comTabellaPersonalizzataTipologia* tipologia =
-        gestore->GetTipologiaArticolo(nuova.c_tipologia_articolo);
+        elemento.gestore->GetTipologiaArticolo(nuova.c_tipologia_articolo);
     std::vector<std::string> chiaviTabelle;
     for (const auto& tabella : tipologia->FListaTabelleFisiche) {
-        const std::string chiave = tabella->Fp->CalcolaValoreChiave(
-            tabella->Fc_tabella, nuova.c_magazzino, nuova.c_articolo, scheda, FElemento->n_dim_1(),
-            FElemento->n_dim_2(), FElemento->n_dim_3());
+        const std::string chiave =
+            tabella->Fp->CalcolaValoreChiave(tabella->Fc_tabella, nuova.c_magazzino, nuova.c_articolo, scheda,
+                                             elemento.n_dim[0], elemento.n_dim[1], elemento.n_dim[2]);
         chiaviTabelle.push_back(chiave);
         if (tabella->Fn_campo_chiave >= 1 && tabella->Fn_campo_chiave <= NumeroChiavi)
             nuova.chiavi[tabella->Fn_campo_chiave - 1] = chiave;
@@ -218,19 +216,20 @@ void TKLListaDatoPersonalizzato::CaricaDatiPersonalizzati() {
             std::string codice;
             scheda.InserisciSchedaTecnica(codice, "", tcsAutomatica);
             nuova.c_scheda_secondaria =
-                gestore->GetArticoloEsploso(FElemento->GetMagazzinoEsplosione(), nuova.c_articolo, codice)
+                elemento.gestore->GetArticoloEsploso(elemento.magazzinoEsplosione(), nuova.c_articolo, codice)
                     ->c_scheda_secondaria();
         }
     }
 
     if (FLetta && *FLetta == nuova) {
-        FElemento->Setdatipersonalizzaticalcolati(true);
+        *FCalcolati = true;
         return;
     }
     // Every table read before the list changes: a failure keeps what was there, not current.
     Dati letti;
     for (std::size_t t = 0; t < tipologia->FListaTabelleFisiche.size(); ++t)
-        LeggiTabella(*tipologia->FListaTabelleFisiche[t], nuova, chiaviTabelle[t], letti);
+        LeggiTabella(elemento.connessioni, *tipologia->FListaTabelleFisiche[t], nuova, chiaviTabelle[t],
+                     letti);
 
     FListaDatiPersonalizzatiDic.clear();
     FListaDatiPersonalizzati = std::move(letti);
@@ -240,5 +239,5 @@ void TKLListaDatoPersonalizzato::CaricaDatiPersonalizzati() {
     for (int i = 0; i < NumeroChiavi; ++i)
         Fc_chiave[i] = nuova.chiavi[i];
     FLetta = std::make_unique<Configurazione>(nuova);
-    FElemento->Setdatipersonalizzaticalcolati(true);
+    *FCalcolati = true;
 }

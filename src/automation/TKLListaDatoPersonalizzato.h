@@ -9,13 +9,16 @@
 #include "core/TObjectW9.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class TKLGestoreConnessioni;
 class TKLTabPersTipologiaArticoliBase;
-class TW9comElemento;
+class TW9comGestoreBase;
+class TW9comVestizione;
 
 // One custom table of an article type.
 class TW9comTabellaPersonalizzata : public TObjectW9 {
@@ -56,12 +59,29 @@ private:
     std::string Fvalore;
 };
 
+// What the data of an element are read for: its hub, its dressing (null: none), the changed
+// dimensions X, Y, Z, article, registry warehouse and article type, its three dimensions, and its
+// explosion warehouse (asked only when a table needs the secondary sheet).
+struct TKLElementoDatiPersonalizzati {
+    TW9comGestoreBase* gestore = nullptr;
+    TKLGestoreConnessioni* connessioni = nullptr;
+    TW9comVestizione* vestizione = nullptr;
+    double x = 0, y = 0, z = 0;
+    std::string c_articolo;
+    std::string c_magazzino;
+    std::string c_tipologia_articolo;
+    double n_dim[3] = {0, 0, 0};
+    std::function<std::string()> magazzinoEsplosione;
+};
+
 class TKLListaDatoPersonalizzato : public TObjectW9 {
 public:
     static constexpr const char* ClassName = "TKLListaDatoPersonalizzato";
     static constexpr int NumeroChiavi = 10;
 
-    explicit TKLListaDatoPersonalizzato(TW9comElemento* POwner);
+    // PElemento gives the owning element's configuration; PCalcolati is its custom-data flag
+    // (cleared by the element whenever its configuration changes).
+    TKLListaDatoPersonalizzato(std::function<TKLElementoDatiPersonalizzati()> PElemento, bool* PCalcolati);
     ~TKLListaDatoPersonalizzato() override;
     TKLListaDatoPersonalizzato(const TKLListaDatoPersonalizzato&) = delete;
     TKLListaDatoPersonalizzato& operator=(const TKLListaDatoPersonalizzato&) = delete;
@@ -103,10 +123,11 @@ private:
     };
     using Dati = std::vector<std::unique_ptr<TKLDatoPersonalizzato>>;
     // Reads the row of one table into PDati.
-    void LeggiTabella(const TW9comTabellaPersonalizzata& PTabella, const Configurazione& PConf,
-                      const std::string& PChiave, Dati& PDati) const;
+    static void LeggiTabella(TKLGestoreConnessioni* PConnessioni, const TW9comTabellaPersonalizzata& PTabella,
+                             const Configurazione& PConf, const std::string& PChiave, Dati& PDati);
 
-    TW9comElemento* FElemento;
+    std::function<TKLElementoDatiPersonalizzati()> FElemento;
+    bool* FCalcolati;
     std::map<std::string, TKLDatoPersonalizzato*> FListaDatiPersonalizzatiDic;
     Dati FListaDatiPersonalizzati;
     std::string Fc_chiave[NumeroChiavi];

@@ -103,7 +103,8 @@ void TKLListaElemento::Rimuovi(int Pn_id) {
 TW9comElemento::TW9comElemento(TW9comGestoreBase* PGestore)
     : TObjectW9MTest(PGestore->GestoreConnessioni()), FGestore(PGestore),
       FOBJPrezzi(std::make_shared<TW9comPrezzi>(PGestore, this)),
-      FListaDatoPersonalizzato(std::make_unique<TKLListaDatoPersonalizzato>(this)),
+      FListaDatoPersonalizzato(std::make_unique<TKLListaDatoPersonalizzato>(
+          [this] { return DatiPerPersonalizzati(); }, &Fdatipersonalizzaticalcolati)),
       FListaElementiFigli(PGestore), FListaFListaContenitoriPotenziali(PGestore) {
     Fn_id = FGestore->NuovoIdElemento();
     Inizializza();
@@ -188,6 +189,21 @@ void TW9comElemento::Reset() {
     Fvariabili.reset();
     FListaDatoPersonalizzato->Svuota();
     Inizializza();
+}
+
+TKLElementoDatiPersonalizzati TW9comElemento::DatiPerPersonalizzati() {
+    TKLElementoDatiPersonalizzati d;
+    d.gestore = FGestore;
+    d.connessioni = FGestoreConnessioni;
+    d.vestizione = FOBJVestizione.get();
+    GetDimensioniVariate(d.x, d.y, d.z);
+    d.c_articolo = Fc_articolo;
+    d.c_magazzino = Fc_magazzino;
+    d.c_tipologia_articolo = Fc_tipologia_articolo;
+    for (int i = 0; i < 3; ++i)
+        d.n_dim[i] = Fn_dim[i];
+    d.magazzinoEsplosione = [this] { return GetMagazzinoEsplosione(); };
+    return d;
 }
 
 void TW9comElemento::Scollega() {

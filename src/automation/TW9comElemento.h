@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+struct TKLElementoDatiPersonalizzati;
 class TKLListaDatoPersonalizzato;
 class TKLPArticoloAlias;
 class TKLSchedaTecnicaCategorie;
@@ -356,7 +357,6 @@ public:
     bool n_id_gestionali_calcolato() const { return Fn_id_gestionali_calcolato; }
     bool n_id_spedizione_calcolato() const { return Fn_id_spedizione_calcolato; }
     bool datipersonalizzaticalcolati() const { return Fdatipersonalizzaticalcolati; }
-    void Setdatipersonalizzaticalcolati(bool v) { Fdatipersonalizzaticalcolati = v; }
     const std::string& c_radice() const { return Fc_radice; }
     const std::string& c_um_tecnica() const { return Fc_um_tecnica; }
     const std::string& c_scheda_secondaria() const { return Fc_scheda_secondaria; }
@@ -391,6 +391,8 @@ public:
     void Setc_magazzino_esplosione(const std::string& v) { Fc_magazzino_esplosione = v; }
 
 private:
+    // What the custom data are read for (TKLListaDatoPersonalizzato).
+    TKLElementoDatiPersonalizzati DatiPerPersonalizzati();
     void SetDimensione(int PIndice, double PValore);
     // Refuses a dimension that DimensioneAmmessa refuses, naming it ("1" .. "3", "x" .. "z").
     void ControllaDimensione(const std::string& PNome, double PValore) const;
