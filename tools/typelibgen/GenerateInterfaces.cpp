@@ -368,7 +368,6 @@ constexpr NullResult kNullResults[] = {
     {"ivkkelo", "GetDatiManiglia", "not found"},
     {"ivkkelo", "GetDatiManigliaPos", "not found"},
     {"ivkkelo", "GetDatiManigliaPos2", "not found"},
-    {"ivkkelo", "GetDatiPianoCottura", "not found"},
     {"ivkelemento", "AddElementoFigliodaId", "no element has that id (nothing is added)"},
     {"ivkelemento", "ArticoloAlias", "always"},
     {"ivklistacategoria", "GetCategoria", "the entry holds no category"},
