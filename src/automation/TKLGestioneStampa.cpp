@@ -36,32 +36,17 @@ void TKLVarianteDaStampare::AzzeraStile() {
 
 namespace {
 
+// A new answer for the category, group and value with the style of PStile (the default style
+// when none is given).
 std::shared_ptr<TKLVarianteDaStampare> NuovaRisposta(const std::string& Pc_categoria,
                                                      const std::string& Pc_gruppo_categoria,
-                                                     const std::string& Pc_valore) {
-    auto risposta = std::make_shared<TKLVarianteDaStampare>();
+                                                     const std::string& Pc_valore,
+                                                     const TKLVarianteDaStampare& PStile = {}) {
+    auto risposta = std::make_shared<TKLVarianteDaStampare>(PStile);
     risposta->Fc_categoria = Pc_categoria;
     risposta->Fc_gruppo_categoria = Pc_gruppo_categoria;
     risposta->Fc_valore = Pc_valore;
     return risposta;
-}
-
-// The style part of an answer copied onto another (category, group, value and n_id stay).
-void CopiaStile(TKLVarianteDaStampare& PDestinazione, const TKLVarianteDaStampare& PStile) {
-    PDestinazione.Ffg_grassetto = PStile.Ffg_grassetto;
-    PDestinazione.Ffg_corsivo = PStile.Ffg_corsivo;
-    PDestinazione.Ffg_sottolineato = PStile.Ffg_sottolineato;
-    PDestinazione.Ffg_ombreggiatura = PStile.Ffg_ombreggiatura;
-    PDestinazione.Ffg_riquadro = PStile.Ffg_riquadro;
-    PDestinazione.Ffg_oggetto_grafico = PStile.Ffg_oggetto_grafico;
-    PDestinazione.Fn_pti_testo = PStile.Fn_pti_testo;
-    PDestinazione.Fcolore_sfondo_r = PStile.Fcolore_sfondo_r;
-    PDestinazione.Fcolore_sfondo_g = PStile.Fcolore_sfondo_g;
-    PDestinazione.Fcolore_sfondo_b = PStile.Fcolore_sfondo_b;
-    PDestinazione.Fcolore_testo_r = PStile.Fcolore_testo_r;
-    PDestinazione.Fcolore_testo_g = PStile.Fcolore_testo_g;
-    PDestinazione.Fcolore_testo_b = PStile.Fcolore_testo_b;
-    PDestinazione.Ffg_testo_valore = PStile.Ffg_testo_valore;
 }
 
 // Whether an entry of the list has the category C or the given category (and, when asked, a
@@ -233,7 +218,6 @@ std::shared_ptr<TKLVarianteDaStampare> TKLItemStampa::ScegliRegolaEstesa(
     int32_t Pfg_tipo_stampa) {
     const int32_t M = Pfg_modificata_manualmente;
     const bool S = Pfg_sovrapprezzo;
-    auto risposta = NuovaRisposta(Pc_categoria, Pc_gruppo_categoria, Pc_valore);
     // The style of the row where the search ended; none read: 0.
     const TKLVarianteDaStampare* ultima = nullptr;
     for (const RigaRegola& riga : PRighe) {
@@ -300,17 +284,17 @@ std::shared_ptr<TKLVarianteDaStampare> TKLItemStampa::ScegliRegolaEstesa(
         }
         if (!corrisponde) continue;
         if (Pn_livello > 0 && !(P == 1 || (P == 2 && test4()) || (P == 3 && test5()))) break;
+        auto risposta = NuovaRisposta(Pc_categoria, Pc_gruppo_categoria, Pc_valore, riga.stile);
         risposta->Ffg_da_stampare = riga.fg_includi == 1;
-        CopiaStile(*risposta, riga.stile);
         risposta->Fn_id = riga.n_id;
         return risposta;
     }
+    // No row decides: not printed, n_id -1, the style of the row where the search ended.
+    auto risposta = ultima != nullptr ? NuovaRisposta(Pc_categoria, Pc_gruppo_categoria, Pc_valore, *ultima)
+                                      : NuovaRisposta(Pc_categoria, Pc_gruppo_categoria, Pc_valore);
+    if (ultima == nullptr) risposta->AzzeraStile();
     risposta->Ffg_da_stampare = false;
     risposta->Fn_id = -1;
-    if (ultima != nullptr)
-        CopiaStile(*risposta, *ultima);
-    else
-        risposta->AzzeraStile();
     return risposta;
 }
 
