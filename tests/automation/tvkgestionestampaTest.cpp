@@ -86,20 +86,31 @@ TEST_F(StampaByName, TheOrderConfirmationOfADressedCabinet) {
 }
 
 TEST_F(StampaByName, TheSetUpAndTopLevelListsAndTheFlagPuts) {
+    // The walnut rule holds only while the set-up has no door finish (code 2) and, below the top
+    // level, while the top-level element does not have walnut itself (parent condition 2).
+    db_.Exec("UPDATE varianti_documenti_regola_testa SET fg_includi_riga_se_allest = 2, "
+             "fg_includi_riga_se_padre = 2 WHERE n_id = 5");
     com::ComPtr<IDispatch> s = Conferma(1);
     Ok(s.get(), "fg_allestimento", DISPATCH_PROPERTYPUT, {V::I4(5)});
     com::Variant allestimento = Ok(s.get(), "fg_allestimento", kGetFlags).result;
     EXPECT_EQ(allestimento.boolVal, VARIANT_TRUE) << "any non-zero value stores true";
+    const auto noce = [&](int manuale, int livello) {
+        return Stile(Oggetto(s.get(), "VarianteDaStampareEstesaNuova_1", DISPATCH_METHOD,
+                             {V::I4(manuale), V::Bool(false), V::Bool(false), V::I4(livello),
+                              V::Text("FIN_ANTA"), V::Text("FINITURA"), V::Text("NOCE")})
+                         .get());
+    };
     Ok(s.get(), "AddVarianteAllestimento", DISPATCH_METHOD,
        {V::Text("CUCINA"), V::Text("ALBA"), V::Text("FIN_ANTA"), V::Text("FINITURA"), V::Text("NOCE")});
+    EXPECT_EQ(noce(0, -1), "-1/0/9/0") << "the set-up has a door finish: the category's rule decides";
+    Ok(s.get(), "ResetAllestimento", DISPATCH_METHOD);
+    EXPECT_EQ(noce(1, -1), "-1/-1/11/101") << "the set-up emptied: the walnut rule";
+
     Ok(s.get(), "AddVarianteDaStampareTopLevel", DISPATCH_METHOD,
        {V::Text("FIN_ANTA"), V::Text("FINITURA"), V::Text("NOCE")});
-    Ok(s.get(), "ResetAllestimento", DISPATCH_METHOD);
+    EXPECT_EQ(noce(0, 1), "0/-1/11/101") << "walnut on the top level ends the search below it";
     Ok(s.get(), "ResetVarianteDaStampareTopLevel", DISPATCH_METHOD);
-    com::ComPtr<IDispatch> v =
-        Oggetto(s.get(), "VarianteDaStampareEstesaNuova", DISPATCH_METHOD,
-                {V::I4(1), V::Bool(false), V::Text("FIN_ANTA"), V::Text("FINITURA"), V::Text("NOCE")});
-    EXPECT_EQ(Stile(v.get()), "-1/-1/11/101");
+    EXPECT_EQ(noce(0, 2), "-1/-1/11/101") << "the top-level list emptied";
 }
 
 TEST_F(StampaByName, AnAnswerKeptOverAResetReportsItFreedTheManagerGoesOn) {
