@@ -15,10 +15,6 @@
 
 namespace {
 
-const char* const ModelloFamigliaEsploso = "MODELLO FAMIGLIA CALCOLO PREZZO ESPLOSO";
-const char* const ModelloFamigliaEsplosoDescrizione =
-    "0-Modello/Famiglia da riga ordine 1-Modello/Famiglia da elemento esploso";
-
 std::string Numero(double PValore) {
     char testo[32];
     std::snprintf(testo, sizeof testo, "%.17g", PValore);
@@ -139,9 +135,7 @@ void TW9comElemento::CalcolaPrezzo(const std::string& Pc_articolo_contenitore,
 
     // 3. and 4.
     std::string modello = Fc_modello;
-    if (PRiga != nullptr &&
-        FGestoreConnessioni->KLGesDatiAziendali()->GetSetValoreAziendale(
-            "*", "*", ModelloFamigliaEsploso, "0", ModelloFamigliaEsplosoDescrizione) == "0")
+    if (PRiga != nullptr && TW9comPrezzi::ModelloFamigliaDaRiga(*FGestoreConnessioni->KLGesDatiAziendali()))
         modello = PRiga->c_modello();
     double x, y, z, xo, yo, zo;
     GetDimensioniVariate(x, y, z);

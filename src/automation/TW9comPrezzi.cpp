@@ -14,12 +14,6 @@
 
 namespace {
 
-// Whether the family and model of the order row, not those of the element priced, choose the
-// release ("0") or the element's own ("1").
-const char* const ModelloFamigliaEsploso = "MODELLO FAMIGLIA CALCOLO PREZZO ESPLOSO";
-const char* const ModelloFamigliaEsplosoDescrizione =
-    "0-Modello/Famiglia da riga ordine 1-Modello/Famiglia da elemento esploso";
-
 // A sheet dimension: the value in ten-thousandths where it differs from its nominal value, else 0.
 int64_t DimensioneScheda(double PValore, double POriginale) {
     return KLDimensioniUguali(PValore, POriginale) ? 0 : KLDimensioneDecimillesimi(PValore);
@@ -38,6 +32,13 @@ TW9comPrezzi::TW9comPrezzi(TW9comGestoreBase* PGestore, TW9comElemento* PElement
 }
 
 TW9comPrezzi::~TW9comPrezzi() = default;
+
+bool TW9comPrezzi::ModelloFamigliaDaRiga(TKLGesDatiAziendali& PDati) {
+    const char* const descrizione =
+        "0-Modello/Famiglia da riga ordine 1-Modello/Famiglia da elemento esploso";
+    return PDati.GetSetValoreAziendale("*", "*", "MODELLO FAMIGLIA CALCOLO PREZZO ESPLOSO", "0",
+                                       descrizione) == "0";
+}
 
 TKLtyDeltaPunti TW9comPrezzi::SlotDaCodice(int32_t Pfg_tipo_delta_punti) {
     if (Pfg_tipo_delta_punti == 0) return dpFuturo;
@@ -86,8 +87,7 @@ void TW9comPrezzi::Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9co
     // 1. The family and model that choose the release.
     std::string famiglia = scheda.GetFamiglia();
     std::string modello = scheda.GetModello();
-    if (PRiga != nullptr && dati.GetSetValoreAziendale("*", "*", ModelloFamigliaEsploso, "0",
-                                                       ModelloFamigliaEsplosoDescrizione) == "0") {
+    if (PRiga != nullptr && ModelloFamigliaDaRiga(dati)) {
         famiglia = PRiga->c_famiglia;
         modello = PRiga->c_modello;
     }

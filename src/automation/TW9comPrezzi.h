@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+class TKLGesDatiAziendali;
 class TKLGestoreRilasci;
 class TW9comElemento;
 class TW9comGestoreBase;
@@ -64,6 +65,10 @@ public:
     // list keeps for the sheet's family and model. A failure is recorded as "CalcolaDataListino".
     void CalcolaDataListino();
 
+    // Whether the family and model of the order row, not those of the element priced, choose the
+    // release and the model searched (company value "MODELLO FAMIGLIA CALCOLO PREZZO ESPLOSO" "0",
+    // the default) or the element's own ("1").
+    static bool ModelloFamigliaDaRiga(TKLGesDatiAziendali& PDati);
     // The slot of a code of fg_tipo_delta_punti (-1 excluded), and the code of a slot.
     static TKLtyDeltaPunti SlotDaCodice(int32_t Pfg_tipo_delta_punti);
     static int32_t CodiceDaSlot(TKLtyDeltaPunti PSlot);
