@@ -21,12 +21,6 @@ TdmBuffers& Buffers(const TW9comCategoria& categoria) {
     return *buffers;
 }
 
-// The index error of a list, for a list kept as a vector.
-void CheckIndex(std::int32_t index, std::size_t count) {
-    if (index < 0 || static_cast<std::size_t>(index) >= count)
-        throw rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
-}
-
 } // namespace
 
 TvkCategoria::TvkCategoria(Target<TW9comCategoria> PCategoria) : FOBJCategoria(std::move(PCategoria)) {
@@ -131,7 +125,7 @@ com::ComPtr<ivkcategoria> TvkListaCategoria::ItemAt(std::int32_t Pn_idx) const {
     }
     const std::shared_ptr<TW9comCategoria> dipendente = FOBJCategoriaDipendente.Lock();
     const std::vector<TW9comCategoria*>& lista = dipendente->ListaCategorieDaCuiDipendoCOM();
-    CheckIndex(Pn_idx, lista.size());
+    automation::ControllaIndice(Pn_idx, lista.size());
     TW9comCategoria* categoria = lista[static_cast<std::size_t>(Pn_idx)];
     if (categoria == nullptr) return {};
     // The categories it depends on are the dressing's, freed together with this one.

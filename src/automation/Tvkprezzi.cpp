@@ -3,23 +3,13 @@
 #include "automation/TW9comPrezzi.h"
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "platform/rtl/Exception.h"
 #include "pricing/TKLGestoreGruppiPrezzi.h"
 #include "pricing/TKLPrezzoListinoCST.h"
 
 #include <string>
 
+using automation::ControllaIndice;
 using automation::Target;
-
-namespace {
-
-// A position outside a list of Pn_count entries raises the lists' index error.
-void ControllaIndice(std::int32_t Pn_idx, int Pn_count) {
-    if (Pn_idx < 0 || Pn_idx >= Pn_count)
-        throw rtl::EListError("List index out of bounds (" + std::to_string(Pn_idx) + ")");
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- Tvkprezzi
 
@@ -129,7 +119,7 @@ Tvklistagruppo::Tvklistagruppo(Target<TKLPrezzoListinoCST> PListino) : FListino(
 com::ComPtr<ivkgruppoprezzo> Tvklistagruppo::ItemAt(std::int32_t Pn_idx) const {
     const std::shared_ptr<TKLPrezzoListinoCST> listino = FListino.Lock();
     const TKLListaGruppoListinoCombinato& gruppi = listino->GestoreGruppiPrezzi().ElencoGruppiCombinati();
-    ControllaIndice(Pn_idx, gruppi.Count());
+    ControllaIndice(Pn_idx, static_cast<std::size_t>(gruppi.Count()));
     // The next search frees the groups: the group's wrapper holds while the list has freed none.
     const std::uint64_t generazione = gruppi.Generation();
     const TKLGruppoListinoCombinato* gruppo = &gruppi.GetGruppo(Pn_idx);
@@ -198,7 +188,7 @@ Tvklistavariante::Tvklistavariante(Target<const TKLGruppoListinoCombinato> PGrup
 
 com::ComPtr<ivkvariante> Tvklistavariante::ItemAt(std::int32_t Pn_idx) const {
     const std::shared_ptr<const TKLGruppoListinoCombinato> gruppo = FGruppo.Lock();
-    ControllaIndice(Pn_idx, gruppo->FListaVarianti.Count());
+    ControllaIndice(Pn_idx, static_cast<std::size_t>(gruppo->FListaVarianti.Count()));
     // The values live and go with their group.
     const TKLGruppoVestizioneListinoCombinato* variante = &gruppo->FListaVarianti.GetVariante(Pn_idx);
     return com::MakeObject<Tvkvariante>(FGruppo.Inner(gruppo, variante));

@@ -14,11 +14,20 @@
 #include "automation/ObjectLifetime.h"
 #include "platform/com/MemberBoundary.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace automation {
+
+// A 0-based position a caller asked of a list of PCount entries: outside it, the lists' index error.
+inline void ControllaIndice(std::int32_t PIndice, std::size_t PCount) {
+    if (PIndice < 0 || static_cast<std::size_t>(PIndice) >= PCount)
+        throw rtl::EListError("List index out of bounds (" + std::to_string(PIndice) + ")");
+}
 
 // Whether a target is still part of what it was taken from (null: always).
 using TargetCheck = std::shared_ptr<const std::function<bool()>>;

@@ -1,7 +1,6 @@
 #include "automation/tvklistadatopersonalizzato.h"
 
 #include "automation/TKLListaDatoPersonalizzato.h"
-#include "platform/rtl/Exception.h"
 
 using automation::Target;
 
@@ -23,8 +22,7 @@ tvklistadatopersonalizzato::Avvolgi(const std::shared_ptr<TKLListaDatoPersonaliz
 com::ComPtr<ivkdatopersonalizzato> tvklistadatopersonalizzato::ItemAt(std::int32_t Pn_idx) const {
     const std::shared_ptr<TKLListaDatoPersonalizzato> lista = FListaDatoPersonalizzato.Lock();
     const auto& dati = lista->ListaDatiPersonalizzati();
-    if (Pn_idx < 0 || static_cast<std::size_t>(Pn_idx) >= dati.size())
-        throw rtl::EListError("List index out of bounds (" + std::to_string(Pn_idx) + ")");
+    automation::ControllaIndice(Pn_idx, dati.size());
     return Avvolgi(lista, dati[static_cast<std::size_t>(Pn_idx)].get());
 }
 
