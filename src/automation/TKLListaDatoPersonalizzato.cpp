@@ -119,17 +119,11 @@ int TKLListaDatoPersonalizzato::IndexOfObject(const TKLDatoPersonalizzato* PDato
     return -1;
 }
 
-void TKLListaDatoPersonalizzato::SvuotaChiavi() {
-    for (std::string& chiave : Fc_chiave)
-        chiave.clear();
-    FLetta.reset();
-}
-
 void TKLListaDatoPersonalizzato::Svuota() {
     FListaDatiPersonalizzatiDic.clear();
     FListaDatiPersonalizzati.clear();
     ++FGenerazione;
-    SvuotaChiavi();
+    FLetta.reset();
 }
 
 TKLDatoPersonalizzato* TKLListaDatoPersonalizzato::GetDatoPersonalizzato(const std::string& Pc_tabella,
@@ -236,8 +230,6 @@ void TKLListaDatoPersonalizzato::CaricaDatiPersonalizzati() {
     ++FGenerazione;
     for (const auto& dato : FListaDatiPersonalizzati)
         FListaDatiPersonalizzatiDic.emplace(ChiaveDato(dato->c_tabella(), dato->c_campo()), dato.get());
-    for (int i = 0; i < NumeroChiavi; ++i)
-        Fc_chiave[i] = nuova.chiavi[i];
     FLetta = std::make_unique<Configurazione>(nuova);
     *FCalcolati = true;
 }

@@ -100,7 +100,6 @@ public:
     void CaricaDatiPersonalizzati();
     // Frees every datum and forgets the keys (the element's Reset).
     void Svuota();
-    void SvuotaChiavi();
     static std::string ChiaveDato(const std::string& Pc_tabella, const std::string& Pc_campo);
 
     // The data already read, without reading (for wrappers that check a datum is still one).
@@ -108,8 +107,8 @@ public:
     // Grows whenever data are freed, so a kept datum can tell it is gone.
     uint64_t Generation() const { return FGenerazione; }
     int IndexOfObject(const TKLDatoPersonalizzato* PDato) const;
-    // The ten keys the data were read for.
-    const std::string& c_chiave(int Pn) const { return Fc_chiave[Pn - 1]; }
+    // The ten keys (1 to 10) the data were read for; empty before the first whole read.
+    std::string c_chiave(int Pn) const { return FLetta ? FLetta->chiavi[Pn - 1] : std::string(); }
 
 private:
     // What a read depends on: the ten keys and the restrictions of the queries.
@@ -130,7 +129,6 @@ private:
     bool* FCalcolati;
     std::map<std::string, TKLDatoPersonalizzato*> FListaDatiPersonalizzatiDic;
     Dati FListaDatiPersonalizzati;
-    std::string Fc_chiave[NumeroChiavi];
     // The configuration the data were read for; none before the first whole read.
     std::unique_ptr<Configurazione> FLetta;
     uint64_t FGenerazione = 0;

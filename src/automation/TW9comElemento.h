@@ -222,8 +222,6 @@ public:
     // ---- custom data (automation/TKLListaDatoPersonalizzato.h)
     // The element's custom data, made with it and emptied by Reset.
     TKLListaDatoPersonalizzato& ListaDatoPersonalizzato() { return *FListaDatoPersonalizzato; }
-    // The dressing the element has now, null when it has none (nothing is made).
-    TW9comVestizione* VestizioneCorrente() const { return FOBJVestizione.get(); }
 
     // ---- variables
     // The element's variables: on the first read one per script variable of the hub's dressing

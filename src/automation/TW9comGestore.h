@@ -18,7 +18,8 @@
 // the calculator's list of elements (Reset also drops the lead-time rules).
 //
 // The print descriptions (OBJGestioneStampa) live as long as the hub; Reset empties them and frees
-// the set-up headers. The price object and the custom tables join the hub with their engines.
+// the set-up headers, the custom tables of the article types and the data of sinks, handles and
+// cooktops.
 #include "automation/TW9comGestoreBase.h"
 #include "core/TObjectW9.h"
 #include "platform/rtl/ObjectDictionary.h"

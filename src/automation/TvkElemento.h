@@ -6,11 +6,13 @@
 // (Reset, ResetOrdine, the release of the root object) every member fails with E_UNEXPECTED and
 // kOggettoLiberato. What it hands out of the element's dressing (categories, sheet values) is
 // valid while the element keeps that dressing: an element's Reset frees it, and the wrappers
-// taken before report it as freed.
+// taken before report it as freed. Its price object and its custom data are handed out the same
+// way: the price object while the element keeps it (Reset makes a new one), a datum until the
+// custom data are read again.
 //
 // Members whose engines are not part of the library yet (explosion, containers, internal
-// ids, warehouse codes, positioning scripts, custom data, variable lists, drawings) are not in the
-// handler table and answer E_NOTIMPL.
+// ids, positioning scripts, variable lists, drawings) are not in the handler table and answer
+// E_NOTIMPL.
 #include "automation/Interfaces.h"
 #include "automation/WrapperTarget.h"
 
