@@ -384,33 +384,44 @@ void PrintElement(LateBound& element) {
                 model.c_str(), dimensions.c_str(), description.c_str());
 }
 
+// Rows of text as columns: each line indented by two spaces, each column but the last padded to
+// its widest cell and followed by two spaces, no spaces at the end of a line.
+void PrintColumns(const std::vector<std::vector<std::string>>& rows) {
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows) {
+        widths.resize(std::max(widths.size(), row.size()), 0);
+        for (std::size_t c = 0; c < row.size(); ++c)
+            widths[c] = std::max(widths[c], row[c].size());
+    }
+    for (const auto& row : rows) {
+        std::string line = " ";
+        for (std::size_t c = 0; c < row.size(); ++c)
+            line += " " +
+                    (c + 1 < row.size() ? row[c] + std::string(widths[c] - row[c].size() + 1, ' ') : row[c]);
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        std::printf("%s\n", line.c_str());
+    }
+}
+
 // One line per category: its code, the chosen value ("-" when none) and the admissible values.
 void PrintDressing(LateBound& element) {
-    struct Row {
-        std::string category, chosen, values;
-    };
-    std::vector<Row> rows{{"category", "chosen", "admissible values"}};
+    std::vector<std::vector<std::string>> rows{{"category", "chosen", "admissible values"}};
     for (LateBound& category : Categories(element)) {
-        Row row{category.Call("c_categoria", DISPATCH_PROPERTYGET),
-                category.Call("c_valore_impostato", DISPATCH_PROPERTYGET), ""};
-        if (row.chosen.empty()) row.chosen = "-";
-        LateBound values = category.CallObject("ListaValori", DISPATCH_PROPERTYGET);
-        const std::int32_t count = values.GetInteger("Count");
+        std::string code = category.Call("c_categoria", DISPATCH_PROPERTYGET);
+        std::string chosen = category.Call("c_valore_impostato", DISPATCH_PROPERTYGET);
+        if (chosen.empty()) chosen = "-";
+        std::string values;
+        LateBound list = category.CallObject("ListaValori", DISPATCH_PROPERTYGET);
+        const std::int32_t count = list.GetInteger("Count");
         for (std::int32_t i = 0; i < count; ++i) {
-            LateBound value = values.CallObject("GetValore", DISPATCH_METHOD, {Integer(i)});
+            LateBound value = list.CallObject("GetValore", DISPATCH_METHOD, {Integer(i)});
             if (!value) continue;
-            row.values += (row.values.empty() ? "" : " ") + value.Call("c_valore", DISPATCH_PROPERTYGET);
+            values += (values.empty() ? "" : " ") + value.Call("c_valore", DISPATCH_PROPERTYGET);
         }
-        rows.push_back(std::move(row));
+        rows.push_back({std::move(code), std::move(chosen), std::move(values)});
     }
-    std::size_t categoryWidth = 0, chosenWidth = 0;
-    for (const Row& row : rows) {
-        categoryWidth = std::max(categoryWidth, row.category.size());
-        chosenWidth = std::max(chosenWidth, row.chosen.size());
-    }
-    for (const Row& row : rows)
-        std::printf("  %-*s  %-*s  %s\n", static_cast<int>(categoryWidth), row.category.c_str(),
-                    static_cast<int>(chosenWidth), row.chosen.c_str(), row.values.c_str());
+    PrintColumns(rows);
 }
 
 // Chooses the value in the element's category of that code.
@@ -571,19 +582,7 @@ void Price(LateBound& element, const std::vector<std::string>& args) {
         rows.push_back({std::to_string(i + 1), kind, Number(group.GetReal("n_prezzo_listino")),
                         Number(group.GetReal("n_sovrapprezzo_listino")), values});
     }
-    std::vector<std::size_t> widths(rows[0].size(), 0);
-    for (const auto& row : rows)
-        for (std::size_t c = 0; c < row.size(); ++c)
-            widths[c] = std::max(widths[c], row[c].size());
-    for (const auto& row : rows) {
-        std::string line = " ";
-        for (std::size_t c = 0; c < row.size(); ++c)
-            line += " " +
-                    (c + 1 < row.size() ? row[c] + std::string(widths[c] - row[c].size() + 1, ' ') : row[c]);
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        std::printf("%s\n", line.c_str());
-    }
+    PrintColumns(rows);
 }
 
 std::string DefaultLibrary() {
