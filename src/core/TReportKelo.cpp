@@ -63,6 +63,27 @@ void Verifica(HRESULT hr) {
     if (FAILED(hr)) ErroreAutomazione(hr);
 }
 
+// A text the server returns, read between the member's trace lines; `traccia` makes the text the
+// "Post" line shows. The client connects after the "Pre" line, so a server that cannot be
+// reached leaves that line alone.
+std::string LeggiTesto(TReportKelo& client, const std::string& membro, HRESULT (_ReportKelo::*leggi)(BSTR*),
+                       std::string (*traccia)(const std::string&) = nullptr) {
+    Pre(membro);
+    com::Bstr value;
+    Verifica((client.DefaultInterface()->*leggi)(value.Out()));
+    std::string result = value.Utf8();
+    Post(membro + ":", traccia != nullptr ? traccia(result) : result);
+    return result;
+}
+
+// A text sent to the server between the member's trace lines, with the text the "Pre" line shows.
+void ScriviTesto(TReportKelo& client, const std::string& membro, HRESULT (_ReportKelo::*scrivi)(BSTR),
+                 const std::string& valore, const std::string& tracciato) {
+    Pre(membro + ":", tracciato);
+    Verifica((client.DefaultInterface()->*scrivi)(com::Bstr(valore).get()));
+    Post(membro);
+}
+
 } // namespace
 
 void TReportKelo::Connect() {
@@ -89,52 +110,29 @@ _ReportKelo* TReportKelo::DefaultInterface() {
 }
 
 void TReportKelo::SetReport(const std::string& Report) {
-    Pre("SetReport:", Report);
-    Verifica(DefaultInterface()->SetReport(com::Bstr(Report).get()));
-    Post("SetReport");
+    ScriviTesto(*this, "SetReport", &_ReportKelo::SetReport, Report, Report);
 }
 
 std::string TReportKelo::PrinterName() {
-    Pre("Get_PrinterName");
-    com::Bstr value;
-    Verifica(DefaultInterface()->PrinterName(value.Out()));
-    const std::string result = value.Utf8();
-    Post("Get_PrinterName:", result);
-    return result;
+    return LeggiTesto(*this, "Get_PrinterName", &_ReportKelo::PrinterName);
 }
 
 std::string TReportKelo::DriverName() {
-    Pre("Ger_DriverName");
-    com::Bstr value;
-    Verifica(DefaultInterface()->DriverName(value.Out()));
-    const std::string result = value.Utf8();
-    Post("Ger_DriverName:", result);
-    return result;
+    return LeggiTesto(*this, "Ger_DriverName", &_ReportKelo::DriverName);
 }
 
 std::string TReportKelo::PortName() {
-    Pre("Get_PortName");
-    com::Bstr value;
-    Verifica(DefaultInterface()->PortName(value.Out()));
-    const std::string result = value.Utf8();
-    Post("Get_PortName:", result);
-    return result;
+    return LeggiTesto(*this, "Get_PortName", &_ReportKelo::PortName);
 }
 
 // The connection string holds the database password: the trace shows it masked.
 std::string TReportKelo::ConnectionString() {
-    Pre("Get_ConnectionString");
-    com::Bstr value;
-    Verifica(DefaultInterface()->get_ConnectionString(value.Out()));
-    const std::string result = value.Utf8();
-    Post("Get_ConnectionString:", data::MaskPassword(result));
-    return result;
+    return LeggiTesto(*this, "Get_ConnectionString", &_ReportKelo::get_ConnectionString, data::MaskPassword);
 }
 
 void TReportKelo::SetConnectionString(const std::string& Value) {
-    Pre("Set_ConnectionString:", data::MaskPassword(Value));
-    Verifica(DefaultInterface()->put_ConnectionString(com::Bstr(Value).get()));
-    Post("Set_ConnectionString");
+    ScriviTesto(*this, "Set_ConnectionString", &_ReportKelo::put_ConnectionString, Value,
+                data::MaskPassword(Value));
 }
 
 void TReportKelo::AddParametroReportInt(const std::string& Parametro, int32_t Valore) {
@@ -192,18 +190,11 @@ KL_REPORT_PROPRIETA(isInteractive, bool, VARIANT_BOOL, value != VARIANT_FALSE,
 #undef KL_REPORT_PROPRIETA
 
 std::string TReportKelo::TipoStampa() {
-    Pre("Get_TipoStampa");
-    com::Bstr value;
-    Verifica(DefaultInterface()->get_TipoStampa(value.Out()));
-    const std::string result = value.Utf8();
-    Post("Get_TipoStampa:", result);
-    return result;
+    return LeggiTesto(*this, "Get_TipoStampa", &_ReportKelo::get_TipoStampa);
 }
 
 void TReportKelo::SetTipoStampa(const std::string& Value) {
-    Pre("Set_TipoStampa:", Value);
-    Verifica(DefaultInterface()->put_TipoStampa(com::Bstr(Value).get()));
-    Post("Set_TipoStampa");
+    ScriviTesto(*this, "Set_TipoStampa", &_ReportKelo::put_TipoStampa, Value, Value);
 }
 
 void TReportKelo::LiberaReport() {
@@ -237,12 +228,7 @@ int32_t TReportKelo::NumberOfRecords() {
 }
 
 std::string TReportKelo::GetSQLQuery() {
-    Pre("Get_GetSQLQuery");
-    com::Bstr value;
-    Verifica(DefaultInterface()->get_GetSQLQuery(value.Out()));
-    const std::string result = value.Utf8();
-    Post("Get_GetSQLQuery:", result);
-    return result;
+    return LeggiTesto(*this, "Get_GetSQLQuery", &_ReportKelo::get_GetSQLQuery);
 }
 
 bool TReportKelo::isStampaSuStore() {
@@ -255,10 +241,5 @@ bool TReportKelo::isStampaSuStore() {
 }
 
 std::string TReportKelo::NomeStored() {
-    Pre("Get_NomeStored");
-    com::Bstr value;
-    Verifica(DefaultInterface()->get_NomeStored(value.Out()));
-    const std::string result = value.Utf8();
-    Post("Get_NomeStored:", result);
-    return result;
+    return LeggiTesto(*this, "Get_NomeStored", &_ReportKelo::get_NomeStored);
 }

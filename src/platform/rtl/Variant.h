@@ -43,14 +43,14 @@ public:
     std::string AsString() const;
     // The text a String variant holds, without a copy (empty for the other kinds).
     const std::string& Text() const { return string_; }
-    // Makes this variant the String of the given text, written into the room its text already has
-    // (no copy made first), the same as assigning Variant(std::string(text)).
     // The text of a String variant moved out, the variant left Null; AsString of the other kinds.
     std::string TakeText() {
         if (kind_ != Kind::String) return AsString();
         kind_ = Kind::Null;
         return std::move(string_);
     }
+    // Makes this variant the String of the given text, written into the room its text already has
+    // (no copy made first), the same as assigning Variant(std::string(text)).
     void SetText(const char* text, std::size_t length) {
         kind_ = Kind::String;
         int_ = 0;
