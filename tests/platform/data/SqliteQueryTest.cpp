@@ -449,3 +449,22 @@ TEST_F(SqliteQuery, ATextTakenFromARecordReadOnceIsMovedOut) {
     EXPECT_EQ(q.Fields(0)->TakeAsString(), "bianchi");
     EXPECT_EQ(q.Fields(0)->AsString(), "bianchi");
 }
+
+// A run that binds every parameter leaves its values bound for the next run of the statement,
+// which binds them all again. A text that reaches the same statement with fewer values (a "?1"
+// written in the text itself, with no parameter) must not find the values of an earlier run,
+// nor their texts freed since: what it does not bind reads NULL.
+TEST_F(SqliteQuery, AMarkerNoParameterFillsReadsNullAfterAnotherQueryBoundIt) {
+    {
+        data::Query named;
+        named.SetConnection(conn.get());
+        named.SQL.SetText("SELECT :a AS v");
+        named.ParamByName("a")->SetAsString(std::string(200, 'x'));
+        named.Open();
+        ASSERT_EQ(named.Fields(0)->AsString(), std::string(200, 'x'));
+        named.Close();
+    } // the query and the text it bound are gone
+    q.SQL.SetText("SELECT ?1 AS v");
+    q.Open();
+    EXPECT_TRUE(q.Fields(0)->IsNull()) << q.Fields(0)->AsString();
+}

@@ -679,17 +679,18 @@ const SqliteEngine::StatementInfo& SqliteEngine::Describe(const Prepared& p,
 }
 
 // Binds ?N from values and @x / :x / $x from vars.
-bool SqliteEngine::BindAll(sqlite3_stmt* st, const StatementInfo& info, const Values& values,
+void SqliteEngine::BindAll(sqlite3_stmt* st, const StatementInfo& info, const Values& values,
                            const Vars* vars) {
     const int n = static_cast<int>(info.keys.size());
-    bool all = true;
     for (int i = 1; i <= n; ++i) {
         const std::string& key = info.keys[static_cast<size_t>(i) - 1];
         if (key.empty()) {
+            // A ?N past the values (written in the text itself) is NULL, never what an earlier
+            // run of the statement left bound.
             if (static_cast<size_t>(i) <= values.size())
                 BindValue(st, i, *values[static_cast<size_t>(i) - 1]);
             else
-                all = false;
+                sqlite3_bind_null(st, i);
             continue;
         }
         if (vars) {
@@ -703,7 +704,6 @@ bool SqliteEngine::BindAll(sqlite3_stmt* st, const StatementInfo& info, const Va
                                  (sqlite3_bind_parameter_name(st, i) + 1) + "\".",
                              137);
     }
-    return all;
 }
 
 // Runs one translated statement. Rows go to result when it returns columns.
@@ -719,7 +719,8 @@ void SqliteEngine::RunPrepared(Prepared& p, const std::string& sql, const Values
                                RowReader* reader) {
     std::optional<StatementInfo> scratch; // made only for a statement not in the cache
     const StatementInfo& info = Describe(p, declared, scratch);
-    p.allBound = BindAll(p.st, info, values, vars);
+    BindAll(p.st, info, values, vars);
+    p.allBound = true;
     Stepping stepping(this, p.writes);
     const int columns = static_cast<int>(info.columns.size());
     if (reader && wantRows && columns > 0 && info.allTyped) {

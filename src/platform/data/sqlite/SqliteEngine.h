@@ -130,8 +130,8 @@ private:
         StatementInfo* info = nullptr;     // the cached statement's (nullptr for a private one)
         CachedStatement* cached = nullptr; // the cache's entry (nullptr for a private one)
         unsigned writes = 0;               // the files it writes (kMainFile, kAuxFile)
-        // Every parameter was bound for this run: the next run binds every one again, so the
-        // values need not be cleared after it.
+        // BindAll bound every parameter for this run: the next run binds every one again, so the
+        // values need not be cleared after it (a run that stopped binding clears them).
         bool allBound = false;
         Prepared() = default;
         Prepared(Prepared&& o) noexcept
@@ -250,9 +250,8 @@ private:
     const StatementInfo& Describe(const Prepared& p, const std::vector<ColumnInfo>* declared,
                                   std::optional<StatementInfo>& scratch);
 
-    // Binds ?N from values and @x / :x / $x from vars; whether every parameter was bound (a ?N
-    // past the values is left as it was).
-    bool BindAll(sqlite3_stmt* st, const StatementInfo& info, const Values& values, const Vars* vars);
+    // Binds every parameter: ?N from values (NULL past them) and @x / :x / $x from vars.
+    void BindAll(sqlite3_stmt* st, const StatementInfo& info, const Values& values, const Vars* vars);
 
     // Runs one translated statement. Rows go to result when it returns columns, or one by one
     // to reader when one is given and every column's kind is known before its values (the kind
