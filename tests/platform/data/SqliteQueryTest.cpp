@@ -3,6 +3,7 @@
 #include "fixtures/TestDatabase.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Query.h"
+#include "platform/data/sqlite/Overrides.h"
 #include "platform/rtl/Clock.h"
 
 #include <gtest/gtest.h>
@@ -432,6 +433,21 @@ TEST_F(SqliteQuery, ARunAgainFollowsWhatChangedSinceTheLastRun) {
     q.Open();
     EXPECT_EQ(q.RecordCount(), 1);
     EXPECT_EQ(q.Fields(0)->AsString(), "10");
+}
+
+// An override registered for a query's text after its first run replaces the text from the next
+// run on, as it would for a query that never ran.
+TEST_F(SqliteQuery, ARunAgainTakesAnOverrideRegisteredSinceTheFirstRun) {
+    const std::string text = "SELECT 'as written' AS v FROM tab_utenti WHERE c_utente = :u";
+    q.SQL.SetText(text);
+    q.ParamByName("u")->SetAsString("ROSSI");
+    q.Open();
+    ASSERT_EQ(q.Fields(0)->AsString(), "as written");
+    q.Close();
+    data::sqlite::RegisterOverride(text, "SELECT 'overridden' AS v FROM tab_utenti WHERE c_utente = :u");
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.Fields(0)->AsString(), "overridden");
 }
 
 // A text read once, as a load that copies every record reads it, is moved out of the record it
