@@ -245,11 +245,14 @@ void BM_EsplosioneSchede(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Esplosione)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Bare_Legami)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bare_Legami)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EsplosioneSchede)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunWithRatios(argc, argv, {{"BM_Esplosione/5", "BM_Bare_Legami/5"}});
+    return bench::RunWithRatios(argc, argv,
+                                {{"BM_Esplosione/3", "BM_Bare_Legami/3"},
+                                 {"BM_Esplosione/4", "BM_Bare_Legami/4"},
+                                 {"BM_Esplosione/5", "BM_Bare_Legami/5"}});
 }

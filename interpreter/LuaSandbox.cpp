@@ -154,6 +154,14 @@ void pushNumber(lua_State* L, double value) {
         lua_pushnumber(L, value);
 }
 
+// The value of a variable as formulas read it.
+void pushValue(lua_State* L, const Variable& variable) {
+    if (variable.isText())
+        lua_pushlstring(L, variable.text().data(), variable.text().size());
+    else
+        pushNumber(L, variable.number());
+}
+
 // The writes into the set allocate on the C++ heap; they are kept apart so that no C++
 // object is alive when the caller raises a Lua error. On a refusal the reason is copied
 // into failure.
@@ -706,12 +714,10 @@ void LuaSandbox::fillReads(lua_State* L, int planIndex) {
             names = lua_gettop(L);
         }
         lua_rawgeti(L, names, static_cast<lua_Integer>(i) + 1);
-        if (!variable)
-            lua_pushnil(L);
-        else if (variable->isText())
-            lua_pushlstring(L, variable->text().data(), variable->text().size());
+        if (variable)
+            pushValue(L, *variable);
         else
-            pushNumber(L, variable->number());
+            lua_pushnil(L);
         lua_rawset(L, environment);
         entry.version = version; // after the write, which may fail for want of memory
     }
@@ -834,10 +840,7 @@ bool LuaSandbox::pushVariable(lua_State* L, int nameIndex) {
     const char* name = lua_tolstring(L, nameIndex, &length);
     const Variable* variable = of(L).set_->find(std::string_view(name, length));
     if (!variable) return false;
-    if (variable->isText())
-        lua_pushlstring(L, variable->text().data(), variable->text().size());
-    else
-        pushNumber(L, variable->number());
+    pushValue(L, *variable);
     return true;
 }
 
