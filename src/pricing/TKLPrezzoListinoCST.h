@@ -236,7 +236,7 @@ private:
     void MediaDeltaPuntiCliente();
     void PrezzoClienteDUR(const TKLArticoliEsp& ArticoloOBJ);
     void PrezzoClienteHOX();
-    void PrezzoClienteWuvo();
+    void PrezzoClienteWuvo(const TKLArticoliEsp& ArticoloOBJ);
 
     std::unique_ptr<TKLFormula> FFormulaOBJ;
     TKLtyDeltaPunti FPuntiDaUsarsi = dpAttuale;

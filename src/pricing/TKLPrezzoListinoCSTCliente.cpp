@@ -43,7 +43,7 @@ void TKLPrezzoListinoCST::ReperimentoCliente(const TKLArticoliEsp& ArticoloOBJ) 
     else if (cliente == "HOX" || cliente == "QOG")
         PrezzoClienteHOX();
     else if (cliente == "WUV")
-        PrezzoClienteWuvo();
+        PrezzoClienteWuvo(ArticoloOBJ);
 }
 
 void TKLPrezzoListinoCST::MediaDeltaPuntiCliente() {
@@ -126,8 +126,10 @@ void TKLPrezzoListinoCST::PrezzoClienteHOX() {
     FTotali.FPrezzo = modulo.Prezzo();
 }
 
-void TKLPrezzoListinoCST::PrezzoClienteWuvo() {
+void TKLPrezzoListinoCST::PrezzoClienteWuvo(const TKLArticoliEsp& ArticoloOBJ) {
     TKLPrezzoListinoWuvo modulo(FGestoreConnessioni);
+    // The search's own view of the article with its sheet: the module looks nothing up again.
+    modulo.SetArticoloOBJ(&ArticoloOBJ);
     modulo.Set_c_articolo(FArticolo);
     modulo.Set_c_articolo_alias(FArticoloAlias);
     modulo.Set_c_scheda(FScheda);

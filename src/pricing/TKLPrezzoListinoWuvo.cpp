@@ -43,15 +43,19 @@ void TKLPrezzoListinoWuvo::Reperimento() {
 }
 
 void TKLPrezzoListinoWuvo::CaricaPosizioni() {
-    TKLArticoli articolo(FGestoreConnessioni);
-    articolo.SetArticolo(Fc_articolo);
-    articolo.SetScheda(Fc_scheda);
-    if (!articolo.CercaArticolo())
-        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
-                      ClassName, 100047, {rtl::Variant(articolo.GetMessaggio())});
-    double dim1 = articolo.n_dim1(), dim2 = articolo.n_dim2(), dim3 = articolo.n_dim3();
-    articolo.DimensioniArticoloScheda(dim1, dim2, dim3);
-    Fn_dim_1_delta = std::trunc(dim1 - articolo.n_dim1());
+    TKLArticoli proprio(FGestoreConnessioni);
+    const TKLArticoliBase* articolo = FArticoloOBJ;
+    if (articolo == nullptr) {
+        proprio.SetArticolo(Fc_articolo);
+        proprio.SetScheda(Fc_scheda);
+        if (!proprio.CercaArticolo())
+            throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
+                          ClassName, 100047, {rtl::Variant(proprio.GetMessaggio())});
+        articolo = &proprio;
+    }
+    double dim1 = articolo->n_dim1(), dim2 = articolo->n_dim2(), dim3 = articolo->n_dim3();
+    articolo->DimensioniArticoloScheda(dim1, dim2, dim3);
+    Fn_dim_1_delta = std::trunc(dim1 - articolo->n_dim1());
 
     auto q = NewQuery(
         FGestoreConnessioni->ConnessionePrimaria(),

@@ -12,8 +12,10 @@
 // summed into position 7. Variants at other positions are ignored.
 //
 // TKLPrezzoListinoWuvo is made and freed by the price-list search for one computation;
-// Reperimento starts afresh each time. The article not found raises KLExcW9 100047 with the
-// lookup's message; database errors pass up unchanged.
+// Reperimento starts afresh each time. The dimensions come from the caller's article view when
+// it gives one (the search's own, already looked up), else from a lookup of the article with
+// its sheet; an article not found raises KLExcW9 100047 with the lookup's message. Database
+// errors pass up unchanged.
 #include "core/TObjectW9.h"
 #include "core/tstringlistW9.h"
 #include "platform/rtl/DateTime.h"
@@ -23,6 +25,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class TKLArticoliBase;
 
 // One price scheme.
 class TKLSchemaPrezzoWuvo : public TObjectW9 {
@@ -74,6 +78,9 @@ public:
     void Set_dt_listino(rtl::TDateTime Value) { Fdt_listino = Value; }
     int32_t c_cliente() const { return Fc_cliente; }
     void Set_c_cliente(int32_t Value) { Fc_cliente = Value; }
+    // The article of c_articolo with the sheet c_scheda, already looked up by the caller (not
+    // owned, must outlive Reperimento); null: Reperimento looks it up.
+    void SetArticoloOBJ(const TKLArticoliBase* Value) { FArticoloOBJ = Value; }
 
     double n_prezzo_listino() const { return Fn_prezzo_listino; }
     double n_sovrapprezzo_listino() const { return Fn_sovrapprezzo_listino; }
@@ -97,6 +104,7 @@ private:
     std::string Fc_marchio;
     rtl::TDateTime Fdt_listino = 0;
     int32_t Fc_cliente = 0;
+    const TKLArticoliBase* FArticoloOBJ = nullptr;
     double Fn_prezzo_listino = 0;
     double Fn_sovrapprezzo_listino = 0;
     TKLListaSchemaPrezzoWuvo FListaSchemaPrezzoWuvo;

@@ -127,6 +127,7 @@ TEST_F(Clienti, TEVFailuresAre106352NamingTheArticleWithTheErrorInside) {
     EXPECT_NE(interno.find("delta_punti_cst"), std::string::npos) << interno;
     try {
         Cerca();
+        ADD_FAILURE() << "the search did not fail";
     } catch (const KLExcW9& e) {
         EXPECT_NE(std::string(e.what()).find("ART1"), std::string::npos) << e.what();
     }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -60,8 +61,9 @@ protected:
             "INSERT OR IGNORE INTO WUVtab_varianti_esterne (c_variante, n_posizione_esportazione) VALUES ('" +
             variante + "', " + std::to_string(posizione) + ")");
     }
-    TKLPrezzoListinoWuvo& Modulo() {
+    TKLPrezzoListinoWuvo& Modulo(const TKLArticoliBase* articolo = nullptr) {
         modulo_ = std::make_unique<TKLPrezzoListinoWuvo>(Manager());
+        modulo_->SetArticoloOBJ(articolo);
         modulo_->Set_c_articolo("ART1");
         modulo_->Set_c_articolo_alias("ART1");
         modulo_->Set_c_scheda("S1");
@@ -193,11 +195,26 @@ TEST_F(PrezziWuvo, PositionsSevenToNineHoldingNumbersAreSummedIntoSeven) {
 }
 
 TEST_F(PrezziWuvo, AnArticleThatIsNotFoundIs100047) {
-    std::string interno;
     TKLPrezzoListinoWuvo modulo(Manager());
     modulo.Set_c_articolo("NONE");
     modulo.Set_c_scheda("S1");
     EXPECT_EQ(kltest::MessaggioSollevato([&] { modulo.Reperimento(); }), 100047);
+}
+
+TEST_F(PrezziWuvo, TheCallersArticleViewGivesTheExtraLengthWithoutALookup) {
+    db_.Exec("UPDATE schede_tecniche SET n_dim_1 = 82.7 WHERE c_scheda = 'S1'");
+    Schema("A", 1.5);
+    DettaglioSchema("A", {1, 0, 0});
+    TKLArticoliEsp articolo(Manager());
+    articolo.SetArticolo("ART1");
+    articolo.SetScheda("S1");
+    ASSERT_TRUE(articolo.CercaArticolo());
+    Statements();
+    EXPECT_DOUBLE_EQ(Modulo().n_prezzo_listino(), 3);
+    const uint64_t cercando = Statements();
+    EXPECT_DOUBLE_EQ(Modulo(&articolo).n_dim_1_delta(), 2);
+    EXPECT_DOUBLE_EQ(modulo_->n_prezzo_listino(), 3);
+    EXPECT_LT(Statements(), cercando) << "the view is not looked up again";
 }
 
 TEST_F(PrezziWuvo, TheSchemesBecomeTheGroupsOfTheCustomerStep) {
