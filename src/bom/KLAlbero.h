@@ -41,15 +41,34 @@ template <class Nodo> void KLAppendiFiglioDopo(Nodo* PPadre, Nodo* PUltimo, Nodo
 
 // Appends PNuovo (detached) as the last child of PPadre.
 template <class Nodo> void KLAppendiFiglio(Nodo* PPadre, Nodo* PNuovo) {
-    Nodo* ultimo = KLUltimoFiglio(PPadre);
-    if (ultimo == nullptr) {
-        PPadre->SetNodoFiglio(PNuovo);
-        PNuovo->SetNodoPrecedente(PPadre);
-    } else {
-        ultimo->SetNodoSuccessivo(PNuovo);
-        PNuovo->SetNodoPrecedente(ultimo);
+    KLAppendiFiglioDopo(PPadre, KLUltimoFiglio(PPadre), PNuovo);
+}
+
+// The first node, in pre-order (a node, then each child with its subtree in sibling order), of
+// PRadice and the nodes below it for which PCerca is true; null when none. Walks without
+// recursion, so a deep tree costs as a shallow one does.
+template <class Nodo, class Cerca> Nodo* KLCercaPreordine(Nodo* PRadice, Cerca PCerca) {
+    std::vector<Nodo*> pila{PRadice};
+    std::vector<Nodo*> figli;
+    while (!pila.empty()) {
+        Nodo* nodo = pila.back();
+        pila.pop_back();
+        if (PCerca(nodo)) return nodo;
+        figli.clear();
+        for (Nodo* f = nodo->GetNodoFiglio(); f != nullptr; f = f->GetNodoSuccessivo())
+            figli.push_back(f);
+        pila.insert(pila.end(), figli.rbegin(), figli.rend());
     }
-    PNuovo->SetNodoPadre(PPadre);
+    return nullptr;
+}
+
+// Calls PVisita on PRadice and every node below it, in pre-order; PVisita may change a node but
+// not the links of the tree.
+template <class Nodo, class Visita> void KLVisitaPreordine(Nodo* PRadice, Visita PVisita) {
+    KLCercaPreordine(PRadice, [&](Nodo* PNodo) {
+        PVisita(PNodo);
+        return false;
+    });
 }
 
 // Takes a node out of its sibling chain (its own links stay).

@@ -361,7 +361,6 @@ private:
     std::unique_ptr<TKLIncEscListaIncEscGriglieVestizione> FKLGriglieIncEsc;
     KLElencoSchedeEsplose FElencoSchede;
     tstringlistW9 FElencoEsplosi;
-    int FElencoIndex = 0;
     TKLListaGruppoDaTraslare FListaNodiDaTraslare;
     std::string FDistinta;
     std::string FDistintaAlias;
@@ -388,7 +387,6 @@ private:
     bool FCollassaLegami = true;
     bool F_FermaRadicePrimoLivello = false;
     bool F_EsplosioneLivelloZero = true;
-    bool F_esp_grafica = false;
     bool F_ControlloDimensioniMinime = false;
     bool F_ControlloDimensioniMassime = false;
     bool F_UsaEsplosiValidi = true;

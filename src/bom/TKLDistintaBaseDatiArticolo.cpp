@@ -343,7 +343,7 @@ void TKLDistintaBase::TraslaNodi() {
     std::unordered_map<TKLDistintaBaseNodo*, TKLDistintaBaseNodo*> ultimi;
     for (int g = 0; g < FListaNodiDaTraslare.Count(); ++g) {
         const TKLGruppoDaTraslare& gruppo = *FListaNodiDaTraslare.GetGruppo(g);
-        if (!gruppo.esiste_ricettore) continue;
+        if (!gruppo.EsisteRicettore()) continue;
         for (int i = 0; i < gruppo.ListaNodiDistinta.Count(); ++i) {
             TKLDistintaBaseNodo* nodo = gruppo.ListaNodiDistinta.GetNodo(i);
             FElencoEsplosi.Clear();
@@ -391,34 +391,20 @@ void TKLDistintaBase::ImpostaPartProgramNodo(TKLDistintaBaseNodo* PNodo) {
 
 void TKLDistintaBase::ElaboraNodo(TKLDistintaBaseNodo* PNodo, bool PrimoLivello,
                                   bool PControllaObbligatorie) {
-    // Pre-order without recursion: a node, then each child with its subtree in sibling order.
-    std::vector<TKLDistintaBaseNodo*> pila{PNodo};
-    std::vector<TKLDistintaBaseNodo*> figli;
-    while (!pila.empty()) {
-        TKLDistintaBaseNodo* nodo = pila.back();
-        pila.pop_back();
+    KLVisitaPreordine(PNodo, [&](TKLDistintaBaseNodo* nodo) {
         Setfg_tipo_creazione(nodo);
         if (PControllaObbligatorie && !F_SoloPerPrezzi && nodo->MsgCategorieObbligatorieAssenti().Count() > 0)
             ControllaCategorieObbligatorie(nodo, PrimoLivello);
         ImpostaPartProgramNodo(nodo);
         nodo->AssegnaPartNumberDaRadice();
-        figli.clear();
-        for (TKLDistintaBaseNodo* f = nodo->GetNodoFiglio(); f != nullptr; f = f->GetNodoSuccessivo())
-            figli.push_back(f);
-        pila.insert(pila.end(), figli.rbegin(), figli.rend());
-    }
+    });
 }
 
 void TKLDistintaBase::ElaboraDopoEsplosione(bool PrimoLivello, bool PControllaObbligatorie) {
     TraslaNodi();
+    // Every article of the tree is queued first, so the part-program lookup asks for all at once.
     TKLGetPartProgram& pp = *FGestoreRegoleDistinta->GestorePP();
-    std::vector<const TKLDistintaBaseNodo*> pila{FRadice};
-    while (!pila.empty()) {
-        const TKLDistintaBaseNodo* nodo = pila.back();
-        pila.pop_back();
-        pp.AddArticolo(nodo->c_articolo_componente());
-        for (const TKLDistintaBaseNodo* f = nodo->GetNodoFiglio(); f != nullptr; f = f->GetNodoSuccessivo())
-            pila.push_back(f);
-    }
+    KLVisitaPreordine(
+        FRadice, [&pp](const TKLDistintaBaseNodo* nodo) { pp.AddArticolo(nodo->c_articolo_componente()); });
     ElaboraNodo(FRadice, PrimoLivello, PControllaObbligatorie);
 }

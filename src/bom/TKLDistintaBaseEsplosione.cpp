@@ -1,6 +1,7 @@
 // The explosion driver and the recursive explosion of a node.
 #include "bom/TKLDistintaBase.h"
 
+#include "bom/KLAlbero.h"
 #include "bom/TDMDBLegamiDistinta.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "bom/TKLFormulaGestore.h"
@@ -163,29 +164,14 @@ std::string TKLDistintaBase::VariantiObbligatorie() {
 
 void TKLDistintaBase::RicostruisciElencoEsplosi() {
     FElencoEsplosi.Clear();
-    std::vector<TKLDistintaBaseNodo*> pila{FRadice};
-    while (!pila.empty()) {
-        TKLDistintaBaseNodo* nodo = pila.back();
-        pila.pop_back();
-        FElencoEsplosi.AddObject("", nodo);
-        std::vector<TKLDistintaBaseNodo*> figli;
-        for (TKLDistintaBaseNodo* f = nodo->GetNodoFiglio(); f != nullptr; f = f->GetNodoSuccessivo())
-            figli.push_back(f);
-        pila.insert(pila.end(), figli.rbegin(), figli.rend());
-    }
-    FElencoIndex = 0;
+    KLVisitaPreordine(FRadice, [this](TKLDistintaBaseNodo* PNodo) { FElencoEsplosi.AddObject("", PNodo); });
 }
 
 bool TKLDistintaBase::EsistonoNodiOltreIlPgm() const {
-    std::vector<const TKLDistintaBaseNodo*> pila{FRadice};
-    while (!pila.empty()) {
-        const TKLDistintaBaseNodo* nodo = pila.back();
-        pila.pop_back();
-        if (nodo->fg_tipologia_legame() == 1 || nodo->fg_esplodi_oltre_il_pgm() == 1) return true;
-        for (const TKLDistintaBaseNodo* f = nodo->GetNodoFiglio(); f != nullptr; f = f->GetNodoSuccessivo())
-            pila.push_back(f);
-    }
-    return false;
+    return KLCercaPreordine(
+               static_cast<const TKLDistintaBaseNodo*>(FRadice), [](const TKLDistintaBaseNodo* PNodo) {
+                   return PNodo->fg_tipologia_legame() == 1 || PNodo->fg_esplodi_oltre_il_pgm() == 1;
+               }) != nullptr;
 }
 
 bool TKLDistintaBase::PrimoGestitoNelRamo(const TKLDistintaBaseNodo* Nodo, int a, int b) {
@@ -336,8 +322,6 @@ void TKLDistintaBase::DoEsplosioneScalare(
     try {
         LeggiParametriEsplosione();
         F_c_alias.clear();
-        F_esp_grafica = false;
-        FElencoIndex = 0;
         PreparaRadice();
 
         TKLArticoliEsp* vista = VistaArticolo(FDistinta, FSchedaTecnica);
@@ -850,11 +834,8 @@ void TKLDistintaBase::EsplodiNodo(TKLDistintaBaseNodo* Nodo, int PLivello, doubl
             }
         }
         if (figlio != nullptr) CollassaSePhantom(figlio);
-    } catch (const KLExcW9& e) {
-        if (e.Messaggio() == 101088) throw;
-        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
-                      ClassName, 101088, {Nodo->c_articolo_padre()}, &e);
     } catch (const std::exception& e) {
+        if (const auto* k = dynamic_cast<const KLExcW9*>(&e); k != nullptr && k->Messaggio() == 101088) throw;
         throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
                       ClassName, 101088, {Nodo->c_articolo_padre()}, &e);
     }

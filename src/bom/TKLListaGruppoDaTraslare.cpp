@@ -21,7 +21,6 @@ void TKLGruppoDaTraslare::AddNodo(TKLDistintaBaseNodo* PNodo) {
     if (PNodo->Annullato() != 0) return;
     if (PNodo->fg_tipo_traslazione() == 1) {
         ListaNodiRicettore.AddNodo(PNodo);
-        esiste_ricettore = true;
     } else {
         ListaNodiDistinta.AddNodo(PNodo);
     }
@@ -51,6 +50,5 @@ void TKLListaGruppoDaTraslare::RimuoviNodo(TKLDistintaBaseNodo* PNodo) {
     if (trovato == FPerCodice.end()) return;
     TKLGruppoDaTraslare& gruppo = *trovato->second;
     Togli(gruppo.ListaNodiRicettore, PNodo);
-    gruppo.esiste_ricettore = gruppo.ListaNodiRicettore.Count() > 0;
     Togli(gruppo.ListaNodiDistinta, PNodo);
 }

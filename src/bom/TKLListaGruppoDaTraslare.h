@@ -17,9 +17,11 @@ public:
         : c_gruppo_traslazione(std::move(Pc_gruppo_traslazione)) {}
 
     std::string c_gruppo_traslazione;
-    bool esiste_ricettore = false;
     TKLListaDistintaBaseNodo ListaNodiRicettore;
     TKLListaDistintaBaseNodo ListaNodiDistinta;
+
+    // The group has a receiver left.
+    bool EsisteRicettore() const { return ListaNodiRicettore.Count() > 0; }
 
     // A cancelled node (Annullato not 0) is ignored; a receiver (fg_tipo_traslazione 1) joins
     // the receivers, any other node the nodes to move.
