@@ -13,6 +13,9 @@
 // CalcolaTempiLavorazione gives an operation its times from the time tables
 // (TKLCICTemGestore), scaled to the exploded quantities and converted to the company's time
 // unit and decimals.
+//
+// MemorizzaAliasOrdine (TKLCicloMemorizza.cpp) stores the cycles of every node of an exploded
+// tree under a cycle alias drawn by NuovoAlias, in one transaction.
 #include "core/TKLIntegerRecord.h"
 #include "core/TObjectW9.h"
 #include "platform/rtl/DateTime.h"
@@ -26,6 +29,7 @@
 
 class TKLCICFormula;
 class TKLCiclo;
+struct TKLCicloInserimenti;
 class TKLDistintaBaseNodo;
 class TKLFormula;
 class TKLGestoreRegoleDistinta;
@@ -533,6 +537,21 @@ public:
 
     void Setcollegamenti_db(TObjectW9* Pcollegamenti_db) { Fcollegamenti_db = Pcollegamenti_db; }
 
+    // ---- storing the cycles of an exploded tree
+    // A new cycle alias: the next number of numerator "ALC" (year 0) as decimal text. The
+    // number is taken on the secondary connection, so it is never given back, whatever
+    // happens to the store that uses it.
+    void NuovoAlias(std::string& Alias);
+    // Stores under Alias the cycles of Distinta (the root of an exploded tree, stored under
+    // its own alias c_alias_distinta) and of every node below it, whichever cycle it is called
+    // on: the operations of the main phases and the materials they consume, and, when the
+    // company manages alternative cycles ("GESTIONE CICLI ALTERNATIVI"), the alternative phases
+    // and work centres with their materials and what they replace. Numbers the cycles, phases
+    // and successors on the tree first. One transaction (the caller's when one is open):
+    // a failure stores nothing and raises 100948 carrying its cause.
+    void MemorizzaAliasOrdine(int Pn_anno, const std::string& Pc_numeratore, int Pn_ordine,
+                              TKLDistintaBaseNodo* Distinta, const std::string& Alias);
+
     // ---- data
     TKLdmSchedaTecnica* SchedaEsplosa = nullptr;       // not owned
     TKLdmSchedaTecnica* SchedaEsplosaRadice = nullptr; // not owned
@@ -557,6 +576,15 @@ public:
     std::string WhereCiclo;
 
 private:
+    void MemorizzaCicliEsplosi(int Pn_anno, const std::string& Pc_numeratore, int Pn_ordine,
+                               TKLDistintaBaseNodo* Distinta, const std::string& Alias);
+    static void NumeraCicli(TKLDistintaBaseNodo* Distinta);
+    static void MemorizzaCicloNodo(TKLCicloInserimenti& PIns, TKLDistintaBaseNodo* PNodo);
+    static void MemorizzaLavorazioneAlternativa(TKLCicloInserimenti& PIns, TKLCiclo& PCiclo,
+                                                TKLCicloFaseNodo& W, TKLCicloFaseNodo& O);
+    static void MemorizzaFaseAlternativa(TKLCicloInserimenti& PIns, TKLCiclo& PCiclo, TKLCicloFaseNodo& AP,
+                                         TKLCicloFaseNodo& P);
+
     std::unique_ptr<TKLGestoreRegoleDistinta> FGestoreRegoleDistintaCreato;
     TKLGestoreRegoleDistinta* FGestoreRegoleDistinta;
     TObjectW9* Fcollegamenti_db = nullptr;
