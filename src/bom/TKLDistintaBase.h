@@ -48,6 +48,7 @@
 class TDMDBLegamiDistinta;
 class TKLArticoliEsp;
 class TKLCallback;
+class RecordFields;
 class TKLIncEscListaIncEscGriglieVestizione;
 class TW9comGestoreRegoleRiga;
 struct KLLegameDistinta;
@@ -181,6 +182,46 @@ public:
     // rebuilt by RicostruisciElencoEsplosi and emptied when nodes move.
     tstringlistW9& ElencoEsplosi() { return FElencoEsplosi; }
     void RicostruisciElencoEsplosi();
+    // The flat list's cursor: FirstEsploso rebuilds the list when it is empty (a caller that
+    // changed the tree since must rebuild it) and gives its first node; GetNextEsploso gives the
+    // node at the cursor and advances, null once the list is exhausted.
+    TKLDistintaBaseNodo* FirstEsploso();
+    TKLDistintaBaseNodo* GetNextEsploso();
+    // Whether the root has a child.
+    bool EUnaDistinta() const;
+
+    // ---- stored trees (distinte_basi_esploso and its note and alternative tables)
+    // A new alias: the next number of the numerator "ALI" as decimal text, drawn at once (it
+    // stays drawn whatever happens to the tree stored under it).
+    void NuovoAlias(std::string& Alias);
+    // Stores the tree under Alias in one transaction (the caller's when one is open): each node
+    // of the flat list gets the next n_sequenza_esploso (unless MantieniSeqEsplosoOriginale),
+    // then every node that is not cancelled, and not below a cancelled node, is written with its
+    // notes and alternatives, and a node changed by hand is recorded against the order row
+    // (Anno, Numeratore, Ordine, Riga, Progressivo). The order row is also the stored key when
+    // the dimensions are not all defined or the tree was changed by hand (esp_mod_man); else
+    // the neutral key (0, "*", 0, 0, 0). Any failure rolls back and raises 101094 carrying it.
+    void MemorizzaAlias(const std::string& Alias, int Anno, const std::string& Numeratore, int Ordine,
+                        int Riga, int Progressivo);
+    // Rebuilds under the root the tree stored under Alias: the first row fills the root, each
+    // further row (in sequence order) becomes the last child of the node stored with its parent's
+    // sequence. An alias without rows changes nothing. A row whose parent was not read before it
+    // fails; every failure raises 101107 with the alias carrying the cause, and leaves the root
+    // without the children this call added.
+    void KLDB_PopolaAlberoDaEsploso(const std::string& Alias);
+    // The writer keeps the nodes' sequences as they are.
+    bool MantieniSeqEsplosoOriginale() const { return FMantieniSeqEsplosoOriginale; }
+    void SetMantieniSeqEsplosoOriginale(bool Value) { FMantieniSeqEsplosoOriginale = Value; }
+    // The tree was changed by hand: stored under the order row's key.
+    bool esp_mod_man() const { return F_esp_mod_man; }
+    void Setesp_mod_man(bool Value) { F_esp_mod_man = Value; }
+    // The tree was completed from outside: stored as not valid for reuse.
+    bool esp_grafica() const { return F_esp_grafica; }
+    void Setesp_grafica(bool Value) { F_esp_grafica = Value; }
+    // A tree was rebuilt from storage.
+    bool SequenzeEsplosoCalcolate() const { return F_SequenzeEsplosoCalcolate; }
+    // False once a rebuilt tree had a row of tree kind 0.
+    bool EUnEsplosoNuovo() const { return FEUnEsplosoNuovo; }
 
     // ---- the explosion
     // Explodes Distinta with SchedaTecnica for QuantitaDaEsplodere in the warehouse given
@@ -290,6 +331,11 @@ public:
     TKLArticoliEsp* CercaSchedaNodo(TKLDistintaBaseNodo* Nodo) override;
 
 private:
+    // Rebuilds the stored tree of Alias (KLDB_PopolaAlberoDaEsploso); true when a row was read.
+    bool PopolaAlbero(const std::string& Alias);
+    // Fills a node from the current row of the stored-tree reader.
+    void RiempiNodoDaEsploso(TKLDistintaBaseNodo* PNodo, RecordFields& PRiga, const std::string& PAlias);
+
     // ---- steps of the explosion of a node
     // The links of a node (its component, the family, model and reference model of its sheet,
     // the sheet, its reference bill): read by one query, or as this explosion read them before.
@@ -361,6 +407,7 @@ private:
     std::unique_ptr<TKLIncEscListaIncEscGriglieVestizione> FKLGriglieIncEsc;
     KLElencoSchedeEsplose FElencoSchede;
     tstringlistW9 FElencoEsplosi;
+    int FElencoIndex = 0;
     TKLListaGruppoDaTraslare FListaNodiDaTraslare;
     std::string FDistinta;
     std::string FDistintaAlias;
@@ -391,4 +438,9 @@ private:
     bool F_ControlloDimensioniMassime = false;
     bool F_UsaEsplosiValidi = true;
     bool F_ColloPadreDaRadice = false;
+    bool FMantieniSeqEsplosoOriginale = false;
+    bool F_esp_mod_man = false;
+    bool F_esp_grafica = false;
+    bool F_SequenzeEsplosoCalcolate = false;
+    bool FEUnEsplosoNuovo = true;
 };

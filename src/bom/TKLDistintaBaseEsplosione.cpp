@@ -2,6 +2,7 @@
 #include "bom/TKLDistintaBase.h"
 
 #include "bom/KLAlbero.h"
+#include "bom/KLLivelloAvanzamento.h"
 #include "bom/TDMDBLegamiDistinta.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "bom/TKLFormulaGestore.h"
@@ -109,20 +110,6 @@ bool StessoLegame(const KLLegameDistinta& a, const KLLegameDistinta& b) {
 
 // Rows of links kept by one explosion for reading them again without a query.
 constexpr std::size_t RigheLegamiTenute = 20000;
-
-// Closes the progress level however the explosion ends.
-class LivelloAvanzamento {
-public:
-    LivelloAvanzamento(TKLGestoreConnessioni* PGestore, const std::string& PTitolo) : FGestore(PGestore) {
-        FGestore->KLProgressBarCrea(PTitolo);
-    }
-    ~LivelloAvanzamento() { FGestore->KLProgressBarLibera(); }
-    LivelloAvanzamento(const LivelloAvanzamento&) = delete;
-    LivelloAvanzamento& operator=(const LivelloAvanzamento&) = delete;
-
-private:
-    TKLGestoreConnessioni* FGestore;
-};
 
 std::string Quotato(const std::string& PCodice) {
     return "\"" + PCodice + "\"";
@@ -322,6 +309,11 @@ void TKLDistintaBase::DoEsplosioneScalare(
     try {
         LeggiParametriEsplosione();
         F_c_alias.clear();
+        Fc_alias_distinta.clear();
+        F_esp_grafica = false;
+        // The tree changes: the flat list is made again from it when next walked.
+        FElencoEsplosi.Clear();
+        FElencoIndex = 0;
         PreparaRadice();
 
         TKLArticoliEsp* vista = VistaArticolo(FDistinta, FSchedaTecnica);
@@ -346,9 +338,16 @@ void TKLDistintaBase::DoEsplosioneScalare(
 
         if (FermaSeAcquisto(FRadice)) return;
 
-        // A valid stored explosion (CercaEsplosoValido) is not reused yet: without the rebuild of a tree
-        // from its alias the tree is always exploded, and no alias is named that was not reused.
-        Fc_alias_distinta.clear();
+        // A valid stored explosion is reused: the tree is rebuilt from it, without recursion or
+        // post-processing. An alias whose rows no longer read (their articles gone) is not reused.
+        if (F_UsaEsplosiValidi && F_valida_esp && FConAlias && !FEsplosionePerDebug) {
+            const std::string alias = CercaEsplosoValido(*vista);
+            if (!alias.empty() && PopolaAlbero(alias)) {
+                F_c_alias = alias;
+                Fc_alias_distinta = alias;
+                return;
+            }
+        }
 
         EsplodiNodo(FRadice, 0, FQuantitaDaEsplodere, PrimoLivello, false, false);
         ElaboraDopoEsplosione(PrimoLivello, true);

@@ -109,6 +109,14 @@ int TKLDistintaBaseNodo::NumeroNodiCollapsed() const {
     return FListe ? FListe->NodiCollapsed.Count() : 0;
 }
 
+int TKLDistintaBaseNodo::NumeroNote() const {
+    return FListe ? FListe->ListaNote.Count() : 0;
+}
+
+int TKLDistintaBaseNodo::NumeroAlternative() const {
+    return FListe ? FListe->ListaAlternativa.Count() : 0;
+}
+
 TKLDistintaBaseNodo* TKLDistintaBaseNodo::GetNodoCollapsed(int Pn_idx) const {
     if (!FListe) return TKLListaDistintaBaseNodo().GetNodo(Pn_idx); // raises EListError
     return FListe->NodiCollapsed.GetNodo(Pn_idx);

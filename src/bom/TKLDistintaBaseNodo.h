@@ -171,6 +171,9 @@ public:
     tstringlistW9& MsgCategorieObbligatorieAssenti();
     // How many collapsed nodes there are, and one of them, without making the list.
     int NumeroNodiCollapsed() const;
+    // How many notes and alternatives there are, without making the lists.
+    int NumeroNote() const;
+    int NumeroAlternative() const;
     TKLDistintaBaseNodo* GetNodoCollapsed(int Pn_idx) const;
     // The alternative being exploded (not owned), null when none.
     TKLDBAlternativaDistinta* OBJAlternativaDaEsplodere() const;

@@ -203,7 +203,8 @@ TEST_F(EsplosoValidoTest, TheSmallestValidAliasOfTheKey) {
     EXPECT_EQ(Cerca(), "");
 }
 
-// The tree is exploded even when a valid stored explosion exists, so the explosion names no alias.
+// A valid stored explosion whose rows no longer read (here: rows without their articles) is not
+// reused: the tree is exploded and the explosion names no alias.
 TEST_F(EsplosoValidoTest, AnExplosionNamesNoAliasItDidNotReuse) {
     db_.Exec("INSERT INTO master_esplosi_validi (fg_esplosi_validi) VALUES (1)");
     Esploso("B2");
@@ -211,6 +212,46 @@ TEST_F(EsplosoValidoTest, AnExplosionNamesNoAliasItDidNotReuse) {
     TKLDistintaBase& d = Esplodi();
     EXPECT_EQ(d.c_alias_distinta(), "");
     EXPECT_NE(Trova(d.Radice(), "A1"), nullptr);
+}
+
+// The smallest valid stored explosion of the key is rebuilt instead of exploded; none is while
+// script variables exist or once the stored explosions are invalidated.
+TEST_F(EsplosoValidoTest, TheSmallestValidStoredExplosionIsRebuiltInsteadOfExploded) {
+    db_.Exec("INSERT INTO master_esplosi_validi (fg_esplosi_validi) VALUES (1)");
+    {
+        TKLDistintaBase& d = Esplodi();
+        EXPECT_EQ(d.c_alias_distinta(), "");
+        for (const char* disegno : {"PRIMO", "SECONDO"}) {
+            Trova(d.Radice(), "B")->Setriferimento_disegno(disegno);
+            std::string alias;
+            d.NuovoAlias(alias);
+            d.MemorizzaAlias(alias, 0, "*", 0, 0, 0);
+        }
+    }
+    // Exploded now, the bill would have no B.
+    db_.Exec("DELETE FROM distinte_basi WHERE c_articolo_componente = 'B'");
+    TKLDistintaBase& d = Esplodi();
+    EXPECT_EQ(Albero(d.Radice()), "R[A[A1[A1a]] B]");
+    EXPECT_EQ(Trova(d.Radice(), "B")->riferimento_disegno(), "PRIMO");
+    EXPECT_EQ(d.c_alias_distinta(), "1");
+    EXPECT_EQ(d.c_alias(), "1");
+    EXPECT_DOUBLE_EQ(Trova(d.Radice(), "A1")->qta_esplosa(), 6);
+
+    // Invalidated from now on: exploded.
+    rtl::ScopedClock ora(rtl::EncodeDate(2026, 6, 15) + 0.5);
+    db_.Exec("UPDATE master_esplosi_validi SET dt_invalidazione = '2026-06-15 12:00:00.000'");
+    EXPECT_EQ(Albero(Esplodi().Radice()), "R[A[A1[A1a]]]");
+    EXPECT_EQ(distinta_->c_alias_distinta(), "");
+    EXPECT_EQ(distinta_->c_alias(), "");
+    db_.Exec("UPDATE master_esplosi_validi SET dt_invalidazione = NULL");
+    EXPECT_EQ(Albero(Esplodi().Radice()), "R[A[A1[A1a]] B]");
+    // With script variables: exploded.
+    db_.Exec("INSERT INTO tab_variabile (c_variabile, fg_tipo, valore_default) VALUES ('V1', 1, '1')");
+    db_.Exec(
+        "INSERT INTO tab_variabile_contesto (c_variabile, fg_destinazione, fg_contesto, stored_variabili, "
+        "formula) VALUES ('V1', 0, 0, '', '')");
+    EXPECT_EQ(Albero(Esplodi().Radice()), "R[A[A1[A1a]]]");
+    EXPECT_EQ(distinta_->c_alias_distinta(), "");
 }
 
 } // namespace
