@@ -1,11 +1,14 @@
 #pragma once
-// What the parts of an explosion that its rule manager owns (the link rules) and the script
-// callback ask of the explosion: formulas evaluated in the context of a node of its tree,
-// a node's exploded sheet found or created, the script variables, the debugging settings.
+// What the parts of an explosion that its rule manager owns (the link rules), the script
+// callback and the cycles of its nodes ask of the explosion: formulas evaluated in the context
+// of a node of its tree, a node's exploded sheet found or created, a node's part program, the
+// script variables, the debugging settings.
 // The explosion (TKLDistintaBase) implements it; they reach it only through this interface.
 #include <string>
 
+struct KLDatiPartProgram;
 class TKLArticoliEsp;
+class TKLCicloFaseNodo;
 class TKLDistintaBaseNodo;
 class TKLGestoreVariabiliScript;
 
@@ -24,6 +27,12 @@ public:
     // content in the database, created when missing) and returns the article view of the
     // component with that sheet.
     virtual TKLArticoliEsp* CercaSchedaNodo(TKLDistintaBaseNodo* Nodo) = 0;
+    // The part program of a node for an operation of a cycle (CercaPartProgramNodo): true when
+    // one was found, PDati then holding it.
+    virtual bool CercaPartProgram(TKLDistintaBaseNodo& PNodo, const std::string& Pc_lavorazione,
+                                  const std::string& Pc_centro_lavoro, const std::string& Pc_risorsa_uomo,
+                                  const std::string& Pc_risorsa_macchina, TKLCicloFaseNodo* PFase,
+                                  KLDatiPartProgram& PDati) = 0;
     // The script variables of the bill of materials (made and loaded on first need).
     virtual TKLGestoreVariabiliScript* GestoreVariabiliScript() = 0;
     // Whether formula traces go to the message stack, and the filter of their variables.

@@ -300,8 +300,8 @@ TKLCiclo::TKLCiclo(TKLGestoreConnessioni* PGestoreConnessioni,
     : TObjectW9MTest(PGestoreConnessioni), dt_esplosione(KLData()),
       FGestoreRegoleDistinta(TKLGestoreRegoleDistinta::DatoOCreato(
           PGestoreConnessioni, PGestoreRegoleDistinta, FGestoreRegoleDistintaCreato)),
-      FRadice(new TKLCicloFaseNodo(PGestoreConnessioni)),
-      FFormula(std::make_unique<TKLFormula>(PGestoreConnessioni)) {}
+      FFormula(std::make_unique<TKLFormula>(PGestoreConnessioni)),
+      FRadice(new TKLCicloFaseNodo(PGestoreConnessioni)) {}
 
 TKLCiclo::~TKLCiclo() {
     FRadice->Delete();

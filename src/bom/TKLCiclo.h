@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+class BomExplosionContext;
 class TKLCICFormula;
 class TKLCiclo;
 struct TKLCicloInserimenti;
@@ -535,6 +536,31 @@ public:
     // Frees the time query.
     void ChiudiQueryTempo();
 
+    // ---- the cycle explosion of a node
+    // Makes the phase, material and time queries that are not made yet.
+    void KLCL_PreparaPerEsplosione();
+    // Adds to the tree the phases and operations of the cycle of NodoDistinta (the node that
+    // owns the cycle; NodoEffettivo: the node whose quantities, dimensions and children count,
+    // the node itself or a node collapsed into it, PSuNodoCollapsed then true). The phase rows
+    // of the article read (the reference bill's when the article has none) are taken from one
+    // link group: the cycle's own link key for a node of the bill of materials, else the first
+    // group that fits the exploded sheet. Phases and operations pass their validity dates and
+    // their model, variant, dimension and formula rules; alternative phases and alternative
+    // work centres are kept only when the company manages alternative cycles. Each operation
+    // gets its materials (the nodes below NodoEffettivo its material rows name), its times,
+    // its alternative work centres and, when its operation code asks, its part program; the
+    // operations with a cycle script (an empty code counts as none, as "*") are appended to
+    // PListaNodiConScript. Every failure is raised as 100945 (NodoDistinta's component and
+    // exploded sheet) carrying the cause; what was added until then stays.
+    // Alternative work centres start from the operation's times as its phase row gives them,
+    // so their times are scaled to the quantities once, as the operation's are.
+    void KLCL_EsplosioneCiclo(rtl::TDateTime Pdt_esplosione, BomExplosionContext& DistintaBase,
+                              TKLDistintaBaseNodo& NodoDistinta, TKLDistintaBaseNodo& NodoEffettivo,
+                              bool pb_EsplosioneConFaseAlternativa, const std::vector<std::string>& pstl_Fasi,
+                              bool PSuNodoCollapsed, std::vector<TKLCicloFaseNodo*>& PListaNodiConScript);
+    // Frees the three queries.
+    void KLCL_ChiudiDopoEsplosione();
+
     void Setcollegamenti_db(TObjectW9* Pcollegamenti_db) { Fcollegamenti_db = Pcollegamenti_db; }
 
     // ---- storing the cycles of an exploded tree
@@ -588,7 +614,11 @@ private:
     std::unique_ptr<TKLGestoreRegoleDistinta> FGestoreRegoleDistintaCreato;
     TKLGestoreRegoleDistinta* FGestoreRegoleDistinta;
     TObjectW9* Fcollegamenti_db = nullptr;
-    TKLCicloFaseNodo* FRadice;
+    // The formula context is made first: when the interpreter cannot give one, nothing is left
+    // behind.
     std::unique_ptr<TKLFormula> FFormula;
+    TKLCicloFaseNodo* FRadice;
     std::unique_ptr<TQueryW9> FdbqryTempo;
+    std::unique_ptr<TQueryW9> FdbqryFase;
+    std::unique_ptr<TQueryW9> FdbqryLavMat;
 };

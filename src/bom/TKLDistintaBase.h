@@ -322,6 +322,36 @@ public:
     // script-variable manager.
     void ImpostaVariabiliScript(TKLFormula& PFormula);
 
+    // ---- the cycles of the tree
+    // Warnings of the cycles (a material given twice to an operation) go to the message stack.
+    bool GeneraMessaggi() const { return FGeneraMessaggi; }
+    void SetGeneraMessaggi(bool Value) { FGeneraMessaggi = Value; }
+    // EsplodiCicli(false).
+    void KLDB_EsplodiCiclo();
+    // When the root has a child: gives every node of the flat list that has a cycle child (the
+    // first collapsed node with children, else the first child; with SoloNodiEsplosi only
+    // exploded nodes) a new cycle (TKLCiclo) keyed by that child's link, with the phases of its
+    // collapsed nodes first; then runs the cycle scripts of the operations (deleting those they
+    // reject; 114000 when the interpreter is older than version 2) and carries management data,
+    // lead times and work centres from the cycles to their nodes. Failures of a cycle (100945)
+    // and of scripts reach the caller unchanged; the cycles made until then stay.
+    void EsplodiCicli(bool SoloNodiEsplosi);
+    // Evaluates a cycle script for the operation PLavorazione of node PNodo (null: none) with the
+    // script callback: true when it cancels the operation ("ret_annullato" 1); otherwise a work
+    // centre it leaves in "ret_c_centro_lavoro" (which starts as Pc_centro_lavoro) is written
+    // back into Pc_centro_lavoro.
+    bool ValutaScriptCiclo(const std::string& Formula, TKLDistintaBaseNodo& PNodo,
+                           TKLCicloFaseNodo* PLavorazione, std::string& Pc_centro_lavoro);
+    // With AttivaDebug: the link of PNodo, the operation PLavorazione (when given) and PUltima
+    // go to the message stack.
+    void TracciaScriptCiclo(const TKLDistintaBaseNodo& PNodo, const TKLCicloFaseNodo* PLavorazione,
+                            const std::string& PUltima);
+    // The part program of a node for an operation (CercaPartProgramNodo).
+    bool CercaPartProgram(TKLDistintaBaseNodo& PNodo, const std::string& Pc_lavorazione,
+                          const std::string& Pc_centro_lavoro, const std::string& Pc_risorsa_uomo,
+                          const std::string& Pc_risorsa_macchina, TKLCicloFaseNodo* PFase,
+                          KLDatiPartProgram& PDati) override;
+
     // ---- the sheet of a node
     // The node's built sheet takes the code of an equal sheet met during the explosion, else
     // is found or created by content (automatic kind) with the component as article and
@@ -367,6 +397,11 @@ private:
     void Verbose(int PMessaggio, std::initializer_list<rtl::Variant> PParametri);
     // The article view of an article with a sheet in the explosion's warehouse ("*": general).
     TKLArticoliEsp* VistaArticolo(const std::string& Pc_articolo, const std::string& Pc_scheda);
+    // Steps of the cycles of the tree.
+    void EsplodiCicliCollassati(TKLDistintaBaseNodo* N, TKLDistintaBaseNodo* P,
+                                std::vector<TKLCicloFaseNodo*>& PListaNodiConScript);
+    void EseguiScriptCicli(const std::vector<TKLCicloFaseNodo*>& PListaNodiConScript);
+    void RiportaDatiCicliSuNodi(const std::vector<TKLDistintaBaseNodo*>& PListaNodiConCiclo);
     // Post-processing steps.
     void TraslaNodi();
     void ElaboraNodo(TKLDistintaBaseNodo* PNodo, bool PrimoLivello, bool PControllaObbligatorie);
@@ -423,6 +458,7 @@ private:
     TTipoUsaModelloRadice F_UsaModelloRadice = omrNone;
     int Ffg_tipo_esploso = 0;
     bool FAttivaDebug = false;
+    bool FGeneraMessaggi = false;
     bool F_esplosi_validi = true;
     bool FLegamiConfermati = true;
     bool FDimensioniDefinite = true;

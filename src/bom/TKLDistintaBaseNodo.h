@@ -169,6 +169,9 @@ public:
     TKLDBNodoListaNota& ListaNote();
     TKLDBNodoListaIdxPartNumberGrafico& ListaIdx();
     tstringlistW9& MsgCategorieObbligatorieAssenti();
+    // Whether PNodo is among the children this node's collapse moved up, or, recursively,
+    // among those of its collapsed nodes.
+    bool EUnFiglioDeiCollapsed(const TKLDistintaBaseNodo* PNodo) const { return FiglioGiaSpostato(PNodo); }
     // How many collapsed nodes there are, and one of them, without making the list.
     int NumeroNodiCollapsed() const;
     // How many notes and alternatives there are, without making the lists.

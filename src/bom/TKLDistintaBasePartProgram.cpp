@@ -124,29 +124,11 @@ bool Valida(const Assegnazione& PRiga, double Pdt_esplosione) {
     return programma && assegnazione;
 }
 
-void Traccia(TKLGestoreConnessioni* PGestore, const std::string& PTesto) {
-    if (PGestore->KLGesAPPENV() != nullptr)
-        PGestore->KLGesAPPENV()->AddInStackStr("*", ClasseNodo, PTesto, 2);
-}
-
 // Evaluates one script text in context C; true when it rejects the row (ret_annullato 1).
 bool ScriptRifiuta(TKLDistintaBase& PDistinta, TKLDistintaBaseNodo& PContesto, TKLCicloFaseNodo* PFase,
                    const std::string& PTesto) {
-    TKLGestoreConnessioni* gestore = PDistinta.GestoreConnessioni();
-    if (PDistinta.AttivaDebug()) Traccia(gestore, "Formula: " + PTesto);
-    TKLFormula formula(gestore);
-    TKLCallback callback(&PDistinta, PDistinta.Radice(), &PContesto);
-    if (PTesto.find("GEST_NS_") != std::string::npos || PTesto.find("GEST_SCHEDA") != std::string::npos ||
-        PTesto.find("GEST_CATEG_PREF_NS") != std::string::npos) {
-        callback.SetConNonSignificativi(true);
-    }
-    callback.Setf(&formula);
-    formula.SetVarStringaIO("ret_c_centro_lavoro", PContesto.c_centro_lavoro());
-    const int annullato = formula.SetVarDoubleIO("ret_annullato", 0);
-    PDistinta.ImpostaContestoScript(formula, callback, &PContesto, PFase);
-    PDistinta.ImpostaVariabiliScript(formula);
-    formula.ValutaFormulaStringa(PTesto, &callback);
-    return formula.GetResultDoubleFromIdVar(annullato) == 1;
+    std::string centro = PContesto.c_centro_lavoro();
+    return PDistinta.ValutaScriptCiclo(PTesto, PContesto, PFase, centro);
 }
 
 // Whether the cycle script of the row rejects it.
@@ -157,23 +139,7 @@ bool ScriptCicloRifiuta(TKLDistintaBase& PDistinta, TKLDistintaBaseNodo& PContes
         throw KLExcW9(gestore->ConnessionePrimaria(), gestore->KLGesAPPENV(), ClasseNodo, 114000,
                       {gestore->VersioneInterprete(), 2});
     }
-    if (PDistinta.AttivaDebug()) {
-        Traccia(gestore, "Legame: Art. Padre " + PContesto.c_articolo_padre() + "-" + "Sch. Padre " +
-                             PContesto.c_scheda_padre() + "-" + "Fam. " + PContesto.c_famiglia() + "-" +
-                             "Mod. " + PContesto.c_modello() + "-" + "Art. Comp. " +
-                             PContesto.c_articolo_componente() + "-" + "Sch. Comp. " +
-                             PContesto.c_scheda_componente() + "-" + "Sequenza " +
-                             std::to_string(PContesto.n_sequenza()));
-        if (PFase != nullptr) {
-            Traccia(gestore, "Nodo Lavorazione: Art. Padre " + PFase->c_articolo_padre + "-" + "Sch. Padre " +
-                                 PFase->c_scheda_padre + "-" + "Fam. " + PFase->c_famiglia + "-" + "Mod. " +
-                                 PFase->c_modello + "-" + "Inc. Esc. Dim " +
-                                 std::to_string(PFase->n_inc_esc_dim_padre) + "-" + "Fase " + PFase->c_fase +
-                                 "-" + "Lav. " + PFase->c_lavorazione + "-" + "Progr. fase " +
-                                 std::to_string(PFase->n_progressivo_fase()));
-        }
-        Traccia(gestore, "KLSetDatiPartProgram(Script: " + Pc_script_ciclo + ")");
-    }
+    PDistinta.TracciaScriptCiclo(PContesto, PFase, "KLSetDatiPartProgram(Script: " + Pc_script_ciclo + ")");
     const TKLScriptCiclo& script =
         *PDistinta.GestoreRegoleDistinta()->GOBJGestoreFRM()->GetScriptCiclo(Pc_script_ciclo);
     if (script.formula_sub.empty()) return ScriptRifiuta(PDistinta, PContesto, PFase, script.formula);
@@ -324,4 +290,13 @@ bool CercaPartProgramNodo(TKLDistintaBase& PDistinta, TKLDistintaBaseNodo& PNodo
         }
     }
     return false;
+}
+
+bool TKLDistintaBase::CercaPartProgram(TKLDistintaBaseNodo& PNodo, const std::string& Pc_lavorazione,
+                                       const std::string& Pc_centro_lavoro,
+                                       const std::string& Pc_risorsa_uomo,
+                                       const std::string& Pc_risorsa_macchina, TKLCicloFaseNodo* PFase,
+                                       KLDatiPartProgram& PDati) {
+    return CercaPartProgramNodo(*this, PNodo, Pc_lavorazione, Pc_centro_lavoro, Pc_risorsa_uomo,
+                                Pc_risorsa_macchina, PFase, PDati);
 }

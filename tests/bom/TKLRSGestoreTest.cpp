@@ -39,6 +39,10 @@ public:
         return risultati.at(Formula);
     }
     TKLArticoliEsp* CercaSchedaNodo(TKLDistintaBaseNodo*) override { throw std::logic_error("not used"); }
+    bool CercaPartProgram(TKLDistintaBaseNodo&, const std::string&, const std::string&, const std::string&,
+                          const std::string&, TKLCicloFaseNodo*, KLDatiPartProgram&) override {
+        throw std::logic_error("not used");
+    }
     TKLGestoreVariabiliScript* GestoreVariabiliScript() override { throw std::logic_error("not used"); }
     bool AttivaDebug() const override { return false; }
     const std::string& FiltroFormule() const override { return filtro_; }
