@@ -5,10 +5,10 @@
 // and price-list articles with their pairs over small lists made in memory, alive or freed, and
 // on the wrappers of a dressed element of a demo database (the element, a child, the lists of its
 // children, categories, sheet values and families and models, a category, its price with its
-// groups and values, the root object's price object), alive or freed, and on
-// the delivery-date calculator of a root object (with the element listed, after its elements
-// were freed, and after the root object's release); names and type information asked with any
-// text and index.
+// groups and values, the root object's price object, its custom data, variables and potential
+// containers, the root object's variables), alive or freed, and on the delivery-date calculator
+// and the variables of a root object (with the element listed, after its elements were freed, and
+// after the root object's release); names and type information asked with any text and index.
 // Every call returns an HRESULT, frees what it made and leaves what it was lent as it was.
 #include "automation/Interfaces.h"
 #include "automation/TvkElemento.h"
@@ -157,9 +157,11 @@ template <class I> I* Made(HRESULT hr, I* object) {
 // ALBA) dressed and given a child: the element, the child, the lists of the element's children,
 // categories, sheet values and families and models, its first category, the root object's
 // delivery-date calculator with the demo's customer and brand and the element listed, the
-// element's price with its groups, a group and its values, and the root object's own price
-// object. When `freed`, ResetOrdine then frees the elements behind every one of them (the
-// calculator stays, its list emptied; the root object's price object stays).
+// element's price with its groups, a group and its values, the root object's own price object,
+// the element's custom data, variables and potential containers with one of each, and the root
+// object's variables with one. When `freed`, ResetOrdine then frees the elements behind every one
+// of them (the calculator stays, its list emptied; the root object's price object and variables
+// stay).
 TvkKelo* AddElements(std::vector<IDispatch*>& all, const std::string& database, bool freed) {
     setenv("KELO_INTERPRETER_PATH", KELO_INTERPRETER, 1);
     TvkKelo* root = TvkKelo::Create();
@@ -211,6 +213,26 @@ TvkKelo* AddElements(std::vector<IDispatch*>& all, const std::string& database, 
     variant = Made(variants->GetVariante(0, &variant), variant);
     own = Made(root->get_prezzi(&own), own);
     all.insert(all.end(), {price, groups, group, variants, variant, own});
+    // The element's custom data with a datum (the handle's row), its variables with one, its
+    // potential containers with one (the worktop), and the root object's variables with one.
+    ivklistadatopersonalizzato* data = nullptr;
+    ivkdatopersonalizzato* datum = nullptr;
+    ivklistavariabili* variables = nullptr;
+    ivkvariabile* variable = nullptr;
+    ivklistaelemento* potential = nullptr;
+    ivkelemento* container = nullptr;
+    ivklistavariabili* rootVariables = nullptr;
+    ivkvariabile* rootVariable = nullptr;
+    data = Made(element->get_ListaDatiPersonalizzati(&data), data);
+    datum = Made(data->GetDatoPersonalizzato(0, &datum), datum);
+    variables = Made(element->get_ListaVariabili(&variables), variables);
+    variable = Made(variables->GetDatiVariabile(0, &variable), variable);
+    potential = Made(element->get_ListaContenitoriPotenziali(&potential), potential);
+    container = Made(potential->GetElemento(0, &container), container);
+    rootVariables = Made(root->get_ListaVariabili(&rootVariables), rootVariables);
+    rootVariable = Made(rootVariables->GetDatiVariabile(0, &rootVariable), rootVariable);
+    all.insert(all.end(),
+               {data, datum, variables, variable, potential, container, rootVariables, rootVariable});
     if (freed) Must(root->ResetOrdine());
     SetErrorInfo(0, nullptr);
     return root;
@@ -267,16 +289,20 @@ TvkKelo* AddValueData(std::vector<IDispatch*>& all, const std::string& database,
     return root;
 }
 
-// The delivery-date calculator of a root object connected to the demo database and released at
-// once: every member of its wrapper reports the calculator freed.
+// The delivery-date calculator and the variables (with one) of a root object connected to the demo
+// database and released at once: every member of their wrappers reports the object freed.
 void AddReleasedDates(std::vector<IDispatch*>& all, const std::string& database) {
     TvkKelo* released = TvkKelo::Create();
     com::Bstr none, file(database);
     Must(released->ConnettiLocalDB(none.get(), file.get()));
     ivkdatetestata* dates = nullptr;
     dates = Made(released->get_GestioneDate(&dates), dates);
+    ivklistavariabili* variables = nullptr;
+    variables = Made(released->get_ListaVariabili(&variables), variables);
+    ivkvariabile* variable = nullptr;
+    variable = Made(variables->GetDatiVariabile(0, &variable), variable);
     released->Release();
-    all.push_back(dates);
+    all.insert(all.end(), {dates, variables, variable});
 }
 
 struct Called {

@@ -1,6 +1,6 @@
 -- What the configurator hub and its elements read besides the catalogue: alias codes of
--- articles, the positioning scripts of the graphic explosion, and the customers of a brand
--- with their own warehouse.
+-- articles, the positioning scripts of the graphic explosion, the customers of a brand
+-- with their own warehouse, and the drawings an element saves.
 
 -- An alias code stands for an article, optionally with a default family and model ("*" none).
 CREATE TABLE alias_articolo (
@@ -17,6 +17,16 @@ CREATE TABLE tab_scripting (
     script TEXT,
     c_elemento VARCHAR(50) COLLATE KLCODE,
     CONSTRAINT PK_tab_scripting PRIMARY KEY (c_script)
+);
+
+-- The drawing files of an article in a family and model (SalvaDisegno of an element).
+CREATE TABLE articoli_disegni (
+    c_articolo VARCHAR(50) NOT NULL COLLATE KLCODE,
+    c_famiglia VARCHAR(50) NOT NULL DEFAULT '*' COLLATE KLCODE,
+    c_modello VARCHAR(50) NOT NULL DEFAULT '*' COLLATE KLCODE,
+    path_hsf VARCHAR(255),
+    path_json VARCHAR(255),
+    CONSTRAINT PK_articoli_disegni PRIMARY KEY (c_articolo, c_famiglia, c_modello)
 );
 
 -- Customers per brand: their shipping zone, own warehouse ("*" none) and the rounding of their

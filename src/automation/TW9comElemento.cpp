@@ -187,6 +187,8 @@ void TW9comElemento::Reset() {
     FOBJPrezzi = std::make_shared<TW9comPrezzi>(FGestore, this);
     FOBJVestizione.reset();
     Fvariabili.reset();
+    ++FGenerazioneVariabili;
+    LiberaContenitori();
     FListaDatoPersonalizzato->Svuota();
     Inizializza();
 }
@@ -465,21 +467,25 @@ void TW9comElemento::LeggiCategorie() {
     });
 }
 
+void TW9comElemento::ImpostaVestizione(TW9comVestizione& PVestizione, bool PPerContenitori) {
+    PVestizione.Setfg_solo_a_catalogo(Ffg_a_catalogo);
+    PVestizione.Setfg_sconsigliati(Ffg_sconsigliati);
+    PVestizione.Setfg_fuori_produzione(Ffg_fuori_produzione);
+    PVestizione.Setfg_non_producibili(Ffg_non_producibili);
+    double x, y, z;
+    GetDimensioniXYZ(x, y, z);
+    PVestizione.SetDimensioni(x, y, z);
+    PVestizione.SetGestoreTraduzioni(TraduzioniUtente(FGestore));
+    const int ditta = FGestoreConnessioni->dmBuffers()->GetDittaDaMarchio(Fc_marchio, false);
+    PVestizione.SetVestizione(Fc_articolo, Fc_articolo_alias, Fc_griglia_varianti, Fc_famiglia, Fc_modello,
+                              Ffg_allestimento, false, FlagOperazione(), ListaContenitore(), Fvariabili.get(),
+                              Ffg_griglia_neutra, ditta, PPerContenitori);
+}
+
 void TW9comElemento::LeggiVestizione() {
     FGestore->Registrando(ClassName, "LeggiVestizione", [&] {
         CreaOggettoVestizione();
-        FOBJVestizione->Setfg_solo_a_catalogo(Ffg_a_catalogo);
-        FOBJVestizione->Setfg_sconsigliati(Ffg_sconsigliati);
-        FOBJVestizione->Setfg_fuori_produzione(Ffg_fuori_produzione);
-        FOBJVestizione->Setfg_non_producibili(Ffg_non_producibili);
-        double x, y, z;
-        GetDimensioniXYZ(x, y, z);
-        FOBJVestizione->SetDimensioni(x, y, z);
-        FOBJVestizione->SetGestoreTraduzioni(TraduzioniUtente(FGestore));
-        const int ditta = FGestoreConnessioni->dmBuffers()->GetDittaDaMarchio(Fc_marchio, false);
-        FOBJVestizione->SetVestizione(Fc_articolo, Fc_articolo_alias, Fc_griglia_varianti, Fc_famiglia,
-                                      Fc_modello, Ffg_allestimento, false, FlagOperazione(), nullptr,
-                                      Fvariabili.get(), Ffg_griglia_neutra, ditta, false);
+        ImpostaVestizione(*FOBJVestizione, false);
     });
 }
 
@@ -563,6 +569,14 @@ TW9comElemento::NuoveVariabili(TKLVSTGestoreVestizioni& PGestoreVestizioni) {
 TVskElementoVariabili& TW9comElemento::variabili() {
     if (!Fvariabili) Fvariabili = NuoveVariabili(FGestore->GestoreVestizione());
     return *Fvariabili;
+}
+
+std::function<bool()> TW9comElemento::TestVariabili() {
+    variabili();
+    // Run while the element is held (automation::Target): the element outlives the test's call.
+    return [this, generazione = FGenerazioneVariabili] {
+        return FGenerazioneVariabili == generazione && Fvariabili != nullptr;
+    };
 }
 
 void TW9comElemento::ImpostaVariabile(TKLVSTGestoreVestizioni& PGestoreVestizioni,

@@ -20,11 +20,13 @@
 // changes nothing. An element's dimensions reach X, Y and Z through the axes of its article
 // (0 X, 1 Y, 2 Z, any other value nowhere).
 #include "core/TObjectW9.h"
+#include "dressing/TW9ComContenitore.h"
 #include "dressing/TW9comVestizioneBase.h"
 #include "platform/rtl/DateTime.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -35,6 +37,7 @@ class TKLListaDatoPersonalizzato;
 class TKLPArticoloAlias;
 class TKLSchedaTecnicaCategorie;
 class TKLVSTGestoreVestizioni;
+class TVKDatiBDM;
 class TVskElementoVariabili;
 class TW9comVestizione;
 class TW9comElemento;
@@ -223,10 +226,53 @@ public:
     // The element's custom data, made with it and emptied by Reset.
     TKLListaDatoPersonalizzato& ListaDatoPersonalizzato() { return *FListaDatoPersonalizzato; }
 
+    // ---- containers, internal ids, positioning script, drawings (TW9comElementoContenitori.cpp)
+    // Stores the container element's id, then the container of that id (see AddContenitoreExtra).
+    // The element's own id is refused with a clear error and changes nothing.
+    void Setn_id_contenitore(int32_t Pn_id_contenitore);
+    // The container of that id, made on first need and listed in order, takes the container
+    // element's article, alias, grid, X, Y, Z, family, model and chosen values (none without a
+    // dressing). An id the hub does not know is ignored; the id of the element's own container
+    // does nothing here (the setter keeps it); the element's own id is refused.
+    void AddContenitoreExtra(int32_t Pn_id_contenitore);
+    // The containers handed to the dressing, in order; null while there is none.
+    const TW9ComListaContenitori* ListaContenitore() const {
+        return FListaContenitore.empty() ? nullptr : &FListaContenitore;
+    }
+    // The potential containers (CalcolaContenitoriPotenziali first).
+    TKLListaElemento& ListaContenitoriPotenziali();
+    // When the potential containers are to be recomputed and the element has a dressing: a
+    // second dressing of the element's inputs made for containers, given the element's chosen
+    // values, computes the container articles they admit; for each a new element of the hub with
+    // that article. The list and the flag change only once all of them are made: a failure
+    // leaves the earlier list, still to be recomputed (elements made meanwhile stay in the hub).
+    void CalcolaContenitoriPotenziali();
+    // The internal ids of the element's article for its family, model, chosen values and changed
+    // dimensions (warehouse "*"), each computed once until InvalidaDatiCalcolati; 0 when no
+    // specification rule gives one.
+    int32_t n_id_amministrativi();
+    int32_t n_id_gestionali();
+    int32_t n_id_spedizione();
+    // The internal id of one kind (exactly one flag set) by the article's explosion view.
+    int32_t CalcolaIdInterni(bool PGestionale, bool PSpedizione, bool PAmministrativo);
+    // The positioning script and the element code it positions: empty for the code "*", else the
+    // hub's entry of the script code, taken again when the code changed or the hub let it go.
+    std::string c_elemento_bdm();
+    std::string script_bdm();
+    // Set by the explosion from the node the element was made from.
+    void Setc_script_posizionamento(const std::string& v) { Fc_script_posizionamento = v; }
+    // Stores the drawing paths of the element's article, family and model in articoli_disegni
+    // (the row updated when there is one, else added). An element without an article is refused
+    // with a clear error. A failure is recorded as "SalvaDisegno" and raised again.
+    void SalvaDisegno(const std::string& Ppath_hsf, const std::string& Ppath_json);
+
     // ---- variables
     // The element's variables: on the first read one per script variable of the hub's dressing
     // manager, with its default value.
     TVskElementoVariabili& variabili();
+    // A test that the variable set the element has now (made when missing) is still its own:
+    // false once the element let go of it (Reset), even when a new set took its place.
+    std::function<bool()> TestVariabili();
     // A variable set with one variable per script variable of the dressing manager, with its
     // default value (an element's and the root object's).
     static std::unique_ptr<TVskElementoVariabili> NuoveVariabili(TKLVSTGestoreVestizioni& PGestoreVestizioni);
@@ -247,7 +293,6 @@ public:
     void DeleteFigli();
     TKLListaElemento& ListaElementiFigli() { return FListaElementiFigli; }
     const TKLListaElemento& ListaElementiFigli() const { return FListaElementiFigli; }
-    TKLListaElemento& ListaContenitoriPotenziali() { return FListaFListaContenitoriPotenziali; }
     // The parent, null when none; automation::EObjectFreed when the parent was freed.
     std::shared_ptr<TW9comElemento> NodoPadre() const;
     // The parent while it lives, else null.
@@ -403,6 +448,23 @@ private:
     std::string ChiavePrezzo() const;
     // The descendants of a parent priced with this element's inputs (composition).
     void CalcolaPrezziFigli(TW9comElemento* PRiga, TW9comElemento& PPadre);
+    // A dressing of the element with the hub's manager, channel, price list and rule date, its
+    // display filters, dimensions and translations, computed for the element's inputs (null
+    // containers when there is none); PPerContenitori: the dressing for containers.
+    void ImpostaVestizione(TW9comVestizione& PVestizione, bool PPerContenitori);
+    // The chosen values of the element's dressing in a list (empty without a dressing).
+    void ValoriScelti(TKLListaSchedaTecnicaCategorie& PLista) const;
+    // The internal id of a kind unless computed since InvalidaDatiCalcolati (the flag is set only
+    // once it is).
+    int32_t IdInterno(bool& PCalcolato, int32_t& PId, bool PGestionale, bool PSpedizione,
+                      bool PAmministrativo);
+    // The hub's entry of the positioning script (null for "*").
+    std::shared_ptr<TVKDatiBDM> OBJBDM();
+    // The container of a container element's id, made when missing and filled from that element;
+    // an id the hub does not know does nothing.
+    void AggiornaContenitore(int32_t Pn_id_contenitore);
+    // Frees the containers (Reset).
+    void LiberaContenitori();
 
     TW9comGestoreBase* FGestore;
     // Shared only so that TestPrezzi can watch it; the element is its one owner.
@@ -457,15 +519,27 @@ private:
     bool Fn_id_ammistrativi_calcolato = false;
     bool Fn_id_gestionali_calcolato = false;
     bool Fn_id_spedizione_calcolato = false;
+    int32_t Fn_id_ammistrativi = 0;
+    int32_t Fn_id_gestionali = 0;
+    int32_t Fn_id_spedizione = 0;
+    // The containers (owned), in order, and the same by container element id.
+    std::vector<std::unique_ptr<TW9ComContenitore>> FContenitori;
+    TW9ComListaContenitori FListaContenitore;
+    std::map<int32_t, TW9ComContenitore*> FListaContenitoriExtra;
     bool Fdatipersonalizzaticalcolati = false;
     std::string Fc_radice;
     std::string Fc_um_tecnica;
     std::string Fc_scheda_secondaria;
     std::string Fc_script_posizionamento;
+    // The hub's entry of the script (the hub owns it) and the code it was taken for.
+    std::weak_ptr<TVKDatiBDM> FOBJBDM;
+    std::string FOBJBDMPer;
     bool Fprezzo_calcolato = false;
     std::string FChiavePrezzo;
     std::string Fid_nodo_distinta;
     std::unique_ptr<TVskElementoVariabili> Fvariabili;
+    // Counts the variable sets the element let go of (TestVariabili).
+    uint64_t FGenerazioneVariabili = 0;
     bool Ffg_lista_contenitori_da_ricalcolare = true;
     TKLListaElemento FListaFListaContenitoriPotenziali;
     int32_t Ffg_riga_ordine_in_esploso = 0;

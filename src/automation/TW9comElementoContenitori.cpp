@@ -1,10 +1,15 @@
-// The element's containers, internal ids and warehouse code.
+// The element's containers, potential containers, internal ids, warehouse code, positioning script
+// and drawing paths.
 #include "automation/TW9comElemento.h"
 
 #include "automation/TW9comGestoreBase.h"
+#include "catalogue/TKLArticoliScopo.h"
+#include "catalogue/TKLListaSchedaTecnicaCategorie.h"
+#include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/KLDatabase.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TQueryW9.h"
+#include "dressing/TW9comVestizione.h"
 #include "platform/data/SqlCatalog.h"
 
 namespace {
@@ -12,6 +17,16 @@ namespace {
 const char* const SqlCodiceMagazzinoScheda =
     KL_SQL("SELECT c_codice_magazzino, ds_estesa, ds_aggiuntiva FROM art_codici_magazzino_scheda WHERE "
            "c_articolo = :c_articolo   AND c_scheda = :c_scheda   AND fg_convalidato = :fg_convalidato ");
+
+const char* const SqlDisegnoEsiste = KL_SQL("SELECT c_articolo FROM articoli_disegni WHERE c_articolo = "
+                                            ":c_articolo AND c_famiglia = :c_famiglia AND c_modello = "
+                                            ":c_modello ");
+const char* const SqlDisegnoAggiorna =
+    KL_SQL("UPDATE articoli_disegni SET path_hsf = :path_hsf, path_json = :path_json WHERE c_articolo = "
+           ":c_articolo AND c_famiglia = :c_famiglia AND c_modello = :c_modello ");
+const char* const SqlDisegnoInserisci =
+    KL_SQL("INSERT INTO articoli_disegni(   c_articolo, c_famiglia, c_modello, path_hsf, path_json) VALUES(  "
+           ":c_articolo, :c_famiglia, :c_modello, :path_hsf, :path_json) ");
 
 // What the warehouse code depends on, as one text (codes hold no control characters).
 std::string ConfigurazioneCodice(const std::string& Pc_articolo, const std::string& Pc_scheda,
@@ -67,4 +82,200 @@ std::string TW9comElemento::ds_estesa_magazzino() {
 std::string TW9comElemento::ds_aggiuntiva_magazzino() {
     LeggiCodiceMagazzino();
     return Fds_aggiuntiva_magazzino;
+}
+
+// ---------------------------------------------------------------- containers
+
+void TW9comElemento::Setn_id_contenitore(int32_t Pn_id_contenitore) {
+    if (Pn_id_contenitore == Fn_id && Pn_id_contenitore != -1)
+        Rifiuta("L'elemento " + std::to_string(Fn_id) + " non puo' essere contenitore di se stesso");
+    Fn_id_contenitore = Pn_id_contenitore;
+    AggiornaContenitore(Pn_id_contenitore);
+}
+
+void TW9comElemento::AddContenitoreExtra(int32_t Pn_id_contenitore) {
+    if (Pn_id_contenitore == Fn_id_contenitore) return;
+    if (Pn_id_contenitore == Fn_id)
+        Rifiuta("L'elemento " + std::to_string(Fn_id) + " non puo' essere contenitore di se stesso");
+    AggiornaContenitore(Pn_id_contenitore);
+}
+
+void TW9comElemento::AggiornaContenitore(int32_t Pn_id_contenitore) {
+    const std::shared_ptr<TW9comElemento> origine = FGestore->GetElementoDaId(Pn_id_contenitore);
+    if (!origine) return;
+    // Everything the container takes is read before anything changes: a failure leaves the
+    // containers as they were.
+    auto scheda = std::make_unique<TKLdmSchedaTecnica>(FGestoreConnessioni);
+    scheda->SetFamiglia(origine->c_famiglia());
+    scheda->SetModello(origine->c_modello());
+    origine->ValoriScelti(scheda->SchedaTecnicaCategorie());
+    double x, y, z;
+    origine->GetDimensioniXYZ(x, y, z);
+
+    const auto trovato = FListaContenitoriExtra.find(Pn_id_contenitore);
+    std::unique_ptr<TW9ComContenitore> nuovo;
+    TW9ComContenitore* contenitore = nullptr;
+    if (trovato != FListaContenitoriExtra.end()) {
+        contenitore = trovato->second;
+    } else {
+        nuovo = std::make_unique<TW9ComContenitore>(FGestoreConnessioni);
+        contenitore = nuovo.get();
+    }
+    // The article reads the container article's dressing groups: the only step that may fail.
+    contenitore->Setc_articolo(origine->c_articolo());
+    contenitore->Setc_articolo_alias(origine->c_articolo_alias());
+    contenitore->c_griglia_varianti = origine->c_griglia_varianti();
+    contenitore->n_dim_x = x;
+    contenitore->n_dim_y = y;
+    contenitore->n_dim_z = z;
+    contenitore->SetSchedaTecnica(std::move(scheda));
+    if (nuovo) {
+        FListaContenitore.push_back(nuovo.get());
+        FListaContenitoriExtra[Pn_id_contenitore] = nuovo.get();
+        FContenitori.push_back(std::move(nuovo));
+    }
+}
+
+void TW9comElemento::ValoriScelti(TKLListaSchedaTecnicaCategorie& PLista) const {
+    if (FOBJVestizione)
+        FOBJVestizione->TravasaSchedaVarianti(&PLista);
+    else
+        PLista.LiberaOggetti();
+}
+
+void TW9comElemento::LiberaContenitori() {
+    FListaContenitoriExtra.clear();
+    FListaContenitore.clear();
+    FContenitori.clear();
+}
+
+// ---------------------------------------------------------------- potential containers
+
+TKLListaElemento& TW9comElemento::ListaContenitoriPotenziali() {
+    CalcolaContenitoriPotenziali();
+    return FListaFListaContenitoriPotenziali;
+}
+
+void TW9comElemento::CalcolaContenitoriPotenziali() {
+    if (!Ffg_lista_contenitori_da_ricalcolare || !FOBJVestizione) return;
+    // A dressing of the same inputs for containers, with no change event: the element's own
+    // dressing and data stay as they are.
+    TW9comVestizione vestizione(FGestoreConnessioni, &FGestore->GestoreVestizione(), 0, "", 0,
+                                FGestore->c_canale(), Fc_listino, Fdt_listino);
+    vestizione.Setdt_oggi(Fdt_regole_vestizione);
+    ImpostaVestizione(vestizione, true);
+    TW9comListaCategorie& proprie = FOBJVestizione->ListaCategorie();
+    TW9comListaCategorie& altre = vestizione.ListaCategorie();
+    for (int i = 0; i < proprie.Count(); ++i) {
+        TW9comCategoria* categoria = proprie.GetCategoria(i);
+        if (categoria->c_valore_impostato_obj() == nullptr) continue;
+        for (int j = 0; j < altre.Count(); ++j) {
+            TW9comCategoria* altra = altre.GetCategoria(j);
+            if (altra->c_categoria() != categoria->c_categoria()) continue;
+            altra->SetValoreImpostato(categoria->c_valore_impostato());
+            TW9comListaValori& multipli = categoria->ListaValoriMultipliScelti();
+            for (int m = 0; m < multipli.Count(); ++m)
+                altra->AggiungiValoreMultiplo(multipli.GetValore(m)->c_valore());
+            break;
+        }
+    }
+    vestizione.CalcolaArticoliContenitoriPossibili();
+    std::vector<std::shared_ptr<TW9comElemento>> potenziali;
+    if (const tstringlistW9* articoli = vestizione.ListaArticoliContenitoriPossibili()) {
+        for (int i = 0; i < articoli->Count(); ++i) {
+            std::shared_ptr<TW9comElemento> elemento = FGestore->NuovoElemento();
+            elemento->SetDatiArticolo(articoli->Strings(i));
+            potenziali.push_back(std::move(elemento));
+        }
+    }
+    FListaFListaContenitoriPotenziali.Clear();
+    for (const std::shared_ptr<TW9comElemento>& elemento : potenziali)
+        FListaFListaContenitoriPotenziali.AddElemento(nullptr, elemento);
+    Ffg_lista_contenitori_da_ricalcolare = false;
+}
+
+// ---------------------------------------------------------------- internal ids
+
+int32_t TW9comElemento::CalcolaIdInterni(bool PGestionale, bool PSpedizione, bool PAmministrativo) {
+    TKLArticoliEsp vista(FGestoreConnessioni);
+    vista.SetArticolo(Fc_articolo);
+    TKLListaSchedaTecnicaCategorie valori;
+    ValoriScelti(valori);
+    double x, y, z;
+    const bool variate = GetDimensioniVariate(x, y, z);
+    // No specification rule for the article gives no id: the one of an earlier article would be a
+    // wrong answer.
+    int id = 0;
+    if (!vista.CalcolaIdInterno(PGestionale, PAmministrativo, PSpedizione, "*", Fc_famiglia, Fc_modello,
+                                &valori, variate, x, y, z, id))
+        id = 0;
+    return id;
+}
+
+int32_t TW9comElemento::IdInterno(bool& PCalcolato, int32_t& PId, bool PGestionale, bool PSpedizione,
+                                  bool PAmministrativo) {
+    if (!PCalcolato) {
+        PId = CalcolaIdInterni(PGestionale, PSpedizione, PAmministrativo);
+        PCalcolato = true;
+    }
+    return PId;
+}
+
+int32_t TW9comElemento::n_id_amministrativi() {
+    return IdInterno(Fn_id_ammistrativi_calcolato, Fn_id_ammistrativi, false, false, true);
+}
+
+int32_t TW9comElemento::n_id_gestionali() {
+    return IdInterno(Fn_id_gestionali_calcolato, Fn_id_gestionali, true, false, false);
+}
+
+int32_t TW9comElemento::n_id_spedizione() {
+    return IdInterno(Fn_id_spedizione_calcolato, Fn_id_spedizione, false, true, false);
+}
+
+// ---------------------------------------------------------------- positioning script
+
+std::shared_ptr<TVKDatiBDM> TW9comElemento::OBJBDM() {
+    if (Fc_script_posizionamento == "*") return nullptr;
+    std::shared_ptr<TVKDatiBDM> dati = FOBJBDM.lock();
+    if (!dati || FOBJBDMPer != Fc_script_posizionamento) {
+        dati = FGestore->GetOBJBDM(Fc_script_posizionamento);
+        FOBJBDM = dati;
+        FOBJBDMPer = Fc_script_posizionamento;
+    }
+    return dati;
+}
+
+std::string TW9comElemento::c_elemento_bdm() {
+    const std::shared_ptr<TVKDatiBDM> dati = OBJBDM();
+    return dati ? dati->c_elemento : std::string();
+}
+
+std::string TW9comElemento::script_bdm() {
+    const std::shared_ptr<TVKDatiBDM> dati = OBJBDM();
+    return dati ? dati->script : std::string();
+}
+
+// ---------------------------------------------------------------- drawings
+
+void TW9comElemento::SalvaDisegno(const std::string& Ppath_hsf, const std::string& Ppath_json) {
+    FGestore->Registrando(ClassName, "SalvaDisegno", [&] {
+        if (Fc_articolo == "*") Rifiuta("Disegno non salvato: l'elemento non ha un articolo");
+        const auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlDisegnoEsiste);
+        const auto chiave = [&] {
+            q->ParamByName("c_articolo")->SetAsAnsiString(Fc_articolo);
+            q->ParamByName("c_famiglia")->SetAsAnsiString(Fc_famiglia);
+            q->ParamByName("c_modello")->SetAsAnsiString(Fc_modello);
+        };
+        chiave();
+        q->Open();
+        const bool esiste = !q->Eof();
+        q->Close();
+        q->SQL.Clear();
+        q->SQL.Add(esiste ? SqlDisegnoAggiorna : SqlDisegnoInserisci);
+        chiave();
+        q->ParamByName("path_hsf")->SetAsAnsiString(Ppath_hsf);
+        q->ParamByName("path_json")->SetAsAnsiString(Ppath_json);
+        q->ExecSQL();
+    });
 }

@@ -53,13 +53,6 @@ class TW9comdatiManigliaValore;
 class TW9comdatiPianoCottura;
 class TW9comPrezzi;
 
-// One positioning script: its text and the element code it positions.
-class TVKDatiBDM : public TObjectW9 {
-public:
-    std::string script;
-    std::string c_elemento;
-};
-
 // How the gross prices of a customer are rounded (kind and digits; 0 when the customer row is
 // missing).
 class TKLcomDatiCliente : public TObjectW9 {
@@ -135,7 +128,7 @@ public:
     // ---- reference data
     // The positioning script of that code, never null: the scripts are read whole (one query)
     // while the cache is empty; an unknown code gets an empty entry, kept.
-    std::shared_ptr<TVKDatiBDM> GetOBJBDM(const std::string& Pc_script_posizionamento);
+    std::shared_ptr<TVKDatiBDM> GetOBJBDM(const std::string& Pc_script_posizionamento) override;
     TW9comTabellaPersonalizzataTipologia*
     GetTipologiaArticolo(const std::string& Pc_tipologia_articolo) override;
     TKLTabPersTipologiaArticoliBase* GetTabPersTipologiaArticoliBase(const std::string& Pc_tabella) override;

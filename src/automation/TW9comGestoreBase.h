@@ -21,6 +21,13 @@ class TKLVSTGestoreVestizioni;
 class TW9comElemento;
 class TW9comTabellaPersonalizzataTipologia;
 
+// One positioning script: its text and the element code it positions.
+class TVKDatiBDM : public TObjectW9 {
+public:
+    std::string script;
+    std::string c_elemento;
+};
+
 class TW9comGestoreBase : public TObjectW9MTest {
 public:
     // Catalogue message "@1" used to record a failed operation.
@@ -62,6 +69,10 @@ public:
     // The definition object of a custom table code, made on first request and kept until Reset.
     virtual TKLTabPersTipologiaArticoliBase*
     GetTabPersTipologiaArticoliBase(const std::string& Pc_tabella) = 0;
+
+    // The positioning script of a code (an empty entry for a code without a row), the scripts read
+    // on the first request; the hub frees its entries when its script cache is emptied.
+    virtual std::shared_ptr<TVKDatiBDM> GetOBJBDM(const std::string& Pc_script_posizionamento) = 0;
 
     // Runs PAzione; a failure of the system's exception family is recorded on the message stack
     // (catalogue message 100047 "Errore in metodo " + POperazione, class PClasse), the stack is

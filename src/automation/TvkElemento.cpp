@@ -8,6 +8,7 @@
 #include "automation/TvkVarianteScheda.h"
 #include "automation/Tvkprezzi.h"
 #include "automation/tvklistadatopersonalizzato.h"
+#include "automation/tvklistavariabili.h"
 #include "dressing/TW9comListaFamiglieModelli.h"
 #include "dressing/TW9comVestizione.h"
 #include "platform/rtl/Exception.h"
@@ -57,6 +58,20 @@ com::ComPtr<ivklistadatopersonalizzato> TvkElemento::ListaDatiPersonalizzati() c
     const std::shared_ptr<TW9comElemento> elemento = Element();
     return com::MakeObject<tvklistadatopersonalizzato>(
         FOBJElemento.Inner(elemento, &elemento->ListaDatoPersonalizzato()));
+}
+
+com::ComPtr<ivklistaelemento> TvkElemento::ListaContenitoriPotenziali() const {
+    const std::shared_ptr<TW9comElemento> elemento = Element();
+    return com::MakeObject<TvkListaElemento>(
+        FOBJElemento.Inner(elemento, &elemento->ListaContenitoriPotenziali()));
+}
+
+// The element's variables, while the element keeps that set (its Reset lets go of it).
+com::ComPtr<ivklistavariabili> TvkElemento::ListaVariabili() const {
+    const std::shared_ptr<TW9comElemento> elemento = Element();
+    std::function<bool()> variabili = elemento->TestVariabili();
+    return com::MakeObject<tvklistavariabili>(
+        FOBJElemento.Inner(elemento, &elemento->variabili(), std::move(variabili)));
 }
 
 com::ComPtr<ivklistaelemento> TvkElemento::ListaElementiFigli() const {
@@ -210,6 +225,16 @@ const com::HandlerTable<TvkElemento>& TvkElemento::Handlers() {
             .On<M::get_ds_estesa_magazzino>([](W w) { return w.Element()->ds_estesa_magazzino(); })
             .On<M::get_ds_aggiuntiva_magazzino>([](W w) { return w.Element()->ds_aggiuntiva_magazzino(); })
             .On<M::get_ListaDatiPersonalizzati>([](W w) { return w.ListaDatiPersonalizzati(); })
+            .On<M::put_n_id_contenitore>([](W w, I id) { w.Element()->Setn_id_contenitore(id); })
+            .On<M::AddContenitoreExtra>([](W w, I id) { w.Element()->AddContenitoreExtra(id); })
+            .On<M::get_ListaContenitoriPotenziali>([](W w) { return w.ListaContenitoriPotenziali(); })
+            .On<M::get_n_id_gestionali>([](W w) { return w.Element()->n_id_gestionali(); })
+            .On<M::get_n_id_amministrativi>([](W w) { return w.Element()->n_id_amministrativi(); })
+            .On<M::get_n_id_spedizione>([](W w) { return w.Element()->n_id_spedizione(); })
+            .On<M::get_script_bdm>([](W w) { return w.Element()->script_bdm(); })
+            .On<M::get_c_elemento_bdm>([](W w) { return w.Element()->c_elemento_bdm(); })
+            .On<M::get_ListaVariabili>([](W w) { return w.ListaVariabili(); })
+            .On<M::SalvaDisegno>([](W w, S hsf, S json) { w.Element()->SalvaDisegno(hsf, json); })
             .On<M::Reset>([](W w) { w.Element()->Reset(); });
     return table;
 }

@@ -10,9 +10,8 @@
 // way: the price object while the element keeps it (Reset makes a new one), a datum until the
 // custom data are read again.
 //
-// Members whose engines are not part of the library yet (explosion, containers, internal
-// ids, positioning scripts, variable lists, drawings) are not in the handler table and answer
-// E_NOTIMPL.
+// Members whose engine is not part of the library yet (the explosion) are not in the handler
+// table and answer E_NOTIMPL.
 #include "automation/Interfaces.h"
 #include "automation/WrapperTarget.h"
 
@@ -41,6 +40,8 @@ private:
     com::ComPtr<ivklistafamigliamodello> ListaFamigliaModello() const;
     com::ComPtr<ivklistadatopersonalizzato> ListaDatiPersonalizzati() const;
     com::ComPtr<ivklistaelemento> ListaElementiFigli() const;
+    com::ComPtr<ivklistaelemento> ListaContenitoriPotenziali() const;
+    com::ComPtr<ivklistavariabili> ListaVariabili() const;
     // The element's price object, while the element keeps it (its Reset makes a new one).
     com::ComPtr<ivkprezzi> Prezzo() const;
     // A new element of the hub, added as a child of this one.

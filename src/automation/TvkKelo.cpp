@@ -17,6 +17,7 @@
 #include "automation/tvkdatilavabo.h"
 #include "automation/tvkgestionestampa.h"
 #include "automation/tvkgruppocategoria.h"
+#include "automation/tvklistavariabili.h"
 #include "core/KLAPPENV.h"
 #include "core/KLDatabase.h"
 #include "core/TKLGesDatiAziendali.h"
@@ -244,6 +245,12 @@ const com::HandlerTable<TvkKelo>& TvkKelo::Handlers() {
             .On<M::get_prezzi>([](TvkKelo& k) {
                 return com::MakeObject<Tvkprezzi>(
                     automation::Target<TW9comPrezzi>(k.OBJGestore().OBJPrezzi()));
+            })
+            // The hub's variables, made on the first read and kept for the hub's life.
+            .On<M::get_ListaVariabili>([](TvkKelo& k) {
+                TVskElementoVariabili& variabili = k.OBJGestoreConnesso().ListaVariabili();
+                return com::MakeObject<tvklistavariabili>(automation::Target<TVskElementoVariabili>(
+                    std::shared_ptr<TVskElementoVariabili>(k.FOBJGestore, &variabili)));
             })
             .On<M::get_GestioneDate>([](TvkKelo& k) {
                 return com::MakeObject<tvkdatetestata>(

@@ -2,9 +2,6 @@
 // The root object behind coclass tvkkelo and interface ivkkelo: the one object a calling program
 // creates. It owns one connection manager and one configurator hub, both made by the first
 // connect or authentication member (CreaSessione), and turns its members into calls on them.
-//
-// Members whose engines are not part of the library yet are not in the handler table and answer
-// E_NOTIMPL.
 #include "automation/Interfaces.h"
 
 #include <functional>

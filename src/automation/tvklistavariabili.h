@@ -1,7 +1,8 @@
 #pragma once
 // The wrappers of a variable set (tvklistavariabili, ivklistavariabili) and of one of its variables
-// (tvkvariabile, ivkvariabile). The set belongs to its owner (a set-up header) and keeps its
-// variables as long as it lives: a wrapper kept after the owner was freed reports it.
+// (tvkvariabile, ivkvariabile). The set belongs to its owner (a set-up header, an element, the
+// hub of the root object) and keeps its variables as long as it lives: a wrapper kept after the
+// owner was freed reports it, as one kept after an element's Reset let go of its set.
 #include "automation/Interfaces.h"
 #include "automation/WrapperTarget.h"
 

@@ -472,22 +472,13 @@ INSTANTIATE_TEST_SUITE_P(Releases, ElementWrapperReleased, ::testing::ValuesIn(k
 TEST_F(ElementWrapper, EveryMemberOfAFreedElementReportsItOrIsNotImplemented) {
     const std::set<std::string> notImplemented = {"EsplosioneScalare",
                                                   "EsplosioneScalarePerPrezzi",
-                                                  "AddContenitoreExtra",
                                                   "EsplosioneScalarePerMTS",
-                                                  "n_id_gestionali",
-                                                  "n_id_amministrativi",
-                                                  "n_id_spedizione",
                                                   "EsplosioneScalarePerGrafica",
-                                                  "script_bdm",
-                                                  "c_elemento_bdm",
-                                                  "ListaContenitoriPotenziali",
-                                                  "ListaVariabili",
                                                   "CompletaEsplosioneScalare",
                                                   "CompletaEsplosioneScalarePerPrezzi",
                                                   "CompletaEsplosioneScalarePerGrafica",
                                                   "CompletaEsplosioneScalareGlobale",
-                                                  "SalvaEsploso",
-                                                  "SalvaDisegno"};
+                                                  "SalvaEsploso"};
     com::ComPtr<ivkelemento> e = Dressed();
     ASSERT_EQ(kelo_->ResetOrdine(), S_OK);
     const com::InterfaceDesc& desc = com::InterfaceTraits<ivkelemento>::Desc();
@@ -499,8 +490,7 @@ TEST_F(ElementWrapper, EveryMemberOfAFreedElementReportsItOrIsNotImplemented) {
         for (std::size_t p = 0; p < member.InCount(); ++p)
             args.push_back(member.params[p].vt == VT_BSTR ? V::Text("ART") : V::I4(1));
         const dispatchcall::Outcome out = Call(e.get(), member.dispid, put ? kPut : kGet, std::move(args));
-        const bool missing =
-            notImplemented.count(member.name) != 0 || (put && std::string(member.name) == "n_id_contenitore");
+        const bool missing = notImplemented.count(member.name) != 0;
         if (missing) {
             EXPECT_EQ(out.hr, DISP_E_EXCEPTION);
             EXPECT_EQ(out.scode, E_NOTIMPL);

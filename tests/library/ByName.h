@@ -189,6 +189,15 @@ protected:
         element.Call("LeggiVestizione");
         return element;
     }
+    // "B128 B160" for a list of values.
+    static std::string Codes(const Object& values) {
+        std::string codes;
+        const std::int32_t count = values.GetInteger("Count");
+        for (std::int32_t i = 0; i < count; ++i)
+            codes +=
+                (i ? " " : "") + values.CallObject("GetValore", DISPATCH_METHOD, {I4(i)}).GetText("c_valore");
+        return codes;
+    }
     static Object Category(const Object& element, const std::string& code) {
         Object list = element.CallObject("ListaCategorieVestizione", DISPATCH_PROPERTYGET);
         const std::int32_t count = list.GetInteger("Count");

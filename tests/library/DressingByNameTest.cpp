@@ -21,15 +21,6 @@ using bynametest::Text;
 
 class DressingByName : public bynametest::LibraryByName {
 protected:
-    // "B128 B160" for a list of values.
-    static std::string Codes(const Object& values) {
-        std::string codes;
-        const std::int32_t count = values.GetInteger("Count");
-        for (std::int32_t i = 0; i < count; ++i)
-            codes +=
-                (i ? " " : "") + values.CallObject("GetValore", DISPATCH_METHOD, {I4(i)}).GetText("c_valore");
-        return codes;
-    }
     // "FIN_ANTA=BIANCO(BIANCO GRAFITE) MANIGLIA=..." for every category of the element in the
     // list's order: the chosen value and the admissible ones.
     static std::string Dressing(const Object& element) {

@@ -250,10 +250,16 @@ TEST_F(Library, FailingQueryGivesTheDatabaseMessage) {
 }
 
 // Every member call clears the thread's error information first: whatever follows a failure (a
-// success, a refusal before the member runs, a member not implemented, which reports its own
+// success, a refusal before the member runs, a member that fails, which reports its own
 // description) never shows the earlier failure's description.
 TEST_F(Library, EveryCallClearsTheErrorInformationOfAnEarlierFailure) {
     BSTR version = nullptr;
+    void* instance = nullptr;
+    ASSERT_EQ(getInstance_("ivkkelo", &instance), S_OK);
+    ivkkelo* connected = static_cast<ivkkelo*>(instance);
+    BSTR none = nullptr, file = com::AllocBstr(db_.Path());
+    ASSERT_EQ(connected->ConnettiLocalDB(none, file), S_OK);
+    SysFreeString(file);
     struct Case {
         const char* what;
         std::function<Call()> call;
@@ -272,8 +278,14 @@ TEST_F(Library, EveryCallClearsTheErrorInformationOfAnEarlierFailure) {
              c.hr = kelo_->get_versione_dll(nullptr);
              return c;
          }},
-        {"a member not in the library yet", [&] { return Invoke("ListaVariabili", DISPATCH_PROPERTYGET); },
-         "ivkkelo.ListaVariabili: non implementato in questa versione della libreria"},
+        {"a member that fails with its own description (on a second, connected root object)",
+         [&] {
+             ivkkelo* own = std::exchange(kelo_, connected);
+             const Call c = Invoke("GetSQLResult", DISPATCH_METHOD, {Text("SELECT x FROM non_esiste")});
+             kelo_ = own;
+             return c;
+         },
+         "Invalid object name 'non_esiste'."},
         {"Invoke with a wrong argument count", [&] { return Invoke("Reset", DISPATCH_METHOD, {I4(1)}); }},
         {"Invoke of a property that succeeds", [&] { return Invoke("versione_dll", DISPATCH_PROPERTYGET); }},
     };
@@ -293,6 +305,7 @@ TEST_F(Library, EveryCallClearsTheErrorInformationOfAnEarlierFailure) {
     }
     // A failure after them still reports its own description.
     EXPECT_EQ(Invoke("Reset", DISPATCH_METHOD).description.rfind("Sessione non aperta", 0), 0u);
+    connected->Release();
 }
 
 // Each root object may live on its own thread: two of them connect, trace, read and fail at once,
@@ -402,10 +415,11 @@ TEST_F(Library, BadInputGivesTheDocumentedResults) {
     EXPECT_EQ(element, nullptr);
     EXPECT_FALSE(TakeError().description.empty());
 
-    // Members whose engines are not in the library yet.
+    // No variable set is handed out without an open connection either.
     ivklistavariabili* variables = reinterpret_cast<ivklistavariabili*>(0x1);
-    EXPECT_EQ(kelo_->get_ListaVariabili(&variables), E_NOTIMPL);
+    EXPECT_EQ(kelo_->get_ListaVariabili(&variables), E_UNEXPECTED);
     EXPECT_EQ(variables, nullptr);
+    EXPECT_FALSE(TakeError().description.empty());
 }
 
 TEST_F(Library, FactoryObjectIsCountedAndDiesAtItsLastRelease) {
