@@ -87,7 +87,7 @@ std::string TW9comElemento::ds_aggiuntiva_magazzino() {
 // ---------------------------------------------------------------- containers
 
 void TW9comElemento::Setn_id_contenitore(int32_t Pn_id_contenitore) {
-    if (Pn_id_contenitore == Fn_id && Pn_id_contenitore != -1)
+    if (Pn_id_contenitore == Fn_id)
         Rifiuta("L'elemento " + std::to_string(Fn_id) + " non puo' essere contenitore di se stesso");
     Fn_id_contenitore = Pn_id_contenitore;
     AggiornaContenitore(Pn_id_contenitore);

@@ -2,7 +2,7 @@
 // What the configured elements and the price-list lists use of their configurator hub
 // (TW9comGestore implements it): the element id counter and registry, the caches of article views and
 // aliases, the dressing manager and settings, the translations, the channel, the customers'
-// warehouses, and the failure convention of the configurator's operations.
+// warehouses, the positioning scripts, and the failure convention of the configurator's operations.
 #include "core/TObjectW9.h"
 #include "platform/rtl/Exception.h"
 

@@ -274,8 +274,9 @@ TEST_F(Contenitori, TheDrawingIsAddedOnceAndThenUpdatedPerArticleFamilyAndModel)
 
 struct MondoDisegno : MondoContenitori {
     MondoDisegno() {
-        db_.Exec("INSERT INTO articoli_disegni (c_articolo, c_famiglia, c_modello, path_hsf, path_json) VALUES "
-                 "('ART', 'F1', 'M2', 'a', 'b')");
+        db_.Exec(
+            "INSERT INTO articoli_disegni (c_articolo, c_famiglia, c_modello, path_hsf, path_json) VALUES "
+            "('ART', 'F1', 'M2', 'a', 'b')");
     }
 };
 
@@ -356,8 +357,10 @@ TEST_F(ContenitoriWrapper, ContainersIdsScriptAndDrawingThroughTheInterface) {
 TEST_F(ContenitoriWrapper, PotentialContainersAndVariablesReportTheirObjectFreed) {
     auto categorie = Property(elemento_.get(), &ivkelemento::get_ListaCategorieVestizione);
     com::Bstr ros("ROS"), m02("M02");
-    ASSERT_EQ(Item(categorie.get(), &ivklistacategoria::GetCategoria, 0)->put_c_valore_impostato(ros.get()), S_OK);
-    ASSERT_EQ(Item(categorie.get(), &ivklistacategoria::GetCategoria, 1)->put_c_valore_impostato(m02.get()), S_OK);
+    ASSERT_EQ(Item(categorie.get(), &ivklistacategoria::GetCategoria, 0)->put_c_valore_impostato(ros.get()),
+              S_OK);
+    ASSERT_EQ(Item(categorie.get(), &ivklistacategoria::GetCategoria, 1)->put_c_valore_impostato(m02.get()),
+              S_OK);
     auto potenziali = Property(elemento_.get(), &ivkelemento::get_ListaContenitoriPotenziali);
     ASSERT_EQ(Number(potenziali.get(), &ivklistaelemento::get_Count), 1);
     auto potenziale = Item(potenziali.get(), &ivklistaelemento::GetElemento, 0);
@@ -379,11 +382,11 @@ TEST_F(ContenitoriWrapper, PotentialContainersAndVariablesReportTheirObjectFreed
     EXPECT_EQ(potenziali->get_Count(&n), S_OK) << "the list is the element's own: emptied, not freed";
     EXPECT_EQ(n, 0);
     ASSERT_EQ(kelo_->ResetOrdine(), S_OK);
-    for (auto chiama : {std::function<HRESULT()>([&] { return potenziali->get_Count(&n); }),
-                        std::function<HRESULT()>([&] {
-                            BSTR testo = nullptr;
-                            return potenziale->get_c_articolo(&testo);
-                        })}) {
+    for (auto chiama :
+         {std::function<HRESULT()>([&] { return potenziali->get_Count(&n); }), std::function<HRESULT()>([&] {
+              BSTR testo = nullptr;
+              return potenziale->get_c_articolo(&testo);
+          })}) {
         EXPECT_EQ(chiama(), E_UNEXPECTED);
         EXPECT_EQ(TakeError().description, automation::kOggettoLiberato);
     }

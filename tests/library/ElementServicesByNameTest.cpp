@@ -119,10 +119,11 @@ TEST_F(ElementServicesByName, TheHandlesRowGivesTypedCustomData) {
     const std::int32_t count = data.GetInteger("Count");
     for (std::int32_t i = 0; i < count; ++i) {
         Object d = data.CallObject("GetDatoPersonalizzato", DISPATCH_METHOD, {I4(i)});
-        text += d.GetText("c_campo") + "=" + std::to_string(d.GetInteger("fg_tipo")) + ":" + d.GetText("valore") +
-                " ";
+        text += d.GetText("c_campo") + "=" + std::to_string(d.GetInteger("fg_tipo")) + ":" +
+                d.GetText("valore") + " ";
     }
-    EXPECT_EQ(text, "ds_finitura=0:Acciaio satinato n_interasse=1:128 n_peso=2:0.12 dt_catalogo=4:2025-09-01 ");
+    EXPECT_EQ(text,
+              "ds_finitura=0:Acciaio satinato n_interasse=1:128 n_peso=2:0.12 dt_catalogo=4:2025-09-01 ");
     Object byName = data.CallObject("GetDatoPersonalizzatoTabellaCampo", DISPATCH_METHOD,
                                     {Text("tp_maniglie"), Text("n_interasse")});
     EXPECT_EQ(byName.GetText("valore"), "128");
