@@ -130,31 +130,47 @@ const char* const SqlLeggiEsploso = KL_SQL(
     "A.n_sequenza_esploso");
 
 // Binds a nullable value: Null when null.
-void Lega(data::SqlStatement& s, const char* PNome, const TKLIntegerRecord& PValore) {
+void Lega(data::Param* p, const TKLIntegerRecord& PValore) {
     if (PValore.IsNull)
-        s.ParamByName(PNome)->Clear();
+        p->Clear();
     else
-        s.ParamByName(PNome)->SetAsInteger(PValore.Value);
+        p->SetAsInteger(PValore.Value);
 }
-void Lega(data::SqlStatement& s, const char* PNome, const TKLStringRecord& PValore) {
+void Lega(data::Param* p, const TKLStringRecord& PValore) {
     if (PValore.IsNull)
-        s.ParamByName(PNome)->Clear();
+        p->Clear();
     else
-        s.ParamByName(PNome)->SetAsAnsiString(PValore.Value);
+        p->SetAsAnsiString(PValore.Value);
 }
-void Lega(data::SqlStatement& s, const char* PNome, const TKLDateTimeRecord& PValore) {
+void Lega(data::Param* p, const TKLDateTimeRecord& PValore) {
     if (PValore.IsNull)
-        s.ParamByName(PNome)->Clear();
+        p->Clear();
     else
-        s.ParamByName(PNome)->SetAsDateTime(PValore.Value);
+        p->SetAsDateTime(PValore.Value);
 }
 // A variant: Null when Null, else its value.
-void LegaVariant(data::SqlStatement& s, const char* PNome, const rtl::Variant& PValore) {
+void Lega(data::Param* p, const rtl::Variant& PValore) {
     if (PValore.IsNull())
-        s.ParamByName(PNome)->Clear();
+        p->Clear();
     else
-        s.ParamByName(PNome)->SetValue(PValore);
+        p->SetValue(PValore);
 }
+
+// The parameters of a statement looked up by name once: kept by the address of the name's text,
+// so a name given as the same literal is found at once the next time.
+class ParametriPerNome {
+public:
+    explicit ParametriPerNome(data::SqlStatement& PStatement) : FStatement(PStatement) {}
+    data::Param* operator()(const char* PNome) {
+        auto [voce, nuova] = FParametri.try_emplace(PNome, nullptr);
+        if (nuova) voce->second = FStatement.ParamByName(PNome);
+        return voce->second;
+    }
+
+private:
+    data::SqlStatement& FStatement;
+    std::unordered_map<const char*, data::Param*> FParametri;
+};
 
 // The statements of one storing: one per table, prepared once for the whole tree.
 struct ScrittoreEsploso {
@@ -206,22 +222,24 @@ void TKLDistintaBase::MemorizzaAlias(const std::string& Alias, int Anno, const s
 
         // What every row shares.
         const bool chiaveNeutra = FDimensioniDefinite && !F_esp_mod_man;
-        data::SqlStatement& q = s.nodo;
-        q.ParamByName("c_alias")->SetAsAnsiString(Alias);
-        q.ParamByName("n_anno")->SetAsInteger(chiaveNeutra ? 0 : Anno);
-        q.ParamByName("c_numeratore")->SetAsAnsiString(chiaveNeutra ? std::string("*") : Numeratore);
-        q.ParamByName("n_ordine")->SetAsInteger(chiaveNeutra ? 0 : Ordine);
-        q.ParamByName("n_riga")->SetAsInteger(chiaveNeutra ? 0 : Riga);
-        q.ParamByName("n_progressivo")->SetAsInteger(chiaveNeutra ? 0 : Progressivo);
+        ParametriPerNome q(s.nodo);
+        ParametriPerNome nota(s.nota);
+        ParametriPerNome alternativa(s.alternativa);
+        q("c_alias")->SetAsAnsiString(Alias);
+        q("n_anno")->SetAsInteger(chiaveNeutra ? 0 : Anno);
+        q("c_numeratore")->SetAsAnsiString(chiaveNeutra ? std::string("*") : Numeratore);
+        q("n_ordine")->SetAsInteger(chiaveNeutra ? 0 : Ordine);
+        q("n_riga")->SetAsInteger(chiaveNeutra ? 0 : Riga);
+        q("n_progressivo")->SetAsInteger(chiaveNeutra ? 0 : Progressivo);
         const std::string utente = FGestoreConnessioni->KLGesDatiAziendali()->KLUserName();
         const rtl::TDateTime oggi = KLData();
-        q.ParamByName("utente_creazione")->SetAsAnsiString(utente);
-        q.ParamByName("utente_modifica")->SetAsAnsiString(utente);
-        q.ParamByName("dt_creazione")->SetAsDateTime(oggi);
-        q.ParamByName("dt_modifica")->SetAsDateTime(oggi);
-        q.ParamByName("fg_valido")->SetAsInteger(!F_esp_grafica && F_valida_esp && F_esplosi_validi ? 1 : 0);
-        s.nota.ParamByName("c_alias")->SetAsAnsiString(Alias);
-        s.alternativa.ParamByName("c_alias")->SetAsAnsiString(Alias);
+        q("utente_creazione")->SetAsAnsiString(utente);
+        q("utente_modifica")->SetAsAnsiString(utente);
+        q("dt_creazione")->SetAsDateTime(oggi);
+        q("dt_modifica")->SetAsDateTime(oggi);
+        q("fg_valido")->SetAsInteger(!F_esp_grafica && F_valida_esp && F_esplosi_validi ? 1 : 0);
+        nota("c_alias")->SetAsAnsiString(Alias);
+        alternativa("c_alias")->SetAsAnsiString(Alias);
 
         // Nodes left out: the cancelled ones and everything below them.
         std::unordered_set<const TKLDistintaBaseNodo*> esclusi;
@@ -235,132 +253,132 @@ void TKLDistintaBase::MemorizzaAlias(const std::string& Alias, int Anno, const s
             }
             n->Setc_alias_distinta(Alias);
 
-            q.ParamByName("c_articolo_esploso")->SetAsAnsiString(n->c_articolo_componente());
-            q.ParamByName("c_articolo_esploso_alias")->SetAsAnsiString(n->c_articolo_alias());
-            q.ParamByName("c_scheda_esploso")->SetAsAnsiString(n->c_scheda_esplosa());
-            q.ParamByName("c_articolo_padre")->SetAsAnsiString(n->c_articolo_padre());
-            q.ParamByName("c_scheda_padre")->SetAsAnsiString(n->c_scheda_padre());
-            q.ParamByName("c_famiglia")->SetAsAnsiString(n->c_famiglia());
-            q.ParamByName("c_modello")->SetAsAnsiString(n->c_modello());
-            q.ParamByName("n_inc_esc_dim_padre")->SetAsInteger(n->n_inc_esc_dim_padre());
-            q.ParamByName("c_articolo_componente")->SetAsAnsiString(n->c_articolo_componente());
-            q.ParamByName("c_scheda_componente")->SetAsAnsiString(n->c_scheda_componente());
-            q.ParamByName("n_sequenza")->SetAsInteger(n->n_sequenza());
-            q.ParamByName("n_livello")->SetAsInteger(n->Livello());
-            q.ParamByName("n_sequenza_esploso")->SetAsInteger(n->n_sequenza_esploso());
-            q.ParamByName("n_sequenza_esploso_padre")->SetAsInteger(padre ? padre->n_sequenza_esploso() : 0);
-            q.ParamByName("n_coefficente_impiego")->SetAsFloat(n->n_coefficente_esploso());
-            q.ParamByName("n_qta_confezione")->SetAsFloat(n->n_qta_confezione_esploso());
-            q.ParamByName("n_qta_ricavabile")->SetAsFloat(n->n_qta_ricavabile_esploso());
-            q.ParamByName("c_um_dim_esploso")->SetAsAnsiString(n->c_um_dim_esploso());
-            q.ParamByName("sg_um_dim1_esploso")->SetAsAnsiString(n->sg_um_dim1_esploso());
-            q.ParamByName("sg_um_dim2_esploso")->SetAsAnsiString(n->sg_um_dim2_esploso());
-            q.ParamByName("sg_um_dim3_esploso")->SetAsAnsiString(n->sg_um_dim3_esploso());
-            q.ParamByName("n_dim_1_esploso")->SetAsFloat(n->n_dim_1_esp_rid());
-            q.ParamByName("n_dim_2_esploso")->SetAsFloat(n->n_dim_2_esp_rid());
-            q.ParamByName("n_dim_3_esploso")->SetAsFloat(n->n_dim_3_esp_rid());
-            q.ParamByName("n_dim1_originale")->SetAsFloat(n->n_dim_1_esp());
-            q.ParamByName("n_dim2_originale")->SetAsFloat(n->n_dim_2_esp());
-            q.ParamByName("n_dim3_originale")->SetAsFloat(n->n_dim_3_esp());
-            q.ParamByName("n_dim_1_sezionatura")->SetAsFloat(n->n_dim_sez_1());
-            q.ParamByName("n_dim_2_sezionatura")->SetAsFloat(n->n_dim_sez_2());
-            q.ParamByName("n_dim_3_sezionatura")->SetAsFloat(n->n_dim_sez_3());
-            q.ParamByName("n_coeff_impiego_scarto")->SetAsFloat(n->n_coeff_impiego_scarto());
-            q.ParamByName("fg_tipo_creazione")->SetAsInteger(n->fg_primo_gestito_montaggio());
-            q.ParamByName("c_tipo_collo")->SetAsAnsiString(n->c_tipo_collo());
-            q.ParamByName("part_number_proprio")->SetAsAnsiString(n->part_number_proprio());
-            q.ParamByName("part_number_padre")->SetAsAnsiString(n->part_number_padre());
-            q.ParamByName("fg_padre_collo")->SetAsInteger(n->fg_padre_collo());
-            q.ParamByName("fg_e_collo")->SetAsInteger(n->fg_e_collo());
-            q.ParamByName("c_centro_lavoro")->SetAsAnsiString(n->c_centro_lavoro());
-            q.ParamByName("c_centro_montaggio")->SetAsAnsiString(n->c_centro_montaggio());
-            q.ParamByName("fg_x_dim_non_definite")->SetAsInteger(n->fg_x_dim_non_definite());
-            q.ParamByName("fg_y_dim_non_definite")->SetAsInteger(n->fg_y_dim_non_definite());
-            q.ParamByName("fg_z_dim_non_definite")->SetAsInteger(n->fg_z_dim_non_definite());
-            q.ParamByName("riferimento_disegno")->SetAsAnsiString(n->riferimento_disegno());
-            q.ParamByName("fg_qta_in_sottordine")->SetAsInteger(n->fg_qta_in_sottordine());
-            q.ParamByName("c_magazzino_esp")->SetAsAnsiString(n->c_magazzino());
+            q("c_articolo_esploso")->SetAsAnsiString(n->c_articolo_componente());
+            q("c_articolo_esploso_alias")->SetAsAnsiString(n->c_articolo_alias());
+            q("c_scheda_esploso")->SetAsAnsiString(n->c_scheda_esplosa());
+            q("c_articolo_padre")->SetAsAnsiString(n->c_articolo_padre());
+            q("c_scheda_padre")->SetAsAnsiString(n->c_scheda_padre());
+            q("c_famiglia")->SetAsAnsiString(n->c_famiglia());
+            q("c_modello")->SetAsAnsiString(n->c_modello());
+            q("n_inc_esc_dim_padre")->SetAsInteger(n->n_inc_esc_dim_padre());
+            q("c_articolo_componente")->SetAsAnsiString(n->c_articolo_componente());
+            q("c_scheda_componente")->SetAsAnsiString(n->c_scheda_componente());
+            q("n_sequenza")->SetAsInteger(n->n_sequenza());
+            q("n_livello")->SetAsInteger(n->Livello());
+            q("n_sequenza_esploso")->SetAsInteger(n->n_sequenza_esploso());
+            q("n_sequenza_esploso_padre")->SetAsInteger(padre ? padre->n_sequenza_esploso() : 0);
+            q("n_coefficente_impiego")->SetAsFloat(n->n_coefficente_esploso());
+            q("n_qta_confezione")->SetAsFloat(n->n_qta_confezione_esploso());
+            q("n_qta_ricavabile")->SetAsFloat(n->n_qta_ricavabile_esploso());
+            q("c_um_dim_esploso")->SetAsAnsiString(n->c_um_dim_esploso());
+            q("sg_um_dim1_esploso")->SetAsAnsiString(n->sg_um_dim1_esploso());
+            q("sg_um_dim2_esploso")->SetAsAnsiString(n->sg_um_dim2_esploso());
+            q("sg_um_dim3_esploso")->SetAsAnsiString(n->sg_um_dim3_esploso());
+            q("n_dim_1_esploso")->SetAsFloat(n->n_dim_1_esp_rid());
+            q("n_dim_2_esploso")->SetAsFloat(n->n_dim_2_esp_rid());
+            q("n_dim_3_esploso")->SetAsFloat(n->n_dim_3_esp_rid());
+            q("n_dim1_originale")->SetAsFloat(n->n_dim_1_esp());
+            q("n_dim2_originale")->SetAsFloat(n->n_dim_2_esp());
+            q("n_dim3_originale")->SetAsFloat(n->n_dim_3_esp());
+            q("n_dim_1_sezionatura")->SetAsFloat(n->n_dim_sez_1());
+            q("n_dim_2_sezionatura")->SetAsFloat(n->n_dim_sez_2());
+            q("n_dim_3_sezionatura")->SetAsFloat(n->n_dim_sez_3());
+            q("n_coeff_impiego_scarto")->SetAsFloat(n->n_coeff_impiego_scarto());
+            q("fg_tipo_creazione")->SetAsInteger(n->fg_primo_gestito_montaggio());
+            q("c_tipo_collo")->SetAsAnsiString(n->c_tipo_collo());
+            q("part_number_proprio")->SetAsAnsiString(n->part_number_proprio());
+            q("part_number_padre")->SetAsAnsiString(n->part_number_padre());
+            q("fg_padre_collo")->SetAsInteger(n->fg_padre_collo());
+            q("fg_e_collo")->SetAsInteger(n->fg_e_collo());
+            q("c_centro_lavoro")->SetAsAnsiString(n->c_centro_lavoro());
+            q("c_centro_montaggio")->SetAsAnsiString(n->c_centro_montaggio());
+            q("fg_x_dim_non_definite")->SetAsInteger(n->fg_x_dim_non_definite());
+            q("fg_y_dim_non_definite")->SetAsInteger(n->fg_y_dim_non_definite());
+            q("fg_z_dim_non_definite")->SetAsInteger(n->fg_z_dim_non_definite());
+            q("riferimento_disegno")->SetAsAnsiString(n->riferimento_disegno());
+            q("fg_qta_in_sottordine")->SetAsInteger(n->fg_qta_in_sottordine());
+            q("c_magazzino_esp")->SetAsAnsiString(n->c_magazzino());
             const int primo = n->fg_primo_gestito_montaggio();
-            q.ParamByName("fg_tipo_esploso")
+            q("fg_tipo_esploso")
                 ->SetAsInteger(Ffg_tipo_esploso != 0 ? Ffg_tipo_esploso
                                : (primo == 1 || primo == 2 || primo == 3) && n->GetNodoFiglio() != nullptr
                                    ? 1
                                    : 0);
-            q.ParamByName("fg_collassa_phantom")->SetAsInteger(n->fg_collassa_phantom());
-            q.ParamByName("n_IDX")->SetAsInteger(n->nIDX());
-            q.ParamByName("n_IDX_padre")->SetAsInteger(n->nIDX_padre());
-            q.ParamByName("fg_speciale")->SetAsInteger(n->fg_articolo_speciale());
-            q.ParamByName("fg_tipologia_legame")->SetAsInteger(n->fg_tipologia_legame());
-            q.ParamByName("fg_modificato")->SetAsInteger(n->fg_tipo_operazione() != 0 ? 1 : 0);
+            q("fg_collassa_phantom")->SetAsInteger(n->fg_collassa_phantom());
+            q("n_IDX")->SetAsInteger(n->nIDX());
+            q("n_IDX_padre")->SetAsInteger(n->nIDX_padre());
+            q("fg_speciale")->SetAsInteger(n->fg_articolo_speciale());
+            q("fg_tipologia_legame")->SetAsInteger(n->fg_tipologia_legame());
+            q("fg_modificato")->SetAsInteger(n->fg_tipo_operazione() != 0 ? 1 : 0);
             if (n->c_part_program_impostato()) {
-                q.ParamByName("c_part_program")->SetAsAnsiString(n->c_part_program());
-                q.ParamByName("fg_tipo_part_program")->SetAsInteger(n->fg_tipo_part_program());
-                q.ParamByName("pp_parametro_1")->SetAsFloat(n->pp_parametro_1());
-                q.ParamByName("pp_parametro_2")->SetAsFloat(n->pp_parametro_2());
+                q("c_part_program")->SetAsAnsiString(n->c_part_program());
+                q("fg_tipo_part_program")->SetAsInteger(n->fg_tipo_part_program());
+                q("pp_parametro_1")->SetAsFloat(n->pp_parametro_1());
+                q("pp_parametro_2")->SetAsFloat(n->pp_parametro_2());
             } else {
                 for (const char* p :
                      {"c_part_program", "fg_tipo_part_program", "pp_parametro_1", "pp_parametro_2"})
-                    q.ParamByName(p)->Clear();
+                    q(p)->Clear();
             }
-            LegaVariant(q, "c_part_program1", n->c_part_program1());
-            LegaVariant(q, "c_part_program2", n->c_part_program2());
-            LegaVariant(q, "c_part_program3", n->c_part_program3());
-            LegaVariant(q, "c_part_program4", n->c_part_program4());
-            LegaVariant(q, "c_part_program5", n->c_part_program5());
-            LegaVariant(q, "c_part_program6", n->c_part_program6());
-            LegaVariant(q, "c_combinazione_mista", n->c_combinazione_mista());
-            q.ParamByName("n_progressivo_sequenza")->SetAsInteger(n->n_progressivo_sequenza());
-            q.ParamByName("n_progressivo_modulo")->SetAsInteger(n->n_progressivo_modulo());
-            q.ParamByName("fg_da_definire")->SetAsInteger(n->fg_da_definire());
+            Lega(q("c_part_program1"), n->c_part_program1());
+            Lega(q("c_part_program2"), n->c_part_program2());
+            Lega(q("c_part_program3"), n->c_part_program3());
+            Lega(q("c_part_program4"), n->c_part_program4());
+            Lega(q("c_part_program5"), n->c_part_program5());
+            Lega(q("c_part_program6"), n->c_part_program6());
+            Lega(q("c_combinazione_mista"), n->c_combinazione_mista());
+            q("n_progressivo_sequenza")->SetAsInteger(n->n_progressivo_sequenza());
+            q("n_progressivo_modulo")->SetAsInteger(n->n_progressivo_modulo());
+            q("fg_da_definire")->SetAsInteger(n->fg_da_definire());
             if (rtl::Trim(n->informazione_1()).empty())
-                q.ParamByName("informazione_1")->Clear();
+                q("informazione_1")->Clear();
             else
-                q.ParamByName("informazione_1")->SetAsAnsiString(n->informazione_1());
+                q("informazione_1")->SetAsAnsiString(n->informazione_1());
             if (n->TipoNodo() == tnGrafico)
-                q.ParamByName("fg_tipo_nodo")->SetAsInteger(1);
+                q("fg_tipo_nodo")->SetAsInteger(1);
             else
-                q.ParamByName("fg_tipo_nodo")->Clear();
-            Lega(q, "fg_provenienza_preferenziale", n->fg_provenienza_preferenziale());
-            Lega(q, "c_fornitore", n->c_fornitore());
-            Lega(q, "gg_lead_time", n->gg_lead_time());
-            Lega(q, "c_tipo_gestione", n->c_tipo_gestione());
-            Lega(q, "gg_rilascio", n->gg_rilascio());
-            Lega(q, "fg_calcolo_atp", n->fg_calcolo_atp());
-            Lega(q, "fg_tipo_calcolo_atp", n->fg_tipo_calcolo_atp());
-            Lega(q, "dt_fabbisogno", n->dt_fabbisogno());
-            Lega(q, "gg_lead_time_pianificazione", n->gg_lead_time_pianificazione());
-            Lega(q, "gg_lead_time_controllo", n->gg_lead_time_controllo());
-            Lega(q, "fg_tipo_gg_rilascio", n->fg_tipo_gg_rilascio());
-            q.Execute();
+                q("fg_tipo_nodo")->Clear();
+            Lega(q("fg_provenienza_preferenziale"), n->fg_provenienza_preferenziale());
+            Lega(q("c_fornitore"), n->c_fornitore());
+            Lega(q("gg_lead_time"), n->gg_lead_time());
+            Lega(q("c_tipo_gestione"), n->c_tipo_gestione());
+            Lega(q("gg_rilascio"), n->gg_rilascio());
+            Lega(q("fg_calcolo_atp"), n->fg_calcolo_atp());
+            Lega(q("fg_tipo_calcolo_atp"), n->fg_tipo_calcolo_atp());
+            Lega(q("dt_fabbisogno"), n->dt_fabbisogno());
+            Lega(q("gg_lead_time_pianificazione"), n->gg_lead_time_pianificazione());
+            Lega(q("gg_lead_time_controllo"), n->gg_lead_time_controllo());
+            Lega(q("fg_tipo_gg_rilascio"), n->fg_tipo_gg_rilascio());
+            s.nodo.Execute();
 
             for (int i = 0; i < n->NumeroNote(); ++i) {
-                const TKLDBNodoNota* nota = n->ListaNote().GetNota(i);
-                data::SqlStatement& t = s.nota;
-                t.ParamByName("n_sequenza_esploso")->SetAsInteger(n->n_sequenza_esploso());
-                t.ParamByName("n_progressivo_nota")->SetAsInteger(i);
-                t.ParamByName("c_nota")->SetAsAnsiString(nota->c_nota);
-                t.ParamByName("c_raggr_documento1")->SetAsAnsiString(nota->c_raggr_documento_1);
-                t.ParamByName("c_raggr_documento2")->SetAsAnsiString(nota->c_raggr_documento_2);
-                t.ParamByName("c_raggr_documento3")->SetAsAnsiString(nota->c_raggr_documento_3);
-                t.ParamByName("c_raggr_documento4")->SetAsAnsiString(nota->c_raggr_documento_4);
-                t.ParamByName("c_raggr_documento5")->SetAsAnsiString(nota->c_raggr_documento_5);
-                t.ParamByName("testo")->SetAsAnsiString(nota->testo);
-                t.Execute();
+                const TKLDBNodoNota* n_nota = n->ListaNote().GetNota(i);
+                ParametriPerNome& t = nota;
+                t("n_sequenza_esploso")->SetAsInteger(n->n_sequenza_esploso());
+                t("n_progressivo_nota")->SetAsInteger(i);
+                t("c_nota")->SetAsAnsiString(n_nota->c_nota);
+                t("c_raggr_documento1")->SetAsAnsiString(n_nota->c_raggr_documento_1);
+                t("c_raggr_documento2")->SetAsAnsiString(n_nota->c_raggr_documento_2);
+                t("c_raggr_documento3")->SetAsAnsiString(n_nota->c_raggr_documento_3);
+                t("c_raggr_documento4")->SetAsAnsiString(n_nota->c_raggr_documento_4);
+                t("c_raggr_documento5")->SetAsAnsiString(n_nota->c_raggr_documento_5);
+                t("testo")->SetAsAnsiString(n_nota->testo);
+                s.nota.Execute();
             }
             if (n->NumeroAlternative() > 0) {
                 int progressivo = 0;
                 for (const auto& [codice, alt] : n->ListaAlternativa()) {
-                    data::SqlStatement& t = s.alternativa;
-                    t.ParamByName("n_sequenza_esploso")->SetAsInteger(n->n_sequenza_esploso());
-                    t.ParamByName("n_progressivo")->SetAsInteger(++progressivo);
-                    t.ParamByName("c_distinta_alternativa")->SetAsAnsiString(alt->c_distinta_alternativa);
-                    t.ParamByName("c_articolo_padre")->SetAsAnsiString(alt->c_articolo_padre);
-                    t.ParamByName("c_modello")->SetAsAnsiString(alt->c_modello);
-                    t.ParamByName("c_famiglia")->SetAsAnsiString(alt->c_famiglia);
-                    t.ParamByName("c_scheda_padre")->SetAsAnsiString(alt->c_scheda_padre);
-                    t.ParamByName("n_inc_esc_dim_padre")->SetAsInteger(alt->n_inc_esc_dim_padre);
-                    t.ParamByName("fg_in_uso")->SetAsInteger(alt->fg_in_uso);
-                    t.Execute();
+                    ParametriPerNome& t = alternativa;
+                    t("n_sequenza_esploso")->SetAsInteger(n->n_sequenza_esploso());
+                    t("n_progressivo")->SetAsInteger(++progressivo);
+                    t("c_distinta_alternativa")->SetAsAnsiString(alt->c_distinta_alternativa);
+                    t("c_articolo_padre")->SetAsAnsiString(alt->c_articolo_padre);
+                    t("c_modello")->SetAsAnsiString(alt->c_modello);
+                    t("c_famiglia")->SetAsAnsiString(alt->c_famiglia);
+                    t("c_scheda_padre")->SetAsAnsiString(alt->c_scheda_padre);
+                    t("n_inc_esc_dim_padre")->SetAsInteger(alt->n_inc_esc_dim_padre);
+                    t("fg_in_uso")->SetAsInteger(alt->fg_in_uso);
+                    s.alternativa.Execute();
                 }
             }
         }
@@ -419,7 +437,7 @@ bool TKLDistintaBase::PopolaAlbero(const std::string& Alias) {
                                      riga.Text("c_articolo_esploso") + ") names the parent " +
                                      std::to_string(padreSequenza) + ", which was not read before it");
             TKLDistintaBaseNodo* ultimo = ultimi[padre->second];
-            TKLDistintaBaseNodo* figlio = FRadice->AddFiglioDopo(padre->second, ultimo);
+            TKLDistintaBaseNodo* figlio = padre->second->AddFiglioDopo(padre->second, ultimo);
             ultimi[padre->second] = figlio;
             RiempiNodoDaEsploso(figlio, riga, Alias);
             if (!letti.emplace(figlio->n_sequenza_esploso(), figlio).second)
