@@ -338,30 +338,38 @@ double TKLCiclo::ConvertiTempo(double x) {
 
 void TKLCiclo::CalcolaTempiLavorazione(TKLDistintaBaseNodo& PNodoDistinta,
                                        TKLDistintaBaseNodo& PNodoEffettivo, TKLCicloFaseNodo& PNodo) {
-    TQueryW9& q = QueryTempo();
-    q.Close();
     const std::string& articolo = PNodoDistinta.c_articolo_componente();
-    q.ParamByName("c_articolo_rif")
-        ->SetAsAnsiString(PNodoDistinta.c_distinta_riferimento().empty()
-                              ? articolo
-                              : PNodoDistinta.c_distinta_riferimento());
-    q.ParamByName("c_articolo")->SetAsAnsiString(articolo);
-    q.ParamByName("c_articolo_collassato")
-        ->SetAsAnsiString(PNodoEffettivo.c_articolo_collassato().empty()
-                              ? articolo
-                              : PNodoEffettivo.c_articolo_collassato());
-    q.ParamByName("c_raggr_art_tempo")->SetAsAnsiString(PNodoDistinta.c_raggr_art_tempo());
     const TKLdmSchedaTecnica& scheda = PNodoDistinta.SchedaEsplosa();
-    q.ParamByName("c_scheda")->SetAsAnsiString(scheda.GetScheda());
-    q.ParamByName("c_famiglia")->SetAsAnsiString(scheda.GetFamiglia());
-    q.ParamByName("c_modello")->SetAsAnsiString(scheda.GetModello());
-    q.ParamByName("c_risorsa_macchina")->SetAsAnsiString(PNodo.c_risorsa_macchina);
-    q.ParamByName("c_risorsa_uomo")->SetAsAnsiString(PNodo.c_risorsa_uomo);
-    q.ParamByName("c_centro_lavoro")->SetAsAnsiString(PNodo.c_centro_lavoro);
-    q.ParamByName("c_lavorazione")->SetAsAnsiString(PNodo.c_lavorazione);
-    q.ParamByName("c_neutro")->SetAsAnsiString("*");
-    q.ParamByName("dt_esplosione")->SetAsDateTime(dt_esplosione);
-    const std::vector<TKLCICTemRigaQuery> righe = LeggiTempi(q);
+    const std::pair<const char*, std::string> parametri[] = {
+        {"c_articolo_rif",
+         PNodoDistinta.c_distinta_riferimento().empty() ? articolo : PNodoDistinta.c_distinta_riferimento()},
+        {"c_articolo", articolo},
+        {"c_articolo_collassato",
+         PNodoEffettivo.c_articolo_collassato().empty() ? articolo : PNodoEffettivo.c_articolo_collassato()},
+        {"c_raggr_art_tempo", PNodoDistinta.c_raggr_art_tempo()},
+        {"c_scheda", scheda.GetScheda()},
+        {"c_famiglia", scheda.GetFamiglia()},
+        {"c_modello", scheda.GetModello()},
+        {"c_risorsa_macchina", PNodo.c_risorsa_macchina},
+        {"c_risorsa_uomo", PNodo.c_risorsa_uomo},
+        {"c_centro_lavoro", PNodo.c_centro_lavoro},
+        {"c_lavorazione", PNodo.c_lavorazione},
+        {"c_neutro", "*"}};
+    std::string chiave = KLFloatToStrPunto(dt_esplosione);
+    for (const auto& [nome, valore] : parametri)
+        chiave += '\x1f' + valore;
+    std::vector<TKLCICTemRigaQuery> righe;
+    if (const std::vector<TKLCICTemRigaQuery>* tenute = Letture ? Letture->Tempi(chiave) : nullptr) {
+        righe = *tenute;
+    } else {
+        TQueryW9& q = QueryTempo();
+        q.Close();
+        for (const auto& [nome, valore] : parametri)
+            q.ParamByName(nome)->SetAsAnsiString(valore);
+        q.ParamByName("dt_esplosione")->SetAsDateTime(dt_esplosione);
+        righe = LeggiTempi(q);
+        if (Letture) Letture->TieniTempi(chiave, righe);
+    }
 
     // Everything is computed aside and given to the node at the end, so a failure (a
     // statement, a formula) leaves the node and its time manager as they were.

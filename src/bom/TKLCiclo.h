@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class BomExplosionContext;
@@ -261,6 +262,33 @@ private:
 std::string KLFloatToStrPunto(double x);
 // The decimal text of an integer.
 std::string KLIntToStr(int n);
+
+// The rows the cycle explosions of one tree read, kept for the next cycles of the same tree so
+// that the cycle of a part met again reads nothing: the phase and material rows by the article
+// read, the time rows by the values their query is run with. At most a bound of rows is kept;
+// beyond it rows are read each time. Rows are kept only once read whole. Made by the driver of
+// the cycles of a tree for one explosion of them; a cycle uses it while its Letture is set.
+class TKLCicloLetture {
+public:
+    TKLCicloLetture();
+    ~TKLCicloLetture();
+    TKLCicloLetture(const TKLCicloLetture&) = delete;
+    TKLCicloLetture& operator=(const TKLCicloLetture&) = delete;
+
+    // Whether PRighe more rows may be kept; when so they count as kept.
+    bool Tieni(std::size_t PRighe);
+    // The time rows kept under a key, null when none.
+    const std::vector<TKLCICTemRigaQuery>* Tempi(const std::string& PChiave) const;
+    void TieniTempi(const std::string& PChiave, const std::vector<TKLCICTemRigaQuery>& PRighe);
+    // The phase and material rows of the articles read (defined with the cycle explosion).
+    struct Fasi;
+    Fasi& RigheFasi() { return *FFasi; }
+
+private:
+    std::unordered_map<std::string, std::vector<TKLCICTemRigaQuery>> FTempi;
+    std::unique_ptr<Fasi> FFasi;
+    std::size_t FRigheTenute = 0;
+};
 
 // ---- the cycle tree
 
@@ -600,6 +628,8 @@ public:
     std::string c_alias_ciclo;
     bool EsplosoModificato = false;
     std::string WhereCiclo;
+    // The rows kept for the cycles of the tree being exploded (not owned), null when none.
+    TKLCicloLetture* Letture = nullptr;
 
 private:
     void MemorizzaCicliEsplosi(int Pn_anno, const std::string& Pc_numeratore, int Pn_ordine,

@@ -25,10 +25,12 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 
-namespace {
+// The rows of the queries, kept by TKLCicloLetture (so not in an unnamed namespace).
+namespace kl_ciclo_righe {
 
 const char* const ClasseCiclo = "TKLCiclo";
 
@@ -253,10 +255,44 @@ struct RigaMateriale {
     int fg_verifica_primo_livello = 0;
 };
 
-std::map<ChiaveMateriale, std::vector<RigaMateriale>> LeggiMateriali(TQueryW9& q) {
+using RigheMateriali = std::map<ChiaveMateriale, std::vector<RigaMateriale>>;
+
+} // namespace kl_ciclo_righe
+
+struct TKLCicloLetture::Fasi {
+    std::unordered_map<std::string, std::shared_ptr<const std::vector<kl_ciclo_righe::RigaFase>>> fasi;
+    std::unordered_map<std::string, std::shared_ptr<const kl_ciclo_righe::RigheMateriali>> materiali;
+};
+
+// A bound that keeps the rows of a few hundred articles.
+constexpr std::size_t RigheCicloTenute = 20000;
+
+TKLCicloLetture::TKLCicloLetture() : FFasi(std::make_unique<Fasi>()) {}
+TKLCicloLetture::~TKLCicloLetture() = default;
+
+bool TKLCicloLetture::Tieni(std::size_t PRighe) {
+    if (FRigheTenute + PRighe > RigheCicloTenute) return false;
+    FRigheTenute += PRighe;
+    return true;
+}
+
+const std::vector<TKLCICTemRigaQuery>* TKLCicloLetture::Tempi(const std::string& PChiave) const {
+    const auto trovate = FTempi.find(PChiave);
+    return trovate == FTempi.end() ? nullptr : &trovate->second;
+}
+
+void TKLCicloLetture::TieniTempi(const std::string& PChiave, const std::vector<TKLCICTemRigaQuery>& PRighe) {
+    if (Tieni(PRighe.size() + 1)) FTempi.emplace(PChiave, PRighe);
+}
+
+namespace {
+
+using namespace kl_ciclo_righe;
+
+RigheMateriali LeggiMateriali(TQueryW9& q) {
     static const char* const Codici[6] = {"c_part_program1", "c_part_program2", "c_part_program3",
                                           "c_part_program4", "c_part_program5", "c_part_program6"};
-    std::map<ChiaveMateriale, std::vector<RigaMateriale>> righe;
+    RigheMateriali righe;
     ForEachRecord(q, [&](RecordFields& c) {
         RigaMateriale r;
         r.c_scheda_padre = c.Text("c_scheda_padre");
@@ -369,7 +405,9 @@ private:
     std::string c_faseCorrente;
     int progressivoCorrente = 0;
     int fasiAlternative = 0;
-    std::optional<std::map<ChiaveMateriale, std::vector<RigaMateriale>>> materiali;
+    // The phase rows of an article: kept ones, else read (and kept).
+    std::shared_ptr<const std::vector<RigaFase>> Fasi(TQueryW9& PQueryFase, const std::string& PArticolo);
+    std::shared_ptr<const RigheMateriali> materiali;
     std::unique_ptr<TQueryW9> queryCentri;
     bool gestioneCicliAlternativi = false;
 };
@@ -385,19 +423,30 @@ void EsplosioneCiclo::Esplodi(TQueryW9& PQueryFase) {
     articoloLetto = !ciclo.c_distinta_riferimento.empty() && ciclo.fg_distinta_riferimento == 1
                         ? ciclo.c_distinta_riferimento
                         : ciclo.ArticoloPadre;
-    PQueryFase.Close();
-    PQueryFase.ParamByName("c_articolo_padre")->SetAsAnsiString(articoloLetto);
-    std::vector<RigaFase> righe = LeggiFasi(PQueryFase);
-    if (righe.empty() && !ciclo.c_distinta_riferimento.empty() &&
+    std::shared_ptr<const std::vector<RigaFase>> righe = Fasi(PQueryFase, articoloLetto);
+    if (righe->empty() && !ciclo.c_distinta_riferimento.empty() &&
         ciclo.c_distinta_riferimento != ciclo.ArticoloPadre && ciclo.fg_distinta_riferimento == 0) {
         articoloLetto = ciclo.c_distinta_riferimento;
-        PQueryFase.ParamByName("c_articolo_padre")->SetAsAnsiString(articoloLetto);
-        righe = LeggiFasi(PQueryFase);
+        righe = Fasi(PQueryFase, articoloLetto);
     }
-    Cammina(righe, true);
+    Cammina(*righe, true);
     // With alternative phases asked for, every phase taken is counted: none taken in the first
     // pass makes the second.
-    if (faseAlternativa && fasiAlternative == 0) Cammina(righe, false);
+    if (faseAlternativa && fasiAlternative == 0) Cammina(*righe, false);
+}
+
+std::shared_ptr<const std::vector<RigaFase>> EsplosioneCiclo::Fasi(TQueryW9& PQueryFase,
+                                                                   const std::string& PArticolo) {
+    TKLCicloLetture* letture = ciclo.Letture;
+    if (letture) {
+        const auto tenute = letture->RigheFasi().fasi.find(PArticolo);
+        if (tenute != letture->RigheFasi().fasi.end()) return tenute->second;
+    }
+    PQueryFase.Close();
+    PQueryFase.ParamByName("c_articolo_padre")->SetAsAnsiString(PArticolo);
+    auto righe = std::make_shared<const std::vector<RigaFase>>(LeggiFasi(PQueryFase));
+    if (letture && letture->Tieni(righe->size() + 1)) letture->RigheFasi().fasi.emplace(PArticolo, righe);
+    return righe;
 }
 
 bool EsplosioneCiclo::NelGruppo(const RigaFase& r) {
@@ -760,9 +809,21 @@ void EsplosioneCiclo::PartProgramMateriale(TKLCicloFaseNodo& M, TKLCicloFaseNodo
 
 void EsplosioneCiclo::Materiali(const RigaFase& r, TKLCicloFaseNodo& O) {
     if (!materiali) {
-        queryLavMat.Close();
-        queryLavMat.ParamByName("c_articolo_padre")->SetAsAnsiString(articoloLetto);
-        materiali = LeggiMateriali(queryLavMat);
+        TKLCicloLetture* letture = ciclo.Letture;
+        if (letture) {
+            const auto tenute = letture->RigheFasi().materiali.find(articoloLetto);
+            if (tenute != letture->RigheFasi().materiali.end()) materiali = tenute->second;
+        }
+        if (!materiali) {
+            queryLavMat.Close();
+            queryLavMat.ParamByName("c_articolo_padre")->SetAsAnsiString(articoloLetto);
+            auto lette = std::make_shared<const RigheMateriali>(LeggiMateriali(queryLavMat));
+            std::size_t n = 1;
+            for (const auto& [chiave, righe] : *lette)
+                n += righe.size();
+            if (letture && letture->Tieni(n)) letture->RigheFasi().materiali.emplace(articoloLetto, lette);
+            materiali = std::move(lette);
+        }
     }
     const auto righe = materiali->find(Chiave(r));
     if (righe == materiali->end()) return;

@@ -67,6 +67,8 @@ void TKLDistintaBase::EsplodiCicli(bool SoloNodiEsplosi) {
     if (FRadice->GetNodoFiglio() == nullptr) return;
     std::vector<TKLCicloFaseNodo*> conScript;
     std::vector<TKLDistintaBaseNodo*> conCiclo;
+    // The rows the cycles read, kept for the cycles of the parts met again in this tree.
+    TKLCicloLetture letture;
     FGestoreConnessioni->KLProgressBarCrea(
         KLMessaggio(FGestoreConnessioni->KLGesAPPENV()->LinguaMessaggi(), 101123, {}));
     try {
@@ -82,6 +84,7 @@ void TKLDistintaBase::EsplodiCicli(bool SoloNodiEsplosi) {
             nodo->SetCiclo(std::make_unique<TKLCiclo>(FGestoreConnessioni, FGestoreRegoleDistinta));
             TKLCiclo& ciclo = *nodo->GetCiclo();
             ciclo.GeneraMessaggi = FGeneraMessaggi;
+            ciclo.Letture = &letture;
             FGestoreConnessioni->KLProgressBarSetLabel(
                 KLMessaggio(FGestoreConnessioni->KLGesAPPENV()->LinguaMessaggi(), 106834,
                             {F->c_articolo_padre()}),
@@ -100,9 +103,11 @@ void TKLDistintaBase::EsplodiCicli(bool SoloNodiEsplosi) {
                 ciclo.KLCL_EsplosioneCiclo(Fdt_esplosione, *this, *nodo, *nodo, false, {}, false, conScript);
             } catch (...) {
                 ciclo.KLCL_ChiudiDopoEsplosione();
+                ciclo.Letture = nullptr;
                 throw;
             }
             ciclo.KLCL_ChiudiDopoEsplosione();
+            ciclo.Letture = nullptr;
             if (ciclo.KLCL_HaCiclo()) conCiclo.push_back(nodo);
         }
         EseguiScriptCicli(conScript);

@@ -230,6 +230,39 @@ TEST_F(CicloEsplosioneTest, TheCyclesOfATwoLevelTreeWithMaterialsAndAlternatives
     EXPECT_DOUBLE_EQ(alternativa.tempo_uomo, 10);
 }
 
+// R assembles; A is cut, its operation consuming A1, with time rows.
+void Ripetuta(MondoCicli& m, bool PDueVolte) {
+    CicloFase(m.db_, "R", "ASSEMBLA");
+    Operazione(m.db_, "ASSEMBLA", 10, "MONTA", "CL1");
+    CicloFase(m.db_, "A", "TAGLIO");
+    Operazione(m.db_, "TAGLIO", 10, "TAGLIA", "CL1", {{"c_tempo", "T1"}});
+    Materiale(m.db_, "A", "TAGLIO", 10, 1, "A1", {{"fg_tipo_materiale", 1}});
+    m.db_.Insert("tempo_lavorazione", {{"c_tempo", "T1"}, {"tempo_uomo", 3.0}});
+    if (PDueVolte) Legame(m.db_, "R", "A", {{"n_sequenza", 2}, {"n_ordinamento", 30}});
+    m.Esplodi();
+    m.Cicli();
+    m.Statements();
+}
+
+TEST_F(CicloEsplosioneTest, APartMetAgainInTheTreeReadsNothingAgain) {
+    // The statements of the cycles of a tree with A once, and with A twice (a second link
+    // R -> A): the second A's cycle is the first's, made from the rows kept for the tree.
+    Ripetuta(*this, false);
+    Cicli();
+    const uint64_t unaVolta = Statements();
+    MondoCicli m;
+    Ripetuta(m, true);
+    ASSERT_EQ(esplosioneprova::Albero(m.distinta->Radice()), "R[A[A1 A2] B A[A1 A2]]");
+    m.Cicli();
+    EXPECT_EQ(m.Statements(), unaVolta);
+    const TKLDistintaBaseNodo* secondaA =
+        m.distinta->Radice()->GetNodoFiglio()->GetNodoSuccessivo()->GetNodoSuccessivo();
+    EXPECT_EQ(Descrivi(secondaA->GetCiclo()), "TAGLIO[TAGLIA@CL1{A1}]");
+    EXPECT_EQ(Descrivi(secondaA->GetCiclo()), m.Ciclo("A"));
+    EXPECT_DOUBLE_EQ(secondaA->GetCiclo()->Radice()->GetNodoFiglio()->GetNodoFiglio()->tempo_uomo, 3)
+        << "the generic time row, for one A of one R";
+}
+
 TEST_F(CicloEsplosioneTest, AlternativePhasesAndCentresOnlyWhenTheCompanyManagesThem) {
     DueLivelli(*this);
     db_.Exec("UPDATE tab_valori_aziendali SET valore = '0' WHERE dato = 'GESTIONE CICLI ALTERNATIVI'");

@@ -351,6 +351,41 @@ TEST_F(TempiTest, CandidatesKeptByTheirConditionsAndByDomination) {
     }
 }
 
+TEST_F(TempiTest, ANonSignificantConditionHoldsForTheSheetValuesTheGridMapsToIt) {
+    // Grid G1 (family F1, model M1) maps the members of value list 5 (ROS) to the
+    // non-significant SCURO of category COL.
+    db_.Exec(
+        "INSERT INTO griglie_varianti (c_griglia_varianti, c_famiglia, c_modello, c_categoria, c_valore, "
+        "c_elenco_varianti) VALUES ('G1', 'F1', 'M1', 'COL', 'SCURO', 5)");
+    db_.Exec("INSERT INTO varianti_generali (c_elenco_varianti, c_gruppo_categoria, c_valore) VALUES (5, "
+             "'COLORI', 'ROS')");
+    anta->Setc_griglia_figlio("G1");
+    anta->SchedaEsplosa().SetFamiglia("F1");
+    anta->SchedaEsplosa().SetModello("M1");
+    const auto nonSignificativa = [](const char* valore, int negata) {
+        TKLCICTemRigaQuery r = Riga(1, "COL", valore, 1, negata);
+        r.fg_significativo = 0;
+        return r;
+    };
+    const struct {
+        const char* nome;
+        TKLCICTemRigaQuery riga;
+        bool resta;
+    } casi[] = {
+        {"the sheet's value maps to the condition's value", nonSignificativa("SCURO", 0), true},
+        {"negated", nonSignificativa("SCURO", 1), false},
+        {"the sheet's value maps to another value", nonSignificativa("CHIARO", 0), false},
+        {"another value, negated", nonSignificativa("CHIARO", 1), true},
+        {"a significant condition compares the values as they are", Riga(1, "COL", "SCURO", 1), false},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        TKLCICTemGestore g(Manager());
+        g.CaricaTempi({c.riga}, "T1", anta, &ciclo);
+        EXPECT_EQ(g.ListaTemArticolo().Count() == 1, c.resta);
+    }
+}
+
 TEST_F(TempiTest, TwoCandidatesNeitherDominatingAddUp) {
     anta->SchedaEsplosa().SchedaTecnicaCategorie().AddValore("SIZ", "TAGLIE", "L");
     TKLCICTemGestore g(Manager());
