@@ -46,6 +46,7 @@
 #include <vector>
 
 class TDMDBLegamiDistinta;
+class TKLArticoloGrafica;
 class TKLArticoliEsp;
 class TKLCallback;
 class RecordFields;
@@ -150,6 +151,10 @@ public:
     // value "ESP DB RADICE PRIMO LIV" ("1" sets it all the same).
     bool FermaRadicePrimoLivello() const { return F_FermaRadicePrimoLivello; }
     void SetFermaRadicePrimoLivello(bool Value);
+    // The graphic explosion explodes the nodes marked multilevel (fg_multilivello 1) instead of
+    // the drawn ones (flaggrafica 2).
+    bool Multilivello() const { return FMultilivello; }
+    void SetMultilivello(bool Value) { FMultilivello = Value; }
     bool EsplosioneLivelloZero() const { return F_EsplosioneLivelloZero; }
     void SetEsplosioneLivelloZero(bool Value) { F_EsplosioneLivelloZero = Value; }
     // The kind of the exploded tree (0 or 1), set by each explosion.
@@ -239,11 +244,43 @@ public:
     // Whether stored explosions are valid now (master_esplosi_validi).
     bool GliEsplosiSonoEsplosiValidi();
     // Explodes one node (recursively): PLivello its depth, PQuantita its quantity,
-    // PrimoLivello only its direct children, PCompletamentoPrezzi copied into every new node,
-    // PFigliDaChiamante the node already holds children its caller gave. Failures below the
+    // PrimoLivello only its direct children, PEsplosionePerGrafica the graphic explosion (article
+    // data preloaded for the node's two levels of components, no sheet stored, only nodes that
+    // are drawn, or marked multilevel with Multilivello, explored further), PCompletamentoPrezzi copied into
+    // every new node, PFigliDaChiamante the node already holds children its caller gave. Failures below the
     // node: 101088 (a failure that already is one passes unchanged).
     void EsplodiNodo(TKLDistintaBaseNodo* Nodo, int PLivello, double PQuantita, bool PrimoLivello,
-                     bool PCompletamentoPrezzi, bool PFigliDaChiamante);
+                     bool PEsplosionePerGrafica, bool PCompletamentoPrezzi, bool PFigliDaChiamante);
+
+    // ---- the graphic explosion and the completion of an outside tree
+    // Explodes Distinta for the outside graphic configurator: the root from its article view,
+    // always beyond the first level, every node below with the graphic article data (see
+    // EsplodiNodo). No post-processing. Failures: 101088 carrying the cause.
+    void DoEsplosioneScalarePerGrafica(const std::string& Pc_magazzino_oc_partenza,
+                                       TespdbTipoCalcoloMagazzinoEsplosione ForzaCalcoloMagazzinoEsplosione);
+    // The graphic counterpart of DatiArticoloEPrimoGestitoMontaggio: the node's article data from
+    // the preloaded list of PArticolo (looked up again with the reduced dimensions), effective
+    // dimensions without storing a sheet, sectioning, packages, the drawing fields, the
+    // translation group and the size checks. An article the list does not hold raises its
+    // message (100651).
+    void DatiArticoloEPrimoGestitoMontaggioGraf(TKLArticoloGrafica& PArticolo, TKLDistintaBaseNodo* Nodo);
+    // A node of an outside tree, appended as Nodo's last child (level PLivello + 1) with its
+    // article, quantity, coefficient, kind, sizes (given, never derived) and the element's id;
+    // its article data from the graphic list (PPerGrafica) or from the article view of its sheet
+    // (PScheda's family, model, rounded dimensions and values, found or created). Failures pass
+    // up unchanged; the node then stays in the tree.
+    TKLDistintaBaseNodo*
+    AddFiglioDaEsterno(TKLDistintaBaseNodo* Nodo, bool PPerGrafica, const std::string& Pc_articolo,
+                       double Pn_qta, double Pn_coefficente_impiego, TKLndTipoNodo PTipoNodo,
+                       const TKLdmSchedaTecnica* PScheda, double Pn_dim_1, double Pn_dim_2, double Pn_dim_3,
+                       double Pn_dim_x, double Pn_dim_y, double Pn_dim_z, int Pn_id_elemento, int PLivello);
+    // Completes the tree built with AddFiglioDaEsterno below the root: the root from its article
+    // view, then every node of the tree (not cancelled, not stopped) exploded below, the
+    // post-processing and the first-level cut. Failures: 101088 carrying the cause.
+    void DoEsplosioneScalareCompletamentoDaAlberoEsterno(
+        const std::string& Pc_magazzino_oc_partenza,
+        TespdbTipoCalcoloMagazzinoEsplosione ForzaCalcoloMagazzinoEsplosione, TTipoEsplosione PTipoEsplosione,
+        bool PEsplosionePerGrafica, bool PSonoInCompletamentoPerPrezzi);
     // Stop rules: the node is kept and nothing below it is exploded.
     bool FermaSoloPerPrezzi(const TKLDistintaBaseNodo* Nodo) const;
     bool FermaPrimoGestito(const TKLDistintaBaseNodo* Nodo) const;
@@ -382,10 +419,29 @@ private:
     // Makes a new child of PPadre from a link, with its sheet, article data, coefficient and
     // quantities, appended after PUltimo (PPadre's last child as the caller knows it, then the
     // new node); PFermo tells whether it is a stop node.
+    // PArticoloGrafica: the graphic article data (graphic explosion), else null.
     TKLDistintaBaseNodo* CreaNodo(const KLLegameDistinta& PLegame, TKLDistintaBaseNodo* PPadre,
                                   TKLDistintaBaseNodo*& PUltimo, int PLivello, double PQuantita,
                                   bool PCompletamentoPrezzi, const std::string& Pc_distinta_riferimento,
-                                  bool PLivelloFiglio, bool& PFermo);
+                                  bool PLivelloFiglio, TKLArticoloGrafica* PArticoloGrafica, bool& PFermo);
+    // Graphic explosion: the article data of the components of Pc_articolo_padre and of their
+    // components, read at once into PArticolo.
+    void PrecaricaArticoliGrafica(const std::string& Pc_articolo_padre, TKLArticoloGrafica& PArticolo);
+    // The first-level cut: a tree that stops at the first node managed at assembly keeps only the
+    // root when the root is managed at assembly, the company asks for it and no node goes beyond.
+    void TagliaAlPrimoLivello();
+    // Graphic explosion: whether a node is explored further (drawn, or multilevel with Multilivello).
+    bool DaEsplodereInGrafica(const TKLDistintaBaseNodo* PNodo) const;
+    // Steps of the article data shared by both explosions: the effective dimensions by the
+    // inheritance flags brought to the cut step (true when one differs from its nominal one),
+    // the sectioning dimensions, the package data from the article's (PRadiceDaArticolo: the
+    // root too takes the article's package flag) and the minimum and maximum checks.
+    bool DimensioniEffettive(TKLDistintaBaseNodo& n, const TKLDistintaBaseNodo& padre,
+                             const double PMinimoAsse[3], double PPasso, bool PGrafica);
+    void DimensioniSezionatura(TKLDistintaBaseNodo& n, const TKLDistintaBaseNodo& padre, bool PGrafica);
+    void DatiCollo(TKLDistintaBaseNodo& n, int Pfg_e_collo, const std::string& Pc_tipo_collo,
+                   const std::string& Pc_centro_montaggio, bool PRadiceDaArticolo);
+    void ControllaDimensioni(TKLDistintaBaseNodo& n, const double PMinimi[3], const double PMassimi[3]);
     // ScartaNodo, then the node is freed; PUltimo becomes its previous sibling when it was it.
     void EliminaNodo(TKLDistintaBaseNodo* PNodo, TKLDistintaBaseNodo*& PUltimo);
     void CoefficienteEQuantita(const KLLegameDistinta& PLegame, TKLDistintaBaseNodo* PNodo, double PQuantita);
@@ -479,4 +535,7 @@ private:
     bool F_esp_grafica = false;
     bool F_SequenzeEsplosoCalcolate = false;
     bool FEUnEsplosoNuovo = true;
+    bool FMultilivello = false;
+    // The explosion running is the graphic one: formulas are evaluated with the graphic flag.
+    bool FPerGrafica = false;
 };

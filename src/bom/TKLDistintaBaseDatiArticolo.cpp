@@ -2,6 +2,7 @@
 #include "bom/TKLDistintaBase.h"
 
 #include "bom/KLAlbero.h"
+#include "bom/KLDimensioniNodo.h"
 #include "bom/KLPartProgramNodo.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "bom/TKLGestoreRegoleDistinta.h"
@@ -17,81 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
-
-// The node's values by axis (0 x, 1 y, 2 z) or by dimension number (0 to 2).
-double DimEsp(const TKLDistintaBaseNodo& n, int i) {
-    return i == 0 ? n.n_dim_1_esp() : i == 1 ? n.n_dim_2_esp() : n.n_dim_3_esp();
-}
-void SetDimRid(TKLDistintaBaseNodo& n, int i, double v) {
-    if (i == 0) n.Setn_dim_1_esp_rid(v);
-    if (i == 1) n.Setn_dim_2_esp_rid(v);
-    if (i == 2) n.Setn_dim_3_esp_rid(v);
-}
-double DimOrig(const TKLDistintaBaseNodo& n, int a) {
-    return a == 0 ? n.n_dim_x_orig() : a == 1 ? n.n_dim_y_orig() : n.n_dim_z_orig();
-}
-void SetDimOrig(TKLDistintaBaseNodo& n, int a, double v) {
-    if (a == 0) n.Setn_dim_x_orig(v);
-    if (a == 1) n.Setn_dim_y_orig(v);
-    if (a == 2) n.Setn_dim_z_orig(v);
-}
-double DimEff(const TKLDistintaBaseNodo& n, int a) {
-    return a == 0 ? n.n_dim_x_eff() : a == 1 ? n.n_dim_y_eff() : n.n_dim_z_eff();
-}
-void SetDimEff(TKLDistintaBaseNodo& n, int a, double v) {
-    if (a == 0) n.Setn_dim_x_eff(v);
-    if (a == 1) n.Setn_dim_y_eff(v);
-    if (a == 2) n.Setn_dim_z_eff(v);
-}
-double DimSez(const TKLDistintaBaseNodo& n, int a) {
-    return a == 0 ? n.n_dim_sez_x() : a == 1 ? n.n_dim_sez_y() : n.n_dim_sez_z();
-}
-void SetDimSez(TKLDistintaBaseNodo& n, int a, double v) {
-    if (a == 0) n.Setn_dim_sez_x(v);
-    if (a == 1) n.Setn_dim_sez_y(v);
-    if (a == 2) n.Setn_dim_sez_z(v);
-}
-void SetDimSezN(TKLDistintaBaseNodo& n, int i, double v) {
-    if (i == 0) n.Setn_dim_sez_1(v);
-    if (i == 1) n.Setn_dim_sez_2(v);
-    if (i == 2) n.Setn_dim_sez_3(v);
-}
-double DimSezionatura(const TKLDistintaBaseNodo& n, int a) {
-    return a == 0 ? n.n_dim_sezionatura_x() : a == 1 ? n.n_dim_sezionatura_y() : n.n_dim_sezionatura_z();
-}
-
-int Coordinata(const TKLDistintaBaseNodo& n, int PDimensione) {
-    return PDimensione == 0   ? n.fg_coord_spaziale_1()
-           : PDimensione == 1 ? n.fg_coord_spaziale_2()
-                              : n.fg_coord_spaziale_3();
-}
-
-int Eredita(const TKLDistintaBaseNodo& n, int PAsse) {
-    return PAsse == 0 ? n.fg_x_eredita() : PAsse == 1 ? n.fg_y_eredita() : n.fg_z_eredita();
-}
-
-int EreditaSezione(const TKLDistintaBaseNodo& n, int PAsse) {
-    return PAsse == 0 ? n.fg_x_sez_eredita() : PAsse == 1 ? n.fg_y_sez_eredita() : n.fg_z_sez_eredita();
-}
-
-// A sheet dimension of an axis, in the node's unit (sheets hold ten-thousandths).
-double DimensioneScheda(const TKLdmSchedaTecnica& PScheda, int PAsse) {
-    const int64_t v = PAsse == 0 ? PScheda.GetDim1() : PAsse == 1 ? PScheda.GetDim2() : PScheda.GetDim3();
-    return static_cast<double>(v) / 10000.0;
-}
-
-// The difference between the parent's nominal dimension and its sheet's on the axis of
-// inheritance PAsse: 0 when the parent's sheet has no positive dimension there.
-double Differenza(const TKLDistintaBaseNodo& PPadre, int PAsse) {
-    const int k = Coordinata(PPadre, PAsse);
-    const double dimScheda =
-        DimensioneScheda(const_cast<TKLDistintaBaseNodo&>(PPadre).SchedaEsplosa(), PAsse);
-    if (dimScheda <= 0 || k < 0 || k > 2) return 0;
-    return DimEsp(PPadre, k) - dimScheda;
-}
-
-} // namespace
+using namespace kldimensioni;
 
 bool TKLDistintaBase::GetFormulaDimensioni(std::string& Formula, const std::string& c_formula) {
     const TKLDisFormula* f = FGestoreRegoleDistinta->GetFormulaDim(c_formula);
@@ -194,35 +121,9 @@ void TKLDistintaBase::DatiArticoloEPrimoGestitoMontaggio(TKLDistintaBaseNodo* No
         scheda.SetArticolo(n.c_articolo_componente());
         scheda.SetCorrispondenzeDimensioni(vista->fg_coord_spaziale_1(), vista->fg_coord_spaziale_2(),
                                            vista->fg_coord_spaziale_3());
-        const std::string* formuleNome[3] = {&n.c_formula_dim1(), &n.c_formula_dim2(), &n.c_formula_dim3()};
-        const std::string* formuleLegame[3] = {&n.formula_dim_x(), &n.formula_dim_y(), &n.formula_dim_z()};
-        for (int a = 0; a < 3; ++a) {
-            const int tipo = Eredita(n, a);
-            if (tipo == 1) {
-                SetDimEff(n, a, DimOrig(n, a) - Differenza(*padre, a));
-            } else if (tipo == 3) {
-                std::string formula;
-                const std::string codice = *formuleNome[a];
-                if (codice.empty() || codice == "*" || !GetFormulaDimensioni(formula, codice))
-                    formula = *formuleLegame[a];
-                SetDimEff(n, a, EvalFormula(formula, Nodo, false, false));
-            }
-        }
-        const double passo = vista->Dati().n_passo_taglio;
-        bool diverse = false;
-        for (int a = 0; a < 3; ++a) {
-            if (DimEff(n, a) == DimOrig(n, a)) continue;
-            SetDimEff(n, a, KLArrotondaAPasso(minimoAsse[a], DimEff(n, a), passo));
-            if (DimEff(n, a) != DimOrig(n, a)) diverse = true;
-        }
+        const bool diverse = DimensioniEffettive(n, *padre, minimoAsse, vista->Dati().n_passo_taglio, false);
         if (diverse) {
-            // The sheet of the effective dimensions, in ten-thousandths where they differ.
-            const auto dim = [&](int a) -> int64_t {
-                return DimEff(n, a) != DimOrig(n, a) ? KLDimensioneDecimillesimi(DimEff(n, a)) : 0;
-            };
-            scheda.SetDimX(dim(0));
-            scheda.SetDimY(dim(1));
-            scheda.SetDimZ(dim(2));
+            SchedaDimensioniEffettive(n);
             std::string codice;
             scheda.InserisciSchedaTecnica(codice, "", tcsAutomatica);
             n.Setc_scheda_esplosa(codice);
@@ -242,27 +143,7 @@ void TKLDistintaBase::DatiArticoloEPrimoGestitoMontaggio(TKLDistintaBaseNodo* No
         }
     }
 
-    if (padre != nullptr &&
-        (n.fg_x_sez_eredita() != 2 || n.fg_y_sez_eredita() != 2 || n.fg_z_sez_eredita() != 2)) {
-        const std::string* formule[3] = {&n.c_formula_dim_sez_x(), &n.c_formula_dim_sez_y(),
-                                         &n.c_formula_dim_sez_z()};
-        for (int a = 0; a < 3; ++a) {
-            const int tipo = EreditaSezione(n, a);
-            if (tipo == 1) {
-                SetDimSez(n, a, DimOrig(n, a) - Differenza(*padre, a));
-            } else if (tipo == 3) {
-                std::string formula;
-                if (GetFormulaSezionatura(formula, *formule[a]))
-                    SetDimSez(n, a, EvalFormula(formula, Nodo, false, false));
-            } else if (tipo == 4) {
-                SetDimSez(n, a, DimSezionatura(n, a));
-            }
-        }
-        for (int d = 0; d < 3; ++d) {
-            const int asse = Coordinata(n, d);
-            if (asse >= 0 && asse <= 2) SetDimSezN(n, d, DimSez(n, asse));
-        }
-    }
+    if (padre != nullptr) DimensioniSezionatura(n, *padre, false);
 
     for (int d = 0; d < 3; ++d) {
         const int asse = Coordinata(n, d);
@@ -283,21 +164,7 @@ void TKLDistintaBase::DatiArticoloEPrimoGestitoMontaggio(TKLDistintaBaseNodo* No
     }
 
     const KLDatiArticoliEsp& d = vista->Dati();
-    const TKLDistintaBaseNodo* p = n.GetNodoPadreNoCollassa();
-    n.Setfg_padre_collo(p != nullptr ? p->fg_e_collo() : 0);
-    if (F_ColloPadreDaRadice && p != nullptr)
-        n.Setfg_padre_collo(p->fg_e_collo() != 0 || p->fg_padre_collo() != 0 ? 1 : 0);
-    if (n.fg_e_collo() != 0) {
-        n.Setc_centro_montaggio(d.c_centro_montaggio);
-    } else {
-        if (p != nullptr) n.Setfg_e_collo(d.fg_e_collo);
-        if (n.c_tipo_collo() == "*" && d.c_tipo_collo != "*" && n.fg_padre_collo() == 0)
-            n.Setc_tipo_collo(d.c_tipo_collo);
-        n.Setc_centro_montaggio(n.fg_e_collo() == 1 || (n.fg_e_collo() == 0 && p == nullptr)
-                                    ? d.c_centro_montaggio
-                                    : p->c_centro_montaggio());
-    }
-    TipoColloDaPhantom(Nodo);
+    DatiCollo(n, d.fg_e_collo, d.c_tipo_collo, d.c_centro_montaggio, false);
 
     n.Setfg_primo_gestito_montaggio(d.fg_primo_gestito_montaggio);
     n.Setc_raggr_art_tempo(d.c_raggr_art_tempo);
@@ -308,6 +175,80 @@ void TKLDistintaBase::DatiArticoloEPrimoGestitoMontaggio(TKLDistintaBaseNodo* No
         FListaNodiDaTraslare.AggiungiNodo(Nodo);
 
     const double massimi[3] = {d.n_dim1_max, d.n_dim2_max, d.n_dim3_max};
+    ControllaDimensioni(n, minimi, massimi);
+}
+
+// ---------------------------------------------------------------- steps shared with the graphic explosion
+
+bool TKLDistintaBase::DimensioniEffettive(TKLDistintaBaseNodo& n, const TKLDistintaBaseNodo& padre,
+                                          const double PMinimoAsse[3], double PPasso, bool PGrafica) {
+    const std::string* formuleNome[3] = {&n.c_formula_dim1(), &n.c_formula_dim2(), &n.c_formula_dim3()};
+    const std::string* formuleLegame[3] = {&n.formula_dim_x(), &n.formula_dim_y(), &n.formula_dim_z()};
+    for (int a = 0; a < 3; ++a) {
+        const int tipo = Eredita(n, a);
+        if (tipo == 1) {
+            SetDimEff(n, a, DimOrig(n, a) - Differenza(padre, a));
+        } else if (tipo == 3) {
+            std::string formula;
+            const std::string codice = *formuleNome[a];
+            if (codice.empty() || codice == "*" || !GetFormulaDimensioni(formula, codice))
+                formula = *formuleLegame[a];
+            SetDimEff(n, a, EvalFormula(formula, &n, PGrafica, false));
+        }
+    }
+    bool diverse = false;
+    for (int a = 0; a < 3; ++a) {
+        if (DimEff(n, a) == DimOrig(n, a)) continue;
+        SetDimEff(n, a, KLArrotondaAPasso(PMinimoAsse[a], DimEff(n, a), PPasso));
+        if (DimEff(n, a) != DimOrig(n, a)) diverse = true;
+    }
+    return diverse;
+}
+
+void TKLDistintaBase::DimensioniSezionatura(TKLDistintaBaseNodo& n, const TKLDistintaBaseNodo& padre,
+                                            bool PGrafica) {
+    if (n.fg_x_sez_eredita() == 2 && n.fg_y_sez_eredita() == 2 && n.fg_z_sez_eredita() == 2) return;
+    const std::string* formule[3] = {&n.c_formula_dim_sez_x(), &n.c_formula_dim_sez_y(),
+                                     &n.c_formula_dim_sez_z()};
+    for (int a = 0; a < 3; ++a) {
+        const int tipo = EreditaSezione(n, a);
+        if (tipo == 1) {
+            SetDimSez(n, a, DimOrig(n, a) - Differenza(padre, a));
+        } else if (tipo == 3) {
+            std::string formula;
+            if (GetFormulaSezionatura(formula, *formule[a]))
+                SetDimSez(n, a, EvalFormula(formula, &n, PGrafica, false));
+        } else if (tipo == 4) {
+            SetDimSez(n, a, DimSezionatura(n, a));
+        }
+    }
+    for (int d = 0; d < 3; ++d) {
+        const int asse = Coordinata(n, d);
+        if (asse >= 0 && asse <= 2) SetDimSezN(n, d, DimSez(n, asse));
+    }
+}
+
+void TKLDistintaBase::DatiCollo(TKLDistintaBaseNodo& n, int Pfg_e_collo, const std::string& Pc_tipo_collo,
+                                const std::string& Pc_centro_montaggio, bool PRadiceDaArticolo) {
+    const TKLDistintaBaseNodo* p = n.GetNodoPadreNoCollassa();
+    n.Setfg_padre_collo(p != nullptr ? p->fg_e_collo() : 0);
+    if (F_ColloPadreDaRadice && p != nullptr)
+        n.Setfg_padre_collo(p->fg_e_collo() != 0 || p->fg_padre_collo() != 0 ? 1 : 0);
+    if (n.fg_e_collo() != 0) {
+        n.Setc_centro_montaggio(Pc_centro_montaggio);
+    } else {
+        if (p != nullptr || PRadiceDaArticolo) n.Setfg_e_collo(Pfg_e_collo);
+        if (n.c_tipo_collo() == "*" && Pc_tipo_collo != "*" && n.fg_padre_collo() == 0)
+            n.Setc_tipo_collo(Pc_tipo_collo);
+        n.Setc_centro_montaggio(n.fg_e_collo() == 1 || (n.fg_e_collo() == 0 && p == nullptr)
+                                    ? Pc_centro_montaggio
+                                    : p->c_centro_montaggio());
+    }
+    TipoColloDaPhantom(&n);
+}
+
+void TKLDistintaBase::ControllaDimensioni(TKLDistintaBaseNodo& n, const double PMinimi[3],
+                                          const double PMassimi[3]) {
     const double ridotte[3] = {n.n_dim_1_esp_rid(), n.n_dim_2_esp_rid(), n.n_dim_3_esp_rid()};
     const auto solleva = [&](int PMessaggio, const double* PLimiti) {
         throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
@@ -316,12 +257,12 @@ void TKLDistintaBase::DatiArticoloEPrimoGestitoMontaggio(TKLDistintaBaseNodo* No
                        ridotte[1], PLimiti[2], ridotte[2]});
     };
     if (F_ControlloDimensioniMinime &&
-        (minimi[0] > ridotte[0] || minimi[1] > ridotte[1] || minimi[2] > ridotte[2]))
-        solleva(101090, minimi);
+        (PMinimi[0] > ridotte[0] || PMinimi[1] > ridotte[1] || PMinimi[2] > ridotte[2]))
+        solleva(101090, PMinimi);
     if (F_ControlloDimensioniMassime &&
-        ((massimi[0] > 0 && ridotte[0] > massimi[0]) || (massimi[1] > 0 && ridotte[1] > massimi[1]) ||
-         (massimi[2] > 0 && ridotte[2] > massimi[2])))
-        solleva(101091, massimi);
+        ((PMassimi[0] > 0 && ridotte[0] > PMassimi[0]) || (PMassimi[1] > 0 && ridotte[1] > PMassimi[1]) ||
+         (PMassimi[2] > 0 && ridotte[2] > PMassimi[2])))
+        solleva(101091, PMassimi);
     if (n.fg_provenienza_preferenziale_anagrafica() == 1 && FermaSeAcquistoAttivo())
         n.Setfg_provenienza_preferenziale(TKLIntegerRecord{1, false});
 }

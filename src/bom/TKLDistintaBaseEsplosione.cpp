@@ -4,6 +4,7 @@
 #include "bom/KLAlbero.h"
 #include "bom/KLLivelloAvanzamento.h"
 #include "bom/TDMDBLegamiDistinta.h"
+#include "bom/TKLArticoloGrafica.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "bom/TKLFormulaGestore.h"
 #include "bom/TKLGestoreRegoleDistinta.h"
@@ -349,19 +350,24 @@ void TKLDistintaBase::DoEsplosioneScalare(
             }
         }
 
-        EsplodiNodo(FRadice, 0, FQuantitaDaEsplodere, PrimoLivello, false, false);
+        FPerGrafica = false;
+        EsplodiNodo(FRadice, 0, FQuantitaDaEsplodere, PrimoLivello, false, false, false);
         ElaboraDopoEsplosione(PrimoLivello, true);
-
-        if (Ffg_tipo_esploso == 0 && primoGestito() && F_EsplosioneLivelloZero && F_FermaRadicePrimoLivello &&
-            !EsistonoNodiOltreIlPgm()) {
-            FElencoSchede.Clear();
-            FRadice->DeleteFigli();
-            RicostruisciElencoEsplosi();
-        }
+        TagliaAlPrimoLivello();
     } catch (const std::exception& e) {
         throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
                       ClassName, 101088, {FRadice->c_articolo_padre()}, &e);
     }
+}
+
+void TKLDistintaBase::TagliaAlPrimoLivello() {
+    const int pgm = FRadice->fg_primo_gestito_montaggio();
+    if (Ffg_tipo_esploso != 0 || (pgm != 1 && pgm != 2) || !F_EsplosioneLivelloZero ||
+        !F_FermaRadicePrimoLivello || EsistonoNodiOltreIlPgm())
+        return;
+    FElencoSchede.Clear();
+    FRadice->DeleteFigli();
+    RicostruisciElencoEsplosi();
 }
 
 // ---------------------------------------------------------------- verbose items
@@ -388,7 +394,7 @@ bool TKLDistintaBase::RegolaFormulaGruppo(const KLLegameDistinta& PLegame, TKLDi
     const TKLIEFormula& regola =
         *FGestoreRegoleDistinta->GOBJGestoreFRM()->GetObjFormula(PLegame.n_inc_esc_dim_padre);
     PAlternativa = regola.fg_alternativa == 1;
-    if (EvalFormula(regola.formula, Nodo, false, false) != 1) return false;
+    if (EvalFormula(regola.formula, Nodo, FPerGrafica, false) != 1) return false;
     return regola.c_ditta_regola == 0 || FGestoreConnessioni->dmBuffers()->GetDittaDaMagazzino(
                                              Nodo->c_magazzino(), true) == regola.c_ditta_regola;
 }
@@ -525,7 +531,7 @@ bool TKLDistintaBase::ControllaLegameNodo(const KLLegameDistinta& PLegame, TKLDi
     }
     if (PLegame.n_inc_esc_formula != 0 &&
         EvalFormula(FGestoreRegoleDistinta->GOBJGestoreFRM()->GetFormula(PLegame.n_inc_esc_formula),
-                    NuovoNodo, false, false) != 1) {
+                    NuovoNodo, FPerGrafica, false) != 1) {
         if (VerboseAttivo())
             Verbose(112645, {PLegame.c_articolo_padre, PLegame.c_scheda_padre, PLegame.c_famiglia,
                              PLegame.c_modello, PLegame.n_inc_esc_dim_padre, PLegame.c_articolo_componente,
@@ -596,12 +602,7 @@ void TKLDistintaBase::RiempiNodoDaLegame(const KLLegameDistinta& l, TKLDistintaB
     n->Setn_inc_esc_dim_padre(l.n_inc_esc_dim_padre);
     n->Setn_sequenza(l.n_sequenza);
     n->SetLivello(PLivello);
-    if (l.fg_eredita_informazione_1 == 1)
-        for (const TKLDistintaBaseNodo* a = n->GetNodoPadre(); a != nullptr; a = a->GetNodoPadre())
-            if (!a->informazione_1().empty()) {
-                n->Setinformazione_1(a->informazione_1());
-                break;
-            }
+    n->EreditaInformazione1();
     if (l.fg_x_eredita == 4) n->Setfg_x_dim_non_definite(1);
     if (l.fg_y_eredita == 4) n->Setfg_y_dim_non_definite(1);
     if (l.fg_z_eredita == 4) n->Setfg_z_dim_non_definite(1);
@@ -614,20 +615,20 @@ void TKLDistintaBase::CoefficienteEQuantita(const KLLegameDistinta& l, TKLDistin
     std::string formula;
     if (l.c_formula_coeff_impiego != "*") {
         if (GetFormulaCoeffImpiego(formula, l.c_formula_coeff_impiego))
-            c = EvalFormula(formula, n, false, false);
+            c = EvalFormula(formula, n, FPerGrafica, false);
     } else if (!l.formula_coefficente.empty()) {
-        c = EvalFormula(l.formula_coefficente, n, false, false);
+        c = EvalFormula(l.formula_coefficente, n, FPerGrafica, false);
     }
     n->Setn_coefficente_impiego(c);
     n->Setqta_esplosa(PQuantita * c);
     n->Setn_qta_confezione(l.formula_qta_confezione.empty()
                                ? l.n_qta_confezione
-                               : EvalFormula(l.formula_qta_confezione, n, false, true));
+                               : EvalFormula(l.formula_qta_confezione, n, FPerGrafica, true));
     n->Setn_qta_ricavabile(l.formula_qta_ricavabile.empty()
                                ? l.n_qta_ricavabile
-                               : EvalFormula(l.formula_qta_ricavabile, n, false, false));
+                               : EvalFormula(l.formula_qta_ricavabile, n, FPerGrafica, false));
     n->Setpc_scarto(l.formula_pc_scarto.empty() ? l.pc_scarto
-                                                : EvalFormula(l.formula_pc_scarto, n, false, false));
+                                                : EvalFormula(l.formula_pc_scarto, n, FPerGrafica, false));
     const TKLDistintaBaseNodo& p = *n->GetNodoPadre();
     if (p.GetNodoPadre() == nullptr) {
         n->Setn_coefficente_esploso(c);
@@ -646,7 +647,8 @@ TKLDistintaBaseNodo* TKLDistintaBase::CreaNodo(const KLLegameDistinta& PLegame, 
                                                TKLDistintaBaseNodo*& PUltimo, int PLivello, double PQuantita,
                                                bool PCompletamentoPrezzi,
                                                const std::string& Pc_distinta_riferimento,
-                                               bool PLivelloFiglio, bool& PFermo) {
+                                               bool PLivelloFiglio, TKLArticoloGrafica* PArticoloGrafica,
+                                               bool& PFermo) {
     TKLDistintaBaseNodo* n = PPadre->AddFiglioDopo(PPadre, PUltimo);
     PUltimo = n;
     n->Setnodo_completamento_prezzi(PCompletamentoPrezzi);
@@ -657,18 +659,26 @@ TKLDistintaBaseNodo* TKLDistintaBase::CreaNodo(const KLLegameDistinta& PLegame, 
         KLMessaggio(FGestoreConnessioni->KLGesAPPENV()->LinguaMessaggi(), 101086,
                     {n->c_articolo_padre(), n->c_articolo_componente()}),
         0);
-    TKLArticoliEsp* vista;
+    // The graphic explosion reads no article view and stores no built sheet: its article data
+    // come from the list preloaded for this level.
+    const bool grafica = PArticoloGrafica != nullptr;
+    TKLArticoliEsp* vista = nullptr;
     if (PLegame.c_scheda_componente != "*") {
         n->Setc_scheda_esplosa(PLegame.c_scheda_componente);
-        vista = CaricaSchedaNodo(n, true, false);
+        vista = CaricaSchedaNodo(n, !grafica, false);
     } else {
         CostruisciSchedaFiglio(PLegame.n_vestizione_comp, PLegame.n_sostituzione, PLegame.c_griglia_varianti,
                                n);
-        vista = CercaSchedaNodo(n);
+        if (!grafica) vista = CercaSchedaNodo(n);
     }
-    DatiArticoloEPrimoGestitoMontaggio(n, vista);
-    PFermo = FermaSoloPerPrezzi(n) || FermaPrimoGestito(n) || FermaSeAcquisto(n) ||
-             (PLivelloFiglio && n->c_articolo_padre() == n->c_articolo_componente());
+    if (grafica) {
+        DatiArticoloEPrimoGestitoMontaggioGraf(*PArticoloGrafica, n);
+        PFermo = false;
+    } else {
+        DatiArticoloEPrimoGestitoMontaggio(n, vista);
+        PFermo = FermaSoloPerPrezzi(n) || FermaPrimoGestito(n) || FermaSeAcquisto(n) ||
+                 (PLivelloFiglio && n->c_articolo_padre() == n->c_articolo_componente());
+    }
     CoefficienteEQuantita(PLegame, n, PQuantita);
     return n;
 }
@@ -749,8 +759,13 @@ std::shared_ptr<const KLLegamiLetti> TKLDistintaBase::LeggiLegami(TKLDistintaBas
     return letti;
 }
 
+bool TKLDistintaBase::DaEsplodereInGrafica(const TKLDistintaBaseNodo* PNodo) const {
+    return FMultilivello ? PNodo->fg_multilivello() == 1 : PNodo->flaggrafica() == 2;
+}
+
 void TKLDistintaBase::EsplodiNodo(TKLDistintaBaseNodo* Nodo, int PLivello, double PQuantita,
-                                  bool PrimoLivello, bool PCompletamentoPrezzi, bool PFigliDaChiamante) {
+                                  bool PrimoLivello, bool PEsplosionePerGrafica, bool PCompletamentoPrezzi,
+                                  bool PFigliDaChiamante) {
     if (!DaRiferimento(Nodo) && !Nodo->fg_ha_figli()) return;
     if (PLivello > ProfonditaMassima)
         throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
@@ -759,6 +774,17 @@ void TKLDistintaBase::EsplodiNodo(TKLDistintaBaseNodo* Nodo, int PLivello, doubl
     try {
         const std::shared_ptr<const KLLegamiLetti> legami = LeggiLegami(Nodo);
         const std::string riferimento = legami->riferimento ? Nodo->c_distinta_riferimento() : std::string();
+        // The graphic article data of this node's two levels of components.
+        std::unique_ptr<TKLArticoloGrafica> articoloGrafica;
+        if (PEsplosionePerGrafica && !legami->righe.empty()) {
+            articoloGrafica = std::make_unique<TKLArticoloGrafica>(FGestoreConnessioni);
+            PrecaricaArticoliGrafica(legami->riferimento ? riferimento : Nodo->c_articolo_componente(),
+                                     *articoloGrafica);
+        }
+        // Graphic explosion: a node is explored further only when it is drawn (or multilevel).
+        const auto esplora = [&](const TKLDistintaBaseNodo* PNodo) {
+            return !PEsplosionePerGrafica || DaEsplodereInGrafica(PNodo);
+        };
 
         std::string gruppo;
         std::string gruppoFiglio;
@@ -785,14 +811,17 @@ void TKLDistintaBase::EsplodiNodo(TKLDistintaBaseNodo* Nodo, int PLivello, doubl
                 if (LegameValido(a, true, PFigliDaChiamante) && RegolaModelliInclusa(a, Nodo) &&
                     RegolaVariantiInclusa(a, Nodo)) {
                     bool fermo = false;
-                    TKLDistintaBaseNodo* n = CreaNodo(a, Nodo, ultimoFiglio, PLivello + 1, PQuantita,
-                                                      PCompletamentoPrezzi, riferimento, true, fermo);
+                    TKLDistintaBaseNodo* n =
+                        CreaNodo(a, Nodo, ultimoFiglio, PLivello + 1, PQuantita, PCompletamentoPrezzi,
+                                 riferimento, true, articoloGrafica.get(), fermo);
                     if (!FEsplosionePerDebug &&
                         (n->qta_esplosa() <= 0 || n->Annullato() == 1 || !ControllaLegameNodo(a, n))) {
                         EliminaNodo(n, ultimoFiglio);
                     } else if (fermo) {
                         CollassaSePhantom(n);
-                    } else {
+                    } else if (!PEsplosionePerGrafica ||
+                               (FMultilivello ? n->fg_multilivello() != 0 : n->flaggrafica() == 2)) {
+                        // A graphic child that is not drawn (not multilevel) is kept, not explored.
                         figlio = n;
                     }
                 }
@@ -803,9 +832,9 @@ void TKLDistintaBase::EsplodiNodo(TKLDistintaBaseNodo* Nodo, int PLivello, doubl
                 while (i + 1 < righe.size() && StessoLegame(righe[i + 1].figlio, a))
                     ++i;
                 if (!PrimoLivello && figlio != nullptr && DaRiferimento(figlio) &&
-                    figlio->fg_distinta_riferimento() == 1) {
-                    EsplodiNodo(figlio, PLivello + 1, figlio->qta_esplosa(), false, PCompletamentoPrezzi,
-                                false);
+                    figlio->fg_distinta_riferimento() == 1 && esplora(figlio)) {
+                    EsplodiNodo(figlio, PLivello + 1, figlio->qta_esplosa(), false, PEsplosionePerGrafica,
+                                PCompletamentoPrezzi, false);
                     ultimoNipote = nullptr;
                 }
             } else if (righe[i].conNipote) {
@@ -816,19 +845,20 @@ void TKLDistintaBase::EsplodiNodo(TKLDistintaBaseNodo* Nodo, int PLivello, doubl
                     bool fermo = false;
                     TKLDistintaBaseNodo* n =
                         CreaNodo(b, figlio, ultimoNipote, PLivello + 2, figlio->qta_esplosa(),
-                                 PCompletamentoPrezzi, std::string(), false, fermo);
+                                 PCompletamentoPrezzi, std::string(), false, articoloGrafica.get(), fermo);
                     const bool sePadre = n->c_articolo_padre() != n->c_articolo_componente();
                     if ((n->qta_esplosa() > 0 && n->Annullato() != 1 && ControllaLegameNodo(b, n)) ||
                         FEsplosionePerDebug) {
-                        if (sePadre && (FEsplosionePerDebug || !fermo))
-                            EsplodiNodo(n, PLivello + 2, n->qta_esplosa(), false, PCompletamentoPrezzi,
-                                        false);
+                        if (sePadre && (FEsplosionePerDebug || !fermo) && esplora(n))
+                            EsplodiNodo(n, PLivello + 2, n->qta_esplosa(), false, PEsplosionePerGrafica,
+                                        PCompletamentoPrezzi, false);
                     } else {
                         EliminaNodo(n, ultimoNipote);
                     }
                 }
-            } else if (DaRiferimento(figlio)) {
-                EsplodiNodo(figlio, PLivello + 1, figlio->qta_esplosa(), false, PCompletamentoPrezzi, false);
+            } else if (DaRiferimento(figlio) && esplora(figlio)) {
+                EsplodiNodo(figlio, PLivello + 1, figlio->qta_esplosa(), false, PEsplosionePerGrafica,
+                            PCompletamentoPrezzi, false);
                 ultimoNipote = nullptr;
             }
         }

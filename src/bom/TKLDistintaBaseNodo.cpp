@@ -200,11 +200,11 @@ TKLDistintaBaseNodo* TKLDistintaBaseNodo::AddFiglioDopo(TKLDistintaBaseNodo* Nod
     return nuovo;
 }
 
-bool TKLDistintaBaseNodo::FiglioGiaSpostato(const TKLDistintaBaseNodo* PNodo) const {
+bool TKLDistintaBaseNodo::EUnFiglioDeiCollapsed(const TKLDistintaBaseNodo* PNodo) const {
     if (!FListe) return false;
     if (FListe->NodiCollapsedFigli.Contiene(PNodo)) return true;
     for (int i = 0; i < FListe->NodiCollapsed.Count(); ++i)
-        if (FListe->NodiCollapsed.GetNodo(i)->FiglioGiaSpostato(PNodo)) return true;
+        if (FListe->NodiCollapsed.GetNodo(i)->EUnFiglioDeiCollapsed(PNodo)) return true;
     return false;
 }
 
@@ -219,7 +219,7 @@ void TKLDistintaBaseNodo::Collapse() {
 
     SetHoFigliInCollapsed(primo != nullptr);
     for (TKLDistintaBaseNodo* figlio = primo; figlio != nullptr; figlio = figlio->FNodoSuccessivo)
-        if (!FiglioGiaSpostato(figlio)) NodiCollapsedFigli().AddNodo(figlio);
+        if (!EUnFiglioDeiCollapsed(figlio)) NodiCollapsedFigli().AddNodo(figlio);
 
     if (precedente || successivo || padre || primo || ultimo) {
         TKLDistintaBaseNodo* aggancio;
@@ -324,4 +324,125 @@ void TKLDistintaBaseNodo::AssegnaPartNumberDaRadice() {
         Setpart_number_proprio(lista.EstraiPartNumber(Fc_radice));
         return;
     }
+}
+
+// ---------------------------------------------------------------- computed accessors
+
+namespace {
+
+void Colonna(std::string& PTesto, const char* PEtichetta, const std::string& PValore,
+             std::size_t PLarghezza) {
+    PTesto += PEtichetta;
+    PTesto += PValore;
+    if (PValore.size() < PLarghezza) PTesto.append(PLarghezza - PValore.size(), ' ');
+}
+
+} // namespace
+
+std::string TKLDistintaBaseNodo::Getid_nodo_distinta() const {
+    std::string id;
+    Colonna(id, "AP", Fc_articolo_padre, 16);
+    Colonna(id, "F", Fc_famiglia, 3);
+    Colonna(id, "M", Fc_modello, 6);
+    Colonna(id, "SP", Fc_scheda_padre, 8);
+    Colonna(id, "AC", Fc_articolo_componente, 16);
+    Colonna(id, "SC", Fc_scheda_componente, 8);
+    Colonna(id, "S", std::to_string(Fn_sequenza), 10);
+    Colonna(id, "N", std::to_string(Fn_inc_esc_dim_padre), 10);
+    return id;
+}
+
+namespace {
+
+// The number (0 to 2) of the first dimension on the axis, -1 when none is.
+int DimensioneSuAsse(const TKLDistintaBaseNodo& PNodo, int PAsse) {
+    const int codici[3] = {PNodo.fg_coord_spaziale_1(), PNodo.fg_coord_spaziale_2(),
+                           PNodo.fg_coord_spaziale_3()};
+    for (int n = 0; n < 3; ++n)
+        if (codici[n] == PAsse) return n;
+    return -1;
+}
+
+template <class T, class F> T PerAsse(const TKLDistintaBaseNodo& PNodo, int PAsse, T PDefault, F PValore) {
+    const int n = DimensioneSuAsse(PNodo, PAsse);
+    return n < 0 ? PDefault : PValore(n);
+}
+
+int CodiceAsse(const TKLDistintaBaseNodo& PNodo, int PAsse) {
+    return DimensioneSuAsse(PNodo, PAsse) < 0 ? 0 : PAsse;
+}
+
+int CodiceGrafico(const TKLDistintaBaseNodo& PNodo, int PCodice) {
+    const int grafici[3] = {PNodo.fg_coord_spaziale_grafica_1(), PNodo.fg_coord_spaziale_grafica_2(),
+                            PNodo.fg_coord_spaziale_grafica_3()};
+    const int assi[3] = {PNodo.fg_coord_spaziale_1(), PNodo.fg_coord_spaziale_2(),
+                         PNodo.fg_coord_spaziale_3()};
+    for (int n = 0; n < 3; ++n)
+        if (grafici[n] == PCodice) return assi[n];
+    return 0;
+}
+
+} // namespace
+
+#define KL_NODO_PER_ASSE(nome, asse, T, predefinito, ...)                                                    \
+    T TKLDistintaBaseNodo::nome() const {                                                                    \
+        return PerAsse<T>(*this, asse, predefinito, [&](int n) -> T {                                        \
+            const T valori[3] = {__VA_ARGS__};                                                               \
+            return valori[n];                                                                                \
+        });                                                                                                  \
+    }
+#define KL_NODO_TRE_ASSI(x, y, z, T, predefinito, ...)                                                       \
+    KL_NODO_PER_ASSE(x, 0, T, predefinito, __VA_ARGS__)                                                      \
+    KL_NODO_PER_ASSE(y, 1, T, predefinito, __VA_ARGS__)                                                      \
+    KL_NODO_PER_ASSE(z, 2, T, predefinito, __VA_ARGS__)
+KL_NODO_TRE_ASSI(dim_obbligatoriax, dim_obbligatoriay, dim_obbligatoriaz, int, 0, fg_dim_obbligatoria1(),
+                 fg_dim_obbligatoria2(), fg_dim_obbligatoria3())
+KL_NODO_TRE_ASSI(c_sigla_dimx, c_sigla_dimy, c_sigla_dimz, std::string, std::string(), sg_um_dim1_esploso(),
+                 sg_um_dim2_esploso(), sg_um_dim3_esploso())
+KL_NODO_TRE_ASSI(n_dimx_min, n_dimy_min, n_dimz_min, double, 0.0, n_dim1_min(), n_dim2_min(), n_dim3_min())
+KL_NODO_TRE_ASSI(n_dimx_max, n_dimy_max, n_dimz_max, double, 0.0, n_dim1_max(), n_dim2_max(), n_dim3_max())
+#undef KL_NODO_TRE_ASSI
+#undef KL_NODO_PER_ASSE
+
+// The axis code when a dimension lies on the axis, else 0 (so x answers 0 either way).
+int TKLDistintaBaseNodo::fg_coord_spaziale_x() const {
+    return CodiceAsse(*this, 0);
+}
+int TKLDistintaBaseNodo::fg_coord_spaziale_y() const {
+    return CodiceAsse(*this, 1);
+}
+int TKLDistintaBaseNodo::fg_coord_spaziale_z() const {
+    return CodiceAsse(*this, 2);
+}
+int TKLDistintaBaseNodo::fg_coord_spaziale_grafica_lung() const {
+    return CodiceGrafico(*this, 0);
+}
+int TKLDistintaBaseNodo::fg_coord_spaziale_grafica_larg() const {
+    return CodiceGrafico(*this, 1);
+}
+int TKLDistintaBaseNodo::fg_coord_spaziale_grafica_prof() const {
+    return CodiceGrafico(*this, 2);
+}
+
+void TKLDistintaBaseNodo::CopiaDimensioneGrafica(const char* PNome, double Value) {
+    const std::string nome = PNome;
+    const int codice = nome == "c_lung" ? 0 : nome == "c_larg" ? 1 : 2;
+    const int grafici[3] = {fg_coord_spaziale_grafica_1(), fg_coord_spaziale_grafica_2(),
+                            fg_coord_spaziale_grafica_3()};
+    const int assi[3] = {Ffg_coord_spaziale_1, Ffg_coord_spaziale_2, Ffg_coord_spaziale_3};
+    for (int n = 0; n < 3; ++n) {
+        if (grafici[n] != codice) continue;
+        if (assi[n] == 0) Setn_dim_x_eff(Value);
+        if (assi[n] == 1) Setn_dim_y_eff(Value);
+        if (assi[n] == 2) Setn_dim_z_eff(Value);
+    }
+}
+
+void TKLDistintaBaseNodo::EreditaInformazione1() {
+    if (Ffg_eredita_informazione_1 != 1) return;
+    for (const TKLDistintaBaseNodo* a = FNodoPadre; a != nullptr; a = a->FNodoPadre)
+        if (!a->Finformazione_1.empty()) {
+            Setinformazione_1(a->Finformazione_1);
+            return;
+        }
 }

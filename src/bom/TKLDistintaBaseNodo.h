@@ -169,9 +169,6 @@ public:
     TKLDBNodoListaNota& ListaNote();
     TKLDBNodoListaIdxPartNumberGrafico& ListaIdx();
     tstringlistW9& MsgCategorieObbligatorieAssenti();
-    // Whether PNodo is among the children this node's collapse moved up, or, recursively,
-    // among those of its collapsed nodes.
-    bool EUnFiglioDeiCollapsed(const TKLDistintaBaseNodo* PNodo) const { return FiglioGiaSpostato(PNodo); }
     // How many collapsed nodes there are, and one of them, without making the list.
     int NumeroNodiCollapsed() const;
     // How many notes and alternatives there are, without making the lists.
@@ -202,6 +199,54 @@ public:
     // the parent up, that keeps a part number under the root code hands it over as
     // part_number_proprio.
     void AssegnaPartNumberDaRadice();
+    // The link key as text: "AP", parent article, "F", family, "M", model, "SP", parent
+    // sheet, "AC", component, "SC", component sheet, "S", sequence, "N", dimension-rule number,
+    // each value left-justified and padded with blanks to 16, 3, 6, 8, 16, 8, 10 and 10
+    // characters (never cut).
+    std::string Getid_nodo_distinta() const;
+    // Per axis (x 0, y 1, z 2): the data of the first of the three dimensions whose axis code
+    // (fg_coord_spaziale_1 to _3) is that axis; the default (0, empty) when none is.
+    int fg_coord_spaziale_x() const;
+    int fg_coord_spaziale_y() const;
+    int fg_coord_spaziale_z() const;
+    int dim_obbligatoriax() const;
+    int dim_obbligatoriay() const;
+    int dim_obbligatoriaz() const;
+    std::string c_sigla_dimx() const;
+    std::string c_sigla_dimy() const;
+    std::string c_sigla_dimz() const;
+    double n_dimx_min() const;
+    double n_dimy_min() const;
+    double n_dimz_min() const;
+    double n_dimx_max() const;
+    double n_dimy_max() const;
+    double n_dimz_max() const;
+    // The axis code of the first dimension whose graphic code (fg_coord_spaziale_grafica_1 to
+    // _3) is length (0), width (1) or depth (2); 0 when none is.
+    int fg_coord_spaziale_grafica_lung() const;
+    int fg_coord_spaziale_grafica_larg() const;
+    int fg_coord_spaziale_grafica_prof() const;
+    // The drawing sizes as the article gives them, without copying them into the effective
+    // dimensions (as the c_lung, c_larg and c_prof setters do).
+    void ImpostaDimensioniGrafiche(double Pc_lung, double Pc_larg, double Pc_prof) {
+        if (Pc_lung == 0 && Pc_larg == 0 && Pc_prof == 0 && !FGruppoGrafica) return;
+        ScriviGrafica().c_lung = Pc_lung;
+        ScriviGrafica().c_larg = Pc_larg;
+        ScriviGrafica().c_prof = Pc_prof;
+    }
+    // With fg_eredita_informazione_1 1: the informazione_1 of the nearest ancestor that has one.
+    void EreditaInformazione1();
+    // Whether PNodo was moved up by collapsing this node or, recursively, one of its collapsed
+    // nodes.
+    bool EUnFiglioDeiCollapsed(const TKLDistintaBaseNodo* PNodo) const;
+    // Lead times worked out from the cycles: stored, not null.
+    void Setgg_lead_timeDaCicli(int Value) { ScriviGestione().gg_lead_time = {Value, false}; }
+    void Setgg_lead_time_controlloDaCicli(int Value) {
+        ScriviGestione().gg_lead_time_controllo = {Value, false};
+    }
+    void Setgg_lead_time_pianificazioneDaCicli(int Value) {
+        ScriviGestione().gg_lead_time_pianificazione = {Value, false};
+    }
 
     // ---- fields (TKLDistintaBaseNodoCampi.h)
     const std::string& c_articolo_componente() const { return Fc_articolo_componente; }
@@ -221,6 +266,10 @@ public:
 #define KL_NODO_TIPO_V rtl::Variant
 #define KL_NODO_SEGNA_M FModificato = true;
 #define KL_NODO_SEGNA_P
+#define KL_NODO_SEGNA_G
+#define KL_NODO_PRIMA_M(n)
+#define KL_NODO_PRIMA_P(n)
+#define KL_NODO_PRIMA_G(n) CopiaDimensioneGrafica(#n, Value);
 #define KL_NODO_ACCESSO_DIRETTO(k, n, d, t)                                                                  \
     const KL_NODO_TIPO_##k& n() const {                                                                      \
         return F##n;                                                                                         \
@@ -238,7 +287,7 @@ public:
         return (FGruppo##G ? *FGruppo##G : Vuoto##G()).n;                                                    \
     }                                                                                                        \
     void Set##n(const KL_NODO_TIPO_##k& Value) {                                                             \
-        if (n() == Value) return;                                                                            \
+        KL_NODO_PRIMA_##t(n) if (n() == Value) return;                                                       \
         Scrivi##G().n = Value;                                                                               \
         KL_NODO_SEGNA_##t                                                                                    \
     }
@@ -317,9 +366,9 @@ private:
     struct Liste;
     Liste& ScriviListe();
 
-    // Whether PNodo was moved up by collapsing this node or, recursively, one of its
-    // collapsed nodes.
-    bool FiglioGiaSpostato(const TKLDistintaBaseNodo* PNodo) const;
+    // A graphic size (c_lung, c_larg or c_prof) goes into the effective dimension, on its
+    // axis, of every dimension whose graphic code is that size.
+    void CopiaDimensioneGrafica(const char* PNome, double Value);
 
     TKLDistintaBaseNodo* FNodoPrecedente = nullptr;
     TKLDistintaBaseNodo* FNodoSuccessivo = nullptr;

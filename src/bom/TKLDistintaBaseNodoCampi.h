@@ -9,7 +9,8 @@
 //   name      the property: read as node.name(), written as node.Setname(value)
 //   default   the value a new node holds
 //   tracking  M: a setter that changes the value marks the node modified (Modificato);
-//             P: a plain setter
+//             P: a plain setter; G: a graphic size, also copied into the effective
+//             dimensions it drives (TKLDistintaBaseNodo::CopiaDimensioneGrafica)
 //
 // KL_NODO_CAMPI_DIRETTI are held in the node itself: the link data, the article data and
 // the dimensions and quantities every exploded node carries. Every other list is a group
@@ -423,9 +424,9 @@
     X(I, fg_multilivello_padre, 0, P)                                                         \
     X(I, fg_invisibile_multilivello_figlio, 0, P)                                             \
     X(I, fg_multilivello_figlio, 0, P)                                                        \
-    X(D, c_lung, 0.0, P)                                                                      \
-    X(D, c_larg, 0.0, P)                                                                      \
-    X(D, c_prof, 0.0, P)                                                                      \
+    X(D, c_lung, 0.0, G)                                                                      \
+    X(D, c_larg, 0.0, G)                                                                      \
+    X(D, c_prof, 0.0, G)                                                                      \
     X(I, fg_coord_spaziale_grafica_1, 0, P)                                                   \
     X(I, fg_coord_spaziale_grafica_2, 0, P)                                                   \
     X(I, fg_coord_spaziale_grafica_3, 0, P)                                                   \

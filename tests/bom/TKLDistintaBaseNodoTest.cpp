@@ -189,6 +189,13 @@ TEST(NodoAlberoTest, ChildrenMovedUpByAnEarlierCollapseAreNotListedAgain) {
     // The cycle child of R is P, which has (kept) children; P's is X.
     EXPECT_EQ(t.Radice()->GetNodoFiglioCiclo(), p);
     EXPECT_EQ(p->GetNodoFiglioCiclo(), x);
+    // P tells the children moved up through it, its own and (through X) X's.
+    const TKLDistintaBaseNodo* g1 = x->GetNodoFiglio();
+    EXPECT_TRUE(p->EUnFiglioDeiCollapsed(b));
+    EXPECT_TRUE(p->EUnFiglioDeiCollapsed(g1));
+    EXPECT_TRUE(x->EUnFiglioDeiCollapsed(g1));
+    EXPECT_FALSE(x->EUnFiglioDeiCollapsed(b));
+    EXPECT_FALSE(t.Radice()->EUnFiglioDeiCollapsed(p));
 }
 
 TEST(NodoAlberoTest, CollapsingTheRootSplicesItsChildrenOut) {
@@ -385,6 +392,113 @@ TEST(NodoCampiTest, APartNumberIsHandedOverByTheFirstAncestorKeepingTheRootCode)
     n->AssegnaPartNumberDaRadice();
     EXPECT_EQ(n->part_number_proprio(), "PN-R");
     EXPECT_EQ(a->ListaIdx().EstraiPartNumber("ALTRA"), "PN-X");
+}
+
+TEST(NodoCampiTest, TheLinkKeyTextPadsEachValueToItsWidthAndNeverCutsIt) {
+    TKLDistintaBaseNodo n(nullptr);
+    n.Setc_articolo_padre("P");
+    n.Setc_famiglia("F");
+    n.Setc_modello("M");
+    n.Setc_scheda_padre("*");
+    n.Setc_articolo_componente("C");
+    n.Setc_scheda_componente("*");
+    n.Setn_sequenza(5);
+    n.Setn_inc_esc_dim_padre(0);
+    EXPECT_EQ(n.Getid_nodo_distinta(), "AP" + std::string("P") + std::string(15, ' ') + "F" + "F" +
+                                           std::string(2, ' ') + "M" + "M" + std::string(5, ' ') + "SP" +
+                                           "*" + std::string(7, ' ') + "AC" + "C" + std::string(15, ' ') +
+                                           "SC" + "*" + std::string(7, ' ') + "S" + "5" +
+                                           std::string(9, ' ') + "N" + "0" + std::string(9, ' '));
+    n.Setc_articolo_padre("PADRE-DI-PIU-DI-16");
+    n.Setn_sequenza(-12);
+    const std::string id = n.Getid_nodo_distinta();
+    EXPECT_EQ(id.substr(0, 21), "APPADRE-DI-PIU-DI-16F");
+    EXPECT_NE(id.find("S-12" + std::string(7, ' ') + "N"), std::string::npos);
+}
+
+TEST(NodoCampiTest, AxisPropertiesAnswerForTheFirstDimensionOnTheAxis) {
+    TKLDistintaBaseNodo n(nullptr);
+    // Dimensions on x, x and z.
+    n.Setfg_coord_spaziale_1(0);
+    n.Setfg_coord_spaziale_2(0);
+    n.Setfg_coord_spaziale_3(2);
+    n.Setfg_dim_obbligatoria1(1);
+    n.Setfg_dim_obbligatoria2(0);
+    n.Setfg_dim_obbligatoria3(1);
+    n.Setsg_um_dim1_esploso("L");
+    n.Setsg_um_dim2_esploso("W");
+    n.Setsg_um_dim3_esploso("P");
+    n.Setn_dim1_min(10);
+    n.Setn_dim2_min(20);
+    n.Setn_dim3_min(30);
+    n.Setn_dim1_max(100);
+    n.Setn_dim3_max(300);
+    EXPECT_EQ(n.fg_coord_spaziale_x(), 0);
+    EXPECT_EQ(n.fg_coord_spaziale_y(), 0) << "no dimension on y";
+    EXPECT_EQ(n.fg_coord_spaziale_z(), 2);
+    EXPECT_EQ(n.dim_obbligatoriax(), 1) << "the first dimension's flag";
+    EXPECT_EQ(n.dim_obbligatoriay(), 0);
+    EXPECT_EQ(n.dim_obbligatoriaz(), 1);
+    EXPECT_EQ(n.c_sigla_dimx(), "L");
+    EXPECT_EQ(n.c_sigla_dimy(), "");
+    EXPECT_EQ(n.c_sigla_dimz(), "P");
+    EXPECT_EQ(n.n_dimx_min(), 10);
+    EXPECT_EQ(n.n_dimy_min(), 0);
+    EXPECT_EQ(n.n_dimz_min(), 30);
+    EXPECT_EQ(n.n_dimx_max(), 100);
+    EXPECT_EQ(n.n_dimz_max(), 300);
+    // Dimensions on y, z, x.
+    n.Setfg_coord_spaziale_1(1);
+    n.Setfg_coord_spaziale_2(2);
+    n.Setfg_coord_spaziale_3(0);
+    EXPECT_EQ(n.fg_coord_spaziale_y(), 1);
+    EXPECT_EQ(n.c_sigla_dimx(), "P");
+    EXPECT_EQ(n.n_dimy_min(), 10);
+    EXPECT_EQ(n.dim_obbligatoriaz(), 0);
+    // Graphic codes: dimension 1 is the width, 2 the length, 3 the depth.
+    n.Setfg_coord_spaziale_grafica_1(1);
+    n.Setfg_coord_spaziale_grafica_2(0);
+    n.Setfg_coord_spaziale_grafica_3(2);
+    EXPECT_EQ(n.fg_coord_spaziale_grafica_lung(), 2);
+    EXPECT_EQ(n.fg_coord_spaziale_grafica_larg(), 1);
+    EXPECT_EQ(n.fg_coord_spaziale_grafica_prof(), 0);
+}
+
+TEST(NodoCampiTest, GraphicSizesGoIntoTheEffectiveDimensionsOfTheirAxis) {
+    TKLDistintaBaseNodo n(nullptr);
+    // Dimension 1 on y is the length, dimension 2 on z the width, dimension 3 on x the depth.
+    n.Setfg_coord_spaziale_1(1);
+    n.Setfg_coord_spaziale_2(2);
+    n.Setfg_coord_spaziale_3(0);
+    n.Setfg_coord_spaziale_grafica_1(0);
+    n.Setfg_coord_spaziale_grafica_2(1);
+    n.Setfg_coord_spaziale_grafica_3(2);
+    n.Setc_lung(700);
+    n.Setc_larg(400);
+    n.Setc_prof(50);
+    EXPECT_EQ(n.c_lung(), 700);
+    EXPECT_EQ(n.n_dim_y_eff(), 700);
+    EXPECT_EQ(n.n_dim_z_eff(), 400);
+    EXPECT_EQ(n.n_dim_x_eff(), 50);
+    // The same size given again still sets the effective dimension the explosion changed.
+    n.Setn_dim_y_eff(650);
+    n.Setc_lung(700);
+    EXPECT_EQ(n.n_dim_y_eff(), 700);
+    EXPECT_FALSE(n.Modificato());
+}
+
+TEST(NodoCampiTest, InformationOneIsInheritedFromTheNearestAncestorThatHasIt) {
+    Albero t;
+    TKLDistintaBaseNodo* a = t.Figlio(t.Radice(), "A");
+    TKLDistintaBaseNodo* b = t.Figlio(a, "B");
+    TKLDistintaBaseNodo* n = t.Figlio(b, "N");
+    t.Radice()->Setinformazione_1("R-INFO");
+    a->Setinformazione_1("A-INFO");
+    n->EreditaInformazione1();
+    EXPECT_EQ(n->informazione_1(), "") << "only with fg_eredita_informazione_1 1";
+    n->Setfg_eredita_informazione_1(1);
+    n->EreditaInformazione1();
+    EXPECT_EQ(n->informazione_1(), "A-INFO");
 }
 
 // ---------------------------------------------------------------- the technical unit

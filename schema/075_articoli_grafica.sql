@@ -1,0 +1,46 @@
+-- Drawing data of the managed articles and package data of the shipping articles, as the
+-- graphic explosion reads them for a whole list of articles at once.
+ALTER TABLE art_gestionali ADD COLUMN c_sigla_dim1 VARCHAR(255);
+ALTER TABLE art_gestionali ADD COLUMN c_sigla_dim2 VARCHAR(255);
+ALTER TABLE art_gestionali ADD COLUMN c_sigla_dim3 VARCHAR(255);
+ALTER TABLE art_gestionali ADD COLUMN ds_aggiuntiva VARCHAR(255);
+ALTER TABLE art_gestionali ADD COLUMN c_cneutrodoppiolato VARCHAR(50) COLLATE KLCODE;
+ALTER TABLE art_gestionali ADD COLUMN fg_distinta_riferimento INT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN c_morfologia VARCHAR(50) COLLATE KLCODE;
+ALTER TABLE art_gestionali ADD COLUMN c_oggettotipo VARCHAR(50) COLLATE KLCODE;
+ALTER TABLE art_gestionali ADD COLUMN c_strato VARCHAR(50) COLLATE KLCODE;
+ALTER TABLE art_gestionali ADD COLUMN c_tipologia VARCHAR(50) COLLATE KLCODE;
+ALTER TABLE art_gestionali ADD COLUMN cod_alternativo VARCHAR(50) COLLATE KLCODE;
+ALTER TABLE art_gestionali ADD COLUMN oggettitipoaltern VARCHAR(255);
+ALTER TABLE art_gestionali ADD COLUMN radice_gestionale VARCHAR(255);
+ALTER TABLE art_gestionali ADD COLUMN fg_articoloamisura INT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN fg_blatovista2 INT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN fg_db_opzioni INT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN fg_flag2 INT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN fg_flaggrafica INT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN fg_flagvisibile INT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN fg_grafismosupadre INT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN fg_tipoarticologr INT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN fg_articolo_montato INT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN fg_imposta_rif_riga INT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN fg_coord_spaziale_grafica_1 INT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN fg_coord_spaziale_grafica_2 INT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN fg_coord_spaziale_grafica_3 INT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN n_c_lung FLOAT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN n_c_larg FLOAT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN n_c_prof FLOAT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN n_corrx FLOAT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN n_corry FLOAT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN n_corrz FLOAT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN n_snapcorrx FLOAT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN n_snapcorry FLOAT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN n_snapcorrz FLOAT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN n_dim1_grafica FLOAT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN n_dim2_grafica FLOAT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN n_dim3_grafica FLOAT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN n_divisoreqta FLOAT NOT NULL DEFAULT 0;
+ALTER TABLE art_gestionali ADD COLUMN n_lunghezzadente FLOAT NOT NULL DEFAULT 0;
+
+ALTER TABLE art_spedizione ADD COLUMN fg_e_collo INT NOT NULL DEFAULT 0;
+ALTER TABLE art_spedizione ADD COLUMN c_tipo_collo VARCHAR(20) NOT NULL DEFAULT '*' COLLATE KLCODE;
+ALTER TABLE art_spedizione ADD COLUMN c_centro_montaggio VARCHAR(20) NOT NULL DEFAULT '*' COLLATE KLCODE;
