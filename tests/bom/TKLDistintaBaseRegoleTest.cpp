@@ -1,21 +1,27 @@
 // The explosion with rules, formulas and post-processing on the three-level bill: model rules
 // of links, named and inline coefficient formulas, scrap and package formulas, the minimum and
 // maximum dimension checks, translation groups moved under their receiver, part programs of
-// the nodes, the lookup of a valid stored explosion.
+// the nodes, the lookup of a valid stored explosion; the graphic explosion of the same bill and
+// the completion of a tree given from outside.
 #include "bom/TKLDistintaBase.h"
 
 #include "bom/EsplosioneProva.h"
+#include "bom/TKLArticoloGrafica.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "bom/TKLGestoreRegoleDistinta.h"
+#include "catalogue/RegoleSpecificaProva.h"
 #include "catalogue/TKLArticoliScopo.h"
 #include "catalogue/TKLListaArticoloMultipla.h"
+#include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/CacheTestSupport.h"
 #include "core/KLAPPENV.h"
 #include "core/MessaggioSollevato.h"
+#include "platform/data/FaultInjection.h"
 #include "platform/rtl/Clock.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -252,6 +258,282 @@ TEST_F(EsplosoValidoTest, TheSmallestValidStoredExplosionIsRebuiltInsteadOfExplo
         "formula) VALUES ('V1', 0, 0, '', '')");
     EXPECT_EQ(Albero(Esplodi().Radice()), "R[A[A1[A1a]]]");
     EXPECT_EQ(distinta_->c_alias_distinta(), "");
+}
+
+// ---------------------------------------------------------------- the graphic explosion
+
+// The three-level bill with graphic data: every article drawn (flaggrafica 2) unless a test
+// says otherwise, one managed and one shipping row per article under rule 0, and B with a
+// component X of its own.
+class GraficaTest : public RegoleEsplosioneTest {
+protected:
+    GraficaTest() {
+        db_.Exec(
+            "INSERT INTO tab_griglia_varianti (c_griglia_variante, fg_costruzione_griglia) VALUES ('*', 0)");
+        regoleprova::Regola(db_, 0);
+        regoleprova::Atomo(db_, 0, 1);
+        Articolo(db_, "X", 6);
+        Legame(db_, "B", "X");
+        int id = 101;
+        for (const char* a : {"R", "A", "A1", "A1a", "B", "X"})
+            regoleprova::Riga(db_, "art_spedizione", id++, a, 0);
+        db_.Exec("UPDATE art_gestionali SET fg_flaggrafica = 2");
+    }
+    TKLDistintaBase& EsplodiGrafica() {
+        distinta_ = std::make_unique<TKLDistintaBase>(Manager(), nullptr, nullptr);
+        distinta_->SetDistinta("R");
+        distinta_->SetSchedaTecnica("SM");
+        distinta_->SetQuantitaDaEsplodere(1);
+        distinta_->Setdt_esplosione(rtl::EncodeDate(2026, 6, 15));
+        distinta_->SetMultilivello(multilivello_);
+        distinta_->DoEsplosioneScalarePerGrafica("*", tcmeAggiornaInBaseAlMagazzinoDiAnagrafica);
+        return *distinta_;
+    }
+    // Whether some item of the message stack holds PTesto.
+    bool TestoInPila(const std::string& PTesto) {
+        for (int i = 0; i < env_.StackCount(); ++i)
+            if (env_.StackItem(i).FMessaggio.find(PTesto) != std::string::npos) return true;
+        return false;
+    }
+    bool multilivello_ = false;
+};
+
+TEST_F(GraficaTest, OnlyDrawnNodesAreExploredFurtherAndTheyCarryTheirDrawingFields) {
+    db_.Exec("UPDATE art_gestionali SET fg_flaggrafica = 0 WHERE c_articolo = 'B'");
+    db_.Exec(
+        "UPDATE art_gestionali SET c_strato = 'S-A', c_oggettotipo = 'OT-A', c_tipologia = 'TP', "
+        "cod_alternativo = 'ALT', c_cneutrodoppiolato = 'CND', oggettitipoaltern = 'OTA', fg_flag2 = 1, "
+        "fg_articoloamisura = 1, fg_tipoarticologr = 4, fg_flagvisibile = 1, c_morfologia = 'MA', "
+        "n_divisoreqta = 2, n_lunghezzadente = 3, fg_grafismosupadre = 1, fg_blatovista2 = 1, "
+        "fg_db_opzioni = 1, n_c_lung = 600, n_c_larg = 400, n_c_prof = 20, n_corrx = 3, n_corry = 5, "
+        "n_corrz = 7, n_snapcorrx = 1, n_snapcorry = 2, n_snapcorrz = 4, fg_coord_spaziale_grafica_1 = 1, "
+        "fg_articolo_montato = 1, fg_imposta_rif_riga = 1, c_sigla_dim1 = 'LA', n_dim1 = 500, "
+        "radice_gestionale = 'RAD-A' WHERE c_articolo = 'A'");
+    db_.Exec("UPDATE art_spedizione SET fg_e_collo = 1, c_tipo_collo = 'CT', c_centro_montaggio = 'CM' WHERE "
+             "c_articolo = 'A'");
+    db_.Exec("UPDATE art_generali SET radice = 'RAD-G', fg_multilivello = 1 WHERE c_articolo = 'A1'");
+    TKLDistintaBase& d = EsplodiGrafica();
+    // B is not drawn: kept, but its component X is not read.
+    EXPECT_EQ(Albero(d.Radice()), "R[A[A1[A1a]] B]");
+    EXPECT_EQ(d.fg_tipo_esploso(), 1);
+    EXPECT_FALSE(d.esp_grafica());
+    const TKLDistintaBaseNodo& a = *Trova(d.Radice(), "A");
+    EXPECT_EQ(a.flaggrafica(), 2);
+    EXPECT_EQ(a.strato(), "S-A");
+    EXPECT_EQ(a.oggettotipo(), "OT-A");
+    EXPECT_EQ(a.c_tipologia(), "TP");
+    EXPECT_EQ(a.cod_alternativo(), "ALT");
+    EXPECT_EQ(a.cneutrodoppiolato(), "CND");
+    EXPECT_EQ(a.oggettitipoaltern(), "OTA");
+    EXPECT_EQ(a.flag2(), 1);
+    EXPECT_EQ(a.articoloamisura(), 1);
+    EXPECT_EQ(a.tipoarticologr(), 4);
+    EXPECT_EQ(a.flagvisibile(), 1);
+    EXPECT_EQ(a.morfologia(), "MA") << "the link's morphology is \"*\"";
+    EXPECT_EQ(a.divisoreqta(), 2);
+    EXPECT_EQ(a.lunghezzadente(), 3);
+    EXPECT_EQ(a.grafismosupadre(), 1);
+    EXPECT_EQ(a.blatovista2(), 1);
+    EXPECT_EQ(a.db_opzioni(), 1);
+    EXPECT_EQ(a.fg_articolo_montato(), 1);
+    EXPECT_EQ(a.fg_imposta_rif_riga(), 1);
+    EXPECT_EQ(a.fg_coord_spaziale_grafica_1(), 1);
+    EXPECT_EQ(a.sg_um_dim1_esploso(), "LA");
+    EXPECT_EQ(a.c_radice(), "RAD-A") << "the managed root code replaces the general one";
+    EXPECT_EQ(Trova(d.Radice(), "A1")->c_radice(), "RAD-G");
+    EXPECT_EQ(Trova(d.Radice(), "A1")->fg_multilivello(), 1);
+    // The article's drawing sizes, and the effective dimensions left as the article gives them.
+    EXPECT_EQ(a.c_lung(), 600);
+    EXPECT_EQ(a.c_larg(), 400);
+    EXPECT_EQ(a.c_prof(), 20);
+    EXPECT_EQ(a.n_dim_x_eff(), 500);
+    EXPECT_EQ(a.n_dim_1_esp_rid(), 500);
+    // The node's z corrections are the article's y ones and its y ones the article's z ones.
+    EXPECT_EQ(a.corrx(), 3);
+    EXPECT_EQ(a.corrz(), 5);
+    EXPECT_EQ(a.corry(), 7);
+    EXPECT_EQ(a.snapcorrx(), 1);
+    EXPECT_EQ(a.snapcorrz(), 2);
+    EXPECT_EQ(a.snapcorry(), 4);
+    EXPECT_EQ(a.fg_e_collo(), 1);
+    EXPECT_EQ(a.c_tipo_collo(), "CT");
+    EXPECT_EQ(a.c_centro_montaggio(), "CM");
+    EXPECT_EQ(a.ds_estesa_figlio(), "Articolo A");
+    EXPECT_EQ(a.c_magazzino(), "M1") << "the article's warehouse in the general explosion";
+    EXPECT_DOUBLE_EQ(Trova(d.Radice(), "A1")->qta_esplosa(), 6);
+    EXPECT_EQ(Trova(d.Radice(), "B")->flaggrafica(), 0);
+}
+
+TEST_F(GraficaTest, WithMultilevelTheMultilevelNodesAreExploredInstead) {
+    db_.Exec("UPDATE art_gestionali SET fg_flaggrafica = 0");
+    db_.Exec("UPDATE art_generali SET fg_multilivello = 1 WHERE c_articolo IN ('A', 'B')");
+    multilivello_ = true;
+    EXPECT_EQ(Albero(EsplodiGrafica().Radice()), "R[A[A1] B[X]]");
+    multilivello_ = false;
+    EXPECT_EQ(Albero(EsplodiGrafica().Radice()), "R[A B]") << "nothing is drawn";
+}
+
+TEST_F(GraficaTest, AnInheritedReductionIsCutToTheStepAndNoSheetIsStored) {
+    // R is 1000 long and its sheet 980: A, inheriting x, is 20 shorter than its 950, and with a
+    // cut step of 50 from its minimum 100 the 930 become 900.
+    db_.Exec("UPDATE schede_tecniche SET n_dim_1 = 980 WHERE c_scheda = 'SM'");
+    db_.Exec("UPDATE art_gestionali SET n_dim1 = 1000 WHERE c_articolo = 'R'");
+    db_.Exec(
+        "UPDATE art_gestionali SET n_dim1 = 950, n_dim1_min = 100, n_passo_taglio = 50 WHERE c_articolo = "
+        "'A'");
+    db_.Exec("UPDATE distinte_basi SET fg_x_eredita = 1 WHERE c_articolo_componente = 'A'");
+    const int64_t schede = db_.Count("schede_tecniche");
+    TKLDistintaBase& d = EsplodiGrafica();
+    TKLDistintaBaseNodo& a = *Trova(d.Radice(), "A");
+    EXPECT_DOUBLE_EQ(a.n_dim_x_orig(), 950);
+    EXPECT_DOUBLE_EQ(a.n_dim_x_eff(), 900);
+    EXPECT_DOUBLE_EQ(a.n_dim_1_esp_rid(), 900);
+    EXPECT_EQ(a.SchedaEsplosa().GetDim1(), 9000000) << "ten-thousandths, in memory";
+    EXPECT_EQ(a.c_scheda_esplosa(), "NEUTRA");
+    EXPECT_EQ(db_.Count("schede_tecniche"), schede) << "the graphic explosion stores no sheet";
+}
+
+TEST_F(GraficaTest, ArticleDataAreReadByListPerExplodedLevelInsteadOfOneViewPerArticle) {
+    const auto conta = [&](const char* PTesto, auto PEsplosione) {
+        data::faults::Arm(data::FaultPlan::Counting().Matching(PTesto));
+        PEsplosione();
+        return data::faults::Disarm().matched;
+    };
+    // R and A1 have links: each reads its two levels of components once, then their data by
+    // three list queries; the root alone is read through its article view.
+    const auto grafica = [&] { EsplodiGrafica(); };
+    const auto ordinaria = [&] { Esplodi(); };
+    EXPECT_EQ(conta("UNION SELECT B.c_articolo_componente", grafica), 2u);
+    EXPECT_EQ(conta("AGE.c_articolo IN (", grafica), 2u);
+    EXPECT_EQ(conta("A.c_articolo IN (", grafica), 4u) << "managed and shipping";
+    EXPECT_EQ(conta("w9_sp_leggi_dati_articolo_esp", grafica), 1u);
+    EXPECT_EQ(conta("w9_sp_leggi_dati_articolo_esp", ordinaria), 6u);
+    // Statements of a whole explosion, rule manager and company values warm.
+    EsplodiGrafica();
+    Statements();
+    EsplodiGrafica();
+    const uint64_t grafiche = Statements();
+    Esplodi();
+    Statements();
+    Esplodi();
+    const uint64_t ordinarie = Statements();
+    std::printf(
+        "graphic explosion of 6 nodes, 2 exploded levels: %llu statements (%.1f per level); ordinary: %llu\n",
+        static_cast<unsigned long long>(grafiche), grafiche / 2.0,
+        static_cast<unsigned long long>(ordinarie));
+    RecordProperty("statements_graphic", std::to_string(grafiche));
+}
+
+TEST_F(GraficaTest, AComponentTheListDoesNotHoldStopsTheExplosion) {
+    db_.Exec("DELETE FROM art_spedizione WHERE c_articolo = 'A1a'");
+    EXPECT_EQ(kltest::MessaggioSollevato([&] { EsplodiGrafica(); }), 101088);
+    EXPECT_TRUE(TestoInPila("ARTICOLO GESTIONALE A1a NON TROVATO"));
+    // The data back, the next explosion succeeds.
+    regoleprova::Riga(db_, "art_spedizione", 999, "A1a", 0);
+    EXPECT_EQ(Albero(EsplodiGrafica().Radice()), "R[A[A1[A1a]] B[X]]");
+}
+
+TEST_F(GraficaTest, TheArticleLookupTakesTheArticlesWarehouseAndQuotesCodesSafely) {
+    Articolo(db_, "L'ANTA", 30);
+    regoleprova::Riga(db_, "art_spedizione", 130, "L'ANTA", 0);
+    db_.Exec("UPDATE art_generali SET radice = 'RG' WHERE c_articolo IN ('A', 'L''ANTA')");
+    db_.Exec("UPDATE art_gestionali SET radice_gestionale = '*' WHERE c_articolo = 'A'");
+    db_.Exec(
+        "UPDATE art_gestionali SET radice_gestionale = 'RM', c_strato = 'S-L' WHERE c_articolo = 'L''ANTA'");
+    TKLArticoloGrafica articolo(Manager());
+    tstringlistW9 lista;
+    for (const char* a : {"A", "L'ANTA", "NESSUNO') OR ('1' = '1"})
+        lista.Add(a);
+    articolo.LoadListArticoli(lista);
+    articolo.Articolo = "A";
+    articolo.Famiglia = "*";
+    articolo.Modello = "*";
+    ASSERT_TRUE(articolo.CercaArticoloLista()) << articolo.GetMessaggio();
+    EXPECT_EQ(articolo.Magazzino, "M1") << "an empty warehouse becomes the article's";
+    EXPECT_EQ(articolo.c_radice, "RG") << "a managed root code \"*\" keeps the general one";
+    articolo.Articolo = "L'ANTA";
+    ASSERT_TRUE(articolo.CercaArticoloLista()) << articolo.GetMessaggio();
+    EXPECT_EQ(articolo.c_radice, "RM");
+    EXPECT_EQ(articolo.c_strato, "S-L");
+    articolo.Articolo = "B";
+    EXPECT_FALSE(articolo.CercaArticoloLista()) << "not in the list";
+    EXPECT_EQ(articolo.GetMessaggio(), "ARTICOLO GESTIONALE B NON TROVATO");
+}
+
+// ---------------------------------------------------------------- completion of an outside tree
+
+class CompletamentoTest : public GraficaTest {
+protected:
+    // R (quantity 2) with the outside children A (quantity 4) and, cancelled, A1.
+    TKLDistintaBase& Completa(bool PGrafica) {
+        distinta_ = std::make_unique<TKLDistintaBase>(Manager(), nullptr, nullptr);
+        TKLDistintaBase& d = *distinta_;
+        d.SetDistinta("R");
+        d.SetDistintaAlias("*");
+        d.SetSchedaTecnica("SM");
+        d.SetQuantitaDaEsplodere(2);
+        d.Setdt_esplosione(rtl::EncodeDate(2026, 6, 15));
+        TKLdmSchedaTecnica scheda(Manager());
+        scheda.SetFamiglia("*");
+        scheda.SetModello("*");
+        TKLDistintaBaseNodo* radice = d.Radice();
+        radice->Setc_articolo_componente("R");
+        a_ = d.AddFiglioDaEsterno(radice, PGrafica, "A", 4, 2, tnGrafico, &scheda, 500, 400, 18, 500, 400, 18,
+                                  17, 0);
+        TKLDistintaBaseNodo* a1 =
+            d.AddFiglioDaEsterno(radice, PGrafica, "A1", 2, 1, tnDistinta, &scheda, 0, 0, 0, 0, 0, 0, 18, 0);
+        a1->Setfg_annullato(1);
+        d.DoEsplosioneScalareCompletamentoDaAlberoEsterno("*", tcmeAggiornaInBaseAlMagazzinoDiAnagrafica,
+                                                          teGlobale, PGrafica, false);
+        return d;
+    }
+    TKLDistintaBaseNodo* a_ = nullptr;
+};
+
+TEST_F(CompletamentoTest, EveryNodeGivenFromOutsideIsExplodedBelowWithTheOrdinaryRules) {
+    // B is a link of R for explosions completing an outside tree (kind 1); A of R is not (kind 0).
+    db_.Exec("UPDATE distinte_basi SET fg_tipo_nodo = 1 WHERE c_articolo_componente = 'B'");
+    TKLDistintaBase& d = Completa(false);
+    EXPECT_EQ(Albero(d.Radice()), "R[A[A1[A1a]] A1 B[X]]") << "the cancelled A1 is not exploded";
+    EXPECT_EQ(d.DistintaAlias(), "R");
+    EXPECT_TRUE(d.esp_grafica()) << "stored rows of this tree are not for reuse";
+    const TKLDistintaBaseNodo& a = *a_;
+    EXPECT_EQ(a.TipoNodo(), tnGrafico);
+    EXPECT_EQ(a.id_nodo_grafica(), "17");
+    EXPECT_EQ(a.Livello(), 1);
+    EXPECT_EQ(a.c_articolo_padre(), "R");
+    EXPECT_EQ(a.c_scheda_componente(), "*");
+    EXPECT_EQ(a.c_scheda_esplosa(), "NEUTRA") << "the sheet of the element's content";
+    EXPECT_DOUBLE_EQ(a.qta_esplosa(), 4);
+    EXPECT_DOUBLE_EQ(a.n_coefficente_impiego(), 2);
+    EXPECT_DOUBLE_EQ(a.n_coefficente_esploso(), 2);
+    EXPECT_DOUBLE_EQ(a.n_dim_x_eff(), 500);
+    EXPECT_DOUBLE_EQ(a.n_dim_3_esp_rid(), 18);
+    EXPECT_EQ(a.fg_x_eredita(), 2);
+    EXPECT_EQ(a.fg_z_sez_eredita(), 2);
+    EXPECT_EQ(a.ds_estesa_figlio(), "Articolo A");
+    // Below A the ordinary explosion: A1 three per A.
+    EXPECT_DOUBLE_EQ(a.GetNodoFiglio()->qta_esplosa(), 12);
+    EXPECT_EQ(a.GetNodoFiglio()->Livello(), 2);
+}
+
+TEST_F(CompletamentoTest, AGraphicCompletionTakesTheGraphicDataAndExploresDrawnNodesOnly) {
+    db_.Exec("UPDATE distinte_basi SET fg_tipo_nodo = 1 WHERE c_articolo_componente = 'B'");
+    db_.Exec("UPDATE art_gestionali SET c_strato = 'S-A' WHERE c_articolo = 'A'");
+    db_.Exec("UPDATE art_gestionali SET fg_flaggrafica = 0 WHERE c_articolo = 'A1'");
+    const int64_t schede = db_.Count("schede_tecniche");
+    TKLDistintaBase& d = Completa(true);
+    EXPECT_EQ(Albero(d.Radice()), "R[A[A1] A1 B[X]]");
+    EXPECT_EQ(a_->strato(), "S-A");
+    EXPECT_EQ(a_->c_scheda_esplosa(), "") << "no sheet for a graphic node";
+    EXPECT_EQ(db_.Count("schede_tecniche"), schede);
+}
+
+TEST_F(CompletamentoTest, AFailureBelowAGivenNodeIsReportedForTheRoot) {
+    // Below the given A, A1 names a sheet that does not exist.
+    db_.Exec("UPDATE distinte_basi SET c_scheda_componente = 'NESSUNA' WHERE c_articolo_componente = 'A1'");
+    EXPECT_EQ(kltest::MessaggioSollevato([&] { Completa(false); }), 101088);
+    EXPECT_TRUE(TestoInPila("NESSUNA"));
 }
 
 } // namespace

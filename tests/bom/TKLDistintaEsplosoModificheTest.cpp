@@ -5,13 +5,10 @@
 
 #include "core/CacheTestSupport.h"
 #include "fixtures/FaultSweep.h"
+#include "fixtures/TwoProcesses.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -188,28 +185,10 @@ TEST(ModificheEsplosoConcorrenti, TwoProgramsChangingOneOrderRowNeverStoreTheSam
                 m.EliminaRigaSuEsploso();
         }
     };
-    const pid_t figlio = fork();
-    ASSERT_GE(figlio, 0);
-    if (figlio == 0) {
-        int stato = 0;
-        try {
-            registra(2);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "the other program failed: %s\n", e.what());
-            stato = 1;
-        }
-        _exit(stato);
-    }
-    std::string errore;
-    try {
-        registra(1);
-    } catch (const std::exception& e) {
-        errore = e.what();
-    }
-    int stato = 0;
-    ASSERT_EQ(waitpid(figlio, &stato, 0), figlio);
-    EXPECT_EQ(errore, "");
-    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+    const fixtures::TwoProcessesOutcome esito =
+        fixtures::RunInTwoProcesses([&] { registra(2); }, [&] { registra(1); });
+    EXPECT_EQ(esito.error, "");
+    EXPECT_TRUE(esito.otherSucceeded);
     EXPECT_EQ(db.Count("ordini_clienti_righe_esp_mod", ""), 2 * giri);
     EXPECT_EQ(db.Scalar("SELECT COUNT(DISTINCT n_progressivo_esploso) FROM ordini_clienti_righe_esp_mod")
                   .AsInteger(),

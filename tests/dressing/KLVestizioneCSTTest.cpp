@@ -7,13 +7,9 @@
 #include "core/CacheTestSupport.h"
 #include "core/KLExcW9.h"
 #include "fixtures/FaultSweep.h"
+#include "fixtures/TwoProcesses.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 
 #include <string>
 #include <tuple>
@@ -214,28 +210,10 @@ TEST(ValoriNumericiConcorrenti, TwoCreatorsNeverGetTheSameCodeAndStoreANumberOnc
             TrovaOCreaValoreNumerico(g.gestore.get(), "PROF", std::to_string(proprio + i), codice, ds);
         }
     };
-    const pid_t figlio = fork();
-    ASSERT_GE(figlio, 0);
-    if (figlio == 0) {
-        int stato = 0;
-        try {
-            crea(3000);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "the other creator failed: %s\n", e.what());
-            stato = 1;
-        }
-        _exit(stato);
-    }
-    std::string errore;
-    try {
-        crea(2000);
-    } catch (const std::exception& e) {
-        errore = e.what();
-    }
-    int stato = 0;
-    ASSERT_EQ(waitpid(figlio, &stato, 0), figlio);
-    EXPECT_EQ(errore, "");
-    EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+    const fixtures::TwoProcessesOutcome esito =
+        fixtures::RunInTwoProcesses([&] { crea(3000); }, [&] { crea(2000); });
+    EXPECT_EQ(esito.error, "");
+    EXPECT_TRUE(esito.otherSucceeded);
     EXPECT_EQ(db.Count("valori", "c_gruppo_categoria = 'NUM'"), 3 * giri + 1);
     EXPECT_EQ(
         db.Scalar("SELECT COUNT(DISTINCT n_valore) FROM valori WHERE c_gruppo_categoria = 'NUM'").AsInteger(),
