@@ -202,10 +202,10 @@ public:
     // Stores the tree under Alias in one transaction (the caller's when one is open): each node
     // of the flat list gets the next n_sequenza_esploso (unless MantieniSeqEsplosoOriginale),
     // then every node that is not cancelled, and not below a cancelled node, is written with its
-    // notes and alternatives, and a node changed by hand is recorded against the order row
-    // (Anno, Numeratore, Ordine, Riga, Progressivo). The order row is also the stored key when
-    // the dimensions are not all defined or the tree was changed by hand (esp_mod_man); else
-    // the neutral key (0, "*", 0, 0, 0). Any failure rolls back and raises 101094 carrying it.
+    // notes and alternatives. The order row (Anno, Numeratore, Ordine, Riga, Progressivo) is the
+    // stored key when the dimensions are not all defined or the tree was changed by hand
+    // (esp_mod_man); else the neutral key (0, "*", 0, 0, 0). Nodes changed by hand are not yet
+    // recorded against the order row. Any failure rolls back and raises 101094 carrying it.
     void MemorizzaAlias(const std::string& Alias, int Anno, const std::string& Numeratore, int Ordine,
                         int Riga, int Progressivo);
     // Rebuilds under the root the tree stored under Alias: the first row fills the root, each
