@@ -89,8 +89,9 @@ std::string TW9comElemento::ds_aggiuntiva_magazzino() {
 void TW9comElemento::Setn_id_contenitore(int32_t Pn_id_contenitore) {
     if (Pn_id_contenitore == Fn_id)
         Rifiuta("L'elemento " + std::to_string(Fn_id) + " non puo' essere contenitore di se stesso");
-    Fn_id_contenitore = Pn_id_contenitore;
+    // The id is taken once the container is: a failed update leaves the element's container as it was.
     AggiornaContenitore(Pn_id_contenitore);
+    Fn_id_contenitore = Pn_id_contenitore;
 }
 
 void TW9comElemento::AddContenitoreExtra(int32_t Pn_id_contenitore) {
@@ -121,9 +122,9 @@ void TW9comElemento::AggiornaContenitore(int32_t Pn_id_contenitore) {
         nuovo = std::make_unique<TW9ComContenitore>(FGestoreConnessioni);
         contenitore = nuovo.get();
     }
-    // The article reads the container article's dressing groups: the only step that may fail.
-    contenitore->Setc_articolo(origine->c_articolo());
-    contenitore->Setc_articolo_alias(origine->c_articolo_alias());
+    // The article reads the container article's dressing groups: the only step that may fail,
+    // and it changes article and alias together or not at all.
+    contenitore->SetArticoloEAlias(origine->c_articolo(), origine->c_articolo_alias());
     contenitore->c_griglia_varianti = origine->c_griglia_varianti();
     contenitore->n_dim_x = x;
     contenitore->n_dim_y = y;

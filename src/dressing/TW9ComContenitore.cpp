@@ -33,6 +33,11 @@ void TW9ComContenitore::Setc_articolo_alias(const std::string& Value) {
     CambiaArticolo(Fc_articolo.empty() ? Value : Fc_articolo, Value);
 }
 
+void TW9ComContenitore::SetArticoloEAlias(const std::string& Pc_articolo,
+                                          const std::string& Pc_articolo_alias) {
+    CambiaArticolo(Pc_articolo.empty() ? Pc_articolo_alias : Pc_articolo, Pc_articolo_alias);
+}
+
 void TW9ComContenitore::CambiaArticolo(const std::string& Pc_articolo, const std::string& Pc_articolo_alias) {
     const bool cambiato = Pc_articolo != Fc_articolo || Pc_articolo_alias != Fc_articolo_alias;
     if (!cambiato) return;

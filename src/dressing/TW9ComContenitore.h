@@ -32,6 +32,9 @@ public:
     void Setc_articolo(const std::string& Value);
     const std::string& c_articolo_alias() const { return Fc_articolo_alias; }
     void Setc_articolo_alias(const std::string& Value);
+    // Article and alias at once, with one read of the groups: a failure leaves both as they
+    // were. An empty article takes the alias.
+    void SetArticoloEAlias(const std::string& Pc_articolo, const std::string& Pc_articolo_alias);
 
     // The container's technical sheet (owned); its family, model and category values are
     // those of the container.

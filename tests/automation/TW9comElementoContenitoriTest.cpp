@@ -157,6 +157,43 @@ TEST_F(Contenitori, AnElementCannotBeItsOwnContainer) {
     }
 }
 
+// The element placed in a container ARTB whose element then becomes an ART: setting the container
+// again updates it (article, alias, groups, grid) from the container element.
+struct MondoContenitoreCambiato : MondoContenitori {
+    MondoContenitoreCambiato() {
+        contenitore = Nuovo("ARTB");
+        e->Setn_id_contenitore(contenitore->n_id());
+        contenitore->SetDatiArticolo("ART");
+        nuovo = Nuovo("ART");
+    }
+    // "<element's container id>:<article>|<alias>|<grid>" of each container.
+    std::string Contenitori() {
+        std::string testo = std::to_string(e->n_id_contenitore()) + ":";
+        if (e->ListaContenitore() != nullptr)
+            for (const TW9ComContenitore* c : *e->ListaContenitore())
+                testo += c->c_articolo() + "|" + c->c_articolo_alias() + "|" + c->c_griglia_varianti + " ";
+        return testo;
+    }
+    std::shared_ptr<TW9comElemento> contenitore;
+    std::shared_ptr<TW9comElemento> nuovo;
+};
+
+TEST(ContenitoriGuasti, AFailedUpdateLeavesTheContainerAndItsIdAsTheyWere) {
+    for (const bool stesso : {true, false}) {
+        SCOPED_TRACE(stesso ? "the same container, changed" : "another container");
+        fixtures::FaultSweep<MondoContenitoreCambiato> sweep;
+        sweep.database = [](MondoContenitoreCambiato& m) { return &m.db_; };
+        sweep.afterFailure = [](MondoContenitoreCambiato& m, const fixtures::FaultPoint&) {
+            EXPECT_EQ(m.Contenitori(), std::to_string(m.contenitore->n_id()) + ":ARTB|ARTB|G2 ")
+                << "article and alias change together, the id with them";
+        };
+        fixtures::SweepFaults(sweep, [stesso](MondoContenitoreCambiato& m) {
+            m.e->Setn_id_contenitore((stesso ? m.contenitore : m.nuovo)->n_id());
+            return m.Contenitori();
+        });
+    }
+}
+
 TEST_F(Contenitori, PotentialContainersAreTheArticlesTheChosenValuesAdmitMadeOncePerChange) {
     EXPECT_EQ(hub->NuovoElemento()->ListaContenitoriPotenziali().Count(), 0) << "no dressing: none";
     e->LeggiVestizione();
