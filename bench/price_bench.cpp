@@ -4,13 +4,16 @@
 //
 //   BM_PrezzoCaldo    the same element priced again after one value changed (the carcass goes
 //                     from white to graphite and back, both sheets made before): "statements"
-//                     per price.
+//                     per price; the statements of the first one are listed on the standard
+//                     error stream.
 //   BM_PrezzoFreddo   the first price of a new element on a new root object's hub (company
 //                     values read once before): "statements" per price; the statements of one
 //                     cold price are listed on the standard error stream.
 //   BM_PrezzoBare     the rows a warm price reads, with SQLite's C API: the sheet of the new
-//                     content, the list's head row, the rows of the sheet's values, the
-//                     combination groups, the dimension ranges and the coefficient.
+//                     content, its whole-sheet row, its values, the list's head row with the rows
+//                     of the sheet's values, and the article-neutral rows. (The combination
+//                     groups, dimension ranges and coefficient rows are kept by the price object
+//                     between prices of the same article and list.)
 //
 // Goal: a warm price after one value changed in at most 5 statements.
 #include "BareSqlite.h"
@@ -31,6 +34,23 @@ namespace {
 
 using prezziprova::MondoPrezzi;
 
+// Disarms the counting armed before a price and lists the statements it saw on stderr.
+void ListStatements(const char* titolo) {
+    const data::faults::Report report = data::faults::Disarm();
+    std::fprintf(stderr, "%s (%zu):\n", titolo, report.texts.size());
+    for (const std::string& text : report.texts)
+        std::fprintf(stderr, "  %s\n", text.c_str());
+}
+
+// Statements sent on both connections (the sheets' queries run on the secondary one) since the
+// last call.
+uint64_t Inviate(MondoPrezzi& m) {
+    const uint64_t n = m.primary_.StatementCount() + m.secondary_.StatementCount();
+    const uint64_t inviate = n - m.mark_;
+    m.mark_ = n;
+    return inviate;
+}
+
 struct Fixture : MondoPrezzi {
     Fixture() {
         e = Mobile();
@@ -47,18 +67,26 @@ struct Fixture : MondoPrezzi {
 
 void BM_PrezzoCaldo(benchmark::State& state) {
     Fixture f;
-    f.Statements();
+    Inviate(f);
     uint64_t statements = 0;
     bool grafite = false;
     double prezzo = 0;
+    static bool listed = false;
     for (auto _ : state) {
         state.PauseTiming();
         grafite = !grafite;
         MondoPrezzi::Scegli(*f.e, "FIN_CASSA", grafite ? "GRAFITE" : "BIANCO");
-        f.Statements();
+        Inviate(f);
+        if (!listed) data::faults::Arm(data::FaultPlan::Counting());
         state.ResumeTiming();
         prezzo = MondoPrezzi::Prezzo(*f.e);
-        statements += f.Statements();
+        statements += Inviate(f);
+        if (!listed) {
+            state.PauseTiming();
+            ListStatements("statements of a warm price");
+            listed = true;
+            state.ResumeTiming();
+        }
     }
     // 412 (+ 20 with the graphite carcass) points x 1.13, rounded to one decimal, then up.
     if (prezzo != (grafite ? 489 : 466))
@@ -79,17 +107,14 @@ void BM_PrezzoFreddo(benchmark::State& state) {
         e->OBJPrezzi().Listino().SetMarchio("CD");
         // The company values every price reads are read once per connection manager.
         f->company_.GetValoreAziendale("*", "*", "VALUTA EURO");
-        f->Statements();
+        Inviate(*f);
         if (!listed) data::faults::Arm(data::FaultPlan::Counting());
         state.ResumeTiming();
         MondoPrezzi::Prezzo(*e);
         state.PauseTiming();
-        statements += f->Statements();
+        statements += Inviate(*f);
         if (!listed) {
-            const data::faults::Report report = data::faults::Disarm();
-            std::fprintf(stderr, "statements of a cold price (%zu):\n", report.texts.size());
-            for (const std::string& text : report.texts)
-                std::fprintf(stderr, "  %s\n", text.c_str());
+            ListStatements("statements of a cold price");
             listed = true;
         }
         f.reset();
@@ -105,45 +130,55 @@ void BM_PrezzoBare(benchmark::State& state) {
     sqlite3_stmt* scheda = bare.Prepare(
         "SELECT c_scheda FROM schede_tecniche WHERE c_famiglia = 'CUCINA' AND c_modello = 'ALBA' AND "
         "n_dim_1 = 0 AND n_dim_2 = 0 AND n_dim_3 = 0 AND n_categorie = 3 AND varianti = ?1");
-    sqlite3_stmt* testa = bare.Prepare(
-        "SELECT * FROM delta_punti_testa WHERE c_listino = 'PUB2026' AND c_articolo = 'BASE60' AND "
-        "c_famiglia = 'CUCINA' AND c_modello = 'ALBA'");
-    sqlite3_stmt* valori = bare.Prepare(
-        "SELECT * FROM delta_punti WHERE c_listino = 'PUB2026' AND c_articolo IN ('BASE60', '*') AND "
-        "c_famiglia IN ('CUCINA', '*') AND c_modello IN ('ALBA', '*') AND ((c_categoria = 'FIN_ANTA' AND "
-        "c_valore = 'BIANCO') OR (c_categoria = 'FIN_CASSA' AND c_valore = ?1) OR (c_categoria = "
-        "'MANIGLIA' AND c_valore = 'B128'))");
-    sqlite3_stmt* gruppi = bare.Prepare(
-        "SELECT * FROM delta_punti_comb_testa A LEFT JOIN delta_punti_comb_righe B ON A.c_listino = "
-        "B.c_listino AND A.c_articolo = B.c_articolo AND A.n_gruppo = B.n_gruppo WHERE A.c_listino = "
-        "'PUB2026' AND A.c_articolo IN ('BASE60', '*')");
-    sqlite3_stmt* dimensioni = bare.Prepare(
-        "SELECT * FROM delta_punti_dimensioni WHERE c_listino = 'PUB2026' AND c_articolo = 'BASE60' AND "
-        "c_famiglia = 'CUCINA' AND c_modello = 'ALBA'");
-    sqlite3_stmt* coefficiente =
-        bare.Prepare("SELECT A.*, B.formula FROM listino_coefficenti A, tab_formule_arrotondamenti B WHERE "
-                     "A.c_formula = B.c_formula AND A.c_listino IN ('PUB2026', '*')");
-    if (!scheda || !testa || !valori || !gruppi || !dimensioni || !coefficiente) {
+    sqlite3_stmt* intera = bare.Prepare(
+        "SELECT n_delta_punti_attuale, fg_sovrapprezzo FROM delta_punti WHERE c_listino = 'PUB2026' AND "
+        "c_articolo = 'BASE60' AND c_scheda = ?1 AND c_categoria = '*' AND c_valore = '*'");
+    sqlite3_stmt* valoriScheda = bare.Prepare("SELECT * FROM schede_tecniche_categorie WHERE c_scheda = ?1");
+    const std::string valori =
+        "((P.c_categoria = 'FIN_ANTA' AND P.c_valore = 'BIANCO') OR (P.c_categoria = "
+        "'FIN_CASSA' AND P.c_valore = ?1) OR (P.c_categoria = 'MANIGLIA' AND P.c_valore "
+        "= 'B128'))";
+    sqlite3_stmt* principale = bare.Prepare(
+        "SELECT * FROM delta_punti_testa PT LEFT JOIN delta_punti P ON P.c_listino = PT.c_listino AND "
+        "P.c_articolo = PT.c_articolo AND P.c_famiglia = PT.c_famiglia AND P.c_modello = PT.c_modello AND "
+        "P.c_scheda = '*' AND " +
+        valori +
+        " WHERE PT.c_listino = 'PUB2026' AND PT.c_articolo = 'BASE60' AND PT.c_famiglia = 'CUCINA' AND "
+        "PT.c_modello = 'ALBA'");
+    sqlite3_stmt* neutri = bare.Prepare(
+        "SELECT * FROM delta_punti_testa PT LEFT JOIN delta_punti P ON P.c_listino = PT.c_listino AND "
+        "P.c_articolo = PT.c_articolo AND P.c_famiglia = PT.c_famiglia AND P.c_modello = PT.c_modello AND "
+        "P.c_scheda = '*' AND " +
+        valori +
+        " WHERE PT.c_listino = 'PUB2026' AND PT.c_articolo = '*' AND ((PT.c_famiglia = 'CUCINA' AND "
+        "PT.c_modello = 'ALBA') OR (PT.c_famiglia = '*' AND PT.c_modello = '*'))");
+    if (!scheda || !intera || !valoriScheda || !principale || !neutri) {
         state.SkipWithError(bare.Error());
         return;
     }
     const std::string contenuti[] = {"FIN_ANTA  BIANCO    FIN_CASSA GRAFITE   MANIGLIA  B128",
                                      "FIN_ANTA  BIANCO    FIN_CASSA BIANCO    MANIGLIA  B128"};
     std::vector<std::vector<std::string>> righe;
+    std::size_t lette = 0;
     bool grafite = false;
     for (auto _ : state) {
         grafite = !grafite;
         righe.clear();
         sqlite3_bind_text(scheda, 1, contenuti[grafite ? 0 : 1].c_str(), -1, SQLITE_STATIC);
         bench::BareSqlite::ReadAllRows(scheda, righe);
-        bench::BareSqlite::ReadAllRows(testa, righe);
-        sqlite3_bind_text(valori, 1, grafite ? "GRAFITE" : "BIANCO", -1, SQLITE_STATIC);
-        bench::BareSqlite::ReadAllRows(valori, righe);
-        bench::BareSqlite::ReadAllRows(gruppi, righe);
-        bench::BareSqlite::ReadAllRows(dimensioni, righe);
-        bench::BareSqlite::ReadAllRows(coefficiente, righe);
+        const std::string codice = righe.empty() || righe.back().empty() ? "" : righe.back().front();
+        for (sqlite3_stmt* st : {intera, valoriScheda})
+            sqlite3_bind_text(st, 1, codice.c_str(), -1, SQLITE_TRANSIENT);
+        bench::BareSqlite::ReadAllRows(intera, righe);
+        bench::BareSqlite::ReadAllRows(valoriScheda, righe);
+        for (sqlite3_stmt* st : {principale, neutri}) {
+            sqlite3_bind_text(st, 1, grafite ? "GRAFITE" : "BIANCO", -1, SQLITE_STATIC);
+            bench::BareSqlite::ReadAllRows(st, righe);
+        }
+        lette = righe.size();
     }
-    if (righe.size() < 4) state.SkipWithError(("unexpected rows: " + std::to_string(righe.size())).c_str());
+    // The sheet, its three values and the head row (with the handle's row).
+    if (lette < 5) state.SkipWithError(("unexpected rows: " + std::to_string(lette)).c_str());
 }
 BENCHMARK(BM_PrezzoBare)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -378,6 +378,9 @@ void TW9comElemento::CreaOggettoVestizione() {
     // The element's codes come from the calling program: its sheets check them against the
     // catalogue before a number is drawn.
     vestizione->SchedaTecnica().ControllaCodici = true;
+    // Its sheets are associated with the article through the root object's article cache, which
+    // keeps the view for the price that follows.
+    vestizione->SchedaTecnica().SetListaArticoli(&FGestore->ListaArticoloEsploso());
     vestizione->Setdt_oggi(Fdt_regole_vestizione);
     FOBJVestizione = std::move(vestizione);
 }

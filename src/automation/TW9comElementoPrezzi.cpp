@@ -128,8 +128,14 @@ bool TW9comElemento::prezzo_calcolato() const {
 
 void TW9comElemento::CalcolaPrezzo(const std::string& Pc_articolo_contenitore,
                                    const std::string& Pc_scheda_contenitore, TW9comElemento* PRiga) {
-    // 1. and 2.
-    AggiornaScheda(Pc_articolo_contenitore, Pc_scheda_contenitore);
+    // 1. and 2. A sheet that could not be brought up to date (after a choice) leaves the price
+    // of the old one: it is no longer computed.
+    try {
+        AggiornaScheda(Pc_articolo_contenitore, Pc_scheda_contenitore);
+    } catch (...) {
+        Fprezzo_calcolato = false;
+        throw;
+    }
     if (prezzo_calcolato()) return;
     Fprezzo_calcolato = false;
 
@@ -170,8 +176,13 @@ void TW9comElemento::CalcolaPrezzo(const std::string& Pc_articolo_contenitore,
     // 9. to 11.
     const TW9comRigaPrezzo riga{PRiga != nullptr ? PRiga->c_famiglia() : "",
                                 PRiga != nullptr ? PRiga->c_modello() : ""};
+    // The dressing's sheet, found by AggiornaScheda: the price's sheet of the same content is
+    // that one.
+    const TKLdmSchedaTecnica& schedaVestizione = Vestizione().SchedaTecnica();
+    const bool schedaNota = !Fc_scheda.empty() && schedaVestizione.GetScheda() == Fc_scheda;
     prezzi.CalcolaPrezzo(HaComposizione() ? tcpvSostituzione : tcpvNormale,
-                         PRiga != nullptr ? &riga : nullptr, NodoPadreVivo() == nullptr);
+                         PRiga != nullptr ? &riga : nullptr, NodoPadreVivo() == nullptr,
+                         schedaNota ? &schedaVestizione : nullptr);
     FChiavePrezzo = ChiavePrezzo();
     Fprezzo_calcolato = true;
 }

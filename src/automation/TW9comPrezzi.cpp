@@ -29,6 +29,9 @@ TW9comPrezzi::TW9comPrezzi(TW9comGestoreBase* PGestore, TW9comElemento* PElement
     // Family, model and values may come from the calling program: a new sheet checks them against
     // the catalogue before its number is drawn.
     FListino->KLdmSchedaTecnica().ControllaCodici = true;
+    // An element is priced again after every choice of its caller: what the search reads that
+    // does not depend on the sheet's values is kept while the other inputs stay.
+    FListino->SetConservaListino(true);
 }
 
 TW9comPrezzi::~TW9comPrezzi() = default;
@@ -74,12 +77,13 @@ void TW9comPrezzi::Init() {
 }
 
 void TW9comPrezzi::CalcolaPrezzo(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9comRigaPrezzo* PRiga,
-                                 bool PElementoRadice) {
-    FGestore->Registrando(ClassName, "CalcoloPrezzo", [&] { Calcola(PTipoCalcolo, PRiga, PElementoRadice); });
+                                 bool PElementoRadice, const TKLdmSchedaTecnica* PSchedaNota) {
+    FGestore->Registrando(ClassName, "CalcoloPrezzo",
+                          [&] { Calcola(PTipoCalcolo, PRiga, PElementoRadice, PSchedaNota); });
 }
 
 void TW9comPrezzi::Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9comRigaPrezzo* PRiga,
-                           bool PElementoRadice) {
+                           bool PElementoRadice, const TKLdmSchedaTecnica* PSchedaNota) {
     TKLPrezzoListinoCST& listino = *FListino;
     TKLdmSchedaTecnica& scheda = listino.KLdmSchedaTecnica();
     TKLGesDatiAziendali& dati = *FGestoreConnessioni->KLGesDatiAziendali();
@@ -105,7 +109,17 @@ void TW9comPrezzi::Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9co
     scheda.SetDimY(DimensioneScheda(Fn_dim_y, Fn_dim_y_originale));
     scheda.SetDimZ(DimensioneScheda(Fn_dim_z, Fn_dim_z_originale));
     std::string codice;
-    scheda.InserisciSchedaTecnica(codice, "", tcsAutomatica);
+    if (PSchedaNota != nullptr && !PSchedaNota->GetScheda().empty() &&
+        scheda.SonoSchedeUguali(*PSchedaNota)) {
+        // The same content as a sheet just found: the same stored sheet.
+        codice = PSchedaNota->GetScheda();
+        scheda.SetScheda(codice);
+        scheda.Set_ds_estesa_scheda(PSchedaNota->ds_estesa_scheda());
+        scheda.Set_ds_aggiuntiva_scheda(PSchedaNota->ds_aggiuntiva_scheda());
+        scheda.Set_ds_abbr_scheda(PSchedaNota->ds_abbr_scheda());
+    } else {
+        scheda.InserisciSchedaTecnica(codice, "", tcsAutomatica);
+    }
     listino.SetScheda(codice);
 
     // 5. The search, with the root object's article cache.

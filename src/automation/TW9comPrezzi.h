@@ -6,7 +6,8 @@
 // It holds the price-list search (TKLPrezzoListinoCST, whose inputs the caller or the element
 // sets) and the release manager of price lists. CalcolaPrezzo chooses the time slot, gives the
 // technical sheet its dimensions in ten-thousandths (those equal to their nominal value as 0),
-// finds or creates the sheet, runs the search with the root object's article cache, converts the
+// finds or creates the sheet (or takes the code of the sheet of the same content its caller
+// found just before), runs the search with the root object's article cache, converts the
 // prices into the search's currency through the company exchange rates (a missing rate is an
 // error naming both currencies, never a price converted by a made-up rate), rounds them to that
 // currency's decimals and, for an element that is no child priced on its own, rounds them as the
@@ -26,6 +27,7 @@
 
 class TKLGesDatiAziendali;
 class TKLGestoreRilasci;
+class TKLdmSchedaTecnica;
 class TW9comElemento;
 class TW9comGestoreBase;
 
@@ -56,11 +58,13 @@ public:
     // The price of the search's article and sheet (see the top of this file). PRiga: the family
     // and model of the order row's element, null without a row (with "MODELLO FAMIGLIA CALCOLO
     // PREZZO ESPLOSO" = "0" they choose the release); PElementoRadice: an element is priced and it
-    // has no parent (with the normal kind, the customer's rounding applies). A failure is
-    // recorded as "CalcoloPrezzo" and raised again; the fields written before it keep their new
-    // values.
+    // has no parent (with the normal kind, the customer's rounding applies); PSchedaNota: a sheet
+    // found just before for the same element (the dressing's, with its code), or null: when the
+    // sheet to price has its content, its code is taken without looking the content up again. A
+    // failure is recorded as "CalcoloPrezzo" and raised again; the fields written before it keep
+    // their new values.
     void CalcolaPrezzo(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9comRigaPrezzo* PRiga,
-                       bool PElementoRadice);
+                       bool PElementoRadice, const TKLdmSchedaTecnica* PSchedaNota = nullptr);
     // The search's price-list date: the earlier of dt_listino_testata and the date the price
     // list keeps for the sheet's family and model. A failure is recorded as "CalcolaDataListino".
     void CalcolaDataListino();
@@ -107,7 +111,7 @@ public:
 
 private:
     void Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9comRigaPrezzo* PRiga,
-                 bool PElementoRadice);
+                 bool PElementoRadice, const TKLdmSchedaTecnica* PSchedaNota);
 
     TW9comGestoreBase* FGestore;
     std::unique_ptr<TKLPrezzoListinoCST> FListino;

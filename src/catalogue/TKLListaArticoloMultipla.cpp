@@ -51,6 +51,18 @@ TKLArticoliEsp* TKLListaArticoloMultipla::GetArticoloEsploso(const std::string& 
                    [](TKLArticoliEsp& v) { return v.CercaArticolo(); });
 }
 
+bool TKLListaArticoloMultipla::AssociaArticoloScheda(const std::string& Pc_articolo,
+                                                     const std::string& Pc_scheda) {
+    std::string chiave = Chiave("", Pc_articolo, Pc_scheda);
+    if (FListaESP.count(chiave) != 0) return true;
+    auto vista = std::make_unique<TKLArticoliEsp>(FGestoreConnessioni);
+    vista->SetArticolo(Pc_articolo);
+    vista->SetScheda(Pc_scheda);
+    if (!vista->CercaArticolo()) return false;
+    FListaESP.emplace(std::move(chiave), std::move(vista));
+    return true;
+}
+
 TKLArticoliEsp* TKLListaArticoloMultipla::GetArticoloMagazzinoEsploso(const std::string& Pc_magazzino,
                                                                       const std::string& Pc_articolo,
                                                                       const std::string& Pc_scheda) {

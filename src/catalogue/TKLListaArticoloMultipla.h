@@ -36,6 +36,10 @@ public:
     // The explosion view of the article with its sheet in a warehouse (CercaArticoloInMagazzino).
     TKLArticoliEsp* GetArticoloMagazzinoEsploso(const std::string& Pc_magazzino,
                                                 const std::string& Pc_articolo, const std::string& Pc_scheda);
+    // The association of a technical sheet with the article: the explosion view of the article
+    // with the sheet, looked up (the lookup makes the article's row of the sheet) unless held.
+    // False when the lookup does not find it (nothing kept); database errors reach the caller.
+    bool AssociaArticoloScheda(const std::string& Pc_articolo, const std::string& Pc_scheda);
     // The full view with the general data of the article (CercaArticoloGenerali).
     TKLArticoli* GetArticoloGenerale(const std::string& Pc_articolo);
     // The article's search group: "" when null, "*" when the article does not exist; read

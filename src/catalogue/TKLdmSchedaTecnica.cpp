@@ -1,5 +1,7 @@
 #include "catalogue/TKLdmSchedaTecnica.h"
 
+#include "catalogue/TKLListaArticoloMultipla.h"
+
 #include "core/KLCreaCampi.h"
 #include "core/KLDatabase.h"
 #include "core/KLExcW9.h"
@@ -584,8 +586,12 @@ std::string TKLdmSchedaTecnica::PezzoDescrizione(const std::string& PToken, cons
 
 void TKLdmSchedaTecnica::AssociaSchedaArticolo() {
     if (FArticolo.empty() || FArticolo == Neutro) return;
-    const TKLAssociaArticoloScheda associa = Associatore.load();
-    if (associa != nullptr && associa(FGestoreConnessioni, FArticolo, FScheda)) return;
+    if (FListaArticoli != nullptr) {
+        if (FListaArticoli->AssociaArticoloScheda(FArticolo, FScheda)) return;
+    } else {
+        const TKLAssociaArticoloScheda associa = Associatore.load();
+        if (associa != nullptr && associa(FGestoreConnessioni, FArticolo, FScheda)) return;
+    }
     throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName,
                   100648, {FArticolo, FScheda});
 }

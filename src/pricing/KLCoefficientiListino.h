@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class TKLGestoreConnessioni;
 class tstringlistW9;
@@ -66,4 +67,40 @@ double KLCoefficientiListino(TKLGestoreConnessioni* PGestoreConnessioni, const s
                              const std::string& Pc_valuta, std::string& PFormula, rtl::TDateTime Pdt_listino,
                              rtl::TDateTime Pdt_acquisizione, std::string& PSconto1, std::string& PSconto2,
                              std::string& PSconto3, int32_t& Pfg_applica_coefficente,
+                             int32_t& Pfg_applica_coefficente_sp);
+
+// One row of listino_coefficenti as KLRigheCoefficientiListino reads it: its category group and
+// value, rounding formula (trimmed), the coefficient and discount codes of each release (present,
+// future, past 1, past 2), the release dates and the two modes.
+struct KLRigaCoefficiente {
+    struct Rilascio {
+        double coefficiente = 0;
+        std::string sconti[3];
+    };
+    std::string c_gruppo_categoria, c_valore;
+    std::string formula;
+    Rilascio coefficienti[4];
+    bool senzaEditoriale = true; // no release row of the list's coefficients
+    rtl::TDateTime editoriale = 0, passato1 = 0, passato2 = 0, passato3 = 0;
+    int32_t fg_applica_coefficente = 0, fg_applica_coefficente_sp = 0;
+};
+
+// The coefficient in two steps, for a search that keeps the rows while only the sheet's values
+// change: KLRigheCoefficientiListino reads every row KLCoefficientiListino would choose from,
+// whatever its category group and value, in the order it would choose in (on the shared query,
+// closed also on failure); KLCoefficienteDaRighe then gives, with the sheet's groups and values,
+// what KLCoefficientiListino gives: the first row whose group and value are "*" or the sheet's
+// (codes compared as the database compares them, without case and trailing blanks), and its
+// coefficient for the list date, raising as KLCoefficientiListino does.
+std::vector<KLRigaCoefficiente>
+KLRigheCoefficientiListino(TKLGestoreConnessioni* PGestoreConnessioni, const std::string& Pc_listino,
+                           const std::string& Pc_area_listino, int32_t Pc_cliente,
+                           const std::string& Pc_marchio, const std::string& Pc_famiglia,
+                           const std::string& Pc_modello, const std::string& Pc_articolo,
+                           const std::string& Pc_valuta, rtl::TDateTime Pdt_acquisizione);
+double KLCoefficienteDaRighe(TKLGestoreConnessioni* PGestoreConnessioni,
+                             const std::vector<KLRigaCoefficiente>& PRighe, const std::string& Pc_listino,
+                             const tstringlistW9& PGruppiCategorie, const tstringlistW9& PValori,
+                             std::string& PFormula, rtl::TDateTime Pdt_listino, std::string& PSconto1,
+                             std::string& PSconto2, std::string& PSconto3, int32_t& Pfg_applica_coefficente,
                              int32_t& Pfg_applica_coefficente_sp);

@@ -121,6 +121,27 @@ public:
     // up sends no statement for it; without one, every search looks the article up anew.
     void SetListaArticoli(TKLListaArticoloMultipla* Value) { FListaArticoli = Value; }
 
+    // ---- what a search keeps
+    // With ConservaListino (off by default), a search keeps what it read that does not depend on
+    // the sheet's values: the combination rows, the band values and the article's grid, the
+    // dimension ranges (read again when the price list, article, alias, the sheet's family or
+    // model or the time slot change) and the coefficient rows of every category group and value
+    // (read again when the price list, area, customer, brand, currency, family, Modello, the
+    // article for the list or the acquisition date change). The next search of the same inputs
+    // then reads only the whole-sheet row, the sheet, the main query and the article-neutral
+    // rows, and gives the same price. Only a search that ended well keeps what it read: a failed
+    // one leaves what the last good one kept. Rows changed in the database meanwhile are read
+    // once those inputs change, or after DimenticaListino.
+    bool ConservaListino() const { return FConservaListino; }
+    void SetConservaListino(bool Value) {
+        FConservaListino = Value;
+        if (!Value) FConservato.reset();
+    }
+    void DimenticaListino() { FConservato.reset(); }
+    // What the last search that ended well kept (null: nothing); tests compare it by identity.
+    struct Conservato;
+    const Conservato* ListinoConservato() const { return FConservato.get(); }
+
     // ---- results
     double Prezzo() const { return FTotali.FPrezzo; }
     double SovraPrezzo() const { return FTotali.FSovraPrezzo; }
@@ -228,6 +249,9 @@ private:
     void CandidatiGruppi(Ricerca& r);
     void LeggiDeltaPunti(Ricerca& r);
     void LeggiDimensioni(Ricerca& r);
+    // The coefficient, discount codes, modes and rounding formula of the list for the article
+    // given and the sheet's groups and values, read or taken from what is kept.
+    void Coefficiente(Ricerca& r, const std::string& articolo);
     void Concludi(Ricerca& r);
     [[noreturn]] void Solleva(int numero, std::vector<rtl::Variant> argomenti) const;
     // The item line of an item from the template (empty when the template is).
@@ -271,4 +295,6 @@ private:
     std::unique_ptr<TKLdmSchedaTecnica> FKLdmSchedaTecnica;
     const TKLArticoliBase* FArticoloFormule = nullptr;
     bool FVariantiFormula = false;
+    bool FConservaListino = false;
+    std::shared_ptr<const Conservato> FConservato;
 };

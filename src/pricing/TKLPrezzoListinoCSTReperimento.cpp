@@ -22,6 +22,8 @@
 #include "pricing/TKLPrezzoListinoCST.h"
 
 #include <array>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -278,6 +280,31 @@ struct RigaDimensione {
     double point = 0;
 };
 
+// One band value of the list (SqlFasce).
+struct RigaFascia {
+    std::string c_categoria, c_gruppo_categoria, c_valore, ds_categoria;
+    int32_t n_inc_esc_dim = 0, n_inc_esc_var = 0, fg_usa_priorita_fp = 0, n_priorita_fp = 0;
+};
+
+// A key of texts and numbers, each closed by a separator no code holds.
+class Chiave {
+public:
+    Chiave& operator<<(const std::string& testo) {
+        testo_ += testo;
+        testo_ += '\x1f';
+        return *this;
+    }
+    Chiave& operator<<(double numero) {
+        char testo[32];
+        std::snprintf(testo, sizeof testo, "%.17g", numero);
+        return *this << std::string(testo);
+    }
+    const std::string& Testo() const { return testo_; }
+
+private:
+    std::string testo_;
+};
+
 bool ValoreNelCampo(double valore, double minimo, double massimo, int32_t estremi) {
     switch (estremi) {
     case 1:
@@ -405,6 +432,21 @@ std::unique_ptr<TKLDPUPDeltaPunti> CandidatoValore(const RigaDeltaPunti& r, cons
 
 } // namespace
 
+// What searches keep between them (see ConservaListino): the rows of the list read for one key,
+// each piece set once read whole.
+struct TKLPrezzoListinoCST::Conservato {
+    // Price list, article, alias, the sheet's family and model, time slot.
+    std::string chiaveListino;
+    std::shared_ptr<const std::vector<RigaCombinazione>> combinazioni;
+    std::shared_ptr<const std::vector<RigaFascia>> fasce;
+    std::shared_ptr<const std::string> griglia;
+    std::shared_ptr<const std::vector<RigaDimensione>> dimensioni;
+    // Price list, area, customer, brand, currency, reference currency, family, Modello, article,
+    // acquisition date.
+    std::string chiaveCoefficiente;
+    std::shared_ptr<const std::vector<KLRigaCoefficiente>> coefficienti;
+};
+
 // The state of one search, shared by its steps.
 struct TKLPrezzoListinoCST::Ricerca {
     Ricerca(TKLGestoreConnessioni* gestore, TKLTipoCalcoloPrezzovendita PTipo, rtl::TDateTime Pdt)
@@ -422,16 +464,27 @@ struct TKLPrezzoListinoCST::Ricerca {
     // The keys the list is read under, and the calculation kind.
     std::string articoloLis, famigliaLis, modelloLis;
     int32_t tipoCalcolo = 1;
-    std::vector<RigaCombinazione> combinazioni;
+    std::shared_ptr<const std::vector<RigaCombinazione>> combinazioni =
+        std::make_shared<const std::vector<RigaCombinazione>>();
     std::vector<RigaDeltaPunti> principale;
     std::vector<RigaDeltaPunti> neutri;
     bool neutriAperti = false;
     PriceConversion conversione;
+    // What the last good search kept, and what this one read: kept when it ends well.
+    Conservato memoria;
+
+    // The price list and the keys the list is read under, as the parameters of a query.
+    void ImpostaChiavi(TQueryW9& query, const std::string& listino) const {
+        query.ParamByName("c_listino")->SetAsAnsiString(listino);
+        query.ParamByName("c_articolo")->SetAsAnsiString(articoloLis);
+        query.ParamByName("c_famiglia")->SetAsAnsiString(famigliaLis);
+        query.ParamByName("c_modello")->SetAsAnsiString(modelloLis);
+    }
 
     // The combination rows of the chosen keys.
     std::vector<const RigaCombinazione*> RigheChiavi() const {
         std::vector<const RigaCombinazione*> righe;
-        for (const RigaCombinazione& r : combinazioni)
+        for (const RigaCombinazione& r : *combinazioni)
             if (r.c_articolo == articoloLis && r.c_famiglia == famigliaLis && r.c_modello == modelloLis)
                 righe.push_back(&r);
         return righe;
@@ -450,6 +503,7 @@ void TKLPrezzoListinoCST::Reperimento(TKLTipoCalcoloPrezzovendita Pfg_tipo_calco
 
     // 1. Results, flags, items and bands of the previous search go.
     Ricerca r(FGestoreConnessioni, Pfg_tipo_calcolo_prezzo_vendita, Pdt_acquisizione);
+    if (FConservaListino && FConservato) r.memoria = *FConservato;
     struct Fine {
         TKLPrezzoListinoCST& prezzo;
         ~Fine() { prezzo.SetFormulaInputs(nullptr, false); }
@@ -526,7 +580,7 @@ void TKLPrezzoListinoCST::Reperimento(TKLTipoCalcoloPrezzovendita Pfg_tipo_calco
             Solleva(100047, {rtl::Variant("L'ARTICOLO " + FArticolo + " NON E' PRESENTE NEL LISTINO " +
                                           FListino + " (ARTICOLO OBBLIGATORIO A LISTINO)")});
         // A list without a head row for the keys ends the step here.
-        if (!r.combinazioni.empty()) {
+        if (!r.combinazioni->empty()) {
             PreparaValoriScheda(r);
             CaricaFascePrezzo(r);
             if (r.tipoCalcolo == 1 || r.tipoCalcolo == 2)
@@ -537,17 +591,40 @@ void TKLPrezzoListinoCST::Reperimento(TKLTipoCalcoloPrezzovendita Pfg_tipo_calco
         // 11.-14.
         LeggiDeltaPunti(r);
         // 15.
-        const TKLdmSchedaTecnica& scheda = *FKLdmSchedaTecnica;
-        r.conversione.coefficient = KLCoefficientiListino(
-            FGestoreConnessioni, FListino, FAreaListino, FCliente, FMarchio, scheda.GetFamiglia(), FModello,
-            r.articoloLis, scheda.SchedaTecnicaCategorie().GetGruppiCategorie(),
-            scheda.SchedaTecnicaCategorie().GetValori(), FValuta, r.conversione.roundingFormula, FDataListino,
-            Pdt_acquisizione, FSconto1, FSconto2, FSconto3, r.conversione.priceMode,
-            r.conversione.surchargeMode);
+        Coefficiente(r, r.articoloLis);
         SumItems(r.conversione, arrotondaPercentuali);
     }
     // 17.
     Concludi(r);
+    if (FConservaListino) FConservato = std::make_shared<const Conservato>(std::move(r.memoria));
+}
+
+void TKLPrezzoListinoCST::Coefficiente(Ricerca& r, const std::string& articolo) {
+    const TKLdmSchedaTecnica& scheda = *FKLdmSchedaTecnica;
+    const tstringlistW9& gruppi = scheda.SchedaTecnicaCategorie().GetGruppiCategorie();
+    const tstringlistW9& valori = scheda.SchedaTecnicaCategorie().GetValori();
+    PriceConversion& c = r.conversione;
+    if (!FConservaListino) {
+        c.coefficient = KLCoefficientiListino(FGestoreConnessioni, FListino, FAreaListino, FCliente, FMarchio,
+                                              scheda.GetFamiglia(), FModello, articolo, gruppi, valori,
+                                              FValuta, c.roundingFormula, FDataListino, r.dt_acquisizione,
+                                              FSconto1, FSconto2, FSconto3, c.priceMode, c.surchargeMode);
+        return;
+    }
+    Chiave chiave;
+    chiave << FListino << FAreaListino << static_cast<double>(FCliente) << FMarchio << FValuta
+           << FGestoreConnessioni->KLGesDatiAziendali()->c_valuta_rif << scheda.GetFamiglia() << FModello
+           << articolo << r.dt_acquisizione;
+    Conservato& m = r.memoria;
+    if (m.chiaveCoefficiente != chiave.Testo() || !m.coefficienti) {
+        m.coefficienti = std::make_shared<const std::vector<KLRigaCoefficiente>>(
+            KLRigheCoefficientiListino(FGestoreConnessioni, FListino, FAreaListino, FCliente, FMarchio,
+                                       scheda.GetFamiglia(), FModello, articolo, FValuta, r.dt_acquisizione));
+        m.chiaveCoefficiente = chiave.Testo();
+    }
+    c.coefficient = KLCoefficienteDaRighe(FGestoreConnessioni, *m.coefficienti, FListino, gruppi, valori,
+                                          c.roundingFormula, FDataListino, FSconto1, FSconto2, FSconto3,
+                                          c.priceMode, c.surchargeMode);
 }
 
 void TKLPrezzoListinoCST::PrezzoSchedaIntera(Ricerca& r, double punti, int32_t flag) {
@@ -559,12 +636,7 @@ void TKLPrezzoListinoCST::PrezzoSchedaIntera(Ricerca& r, double punti, int32_t f
     scheda.SetScheda(FScheda);
     if (!scheda.CercaSchedaTecnicaConNonSignificativi(FArticolo))
         Solleva(106353, {rtl::Variant(FScheda), rtl::Variant(FArticolo)});
-    r.conversione.coefficient = KLCoefficientiListino(
-        FGestoreConnessioni, FListino, FAreaListino, FCliente, FMarchio, scheda.GetFamiglia(), FModello,
-        FArticolo, scheda.SchedaTecnicaCategorie().GetGruppiCategorie(),
-        scheda.SchedaTecnicaCategorie().GetValori(), FValuta, r.conversione.roundingFormula, FDataListino,
-        r.dt_acquisizione, FSconto1, FSconto2, FSconto3, r.conversione.priceMode,
-        r.conversione.surchargeMode);
+    Coefficiente(r, FArticolo);
     const auto arrotonda = [this](const std::string& formula, double prezzo) {
         return GetValoreFormulaArrotondamento(formula, prezzo);
     };
@@ -585,21 +657,26 @@ void TKLPrezzoListinoCST::CaricaScheda(Ricerca& r) {
     if (!trovata) Solleva(106353, {rtl::Variant(FScheda), rtl::Variant(FArticolo)});
 }
 
-void TKLPrezzoListinoCST::RisolviChiavi(Ricerca& r) {
-    const ColonneFascia& colonne = Colonne(FPuntiDaUsarsi);
-    const TKLdmSchedaTecnica& scheda = *FKLdmSchedaTecnica;
-    const std::string tipo = std::string("fg_tipo_calcolo_prezzo") + colonne.suffisso;
+namespace {
+
+// The combination rows of the list for the article or its alias and the family and model or "*".
+std::shared_ptr<const std::vector<RigaCombinazione>>
+LeggiCombinazioni(TKLGestoreConnessioni* PGestoreConnessioni, const ColonneFascia& colonne,
+                  const std::string& Pc_listino, const std::string& Pc_articolo,
+                  const std::string& Pc_articolo_alias, const std::string& Pc_famiglia,
+                  const std::string& Pc_modello) {
     auto query =
-        NewQuery(FGestoreConnessioni->ConnessionePrimaria(),
+        NewQuery(PGestoreConnessioni->ConnessionePrimaria(),
                  std::string(SqlCombinazioniTesta) + colonne.suffisso + " IN (2, 3, 4) THEN " +
                      data::catalog::kCombinationConditionCount + SqlCombinazioniCampi + colonne.suffisso +
                      " fg_tipo_calcolo_prezzo, DPCT." + colonne.punti + " n_dp " + SqlCombinazioniCoda);
     query->ParamByName("c_neutra")->SetAsAnsiString(ChiaveNeutra);
-    query->ParamByName("c_listino")->SetAsAnsiString(FListino);
-    query->ParamByName("c_articolo")->SetAsAnsiString(FArticolo);
-    query->ParamByName("c_articolo_alias")->SetAsAnsiString(FArticoloAlias);
-    query->ParamByName("c_famiglia")->SetAsAnsiString(scheda.GetFamiglia());
-    query->ParamByName("c_modello")->SetAsAnsiString(scheda.GetModello());
+    query->ParamByName("c_listino")->SetAsAnsiString(Pc_listino);
+    query->ParamByName("c_articolo")->SetAsAnsiString(Pc_articolo);
+    query->ParamByName("c_articolo_alias")->SetAsAnsiString(Pc_articolo_alias);
+    query->ParamByName("c_famiglia")->SetAsAnsiString(Pc_famiglia);
+    query->ParamByName("c_modello")->SetAsAnsiString(Pc_modello);
+    std::vector<RigaCombinazione> righe;
     ForEachRecord(*query, [&](RecordFields& f) {
         RigaCombinazione c;
         c.n_card = f.Integer("n_card");
@@ -630,13 +707,36 @@ void TKLPrezzoListinoCST::RisolviChiavi(Ricerca& r) {
         c.ds_abbr_valore = f.Text("ds_abbr_valore");
         c.fg_tipo_calcolo_prezzo = f.Integer("fg_tipo_calcolo_prezzo");
         c.n_dp = f.Number("n_dp");
-        r.combinazioni.push_back(std::move(c));
+        righe.push_back(std::move(c));
     });
-    if (r.combinazioni.empty()) return;
+    return std::make_shared<const std::vector<RigaCombinazione>>(std::move(righe));
+}
+
+} // namespace
+
+void TKLPrezzoListinoCST::RisolviChiavi(Ricerca& r) {
+    const ColonneFascia& colonne = Colonne(FPuntiDaUsarsi);
+    const TKLdmSchedaTecnica& scheda = *FKLdmSchedaTecnica;
+    Chiave chiave;
+    chiave << FListino << FArticolo << FArticoloAlias << scheda.GetFamiglia() << scheda.GetModello()
+           << static_cast<double>(FPuntiDaUsarsi);
+    Conservato& m = r.memoria;
+    if (m.chiaveListino != chiave.Testo()) {
+        m.chiaveListino = chiave.Testo();
+        m.combinazioni.reset();
+        m.fasce.reset();
+        m.griglia.reset();
+        m.dimensioni.reset();
+    }
+    if (!m.combinazioni)
+        m.combinazioni = LeggiCombinazioni(FGestoreConnessioni, colonne, FListino, FArticolo, FArticoloAlias,
+                                           scheda.GetFamiglia(), scheda.GetModello());
+    r.combinazioni = m.combinazioni;
+    if (r.combinazioni->empty()) return;
 
     const auto esiste = [&](const std::string& articolo, const std::string& famiglia,
                             const std::string& modello) {
-        for (const RigaCombinazione& c : r.combinazioni)
+        for (const RigaCombinazione& c : *r.combinazioni)
             if (c.c_articolo == articolo &&
                 (famiglia.empty() || (c.c_famiglia == famiglia && c.c_modello == modello)))
                 return &c;
@@ -700,32 +800,44 @@ void TKLPrezzoListinoCST::CaricaFascePrezzo(Ricerca& r) {
         if (!c) c = std::make_unique<TKLCategoriaFasciaPrezzo>(categoria, gruppo, ds, usaPriorita);
         c->AddValore(valore, var, dim, priorita);
     };
-    for (const RigaCombinazione& c : r.combinazioni)
+    for (const RigaCombinazione& c : *r.combinazioni)
         if (c.haCondizione && c.fg_tipo_gestione == 1)
             aggiungi(c.c_categoria, c.c_gruppo_categoria, c.c_valore, c.n_inc_esc_dim, c.n_inc_esc_var,
                      c.ds_categoria, c.fg_usa_priorita_fp, c.n_priorita_fp);
-    {
+    Conservato& m = r.memoria;
+    if (!m.fasce) {
         auto query = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlFasce);
-        query->ParamByName("c_listino")->SetAsAnsiString(FListino);
-        query->ParamByName("c_articolo")->SetAsAnsiString(r.articoloLis);
-        query->ParamByName("c_famiglia")->SetAsAnsiString(r.famigliaLis);
-        query->ParamByName("c_modello")->SetAsAnsiString(r.modelloLis);
+        r.ImpostaChiavi(*query, FListino);
         query->ParamByName("fg_tipo_gestione")->SetAsInteger(1);
+        std::vector<RigaFascia> righe;
         ForEachRecord(*query, [&](RecordFields& f) {
-            aggiungi(f.Text("c_categoria"), f.Text("c_gruppo_categoria"), f.Text("c_valore"),
-                     f.Integer("n_inc_esc_dim"), f.Integer("n_inc_esc_var"), f.Text("ds_categoria"),
-                     f.Integer("fg_usa_priorita_fp"), f.Integer("n_priorita_fp"));
+            RigaFascia riga;
+            riga.c_categoria = f.Text("c_categoria");
+            riga.c_gruppo_categoria = f.Text("c_gruppo_categoria");
+            riga.c_valore = f.Text("c_valore");
+            riga.n_inc_esc_dim = f.Integer("n_inc_esc_dim");
+            riga.n_inc_esc_var = f.Integer("n_inc_esc_var");
+            riga.ds_categoria = f.Text("ds_categoria");
+            riga.fg_usa_priorita_fp = f.Integer("fg_usa_priorita_fp");
+            riga.n_priorita_fp = f.Integer("n_priorita_fp");
+            righe.push_back(std::move(riga));
         });
+        m.fasce = std::make_shared<const std::vector<RigaFascia>>(std::move(righe));
     }
+    for (const RigaFascia& f : *m.fasce)
+        aggiungi(f.c_categoria, f.c_gruppo_categoria, f.c_valore, f.n_inc_esc_dim, f.n_inc_esc_var,
+                 f.ds_categoria, f.fg_usa_priorita_fp, f.n_priorita_fp);
     if (categorie.empty()) return;
 
     // The article's grid and its dimensions on the axes, the sheet's where it has them.
-    std::string griglia;
-    {
+    if (!m.griglia) {
+        std::string letta;
         auto query = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlGriglia);
         query->ParamByName("c_articolo")->SetAsAnsiString(r.articoloLis);
-        ForEachRecord(*query, [&](RecordFields& f) { griglia = f.Text("c_griglia_varianti"); });
+        ForEachRecord(*query, [&](RecordFields& f) { letta = f.Text("c_griglia_varianti"); });
+        m.griglia = std::make_shared<const std::string>(std::move(letta));
     }
+    const std::string& griglia = *m.griglia;
     const std::array<double, 3> dimensioni = DimensioniArticolo(r.articolo, true);
 
     TKLGestoreRegoleValori regole(FGestoreConnessioni);
@@ -881,10 +993,7 @@ void TKLPrezzoListinoCST::LeggiDeltaPunti(Ricerca& r) {
                          SqlJoinDeltaPunti + condizione + SqlJoinDescrizioni + SqlPrincipaleCoda);
         query->ParamByName("ChiaveNeutra")->SetAsAnsiString(ChiaveNeutra);
         ImpostaValori(*query, valori);
-        query->ParamByName("c_listino")->SetAsAnsiString(FListino);
-        query->ParamByName("c_articolo")->SetAsAnsiString(r.articoloLis);
-        query->ParamByName("c_famiglia")->SetAsAnsiString(r.famigliaLis);
-        query->ParamByName("c_modello")->SetAsAnsiString(r.modelloLis);
+        r.ImpostaChiavi(*query, FListino);
         ForEachRecord(*query, [&](RecordFields& f) {
             RigaDeltaPunti riga;
             LeggiRigaDeltaPunti(f, colonne, riga);
@@ -1034,14 +1143,12 @@ void TKLPrezzoListinoCST::LeggiDeltaPunti(Ricerca& r) {
 
 void TKLPrezzoListinoCST::LeggiDimensioni(Ricerca& r) {
     const ColonneFascia& colonne = Colonne(FPuntiDaUsarsi);
-    std::vector<RigaDimensione> righe;
-    {
+    Conservato& m = r.memoria;
+    if (!m.dimensioni) {
+        std::vector<RigaDimensione> righe;
         auto query = NewQuery(FGestoreConnessioni->ConnessionePrimaria(),
                               std::string(SqlDimensioniTesta) + colonne.punti + SqlDimensioniCoda);
-        query->ParamByName("c_listino")->SetAsAnsiString(FListino);
-        query->ParamByName("c_articolo")->SetAsAnsiString(r.articoloLis);
-        query->ParamByName("c_famiglia")->SetAsAnsiString(r.famigliaLis);
-        query->ParamByName("c_modello")->SetAsAnsiString(r.modelloLis);
+        r.ImpostaChiavi(*query, FListino);
         ForEachRecord(*query, [&](RecordFields& f) {
             RigaDimensione d;
             d.fg_dimensione = f.Integer("fg_dimensione");
@@ -1056,7 +1163,9 @@ void TKLPrezzoListinoCST::LeggiDimensioni(Ricerca& r) {
             d.point = f.Number("point");
             righe.push_back(std::move(d));
         });
+        m.dimensioni = std::make_shared<const std::vector<RigaDimensione>>(std::move(righe));
     }
+    const std::vector<RigaDimensione>& righe = *m.dimensioni;
     const TKLdmSchedaTecnica& scheda = *FKLdmSchedaTecnica;
     const int coordinate[] = {r.articolo->fg_coord_spaziale_1(), r.articolo->fg_coord_spaziale_2(),
                               r.articolo->fg_coord_spaziale_3()};

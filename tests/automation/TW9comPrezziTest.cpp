@@ -2,19 +2,23 @@
 // element itself, and replaced by a new one when the element is reset; the element's price on the
 // demo's price lists (worked by hand in automation/PrezziProva.h), its time slots, the mends of a
 // price kept after its inputs changed and of a customer's rounding cached before its read, the
-// errors of a missing exchange rate, an unknown price list and a failing rounding formula, and
-// the composition of an element with its children.
+// errors of a missing exchange rate, an unknown price list and a failing rounding formula, the
+// list rows a price object keeps between prices, the catalogue check of the codes of its sheet,
+// the family and model an order row gives, and the composition of an element with its children.
 #include "automation/TW9comPrezzi.h"
 #include "automation/ConfiguratoreProva.h"
 #include "automation/PrezziProva.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "fixtures/FaultSweep.h"
+#include "platform/data/FaultInjection.h"
 #include "platform/rtl/DateTime.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -266,6 +270,262 @@ TEST(PrezziGuasti, AFailureAtAnyStatementOfAPriceLeavesItNotComputedAndTheNextOn
     fixtures::SweepFaults(sweep, [](Mondo& m) { return MondoPrezzi::Prezzo(*m.e); });
 }
 
+// ---------------------------------------------------------------- the list rows kept
+
+// An element priced again after each change gives what a new element with the same changes gives:
+// what its price object keeps between prices (the sheet its dressing found, the list's rows that
+// do not depend on the sheet's values) changes no price.
+TEST_F(PrezziDemo, AnElementPricedAgainAfterEachChangeGivesWhatANewElementGives) {
+    using Passo = std::function<void(TW9comElemento&)>;
+    const std::vector<std::pair<const char*, Passo>> passi = {
+        {"door in walnut", [](TW9comElemento& e) { Scegli(e, "FIN_ANTA", "NOCE"); }},
+        {"graphite carcass", [](TW9comElemento& e) { Scegli(e, "FIN_CASSA", "GRAFITE"); }},
+        {"door in graphite", [](TW9comElemento& e) { Scegli(e, "FIN_ANTA", "GRAFITE"); }},
+        {"width 800", [](TW9comElemento& e) { e.Setn_dim_x(800); }},
+        {"door in oak", [](TW9comElemento& e) { Scegli(e, "FIN_ANTA", "ROVERE"); }},
+        {"width 600", [](TW9comElemento& e) { e.Setn_dim_x(600); }},
+        {"white carcass", [](TW9comElemento& e) { Scegli(e, "FIN_CASSA", "BIANCO"); }},
+    };
+    auto e = Mobile();
+    EXPECT_DOUBLE_EQ(Prezzo(*e), 465.6);
+    for (std::size_t n = 0; n < passi.size(); ++n) {
+        SCOPED_TRACE(passi[n].first);
+        passi[n].second(*e);
+        auto nuovo = Mobile();
+        for (std::size_t k = 0; k <= n; ++k)
+            passi[k].second(*nuovo);
+        const double atteso = Prezzo(*nuovo);
+        EXPECT_DOUBLE_EQ(Prezzo(*e), atteso);
+        EXPECT_EQ(e->OBJPrezzi().Listino().Scheda(), nuovo->OBJPrezzi().Listino().Scheda());
+        EXPECT_EQ(e->OBJPrezzi().n_coefficente_listino(), nuovo->OBJPrezzi().n_coefficente_listino());
+        EXPECT_NE(e->OBJPrezzi().Listino().ListinoConservato(), nullptr);
+    }
+}
+
+// A price after a change of price list, list date or customer reads what the change asks for:
+// the coefficient rows kept for the customer before, or the rows of the list before, are never
+// served for the new inputs. Customer 1001 has a coefficient of its own in PUB2026 (1.25), and
+// the list's coefficients have a release: before 2026 the first past coefficient (1) holds.
+TEST_F(PrezziDemo, APriceAfterAChangeOfListDateOrCustomerReadsWhatTheChangeAsksFor) {
+    db_.Exec(
+        "INSERT INTO listino_coefficenti (n_progressivo, c_listino, c_cliente, c_formula, "
+        "n_coefficente_presente, n_coefficente_futuro, n_coefficente_passato_1, n_coefficente_passato_2) "
+        "VALUES (2, 'PUB2026', 1001, 'DECIMO', 1.25, 1.25, 1.25, 1.25)");
+    db_.Exec("UPDATE listino_coefficenti SET n_coefficente_passato_1 = 1 WHERE n_progressivo = 1");
+    db_.Exec("INSERT INTO rilasci_listino (c_listino, fg_tipo_rilascio, c_famiglia, c_modello, "
+             "fg_rilascio_completo, dt_rilascio_editoriale, dt_rilascio_listino, dt_rilascio_edt_passato_1, "
+             "dt_rilascio_lst_passato_1) VALUES ('PUB2026', 2, '*', '*', 1, '2026-01-01 00:00:00.000', "
+             "'2026-01-01 00:00:00.000', '2025-01-01 00:00:00.000', '2025-01-01 00:00:00.000')");
+    auto e = Mobile();
+    e->OBJPrezzi().Listino().SetMarchio("CD");
+    e->Setdt_listino(rtl::EncodeDate(2026, 6, 1));
+    const struct {
+        const char* cosa;
+        std::function<void(TW9comElemento&)> cambia;
+        double prezzo;
+    } casi[] = {
+        {"as it is", [](TW9comElemento&) {}, 465.6},
+        // 380 + 12 points at the first past coefficient.
+        {"a date before the release", [](TW9comElemento& e) { e.Setdt_listino(rtl::EncodeDate(2025, 6, 1)); },
+         392},
+        {"the date back", [](TW9comElemento& e) { e.Setdt_listino(rtl::EncodeDate(2026, 6, 1)); }, 465.6},
+        // 412 x 1.25 = 515, the customer's rounding up leaves it.
+        {"customer 1001", [](TW9comElemento& e) { e.OBJPrezzi().Listino().SetCliente(1001); }, 515},
+        // 462 francs / 0.9412, rounded up by the customer.
+        {"price list CH2026", [](TW9comElemento& e) { e.OBJPrezzi().Listino().SetListino("CH2026"); }, 491},
+        {"PUB2026 again", [](TW9comElemento& e) { e.OBJPrezzi().Listino().SetListino("PUB2026"); }, 515},
+        {"no customer", [](TW9comElemento& e) { e.OBJPrezzi().Listino().SetCliente(0); }, 465.6},
+        {"a choice", [](TW9comElemento& e) { Scegli(e, "FIN_CASSA", "GRAFITE"); }, 488.2},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.cosa);
+        c.cambia(*e);
+        EXPECT_DOUBLE_EQ(Prezzo(*e), c.prezzo);
+    }
+}
+
+// A failure at any statement of a price keeps nothing half read: the price object keeps what the
+// last good search kept (nothing before the first), the price is not computed, and the next price
+// gives what an undisturbed one gives. Swept cold (the first price of an element whose sheet exists), after a
+// choice (both sheets priced before) and after a change of price list.
+enum class CasoGuasto { Freddo, DopoUnaScelta, DopoUnListino };
+
+// An element of brand CD: cold, its sheet made; or priced with both carcasses, then given the
+// graphite one again or price list CH2026.
+struct MondoGuasto : MondoPrezzi {
+    MondoGuasto() {
+        e = Mobile();
+        e->OBJPrezzi().Listino().SetMarchio("CD");
+        if (caso == CasoGuasto::Freddo) {
+            e->CalcolaDati();
+        } else {
+            for (const char* cassa : {"GRAFITE", "BIANCO"}) {
+                Scegli(*e, "FIN_CASSA", cassa);
+                Prezzo(*e);
+            }
+            if (caso == CasoGuasto::DopoUnaScelta)
+                Scegli(*e, "FIN_CASSA", "GRAFITE");
+            else
+                e->OBJPrezzi().Listino().SetListino("CH2026");
+        }
+        conservato = e->OBJPrezzi().Listino().ListinoConservato();
+    }
+    std::shared_ptr<TW9comElemento> e;
+    const TKLPrezzoListinoCST::Conservato* conservato = nullptr;
+    static inline CasoGuasto caso = CasoGuasto::Freddo;
+};
+
+TEST(PrezziGuasti, AFailedPriceKeepsNothingItReadAndTheNextOneGivesThePrice) {
+    for (const CasoGuasto caso : {CasoGuasto::Freddo, CasoGuasto::DopoUnaScelta, CasoGuasto::DopoUnListino}) {
+        SCOPED_TRACE(static_cast<int>(caso));
+        MondoGuasto::caso = caso;
+        fixtures::FaultSweep<MondoGuasto> sweep;
+        sweep.database = [](MondoGuasto& m) { return &m.db_; };
+        // Company values read are stored with their default (once).
+        sweep.unchanged = caso != CasoGuasto::Freddo;
+        sweep.afterFailure = [](MondoGuasto& m, const fixtures::FaultPoint& p) {
+            EXPECT_FALSE(m.e->prezzo_calcolato());
+            // After the search, the price converts and rounds (currencies, rates, the list's
+            // currency, the customer): a failure there leaves what the whole search read.
+            bool dopoLaRicerca = false;
+            for (const char* tabella :
+                 {"FROM tab_valute", "FROM tab_cambi_giornalieri", "FROM tab_listini A", "FROM clienti"})
+                dopoLaRicerca = dopoLaRicerca || p.text.find(tabella) != std::string::npos;
+            if (!dopoLaRicerca) {
+                EXPECT_EQ(m.e->OBJPrezzi().Listino().ListinoConservato(), m.conservato)
+                    << "what was kept before";
+            }
+        };
+        const fixtures::FaultSweepResult r =
+            fixtures::SweepFaults(sweep, [](MondoGuasto& m) { return MondoPrezzi::Prezzo(*m.e); });
+        EXPECT_GT(r.runs, 0);
+    }
+}
+
+// The price's sheet of the content the dressing has just found is the dressing's: the content is
+// looked up once per price.
+TEST_F(PrezziDemo, APriceLooksTheContentOfItsSheetUpOnce) {
+    auto e = Mobile();
+    // Both sheets made before: a new sheet is looked up again when it is written.
+    Prezzo(*e);
+    Scegli(*e, "FIN_CASSA", "GRAFITE");
+    Prezzo(*e);
+    for (const char* cassa : {"BIANCO", "GRAFITE", "BIANCO"}) {
+        SCOPED_TRACE(cassa);
+        Scegli(*e, "FIN_CASSA", cassa);
+        data::faults::Arm(data::FaultPlan::Counting());
+        Prezzo(*e);
+        const data::faults::Report inviate = data::faults::Disarm();
+        int ricerche = 0;
+        for (const std::string& testo : inviate.texts)
+            if (testo.find("FROM schede_tecniche") != std::string::npos &&
+                testo.find("varianti = :varianti") != std::string::npos)
+                ++ricerche;
+        EXPECT_EQ(ricerche, 1);
+        EXPECT_EQ(e->OBJPrezzi().Listino().Scheda(), e->c_scheda());
+    }
+}
+
+// ---------------------------------------------------------------- the codes of the sheet
+
+// The root object's price object takes family, model and values from its caller: a sheet of codes
+// the catalogue does not know is refused before a number is drawn or anything is written.
+TEST_F(PrezziDemo, TheHubsPriceObjectRefusesASheetOfCodesTheCatalogueDoesNotKnow) {
+    TW9comPrezzi& prezzi = *hub->OBJPrezzi();
+    TKLPrezzoListinoCST& listino = prezzi.Listino();
+    listino.SetListino("PUB2026");
+    listino.SetValuta("EUR");
+    listino.SetArticolo("BASE60");
+    listino.SetArticoloAlias("BASE60");
+    listino.SetDataListino(rtl::EncodeDate(2026, 6, 1));
+    const struct {
+        const char* modello;
+        const char* anta;
+        const char* testo;
+    } casi[] = {
+        {"BETA", "BIANCO", "Il modello \"BETA\" non è nel catalogo"},
+        {"ALBA", "VIOLA", "Il valore \"VIOLA\" non è nel catalogo per la categoria \"FIN_ANTA\""},
+    };
+    const fixtures::DatabaseSnapshot prima(db_);
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.testo);
+        prezzi.Init();
+        TKLdmSchedaTecnica& scheda = listino.KLdmSchedaTecnica();
+        scheda.SetFamiglia("CUCINA");
+        scheda.SetModello(c.modello);
+        listino.SetModello(c.modello);
+        scheda.SchedaTecnicaCategorie().AddValore("FIN_ANTA", "FINITURA", c.anta);
+        scheda.SchedaTecnicaCategorie().AddValore("FIN_CASSA", "FINITURA", "ROVERE");
+        scheda.SchedaTecnicaCategorie().AddValore("MANIGLIA", "MANIGLIA", "B128");
+        try {
+            prezzi.CalcolaPrezzo(tcpvNormale, nullptr, false);
+            ADD_FAILURE() << "priced";
+        } catch (const std::exception& errore) {
+            EXPECT_NE(std::string(errore.what()).find(c.testo), std::string::npos) << errore.what();
+        }
+        EXPECT_EQ(fixtures::DatabaseSnapshot(db_).Differences(prima), "") << "nothing drawn, nothing written";
+    }
+    // Codes the catalogue knows: the sheet is made and priced (400 + 12 points, 1.13).
+    prezzi.Init();
+    TKLdmSchedaTecnica& scheda = listino.KLdmSchedaTecnica();
+    scheda.SetFamiglia("CUCINA");
+    scheda.SetModello("ALBA");
+    listino.SetModello("ALBA");
+    scheda.SchedaTecnicaCategorie().AddValore("FIN_ANTA", "FINITURA", "BIANCO");
+    scheda.SchedaTecnicaCategorie().AddValore("FIN_CASSA", "FINITURA", "BIANCO");
+    scheda.SchedaTecnicaCategorie().AddValore("MANIGLIA", "MANIGLIA", "B128");
+    prezzi.CalcolaPrezzo(tcpvNormale, nullptr, false);
+    EXPECT_DOUBLE_EQ(prezzi.n_prezzo_listino(), 465.6);
+    EXPECT_FALSE(listino.Scheda().empty());
+}
+
+// ---------------------------------------------------------------- the order row's family and model
+
+// With an order row, "MODELLO FAMIGLIA CALCOLO PREZZO ESPLOSO" = "0" (the default) lets the row's
+// family and model choose the release and the model of the coefficient; "1" the element's own.
+// The row is CUCINA/BETA, whose 2027 release puts the list date in the first past slot (380 + 12
+// points); the element's own model ALBA has a coefficient of its own (1.2).
+TEST(PrezziRiga, TheOrderRowOrTheElementChoosesReleaseAndModelByTheCompanyValue) {
+    const struct {
+        const char* valore; // nullptr: not set
+        double prezzo;
+        int32_t slot;
+    } casi[] = {
+        {nullptr, 443, 2}, // the row's: past slot 1, 392 x 1.13 = 442.96
+        {"1", 494.4, 1},   // the element's: current slot, 412 x 1.2
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.valore ? c.valore : "default");
+        MondoPrezzi m;
+        if (c.valore != nullptr)
+            m.db_.Exec(
+                std::string("INSERT INTO tab_valori_aziendali (c_gruppo_utenti, c_programma, dato, valore) "
+                            "VALUES ('*', '*', 'MODELLO FAMIGLIA CALCOLO PREZZO ESPLOSO', '") +
+                c.valore + "')");
+        m.db_.Exec(
+            "INSERT INTO rilasci_listino (c_listino, fg_tipo_rilascio, c_famiglia, c_modello, "
+            "fg_rilascio_completo, dt_rilascio_editoriale, dt_rilascio_listino, dt_rilascio_edt_passato_1, "
+            "dt_rilascio_lst_passato_1) VALUES ('PUB2026', 1, 'CUCINA', 'BETA', 0, "
+            "'2027-01-01 00:00:00.000', '2027-01-01 00:00:00.000', '2025-01-01 00:00:00.000', "
+            "'2025-01-01 00:00:00.000')");
+        m.db_.Exec("INSERT INTO listino_coefficenti (n_progressivo, c_listino, c_modello, c_formula, "
+                   "n_coefficente_presente, n_coefficente_futuro, n_coefficente_passato_1, "
+                   "n_coefficente_passato_2) VALUES (2, 'PUB2026', 'ALBA', 'DECIMO', 1.2, 1.2, 1.2, 1.2)");
+        auto e = m.Mobile();
+        e->Setdt_listino(rtl::EncodeDate(2026, 6, 1));
+        auto riga = m.hub->NuovoElemento();
+        riga->Setc_famiglia("CUCINA");
+        riga->Setc_modello("BETA");
+        e->CalcolaPrezzo("*", "*", riga.get());
+        EXPECT_DOUBLE_EQ(e->OBJPrezzi().n_prezzo_listino(), c.prezzo);
+        EXPECT_EQ(e->OBJPrezzi().fg_tipo_delta_punti_usato(), c.slot);
+        // Without a row the element's own choose, whatever the company value.
+        auto solo = m.Mobile();
+        solo->Setdt_listino(rtl::EncodeDate(2026, 6, 1));
+        EXPECT_DOUBLE_EQ(MondoPrezzi::Prezzo(*solo), 494.4);
+    }
+}
+
 // Composition: G has the child P, P the child R, R the child C (two of them). Priced with G, each
 // element gets its sequence number from 0; priced again from R, the counting starts again at R,
 // whose row is the root of the rows: it names itself as parent, not P (whose number, 1, is the
@@ -304,6 +564,44 @@ TEST_F(PrezziDemo, AnElementComposedWithItsChildrenGetsItsOwnRowAsRoot) {
     EXPECT_EQ(c->n_sequenza_esploso(), 1);
     EXPECT_EQ(r->n_prezzo_listino_composizione(), 1397) << "465.6 x 3 = 1396.8, rounded up";
     EXPECT_EQ(r->OBJPrezzi().Listino().Cliente(), 1001) << "R keeps what the first composition gave it";
+}
+
+// The composition of an element whose sale-price kind is not 2 does not price the element itself:
+// its price object is used as it is (price 0 when never priced, the caller's price when priced
+// before), and its children are priced (465.6 each, quantities 1 and 2). Kind 2 prices it first.
+// With kind 1 the element's row is no invoice row: the composed price is not rounded.
+TEST_F(PrezziDemo, AnElementOfAnotherKindIsComposedWithThePriceItHas) {
+    const struct {
+        int32_t tipo;
+        bool prezzataPrima;
+        double composto;
+        bool calcolato;
+    } casi[] = {
+        {1, false, 1396.8, false}, // 0 + 465.6 x 1 + 465.6 x 2
+        {1, true, 1862.4, true},   // 465.6 + 1396.8
+        {0, false, 1396.8, false},
+        {2, false, 1862.4, true},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(std::to_string(c.tipo) + (c.prezzataPrima ? " priced before" : ""));
+        auto g = Mobile();
+        auto p = Mobile();
+        auto q = Mobile();
+        g->AddElementoFiglio(p);
+        g->AddElementoFiglio(q);
+        q->Setn_qta(2);
+        g->Setfg_calcolo_prezzo_vendita(c.tipo);
+        if (c.prezzataPrima) {
+            EXPECT_DOUBLE_EQ(Prezzo(*g), 465.6);
+        }
+        g->CalcolaPrezziComposizione();
+        EXPECT_DOUBLE_EQ(g->n_prezzo_listino_composizione(), c.composto);
+        EXPECT_EQ(g->prezzo_calcolato(), c.calcolato);
+        for (const auto& figlio : {p, q}) {
+            EXPECT_TRUE(figlio->prezzo_calcolato());
+            EXPECT_DOUBLE_EQ(figlio->OBJPrezzi().n_prezzo_listino(), 465.6);
+        }
+    }
 }
 
 } // namespace

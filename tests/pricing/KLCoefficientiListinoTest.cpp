@@ -66,7 +66,8 @@ protected:
     }
 
     // The coefficient of list L1, area IT, customer 7, brand B1, family F1, model M1, article A1,
-    // currency USD, acquired on 2024-06-01, at the list date given; modes start at 7 and 8.
+    // currency USD, acquired on 2024-06-01, at the list date given; modes start at 7 and 8. The
+    // two-step reading (every row, then the sheet's groups and values) must give the same.
     Letto Leggi(rtl::TDateTime dataListino = Giorno(2024, 6, 1)) {
         Letto l;
         l.modo = 7;
@@ -74,6 +75,20 @@ protected:
         l.coefficiente = KLCoefficientiListino(Manager(), "L1", "IT", 7, "B1", "F1", "M1", "A1", gruppi_,
                                                valori_, "USD", l.formula, dataListino, Giorno(2024, 6, 1),
                                                l.sconto1, l.sconto2, l.sconto3, l.modo, l.modoSovrapprezzo);
+        EXPECT_EQ(LeggiDaRighe(dataListino), l) << "from every row of the list";
+        return l;
+    }
+    // The same in two steps.
+    Letto LeggiDaRighe(rtl::TDateTime dataListino) {
+        const std::vector<KLRigaCoefficiente> righe = KLRigheCoefficientiListino(
+            Manager(), "L1", "IT", 7, "B1", "F1", "M1", "A1", "USD", Giorno(2024, 6, 1));
+        EXPECT_FALSE(Manager()->dbqryglobal()->Active()) << "the shared query is closed";
+        Letto l;
+        l.modo = 7;
+        l.modoSovrapprezzo = 8;
+        l.coefficiente =
+            KLCoefficienteDaRighe(Manager(), righe, "L1", gruppi_, valori_, l.formula, dataListino, l.sconto1,
+                                  l.sconto2, l.sconto3, l.modo, l.modoSovrapprezzo);
         return l;
     }
 
@@ -128,6 +143,16 @@ TEST_F(Coefficienti, TheMostSpecificRowWinsAtEveryLevel) {
                  "' WHERE n_progressivo = 2");
         EXPECT_EQ(Leggi().coefficiente, 1.5);
     }
+}
+
+// The sheet's groups and values compare with the rows' codes as the database compares codes, in
+// both readings: without case and trailing blanks.
+TEST_F(Coefficienti, GroupAndValueCodesCompareWithoutCaseAndTrailingBlanks) {
+    Riga(db_, 1, 1.5);
+    Riga(db_, 2, 2.5, {{"c_gruppo_categoria", "gleg"}, {"c_valore", "Noce  "}});
+    EXPECT_EQ(Leggi().coefficiente, 2.5);
+    db_.Exec("UPDATE listino_coefficenti SET c_valore = 'NOCE_2' WHERE n_progressivo = 2");
+    EXPECT_EQ(Leggi().coefficiente, 1.5) << "another value";
 }
 
 TEST_F(Coefficienti, LevelsCountInTheirOrderAndTheSortingNumberFirst) {
@@ -221,16 +246,24 @@ TEST_F(CoefficientiPerRilascio, ADateBeforeTheSecondPastReleaseIsAnErrorNamingLi
     } casi[] = {{Giorno(2023, 1, 1), "RILASCIO Passato 3,"},
                 {Giorno(2022, 8, 31), "RILASCIO PRECEDENTE AL Passato 3,"}};
     for (const auto& c : casi) {
+        std::string testo;
         try {
             Leggi(c.data);
             ADD_FAILURE() << "no error for " << rtl::DateToIso(c.data);
         } catch (const KLExcW9& e) {
             EXPECT_EQ(e.Messaggio(), 100047);
-            const std::string testo = e.what();
+            testo = e.what();
             EXPECT_NE(testo.find("LISTINO L1 "), std::string::npos) << testo;
             EXPECT_NE(testo.find(rtl::DateToIso(c.data)), std::string::npos) << testo;
             EXPECT_NE(testo.find(c.fascia), std::string::npos) << testo;
             EXPECT_NE(testo.find("2023-03-01"), std::string::npos) << testo;
+        }
+        try {
+            LeggiDaRighe(c.data);
+            ADD_FAILURE() << "no error from the rows for " << rtl::DateToIso(c.data);
+        } catch (const KLExcW9& e) {
+            EXPECT_EQ(e.Messaggio(), 100047);
+            EXPECT_EQ(e.what(), testo) << "the same error from the rows";
         }
     }
     EXPECT_FALSE(Manager()->dbqryglobal()->Active()) << "the shared query is closed";
