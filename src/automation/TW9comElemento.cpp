@@ -6,6 +6,7 @@
 #include "automation/TW9comGestoreBase.h"
 #include "automation/TW9comPrezzi.h"
 #include "catalogue/TKLArticoliScopo.h"
+#include "catalogue/TKLListaArticoloMultipla.h"
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
 #include "core/KLDatabase.h"
 #include "core/KLExcW9.h"
@@ -380,7 +381,11 @@ void TW9comElemento::CreaOggettoVestizione() {
     vestizione->SchedaTecnica().ControllaCodici = true;
     // Its sheets are associated with the article through the root object's article cache, which
     // keeps the view for the price that follows.
-    vestizione->SchedaTecnica().SetListaArticoli(&FGestore->ListaArticoloEsploso());
+    vestizione->SchedaTecnica().SetAssociazione(
+        [articoli = &FGestore->ListaArticoloEsploso()](const std::string& Pc_articolo,
+                                                       const std::string& Pc_scheda) {
+            return articoli->AssociaArticoloScheda(Pc_articolo, Pc_scheda);
+        });
     vestizione->Setdt_oggi(Fdt_regole_vestizione);
     FOBJVestizione = std::move(vestizione);
 }

@@ -1,7 +1,5 @@
 #include "catalogue/TKLdmSchedaTecnica.h"
 
-#include "catalogue/TKLListaArticoloMultipla.h"
-
 #include "core/KLCreaCampi.h"
 #include "core/KLDatabase.h"
 #include "core/KLExcW9.h"
@@ -586,8 +584,8 @@ std::string TKLdmSchedaTecnica::PezzoDescrizione(const std::string& PToken, cons
 
 void TKLdmSchedaTecnica::AssociaSchedaArticolo() {
     if (FArticolo.empty() || FArticolo == Neutro) return;
-    if (FListaArticoli != nullptr) {
-        if (FListaArticoli->AssociaArticoloScheda(FArticolo, FScheda)) return;
+    if (FAssociazione) {
+        if (FAssociazione(FArticolo, FScheda)) return;
     } else {
         const TKLAssociaArticoloScheda associa = Associatore.load();
         if (associa != nullptr && associa(FGestoreConnessioni, FArticolo, FScheda)) return;

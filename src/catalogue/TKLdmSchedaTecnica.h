@@ -39,11 +39,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 class TQueryW9;
-class TKLListaArticoloMultipla;
 class TKLNumeratori;
 
 // How a sheet is being built: decides the code of a new sheet and its fg_tipo_costruzione
@@ -151,12 +152,12 @@ public:
     // Associates the sheet with the article when the article is neither empty nor "*".
     // Raises KLExcW9 100648 (article, sheet) when the association is not made.
     void AssociaSchedaArticolo();
-    // The article cache of the root object the sheet works for (not owned; null: none). With
-    // one, the association is the cache's lookup of the article with the sheet, kept there for
-    // the price or explosion that follows: a sheet found again for an article already looked up
-    // with it sends no statement for its association. Without one, every association looks the
-    // article up.
-    void SetListaArticoli(TKLListaArticoloMultipla* Value) { FListaArticoli = Value; }
+    // An association of this sheet's own in place of the process-wide one (empty: none). The
+    // configured element gives its root object's article cache, whose lookup of the article with
+    // the sheet makes the association and keeps the view for the price that follows: a sheet
+    // found again for an article already looked up with it sends no statement for it.
+    using Associazione = std::function<bool(const std::string& Pc_articolo, const std::string& Pc_scheda)>;
+    void SetAssociazione(Associazione Value) { FAssociazione = std::move(Value); }
     // Installs the association the article views offer (process-wide). Without one,
     // AssociaSchedaArticolo of an article cannot associate and raises.
     static void ImpostaAssociazioneArticoli(TKLAssociaArticoloScheda PAssocia);
@@ -229,5 +230,5 @@ private:
     std::unique_ptr<TKLNumeratori> FNumeratori;
     std::string FArticolo;
     TKLtyDimensione FAsse[3] = {dmX, dmY, dmZ};
-    TKLListaArticoloMultipla* FListaArticoli = nullptr;
+    Associazione FAssociazione;
 };

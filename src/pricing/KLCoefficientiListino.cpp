@@ -42,6 +42,8 @@ const char* const SqlChiavi = KL_SQL_PART(
     ":ChiaveNeutra, :Lire)  AND A.c_famiglia IN (:c_famiglia, :ChiaveNeutra)  AND A.c_modello IN "
     "(:c_modello, :ChiaveNeutra)  AND ((A.dt_validita_da <= :dt_acquisizione) OR (A.dt_validita_da IS "
     "NULL))   AND ((A.dt_validita_a >= :dt_acquisizione) OR (A.dt_validita_a IS NULL))");
+const char* const SqlUnaRiga = KL_SQL_PART("SELECT TOP 1 ");
+const char* const SqlOgniRiga = KL_SQL_PART("SELECT A.c_gruppo_categoria, A.c_valore, ");
 const char* const SqlGruppi = KL_SQL_PART("   AND A.c_gruppo_categoria IN (:ChiaveNeutra ");
 const char* const SqlValori = KL_SQL_PART(")   AND A.c_valore IN (:ChiaveNeutra ");
 const char* const SqlOrdine = KL_SQL_PART(
@@ -237,7 +239,7 @@ double KLCoefficientiListino(TKLGestoreConnessioni* PGestoreConnessioni, const s
     PFormula.clear();
     PSconto1 = PSconto2 = PSconto3 = "*";
 
-    std::string testo = std::string("SELECT TOP 1 ") + SqlCampi + SqlChiavi + SqlGruppi;
+    std::string testo = std::string(SqlUnaRiga) + SqlCampi + SqlChiavi + SqlGruppi;
     for (int i = 0; i < PGruppiCategorie.Count(); ++i)
         testo += ", :" + NomeParametro(i, "_gruppo");
     testo += SqlValori;
@@ -270,8 +272,7 @@ KLRigheCoefficientiListino(TKLGestoreConnessioni* PGestoreConnessioni, const std
     TQueryW9& query = *PGestoreConnessioni->dbqryglobal();
     ChiudiQuery chiudi{query};
     query.Close();
-    query.SQL.SetText(std::string("SELECT A.c_gruppo_categoria, A.c_valore, ") + SqlCampi + SqlChiavi +
-                      SqlOrdine);
+    query.SQL.SetText(std::string(SqlOgniRiga) + SqlCampi + SqlChiavi + SqlOrdine);
     ImpostaChiavi(query, PGestoreConnessioni, Pc_listino, Pc_area_listino, Pc_cliente, Pc_marchio,
                   Pc_famiglia, Pc_modello, Pc_articolo, Pc_valuta, Pdt_acquisizione);
     query.Open();

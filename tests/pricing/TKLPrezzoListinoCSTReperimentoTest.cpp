@@ -9,6 +9,7 @@
 #include "core/TQueryW9.h"
 #include "dressing/RegoleValoriTestSupport.h"
 #include "fixtures/FaultSweep.h"
+#include "platform/data/FaultInjection.h"
 #include "platform/data/SqlCatalog.h"
 #include "platform/rtl/NumberText.h"
 #include "pricing/ReperimentoProva.h"
@@ -522,6 +523,119 @@ TEST(ReperimentoGuasti, AFailureAtEachStatementRaisesAndTheNextSearchIsWhole) {
             << "no groups of a search that failed";
     };
     fixtures::SweepFaults(sweep, [](Mondo& m) { return m.Esito(); });
+}
+
+// ---------------------------------------------------------------- the rows kept between searches
+
+// A search's items, price, surcharge and groups.
+std::string Esito(MondoListino& m) {
+    const std::string chiavi = m.Cerca();
+    return chiavi + " " + rtl::FloatToStr(m.prezzo.Prezzo()) + " " + rtl::FloatToStr(m.prezzo.SovraPrezzo()) +
+           " " + m.Gruppi();
+}
+
+// The statements of a search whose text holds one of the pieces named.
+std::vector<std::string> Letture(MondoListino& m, const std::vector<std::string>& pezzi) {
+    data::faults::Arm(data::FaultPlan::Counting());
+    try {
+        m.Cerca();
+    } catch (...) {
+        data::faults::Disarm();
+        throw;
+    }
+    std::vector<std::string> lette;
+    for (const std::string& testo : data::faults::Disarm().texts)
+        for (const std::string& pezzo : pezzi)
+            if (testo.find(pezzo) != std::string::npos) lette.push_back(pezzo);
+    return lette;
+}
+
+// With ConservaListino a search of the same inputs again reads only what depends on the sheet and
+// gives what a search that keeps nothing gives; a change of the time slot or of the area reads the
+// rows it changes again. The list prices a band (B2, admitted by a value rule) and a combination
+// group, so that every kept piece is read.
+TEST_F(Reperimento, KeptRowsAreReadOnceAndGiveWhatASearchThatKeepsNothingGives) {
+    db_.Exec("INSERT INTO tab_gruppi_categorie (c_gruppo_categoria, fg_tipo_gestione, fg_usa_priorita_fp) "
+             "VALUES ('GBND', 1, 1)");
+    db_.Exec("INSERT INTO categorie (c_categoria, ds_categoria, c_gruppo_categoria) VALUES ('BND', 'Fascia', "
+             "'GBND')");
+    db_.Exec(
+        "INSERT INTO valori (c_gruppo_categoria, c_valore, ds_valore, n_inc_esc_var, n_priorita_fp) VALUES "
+        "('GBND', 'B2', 'Fascia 2', 21, 5)");
+    DeltaPunti(db_, {{"c_categoria", "BND"},
+                     {"c_gruppo_categoria", "GBND"},
+                     {"c_valore", "B2"},
+                     {"n_delta_punti_attuale", 50}});
+    regoletest::AddTestaValori(db_, {.n_inc_esc = 21, .n_inc_esc_atomica = 210});
+    regoletest::AddAtomoValori(db_, 210, "HDL", "GHDL", "H1");
+    Gruppo(1, 1, 70, {{"COL", "GCOL", "RED", 0}});
+    const std::vector<std::string> conservati = {
+        "DPCT.n_priorita", "V.n_inc_esc_dim, V.n_inc_esc_var, C.ds_categoria",
+        "c_griglia_varianti  FROM art_generali", "FROM delta_punti_dimensioni", "FROM listino_coefficenti"};
+
+    const std::string atteso = Esito(*this);
+    prezzo.SetConservaListino(true);
+    EXPECT_EQ(Esito(*this), atteso);
+    ASSERT_NE(prezzo.ListinoConservato(), nullptr);
+    for (int volta = 0; volta < 2; ++volta) {
+        EXPECT_EQ(Letture(*this, conservati), std::vector<std::string>{}) << "kept";
+        EXPECT_EQ(Esito(*this), atteso);
+    }
+
+    // Another slot: its own columns of the combination rows and dimension ranges.
+    prezzo.SetStatoListino(dpFuturo, rtl::EncodeDate(2024, 3, 1));
+    EXPECT_EQ(
+        Letture(*this, conservati),
+        (std::vector<std::string>{"DPCT.n_priorita", "V.n_inc_esc_dim, V.n_inc_esc_var, C.ds_categoria",
+                                  "c_griglia_varianti  FROM art_generali", "FROM delta_punti_dimensioni"}));
+    prezzo.SetStatoListino(dpAttuale, rtl::EncodeDate(2024, 3, 1));
+    EXPECT_EQ(Letture(*this, conservati).size(), 4u) << "the slot back: read again";
+    // Another area: the coefficient rows alone.
+    prezzo.SetAreaListino("IT");
+    EXPECT_EQ(Letture(*this, conservati), std::vector<std::string>{"FROM listino_coefficenti"});
+    EXPECT_EQ(Esito(*this), atteso);
+
+    prezzo.DimenticaListino();
+    EXPECT_EQ(prezzo.ListinoConservato(), nullptr);
+    EXPECT_EQ(Letture(*this, conservati).size(), 5u);
+    prezzo.SetConservaListino(false);
+    EXPECT_EQ(prezzo.ListinoConservato(), nullptr);
+    EXPECT_EQ(Esito(*this), atteso);
+    EXPECT_EQ(prezzo.ListinoConservato(), nullptr) << "nothing kept without ConservaListino";
+}
+
+// A search that keeps its rows, swept: a failure at any statement keeps what the last good search
+// kept (nothing before the first), and the next search is whole. Swept cold and after a change of
+// slot and area, which reads every kept row again.
+struct MondoConservato : MondoListino {
+    MondoConservato() {
+        Parametro(db_, "ARTICOLO OBBLIGATORIO A LISTINO", "0");
+        prezzo.SetConservaListino(true);
+        if (caldo) {
+            Cerca();
+            prezzo.SetStatoListino(dpPassato1, rtl::EncodeDate(2024, 3, 1));
+            prezzo.SetAreaListino("IT");
+        }
+        conservato = prezzo.ListinoConservato();
+        Statements();
+    }
+    const TKLPrezzoListinoCST::Conservato* conservato = nullptr;
+    static inline bool caldo = false;
+};
+
+TEST(ReperimentoGuasti, AFailedSearchKeepsWhatTheLastGoodOneKept) {
+    for (const bool caldo : {false, true}) {
+        SCOPED_TRACE(caldo ? "after a change" : "cold");
+        MondoConservato::caldo = caldo;
+        fixtures::FaultSweep<MondoConservato> sweep;
+        sweep.database = [](MondoConservato& m) { return &m.db_; };
+        sweep.afterFailure = [](MondoConservato& m, const fixtures::FaultPoint&) {
+            EXPECT_EQ(m.prezzo.ListinoConservato(), m.conservato);
+        };
+        const fixtures::FaultSweepResult r =
+            fixtures::SweepFaults(sweep, [](MondoConservato& m) { return Esito(m); });
+        EXPECT_GT(r.runs, 0);
+    }
 }
 
 } // namespace
