@@ -13,10 +13,19 @@
 // each sibling has a sheet of its own): statements per node, first explosion (sheets created)
 // and the next (sheets found).
 //
+// Through the element's explosion front: an element of the configurator hub explodes the same
+// bills (the root article and its sheet named, EsplosioneScalareMTS, so no dressing is computed)
+// and every node becomes a child element registered in the hub. Each iteration is one order: the
+// hub's ResetOrdine frees the elements of the one before (and the article views, read again),
+// then the explosion. Reported: the time per node, the statements per node and the bytes per node
+// held at the peak (the exploded tree and the child elements together).
+//
 // Goal: at most 50 µs per node warm, and a cost linear in the nodes.
 #include "BareSqlite.h"
 #include "Ratios.h"
 
+#include "automation/TW9comElemento.h"
+#include "automation/TW9comGestore.h"
 #include "bom/TKLDistintaBase.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "bom/TKLGestoreRegoleDistinta.h"
@@ -152,6 +161,16 @@ struct Mondo : cachetest::CacheWorld {
     TKLGestoreRegoleDistinta regole{Manager()};
 };
 
+// The figures per node of an explosion benchmark: nodes, statements, bytes at the peak, time.
+void ContatoriPerNodo(benchmark::State& state, Mondo& m, double picco) {
+    const double iterazioni = static_cast<double>(state.iterations());
+    state.counters["nodes"] = m.nodi;
+    state.counters["statements_per_node"] = static_cast<double>(m.Statements()) / iterazioni / m.nodi;
+    state.counters["bytes_per_node"] = picco / m.nodi;
+    state.counters["us_per_node"] =
+        benchmark::Counter(m.nodi * iterazioni, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_Esplosione(benchmark::State& state) {
     Mondo m(static_cast<int>(state.range(0)), false);
     std::string errore;
@@ -170,12 +189,39 @@ void BM_Esplosione(benchmark::State& state) {
         m.Esplodi(errore);
         picco = m.byte - prima;
     }
-    const double iterazioni = static_cast<double>(state.iterations());
-    state.counters["nodes"] = m.nodi;
-    state.counters["statements_per_node"] = static_cast<double>(m.Statements()) / iterazioni / m.nodi;
-    state.counters["bytes_per_node"] = picco / m.nodi;
-    state.counters["us_per_node"] =
-        benchmark::Counter(m.nodi * iterazioni, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    ContatoriPerNodo(state, m, picco);
+}
+
+// One order through the element's front: the hub's elements freed, a new element exploded into
+// child elements. The number of elements the hub then holds (the element and one per node).
+int EsplodiElemento(TW9comGestore& PHub) {
+    PHub.ResetOrdine();
+    const std::shared_ptr<TW9comElemento> elemento = PHub.NuovoElemento();
+    elemento->EsplosioneScalareMTS("R", "NEUTRA");
+    return PHub.ElementiRegistrati();
+}
+
+void BM_EsplosioneFronte(benchmark::State& state) {
+    Mondo m(static_cast<int>(state.range(0)), false);
+    TW9comGestore hub(m.Manager());
+    try {
+        if (EsplodiElemento(hub) != m.nodi) {
+            state.SkipWithError("the hub holds another number of elements");
+            return;
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    m.Statements();
+    double picco = 0;
+    for (auto _ : state) {
+        hub.ResetOrdine();
+        const double prima = static_cast<double>(mallinfo2().uordblks);
+        EsplodiElemento(hub);
+        picco = static_cast<double>(mallinfo2().uordblks) - prima;
+    }
+    ContatoriPerNodo(state, m, picco);
 }
 
 // The link queries one explosion of the largest bill sends (the links of each distinct part of
@@ -245,6 +291,7 @@ void BM_EsplosioneSchede(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Esplosione)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EsplosioneFronte)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Bare_Legami)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EsplosioneSchede)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -254,5 +301,8 @@ int main(int argc, char** argv) {
     return bench::RunWithRatios(argc, argv,
                                 {{"BM_Esplosione/3", "BM_Bare_Legami/3"},
                                  {"BM_Esplosione/4", "BM_Bare_Legami/4"},
-                                 {"BM_Esplosione/5", "BM_Bare_Legami/5"}});
+                                 {"BM_Esplosione/5", "BM_Bare_Legami/5"},
+                                 {"BM_EsplosioneFronte/3", "BM_Bare_Legami/3"},
+                                 {"BM_EsplosioneFronte/4", "BM_Bare_Legami/4"},
+                                 {"BM_EsplosioneFronte/5", "BM_Bare_Legami/5"}});
 }

@@ -3,7 +3,8 @@
 # both versions, a pass-through query printed as the XML data packet, then a dressing: a new
 # element of the demo's base cabinet, its categories and its price for the demo's customer, a door
 # finish chosen (the handles it admits narrow), its categories and its price again, the technical
-# sheet its dressing finds and its delivery date for the demo's customer.
+# sheet its dressing finds and its delivery date for the demo's customer, then its bill of materials
+# exploded into child elements before and after its width changes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"

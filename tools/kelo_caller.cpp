@@ -78,6 +78,9 @@ void Usage(std::FILE* out) {
         "                      and exchange factor used, and the price groups that make it up\n"
         "                      (ListaGruppiCheFannoPrezzo): kind (with % for a percentage), price,\n"
         "                      surcharge and values\n"
+        "  explode             explode the element's bill of materials (EsplosioneScalare) and print\n"
+        "                      the child elements it made (ListaElementiFigli) as a tree: each with\n"
+        "                      its id, article, quantity, dimensions and description\n"
         "The element commands act on the element of the last element command.\n"
         "\n"
         "On a failure the error description is printed and the exit status is 1 (2 for bad usage).\n",
@@ -585,6 +588,36 @@ void Price(LateBound& element, const std::vector<std::string>& args) {
     PrintColumns(rows);
 }
 
+// The child elements of an element as rows of a tree: each indented two spaces below its
+// parent, with its id, article, quantity, dimensions and description.
+void ExplodedRows(LateBound& element, const std::string& indent,
+                  std::vector<std::vector<std::string>>& rows) {
+    LateBound children = element.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET);
+    const std::int32_t count = children.GetInteger("Count");
+    for (std::int32_t i = 0; i < count; ++i) {
+        LateBound child = children.CallObject("GetElemento", DISPATCH_METHOD, {Integer(i)});
+        rows.push_back({std::to_string(child.GetInteger("n_id")),
+                        indent + child.Call("c_articolo", DISPATCH_PROPERTYGET),
+                        Number(child.GetReal("n_qta")),
+                        Number(child.GetReal("n_dim_1")) + " x " + Number(child.GetReal("n_dim_2")) + " x " +
+                            Number(child.GetReal("n_dim_3")),
+                        child.Call("ds_estesa", DISPATCH_PROPERTYGET)});
+        ExplodedRows(child, indent + "  ", rows);
+    }
+}
+
+// The element's bill of materials exploded into child elements, printed as a tree.
+void Explode(LateBound& element) {
+    element.Call("EsplosioneScalare", DISPATCH_METHOD);
+    std::vector<std::vector<std::string>> rows{{"id", "article", "qty", "dimensions", "description"}};
+    ExplodedRows(element, "", rows);
+    std::printf("exploded %s %s x %s x %s: %d elements\n",
+                element.Call("c_articolo", DISPATCH_PROPERTYGET).c_str(),
+                Number(element.GetReal("n_dim_1")).c_str(), Number(element.GetReal("n_dim_2")).c_str(),
+                Number(element.GetReal("n_dim_3")).c_str(), static_cast<int>(rows.size() - 1));
+    PrintColumns(rows);
+}
+
 std::string DefaultLibrary() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -619,10 +652,10 @@ struct CommandSyntax {
     bool needsElement; // acts on the element of an earlier element command
 };
 constexpr CommandSyntax kCommands[] = {
-    {"versions", 0, false}, {"sql", 1, false},   {"element", 3, false}, {"dimensions", 3, true},
-    {"dressing", 0, true},  {"choose", 2, true}, {"sheet", 0, true},    {"delivery", 2, true},
-    {"print", 1, true},     {"handle", 2, true}, {"sink", 3, false},    {"cooktop", 2, false},
-    {"price", 4, true},
+    {"versions", 0, false}, {"sql", 1, false},    {"element", 3, false}, {"dimensions", 3, true},
+    {"dressing", 0, true},  {"choose", 2, true},  {"sheet", 0, true},    {"delivery", 2, true},
+    {"print", 1, true},     {"handle", 2, true},  {"sink", 3, false},    {"cooktop", 2, false},
+    {"price", 4, true},     {"explode", 0, true},
 };
 
 // A dimension: a finite number written in full.
@@ -829,6 +862,8 @@ int Run(const Options& o) {
                     Cooktop(root, args[0], args[1]);
                 } else if (command == "price") {
                     Price(element, args);
+                } else if (command == "explode") {
+                    Explode(element);
                 } else {
                     element.Call("CalcolaDati", DISPATCH_METHOD);
                     const std::string sheet = element.Call("c_scheda", DISPATCH_PROPERTYGET);

@@ -5,6 +5,7 @@
 #include "automation/TKLPListaArticolo.h"
 #include "automation/TW9comGestoreBase.h"
 #include "automation/TW9comPrezzi.h"
+#include "bom/TKLDistintaBase.h"
 #include "catalogue/TKLArticoliScopo.h"
 #include "catalogue/TKLListaArticoloMultipla.h"
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
@@ -68,6 +69,12 @@ void TKLListaElemento::AddElemento(TW9comElemento* PElementoPadre,
         if (padre && padre.get() != PElementoPadre) padre->ListaElementiFigli().Rimuovi(PElemento->n_id());
     }
     FElementi.emplace_back(chiave, PElemento);
+    PElemento->SetNodoPadre(PElementoPadre);
+}
+
+void TKLListaElemento::AddNuovo(TW9comElemento* PElementoPadre,
+                                const std::shared_ptr<TW9comElemento>& PElemento) {
+    FElementi.emplace_back(std::to_string(PElemento->n_id()), PElemento);
     PElemento->SetNodoPadre(PElementoPadre);
 }
 
@@ -191,6 +198,8 @@ void TW9comElemento::Reset() {
     ++FGenerazioneVariabili;
     LiberaContenitori();
     FListaDatoPersonalizzato->Svuota();
+    FOBJDistinta.reset();
+    FDistintaValida = false;
     Inizializza();
 }
 

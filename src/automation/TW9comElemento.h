@@ -33,6 +33,8 @@
 #include <vector>
 
 struct TKLElementoDatiPersonalizzati;
+class TKLDistintaBase;
+class TKLDistintaBaseNodo;
 class TKLListaDatoPersonalizzato;
 class TKLPArticoloAlias;
 class TKLSchedaTecnicaCategorie;
@@ -66,6 +68,9 @@ public:
     // cannot be its own child nor the child of one of its descendants (found down the children
     // lists): that raises and changes nothing.
     void AddElemento(TW9comElemento* PElementoPadre, const std::shared_ptr<TW9comElemento>& PElemento);
+    // AddElemento for an element just made (in no list, with no parent and no children): appended
+    // without the look-ups, so a list of many new children grows in constant time per child.
+    void AddNuovo(TW9comElemento* PElementoPadre, const std::shared_ptr<TW9comElemento>& PElemento);
     // Entries of elements freed meanwhile (ResetOrdine, the release of an element) count as
     // absent: they leave the list before any count, position or look-up.
     // The element at a position: rtl::EListError outside the list.
@@ -194,6 +199,28 @@ public:
     // The explosion warehouse when not "*", else the customer's warehouse (read once per brand
     // and customer), else "*".
     std::string GetMagazzinoEsplosione();
+    // Every explosion frees the explosion before it and makes its own (kept until the next one,
+    // Reset or the element's end), on the element's article, alias, dressing sheet and quantity,
+    // dated at the price-list date when fg_dt_esplosione is 1, in the explosion warehouse; the
+    // explosion's root gives the element its labels, nominal dimensions, unit, axes, root code,
+    // technical unit, secondary sheet and order-row flag, and every node below it becomes a new
+    // element of the hub, a child of the element of its parent node (in pre-order, so ids
+    // follow the tree), with the node's article, family and model, dimensions, quantity, sheet
+    // and values; each node names its element (id_nodo_grafica). The elements of an earlier
+    // explosion leave the child list and stay in the hub.
+    // A failure is recorded under the member's name and raised again; the explosion is then
+    // kept but marked failed, with the children made so far.
+    // EsplosioneScalare: the dressing's sheet brought up to date first; PSoloPerPrezzi explodes
+    // only what the price needs.
+    void EsplosioneScalare(bool PSoloPerPrezzi);
+    // The explosion of an article and sheet the caller names (the element's article stays): the
+    // element also takes the root's dimensions, grid, descriptions, grid flags, sale-price flag,
+    // family, model and values.
+    void EsplosioneScalareMTS(const std::string& Pc_articolo, const std::string& Pc_scheda);
+    // The explosion of the last explosion member, null when none (or after Reset).
+    TKLDistintaBase* OBJDistinta() const { return FOBJDistinta.get(); }
+    // Whether there is an explosion and it ended whole.
+    bool EsplosioneValida() const { return FOBJDistinta && FDistintaValida; }
 
     // ---- price (TW9comElementoPrezzi.cpp)
     // The price of the element in its price object: AggiornaScheda with the container, then,
@@ -465,6 +492,24 @@ private:
     void AggiornaContenitore(int32_t Pn_id_contenitore);
     // Frees the containers (Reset).
     void LiberaContenitori();
+    // ---- explosion steps (TW9comElementoEsplosione.cpp)
+    // The common start: the script cache emptied when the hub asks, the previous explosion
+    // freed, the child list emptied with PSvuotaFigli, a new explosion made.
+    TKLDistintaBase& NuovaDistinta(bool PSvuotaFigli);
+    // Quantity, prices-only flag and date of the explosion, then its run; the root's fields come
+    // into the element and the tree becomes child elements.
+    void EseguiEsplosione(TKLDistintaBase& PDistinta, bool PSoloPerPrezzi,
+                          const std::function<void(TKLDistintaBaseNodo&)>& PDopoRadice);
+    // What a node gives the element of the root and of every other node: labels, nominal
+    // dimensions, unit, axes, root code, technical unit, secondary sheet and order-row flag.
+    void PrendiDatiComuni(TKLDistintaBaseNodo& PNodo);
+    void PrendiDaRadice(TKLDistintaBaseNodo& PRadice);
+    // What a node gives the element of a node and the element of an explosion of a named
+    // article and sheet: dimensions of the node's sheet, grid, descriptions, grid flags, sale-price
+    // flag, and the family, model and values of the node's exploded sheet.
+    void PrendiConfigurazione(TKLDistintaBaseNodo& PNodo);
+    void PrendiDaNodo(const TW9comElemento& PPadre, TKLDistintaBaseNodo& PNodo);
+    void CreaFigliDaDistinta(TKLDistintaBaseNodo& PNodo);
 
     TW9comGestoreBase* FGestore;
     // Shared only so that TestPrezzi can watch it; the element is its one owner.
@@ -557,4 +602,6 @@ private:
     int32_t Fc_cliente = 0;
     std::string Fc_magazzino_cliente;
     std::string Fc_magazzino_esplosione;
+    std::unique_ptr<TKLDistintaBase> FOBJDistinta;
+    bool FDistintaValida = false;
 };

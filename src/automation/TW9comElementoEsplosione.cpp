@@ -1,7 +1,17 @@
-// The element's explosion front.
+// The element's explosion front: the element hands its bill of materials to an explosion
+// (bom/TKLDistintaBase), takes the root's results back and turns the exploded tree into child
+// elements of the hub.
 #include "automation/TW9comElemento.h"
 
 #include "automation/TW9comGestoreBase.h"
+#include "bom/TKLDistintaBase.h"
+#include "bom/TKLDistintaBaseNodo.h"
+#include "catalogue/TKLListaSchedaTecnicaCategorie.h"
+#include "catalogue/TKLdmSchedaTecnica.h"
+#include "dressing/TW9comVestizione.h"
+
+#include <string>
+#include <vector>
 
 std::string TW9comElemento::GetMagazzinoEsplosione() {
     if (Fc_magazzino_esplosione != "*") return Fc_magazzino_esplosione;
@@ -9,4 +19,138 @@ std::string TW9comElemento::GetMagazzinoEsplosione() {
         Fc_magazzino_cliente = FGestore->GetMagazzinoCliente(Fc_marchio, Fc_cliente);
     if (!Fc_magazzino_cliente.empty() && Fc_magazzino_cliente != "*") return Fc_magazzino_cliente;
     return "*";
+}
+
+TKLDistintaBase& TW9comElemento::NuovaDistinta(bool PSvuotaFigli) {
+    if (FGestore->DisattivaChacheEsplosione()) FGestore->SvuotaScriptBDM();
+    FOBJDistinta.reset();
+    FDistintaValida = false;
+    if (PSvuotaFigli) DeleteFigli();
+    FOBJDistinta = std::make_unique<TKLDistintaBase>(FGestoreConnessioni, nullptr, nullptr);
+    return *FOBJDistinta;
+}
+
+void TW9comElemento::EseguiEsplosione(TKLDistintaBase& PDistinta, bool PSoloPerPrezzi,
+                                      const std::function<void(TKLDistintaBaseNodo&)>& PDopoRadice) {
+    PDistinta.SetQuantitaDaEsplodere(Fn_qta);
+    PDistinta.SetSoloPerPrezzi(PSoloPerPrezzi);
+    if (Ffg_dt_esplosione == 1) PDistinta.Setdt_esplosione(Fdt_listino);
+    PDistinta.DoEsplosioneScalare(GetMagazzinoEsplosione(), tcmeAggiornaInBaseAlMagazzinoDiAnagrafica, false,
+                                  tePotenzialmenteFinoAlPrimoLivello);
+    TKLDistintaBaseNodo& radice = *PDistinta.Radice();
+    PrendiDaRadice(radice);
+    if (PDopoRadice) PDopoRadice(radice);
+    CreaFigliDaDistinta(radice);
+    // Only a whole explosion may be stored: a failure above leaves it marked failed.
+    FDistintaValida = true;
+}
+
+void TW9comElemento::EsplosioneScalare(bool PSoloPerPrezzi) {
+    FGestore->Registrando(ClassName, "EsplosioneScalare", [&] {
+        TKLDistintaBase& distinta = NuovaDistinta(true);
+        // Copies: AggiornaScheda may store new ones.
+        const std::string articoloContenitore = Fc_articolo_contenitore_listino;
+        const std::string schedaContenitore = Fc_scheda_contenitore_listino;
+        AggiornaScheda(articoloContenitore, schedaContenitore);
+        distinta.SetDistinta(Fc_articolo);
+        distinta.SetDistintaAlias(Fc_articolo_alias);
+        distinta.SetSchedaTecnica(FOBJVestizione->c_scheda());
+        EseguiEsplosione(distinta, PSoloPerPrezzi, nullptr);
+    });
+}
+
+void TW9comElemento::EsplosioneScalareMTS(const std::string& Pc_articolo, const std::string& Pc_scheda) {
+    FGestore->Registrando(ClassName, "EsplosioneScalareMTS", [&] {
+        TKLDistintaBase& distinta = NuovaDistinta(true);
+        distinta.SetDistinta(Pc_articolo);
+        distinta.SetDistintaAlias(Pc_articolo);
+        distinta.SetSchedaTecnica(Pc_scheda);
+        EseguiEsplosione(distinta, false, [this](TKLDistintaBaseNodo& radice) {
+            PrendiConfigurazione(radice);
+            InvalidaDatiCalcolati();
+        });
+    });
+}
+
+void TW9comElemento::PrendiDatiComuni(TKLDistintaBaseNodo& PNodo) {
+    Fc_sigla_dim[0] = PNodo.sg_um_dim1_esploso();
+    Fc_sigla_dim[1] = PNodo.sg_um_dim2_esploso();
+    Fc_sigla_dim[2] = PNodo.sg_um_dim3_esploso();
+    Fn_dim_originali[0] = PNodo.n_dim_1_esp();
+    Fn_dim_originali[1] = PNodo.n_dim_2_esp();
+    Fn_dim_originali[2] = PNodo.n_dim_3_esp();
+    Fc_um_dimensioni = PNodo.c_um_dim_esploso();
+    Ffg_coord_spaziale[0] = PNodo.fg_coord_spaziale_1();
+    Ffg_coord_spaziale[1] = PNodo.fg_coord_spaziale_2();
+    Ffg_coord_spaziale[2] = PNodo.fg_coord_spaziale_3();
+    Fc_radice = PNodo.c_radice();
+    Fc_um_tecnica = PNodo.c_um_tecnica();
+    Fc_scheda_secondaria = PNodo.c_scheda_secondaria();
+    Ffg_riga_ordine_in_esploso = PNodo.fg_riga_ordine_in_esploso();
+}
+
+void TW9comElemento::PrendiDaRadice(TKLDistintaBaseNodo& PRadice) {
+    PrendiDatiComuni(PRadice);
+    PRadice.Setid_nodo_grafica(std::to_string(Fn_id));
+}
+
+void TW9comElemento::PrendiConfigurazione(TKLDistintaBaseNodo& PNodo) {
+    // The dimensions of the node's sheet: the nominal ones are its article's own.
+    Fn_dim[0] = PNodo.n_dim_1_esp_rid();
+    Fn_dim[1] = PNodo.n_dim_2_esp_rid();
+    Fn_dim[2] = PNodo.n_dim_3_esp_rid();
+    Fc_griglia_varianti = PNodo.c_griglia_figlio();
+    Fds_aggiuntiva = PNodo.ds_aggiuntiva_figlio();
+    Fds_estesa = PNodo.ds_estesa_figlio();
+    Ffg_costruzione_griglia = PNodo.fg_costruzione_figlio();
+    Ffg_griglia_neutra = PNodo.fg_griglia_neutra_figlio();
+    Ffg_calcolo_prezzo_vendita = PNodo.fg_calcolo_prezzo_vendita();
+    // A node whose sheet was never made has the empty family and model of a new sheet.
+    const TKLdmSchedaTecnica* scheda = PNodo.SchedaEsplosaSeCreata();
+    Fc_famiglia = scheda ? scheda->GetFamiglia() : std::string();
+    Fc_modello = scheda ? scheda->GetModello() : std::string();
+    if (scheda == nullptr) return;
+    const TKLListaSchedaTecnicaCategorie& valori = scheda->SchedaTecnicaCategorie();
+    for (int i = 0; i < valori.Count(); ++i)
+        AddVariante(*valori.GetDaIdx(i));
+}
+
+void TW9comElemento::PrendiDaNodo(const TW9comElemento& PPadre, TKLDistintaBaseNodo& PNodo) {
+    PrendiDatiComuni(PNodo);
+    Fc_listino = PPadre.Fc_listino;
+    Fdt_listino = PPadre.Fdt_listino;
+    Ffg_a_catalogo = PPadre.Ffg_a_catalogo;
+    Fc_articolo = Fc_articolo_alias = PNodo.c_articolo_componente();
+    Fn_qta = PNodo.qta_esplosa();
+    Fc_scheda = PNodo.c_scheda_esplosa();
+    Fc_script_posizionamento = PNodo.c_script_posizionamento();
+    Fid_nodo_distinta = PNodo.Getid_nodo_distinta();
+    Ffg_tipo_elemento = 0;
+    PrendiConfigurazione(PNodo);
+}
+
+void TW9comElemento::CreaFigliDaDistinta(TKLDistintaBaseNodo& PNodo) {
+    // Depth first, each node's element made before those of its children and those before the
+    // node's next sibling, without recursion (a bill may be deep). Each step: the element whose
+    // children are being made and its next child node.
+    struct Passo {
+        TW9comElemento* elemento;
+        TKLDistintaBaseNodo* prossimo;
+    };
+    std::vector<Passo> pila{{this, PNodo.GetNodoFiglio()}};
+    while (!pila.empty()) {
+        TKLDistintaBaseNodo* nodo = pila.back().prossimo;
+        if (nodo == nullptr) {
+            pila.pop_back();
+            continue;
+        }
+        TW9comElemento* padre = pila.back().elemento;
+        pila.back().prossimo = nodo->GetNodoSuccessivo();
+        const std::shared_ptr<TW9comElemento> figlio = FGestore->NuovoElemento();
+        padre->FListaElementiFigli.AddNuovo(padre, figlio);
+        figlio->PrendiDaNodo(*padre, *nodo);
+        nodo->Setid_nodo_grafica(std::to_string(figlio->n_id()));
+        // The hub holds the element: the raw pointer stays valid while the children are made.
+        pila.push_back({figlio.get(), nodo->GetNodoFiglio()});
+    }
 }

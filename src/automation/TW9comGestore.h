@@ -121,7 +121,7 @@ public:
     // Stores the channel and reloads the dressing settings of the current user, user group and
     // channel; elements created afterwards take the new defaults.
     void Setc_canale(const std::string& value);
-    bool DisattivaChacheEsplosione() const { return FDisattivaChacheEsplosione; }
+    bool DisattivaChacheEsplosione() const override { return FDisattivaChacheEsplosione; }
     // true also empties the positioning-script cache.
     void SetDisattivaChacheEsplosione(bool value);
 
@@ -134,7 +134,7 @@ public:
     TKLTabPersTipologiaArticoliBase* GetTabPersTipologiaArticoliBase(const std::string& Pc_tabella) override;
     int TipologieArticoloInCache() const { return static_cast<int>(FListaTipologieArticolo.size()); }
     // Empties the positioning-script cache (every explosion does while DisattivaChacheEsplosione).
-    void SvuotaScriptBDM();
+    void SvuotaScriptBDM() override;
     int ScriptBDMInCache() const { return static_cast<int>(FListaScriptBDM.size()); }
     // The description translated into the user's language (table "titoli_dati_ulteriori");
     // itself while the language is "*".

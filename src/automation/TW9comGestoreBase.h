@@ -41,6 +41,9 @@ public:
     virtual std::shared_ptr<TW9comElemento> NuovoElemento() = 0;
     // The registered element of that id, or null (no error) when there is none.
     virtual std::shared_ptr<TW9comElemento> GetElementoDaId(int Pn_id) const = 0;
+    // While true, every explosion of an element first empties the positioning-script cache.
+    virtual bool DisattivaChacheEsplosione() const = 0;
+    virtual void SvuotaScriptBDM() = 0;
     virtual const std::string& c_canale() const = 0;
     virtual TKLGestoreTraduzioni* GestoreTraduzioni() const = 0;
     virtual TKLPListaArticolo& ListaArticoloAlias() = 0;

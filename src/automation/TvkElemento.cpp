@@ -235,6 +235,10 @@ const com::HandlerTable<TvkElemento>& TvkElemento::Handlers() {
             .On<M::get_c_elemento_bdm>([](W w) { return w.Element()->c_elemento_bdm(); })
             .On<M::get_ListaVariabili>([](W w) { return w.ListaVariabili(); })
             .On<M::SalvaDisegno>([](W w, S hsf, S json) { w.Element()->SalvaDisegno(hsf, json); })
+            .On<M::EsplosioneScalare>([](W w) { w.Element()->EsplosioneScalare(false); })
+            .On<M::EsplosioneScalarePerPrezzi>([](W w) { w.Element()->EsplosioneScalare(true); })
+            .On<M::EsplosioneScalarePerMTS>(
+                [](W w, S articolo, S scheda) { w.Element()->EsplosioneScalareMTS(articolo, scheda); })
             .On<M::Reset>([](W w) { w.Element()->Reset(); });
     return table;
 }

@@ -10,8 +10,9 @@
 // way: the price object while the element keeps it (Reset makes a new one), a datum until the
 // custom data are read again.
 //
-// Members whose engine is not part of the library yet (the explosion) are not in the handler
-// table and answer E_NOTIMPL.
+// Members whose engines are not part of the library yet (the graphic explosion, the completions
+// of a caller's tree and the store of an explosion) are not in the handler table and answer
+// E_NOTIMPL.
 #include "automation/Interfaces.h"
 #include "automation/WrapperTarget.h"
 

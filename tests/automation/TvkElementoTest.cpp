@@ -470,15 +470,10 @@ INSTANTIATE_TEST_SUITE_P(Releases, ElementWrapperReleased, ::testing::ValuesIn(k
 // every other member of a freed element's
 // wrapper fails with the freed-object text, except ArticoloAlias, which never fails.
 TEST_F(ElementWrapper, EveryMemberOfAFreedElementReportsItOrIsNotImplemented) {
-    const std::set<std::string> notImplemented = {"EsplosioneScalare",
-                                                  "EsplosioneScalarePerPrezzi",
-                                                  "EsplosioneScalarePerMTS",
-                                                  "EsplosioneScalarePerGrafica",
-                                                  "CompletaEsplosioneScalare",
-                                                  "CompletaEsplosioneScalarePerPrezzi",
-                                                  "CompletaEsplosioneScalarePerGrafica",
-                                                  "CompletaEsplosioneScalareGlobale",
-                                                  "SalvaEsploso"};
+    const std::set<std::string> notImplemented = {
+        "EsplosioneScalarePerGrafica",        "CompletaEsplosioneScalare",
+        "CompletaEsplosioneScalarePerPrezzi", "CompletaEsplosioneScalarePerGrafica",
+        "CompletaEsplosioneScalareGlobale",   "SalvaEsploso"};
     com::ComPtr<ivkelemento> e = Dressed();
     ASSERT_EQ(kelo_->ResetOrdine(), S_OK);
     const com::InterfaceDesc& desc = com::InterfaceTraits<ivkelemento>::Desc();

@@ -87,7 +87,8 @@ TEST_F(DressingByName, AChoiceNarrowsTheHandlesAndTheSheetIsMadeOnceForItsConten
     ASSERT_EQ(Category(same, "FIN_ANTA").Put("c_valore_impostato", Text("ROVERE")).hr, S_OK);
     same.Call("CalcolaDati");
     EXPECT_EQ(same.GetText("c_scheda"), "00000007");
-    EXPECT_EQ(db_.Count("schede_tecniche"), 8) << "the neutral sheet, the demo's six and the new one";
+    EXPECT_EQ(db_.Count("schede_tecniche"), 9)
+        << "the neutral sheets of elements and of components, the demo's six and the new one";
 
     // A height of its own gives the second element a sheet of its own.
     EXPECT_EQ(same.Put("n_dim_3", R8(2160)).hr, S_OK);

@@ -198,6 +198,38 @@ TEST_F(SampleCaller, PricesTheDemoBaseCabinetAsTheMainJobDoes) {
                      "c_scheda: 00000008\n");
 }
 
+// The main job's explosion: the demo base cabinet's bill of materials as a tree of child elements,
+// the panels' sizes following the cabinet's width (schema/demo/200_distinta_base.sql).
+TEST_F(SampleCaller, ExplodesTheDemoBaseCabinetBeforeAndAfterItsWidthChanges) {
+    const Outcome o =
+        Run(Bin("kelo-caller"), {"--local-db", Database(), "element", "BASE60", "CUCINA", "ALBA", "explode",
+                                 "dimensions", "800", "580", "720", "explode"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    // The tree at a width W, its ids from `id`: bottom W - 36, back W - 2, shelf W - 38, door W - 4.
+    const auto tree = [](int width, int id) {
+        const std::string w = std::to_string(width);
+        const auto panel = [&](int less) { return std::to_string(width - less); };
+        const auto n = [&](int i) {
+            std::string text = std::to_string(id + i);
+            return text + std::string(4 - text.size(), ' ');
+        };
+        return "element 1: BASE60 CUCINA/ALBA " + w + " x 580 x 720, Base 1 anta L 60 P 58 H 72\n" +
+               "exploded BASE60 " + w + " x 580 x 720: 9 elements\n" +
+               "  id  article   qty  dimensions      description\n" + "  " + n(0) +
+               "FIANCO    2    580 x 720 x 18  Fianco nobilitato sp. 18\n" + "  " + n(1) + "FONDO     1    " +
+               panel(36) + " x 580 x 18  Fondo nobilitato sp. 18\n" + "  " + n(2) + "SCHIENA   1    " +
+               panel(2) + " x 702 x 4   Schiena HDF sp. 4\n" + "  " + n(3) + "RIPIANO   1    " + panel(38) +
+               " x 560 x 18  Ripiano nobilitato sp. 18\n" + "  " + n(4) + "ANTA      1    " + panel(4) +
+               " x 716 x 20  Anta sp. 20\n" + "  " + n(5) +
+               "CERNIERA  2    0 x 0 x 0       Cerniera a scatto 110 gradi\n" + "  " + n(6) +
+               "MAN128    1    0 x 0 x 0       Maniglia a barra interasse 128 mm\n" + "  " + n(7) +
+               "VITE      16   0 x 0 x 0       Vite 4 x 30\n" + "  " + n(8) +
+               "REGGIRIP  4    0 x 0 x 0       Reggiripiano\n";
+    };
+    EXPECT_EQ(o.out, tree(600, 2) + tree(800, 11));
+}
+
 // The dimensions given reach the sheet (only those that differ from the article's are recorded);
 // a choice made before them stays.
 TEST_F(SampleCaller, TheElementsDimensionsReachItsSheet) {

@@ -1,0 +1,268 @@
+// The element's explosion front on the embedded database: the dressed element ART (family F1,
+// model M1) explodes into ART -> PAN (x2), ART -> KIT -> VITE (x8); every node becomes a child
+// element of the hub with the node's data, the root's data come back into the element, a second
+// explosion replaces the children, the price-list date and the hub's script cache are honoured,
+// the explosion of a named article and sheet (MTS), and a failure at any statement of an
+// explosion leaves the explosion marked failed while the next one succeeds.
+#include "automation/ConfiguratoreProva.h"
+#include "automation/ObjectLifetime.h"
+#include "automation/TvkElemento.h"
+#include "automation/WrapperTestSupport.h"
+#include "bom/EsplosioneProva.h"
+#include "bom/TKLDistintaBase.h"
+#include "bom/TKLDistintaBaseNodo.h"
+#include "catalogue/TKLListaSchedaTecnicaCategorie.h"
+#include "dressing/TW9comVestizione.h"
+#include "dressing/VestizioneProva.h"
+#include "fixtures/FaultSweep.h"
+#include "platform/rtl/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// The bill of ART: two panels, and a kit of eight screws; every component on the neutral sheet.
+struct MondoDistinta : configuratoreprova::MondoVestito {
+    MondoDistinta() {
+        esplosioneprova::SchedaNeutra(db_);
+        esplosioneprova::Articolo(db_, "PAN", 101, {{"ds_estesa", "Pannello"}},
+                                  {{"c_um_dimensioni", "MM"},
+                                   {"SDim1Gs", "L"},
+                                   {"SDim2Gs", "A"},
+                                   {"SDim3Gs", "S"},
+                                   {"n_dim1", 560.0},
+                                   {"n_dim2", 700.0},
+                                   {"n_dim3", 18.0}});
+        esplosioneprova::Articolo(db_, "KIT", 102);
+        esplosioneprova::Articolo(db_, "VITE", 103);
+        esplosioneprova::Legame(db_, "ART", "PAN", {{"n_coefficente_impiego", 2.0}, {"n_ordinamento", 10}});
+        esplosioneprova::Legame(db_, "ART", "KIT", {{"n_ordinamento", 20}});
+        esplosioneprova::Legame(db_, "KIT", "VITE", {{"n_coefficente_impiego", 8.0}});
+    }
+    // A dressed element of ART, family F1, model M1.
+    std::shared_ptr<TW9comElemento> Nuovo() {
+        auto e = hub->NuovoElemento();
+        e->SetDatiArticolo("ART");
+        e->Setc_famiglia("F1");
+        e->Setc_modello("M1");
+        e->LeggiVestizione();
+        return e;
+    }
+};
+
+// The children of an element as a tree: "PAN*6 KIT*3[VITE*24]" (article * quantity).
+std::string Figli(const TW9comElemento& e) {
+    std::string testo;
+    const TKLListaElemento& figli = e.ListaElementiFigli();
+    for (int i = 0; i < figli.Count(); ++i) {
+        const std::shared_ptr<TW9comElemento> f = figli.GetElemento(i);
+        char qta[32];
+        std::snprintf(qta, sizeof qta, "%g", f->n_qta());
+        testo += (i ? " " : "") + f->c_articolo() + "*" + qta;
+        if (f->ListaElementiFigli().Count() > 0) testo += "[" + Figli(*f) + "]";
+    }
+    return testo;
+}
+
+class ElementoEsplosione : public ::testing::Test, public MondoDistinta {
+protected:
+    ElementoEsplosione() : orologio_(vestizioneprova::Oggi()) {}
+    rtl::ScopedClock orologio_;
+};
+
+TEST_F(ElementoEsplosione, EveryNodeBecomesARegisteredChildElementWithTheNodesData) {
+    auto e = Nuovo();
+    e->Setn_qta(3);
+    e->Setc_listino("L1");
+    e->EsplosioneScalare(false);
+    ASSERT_TRUE(e->EsplosioneValida());
+    EXPECT_EQ(Figli(*e), "PAN*6 KIT*3[VITE*24]");
+
+    // Ids in pre-order after the element's; each is in the hub, a child of its parent's element,
+    // and its node names it.
+    TKLDistintaBaseNodo* radice = e->OBJDistinta()->Radice();
+    EXPECT_EQ(radice->id_nodo_grafica(), std::to_string(e->n_id()));
+    const std::shared_ptr<TW9comElemento> pan = e->ListaElementiFigli().GetElemento(0);
+    const std::shared_ptr<TW9comElemento> kit = e->ListaElementiFigli().GetElemento(1);
+    const std::shared_ptr<TW9comElemento> vite = kit->ListaElementiFigli().GetElemento(0);
+    EXPECT_EQ(pan->n_id(), e->n_id() + 1);
+    EXPECT_EQ(kit->n_id(), e->n_id() + 2);
+    EXPECT_EQ(vite->n_id(), e->n_id() + 3);
+    for (const auto& [figlio, padre] : {std::pair{pan, e}, {kit, e}, {vite, kit}}) {
+        SCOPED_TRACE(figlio->c_articolo());
+        EXPECT_EQ(hub->GetElementoDaId(figlio->n_id()), figlio);
+        EXPECT_EQ(figlio->NodoPadre(), padre);
+        EXPECT_EQ(figlio->fg_tipo_elemento(), 0);
+        EXPECT_EQ(figlio->c_listino(), "L1") << "the parent's price list";
+        EXPECT_EQ(figlio->dt_listino(), e->dt_listino());
+        EXPECT_EQ(figlio->c_scheda(), "NEUTRA");
+        EXPECT_EQ(figlio->c_articolo_alias(), figlio->c_articolo());
+        EXPECT_EQ(figlio->c_um_tecnica(), "PZ");
+    }
+    EXPECT_EQ(radice->GetNodoFiglio()->id_nodo_grafica(), std::to_string(pan->n_id()));
+    // The panel's dimensions: its article's (nominal and reduced, no formula), labels and unit.
+    EXPECT_EQ(pan->n_dim_1(), 560);
+    EXPECT_EQ(pan->n_dim_2(), 700);
+    EXPECT_EQ(pan->n_dim_3(), 18);
+    EXPECT_EQ(pan->n_dim_3_originali(), 18);
+    EXPECT_EQ(pan->c_sigla_dim_1() + pan->c_sigla_dim_2() + pan->c_sigla_dim_3(), "LAS");
+    EXPECT_EQ(pan->c_um_dimensioni(), "MM");
+    EXPECT_EQ(pan->ds_estesa(), "Pannello");
+    // The link key: each part padded to its width.
+    EXPECT_EQ(pan->id_nodo_distinta(), "AP" + std::string("ART") + std::string(13, ' ') + "F*  M*     SP*" +
+                                           std::string(7, ' ') + "AC" + "PAN" + std::string(13, ' ') + "SC" +
+                                           "NEUTRA  " + "S0" + std::string(9, ' ') + "N0" +
+                                           std::string(9, ' '));
+    // The root's data came into the element.
+    EXPECT_EQ(e->c_um_tecnica(), "PZ");
+    EXPECT_EQ(e->c_sigla_dim_1() + e->c_sigla_dim_2() + e->c_sigla_dim_3(), "LAP");
+    EXPECT_EQ(e->n_dim_1_originali(), 600);
+}
+
+TEST_F(ElementoEsplosione, AnArticleWithoutABillGivesNoChildrenButItsRootData) {
+    auto e = hub->NuovoElemento();
+    e->SetDatiArticolo("ARTB");
+    e->LeggiVestizione();
+    e->EsplosioneScalare(false);
+    EXPECT_TRUE(e->EsplosioneValida());
+    EXPECT_EQ(e->ListaElementiFigli().Count(), 0);
+    EXPECT_EQ(e->c_um_tecnica(), "PZ");
+    EXPECT_EQ(e->OBJDistinta()->Radice()->id_nodo_grafica(), std::to_string(e->n_id()));
+}
+
+TEST_F(ElementoEsplosione, ASecondExplosionReplacesTheChildrenWhoStayInTheHub) {
+    auto e = Nuovo();
+    e->EsplosioneScalare(false);
+    const std::shared_ptr<TW9comElemento> primo = e->ListaElementiFigli().GetElemento(0);
+    const TKLDistintaBase* primaDistinta = e->OBJDistinta();
+    // For the price only: the kit, whose sale price is not made of its components, stays whole.
+    e->EsplosioneScalare(true);
+    EXPECT_EQ(Figli(*e), "PAN*2 KIT*1");
+    EXPECT_NE(e->OBJDistinta(), primaDistinta);
+    EXPECT_TRUE(e->OBJDistinta()->SoloPerPrezzi());
+    EXPECT_EQ(e->ListaElementiFigli().GetElemento(0)->n_id(), e->n_id() + 4) << "ids keep growing";
+    e->EsplosioneScalare(false);
+    EXPECT_EQ(Figli(*e), "PAN*2 KIT*1[VITE*8]");
+    EXPECT_EQ(hub->GetElementoDaId(primo->n_id()), primo) << "still registered";
+    EXPECT_EQ(primo->NodoPadreVivo(), nullptr) << "no longer a child";
+
+    // Reset frees the explosion; ResetOrdine frees every child.
+    e->Reset();
+    EXPECT_EQ(e->OBJDistinta(), nullptr);
+    EXPECT_FALSE(e->EsplosioneValida());
+}
+
+TEST_F(ElementoEsplosione, ThePriceListDateDatesTheExplosionWhenTheElementAsks) {
+    // The screws' link holds from 2030 only.
+    db_.Exec("UPDATE distinte_basi SET dt_inizio_validita = '2030-01-01 00:00:00.000' WHERE "
+             "c_articolo_componente = 'VITE'");
+    auto e = Nuovo();
+    e->Setdt_listino(rtl::EncodeDate(2030, 6, 1));
+    e->EsplosioneScalare(false);
+    EXPECT_EQ(Figli(*e), "PAN*2 KIT*1") << "dated today";
+    e->Setfg_dt_esplosione(1);
+    e->EsplosioneScalare(false);
+    EXPECT_EQ(Figli(*e), "PAN*2 KIT*1[VITE*8]") << "dated at the price-list date";
+    EXPECT_DOUBLE_EQ(e->OBJDistinta()->dt_esplosione(), rtl::EncodeDate(2030, 6, 1));
+}
+
+TEST_F(ElementoEsplosione, TheHubsScriptCacheIsEmptiedByEveryExplosionWhileItAsks) {
+    auto e = Nuovo();
+    hub->GetOBJBDM("P1");
+    e->EsplosioneScalare(false);
+    EXPECT_EQ(hub->ScriptBDMInCache(), 2) << "kept";
+    hub->SetDisattivaChacheEsplosione(true);
+    hub->GetOBJBDM("P1");
+    ASSERT_EQ(hub->ScriptBDMInCache(), 2);
+    e->EsplosioneScalare(false);
+    EXPECT_EQ(hub->ScriptBDMInCache(), 0);
+}
+
+TEST_F(ElementoEsplosione, TheExplosionOfANamedArticleAndSheetGivesTheElementTheRootsDressing) {
+    // A sheet of ART with the dressing's values, at another width.
+    auto vestito = Nuovo();
+    vestito->Setn_dim_1(650);
+    vestito->AggiornaScheda("*", "*");
+    const std::string scheda = vestito->c_scheda();
+    const int valori = vestito->Vestizione().SchedaTecnica().SchedaTecnicaCategorie().Count();
+    ASSERT_GT(valori, 0);
+
+    auto e = hub->NuovoElemento();
+    e->SetDatiArticolo("ARTB");
+    e->EsplosioneScalareMTS("ART", scheda);
+    EXPECT_EQ(e->c_articolo(), "ARTB") << "the element's article stays";
+    EXPECT_EQ(e->OBJDistinta()->Distinta(), "ART");
+    EXPECT_EQ(e->c_famiglia() + "/" + e->c_modello(), "F1/M1");
+    EXPECT_EQ(e->c_griglia_varianti(), "G1");
+    EXPECT_EQ(e->ds_estesa(), "Base ART");
+    EXPECT_EQ(e->n_dim_1(), 650) << "the sheet's width, not the article's own";
+    EXPECT_EQ(e->n_dim_1_originali(), 600);
+    EXPECT_EQ(e->Vestizione().SchedaTecnica().SchedaTecnicaCategorie().Count(), valori);
+    EXPECT_EQ(Figli(*e), "PAN*2 KIT*1[VITE*8]");
+}
+
+// Children the explosion made report themselves freed through the wrappers a caller kept once
+// the hub frees them (ResetOrdine, then Reset for a second explosion).
+TEST_F(ElementoEsplosione, ChildrenOfAnExplosionFreedByTheHubReportItThroughTheirWrappers) {
+    for (const bool completo : {false, true}) {
+        SCOPED_TRACE(completo ? "Reset" : "ResetOrdine");
+        com::ComPtr<ivkelemento> figlio, nipote;
+        {
+            auto e = Nuovo();
+            e->EsplosioneScalare(false);
+            const std::shared_ptr<TW9comElemento> kit = e->ListaElementiFigli().GetElemento(1);
+            figlio = TvkElemento::Avvolgi(kit);
+            nipote = TvkElemento::Avvolgi(kit->ListaElementiFigli().GetElemento(0));
+        }
+        EXPECT_EQ(wrappertest::Text(nipote.get(), &ivkelemento::get_c_articolo), "VITE");
+        com::ComPtr<ivklistaelemento> figliDelKit =
+            wrappertest::Property(figlio.get(), &ivkelemento::get_ListaElementiFigli);
+        completo ? hub->Reset() : hub->ResetOrdine();
+        BSTR articolo = reinterpret_cast<BSTR>(0x1);
+        EXPECT_EQ(nipote->get_c_articolo(&articolo), E_UNEXPECTED);
+        EXPECT_EQ(articolo, nullptr);
+        EXPECT_EQ(wrappertest::TakeError().description, automation::kOggettoLiberato);
+        double qta = -1;
+        EXPECT_EQ(figlio->get_n_qta(&qta), E_UNEXPECTED);
+        EXPECT_EQ(wrappertest::TakeError().description, automation::kOggettoLiberato);
+        EXPECT_EQ(wrappertest::Number(figliDelKit.get(), &ivklistaelemento::get_Count), -12345);
+        EXPECT_EQ(wrappertest::TakeError().description, automation::kOggettoLiberato);
+        EXPECT_EQ(figlio->EsplosioneScalare(), E_UNEXPECTED);
+        EXPECT_EQ(wrappertest::TakeError().description, automation::kOggettoLiberato);
+    }
+}
+
+// A failure at any statement of an explosion: recorded under the member's name, the explosion
+// kept but marked failed, and the next explosion gives the whole tree.
+TEST_F(ElementoEsplosione, AFailureAtAnyStatementLeavesTheExplosionMarkedFailedAndTheNextOneWhole) {
+    fixtures::FaultSweep<MondoDistinta> sweep;
+    sweep.make = [] {
+        auto m = std::make_unique<MondoDistinta>();
+        m->Nuovo();
+        return m;
+    };
+    sweep.database = [](MondoDistinta& m) { return &m.db_; };
+    // The explosion stores the company switches it reads with their defaults; the dressing's sheet
+    // numbers drawn before a failure stay drawn, so the sheet the next call stores has another code.
+    sweep.unchanged = false;
+    sweep.ignoreTables = {"schede_tecniche", "schede_tecniche_categorie", "tab_numeratori_anni",
+                          "articolo_scheda_tecnica"};
+    sweep.afterFailure = [](MondoDistinta& m, const fixtures::FaultPoint& p) {
+        const std::shared_ptr<TW9comElemento> e = m.hub->GetElementoDaId(1);
+        ASSERT_NE(e, nullptr);
+        EXPECT_NE(e->OBJDistinta(), nullptr) << p.Describe();
+        EXPECT_FALSE(e->EsplosioneValida()) << p.Describe();
+    };
+    const auto result = fixtures::SweepFaults(sweep, [](MondoDistinta& m) {
+        std::shared_ptr<TW9comElemento> e = m.hub->GetElementoDaId(1);
+        e->EsplosioneScalare(false);
+        EXPECT_TRUE(e->EsplosioneValida());
+        return Figli(*e);
+    });
+    EXPECT_GE(result.failed, 3);
+}
+
+} // namespace
