@@ -53,8 +53,10 @@ TEST_F(SchedeDemo, EachDemoSheetIsWhatTheLibraryMakesOfItsContent) {
     {
         data::Query q;
         q.SetConnection(&db.Connection());
-        // The numbered sheets; the neutral sheet "*" is no content the library makes.
-        q.SQL.Add("SELECT c_scheda FROM schede_tecniche WHERE c_scheda <> '*' ORDER BY c_scheda");
+        // The numbered sheets; the neutral sheets "*" (of elements) and "NEUTRA" (of the bill of
+        // materials' components) are no content the library makes.
+        q.SQL.Add(
+            "SELECT c_scheda FROM schede_tecniche WHERE c_scheda NOT IN ('*', 'NEUTRA') ORDER BY c_scheda");
         q.Open();
         for (q.First(); !q.Eof(); q.Next())
             codici.push_back(q.Fields(0)->AsString());
