@@ -173,6 +173,7 @@ void TW9comElemento::Inizializza() {
     Ffg_tipo_elemento = 1;
     Fc_alias_distinta.clear();
     Fc_alias_ciclo.clear();
+    F_esplodi_ciclo = false;
     Fc_tipologia_articolo = "*";
     Fc_magazzino = "*";
     Fdatipersonalizzaticalcolati = false;

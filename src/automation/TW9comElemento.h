@@ -217,6 +217,14 @@ public:
     // element also takes the root's dimensions, grid, descriptions, grid flags, sale-price flag,
     // family, model and values.
     void EsplosioneScalareMTS(const std::string& Pc_articolo, const std::string& Pc_scheda);
+    // Stores the tree of the last explosion under a new alias (numerator "ALI"), which becomes
+    // c_alias_distinta once stored, and gives every element a node names its node's stored
+    // sequence (n_sequenza_esploso). When the company manages cycles, the tree has a node under
+    // its root and a completion asked for them, the cycles are exploded first and, when the root
+    // has a cycle, stored under a new cycle alias (c_alias_ciclo). Without an explosion, or after
+    // one that failed, nothing is stored and a clear message says why. Failures of the store reach
+    // the caller as they come.
+    void SalvaEsploso();
     // The explosion of the last explosion member, null when none (or after Reset).
     TKLDistintaBase* OBJDistinta() const { return FOBJDistinta.get(); }
     // Whether there is an explosion and it ended whole.
@@ -510,6 +518,8 @@ private:
     void PrendiConfigurazione(TKLDistintaBaseNodo& PNodo);
     void PrendiDaNodo(const TW9comElemento& PPadre, TKLDistintaBaseNodo& PNodo);
     void CreaFigliDaDistinta(TKLDistintaBaseNodo& PNodo);
+    // Every element a node of the tree names (id_nodo_grafica) takes its node's stored sequence.
+    void AggiornaSequenzaEsploso(TKLDistintaBaseNodo& PRadice);
 
     TW9comGestoreBase* FGestore;
     // Shared only so that TestPrezzi can watch it; the element is its one owner.
@@ -604,4 +614,6 @@ private:
     std::string Fc_magazzino_esplosione;
     std::unique_ptr<TKLDistintaBase> FOBJDistinta;
     bool FDistintaValida = false;
+    // Whether SalvaEsploso explodes and stores the cycles (a completion asks for it).
+    bool F_esplodi_ciclo = false;
 };

@@ -4,12 +4,18 @@
 #include "automation/TW9comElemento.h"
 
 #include "automation/TW9comGestoreBase.h"
+#include "bom/TKLCiclo.h"
 #include "bom/TKLDistintaBase.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
+#include "core/TKLGesDatiAziendali.h"
+#include "core/TKLGestoreConnessioni.h"
 #include "dressing/TW9comVestizione.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -152,5 +158,52 @@ void TW9comElemento::CreaFigliDaDistinta(TKLDistintaBaseNodo& PNodo) {
         nodo->Setid_nodo_grafica(std::to_string(figlio->n_id()));
         // The hub holds the element: the raw pointer stays valid while the children are made.
         pila.push_back({figlio.get(), nodo->GetNodoFiglio()});
+    }
+}
+
+void TW9comElemento::SalvaEsploso() {
+    // Only a whole explosion is stored: none, or one that failed midway, stores nothing.
+    if (!FOBJDistinta)
+        Rifiuta("Nessuna esplosione da memorizzare per l'elemento " + std::to_string(Fn_id) +
+                ": eseguire prima un'esplosione");
+    if (!FDistintaValida)
+        Rifiuta("L'ultima esplosione dell'elemento " + std::to_string(Fn_id) +
+                " non si e' conclusa: il suo albero parziale non viene memorizzato");
+    TKLDistintaBase& distinta = *FOBJDistinta;
+    const bool cicli = F_esplodi_ciclo && distinta.EUnaDistinta() &&
+                       FGestoreConnessioni->KLGesDatiAziendali()->GestioneCicli();
+    if (cicli) distinta.KLDB_EsplodiCiclo();
+    std::string alias;
+    distinta.NuovoAlias(alias);
+    distinta.MemorizzaAlias(alias, 0, "*", 0, 0, 0);
+    // Named once stored: a failed store leaves no alias naming nothing.
+    Fc_alias_distinta = alias;
+    TKLDistintaBaseNodo& radice = *distinta.Radice();
+    if (cicli && radice.GetCiclo() != nullptr) {
+        std::string aliasCiclo;
+        radice.GetCiclo()->NuovoAlias(aliasCiclo);
+        radice.GetCiclo()->MemorizzaAliasOrdine(0, "*", 0, &radice, aliasCiclo);
+        Fc_alias_ciclo = aliasCiclo;
+    }
+    AggiornaSequenzaEsploso(radice);
+}
+
+void TW9comElemento::AggiornaSequenzaEsploso(TKLDistintaBaseNodo& PRadice) {
+    // Depth first, a node before its children, without recursion.
+    std::vector<TKLDistintaBaseNodo*> pila{&PRadice};
+    while (!pila.empty()) {
+        TKLDistintaBaseNodo* nodo = pila.back();
+        pila.pop_back();
+        const std::size_t primo = pila.size();
+        for (TKLDistintaBaseNodo* f = nodo->GetNodoFiglio(); f != nullptr; f = f->GetNodoSuccessivo())
+            pila.push_back(f);
+        std::reverse(pila.begin() + static_cast<std::ptrdiff_t>(primo), pila.end());
+        if (nodo->id_nodo_grafica().empty()) continue;
+        // An id that is no number, or an element the hub freed since, names no element.
+        char* fine = nullptr;
+        const long id = std::strtol(nodo->id_nodo_grafica().c_str(), &fine, 10);
+        if (*fine != '\0' || id <= 0 || id > INT32_MAX) continue;
+        if (const std::shared_ptr<TW9comElemento> elemento = FGestore->GetElementoDaId(static_cast<int>(id)))
+            elemento->Fn_sequenza_esploso = nodo->n_sequenza_esploso();
     }
 }

@@ -237,6 +237,7 @@ const com::HandlerTable<TvkElemento>& TvkElemento::Handlers() {
             .On<M::SalvaDisegno>([](W w, S hsf, S json) { w.Element()->SalvaDisegno(hsf, json); })
             .On<M::EsplosioneScalare>([](W w) { w.Element()->EsplosioneScalare(false); })
             .On<M::EsplosioneScalarePerPrezzi>([](W w) { w.Element()->EsplosioneScalare(true); })
+            .On<M::SalvaEsploso>([](W w) { w.Element()->SalvaEsploso(); })
             .On<M::EsplosioneScalarePerMTS>(
                 [](W w, S articolo, S scheda) { w.Element()->EsplosioneScalareMTS(articolo, scheda); })
             .On<M::Reset>([](W w) { w.Element()->Reset(); });

@@ -11,8 +11,7 @@
 // custom data are read again.
 //
 // Members whose engines are not part of the library yet (the graphic explosion, the completions
-// of a caller's tree and the store of an explosion) are not in the handler table and answer
-// E_NOTIMPL.
+// of a caller's tree) are not in the handler table and answer E_NOTIMPL.
 #include "automation/Interfaces.h"
 #include "automation/WrapperTarget.h"
 

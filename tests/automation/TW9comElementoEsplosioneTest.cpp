@@ -67,6 +67,19 @@ std::string Figli(const TW9comElemento& e) {
     return testo;
 }
 
+// What SalvaEsploso refused: "non si e' conclusa" or "eseguire prima" when its message says so.
+std::string Rifiutato(TW9comElemento& e) {
+    try {
+        e.SalvaEsploso();
+    } catch (const std::exception& errore) {
+        const std::string testo = errore.what();
+        for (const char* motivo : {"non si e' conclusa", "eseguire prima"})
+            if (testo.find(motivo) != std::string::npos) return motivo;
+        return testo;
+    }
+    return "(stored)";
+}
+
 class ElementoEsplosione : public ::testing::Test, public MondoDistinta {
 protected:
     ElementoEsplosione() : orologio_(vestizioneprova::Oggi()) {}
@@ -204,6 +217,35 @@ TEST_F(ElementoEsplosione, TheExplosionOfANamedArticleAndSheetGivesTheElementThe
     EXPECT_EQ(Figli(*e), "PAN*2 KIT*1[VITE*8]");
 }
 
+// The tree of the last explosion stored under a new alias each time; every element a node names
+// takes its node's stored sequence; no cycle is stored unless a completion asked for it.
+TEST_F(ElementoEsplosione, SalvaEsplosoStoresTheTreeUnderANewAliasAndNumbersItsElements) {
+    auto e = Nuovo();
+    EXPECT_EQ(Rifiutato(*e), "eseguire prima");
+    e->EsplosioneScalare(false);
+    e->SalvaEsploso();
+    const std::string alias = e->c_alias_distinta();
+    ASSERT_FALSE(alias.empty());
+    EXPECT_EQ(db_.Scalar("SELECT group_concat(c_articolo_componente, ' ') FROM (SELECT c_articolo_componente "
+                         "FROM distinte_basi_esploso WHERE c_alias = '" +
+                         alias + "' ORDER BY n_sequenza_esploso)")
+                  .AsString(),
+              "ART PAN KIT VITE");
+    const std::shared_ptr<TW9comElemento> kit = e->ListaElementiFigli().GetElemento(1);
+    for (const std::shared_ptr<TW9comElemento>& figlio :
+         {e->ListaElementiFigli().GetElemento(0), kit, kit->ListaElementiFigli().GetElemento(0)}) {
+        SCOPED_TRACE(figlio->c_articolo());
+        EXPECT_EQ(db_.Scalar("SELECT c_articolo_componente FROM distinte_basi_esploso WHERE c_alias = '" +
+                             alias +
+                             "' AND n_sequenza_esploso = " + std::to_string(figlio->n_sequenza_esploso()))
+                      .AsString(),
+                  figlio->c_articolo());
+    }
+    EXPECT_EQ(e->c_alias_ciclo(), "");
+    e->SalvaEsploso();
+    EXPECT_NE(e->c_alias_distinta(), alias) << "a new alias each time";
+}
+
 // Children the explosion made report themselves freed through the wrappers a caller kept once
 // the hub frees them (ResetOrdine, then Reset for a second explosion).
 TEST_F(ElementoEsplosione, ChildrenOfAnExplosionFreedByTheHubReportItThroughTheirWrappers) {
@@ -255,6 +297,10 @@ TEST_F(ElementoEsplosione, AFailureAtAnyStatementLeavesTheExplosionMarkedFailedA
         ASSERT_NE(e, nullptr);
         EXPECT_NE(e->OBJDistinta(), nullptr) << p.Describe();
         EXPECT_FALSE(e->EsplosioneValida()) << p.Describe();
+        // The partial tree is refused with a clear message, and nothing is stored.
+        EXPECT_EQ(Rifiutato(*e), "non si e' conclusa") << p.Describe();
+        EXPECT_EQ(e->c_alias_distinta(), "");
+        EXPECT_EQ(m.db_.Count("distinte_basi_esploso"), 0);
     };
     const auto result = fixtures::SweepFaults(sweep, [](MondoDistinta& m) {
         std::shared_ptr<TW9comElemento> e = m.hub->GetElementoDaId(1);

@@ -471,9 +471,8 @@ INSTANTIATE_TEST_SUITE_P(Releases, ElementWrapperReleased, ::testing::ValuesIn(k
 // wrapper fails with the freed-object text, except ArticoloAlias, which never fails.
 TEST_F(ElementWrapper, EveryMemberOfAFreedElementReportsItOrIsNotImplemented) {
     const std::set<std::string> notImplemented = {
-        "EsplosioneScalarePerGrafica",        "CompletaEsplosioneScalare",
-        "CompletaEsplosioneScalarePerPrezzi", "CompletaEsplosioneScalarePerGrafica",
-        "CompletaEsplosioneScalareGlobale",   "SalvaEsploso"};
+        "EsplosioneScalarePerGrafica", "CompletaEsplosioneScalare", "CompletaEsplosioneScalarePerPrezzi",
+        "CompletaEsplosioneScalarePerGrafica", "CompletaEsplosioneScalareGlobale"};
     com::ComPtr<ivkelemento> e = Dressed();
     ASSERT_EQ(kelo_->ResetOrdine(), S_OK);
     const com::InterfaceDesc& desc = com::InterfaceTraits<ivkelemento>::Desc();

@@ -121,6 +121,34 @@ TEST_F(ExplosionByName, ChildrenOfAnExplosionFreedByTheRootObjectReportItThrough
     }
 }
 
+// The exploded tree stored under a new alias, read back from the stored-explosion table in the
+// order of its sequence; each child element names its row.
+TEST_F(ExplosionByName, TheExplodedTreeIsStoredUnderANewAliasAndReadBack) {
+    Object element = BaseCabinet();
+    Outcome none = element.Invoke("SalvaEsploso", DISPATCH_METHOD);
+    EXPECT_EQ(none.hr, DISP_E_EXCEPTION);
+    EXPECT_NE(none.description.find("eseguire prima un'esplosione"), std::string::npos) << none.description;
+    VariantClear(&none.result);
+    element.Call("EsplosioneScalare");
+    element.Call("SalvaEsploso");
+    const std::string alias = element.GetText("c_alias_distinta");
+    ASSERT_FALSE(alias.empty());
+    EXPECT_EQ(db_.Scalar("SELECT group_concat(c_articolo_componente, ' ') FROM (SELECT c_articolo_componente "
+                         "FROM distinte_basi_esploso WHERE c_alias = '" +
+                         alias + "' ORDER BY n_sequenza_esploso)")
+                  .AsString(),
+              "BASE60 FIANCO FONDO SCHIENA RIPIANO ANTA CERNIERA MAN128 VITE REGGIRIP");
+    Object children = element.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET);
+    for (std::int32_t i = 0; i < children.GetInteger("Count"); ++i) {
+        Object child = children.CallObject("GetElemento", DISPATCH_METHOD, {I4(i)});
+        EXPECT_EQ(
+            db_.Scalar("SELECT c_articolo_componente FROM distinte_basi_esploso WHERE c_alias = '" + alias +
+                       "' AND n_sequenza_esploso = " + std::to_string(child.GetInteger("n_sequenza_esploso")))
+                .AsString(),
+            child.GetText("c_articolo"));
+    }
+}
+
 // A link formula that fails deep in the tree: the explosion fails with its message and makes no
 // child; once the formula is mended the next explosion is whole.
 TEST_F(ExplosionByName, AFailingFormulaFailsTheExplosionAndTheNextOneIsWhole) {
@@ -132,6 +160,13 @@ TEST_F(ExplosionByName, AFailingFormulaFailsTheExplosionAndTheNextOneIsWhole) {
     EXPECT_EQ(o.description.rfind("ERRORE IN ESPLOSIONE SCALARE DISTINTA BASE60", 0), 0u) << o.description;
     VariantClear(&o.result);
     EXPECT_EQ(element.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET).GetInteger("Count"), 0);
+    // The partial tree is refused with a clear message and nothing is stored.
+    Outcome salva = element.Invoke("SalvaEsploso", DISPATCH_METHOD);
+    EXPECT_EQ(salva.hr, DISP_E_EXCEPTION);
+    EXPECT_NE(salva.description.find("non si e' conclusa"), std::string::npos) << salva.description;
+    VariantClear(&salva.result);
+    EXPECT_EQ(element.GetText("c_alias_distinta"), "");
+    EXPECT_EQ(db_.Count("distinte_basi_esploso"), 0);
     db_.Exec("UPDATE distinte_basi SET formula_dim_x = 'ret = B4 - 4' WHERE c_articolo_componente = 'ANTA'");
     EXPECT_EQ(Exploded(element), Cabinet(600, "MAN128"));
 }
