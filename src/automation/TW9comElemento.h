@@ -283,8 +283,8 @@ public:
     // leaves the earlier list, still to be recomputed (elements made meanwhile stay in the hub).
     void CalcolaContenitoriPotenziali();
     // The internal ids of the element's article for its family, model, chosen values and changed
-    // dimensions (warehouse "*"), each computed once until InvalidaDatiCalcolati; 0 when no
-    // specification rule gives one.
+    // dimensions (warehouse "*"), each computed once until InvalidaDatiCalcolati; 0 when none of
+    // the article's rules gives one.
     int32_t n_id_amministrativi();
     int32_t n_id_gestionali();
     int32_t n_id_spedizione();

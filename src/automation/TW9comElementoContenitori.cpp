@@ -204,8 +204,8 @@ int32_t TW9comElemento::CalcolaIdInterni(bool PGestionale, bool PSpedizione, boo
     ValoriScelti(valori);
     double x, y, z;
     const bool variate = GetDimensioniVariate(x, y, z);
-    // No specification rule for the article gives no id: the one of an earlier article would be a
-    // wrong answer.
+    // When none of the article's rules applies there is no id: the one of an earlier article would
+    // be a wrong answer.
     int id = 0;
     if (!vista.CalcolaIdInterno(PGestionale, PAmministrativo, PSpedizione, "*", Fc_famiglia, Fc_modello,
                                 &valori, variate, x, y, z, id))

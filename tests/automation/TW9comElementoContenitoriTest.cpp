@@ -1,7 +1,7 @@
 // The element's containers on the embedded database (the dressing catalogue of family F1, model
 // M1, grid G1, with a container rule: M02 admitted in a container of article ARTB): the containers
 // handed to the dressing and changing its admissible values, the potential containers the chosen
-// values admit, the internal ids of the article's specification rules, the positioning script,
+// values admit, the internal ids the article's rules give, the positioning script,
 // the drawing paths; failures at every statement; the new members through the interface.
 #include "automation/ConfiguratoreProva.h"
 #include "automation/ErrorLogs.h"
