@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -81,6 +82,10 @@ void Usage(std::FILE* out) {
         "  explode             explode the element's bill of materials (EsplosioneScalare) and print\n"
         "                      the child elements it made (ListaElementiFigli) as a tree: each with\n"
         "                      its id, article, quantity, dimensions and description\n"
+        "  save                store the element's last explosion (SalvaEsploso) and print the\n"
+        "                      aliases of its tree and cycle (c_alias_distinta, c_alias_ciclo) and the\n"
+        "                      stored cycle's operations with their work centre, workers and times in\n"
+        "                      seconds (tooling, machine, man), read with a pass-through query\n"
         "The element commands act on the element of the last element command.\n"
         "\n"
         "On a failure the error description is printed and the exit status is 1 (2 for bad usage).\n",
@@ -618,6 +623,91 @@ void Explode(LateBound& element) {
     PrintColumns(rows);
 }
 
+// The rows of an XML data packet (GetSQLResult): per row, its fields by name (a null field is
+// absent from its row), the packet's escapes undone.
+std::vector<std::vector<std::pair<std::string, std::string>>> PacketRows(const std::string& packet) {
+    const auto unescape = [](const std::string& text) {
+        static const std::pair<const char*, char> entities[] = {
+            {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        std::string out;
+        for (std::size_t i = 0; i < text.size();) {
+            bool replaced = false;
+            if (text[i] == '&')
+                for (const auto& [entity, c] : entities)
+                    if (text.compare(i, std::strlen(entity), entity) == 0) {
+                        out += c;
+                        i += std::strlen(entity);
+                        replaced = true;
+                        break;
+                    }
+            if (!replaced) out += text[i++];
+        }
+        return out;
+    };
+    std::vector<std::vector<std::pair<std::string, std::string>>> rows;
+    const std::size_t data = packet.find("<ROWDATA>");
+    if (data == std::string::npos) throw Failure{"GetSQLResult: not a data packet"};
+    for (std::size_t at = packet.find("<ROW", data + 9); at != std::string::npos;
+         at = packet.find("<ROW", at)) {
+        const std::size_t end = packet.find("/>", at);
+        if (end == std::string::npos) throw Failure{"GetSQLResult: a row without its end"};
+        std::vector<std::pair<std::string, std::string>> row;
+        for (std::size_t p = at + 4; p < end;) {
+            const std::size_t equals = packet.find("=\"", p);
+            if (equals == std::string::npos || equals > end) break;
+            const std::size_t close = packet.find('"', equals + 2);
+            if (close == std::string::npos || close > end)
+                throw Failure{"GetSQLResult: a field without its end"};
+            std::size_t name = packet.find_first_not_of(' ', p);
+            row.emplace_back(packet.substr(name, equals - name),
+                             unescape(packet.substr(equals + 2, close - equals - 2)));
+            p = close + 1;
+        }
+        rows.push_back(std::move(row));
+        at = end + 2;
+    }
+    return rows;
+}
+
+// A field of a data-packet row, empty when the row has none of that name.
+std::string Field(const std::vector<std::pair<std::string, std::string>>& row, const std::string& name) {
+    for (const auto& [field, value] : row)
+        if (field == name) return value;
+    return "";
+}
+
+// The element's last explosion stored (SalvaEsploso): the aliases of the tree and of its cycle
+// and, when a cycle was stored, its operations in their order with their work centre and times
+// (seconds per element), read back from the stored cycle with a pass-through query.
+void Save(LateBound& root, LateBound& element) {
+    element.Call("SalvaEsploso", DISPATCH_METHOD);
+    const std::string tree = element.Call("c_alias_distinta", DISPATCH_PROPERTYGET);
+    const std::string cycle = element.Call("c_alias_ciclo", DISPATCH_PROPERTYGET);
+    std::printf("stored %s %s x %s x %s: tree alias %s, %s\n",
+                element.Call("c_articolo", DISPATCH_PROPERTYGET).c_str(),
+                Number(element.GetReal("n_dim_1")).c_str(), Number(element.GetReal("n_dim_2")).c_str(),
+                Number(element.GetReal("n_dim_3")).c_str(), tree.c_str(),
+                cycle.empty() ? "no cycle" : ("cycle alias " + cycle).c_str());
+    if (cycle.empty()) return;
+    // The alias is the library's own number; quoted as a text all the same.
+    std::string quoted;
+    for (const char c : cycle)
+        quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    const std::string packet = root.Call(
+        "GetSQLResult", DISPATCH_METHOD,
+        {Text("SELECT c_fase, n_operazione, c_lavorazione, c_centro_lavoro, n_addetti, tempo_attrezzaggio, "
+              "tempo_macchina, tempo_uomo FROM ciclo_esploso WHERE c_alias_ciclo = '" +
+              quoted + "' ORDER BY n_sequenza_fase, n_sottofase, n_sequenza_lavorazione")});
+    std::vector<std::vector<std::string>> rows{
+        {"phase", "op", "operation", "centre", "workers", "tooling", "machine", "man"}};
+    for (const auto& row : PacketRows(packet))
+        rows.push_back({Field(row, "c_fase"), Field(row, "n_operazione"), Field(row, "c_lavorazione"),
+                        Field(row, "c_centro_lavoro"), Field(row, "n_addetti"),
+                        Field(row, "tempo_attrezzaggio"), Field(row, "tempo_macchina"),
+                        Field(row, "tempo_uomo")});
+    PrintColumns(rows);
+}
+
 std::string DefaultLibrary() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -655,7 +745,7 @@ constexpr CommandSyntax kCommands[] = {
     {"versions", 0, false}, {"sql", 1, false},    {"element", 3, false}, {"dimensions", 3, true},
     {"dressing", 0, true},  {"choose", 2, true},  {"sheet", 0, true},    {"delivery", 2, true},
     {"print", 1, true},     {"handle", 2, true},  {"sink", 3, false},    {"cooktop", 2, false},
-    {"price", 4, true},     {"explode", 0, true},
+    {"price", 4, true},     {"explode", 0, true}, {"save", 0, true},
 };
 
 // A dimension: a finite number written in full.
@@ -864,6 +954,8 @@ int Run(const Options& o) {
                     Price(element, args);
                 } else if (command == "explode") {
                     Explode(element);
+                } else if (command == "save") {
+                    Save(root, element);
                 } else {
                     element.Call("CalcolaDati", DISPATCH_METHOD);
                     const std::string sheet = element.Call("c_scheda", DISPATCH_PROPERTYGET);

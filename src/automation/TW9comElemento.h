@@ -221,9 +221,11 @@ public:
     // c_alias_distinta once stored, and gives every element a node names its node's stored
     // sequence (n_sequenza_esploso). When the company manages cycles, the tree has a node under
     // its root and a completion asked for them, the cycles are exploded first and, when the root
-    // has a cycle, stored under a new cycle alias (c_alias_ciclo). Without an explosion, or after
-    // one that failed, nothing is stored and a clear message says why. Failures of the store reach
-    // the caller as they come.
+    // has a cycle, stored under a new cycle alias (c_alias_ciclo). Tree and cycles are stored in one
+    // transaction (the caller's when one is open): a failure stores neither and leaves both aliases
+    // and the elements' sequences as they were; only the aliases drawn stay used. Without an
+    // explosion, or after one that failed, nothing is stored and a clear message says why.
+    // Failures of the store reach the caller as they come.
     void SalvaEsploso();
     // The explosion of the last explosion member, null when none (or after Reset).
     TKLDistintaBase* OBJDistinta() const { return FOBJDistinta.get(); }

@@ -9,6 +9,7 @@
 #include "bom/TKLDistintaBaseNodo.h"
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
+#include "core/KLDatabase.h"
 #include "core/TKLGesDatiAziendali.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "dressing/TW9comVestizione.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -173,18 +175,33 @@ void TW9comElemento::SalvaEsploso() {
     const bool cicli = F_esplodi_ciclo && distinta.EUnaDistinta() &&
                        FGestoreConnessioni->KLGesDatiAziendali()->GestioneCicli();
     if (cicli) distinta.KLDB_EsplodiCiclo();
-    std::string alias;
+    TKLDistintaBaseNodo& radice = *distinta.Radice();
+    TKLCiclo* ciclo = cicli ? radice.GetCiclo() : nullptr;
+    // Both aliases are drawn first: their numerators commit on their own, and the tree and its
+    // cycles are then stored in one transaction, so a failure of either stores neither.
+    std::string alias, aliasCiclo;
     distinta.NuovoAlias(alias);
-    distinta.MemorizzaAlias(alias, 0, "*", 0, 0, 0);
+    if (ciclo != nullptr) ciclo->NuovoAlias(aliasCiclo);
+    TKLGestoreConnessioni& connessioni = *FGestoreConnessioni;
+    const KLDBTipoTransazione transazione = connessioni.KLDB_ApriTransazione();
+    try {
+        distinta.MemorizzaAlias(alias, 0, "*", 0, 0, 0);
+        if (ciclo != nullptr) ciclo->MemorizzaAliasOrdine(0, "*", 0, &radice, aliasCiclo);
+        connessioni.KLDB_CommitTransazione(transazione);
+    } catch (const std::exception&) {
+        try {
+            // A deadlock may have ended the transaction already.
+            if (transazione == kldbttApertaNuovaTransazione &&
+                connessioni.ConnessionePrimaria()->InTransaction())
+                connessioni.KLDB_RollbackTransazione(transazione);
+        } catch (const std::exception&) {
+            // The failure of the store is the one to report.
+        }
+        throw;
+    }
     // Named once stored: a failed store leaves no alias naming nothing.
     Fc_alias_distinta = alias;
-    TKLDistintaBaseNodo& radice = *distinta.Radice();
-    if (cicli && radice.GetCiclo() != nullptr) {
-        std::string aliasCiclo;
-        radice.GetCiclo()->NuovoAlias(aliasCiclo);
-        radice.GetCiclo()->MemorizzaAliasOrdine(0, "*", 0, &radice, aliasCiclo);
-        Fc_alias_ciclo = aliasCiclo;
-    }
+    if (ciclo != nullptr) Fc_alias_ciclo = aliasCiclo;
     AggiornaSequenzaEsploso(radice);
 }
 

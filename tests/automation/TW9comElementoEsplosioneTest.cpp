@@ -3,15 +3,19 @@
 // element of the hub with the node's data, the root's data come back into the element, a second
 // explosion replaces the children, the price-list date and the hub's script cache are honoured,
 // the explosion of a named article and sheet (MTS), and a failure at any statement of an
-// explosion leaves the explosion marked failed while the next one succeeds.
+// explosion leaves the explosion marked failed while the next one succeeds; SalvaEsploso stores
+// tree and cycles whole or not at all.
 #include "automation/ConfiguratoreProva.h"
 #include "automation/ObjectLifetime.h"
 #include "automation/TvkElemento.h"
 #include "automation/WrapperTestSupport.h"
 #include "bom/EsplosioneProva.h"
+#include "bom/TKLCiclo.h"
 #include "bom/TKLDistintaBase.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
+#include "core/KLDatabase.h"
+#include "core/TKLGestoreConnessioni.h"
 #include "dressing/TW9comVestizione.h"
 #include "dressing/VestizioneProva.h"
 #include "fixtures/FaultSweep.h"
@@ -19,8 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -79,6 +85,87 @@ std::string Rifiutato(TW9comElemento& e) {
     }
     return "(stored)";
 }
+
+// MondoDistinta with cycles, which the company manages: ART is cut (F1, operation 10 on CL1,
+// 30 s of machine time, consuming the panels) and assembled (F2, operation 10, 60 s of man time);
+// KIT is assembled too. The element 1 of ART, dressed and exploded by PPrepara, waits for
+// SalvaEsploso; the company switches are read once, so storing writes none of them.
+struct MondoCicli : MondoDistinta {
+    explicit MondoCicli(const std::function<void(TW9comElemento&)>& PPrepara) {
+        for (const auto& [dato, valore] :
+             {std::pair{"GESTIONE CICLI", "1"}, {"GESTIONE CICLI ALTERNATIVI", "0"}})
+            db_.Insert("tab_valori_aziendali",
+                       {{"c_gruppo_utenti", "*"}, {"c_programma", "*"}, {"dato", dato}, {"valore", valore}});
+        db_.Insert("tab_centro_lavoro", {{"c_centro_lavoro", "CL1"}, {"ds_centro_lavoro", "Centro 1"}});
+        db_.Insert("tab_part_program", {{"c_part_program", "*"}});
+        for (const char* codice : {"TAGLIO", "MONTAGGIO"})
+            db_.Insert("tab_lavorazioni", {{"c_lavorazione", codice}});
+        const struct {
+            const char* fase;
+            const char* lavorazione;
+            const char* tempo;
+            double secondi;
+        } fasi[] = {{"F1", "TAGLIO", "tempo_macchina", 30}, {"F2", "MONTAGGIO", "tempo_uomo", 60}};
+        for (const auto& f : fasi) {
+            db_.Insert("fase", {{"c_fase", f.fase}, {"ds_fase", std::string("Fase ") + f.fase}});
+            db_.Insert("fase_lavorazione", {{"c_fase", f.fase},
+                                            {"n_operazione", 10},
+                                            {"c_lavorazione", f.lavorazione},
+                                            {"c_centro_lavoro", "CL1"},
+                                            {f.tempo, f.secondi}});
+        }
+        for (const auto& [articolo, fase, ordine] :
+             {std::tuple{"ART", "F1", 10}, {"ART", "F2", 20}, {"KIT", "F2", 10}})
+            db_.Insert("ciclo_fase",
+                       {{"c_articolo_padre", articolo}, {"c_fase", fase}, {"n_ordinamento", ordine}});
+        db_.Insert("ciclo_lavorazione_materiale", {{"c_articolo_padre", "ART"},
+                                                   {"c_fase", "F1"},
+                                                   {"n_operazione", 10},
+                                                   {"c_articolo_componente_material", "PAN"},
+                                                   {"fg_tipo_materiale", 1}});
+        Manager()->KLGesDatiAziendali()->GestioneCicli();
+        Manager()->KLGesDatiAziendali()->GestioneCicliAlternativi();
+        PPrepara(*Nuovo());
+    }
+    std::shared_ptr<TW9comElemento> Elemento() { return hub->GetElementoDaId(1); }
+    // What the element's aliases name, without the aliases: the tree's components in sequence,
+    // the cycle's operations (node position, phase, operation, machine and man time, the tree
+    // sequences of their materials), and each child element's sequence.
+    std::string Memorizzato() {
+        const std::shared_ptr<TW9comElemento> e = Elemento();
+        const std::string albero =
+            db_.Scalar("SELECT group_concat(c_articolo_componente, ' ') FROM (SELECT "
+                       "c_articolo_componente FROM distinte_basi_esploso WHERE c_alias = '" +
+                       e->c_alias_distinta() + "' ORDER BY n_sequenza_esploso)")
+                .AsString();
+        const std::string ciclo =
+            db_.Scalar(
+                   "SELECT group_concat(riga, ' ') FROM (SELECT C.n_sequenza_fase || '/' || C.c_fase || '/' "
+                   "|| "
+                   "C.n_operazione || '/' || C.tempo_macchina || '/' || C.tempo_uomo || '[' || "
+                   "IFNULL((SELECT "
+                   "group_concat(M.n_sequenza_esploso) FROM ciclo_esploso_materiale M WHERE M.c_alias_ciclo "
+                   "= "
+                   "C.c_alias_ciclo AND M.n_sequenza_fase = C.n_sequenza_fase AND M.n_sequenza_lavorazione = "
+                   "C.n_sequenza_lavorazione AND M.c_alias_distinta = '" +
+                   e->c_alias_distinta() +
+                   "'), '') || ']' AS riga FROM ciclo_esploso C WHERE C.c_alias_ciclo = '" +
+                   e->c_alias_ciclo() +
+                   "' ORDER BY C.n_sequenza_fase, C.n_sottofase, C.n_sequenza_lavorazione)")
+                .AsString();
+        return albero + " | " + ciclo + " |" + Sequenze();
+    }
+    // The stored sequences of the children PAN, KIT and VITE: " 1 2 3".
+    std::string Sequenze() {
+        const std::shared_ptr<TW9comElemento> e = Elemento();
+        const std::shared_ptr<TW9comElemento> kit = e->ListaElementiFigli().GetElemento(1);
+        std::string sequenze;
+        for (const auto& f :
+             {e->ListaElementiFigli().GetElemento(0), kit, kit->ListaElementiFigli().GetElemento(0)})
+            sequenze += " " + std::to_string(f->n_sequenza_esploso());
+        return sequenze;
+    }
+};
 
 class ElementoEsplosione : public ::testing::Test, public MondoDistinta {
 protected:
@@ -309,6 +396,52 @@ TEST_F(ElementoEsplosione, AFailureAtAnyStatementLeavesTheExplosionMarkedFailedA
         return Figli(*e);
     });
     EXPECT_GE(result.failed, 3);
+}
+
+// A failure at any statement of SalvaEsploso, after an explosion (the tree alone) and after a
+// completion (the cycles exploded, then tree and cycles stored): nothing stored of either, the
+// element's aliases and its children's sequences as they were, no transaction left open; only the
+// aliases drawn stay used. The next call stores what an undisturbed call stores.
+TEST_F(ElementoEsplosione, AFailureAtAnyStatementOfSalvaEsplosoStoresNeitherTreeNorCycles) {
+    const struct {
+        const char* nome;
+        std::function<void(TW9comElemento&)> prepara;
+        const char* memorizzato; // what an undisturbed call stores (MondoCicli::Memorizzato)
+    } casi[] = {
+        {"EsplosioneScalare", [](TW9comElemento& e) { e.EsplosioneScalare(false); },
+         "ART PAN KIT VITE |  | 1 2 3"},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        {
+            MondoCicli m(caso.prepara);
+            m.Elemento()->SalvaEsploso();
+            EXPECT_EQ(m.Memorizzato(), caso.memorizzato);
+        }
+        fixtures::FaultSweep<MondoCicli> sweep;
+        sweep.make = [&] { return std::make_unique<MondoCicli>(caso.prepara); };
+        sweep.database = [](MondoCicli& m) { return &m.db_; };
+        // Only the aliases drawn stay used; they are given back before the next call, so that it
+        // stores what the undisturbed call stored, under the same aliases.
+        sweep.ignoreTables = {"tab_numeratori", "tab_numeratori_anni"};
+        sweep.afterFailure = [](MondoCicli& m, const fixtures::FaultPoint& p) {
+            const std::shared_ptr<TW9comElemento> e = m.Elemento();
+            EXPECT_EQ(e->c_alias_distinta(), "") << p.Describe();
+            EXPECT_EQ(e->c_alias_ciclo(), "") << p.Describe();
+            EXPECT_EQ(m.Sequenze(), " 0 0 0") << p.Describe();
+            EXPECT_FALSE(m.Manager()->ConnessionePrimaria()->InTransaction()) << p.Describe();
+        };
+        sweep.beforeRetry = [](MondoCicli& m) {
+            for (const char* tabella : {"tab_numeratori_anni", "tab_numeratori"})
+                m.db_.Exec(std::string("DELETE FROM ") + tabella + " WHERE c_numeratore IN ('ALI', 'ALC')");
+        };
+        const auto result = fixtures::SweepFaults(sweep, [](MondoCicli& m) {
+            const std::shared_ptr<TW9comElemento> e = m.Elemento();
+            e->SalvaEsploso();
+            return e->c_alias_distinta() + "/" + e->c_alias_ciclo() + m.Sequenze();
+        });
+        EXPECT_GE(result.failed, 3);
+    }
 }
 
 } // namespace

@@ -230,6 +230,18 @@ TEST_F(SampleCaller, ExplodesTheDemoBaseCabinetBeforeAndAfterItsWidthChanges) {
     EXPECT_EQ(o.out, tree(600, 2) + tree(800, 11));
 }
 
+// The explosion stored: its tree under a new alias each time; no cycle when no completion asked.
+TEST_F(SampleCaller, StoresTheExplodedTreeUnderANewAliasEachTime) {
+    const Outcome o = Run(Bin("kelo-caller"), {"--local-db", Database(), "element", "BASE60", "CUCINA",
+                                               "ALBA", "explode", "save", "save"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    const std::string atteso = "stored BASE60 600 x 580 x 720: tree alias 1, no cycle\n"
+                               "stored BASE60 600 x 580 x 720: tree alias 2, no cycle\n";
+    ASSERT_GE(o.out.size(), atteso.size()) << o.out;
+    EXPECT_EQ(o.out.substr(o.out.size() - atteso.size()), atteso) << o.out;
+}
+
 // The dimensions given reach the sheet (only those that differ from the article's are recorded);
 // a choice made before them stays.
 TEST_F(SampleCaller, TheElementsDimensionsReachItsSheet) {
