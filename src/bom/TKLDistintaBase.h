@@ -204,8 +204,10 @@ public:
     // then every node that is not cancelled, and not below a cancelled node, is written with its
     // notes and alternatives. The order row (Anno, Numeratore, Ordine, Riga, Progressivo) is the
     // stored key when the dimensions are not all defined or the tree was changed by hand
-    // (esp_mod_man); else the neutral key (0, "*", 0, 0, 0). Nodes changed by hand are not yet
-    // recorded against the order row. Any failure rolls back and raises 101094 carrying it.
+    // (esp_mod_man); else the neutral key (0, "*", 0, 0, 0). Every node of the flat list added,
+    // changed or removed by hand (fg_tipo_operazione 1, 2, 3), written or not, is recorded among
+    // the changes of the order row (TKLDistintaEsplosoModifiche) in the same transaction. Any
+    // failure rolls back and raises 101094 carrying it.
     void MemorizzaAlias(const std::string& Alias, int Anno, const std::string& Numeratore, int Ordine,
                         int Riga, int Progressivo);
     // Rebuilds under the root the tree stored under Alias: the first row fills the root, each
@@ -400,6 +402,9 @@ public:
 private:
     // Rebuilds the stored tree of Alias (KLDB_PopolaAlberoDaEsploso); true when a row was read.
     bool PopolaAlbero(const std::string& Alias);
+    // Records the change by hand of a node of the tree stored under Alias for the order row.
+    void RegistraModifica(const TKLDistintaBaseNodo& PNodo, const std::string& Alias, int Anno,
+                          const std::string& Numeratore, int Ordine, int Riga, int Progressivo);
     // Fills a node from the current row of the stored-tree reader.
     void RiempiNodoDaEsploso(TKLDistintaBaseNodo* PNodo, RecordFields& PRiga, const std::string& PAlias);
 

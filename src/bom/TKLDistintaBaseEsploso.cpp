@@ -6,11 +6,13 @@
 // the alternatives of the node in their own tables. A cancelled node (fg_annullato not 0) is not
 // written, and neither is anything below it: its subtree is left out of the stored tree whole, so
 // that every stored row has its parent stored before it and the tree read back is the tree
-// written. Every node of the flat list still takes a sequence number.
+// written. Every node of the flat list still takes a sequence number, and each one changed by hand
+// is recorded among the changes of the order row in the same transaction.
 #include "bom/TKLDistintaBase.h"
 
 #include "bom/KLLivelloAvanzamento.h"
 #include "bom/TKLDistintaBaseNodo.h"
+#include "bom/TKLDistintaEsplosoModifiche.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/KLAPPENV.h"
 #include "core/KLDatabase.h"
@@ -249,6 +251,7 @@ void TKLDistintaBase::MemorizzaAlias(const std::string& Alias, int Anno, const s
             const TKLDistintaBaseNodo* padre = n->GetNodoPadre();
             if (n->fg_annullato() != 0 || (padre != nullptr && esclusi.count(padre) != 0)) {
                 esclusi.insert(n);
+                RegistraModifica(*n, Alias, Anno, Numeratore, Ordine, Riga, Progressivo);
                 continue;
             }
             n->Setc_alias_distinta(Alias);
@@ -381,6 +384,7 @@ void TKLDistintaBase::MemorizzaAlias(const std::string& Alias, int Anno, const s
                     s.alternativa.Execute();
                 }
             }
+            RegistraModifica(*n, Alias, Anno, Numeratore, Ordine, Riga, Progressivo);
         }
         FGestoreConnessioni->KLDB_CommitTransazione(transazione);
     } catch (const std::exception& e) {
@@ -392,6 +396,30 @@ void TKLDistintaBase::MemorizzaAlias(const std::string& Alias, int Anno, const s
         throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
                       ClassName, 101094, {}, &e);
     }
+}
+
+// A node added (1), changed (2) or removed (3) by hand is recorded among the changes of the order
+// row, in the transaction of the storing (the change joins the one open on the primary
+// connection). A node left out of the stored tree has no row to copy: its change adds nothing, and
+// its removal turns the order row's earlier record of its sequence into the deletion.
+void TKLDistintaBase::RegistraModifica(const TKLDistintaBaseNodo& PNodo, const std::string& Alias, int Anno,
+                                       const std::string& Numeratore, int Ordine, int Riga, int Progressivo) {
+    const int tipo = PNodo.fg_tipo_operazione();
+    if (tipo != 1 && tipo != 2 && tipo != 3) return;
+    TKLDistintaEsplosoModifiche modifica(FGestoreConnessioni);
+    modifica.n_anno = Anno;
+    modifica.c_numeratore = Numeratore;
+    modifica.n_ordine = Ordine;
+    modifica.n_riga = Riga;
+    modifica.n_progressivo = Progressivo;
+    modifica.c_prog_esploso = Alias;
+    modifica.n_sequenza_esploso = PNodo.n_sequenza_esploso();
+    if (tipo == 1)
+        modifica.InserisciNuovaRigaSuEsploso(1, 1);
+    else if (tipo == 2)
+        modifica.InserisciNuovaRigaSuEsploso(0, 2);
+    else
+        modifica.EliminaRigaSuEsploso();
 }
 
 // ---------------------------------------------------------------- rebuilding

@@ -8,7 +8,9 @@
 #include "core/CacheTestSupport.h"
 #include "core/KLExcW9.h"
 #include "core/MessaggioSollevato.h"
+#include "core/TQueryW9.h"
 #include "fixtures/FaultSweep.h"
+#include "fixtures/TwoProcesses.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/NumberText.h"
 
@@ -276,6 +278,17 @@ protected:
         r->KLDB_PopolaAlberoDaEsploso(PAlias);
         return r;
     }
+    // (number, sequence, kind, new, article) of each change recorded for the order row the
+    // tests store under, in number order.
+    std::string Modifiche() {
+        return db_
+            .Scalar("SELECT COALESCE(group_concat(r, ' '), '') FROM (SELECT n_progressivo_esploso || ':' || "
+                    "n_sequenza_esploso || ':' || fg_tipo_operazione || ':' || fg_esploso_nuovo || ':' || "
+                    "c_articolo_esploso r FROM ordini_clienti_righe_esp_mod WHERE n_anno = 2026 AND "
+                    "c_numeratore = 'OC' AND n_ordine = 12 AND n_riga = 3 AND n_progressivo = 1 ORDER BY "
+                    "n_progressivo_esploso)")
+            .AsString();
+    }
     // (sequence, parent sequence, article) of each stored row of the alias.
     std::string Righe(const std::string& PAlias) {
         return db_
@@ -429,6 +442,50 @@ TEST_F(EsplosoTest, ACancelledNodeIsLeftOutWithItsSubtree) {
     EXPECT_EQ(Differenze(d->Radice(), r->Radice(), a), "");
 }
 
+// Nodes added, changed or removed by hand are recorded against the order row as copies of their
+// stored rows; a node left out of the stored tree has no row to copy, and its removal turns the
+// order row's earlier record of its sequence into the deletion.
+TEST_F(EsplosoTest, NodesChangedByHandAreRecordedAgainstTheOrderRow) {
+    auto d = Esplodi(Manager());
+    Trova(d->Radice(), "A1")->Setfg_tipo_operazione(1);
+    Trova(d->Radice(), "A1a")->Setfg_tipo_operazione(3);
+    Trova(d->Radice(), "B")->Setfg_tipo_operazione(2);
+    Memorizza(*d);
+    EXPECT_EQ(Modifiche(), "1:2:1:1:A1 2:-1:3:0:A1a 3:4:2:0:B");
+    EXPECT_EQ(
+        db_.Scalar("SELECT CAST(n_coefficente_impiego AS INT) || '/' || COALESCE(c_alias_origine, 'N') FROM "
+                   "ordini_clienti_righe_esp_mod WHERE n_progressivo_esploso = 1")
+            .AsString(),
+        "6/N");
+
+    // Stored again: A1 now cancelled and removed, A1a below it changed, B changed again.
+    auto e = Esplodi(Manager());
+    TKLDistintaBaseNodo* a1 = Trova(e->Radice(), "A1");
+    a1->Setfg_annullato(1);
+    a1->Setfg_tipo_operazione(3);
+    Trova(e->Radice(), "A1a")->Setfg_tipo_operazione(2);
+    Trova(e->Radice(), "B")->Setfg_tipo_operazione(2);
+    const std::string alias = Memorizza(*e);
+    EXPECT_EQ(Righe(alias), "0<0:R 1<0:A 4<0:B");
+    EXPECT_EQ(Modifiche(), "1:-1:3:1:A1 2:-1:3:0:A1a 3:4:2:0:B");
+
+    // Stored inside a transaction of the caller, the changes go with the tree when it rolls back.
+    auto f = Esplodi(Manager());
+    for (TKLDistintaBaseNodo* n = f->FirstEsploso(); n != nullptr; n = f->GetNextEsploso())
+        n->Setfg_tipo_operazione(n->c_articolo_componente() == "A" ? 2 : 0);
+    const KLDBTipoTransazione t = Manager()->KLDB_ApriTransazione();
+    const std::string annullato = Memorizza(*f);
+    const auto registrate = NewQuery(Manager()->ConnessionePrimaria(),
+                                     "SELECT COUNT(*) n FROM ordini_clienti_righe_esp_mod WHERE "
+                                     "n_sequenza_esploso = 1 AND c_articolo_esploso = 'A'");
+    registrate->Open();
+    EXPECT_EQ(registrate->FieldByName("n")->AsInteger(), 1);
+    registrate->Close();
+    Manager()->KLDB_RollbackTransazione(t);
+    EXPECT_EQ(Modifiche(), "1:-1:3:1:A1 2:-1:3:0:A1a 3:4:2:0:B");
+    EXPECT_EQ(Righe(annullato), "");
+}
+
 TEST_F(EsplosoTest, StoringRenumbersTheTreeUnlessAskedToKeepItsSequences) {
     auto d = Esplodi(Manager());
     int sequenza = 100;
@@ -493,6 +550,23 @@ struct MondoEsploso : cachetest::CacheWorld {
         Distinta(db_);
         distinta = Esplodi(Manager());
         Decora(*distinta);
+        // Changes by hand of every kind, on written nodes and on a cancelled one whose earlier
+        // record the storing turns into its deletion.
+        Trova(distinta->Radice(), "A")->Setfg_tipo_operazione(3);
+        Trova(distinta->Radice(), "A1")->Setfg_tipo_operazione(1);
+        Trova(distinta->Radice(), "B")->Setfg_tipo_operazione(2);
+        TKLDistintaBaseNodo* a1a = Trova(distinta->Radice(), "A1a");
+        a1a->Setfg_annullato(1);
+        a1a->Setfg_tipo_operazione(3);
+        db_.Insert("ordini_clienti_righe_esp_mod", {{"n_anno", 2026},
+                                                    {"c_numeratore", "OC"},
+                                                    {"n_ordine", 12},
+                                                    {"n_riga", 3},
+                                                    {"n_progressivo", 1},
+                                                    {"n_progressivo_esploso", 1},
+                                                    {"n_sequenza_esploso", 3},
+                                                    {"fg_tipo_operazione", 2},
+                                                    {"c_articolo_esploso", "A1a"}});
         distinta->NuovoAlias(alias);
     }
     std::unique_ptr<TKLDistintaBase> distinta;
@@ -507,14 +581,66 @@ TEST(EsplosoGuasti, AFailureAtAnyStatementOfStoringLeavesOnlyTheDrawnAlias) {
     };
     const fixtures::FaultSweepResult esito = fixtures::SweepFaults(sweep, [](MondoEsploso& m) {
         try {
-            m.distinta->MemorizzaAlias(m.alias, 0, "*", 0, 0, 0);
+            m.distinta->MemorizzaAlias(m.alias, 2026, "OC", 12, 3, 1);
         } catch (const KLExcW9& e) {
             EXPECT_EQ(e.Messaggio(), 101094);
             throw;
         }
     });
-    // Five rows, two notes, one alternative, inside one transaction.
-    EXPECT_GE(esito.statements, 8u);
+    // Four rows, two notes, one alternative and the changes (A: copy and deletion, A1, A1a's
+    // deletion, B), inside one transaction.
+    EXPECT_GE(esito.statements, 13u);
+    int inserimenti = 0;
+    int eliminazioni = 0;
+    for (std::size_t i = 0; i < esito.texts.size(); ++i) {
+        if (esito.texts[i].find("ordini_clienti_righe_esp_mod") != std::string::npos) {
+            EXPECT_TRUE(esito.inTransaction[i]) << esito.texts[i];
+        }
+        if (esito.texts[i].find("INSERT INTO ordini_clienti_righe_esp_mod") != std::string::npos)
+            ++inserimenti;
+        if (esito.texts[i].find("UPDATE ordini_clienti_righe_esp_mod") != std::string::npos) ++eliminazioni;
+    }
+    EXPECT_EQ(inserimenti, 4);
+    EXPECT_EQ(eliminazioni, 2);
+}
+
+TEST(EsplosoConcorrenti, TwoProgramsStoringChangedTreesOfOneOrderRowNeverStoreTheSameNumber) {
+    // Each program stores trees of one order row whose two children were added and changed by
+    // hand, each tree with sequences of its own; a change number taken twice would break the key
+    // of the changes and raise.
+    constexpr int giri = 20;
+    cachetest::InterpreterPath interprete;
+    fixtures::TestDatabase db;
+    db.Disconnect(); // each process opens its own connections after the fork
+    const auto memorizza = [&](const std::string& PProgramma, int PPrima) {
+        cachetest::OwnProgram programma(db);
+        for (int i = 0; i < giri; ++i) {
+            TKLDistintaBase d(programma.Manager(), nullptr, nullptr);
+            d.SetMantieniSeqEsplosoOriginale(true);
+            TKLDistintaBaseNodo* radice = d.Radice();
+            radice->Setc_articolo_componente("R");
+            radice->Setn_sequenza_esploso(PPrima + 10 * i);
+            TKLDistintaBaseNodo* ultimo = nullptr;
+            for (int k = 1; k <= 2; ++k) {
+                ultimo = radice->AddFiglioDopo(radice, ultimo);
+                ultimo->Setc_articolo_componente("C" + std::to_string(k));
+                ultimo->Setn_sequenza_esploso(PPrima + 10 * i + k);
+                ultimo->Setfg_tipo_operazione(k);
+            }
+            d.MemorizzaAlias(PProgramma + std::to_string(i), 2026, "OC", 12, 3, 1);
+        }
+    };
+    const fixtures::TwoProcessesOutcome esito =
+        fixtures::RunInTwoProcesses([&] { memorizza("P", 1000); }, [&] { memorizza("Q", 2000); });
+    EXPECT_EQ(esito.error, "");
+    EXPECT_TRUE(esito.otherSucceeded);
+    EXPECT_EQ(db.Count("distinte_basi_esploso", ""), 2 * 3 * giri);
+    EXPECT_EQ(db.Count("ordini_clienti_righe_esp_mod", ""), 2 * 2 * giri);
+    EXPECT_EQ(db.Scalar("SELECT COUNT(DISTINCT n_progressivo_esploso) FROM ordini_clienti_righe_esp_mod")
+                  .AsInteger(),
+              2 * 2 * giri);
+    EXPECT_EQ(db.Scalar("SELECT MAX(n_progressivo_esploso) FROM ordini_clienti_righe_esp_mod").AsInteger(),
+              2 * 2 * giri);
 }
 
 } // namespace

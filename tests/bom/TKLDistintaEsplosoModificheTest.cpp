@@ -163,16 +163,9 @@ TEST(ModificheEsplosoConcorrenti, TwoProgramsChangingOneOrderRowNeverStoreTheSam
     Esploso(db, 2 * giri);
     db.Disconnect(); // each process opens its own connections after the fork
     const auto registra = [&](int primo) {
-        KLDatabase primaria, secondaria;
-        db.Open(primaria);
-        db.Open(secondaria);
-        KLAPPENV env;
-        TKLGesDatiAziendali dati{&primaria, &env};
-        TdmBuffers buffers{&primaria, &dati, &env};
-        TKLGestoreConnessioni gestore(&primaria, &secondaria, &dati, &env, &buffers, nullptr, nullptr,
-                                      nullptr, false, "");
+        cachetest::OwnProgram programma(db);
         for (int i = 0; i < giri; ++i) {
-            TKLDistintaEsplosoModifiche m(&gestore);
+            TKLDistintaEsplosoModifiche m(programma.Manager());
             m.n_anno = 2026;
             m.c_numeratore = "OC";
             m.n_ordine = 7;

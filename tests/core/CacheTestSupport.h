@@ -62,6 +62,28 @@ private:
     std::unique_ptr<TKLGestoreConnessioni> manager_;
 };
 
+// The connections and the connection manager of a program of its own on an existing test
+// database, as each side of fixtures::RunInTwoProcesses opens them after the fork.
+class OwnProgram {
+public:
+    explicit OwnProgram(const fixtures::TestDatabase& database) {
+        database.Open(primary_);
+        database.Open(secondary_);
+    }
+    OwnProgram(const OwnProgram&) = delete;
+    OwnProgram& operator=(const OwnProgram&) = delete;
+    TKLGestoreConnessioni* Manager() { return &manager_; }
+
+private:
+    KLDatabase primary_;
+    KLDatabase secondary_;
+    KLAPPENV env_;
+    TKLGesDatiAziendali company_{&primary_, &env_};
+    TdmBuffers buffers_{&primary_, &company_, &env_};
+    TKLGestoreConnessioni manager_{&primary_, &secondary_, &company_, &env_, &buffers_,
+                                   nullptr,   nullptr,     nullptr,   false, ""};
+};
+
 // A fresh database with the cache holder and a connection manager in shared mode on it.
 class CacheTest : public ::testing::Test, public CacheWorld {};
 
