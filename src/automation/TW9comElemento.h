@@ -217,6 +217,25 @@ public:
     // element also takes the root's dimensions, grid, descriptions, grid flags, sale-price flag,
     // family, model and values.
     void EsplosioneScalareMTS(const std::string& Pc_articolo, const std::string& Pc_scheda);
+    // The explosion for the outside graphic configurator: only the nodes it draws are explored,
+    // with their graphic article data. A failure is recorded as "EsplosioneScalareGrafica".
+    void EsplosioneScalareGrafica();
+    // The completion of the tree the caller built under the element: the child list is kept and
+    // every child element, with its descendants, becomes a node of the explosion (a graphic node
+    // for an element of fg_tipo_elemento 1, else a bill node) with its article, quantity (usage
+    // coefficient: its quantity over its parent element's, 1 when that is 0), dressing sheet,
+    // dimensions and id; every node is then exploded below with the bill's rules. A node of the
+    // caller's tree goes on with the element that gave it; every node the explosion added becomes
+    // a new child element as in an explosion. The four members differ in what they explode:
+    // CompletaEsplosioneScalare and CompletaEsplosioneScalareGlobale (the latter always to the end
+    // of the bill) ask SalvaEsploso to explode and store the cycles too; the completion for prices
+    // explores only what the price needs, the one for graphics only the drawn nodes. A child
+    // without an article is refused before anything changes. A failure is recorded as
+    // "EsplosioneScalare" and leaves the explosion marked failed.
+    void CompletaEsplosioneScalare() { CompletaEsplosione(false, false, false, true); }
+    void CompletaEsplosioneScalarePerGrafica() { CompletaEsplosione(false, true, false, false); }
+    void CompletaEsplosioneScalarePerPrezzi() { CompletaEsplosione(true, false, false, false); }
+    void CompletaEsplosioneScalareGlobale() { CompletaEsplosione(false, false, true, true); }
     // Stores the tree of the last explosion under a new alias (numerator "ALI"), which becomes
     // c_alias_distinta once stored, and gives every element a node names its node's stored
     // sequence (n_sequenza_esploso). When the company manages cycles, the tree has a node under
@@ -508,8 +527,20 @@ private:
     TKLDistintaBase& NuovaDistinta(bool PSvuotaFigli);
     // Quantity, prices-only flag and date of the explosion, then its run; the root's fields come
     // into the element and the tree becomes child elements.
-    void EseguiEsplosione(TKLDistintaBase& PDistinta, bool PSoloPerPrezzi,
+    void EseguiEsplosione(TKLDistintaBase& PDistinta, bool PSoloPerPrezzi, bool PPerGrafica,
                           const std::function<void(TKLDistintaBaseNodo&)>& PDopoRadice);
+    // The dressing's sheet brought up to date, then the element's article, alias and sheet given
+    // to the explosion.
+    void DaiArticoloADistinta(TKLDistintaBase& PDistinta);
+    // Quantity, prices-only flag and date of the explosion.
+    void DaiQuantitaADistinta(TKLDistintaBase& PDistinta, bool PSoloPerPrezzi);
+    void CompletaEsplosione(bool PPerPrezzi, bool PPerGrafica, bool PGlobale, bool PEsplodiCiclo);
+    // Refuses a tree to complete holding an element without an article.
+    void ControllaAlberoDaCompletare();
+    // The element's children, with their descendants, as nodes of the explosion below its root.
+    void AggiungiFigliADistinta(TKLDistintaBase& PDistinta, bool PPerGrafica);
+    // The element of the hub a node names (id_nodo_grafica), null when it names none.
+    std::shared_ptr<TW9comElemento> ElementoDelNodo(const TKLDistintaBaseNodo& PNodo) const;
     // What a node gives the element of the root and of every other node: labels, nominal
     // dimensions, unit, axes, root code, technical unit, secondary sheet and order-row flag.
     void PrendiDatiComuni(TKLDistintaBaseNodo& PNodo);
@@ -519,6 +550,9 @@ private:
     // flag, and the family, model and values of the node's exploded sheet.
     void PrendiConfigurazione(TKLDistintaBaseNodo& PNodo);
     void PrendiDaNodo(const TW9comElemento& PPadre, TKLDistintaBaseNodo& PNodo);
+    // Every node below PNodo becomes a new child element of its parent node's element, named by
+    // its node; in a completed tree a node of the caller's tree goes on with the element it
+    // names, and one whose element the hub no longer holds stops the walk with a clear message.
     void CreaFigliDaDistinta(TKLDistintaBaseNodo& PNodo);
     // Every element a node of the tree names (id_nodo_grafica) takes its node's stored sequence.
     void AggiornaSequenzaEsploso(TKLDistintaBaseNodo& PRadice);

@@ -38,13 +38,31 @@ TKLDistintaBase& TW9comElemento::NuovaDistinta(bool PSvuotaFigli) {
     return *FOBJDistinta;
 }
 
-void TW9comElemento::EseguiEsplosione(TKLDistintaBase& PDistinta, bool PSoloPerPrezzi,
-                                      const std::function<void(TKLDistintaBaseNodo&)>& PDopoRadice) {
+void TW9comElemento::DaiArticoloADistinta(TKLDistintaBase& PDistinta) {
+    // Copies: AggiornaScheda may store new ones.
+    const std::string articoloContenitore = Fc_articolo_contenitore_listino;
+    const std::string schedaContenitore = Fc_scheda_contenitore_listino;
+    AggiornaScheda(articoloContenitore, schedaContenitore);
+    PDistinta.SetDistinta(Fc_articolo);
+    PDistinta.SetDistintaAlias(Fc_articolo_alias);
+    PDistinta.SetSchedaTecnica(FOBJVestizione->c_scheda());
+}
+
+void TW9comElemento::DaiQuantitaADistinta(TKLDistintaBase& PDistinta, bool PSoloPerPrezzi) {
     PDistinta.SetQuantitaDaEsplodere(Fn_qta);
     PDistinta.SetSoloPerPrezzi(PSoloPerPrezzi);
     if (Ffg_dt_esplosione == 1) PDistinta.Setdt_esplosione(Fdt_listino);
-    PDistinta.DoEsplosioneScalare(GetMagazzinoEsplosione(), tcmeAggiornaInBaseAlMagazzinoDiAnagrafica, false,
-                                  tePotenzialmenteFinoAlPrimoLivello);
+}
+
+void TW9comElemento::EseguiEsplosione(TKLDistintaBase& PDistinta, bool PSoloPerPrezzi, bool PPerGrafica,
+                                      const std::function<void(TKLDistintaBaseNodo&)>& PDopoRadice) {
+    DaiQuantitaADistinta(PDistinta, PSoloPerPrezzi);
+    if (PPerGrafica)
+        PDistinta.DoEsplosioneScalarePerGrafica(GetMagazzinoEsplosione(),
+                                                tcmeAggiornaInBaseAlMagazzinoDiAnagrafica);
+    else
+        PDistinta.DoEsplosioneScalare(GetMagazzinoEsplosione(), tcmeAggiornaInBaseAlMagazzinoDiAnagrafica,
+                                      false, tePotenzialmenteFinoAlPrimoLivello);
     TKLDistintaBaseNodo& radice = *PDistinta.Radice();
     PrendiDaRadice(radice);
     if (PDopoRadice) PDopoRadice(radice);
@@ -56,14 +74,16 @@ void TW9comElemento::EseguiEsplosione(TKLDistintaBase& PDistinta, bool PSoloPerP
 void TW9comElemento::EsplosioneScalare(bool PSoloPerPrezzi) {
     FGestore->Registrando(ClassName, "EsplosioneScalare", [&] {
         TKLDistintaBase& distinta = NuovaDistinta(true);
-        // Copies: AggiornaScheda may store new ones.
-        const std::string articoloContenitore = Fc_articolo_contenitore_listino;
-        const std::string schedaContenitore = Fc_scheda_contenitore_listino;
-        AggiornaScheda(articoloContenitore, schedaContenitore);
-        distinta.SetDistinta(Fc_articolo);
-        distinta.SetDistintaAlias(Fc_articolo_alias);
-        distinta.SetSchedaTecnica(FOBJVestizione->c_scheda());
-        EseguiEsplosione(distinta, PSoloPerPrezzi, nullptr);
+        DaiArticoloADistinta(distinta);
+        EseguiEsplosione(distinta, PSoloPerPrezzi, false, nullptr);
+    });
+}
+
+void TW9comElemento::EsplosioneScalareGrafica() {
+    FGestore->Registrando(ClassName, "EsplosioneScalareGrafica", [&] {
+        TKLDistintaBase& distinta = NuovaDistinta(true);
+        DaiArticoloADistinta(distinta);
+        EseguiEsplosione(distinta, false, true, nullptr);
     });
 }
 
@@ -73,11 +93,111 @@ void TW9comElemento::EsplosioneScalareMTS(const std::string& Pc_articolo, const 
         distinta.SetDistinta(Pc_articolo);
         distinta.SetDistintaAlias(Pc_articolo);
         distinta.SetSchedaTecnica(Pc_scheda);
-        EseguiEsplosione(distinta, false, [this](TKLDistintaBaseNodo& radice) {
+        EseguiEsplosione(distinta, false, false, [this](TKLDistintaBaseNodo& radice) {
             PrendiConfigurazione(radice);
             InvalidaDatiCalcolati();
         });
     });
+}
+
+void TW9comElemento::CompletaEsplosione(bool PPerPrezzi, bool PPerGrafica, bool PGlobale,
+                                        bool PEsplodiCiclo) {
+    FGestore->Registrando(ClassName, "EsplosioneScalare", [&] {
+        ControllaAlberoDaCompletare();
+        // The child list is the tree to complete: it is kept.
+        TKLDistintaBase& distinta = NuovaDistinta(false);
+        DaiArticoloADistinta(distinta);
+        DaiQuantitaADistinta(distinta, PPerPrezzi);
+        TKLDistintaBaseNodo& radice = *distinta.Radice();
+        radice.Setc_articolo_padre(Fc_articolo);
+        radice.Setc_articolo_componente(Fc_articolo);
+        AggiungiFigliADistinta(distinta, PPerGrafica);
+        distinta.DoEsplosioneScalareCompletamentoDaAlberoEsterno(
+            GetMagazzinoEsplosione(), tcmeAggiornaInBaseAlMagazzinoDiAnagrafica,
+            PGlobale ? teGlobale : tePotenzialmenteFinoAlPrimoLivello, PPerGrafica, PPerPrezzi);
+        PrendiDaRadice(radice);
+        CreaFigliDaDistinta(radice);
+        FDistintaValida = true;
+        F_esplodi_ciclo = PEsplodiCiclo;
+    });
+}
+
+namespace {
+
+// A step of a walk of the caller's tree: the element whose children are being visited, those
+// children as they were listed (held, so every element of the walk stays alive), the next one,
+// and the node of the element with its level below the root.
+struct PassoAlbero {
+    const TW9comElemento* elemento;
+    std::vector<std::shared_ptr<TW9comElemento>> figli;
+    std::size_t prossimo = 0;
+    TKLDistintaBaseNodo* nodo = nullptr;
+    int livello = 0;
+};
+
+std::vector<std::shared_ptr<TW9comElemento>> FigliDi(const TW9comElemento& PElemento) {
+    std::vector<std::shared_ptr<TW9comElemento>> figli;
+    const TKLListaElemento& lista = PElemento.ListaElementiFigli();
+    const int quanti = lista.Count();
+    figli.reserve(static_cast<std::size_t>(quanti));
+    for (int i = 0; i < quanti; ++i)
+        figli.push_back(lista.GetElemento(i));
+    return figli;
+}
+
+} // namespace
+
+void TW9comElemento::ControllaAlberoDaCompletare() {
+    // Depth first without recursion: a caller's tree may be deep.
+    std::vector<std::vector<std::shared_ptr<TW9comElemento>>> pila{FigliDi(*this)};
+    while (!pila.empty()) {
+        std::vector<std::shared_ptr<TW9comElemento>> figli = std::move(pila.back());
+        pila.pop_back();
+        for (const std::shared_ptr<TW9comElemento>& figlio : figli) {
+            if (figlio->Fc_articolo.empty() || figlio->Fc_articolo == "*")
+                Rifiuta("L'elemento " + std::to_string(figlio->Fn_id) + " figlio dell'elemento " +
+                        std::to_string(Fn_id) + " non ha un articolo: l'albero non puo' essere completato");
+            pila.push_back(FigliDi(*figlio));
+        }
+    }
+}
+
+void TW9comElemento::AggiungiFigliADistinta(TKLDistintaBase& PDistinta, bool PPerGrafica) {
+    const std::string articoloContenitore = Fc_articolo_contenitore_listino;
+    const std::string schedaContenitore = Fc_scheda_contenitore_listino;
+    // The nodes right below the root are at level 1: each node one level below its parent's.
+    std::vector<PassoAlbero> pila;
+    pila.push_back({this, FigliDi(*this), 0, PDistinta.Radice(), 0});
+    while (!pila.empty()) {
+        PassoAlbero& passo = pila.back();
+        if (passo.prossimo == passo.figli.size()) {
+            pila.pop_back();
+            continue;
+        }
+        const std::shared_ptr<TW9comElemento> figlio = passo.figli[passo.prossimo++];
+        const TW9comElemento& padre = *passo.elemento;
+        figlio->AggiornaScheda(articoloContenitore, schedaContenitore);
+        // The usage per unit of the parent element.
+        const double coefficiente = padre.Fn_qta == 0 ? 1 : figlio->Fn_qta / padre.Fn_qta;
+        TKLDistintaBaseNodo* nodo = PDistinta.AddFiglioDaEsterno(
+            passo.nodo, PPerGrafica, figlio->Fc_articolo, figlio->Fn_qta, coefficiente,
+            figlio->Ffg_tipo_elemento == 1 ? tnGrafico : tnDistinta, &figlio->FOBJVestizione->SchedaTecnica(),
+            figlio->Fn_dim[0], figlio->Fn_dim[1], figlio->Fn_dim[2], figlio->n_dim_x(), figlio->n_dim_y(),
+            figlio->n_dim_z(), figlio->Fn_id, passo.livello);
+        const int livello = passo.livello + 1;
+        // passo is not used past this point: the push may move it.
+        pila.push_back({figlio.get(), FigliDi(*figlio), 0, nodo, livello});
+    }
+}
+
+std::shared_ptr<TW9comElemento> TW9comElemento::ElementoDelNodo(const TKLDistintaBaseNodo& PNodo) const {
+    // An id that is no number names no element.
+    const std::string& testo = PNodo.id_nodo_grafica();
+    if (testo.empty()) return nullptr;
+    char* fine = nullptr;
+    const long id = std::strtol(testo.c_str(), &fine, 10);
+    if (*fine != '\0' || id <= 0 || id > INT32_MAX) return nullptr;
+    return FGestore->GetElementoDaId(static_cast<int>(id));
 }
 
 void TW9comElemento::PrendiDatiComuni(TKLDistintaBaseNodo& PNodo) {
@@ -154,12 +274,26 @@ void TW9comElemento::CreaFigliDaDistinta(TKLDistintaBaseNodo& PNodo) {
         }
         TW9comElemento* padre = pila.back().elemento;
         pila.back().prossimo = nodo->GetNodoSuccessivo();
-        const std::shared_ptr<TW9comElemento> figlio = FGestore->NuovoElemento();
-        padre->FListaElementiFigli.AddNuovo(padre, figlio);
-        figlio->PrendiDaNodo(*padre, *nodo);
-        nodo->Setid_nodo_grafica(std::to_string(figlio->n_id()));
+        std::shared_ptr<TW9comElemento> elemento;
+        if (!nodo->id_nodo_grafica().empty()) {
+            // A node of the caller's tree (only those name an element before this walk): its
+            // element is in its parent's child list already.
+            elemento = ElementoDelNodo(*nodo);
+            // The element that gave the node is gone from the hub: what the explosion found below
+            // it has no element to go to, so the walk stops here rather than hang it elsewhere.
+            if (!elemento)
+                Rifiuta("L'elemento " + nodo->id_nodo_grafica() + " del nodo " +
+                        nodo->c_articolo_componente() +
+                        " non e' piu' registrato: il completamento dell'elemento " + std::to_string(Fn_id) +
+                        " non puo' proseguire");
+        } else {
+            elemento = FGestore->NuovoElemento();
+            padre->FListaElementiFigli.AddNuovo(padre, elemento);
+            elemento->PrendiDaNodo(*padre, *nodo);
+            nodo->Setid_nodo_grafica(std::to_string(elemento->n_id()));
+        }
         // The hub holds the element: the raw pointer stays valid while the children are made.
-        pila.push_back({figlio.get(), nodo->GetNodoFiglio()});
+        pila.push_back({elemento.get(), nodo->GetNodoFiglio()});
     }
 }
 
@@ -215,12 +349,8 @@ void TW9comElemento::AggiornaSequenzaEsploso(TKLDistintaBaseNodo& PRadice) {
         for (TKLDistintaBaseNodo* f = nodo->GetNodoFiglio(); f != nullptr; f = f->GetNodoSuccessivo())
             pila.push_back(f);
         std::reverse(pila.begin() + static_cast<std::ptrdiff_t>(primo), pila.end());
-        if (nodo->id_nodo_grafica().empty()) continue;
-        // An id that is no number, or an element the hub freed since, names no element.
-        char* fine = nullptr;
-        const long id = std::strtol(nodo->id_nodo_grafica().c_str(), &fine, 10);
-        if (*fine != '\0' || id <= 0 || id > INT32_MAX) continue;
-        if (const std::shared_ptr<TW9comElemento> elemento = FGestore->GetElementoDaId(static_cast<int>(id)))
+        // An element the hub freed since is not numbered.
+        if (const std::shared_ptr<TW9comElemento> elemento = ElementoDelNodo(*nodo))
             elemento->Fn_sequenza_esploso = nodo->n_sequenza_esploso();
     }
 }

@@ -238,6 +238,14 @@ const com::HandlerTable<TvkElemento>& TvkElemento::Handlers() {
             .On<M::EsplosioneScalare>([](W w) { w.Element()->EsplosioneScalare(false); })
             .On<M::EsplosioneScalarePerPrezzi>([](W w) { w.Element()->EsplosioneScalare(true); })
             .On<M::SalvaEsploso>([](W w) { w.Element()->SalvaEsploso(); })
+            .On<M::EsplosioneScalarePerGrafica>([](W w) { w.Element()->EsplosioneScalareGrafica(); })
+            .On<M::CompletaEsplosioneScalare>([](W w) { w.Element()->CompletaEsplosioneScalare(); })
+            .On<M::CompletaEsplosioneScalarePerPrezzi>(
+                [](W w) { w.Element()->CompletaEsplosioneScalarePerPrezzi(); })
+            .On<M::CompletaEsplosioneScalarePerGrafica>(
+                [](W w) { w.Element()->CompletaEsplosioneScalarePerGrafica(); })
+            .On<M::CompletaEsplosioneScalareGlobale>(
+                [](W w) { w.Element()->CompletaEsplosioneScalareGlobale(); })
             .On<M::EsplosioneScalarePerMTS>(
                 [](W w, S articolo, S scheda) { w.Element()->EsplosioneScalareMTS(articolo, scheda); })
             .On<M::Reset>([](W w) { w.Element()->Reset(); });

@@ -9,9 +9,6 @@
 // taken before report it as freed. Its price object and its custom data are handed out the same
 // way: the price object while the element keeps it (Reset makes a new one), a datum until the
 // custom data are read again.
-//
-// Members whose engines are not part of the library yet (the graphic explosion, the completions
-// of a caller's tree) are not in the handler table and answer E_NOTIMPL.
 #include "automation/Interfaces.h"
 #include "automation/WrapperTarget.h"
 

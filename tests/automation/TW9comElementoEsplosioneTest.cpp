@@ -6,6 +6,7 @@
 // explosion leaves the explosion marked failed while the next one succeeds; SalvaEsploso stores
 // tree and cycles whole or not at all.
 #include "automation/ConfiguratoreProva.h"
+#include "automation/ErrorLogs.h"
 #include "automation/ObjectLifetime.h"
 #include "automation/TvkElemento.h"
 #include "automation/WrapperTestSupport.h"
@@ -25,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -167,11 +169,14 @@ struct MondoCicli : MondoDistinta {
     }
 };
 
-class ElementoEsplosione : public ::testing::Test, public MondoDistinta {
+// A test on a world W with the clock standing at the dressing tests' day.
+template <class W> class ProvaSu : public ::testing::Test, public W {
 protected:
-    ElementoEsplosione() : orologio_(vestizioneprova::Oggi()) {}
+    ProvaSu() : orologio_(vestizioneprova::Oggi()) {}
     rtl::ScopedClock orologio_;
 };
+
+class ElementoEsplosione : public ProvaSu<MondoDistinta> {};
 
 TEST_F(ElementoEsplosione, EveryNodeBecomesARegisteredChildElementWithTheNodesData) {
     auto e = Nuovo();
@@ -364,37 +369,377 @@ TEST_F(ElementoEsplosione, ChildrenOfAnExplosionFreedByTheHubReportItThroughThei
     }
 }
 
-// A failure at any statement of an explosion: recorded under the member's name, the explosion
-// kept but marked failed, and the next explosion gives the whole tree.
-TEST_F(ElementoEsplosione, AFailureAtAnyStatementLeavesTheExplosionMarkedFailedAndTheNextOneWhole) {
-    fixtures::FaultSweep<MondoDistinta> sweep;
-    sweep.make = [] {
-        auto m = std::make_unique<MondoDistinta>();
-        m->Nuovo();
+// A failure at each statement of an explosion member called on element 1 of a world W made by
+// PPrepara: the explosion is kept but marked failed, its partial tree refused with a clear message
+// and nothing stored, PDopo checks the rest; the next call gives the whole tree.
+template <class W>
+fixtures::FaultSweepResult
+SweepEsplosione(const std::function<void(W&)>& PPrepara, const std::function<void(TW9comElemento&)>& PMembro,
+                const std::function<void(W&, const fixtures::FaultPoint&)>& PDopo) {
+    fixtures::FaultSweep<W> sweep;
+    sweep.make = [PPrepara] {
+        auto m = std::make_unique<W>();
+        PPrepara(*m);
         return m;
     };
-    sweep.database = [](MondoDistinta& m) { return &m.db_; };
+    sweep.database = [](W& m) { return &m.db_; };
     // The explosion stores the company switches it reads with their defaults; the dressing's sheet
     // numbers drawn before a failure stay drawn, so the sheet the next call stores has another code.
     sweep.unchanged = false;
     sweep.ignoreTables = {"schede_tecniche", "schede_tecniche_categorie", "tab_numeratori_anni",
                           "articolo_scheda_tecnica"};
-    sweep.afterFailure = [](MondoDistinta& m, const fixtures::FaultPoint& p) {
+    sweep.afterFailure = [PDopo](W& m, const fixtures::FaultPoint& p) {
         const std::shared_ptr<TW9comElemento> e = m.hub->GetElementoDaId(1);
         ASSERT_NE(e, nullptr);
         EXPECT_NE(e->OBJDistinta(), nullptr) << p.Describe();
         EXPECT_FALSE(e->EsplosioneValida()) << p.Describe();
-        // The partial tree is refused with a clear message, and nothing is stored.
         EXPECT_EQ(Rifiutato(*e), "non si e' conclusa") << p.Describe();
         EXPECT_EQ(e->c_alias_distinta(), "");
         EXPECT_EQ(m.db_.Count("distinte_basi_esploso"), 0);
+        PDopo(m, p);
     };
-    const auto result = fixtures::SweepFaults(sweep, [](MondoDistinta& m) {
+    return fixtures::SweepFaults(sweep, [PMembro](W& m) {
         std::shared_ptr<TW9comElemento> e = m.hub->GetElementoDaId(1);
-        e->EsplosioneScalare(false);
+        PMembro(*e);
         EXPECT_TRUE(e->EsplosioneValida());
         return Figli(*e);
     });
+}
+
+// A failure at any statement of an explosion: recorded under the member's name, the explosion
+// kept but marked failed, and the next explosion gives the whole tree.
+TEST_F(ElementoEsplosione, AFailureAtAnyStatementLeavesTheExplosionMarkedFailedAndTheNextOneWhole) {
+    const auto result = SweepEsplosione<MondoDistinta>([](MondoDistinta& m) { m.Nuovo(); },
+                                                       [](TW9comElemento& e) { e.EsplosioneScalare(false); },
+                                                       [](MondoDistinta&, const fixtures::FaultPoint&) {});
+    EXPECT_GE(result.failed, 3);
+}
+
+// ---------------------------------------------------------------- the graphic explosion
+
+// The bill of ART with the article data the graphic explosion reads: every component drawn
+// (fg_flaggrafica 2) unless a test says otherwise, with a shipping and an administrative row.
+struct MondoGrafico : MondoDistinta {
+    MondoGrafico() {
+        db_.Exec(
+            "INSERT INTO tab_griglia_varianti (c_griglia_variante, fg_costruzione_griglia) VALUES ('*', 0)");
+        int id = 901;
+        for (const char* a : {"PAN", "KIT", "VITE"}) {
+            regoleprova::Riga(db_, "art_spedizione", id, a, 0);
+            regoleprova::Riga(db_, "art_amministrativi", id++, a, 0);
+        }
+        db_.Exec("UPDATE art_gestionali SET fg_flaggrafica = 2 WHERE c_articolo IN ('PAN', 'KIT', 'VITE')");
+    }
+};
+
+class ElementoEsplosioneGrafica : public ProvaSu<MondoGrafico> {};
+
+TEST_F(ElementoEsplosioneGrafica, OnlyTheDrawnNodesAreExploredFurtherAndEveryNodeBecomesAChild) {
+    auto e = Nuovo();
+    e->Setn_qta(3);
+    e->EsplosioneScalareGrafica();
+    ASSERT_TRUE(e->EsplosioneValida());
+    EXPECT_EQ(Figli(*e), "PAN*6 KIT*3[VITE*24]");
+    const std::shared_ptr<TW9comElemento> pan = e->ListaElementiFigli().GetElemento(0);
+    EXPECT_EQ(pan->n_id(), e->n_id() + 1);
+    EXPECT_EQ(pan->fg_tipo_elemento(), 0);
+    EXPECT_EQ(pan->n_dim_1(), 560) << "the graphic article data's dimensions";
+    EXPECT_EQ(pan->c_um_dimensioni(), "MM");
+    EXPECT_EQ(e->OBJDistinta()->Radice()->GetNodoFiglio()->flaggrafica(), 2);
+    EXPECT_EQ(e->OBJDistinta()->Radice()->id_nodo_grafica(), std::to_string(e->n_id()));
+    EXPECT_EQ(e->c_um_tecnica(), "PZ") << "the root's data";
+
+    // The kit is not drawn: it stays a child, but what it holds is not explored. The children of
+    // the first explosion leave the list.
+    db_.Exec("UPDATE art_gestionali SET fg_flaggrafica = 0 WHERE c_articolo = 'KIT'");
+    e->EsplosioneScalareGrafica();
+    EXPECT_EQ(Figli(*e), "PAN*6 KIT*3");
+    EXPECT_EQ(pan->NodoPadreVivo(), nullptr);
+    EXPECT_EQ(hub->GetElementoDaId(pan->n_id()), pan);
+}
+
+TEST_F(ElementoEsplosioneGrafica, AFailureIsRecordedUnderItsOwnNameAndTheExplosionKeptFailed) {
+    // The screws have no shipping data: the graphic article list does not hold them.
+    db_.Exec("DELETE FROM art_spedizione WHERE c_articolo = 'VITE'");
+    auto e = Nuovo();
+    try {
+        e->EsplosioneScalareGrafica();
+        ADD_FAILURE() << "no failure";
+    } catch (const std::exception& errore) {
+        EXPECT_EQ(std::string(errore.what()).rfind("ERRORE IN ESPLOSIONE SCALARE DISTINTA", 0), 0u)
+            << errore.what();
+    }
+    EXPECT_NE(automationtest::ErrorLogs().find("Errore in metodo EsplosioneScalareGrafica"),
+              std::string::npos);
+    EXPECT_FALSE(e->EsplosioneValida());
+    EXPECT_EQ(Rifiutato(*e), "non si e' conclusa");
+    regoleprova::Riga(db_, "art_spedizione", 999, "VITE", 0);
+    e->EsplosioneScalareGrafica();
+    EXPECT_EQ(Figli(*e), "PAN*2 KIT*1[VITE*8]");
+}
+
+// ---------------------------------------------------------------- completion of the caller's tree
+
+// The bill of ART with a link meant for completions (kind 1: CER, two per ART) and a cycle of ART
+// (one phase, one operation) in a company that manages cycles. The caller's tree under ART
+// (quantity 2): the kit as the configurator draws it (fg_tipo_elemento 1, quantity 4) and a panel
+// it leaves to the bill (fg_tipo_elemento 0, quantity 2).
+struct MondoCompletamento : MondoGrafico {
+    MondoCompletamento() {
+        esplosioneprova::Articolo(db_, "CER", 104);
+        regoleprova::Riga(db_, "art_spedizione", 904, "CER", 0);
+        regoleprova::Riga(db_, "art_amministrativi", 904, "CER", 0);
+        esplosioneprova::Legame(db_, "ART", "CER",
+                                {{"n_coefficente_impiego", 2.0}, {"n_ordinamento", 30}, {"fg_tipo_nodo", 1}});
+        db_.Insert(
+            "tab_valori_aziendali",
+            {{"c_gruppo_utenti", "*"}, {"c_programma", "*"}, {"dato", "GESTIONE CICLI"}, {"valore", "1"}});
+        db_.Insert("tab_centro_lavoro", {{"c_centro_lavoro", "CL1"}, {"ds_centro_lavoro", "Centro CL1"}});
+        db_.Insert("tab_lavorazioni", {{"c_lavorazione", "MONTA"}, {"ds_lavorazione", "Montaggio"}});
+        db_.Insert("tab_part_program", {{"c_part_program", "*"}});
+        db_.Insert("fase", {{"c_fase", "ASSEMBLA"}, {"ds_fase", "Assemblaggio"}});
+        db_.Insert("fase_lavorazione", {{"c_fase", "ASSEMBLA"},
+                                        {"n_operazione", 10},
+                                        {"n_ordinamento", 10},
+                                        {"c_lavorazione", "MONTA"},
+                                        {"c_centro_lavoro", "CL1"}});
+        db_.Insert("ciclo_fase", {{"c_articolo_padre", "ART"}, {"c_fase", "ASSEMBLA"}});
+    }
+    // ART, quantity 2, with the caller's kit and panel.
+    std::shared_ptr<TW9comElemento> ConFigli() {
+        auto e = Nuovo();
+        e->Setn_qta(2);
+        kit = Figlio(*e, "KIT", 4);
+        pan = Figlio(*e, "PAN", 2);
+        pan->Setfg_tipo_elemento(0);
+        return e;
+    }
+    // A child the caller adds under PPadre.
+    std::shared_ptr<TW9comElemento> Figlio(TW9comElemento& PPadre, const std::string& PArticolo,
+                                           double PQta) {
+        auto f = hub->NuovoElemento();
+        f->SetDatiArticolo(PArticolo);
+        f->Setn_qta(PQta);
+        PPadre.AddElementoFiglio(f);
+        return f;
+    }
+    // The node of the last explosion that names the element.
+    static TKLDistintaBaseNodo* NodoDi(TKLDistintaBaseNodo* PNodo, const TW9comElemento& PElemento) {
+        if (PNodo->id_nodo_grafica() == std::to_string(PElemento.n_id())) return PNodo;
+        for (TKLDistintaBaseNodo* f = PNodo->GetNodoFiglio(); f != nullptr; f = f->GetNodoSuccessivo())
+            if (TKLDistintaBaseNodo* n = NodoDi(f, PElemento)) return n;
+        return nullptr;
+    }
+    std::shared_ptr<TW9comElemento> kit, pan;
+};
+
+class ElementoCompletamento : public ProvaSu<MondoCompletamento> {};
+
+TEST_F(ElementoCompletamento, TheCallersElementsStayAndTheNodesTheExplosionAddsBecomeNewElements) {
+    auto e = ConFigli();
+    const int ultimo = pan->n_id();
+    e->CompletaEsplosioneScalare();
+    ASSERT_TRUE(e->EsplosioneValida());
+    // Below the root only the link meant for completions (the caller gave the first level); below
+    // the kit its own bill.
+    EXPECT_EQ(Figli(*e), "KIT*4[VITE*32] PAN*2 CER*4");
+    EXPECT_EQ(e->ListaElementiFigli().GetElemento(0), kit) << "found again by its id";
+    EXPECT_EQ(e->ListaElementiFigli().GetElemento(1), pan);
+    TKLDistintaBaseNodo* radice = e->OBJDistinta()->Radice();
+    EXPECT_EQ(radice->id_nodo_grafica(), std::to_string(e->n_id()));
+    EXPECT_EQ(radice->c_articolo_padre(), "ART");
+    TKLDistintaBaseNodo* nodoKit = NodoDi(radice, *kit);
+    ASSERT_NE(nodoKit, nullptr);
+    EXPECT_EQ(nodoKit->TipoNodo(), tnGrafico);
+    EXPECT_EQ(nodoKit->Livello(), 1);
+    EXPECT_EQ(nodoKit->c_articolo_componente(), "KIT");
+    EXPECT_DOUBLE_EQ(nodoKit->n_coefficente_impiego(), 2) << "4 kits for 2 elements";
+    TKLDistintaBaseNodo* nodoPan = NodoDi(radice, *pan);
+    ASSERT_NE(nodoPan, nullptr);
+    EXPECT_EQ(nodoPan->TipoNodo(), tnDistinta);
+    EXPECT_DOUBLE_EQ(nodoPan->n_coefficente_impiego(), 1);
+    EXPECT_EQ(pan->fg_tipo_elemento(), 0);
+    EXPECT_EQ(pan->ListaElementiFigli().Count(), 0);
+    // The screws and the hinge: new elements of the hub, children of their parent node's element,
+    // named by their nodes.
+    const std::shared_ptr<TW9comElemento> vite = kit->ListaElementiFigli().GetElemento(0);
+    const std::shared_ptr<TW9comElemento> cer = e->ListaElementiFigli().GetElemento(2);
+    for (const auto& [figlio, padre] : {std::pair{vite, kit}, {cer, e}}) {
+        SCOPED_TRACE(figlio->c_articolo());
+        EXPECT_GT(figlio->n_id(), ultimo);
+        EXPECT_EQ(hub->GetElementoDaId(figlio->n_id()), figlio);
+        EXPECT_EQ(figlio->NodoPadre(), padre);
+        EXPECT_EQ(figlio->fg_tipo_elemento(), 0);
+        ASSERT_NE(NodoDi(radice, *figlio), nullptr);
+        EXPECT_EQ(NodoDi(radice, *figlio)->c_articolo_componente(), figlio->c_articolo());
+        EXPECT_EQ(figlio->c_scheda(), "NEUTRA");
+    }
+    EXPECT_EQ(vite->id_nodo_distinta().substr(0, 5), "APKIT");
+    // Stored: every element of the tree takes its node's sequence.
+    e->SalvaEsploso();
+    for (const std::shared_ptr<TW9comElemento>& f : {kit, pan, vite, cer}) {
+        SCOPED_TRACE(f->c_articolo());
+        EXPECT_EQ(db_.Scalar("SELECT c_articolo_componente FROM distinte_basi_esploso WHERE c_alias = '" +
+                             e->c_alias_distinta() +
+                             "' AND n_sequenza_esploso = " + std::to_string(f->n_sequenza_esploso()))
+                      .AsString(),
+                  f->c_articolo());
+    }
+}
+
+// The usage coefficient of a node the caller gave: its element's quantity over its parent
+// element's, 1 when the parent's is 0.
+TEST_F(ElementoCompletamento, TheUsageCoefficientIsTheQuantityOverTheParentElementsOne) {
+    const struct {
+        double elemento, kit, vite;
+        double coeffKit, coeffVite;
+    } casi[] = {{2, 4, 8, 2, 2}, {0, 4, 8, 1, 2}, {4, 2, 8, 0.5, 4}, {1, 3, 3, 3, 1}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(std::to_string(c.elemento) + " " + std::to_string(c.kit) + " " + std::to_string(c.vite));
+        auto e = Nuovo();
+        e->Setn_qta(c.elemento);
+        auto k = Figlio(*e, "KIT", c.kit);
+        auto v = Figlio(*k, "VITE", c.vite);
+        e->CompletaEsplosioneScalarePerGrafica();
+        TKLDistintaBaseNodo* radice = e->OBJDistinta()->Radice();
+        ASSERT_NE(NodoDi(radice, *k), nullptr);
+        ASSERT_NE(NodoDi(radice, *v), nullptr);
+        EXPECT_DOUBLE_EQ(NodoDi(radice, *k)->n_coefficente_impiego(), c.coeffKit);
+        EXPECT_DOUBLE_EQ(NodoDi(radice, *v)->n_coefficente_impiego(), c.coeffVite);
+        EXPECT_DOUBLE_EQ(NodoDi(radice, *v)->qta_esplosa(), c.vite);
+        EXPECT_EQ(NodoDi(radice, *v)->Livello(), 2);
+        EXPECT_EQ(v->NodoPadre(), k);
+    }
+}
+
+// What each member explodes and whether SalvaEsploso then explodes and stores the cycles: only
+// after a completion that asks for them, in a company that manages them.
+TEST_F(ElementoCompletamento, OnlyTheCompletionsThatAskForCyclesHaveThemStored) {
+    using Membro = void (TW9comElemento::*)();
+    const struct {
+        const char* nome;
+        Membro membro;
+        const char* albero;
+        bool cicli;
+        bool soloPerPrezzi;
+    } casi[] = {
+        {"CompletaEsplosioneScalare", &TW9comElemento::CompletaEsplosioneScalare,
+         "KIT*4[VITE*32] PAN*2 CER*4", true, false},
+        {"CompletaEsplosioneScalareGlobale", &TW9comElemento::CompletaEsplosioneScalareGlobale,
+         "KIT*4[VITE*32] PAN*2 CER*4", true, false},
+        {"CompletaEsplosioneScalarePerGrafica", &TW9comElemento::CompletaEsplosioneScalarePerGrafica,
+         "KIT*4[VITE*32] PAN*2 CER*4", false, false},
+        // For the price only: the kit, whose sale price is not made of its components, stays whole.
+        {"CompletaEsplosioneScalarePerPrezzi", &TW9comElemento::CompletaEsplosioneScalarePerPrezzi,
+         "KIT*4 PAN*2 CER*4", false, true},
+        {"EsplosioneScalarePerGrafica", &TW9comElemento::EsplosioneScalareGrafica,
+         "PAN*4 KIT*2[VITE*16] CER*4", false, false},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const int64_t cicli = db_.Count("ciclo_esploso");
+        auto e = ConFigli();
+        (e.get()->*c.membro)();
+        EXPECT_EQ(Figli(*e), c.albero);
+        EXPECT_EQ(e->OBJDistinta()->SoloPerPrezzi(), c.soloPerPrezzi);
+        e->SalvaEsploso();
+        EXPECT_FALSE(e->c_alias_distinta().empty());
+        EXPECT_EQ(!e->c_alias_ciclo().empty(), c.cicli) << e->c_alias_ciclo();
+        EXPECT_EQ(db_.Count("ciclo_esploso") > cicli, c.cicli);
+        if (c.cicli) {
+            EXPECT_EQ(db_.Scalar("SELECT c_articolo_esploso || ' ' || c_fase FROM ciclo_esploso WHERE "
+                                 "c_alias_ciclo = '" +
+                                 e->c_alias_ciclo() + "'")
+                          .AsString(),
+                      "ART ASSEMBLA");
+        }
+        // A later explosion of the element keeps the wish until the element is set up again.
+        e->Reset();
+        e->SetDatiArticolo("ART");
+        e->Setc_famiglia("F1");
+        e->Setc_modello("M1");
+        e->LeggiVestizione();
+        e->EsplosioneScalare(false);
+        e->SalvaEsploso();
+        EXPECT_EQ(e->c_alias_ciclo(), "") << "Reset forgets the wish";
+    }
+}
+
+// A completion refuses a tree holding an element without an article before anything changes.
+TEST_F(ElementoCompletamento, AChildWithoutAnArticleIsRefusedAndNothingChanges) {
+    auto e = ConFigli();
+    e->CompletaEsplosioneScalare();
+    const TKLDistintaBase* prima = e->OBJDistinta();
+    auto vuoto = hub->NuovoElemento();
+    pan->AddElementoFiglio(vuoto);
+    const std::string albero = Figli(*e);
+    try {
+        e->CompletaEsplosioneScalarePerPrezzi();
+        ADD_FAILURE() << "no failure";
+    } catch (const std::exception& errore) {
+        EXPECT_NE(std::string(errore.what())
+                      .find("L'elemento " + std::to_string(vuoto->n_id()) + " figlio dell'elemento " +
+                            std::to_string(e->n_id()) + " non ha un articolo"),
+                  std::string::npos)
+            << errore.what();
+    }
+    EXPECT_EQ(e->OBJDistinta(), prima);
+    EXPECT_TRUE(e->EsplosioneValida());
+    EXPECT_EQ(Figli(*e), albero);
+}
+
+// A hub that no longer knows some of its elements by id, as after they were freed.
+class GestoreSmemorato : public TW9comGestore {
+public:
+    using TW9comGestore::TW9comGestore;
+    std::shared_ptr<TW9comElemento> GetElementoDaId(int Pn_id) const override {
+        return dimenticati.count(Pn_id) ? nullptr : TW9comGestore::GetElementoDaId(Pn_id);
+    }
+    std::set<int> dimenticati;
+};
+
+// A node of the caller's tree whose element the hub no longer holds: the completion stops with a
+// message naming it, the explosion is kept failed (nothing can be stored), and once the hub knows
+// the element again the completion is whole.
+TEST_F(ElementoCompletamento, ANodeWhoseElementIsNoLongerRegisteredStopsTheCompletion) {
+    GestoreSmemorato gestore(Manager());
+    auto e = gestore.NuovoElemento();
+    e->SetDatiArticolo("ART");
+    e->Setc_famiglia("F1");
+    e->Setc_modello("M1");
+    e->LeggiVestizione();
+    auto k = gestore.NuovoElemento();
+    k->SetDatiArticolo("KIT");
+    e->AddElementoFiglio(k);
+    gestore.dimenticati.insert(k->n_id());
+    try {
+        e->CompletaEsplosioneScalare();
+        ADD_FAILURE() << "no failure";
+    } catch (const std::exception& errore) {
+        EXPECT_NE(
+            std::string(errore.what())
+                .find("L'elemento " + std::to_string(k->n_id()) + " del nodo KIT non e' piu' registrato"),
+            std::string::npos)
+            << errore.what();
+    }
+    EXPECT_NE(automationtest::ErrorLogs().find("Errore in metodo EsplosioneScalare"), std::string::npos);
+    EXPECT_FALSE(e->EsplosioneValida());
+    EXPECT_EQ(Rifiutato(*e), "non si e' conclusa");
+    EXPECT_EQ(db_.Count("distinte_basi_esploso"), 0);
+    EXPECT_EQ(Figli(*e), "KIT*1") << "nothing hung under another element";
+    gestore.dimenticati.clear();
+    e->CompletaEsplosioneScalare();
+    EXPECT_EQ(Figli(*e), "KIT*1[VITE*8] CER*2");
+}
+
+// A failure at any statement of a completion: recorded, the explosion kept but marked failed, the
+// caller's tree as it was, and the next completion whole.
+TEST_F(ElementoCompletamento, AFailureAtAnyStatementLeavesTheCallersTreeAndTheNextCompletionWhole) {
+    const auto result = SweepEsplosione<MondoCompletamento>(
+        [](MondoCompletamento& m) { m.ConFigli(); }, [](TW9comElemento& e) { e.CompletaEsplosioneScalare(); },
+        [](MondoCompletamento& m, const fixtures::FaultPoint& p) {
+            EXPECT_EQ(Figli(*m.hub->GetElementoDaId(1)), "KIT*4 PAN*2") << p.Describe();
+        });
     EXPECT_GE(result.failed, 3);
 }
 

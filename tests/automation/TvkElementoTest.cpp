@@ -465,14 +465,10 @@ INSTANTIATE_TEST_SUITE_P(Releases, ElementWrapperReleased, ::testing::ValuesIn(k
                              return std::string(info.param.what);
                          });
 
-// Every member of ivkelemento by DISPID with arguments of its declared types: those whose
-// engines are not part of the library answer E_NOTIMPL with a description naming the member;
-// every other member of a freed element's
-// wrapper fails with the freed-object text, except ArticoloAlias, which never fails.
-TEST_F(ElementWrapper, EveryMemberOfAFreedElementReportsItOrIsNotImplemented) {
-    const std::set<std::string> notImplemented = {
-        "EsplosioneScalarePerGrafica", "CompletaEsplosioneScalare", "CompletaEsplosioneScalarePerPrezzi",
-        "CompletaEsplosioneScalarePerGrafica", "CompletaEsplosioneScalareGlobale"};
+// Every member of ivkelemento by DISPID with arguments of its declared types: every member of a
+// freed element's wrapper fails with the freed-object text (none answers E_NOTIMPL), except
+// ArticoloAlias, which never fails.
+TEST_F(ElementWrapper, EveryMemberOfAFreedElementReportsIt) {
     com::ComPtr<ivkelemento> e = Dressed();
     ASSERT_EQ(kelo_->ResetOrdine(), S_OK);
     const com::InterfaceDesc& desc = com::InterfaceTraits<ivkelemento>::Desc();
@@ -484,13 +480,7 @@ TEST_F(ElementWrapper, EveryMemberOfAFreedElementReportsItOrIsNotImplemented) {
         for (std::size_t p = 0; p < member.InCount(); ++p)
             args.push_back(member.params[p].vt == VT_BSTR ? V::Text("ART") : V::I4(1));
         const dispatchcall::Outcome out = Call(e.get(), member.dispid, put ? kPut : kGet, std::move(args));
-        const bool missing = notImplemented.count(member.name) != 0;
-        if (missing) {
-            EXPECT_EQ(out.hr, DISP_E_EXCEPTION);
-            EXPECT_EQ(out.scode, E_NOTIMPL);
-            EXPECT_EQ(out.description.rfind("ivkelemento." + std::string(member.name) + ": ", 0), 0u)
-                << out.description;
-        } else if (std::string(member.name) == "ArticoloAlias") {
+        if (std::string(member.name) == "ArticoloAlias") {
             EXPECT_EQ(out.hr, S_OK);
             EXPECT_EQ(out.result.vt, VT_DISPATCH);
             EXPECT_EQ(out.result.pdispVal, nullptr);
