@@ -6,7 +6,8 @@
 // on the wrappers of a dressed element of a demo database (the element, a child, the lists of its
 // children, categories, sheet values and families and models, a category, its price with its
 // groups and values, the root object's price object, its custom data, variables and potential
-// containers, the root object's variables), alive or freed, and on the delivery-date calculator
+// containers, the root object's variables, the tree of a caller's kit completed below the element
+// with an element the completion made), alive or freed, and on the delivery-date calculator
 // and the variables of a root object (with the element listed, after its elements were freed, and
 // after the root object's release); names and type information asked with any text and index.
 // Every call returns an HRESULT, frees what it made and leaves what it was lent as it was.
@@ -159,9 +160,10 @@ template <class I> I* Made(HRESULT hr, I* object) {
 // delivery-date calculator with the demo's customer and brand and the element listed, the
 // element's price with its groups, a group and its values, the root object's own price object,
 // the element's custom data, variables and potential containers with one of each, and the root
-// object's variables with one. When `freed`, ResetOrdine then frees the elements behind every one
-// of them (the calculator stays, its list emptied; the root object's price object and variables
-// stay).
+// object's variables with one; then the child becomes a hardware kit and the element's tree is
+// completed (the kit's list of parts and a part). When `freed`, ResetOrdine then frees the
+// elements behind every one of them (the calculator stays, its list emptied; the root object's
+// price object and variables stay).
 TvkKelo* AddElements(std::vector<IDispatch*>& all, const std::string& database, bool freed) {
     setenv("KELO_INTERPRETER_PATH", KELO_INTERPRETER, 1);
     TvkKelo* root = TvkKelo::Create();
@@ -233,6 +235,16 @@ TvkKelo* AddElements(std::vector<IDispatch*>& all, const std::string& database, 
     rootVariable = Made(rootVariables->GetDatiVariabile(0, &rootVariable), rootVariable);
     all.insert(all.end(),
                {data, datum, variables, variable, potential, container, rootVariables, rootVariable});
+    // The child becomes the hardware kit a caller places under the cabinet, and the element's tree
+    // is completed: the kit's screws and shelf supports become elements of their own, one called.
+    com::Bstr hardware("KITFERR");
+    Must(child->SetArticolo(hardware.get()));
+    Must(element->CompletaEsplosioneScalare());
+    ivklistaelemento* parts = nullptr;
+    ivkelemento* part = nullptr;
+    parts = Made(child->get_ListaElementiFigli(&parts), parts);
+    part = Made(parts->GetElemento(0, &part), part);
+    all.insert(all.end(), {parts, part});
     if (freed) Must(root->ResetOrdine());
     SetErrorInfo(0, nullptr);
     return root;

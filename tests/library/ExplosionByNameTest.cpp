@@ -4,6 +4,8 @@
 // bottom, the back, the shelf and the door (their sizes formulas of the cabinet's), two hinges, the
 // handle its dressing chose (a link rule per bar handle; none for the handle-less opening) and the
 // hardware of a phantom kit collapsed into the cabinet: sixteen screws and four shelf supports.
+// The same cabinet exploded for a graphic configurator, and a tree of its components the caller
+// builds completed below it and stored.
 #include "ByName.h"
 
 #include <string>
@@ -34,8 +36,9 @@ protected:
             Tree(child, indent + "  ", lines);
         }
     }
-    static std::vector<std::string> Exploded(const Object& element) {
-        element.Call("EsplosioneScalare");
+    static std::vector<std::string> Exploded(const Object& element,
+                                             const std::string& member = "EsplosioneScalare") {
+        element.Call(member);
         std::vector<std::string> lines;
         Tree(element, "", lines);
         return lines;
@@ -169,6 +172,131 @@ TEST_F(ExplosionByName, AFailingFormulaFailsTheExplosionAndTheNextOneIsWhole) {
     EXPECT_EQ(db_.Count("distinte_basi_esploso"), 0);
     db_.Exec("UPDATE distinte_basi SET formula_dim_x = 'ret = B4 - 4' WHERE c_articolo_componente = 'ANTA'");
     EXPECT_EQ(Exploded(element), Cabinet(600, "MAN128"));
+}
+
+// The explosion for a graphic configurator: every node the bill gives becomes a child element,
+// but only below the nodes the configurator draws is the bill explored further: the hardware kit,
+// not drawn, stays whole until it is drawn.
+TEST_F(ExplosionByName, TheGraphicExplosionExploresOnlyBelowTheDrawnNodes) {
+    Object element = BaseCabinet();
+    std::vector<std::string> undrawn = Cabinet(600, "MAN128");
+    undrawn.resize(undrawn.size() - 2);
+    undrawn.push_back("KITFERR 1 0x0x0");
+    EXPECT_EQ(Exploded(element, "EsplosioneScalarePerGrafica"), undrawn);
+    Object door = element.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET)
+                      .CallObject("GetElemento", DISPATCH_METHOD, {I4(4)});
+    EXPECT_EQ(door.GetInteger("fg_tipo_elemento"), 0);
+    EXPECT_EQ(door.GetInteger("n_id"), element.GetInteger("n_id") + 5) << "ids in pre-order";
+    // Drawn, the kit is explored: a phantom, its hardware comes up under the cabinet. The panels
+    // follow the cabinet's width as in the ordinary explosion.
+    db_.Exec("UPDATE art_gestionali SET fg_flaggrafica = 2 WHERE c_articolo = 'KITFERR'");
+    ASSERT_EQ(element.Put("n_dim_x", R8(800)).hr, S_OK);
+    EXPECT_EQ(Exploded(element, "EsplosioneScalarePerGrafica"), Cabinet(800, "MAN128"));
+}
+
+// A graphic configurator draws the door of the cabinet itself and places two hardware kits: the
+// completion keeps its two elements (found again by their ids), explodes the kits' bill below
+// them into new elements and leaves the cabinet's other links to the configurator; the tree is
+// stored whole, each element naming its row.
+TEST_F(ExplosionByName, ACompletionKeepsTheCallersElementsAndExplodesBelowThem) {
+    Object element = BaseCabinet();
+    Object door = element.CallObject("AddElementoFiglio", DISPATCH_METHOD);
+    door.Call("SetArticolo", {Text("ANTA")});
+    Object kit = element.CallObject("AddElementoFiglio", DISPATCH_METHOD);
+    kit.Call("SetArticolo", {Text("KITFERR")});
+    ASSERT_EQ(kit.Put("n_qta", R8(2)).hr, S_OK);
+    element.Call("CompletaEsplosioneScalare");
+    std::vector<std::string> lines;
+    Tree(element, "", lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"ANTA 1 596x716x20", "KITFERR 2 0x0x0", "  VITE 32 0x0x0",
+                                               "  REGGIRIP 8 0x0x0"}));
+    Object children = element.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET);
+    EXPECT_EQ(children.CallObject("GetElemento", DISPATCH_METHOD, {I4(0)}).GetInteger("n_id"),
+              door.GetInteger("n_id"));
+    EXPECT_EQ(children.CallObject("GetElemento", DISPATCH_METHOD, {I4(1)}).GetInteger("n_id"),
+              kit.GetInteger("n_id"));
+    EXPECT_EQ(door.GetInteger("fg_tipo_elemento"), 1);
+    Object screws = kit.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET)
+                        .CallObject("GetElemento", DISPATCH_METHOD, {I4(0)});
+    EXPECT_EQ(screws.GetInteger("fg_tipo_elemento"), 0);
+    EXPECT_GT(screws.GetInteger("n_id"), kit.GetInteger("n_id"));
+
+    element.Call("SalvaEsploso");
+    const std::string alias = element.GetText("c_alias_distinta");
+    ASSERT_FALSE(alias.empty());
+    EXPECT_EQ(db_.Scalar("SELECT group_concat(c_articolo_componente, ' ') FROM (SELECT c_articolo_componente "
+                         "FROM distinte_basi_esploso WHERE c_alias = '" +
+                         alias + "' ORDER BY n_sequenza_esploso)")
+                  .AsString(),
+              "BASE60 ANTA KITFERR VITE REGGIRIP");
+    // The cabinet's cycle is exploded and stored with the tree: this completion asks for it.
+    EXPECT_FALSE(element.GetText("c_alias_ciclo").empty());
+    EXPECT_GT(db_.Scalar("SELECT count(*) FROM ciclo_esploso WHERE c_alias_ciclo = '" +
+                         element.GetText("c_alias_ciclo") + "'")
+                  .AsInteger(),
+              0);
+    for (const Object* child : {&door, &kit, &screws})
+        EXPECT_EQ(db_.Scalar("SELECT c_articolo_componente FROM distinte_basi_esploso WHERE c_alias = '" +
+                             alias + "' AND n_sequenza_esploso = " +
+                             std::to_string(child->GetInteger("n_sequenza_esploso")))
+                      .AsString(),
+                  child->GetText("c_articolo"));
+}
+
+// The usage coefficient a node of the caller's tree is stored with: its element's quantity over
+// the cabinet's, 1 for a cabinet of quantity 0.
+TEST_F(ExplosionByName, ACompletedNodeIsStoredWithItsQuantityOverItsParentsAsCoefficient) {
+    const struct { double cabinet, kit, coefficient; } cases[] = {{2, 4, 2}, {4, 2, 0.5}, {0, 4, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cabinet) + " " + std::to_string(c.kit));
+        Object element = BaseCabinet();
+        ASSERT_EQ(element.Put("n_qta", R8(c.cabinet)).hr, S_OK);
+        Object kit = element.CallObject("AddElementoFiglio", DISPATCH_METHOD);
+        kit.Call("SetArticolo", {Text("KITFERR")});
+        ASSERT_EQ(kit.Put("n_qta", R8(c.kit)).hr, S_OK);
+        element.Call("CompletaEsplosioneScalarePerGrafica");
+        element.Call("SalvaEsploso");
+        EXPECT_DOUBLE_EQ(
+            db_.Scalar("SELECT n_coefficente_impiego FROM distinte_basi_esploso WHERE c_alias = '" +
+                       element.GetText("c_alias_distinta") + "' AND c_articolo_componente = 'KITFERR'")
+                .AsFloat(),
+            c.coefficient);
+        EXPECT_EQ(element.GetText("c_alias_ciclo"), "") << "the graphic completion asks for no cycle";
+    }
+}
+
+// The completion for prices explores only what the price needs (the kit, priced whole, stays
+// whole) and asks for no cycle: SalvaEsploso stores the tree alone.
+TEST_F(ExplosionByName, ACompletionForPricesStoresNoCycle) {
+    Object element = BaseCabinet();
+    Object kit = element.CallObject("AddElementoFiglio", DISPATCH_METHOD);
+    kit.Call("SetArticolo", {Text("KITFERR")});
+    element.Call("CompletaEsplosioneScalarePerPrezzi");
+    std::vector<std::string> lines;
+    Tree(element, "", lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"KITFERR 1 0x0x0"}));
+    element.Call("SalvaEsploso");
+    EXPECT_FALSE(element.GetText("c_alias_distinta").empty());
+    EXPECT_EQ(element.GetText("c_alias_ciclo"), "");
+    EXPECT_EQ(db_.Count("ciclo_esploso"), 0);
+}
+
+// A child without an article cannot be completed: a clear message, and the element keeps what it
+// had (its last explosion can still be stored).
+TEST_F(ExplosionByName, ACompletionRefusesAChildWithoutAnArticle) {
+    Object element = BaseCabinet();
+    element.Call("EsplosioneScalare");
+    Object empty = element.CallObject("AddElementoFiglio", DISPATCH_METHOD);
+    Outcome o = element.Invoke("CompletaEsplosioneScalareGlobale", DISPATCH_METHOD);
+    EXPECT_EQ(o.hr, DISP_E_EXCEPTION);
+    EXPECT_NE(o.description.find("L'elemento " + std::to_string(empty.GetInteger("n_id")) +
+                                 " figlio dell'elemento " + std::to_string(element.GetInteger("n_id")) +
+                                 " non ha un articolo"),
+              std::string::npos)
+        << o.description;
+    VariantClear(&o.result);
+    element.Call("SalvaEsploso");
+    EXPECT_FALSE(element.GetText("c_alias_distinta").empty());
 }
 
 } // namespace
