@@ -4,7 +4,8 @@
 # element of the demo's base cabinet, its categories and its price for the demo's customer, a door
 # finish chosen (the handles it admits narrow), its categories and its price again, the technical
 # sheet its dressing finds and its delivery date for the demo's customer, then its bill of materials
-# exploded into child elements before and after its width changes.
+# exploded into child elements, completed and stored with its production cycle, before and after its
+# width changes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"

@@ -82,6 +82,10 @@ void Usage(std::FILE* out) {
         "  explode             explode the element's bill of materials (EsplosioneScalare) and print\n"
         "                      the child elements it made (ListaElementiFigli) as a tree: each with\n"
         "                      its id, article, quantity, dimensions and description\n"
+        "  complete            complete the element's tree of child elements (CompletaEsplosioneScalare:\n"
+        "                      its children stay, the nodes the explosion adds below them become new\n"
+        "                      child elements, and the cycles are to be stored with the tree) and print\n"
+        "                      how many elements the tree holds\n"
         "  save                store the element's last explosion (SalvaEsploso) and print the\n"
         "                      aliases of its tree and cycle (c_alias_distinta, c_alias_ciclo) and the\n"
         "                      stored cycle's operations with their work centre, workers and times in\n"
@@ -623,6 +627,19 @@ void Explode(LateBound& element) {
     PrintColumns(rows);
 }
 
+// The element's tree of child elements completed (CompletaEsplosioneScalare): its children stay,
+// every node the explosion adds below them becomes a new child element, and the next SalvaEsploso
+// stores the cycles too; prints how many elements the tree holds.
+void Complete(LateBound& element) {
+    element.Call("CompletaEsplosioneScalare", DISPATCH_METHOD);
+    std::vector<std::vector<std::string>> rows;
+    ExplodedRows(element, "", rows);
+    std::printf("completed %s %s x %s x %s: %d elements\n",
+                element.Call("c_articolo", DISPATCH_PROPERTYGET).c_str(),
+                Number(element.GetReal("n_dim_1")).c_str(), Number(element.GetReal("n_dim_2")).c_str(),
+                Number(element.GetReal("n_dim_3")).c_str(), static_cast<int>(rows.size()));
+}
+
 // The rows of an XML data packet (GetSQLResult): per row, its fields by name (a null field is
 // absent from its row), the packet's escapes undone.
 std::vector<std::vector<std::pair<std::string, std::string>>> PacketRows(const std::string& packet) {
@@ -745,7 +762,7 @@ constexpr CommandSyntax kCommands[] = {
     {"versions", 0, false}, {"sql", 1, false},    {"element", 3, false}, {"dimensions", 3, true},
     {"dressing", 0, true},  {"choose", 2, true},  {"sheet", 0, true},    {"delivery", 2, true},
     {"print", 1, true},     {"handle", 2, true},  {"sink", 3, false},    {"cooktop", 2, false},
-    {"price", 4, true},     {"explode", 0, true}, {"save", 0, true},
+    {"price", 4, true},     {"explode", 0, true}, {"complete", 0, true}, {"save", 0, true},
 };
 
 // A dimension: a finite number written in full.
@@ -954,6 +971,8 @@ int Run(const Options& o) {
                     Price(element, args);
                 } else if (command == "explode") {
                     Explode(element);
+                } else if (command == "complete") {
+                    Complete(element);
                 } else if (command == "save") {
                     Save(root, element);
                 } else {

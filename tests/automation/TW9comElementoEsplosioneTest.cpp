@@ -90,12 +90,15 @@ std::string Rifiutato(TW9comElemento& e) {
 
 // MondoDistinta with cycles, which the company manages: ART is cut (F1, operation 10 on CL1,
 // 30 s of machine time, consuming the panels) and assembled (F2, operation 10, 60 s of man time);
-// KIT is assembled too. The element 1 of ART, dressed and exploded by PPrepara, waits for
-// SalvaEsploso; the company switches are read once, so storing writes none of them.
+// KIT is assembled too. The element 1 of ART, dressed, then exploded or completed by PPrepara,
+// waits for SalvaEsploso; the company values the cycles read are stored, so that reading them
+// writes nothing.
 struct MondoCicli : MondoDistinta {
     explicit MondoCicli(const std::function<void(TW9comElemento&)>& PPrepara) {
-        for (const auto& [dato, valore] :
-             {std::pair{"GESTIONE CICLI", "1"}, {"GESTIONE CICLI ALTERNATIVI", "0"}})
+        for (const auto& [dato, valore] : {std::pair{"GESTIONE CICLI", "1"},
+                                           {"GESTIONE CICLI ALTERNATIVI", "0"},
+                                           {"UNITA DI MISURA DEI TEMPI", "0"},
+                                           {"ARROTONDAMENTO DECIMALE", "2"}})
             db_.Insert("tab_valori_aziendali",
                        {{"c_gruppo_utenti", "*"}, {"c_programma", "*"}, {"dato", dato}, {"valore", valore}});
         db_.Insert("tab_centro_lavoro", {{"c_centro_lavoro", "CL1"}, {"ds_centro_lavoro", "Centro 1"}});
@@ -125,8 +128,6 @@ struct MondoCicli : MondoDistinta {
                                                    {"n_operazione", 10},
                                                    {"c_articolo_componente_material", "PAN"},
                                                    {"fg_tipo_materiale", 1}});
-        Manager()->KLGesDatiAziendali()->GestioneCicli();
-        Manager()->KLGesDatiAziendali()->GestioneCicliAlternativi();
         PPrepara(*Nuovo());
     }
     std::shared_ptr<TW9comElemento> Elemento() { return hub->GetElementoDaId(1); }
@@ -755,6 +756,8 @@ TEST_F(ElementoEsplosione, AFailureAtAnyStatementOfSalvaEsplosoStoresNeitherTree
     } casi[] = {
         {"EsplosioneScalare", [](TW9comElemento& e) { e.EsplosioneScalare(false); },
          "ART PAN KIT VITE |  | 1 2 3"},
+        {"CompletaEsplosioneScalare", [](TW9comElemento& e) { e.CompletaEsplosioneScalare(); },
+         "ART PAN KIT VITE | 0/F1/10/30.0/0.0[1] 0/F2/10/0.0/60.0[] 2/F2/10/0.0/60.0[] | 1 2 3"},
     };
     for (const auto& caso : casi) {
         SCOPED_TRACE(caso.nome);

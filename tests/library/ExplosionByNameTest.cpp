@@ -152,6 +152,67 @@ TEST_F(ExplosionByName, TheExplodedTreeIsStoredUnderANewAliasAndReadBack) {
     }
 }
 
+// The cabinet completed and stored at 600 and 800 mm: its tree and its cycle under new aliases,
+// read back from the stored tables; the cutting and edging times follow the metres of the front's
+// edge, the assembly the width's range, the drilling keeps its own; cutting consumes the panels and
+// assembly the hardware, each named by its stored tree row.
+TEST_F(ExplosionByName, TheCompletedCabinetStoresItsTreeAndCycleWhoseTimesFollowItsWidth) {
+    const struct {
+        double width;
+        const char* operations; // phase/operation/centre/workers/tooling/machine/man
+    } cases[] = {
+        {600, "TAGLIO/10/SEZ/1/300.0/158.4/79.2 BORDATURA/10/BORD/1/0.0/105.6/105.6 "
+              "FORATURA/10/FOR/1/0.0/120.0/60.0 MONTAGGIO/10/BANCO/2/0.0/0.0/900.0"},
+        {800, "TAGLIO/10/SEZ/1/300.0/182.4/91.2 BORDATURA/10/BORD/1/0.0/121.6/121.6 "
+              "FORATURA/10/FOR/1/0.0/120.0/60.0 MONTAGGIO/10/BANCO/2/0.0/0.0/1200.0"},
+    };
+    Object element = BaseCabinet();
+    std::string aliases;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        ASSERT_EQ(element.Put("n_dim_x", R8(c.width)).hr, S_OK);
+        element.Call("CompletaEsplosioneScalare");
+        element.Call("SalvaEsploso");
+        const std::string tree = element.GetText("c_alias_distinta");
+        const std::string cycle = element.GetText("c_alias_ciclo");
+        ASSERT_FALSE(tree.empty());
+        ASSERT_FALSE(cycle.empty());
+        EXPECT_EQ(aliases.find(" " + tree + "/" + cycle + " "), std::string::npos) << "new aliases each time";
+        aliases += " " + tree + "/" + cycle + " ";
+        EXPECT_EQ(
+            db_.Scalar("SELECT group_concat(c_articolo_componente, ' ') FROM (SELECT c_articolo_componente "
+                       "FROM distinte_basi_esploso WHERE c_alias = '" +
+                       tree + "' ORDER BY n_sequenza_esploso)")
+                .AsString(),
+            "BASE60 FIANCO FONDO SCHIENA RIPIANO ANTA CERNIERA MAN128 VITE REGGIRIP");
+        EXPECT_EQ(
+            db_.Scalar("SELECT group_concat(r, ' ') FROM (SELECT c_fase || '/' || n_operazione || '/' || "
+                       "c_centro_lavoro || '/' || n_addetti || '/' || tempo_attrezzaggio || '/' || "
+                       "tempo_macchina || '/' || tempo_uomo AS r FROM ciclo_esploso WHERE c_alias_ciclo = '" +
+                       cycle + "' ORDER BY n_sequenza_fase, n_sottofase, n_sequenza_lavorazione)")
+                .AsString(),
+            c.operations);
+        EXPECT_EQ(
+            db_.Scalar("SELECT group_concat(r, ' ') FROM (SELECT C.c_fase || ':' || D.c_articolo_componente "
+                       "AS r FROM ciclo_esploso C JOIN ciclo_esploso_materiale M ON M.c_alias_ciclo = "
+                       "C.c_alias_ciclo AND M.n_sequenza_fase = C.n_sequenza_fase AND "
+                       "M.n_sequenza_lavorazione = C.n_sequenza_lavorazione JOIN distinte_basi_esploso D ON "
+                       "D.c_alias = M.c_alias_distinta AND D.n_sequenza_esploso = M.n_sequenza_esploso WHERE "
+                       "C.c_alias_ciclo = '" +
+                       cycle + "' AND M.c_alias_distinta = '" + tree +
+                       "' ORDER BY C.n_sottofase, D.n_sequenza_esploso)")
+                .AsString(),
+            "TAGLIO:FIANCO TAGLIO:FONDO TAGLIO:SCHIENA TAGLIO:RIPIANO TAGLIO:ANTA MONTAGGIO:CERNIERA "
+            "MONTAGGIO:MAN128 MONTAGGIO:VITE MONTAGGIO:REGGIRIP");
+    }
+    EXPECT_EQ(db_.Count("ciclo_esploso"), 8) << "the first cycle stays stored";
+
+    // A completion for the price alone asks for no cycle: the tree only is stored.
+    element.Call("CompletaEsplosioneScalarePerPrezzi");
+    element.Call("SalvaEsploso");
+    EXPECT_EQ(db_.Count("ciclo_esploso"), 8);
+}
+
 // A link formula that fails deep in the tree: the explosion fails with its message and makes no
 // child; once the formula is mended the next explosion is whole.
 TEST_F(ExplosionByName, AFailingFormulaFailsTheExplosionAndTheNextOneIsWhole) {

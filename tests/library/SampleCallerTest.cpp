@@ -242,6 +242,34 @@ TEST_F(SampleCaller, StoresTheExplodedTreeUnderANewAliasEachTime) {
     EXPECT_EQ(o.out.substr(o.out.size() - atteso.size()), atteso) << o.out;
 }
 
+// The main job's cycle: the cabinet's tree completed and stored with its cycle, whose cutting and
+// edging times follow the metres of the front's edge and whose assembly time the width's range
+// (schema/demo/210_ciclo.sql), before and after the width changes.
+TEST_F(SampleCaller, StoresTheCompletedCabinetWithItsCycleWhoseTimesFollowTheWidth) {
+    const Outcome o =
+        Run(Bin("kelo-caller"), {"--local-db", Database(), "element", "BASE60", "CUCINA", "ALBA", "complete",
+                                 "save", "dimensions", "800", "580", "720", "complete", "save"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    const auto cycle = [](int width, int alias, const char* cutting, const char* edging,
+                          const char* assembly) {
+        const std::string w = std::to_string(width), a = std::to_string(alias);
+        return "completed BASE60 " + w + " x 580 x 720: 9 elements\n" + "stored BASE60 " + w +
+               " x 580 x 720: tree alias " + a + ", cycle alias " + a + "\n" +
+               "  phase      op  operation  centre  workers  tooling  machine  man\n" + cutting + edging +
+               "  FORATURA   10  FORATURA   FOR     1        0        120      60\n" + assembly;
+    };
+    EXPECT_EQ(o.out,
+              "element 1: BASE60 CUCINA/ALBA 600 x 580 x 720, Base 1 anta L 60 P 58 H 72\n" +
+                  cycle(600, 1, "  TAGLIO     10  TAGLIO     SEZ     1        300      158.4    79.2\n",
+                        "  BORDATURA  10  BORDATURA  BORD    1        0        105.6    105.6\n",
+                        "  MONTAGGIO  10  MONTAGGIO  BANCO   2        0        0        900\n") +
+                  "element 1: BASE60 CUCINA/ALBA 800 x 580 x 720, Base 1 anta L 60 P 58 H 72\n" +
+                  cycle(800, 2, "  TAGLIO     10  TAGLIO     SEZ     1        300      182.4    91.2\n",
+                        "  BORDATURA  10  BORDATURA  BORD    1        0        121.6    121.6\n",
+                        "  MONTAGGIO  10  MONTAGGIO  BANCO   2        0        0        1200\n"));
+}
+
 // The dimensions given reach the sheet (only those that differ from the article's are recorded);
 // a choice made before them stays.
 TEST_F(SampleCaller, TheElementsDimensionsReachItsSheet) {
