@@ -588,6 +588,29 @@ TEST_F(ElementoCompletamento, TheCallersElementsStayAndTheNodesTheExplosionAddsB
     }
 }
 
+// After an explosion the children are the bill's own elements (fg_tipo_elemento 0): a completion
+// takes them as the tree to complete and goes on with each of them, making no second element for
+// any node, however often it runs.
+TEST_F(ElementoCompletamento, ACompletionAfterAnExplosionGoesOnWithTheExplodedElements) {
+    // Without the link meant for completions, which each completion would add again.
+    db_.Exec("DELETE FROM distinte_basi WHERE c_articolo_componente = 'CER'");
+    auto e = Nuovo();
+    e->EsplosioneScalare(false);
+    ASSERT_EQ(Figli(*e), "PAN*2 KIT*1[VITE*8]");
+    const std::shared_ptr<TW9comElemento> kit = e->ListaElementiFigli().GetElemento(1);
+    const std::shared_ptr<TW9comElemento> vite = kit->ListaElementiFigli().GetElemento(0);
+    const int ultimo = vite->n_id();
+    for (int volta = 1; volta <= 2; ++volta) {
+        SCOPED_TRACE(volta);
+        e->CompletaEsplosioneScalare();
+        EXPECT_EQ(Figli(*e), "PAN*2 KIT*1[VITE*8]");
+        EXPECT_EQ(e->ListaElementiFigli().GetElemento(1), kit);
+        EXPECT_EQ(kit->ListaElementiFigli().GetElemento(0), vite);
+        EXPECT_EQ(e->OBJDistinta()->Radice()->GetNodoFiglio()->GetNodoSuccessivo()->TipoNodo(), tnDistinta);
+        EXPECT_EQ(hub->GetElementoDaId(ultimo + 1), nullptr) << "no element made";
+    }
+}
+
 // The usage coefficient of a node the caller gave: its element's quantity over its parent
 // element's, 1 when the parent's is 0.
 TEST_F(ElementoCompletamento, TheUsageCoefficientIsTheQuantityOverTheParentElementsOne) {
