@@ -437,22 +437,31 @@ bool TKLDistintaBase::PopolaAlbero(const std::string& Alias) {
             KLMessaggio(FGestoreConnessioni->KLGesAPPENV()->LinguaMessaggi(), 101124, {}));
         auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlLeggiEsploso);
         q->ParamByName("c_alias")->SetAsAnsiString(Alias);
-        q->Open();
-        if (q->Eof()) return false;
+        // With the kinds of the computed columns known, the rows come one by one as the database
+        // reads them, each turned into its node at once: a large tree is never held twice, as
+        // rows and as nodes.
+        q->DeclareColumn("pc_sfrido", data::FieldType::Float);
+        for (const char* flag : {"fg_primo_gestito_montaggio", "fg_coord_venatura_1", "fg_coord_venatura_2",
+                                 "fg_coord_venatura_3", "fg_provenienza_preferenziale_anagrafica"})
+            q->DeclareColumn(flag, data::FieldType::Integer);
+        q->DeclareColumn("c_scheda_secondaria", data::FieldType::String, 50);
 
-        RecordFields riga(*q);
-        riga.Start();
-        Ffg_tipo_esploso = riga.Integer("fg_tipo_esploso");
+        bool letto = false;
         // The nodes read, by their stored sequence: a row's parent is found among them.
         std::unordered_map<int, TKLDistintaBaseNodo*> letti;
-        RiempiNodoDaEsploso(FRadice, riga, Alias);
-        letti.emplace(FRadice->n_sequenza_esploso(), FRadice);
         // The last child of each node read, so that appending does not walk the children.
         std::unordered_map<TKLDistintaBaseNodo*, TKLDistintaBaseNodo*> ultimi;
-        ultimi.emplace(FRadice, ultimoPrima);
         const std::string lingua = FGestoreConnessioni->KLGesAPPENV()->LinguaMessaggi();
-        for (q->Next(); !q->Eof(); q->Next()) {
-            riga.Start();
+        ForEachRecord(*q, [&](RecordFields& riga) {
+            if (!letto) {
+                // The first row is the stored root: it fills the existing root.
+                letto = true;
+                Ffg_tipo_esploso = riga.Integer("fg_tipo_esploso");
+                RiempiNodoDaEsploso(FRadice, riga, Alias);
+                letti.emplace(FRadice->n_sequenza_esploso(), FRadice);
+                ultimi.emplace(FRadice, ultimoPrima);
+                return;
+            }
             FGestoreConnessioni->KLProgressBarSetLabel(
                 KLMessaggio(lingua, 106835,
                             {riga.Text("c_articolo_padre"), riga.Text("c_articolo_componente")}),
@@ -470,7 +479,8 @@ bool TKLDistintaBase::PopolaAlbero(const std::string& Alias) {
             RiempiNodoDaEsploso(figlio, riga, Alias);
             if (!letti.emplace(figlio->n_sequenza_esploso(), figlio).second)
                 throw rtl::Exception("the stored row " + std::to_string(sequenza) + " is read twice");
-        }
+        });
+        if (!letto) return false;
         F_SequenzeEsplosoCalcolate = true;
         RicostruisciElencoEsplosi();
         return true;

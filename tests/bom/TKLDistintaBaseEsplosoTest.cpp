@@ -571,6 +571,7 @@ struct MondoEsploso : cachetest::CacheWorld {
     }
     std::unique_ptr<TKLDistintaBase> distinta;
     std::string alias;
+    std::unique_ptr<TKLDistintaBase> riletta; // a new explosion that rebuilds the stored tree
 };
 
 TEST(EsplosoGuasti, AFailureAtAnyStatementOfStoringLeavesOnlyTheDrawnAlias) {
@@ -602,6 +603,32 @@ TEST(EsplosoGuasti, AFailureAtAnyStatementOfStoringLeavesOnlyTheDrawnAlias) {
     }
     EXPECT_EQ(inserimenti, 4);
     EXPECT_EQ(eliminazioni, 2);
+}
+
+TEST(EsplosoGuasti, AFailureAtAnyStatementOfRebuildingLeavesTheRootWithoutChildren) {
+    fixtures::FaultSweep<MondoEsploso> sweep;
+    sweep.make = [] {
+        auto m = std::make_unique<MondoEsploso>();
+        m->distinta->MemorizzaAlias(m->alias, 0, "*", 0, 0, 0);
+        m->riletta = std::make_unique<TKLDistintaBase>(m->Manager(), nullptr, nullptr);
+        return m;
+    };
+    sweep.database = [](MondoEsploso& m) { return &m.db_; };
+    sweep.afterFailure = [](MondoEsploso& m, const fixtures::FaultPoint&) {
+        EXPECT_EQ(m.riletta->Radice()->GetNodoFiglio(), nullptr);
+        EXPECT_EQ(m.riletta->ElencoEsplosi().Count(), 1);
+        EXPECT_FALSE(m.riletta->SequenzeEsplosoCalcolate());
+    };
+    const fixtures::FaultSweepResult esito = fixtures::SweepFaults(sweep, [](MondoEsploso& m) {
+        try {
+            m.riletta->KLDB_PopolaAlberoDaEsploso(m.alias);
+        } catch (const KLExcW9& e) {
+            EXPECT_EQ(e.Messaggio(), 101107);
+            throw;
+        }
+        return Albero(m.riletta->Radice());
+    });
+    EXPECT_GE(esito.failed, 1);
 }
 
 TEST(EsplosoConcorrenti, TwoProgramsStoringChangedTreesOfOneOrderRowNeverStoreTheSameNumber) {

@@ -73,7 +73,11 @@ struct Command {
     int timeoutSeconds = 0;      // 0: no limit
     bool wantRows = true;        // false: ExecSQL (rows of a result are dropped)
     RowReader* reader = nullptr; // when set, the rows of the result go to it, not to ExecResult::rows
-    KeptState* kept = nullptr;   // when set, what the backend keeps for the next run of the same text
+    // The kinds of result columns, by name, that the caller declares for those the engine cannot
+    // tell from the text (computed columns); null when none. A backend that knows every column's
+    // kind from the database itself (ODBC) does not need them.
+    const std::vector<ColumnInfo>* declared = nullptr;
+    KeptState* kept = nullptr; // when set, what the backend keeps for the next run of the same text
 };
 
 // A stored-procedure call: arguments by position; result receives the return value.

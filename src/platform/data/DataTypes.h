@@ -49,6 +49,7 @@ struct ColumnInfo {
     FieldType type = FieldType::Unknown;
     int size = 0; // characters for text kinds, 0 otherwise
     bool required = false;
+    bool operator==(const ColumnInfo&) const = default;
 };
 
 // The column descriptions of a result, read as a vector. A copy shares them (a prepared statement

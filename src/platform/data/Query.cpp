@@ -2,6 +2,7 @@
 
 #include "platform/data/DataError.h"
 #include "platform/data/SqlParser.h"
+#include "platform/rtl/Strings.h"
 
 namespace data {
 
@@ -35,6 +36,7 @@ ExecResult Query::Run(bool wantRows, RowReader* reader) {
     command_.wantRows = wantRows;
     command_.reader = reader;
     command_.kept = &kept_;
+    command_.declared = declared_.empty() ? nullptr : &declared_;
     return connection.Execute(command_);
 }
 
@@ -51,6 +53,16 @@ void Query::ForEachRecord(const std::function<void()>& bound, const std::functio
                 throw EDatasetError("Query returned no result set");
         },
         bound, record);
+}
+
+void Query::DeclareColumn(std::string name, FieldType type, int size) {
+    for (ColumnInfo& c : declared_)
+        if (rtl::SameText(c.name, name)) {
+            c.type = type;
+            c.size = size;
+            return;
+        }
+    declared_.push_back(ColumnInfo{std::move(name), type, size, false});
 }
 
 void Query::ExecSQL() {

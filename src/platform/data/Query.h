@@ -10,6 +10,8 @@
 #include "platform/data/SqlLines.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace data {
 
@@ -37,6 +39,13 @@ public:
     // result set runs `bound` and `record` never when EmptyWhenNoResultSet is set.
     void ForEachRecord(const std::function<void()>& bound, const std::function<void()>& record);
 
+    // Declares the kind (and size, for texts) of a result column whose kind the engine cannot
+    // tell from the text, such as a computed column: by default such a column takes its kind
+    // from its values, so its result is read whole before ForEachRecord hands a record over; a
+    // text whose every column has a kind goes to ForEachRecord row by row as the engine reads it.
+    // A declared kind holds for Open too, and for every text the query runs.
+    void DeclareColumn(std::string name, FieldType type, int size = 0);
+
     // Runs the text without reading a result.
     void ExecSQL();
     // Rows changed by the last ExecSQL (-1 when unknown).
@@ -63,6 +72,7 @@ protected:
     data::Params params_;
     Command command_; // its text is SQL.Text() when its parameters were read
     KeptState kept_;  // what the backend keeps for the next run of the text
+    std::vector<ColumnInfo> declared_;
     uint64_t parsedVersion_ = UINT64_MAX;
     int64_t rowsAffected_ = -1;
 };

@@ -377,6 +377,35 @@ TEST_F(SqliteQuery, AFailureAmidTheRecordsEndsTheReadAndLeavesTheConnectionReady
     EXPECT_EQ(Streamed(q).size(), 10u);
 }
 
+// A computed column takes its kind from its values, so its rows are read whole before the first
+// record is handed over; with its kind declared, the records come as the engine reads the rows
+// (a failure on the fourth row then comes after three records).
+TEST_F(SqliteQuery, ComputedColumnsOfDeclaredKindsLetTheRecordsComeAsTheEngineReadsThem) {
+    q.SQL.SetText("SELECT c_utente, length(c_utente) AS n FROM tab_utenti WHERE c_utente <> CASE WHEN "
+                  "c_utente = :rotto THEN abs(-9223372036854775803 - length(c_utente)) ELSE '' END ORDER BY "
+                  "c_utente");
+    q.ParamByName("rotto")->SetAsString("ROSSI");
+    std::vector<std::string> users;
+    const auto read = [&] { users.push_back(q.Fields(0)->AsString() + "/" + q.Fields(1)->AsString()); };
+    EXPECT_THROW(q.ForEachRecord(nullptr, read), data::EDatabaseError);
+    EXPECT_TRUE(users.empty());
+    q.DeclareColumn("N", data::FieldType::Integer); // names ignore case
+    EXPECT_THROW(q.ForEachRecord(nullptr, read), data::EDatabaseError);
+    EXPECT_EQ(users, (std::vector<std::string>{"*/1", "10/2", "bianchi/7"}));
+    EXPECT_FALSE(q.Active());
+    // The declared kind holds at Open as well: a record reads the same either way.
+    q.ParamByName("rotto")->SetAsString("nessuno");
+    EXPECT_EQ(Streamed(q), Opened(q));
+    q.Open();
+    EXPECT_EQ(q.FieldByName("n")->DataType(), data::FieldType::Integer);
+    // A kind declared again between two runs holds from the next run on.
+    q.Close();
+    q.DeclareColumn("n", data::FieldType::Float);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("n")->DataType(), data::FieldType::Float);
+    EXPECT_DOUBLE_EQ(q.FieldByName("n")->AsFloat(), 1.0);
+}
+
 // A query keeps what its first run found (the translated text, where each parameter's value is,
 // the prepared statement) for the runs after it. Whatever that relied on may change between two
 // runs: the parameter list, the connection, the statements the connection keeps, the dialect's

@@ -269,8 +269,8 @@ ExecResult SqliteEngine::Execute(const Command& command) {
         // The plan and the parameters' values as the first run found them: nothing is looked up.
         Deadline deadline(this, command.timeoutSeconds);
         if (!kept->plan->batch) {
-            RunStatement(kept->plan->single, kept->values, nullptr, command.wantRows, result, nullptr,
-                         command.reader, kept);
+            RunStatement(kept->plan->single, kept->values, nullptr, command.wantRows, result,
+                         command.declared, command.reader, kept);
         } else {
             RunBatch(*kept->plan, kept->values, command.wantRows, result);
         }
@@ -280,7 +280,8 @@ ExecResult SqliteEngine::Execute(const Command& command) {
     Values values = ResolveParams(*plan, command.params);
     Deadline deadline(this, command.timeoutSeconds);
     if (!plan->batch) {
-        RunStatement(plan->single, values, nullptr, command.wantRows, result, nullptr, command.reader);
+        RunStatement(plan->single, values, nullptr, command.wantRows, result, command.declared,
+                     command.reader);
     } else {
         RunBatch(*plan, values, command.wantRows, result);
     }
@@ -652,7 +653,11 @@ const SqliteEngine::StatementInfo& SqliteEngine::Describe(const Prepared& p,
                                                           std::optional<StatementInfo>& scratch) {
     StatementInfo& info = p.info ? *p.info : scratch.emplace();
     const int reprepared = sqlite3_stmt_status(p.st, SQLITE_STMTSTATUS_REPREPARE, 0);
-    if (info.reprepared == reprepared && info.declared == declared) return info;
+    // The declared kinds are compared, not only their list's address: a caller may declare more
+    // between two runs.
+    if (info.reprepared == reprepared && info.declared == declared &&
+        (declared == nullptr || info.declaredKinds == *declared))
+        return info;
     info = StatementInfo();
     const int count = sqlite3_column_count(p.st);
     std::vector<ColumnInfo> columns;
@@ -674,6 +679,7 @@ const SqliteEngine::StatementInfo& SqliteEngine::Describe(const Prepared& p,
         info.keys.push_back(!name || name[0] == '?' ? std::string() : rtl::LowerCase(name + 1));
     }
     info.declared = declared;
+    if (declared) info.declaredKinds = *declared;
     info.reprepared = reprepared;
     return info;
 }

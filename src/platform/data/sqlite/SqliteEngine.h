@@ -111,7 +111,8 @@ private:
         bool allTyped = true;          // every column's is
         std::vector<std::string> keys; // lower-case name of parameter N+1 without its marker; "" for ?N
         const std::vector<ColumnInfo>* declared = nullptr;
-        int reprepared = -1; // the engine's count of automatic re-preparations
+        std::vector<ColumnInfo> declaredKinds; // what it pointed to then
+        int reprepared = -1;                   // the engine's count of automatic re-preparations
         // A procedure's variables (lower-case names, in order) and the column each takes from
         // the last row (-1: none), then the return value's.
         std::vector<std::string> varKeys;
