@@ -645,7 +645,8 @@ void Complete(LateBound& element) {
 std::vector<std::vector<std::pair<std::string, std::string>>> PacketRows(const std::string& packet) {
     const auto unescape = [](const std::string& text) {
         static const std::pair<const char*, char> entities[] = {
-            {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+            {"&amp;", '&'},   {"&lt;", '<'},   {"&gt;", '>'},   {"&quot;", '"'},
+            {"&apos;", '\''}, {"&#13;", '\r'}, {"&#10;", '\n'}, {"&#9;", '\t'}};
         std::string out;
         for (std::size_t i = 0; i < text.size();) {
             bool replaced = false;

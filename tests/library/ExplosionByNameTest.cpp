@@ -59,6 +59,14 @@ protected:
         lines.push_back(line("REGGIRIP", 4, 0, 0, 0));
         return lines;
     }
+    // The components of the tree stored under an alias, in the order of their sequence.
+    std::string StoredTree(const std::string& alias) {
+        return db_
+            .Scalar("SELECT group_concat(c_articolo_componente, ' ') FROM (SELECT c_articolo_componente FROM "
+                    "distinte_basi_esploso WHERE c_alias = '" +
+                    alias + "' ORDER BY n_sequenza_esploso)")
+            .AsString();
+    }
     static void ExpectFreed(const Object& object, const std::string& name) {
         Outcome o = object.Invoke(name, DISPATCH_PROPERTYGET);
         EXPECT_EQ(o.hr, DISP_E_EXCEPTION) << name;
@@ -136,11 +144,7 @@ TEST_F(ExplosionByName, TheExplodedTreeIsStoredUnderANewAliasAndReadBack) {
     element.Call("SalvaEsploso");
     const std::string alias = element.GetText("c_alias_distinta");
     ASSERT_FALSE(alias.empty());
-    EXPECT_EQ(db_.Scalar("SELECT group_concat(c_articolo_componente, ' ') FROM (SELECT c_articolo_componente "
-                         "FROM distinte_basi_esploso WHERE c_alias = '" +
-                         alias + "' ORDER BY n_sequenza_esploso)")
-                  .AsString(),
-              "BASE60 FIANCO FONDO SCHIENA RIPIANO ANTA CERNIERA MAN128 VITE REGGIRIP");
+    EXPECT_EQ(StoredTree(alias), "BASE60 FIANCO FONDO SCHIENA RIPIANO ANTA CERNIERA MAN128 VITE REGGIRIP");
     Object children = element.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET);
     for (std::int32_t i = 0; i < children.GetInteger("Count"); ++i) {
         Object child = children.CallObject("GetElemento", DISPATCH_METHOD, {I4(i)});
@@ -179,12 +183,7 @@ TEST_F(ExplosionByName, TheCompletedCabinetStoresItsTreeAndCycleWhoseTimesFollow
         ASSERT_FALSE(cycle.empty());
         EXPECT_EQ(aliases.find(" " + tree + "/" + cycle + " "), std::string::npos) << "new aliases each time";
         aliases += " " + tree + "/" + cycle + " ";
-        EXPECT_EQ(
-            db_.Scalar("SELECT group_concat(c_articolo_componente, ' ') FROM (SELECT c_articolo_componente "
-                       "FROM distinte_basi_esploso WHERE c_alias = '" +
-                       tree + "' ORDER BY n_sequenza_esploso)")
-                .AsString(),
-            "BASE60 FIANCO FONDO SCHIENA RIPIANO ANTA CERNIERA MAN128 VITE REGGIRIP");
+        EXPECT_EQ(StoredTree(tree), "BASE60 FIANCO FONDO SCHIENA RIPIANO ANTA CERNIERA MAN128 VITE REGGIRIP");
         EXPECT_EQ(
             db_.Scalar("SELECT group_concat(r, ' ') FROM (SELECT c_fase || '/' || n_operazione || '/' || "
                        "c_centro_lavoro || '/' || n_addetti || '/' || tempo_attrezzaggio || '/' || "
@@ -285,11 +284,7 @@ TEST_F(ExplosionByName, ACompletionKeepsTheCallersElementsAndExplodesBelowThem) 
     element.Call("SalvaEsploso");
     const std::string alias = element.GetText("c_alias_distinta");
     ASSERT_FALSE(alias.empty());
-    EXPECT_EQ(db_.Scalar("SELECT group_concat(c_articolo_componente, ' ') FROM (SELECT c_articolo_componente "
-                         "FROM distinte_basi_esploso WHERE c_alias = '" +
-                         alias + "' ORDER BY n_sequenza_esploso)")
-                  .AsString(),
-              "BASE60 ANTA KITFERR VITE REGGIRIP");
+    EXPECT_EQ(StoredTree(alias), "BASE60 ANTA KITFERR VITE REGGIRIP");
     // The cabinet's cycle is exploded and stored with the tree: this completion asks for it.
     EXPECT_FALSE(element.GetText("c_alias_ciclo").empty());
     EXPECT_GT(db_.Scalar("SELECT count(*) FROM ciclo_esploso WHERE c_alias_ciclo = '" +
