@@ -6,6 +6,11 @@
 // by the same join, each column as text) runs in the same program and the ratios are printed.
 //
 // Goal: both costs linear in the nodes (the time per node flat from 1,000 to 100,000 nodes).
+//
+// Each benchmark first runs once untimed (warm-up): the first large tree a process builds grows
+// its heap, and the page faults of that growth (paid once per process, and dear on a virtual
+// machine) would otherwise be the whole figure at 100,000 nodes, where a single timed iteration
+// runs. Run with --benchmark_min_warmup_time=0 to see the cold figures.
 #include "BareSqlite.h"
 #include "Ratios.h"
 
@@ -332,10 +337,15 @@ void BM_Bare_Popola(benchmark::State& state) {
     state.counters["statements"] = 1;
 }
 
-BENCHMARK(BM_Memorizza)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_Bare_Memorizza)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_Popola)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_Bare_Popola)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// The sizes of every benchmark here, each run once untimed first (see the top of the file).
+void Dimensioni(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0)->MinWarmUpTime(0.1);
+}
+
+BENCHMARK(BM_Memorizza)->Apply(Dimensioni);
+BENCHMARK(BM_Bare_Memorizza)->Apply(Dimensioni);
+BENCHMARK(BM_Popola)->Apply(Dimensioni);
+BENCHMARK(BM_Bare_Popola)->Apply(Dimensioni);
 
 } // namespace
 
