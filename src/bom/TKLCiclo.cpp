@@ -358,18 +358,20 @@ void TKLCiclo::CalcolaTempiLavorazione(TKLDistintaBaseNodo& PNodoDistinta,
     std::string chiave = KLFloatToStrPunto(dt_esplosione);
     for (const auto& [nome, valore] : parametri)
         chiave += '\x1f' + valore;
-    std::vector<TKLCICTemRigaQuery> righe;
-    if (const std::vector<TKLCICTemRigaQuery>* tenute = Letture ? Letture->Tempi(chiave) : nullptr) {
-        righe = *tenute;
-    } else {
+    // The kept rows are used where they are kept; rows read here are kept (a copy) when the
+    // bound allows.
+    std::vector<TKLCICTemRigaQuery> lette;
+    const std::vector<TKLCICTemRigaQuery>* tenute = Letture ? Letture->Tempi(chiave) : nullptr;
+    if (tenute == nullptr) {
         TQueryW9& q = QueryTempo();
         q.Close();
         for (const auto& [nome, valore] : parametri)
             q.ParamByName(nome)->SetAsAnsiString(valore);
         q.ParamByName("dt_esplosione")->SetAsDateTime(dt_esplosione);
-        righe = LeggiTempi(q);
-        if (Letture) Letture->TieniTempi(chiave, righe);
+        lette = LeggiTempi(q);
+        if (Letture) Letture->TieniTempi(chiave, lette);
     }
+    const std::vector<TKLCICTemRigaQuery>& righe = tenute != nullptr ? *tenute : lette;
 
     // Everything is computed aside and given to the node at the end, so a failure (a
     // statement, a formula) leaves the node and its time manager as they were.
