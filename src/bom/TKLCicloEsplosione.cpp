@@ -133,6 +133,35 @@ struct DatiGestione {
     }
 };
 
+// The times of an operation as its phase row gives them, before any scaling.
+struct TempiRiga {
+    double tempo_attrezzaggio = 0, tempo_setup = 0, tempo_macchina = 0, tempo_uomo = 0;
+    int n_addetti = 0;
+    double n_qta_pezzi_per_tempo = 0, n_prezzo_lav_esterna = 0;
+    std::string c_raggr_lavorazione;
+
+    void Leggi(RecordFields& c) {
+        tempo_attrezzaggio = c.Number("tempo_attrezzaggio");
+        tempo_setup = c.Number("tempo_setup");
+        tempo_macchina = c.Number("tempo_macchina");
+        tempo_uomo = c.Number("tempo_uomo");
+        n_addetti = c.Integer("n_addetti");
+        n_qta_pezzi_per_tempo = c.Number("n_qta_pezzi_per_tempo");
+        n_prezzo_lav_esterna = c.Number("n_prezzo_lav_esterna");
+        c_raggr_lavorazione = c.Text("c_raggr_lavorazione");
+    }
+    void Imposta(TKLCicloFaseNodo& n) const {
+        n.tempo_attrezzaggio = tempo_attrezzaggio;
+        n.tempo_setup = tempo_setup;
+        n.tempo_macchina = tempo_macchina;
+        n.tempo_uomo = tempo_uomo;
+        n.n_addetti = n_addetti;
+        n.n_qta_pezzi_per_tempo = n_qta_pezzi_per_tempo;
+        n.n_prezzo_lav_esterna = n_prezzo_lav_esterna;
+        n.c_raggr_lavorazione = c_raggr_lavorazione;
+    }
+};
+
 // One row of the phase query.
 struct RigaFase {
     std::string c_scheda_padre, c_famiglia, c_modello;
@@ -142,11 +171,8 @@ struct RigaFase {
     std::string c_lavorazione, c_centro_lavoro;
     int fg_tipo_lavorazione = 0, fg_ritorno_materiale = 0;
     std::string c_risorsa_macchina, c_risorsa_uomo, c_tempo;
-    double tempo_attrezzaggio = 0, tempo_setup = 0, tempo_macchina = 0, tempo_uomo = 0;
-    int n_addetti = 0;
-    double n_qta_pezzi_per_tempo = 0;
+    TempiRiga tempi;
     std::optional<rtl::TDateTime> dt_inizio_validita, dt_fine_validita;
-    double n_prezzo_lav_esterna = 0;
     std::string ds_aggiuntiva, ds_lavorazione, c_fase_alternativa_a, ds_fase;
     int fg_utilizzo_materiale = 0;
     int n_inc_esc = 0, n_inc_esc_modelli = 0, n_inc_esc_formula = 0, n_inc_esc_dim = 0;
@@ -162,7 +188,6 @@ struct RigaFase {
     std::optional<rtl::TDateTime> dt_inizio_validita_cf, dt_fine_validita_cf;
     std::string c_ciclo_alternativo;
     int fg_chiudi_opn = 0;
-    std::string c_raggr_lavorazione;
     int fg_part_program_in_lavorazione = 0;
     std::string c_script_ciclo_fase, c_script_ciclo_fase_1;
 };
@@ -184,15 +209,9 @@ std::vector<RigaFase> LeggiFasi(TQueryW9& q) {
         r.c_risorsa_macchina = c.Text("c_risorsa_macchina");
         r.c_risorsa_uomo = c.Text("c_risorsa_uomo");
         r.c_tempo = c.Text("c_tempo");
-        r.tempo_attrezzaggio = c.Number("tempo_attrezzaggio");
-        r.tempo_setup = c.Number("tempo_setup");
-        r.tempo_macchina = c.Number("tempo_macchina");
-        r.tempo_uomo = c.Number("tempo_uomo");
-        r.n_addetti = c.Integer("n_addetti");
-        r.n_qta_pezzi_per_tempo = c.Number("n_qta_pezzi_per_tempo");
+        r.tempi.Leggi(c);
         r.dt_inizio_validita = Data(c("dt_inizio_validita"));
         r.dt_fine_validita = Data(c("dt_fine_validita"));
-        r.n_prezzo_lav_esterna = c.Number("n_prezzo_lav_esterna");
         r.ds_aggiuntiva = c.Text("ds_aggiuntiva");
         r.ds_lavorazione = c.Text("ds_lavorazione");
         r.c_fase_alternativa_a = c.Text("c_fase_alternativa_a");
@@ -219,7 +238,6 @@ std::vector<RigaFase> LeggiFasi(TQueryW9& q) {
         r.dt_fine_validita_cf = Data(c("dt_fine_validita_cf"));
         r.c_ciclo_alternativo = c.Text("c_ciclo_alternativo");
         r.fg_chiudi_opn = c.Integer("fg_chiudi_opn");
-        r.c_raggr_lavorazione = c.Text("c_raggr_lavorazione");
         r.fg_part_program_in_lavorazione = c.Integer("fg_part_program_in_lavorazione");
         r.c_script_ciclo_fase = c.Text("c_script_ciclo_fase");
         r.c_script_ciclo_fase_1 = c.Text("c_script_ciclo_fase_1");
@@ -231,9 +249,22 @@ std::vector<RigaFase> LeggiFasi(TQueryW9& q) {
 // The key of a material row and of the phase row it belongs to.
 using ChiaveMateriale = std::tuple<std::string, std::string, std::string, std::string, int, int, int>;
 
-ChiaveMateriale Chiave(const RigaFase& r) {
+template <class Riga> ChiaveMateriale Chiave(const Riga& r) {
     return {r.c_scheda_padre, r.c_famiglia,         r.c_modello,          r.c_fase,
             r.n_operazione,   r.n_progressivo_fase, r.n_inc_esc_dim_padre};
+}
+
+// A node of the cycle of PArticolo takes the link key, phase and operation of its row (a phase
+// row or a material row).
+template <class Riga> void ImpostaChiave(TKLCicloFaseNodo& n, const std::string& PArticolo, const Riga& r) {
+    n.c_articolo_padre = PArticolo;
+    n.c_scheda_padre = r.c_scheda_padre;
+    n.c_famiglia = r.c_famiglia;
+    n.c_modello = r.c_modello;
+    n.n_inc_esc_dim_padre = r.n_inc_esc_dim_padre;
+    n.c_fase = r.c_fase;
+    n.Setn_progressivo_fase(r.n_progressivo_fase);
+    n.n_operazione = r.n_operazione;
 }
 
 // One row of the material query.
@@ -321,9 +352,7 @@ RigheMateriali LeggiMateriali(TQueryW9& q) {
         for (int i = 0; i < 6; ++i)
             r.c_part_program_n[i] = TestoONull(c(Codici[i]));
         r.fg_verifica_primo_livello = c.Integer("fg_verifica_primo_livello");
-        const ChiaveMateriale chiave{r.c_scheda_padre, r.c_famiglia,         r.c_modello,          r.c_fase,
-                                     r.n_operazione,   r.n_progressivo_fase, r.n_inc_esc_dim_padre};
-        righe[chiave].push_back(std::move(r));
+        righe[Chiave(r)].push_back(std::move(r));
     });
     return righe;
 }
@@ -333,14 +362,6 @@ bool PartProgramObbligatorio(int Pfg_part_program_obbligatorio) {
     return Pfg_part_program_obbligatorio == 1 || Pfg_part_program_obbligatorio == 3 ||
            Pfg_part_program_obbligatorio == 4;
 }
-
-// The times of an operation as its phase row gives them, before any scaling.
-struct TempiRiga {
-    double tempo_attrezzaggio, tempo_setup, tempo_macchina, tempo_uomo;
-    int n_addetti;
-    double n_qta_pezzi_per_tempo, n_prezzo_lav_esterna;
-    std::string c_raggr_lavorazione;
-};
 
 // The working state of one cycle explosion of a node.
 class EsplosioneCiclo {
@@ -582,14 +603,7 @@ bool EsplosioneCiclo::LavorazioneValida(const RigaFase& r) const {
 }
 
 void EsplosioneCiclo::Riempi(TKLCicloFaseNodo& n, const RigaFase& r) {
-    n.c_articolo_padre = ciclo.ArticoloPadre;
-    n.c_scheda_padre = r.c_scheda_padre;
-    n.c_famiglia = r.c_famiglia;
-    n.c_modello = r.c_modello;
-    n.n_inc_esc_dim_padre = r.n_inc_esc_dim_padre;
-    n.c_fase = r.c_fase;
-    n.Setn_progressivo_fase(r.n_progressivo_fase);
-    n.n_operazione = r.n_operazione;
+    ImpostaChiave(n, ciclo.ArticoloPadre, r);
     n.c_lavorazione = r.c_lavorazione;
     n.c_centro_lavoro = r.c_centro_lavoro;
     n.ds_centro_lavoro = r.ds_centro_lavoro;
@@ -599,13 +613,7 @@ void EsplosioneCiclo::Riempi(TKLCicloFaseNodo& n, const RigaFase& r) {
     n.c_risorsa_macchina = r.c_risorsa_macchina;
     n.c_risorsa_uomo = r.c_risorsa_uomo;
     n.c_tempo = r.c_tempo;
-    n.n_addetti = r.n_addetti;
-    n.tempo_attrezzaggio = r.tempo_attrezzaggio;
-    n.tempo_setup = r.tempo_setup;
-    n.tempo_macchina = r.tempo_macchina;
-    n.tempo_uomo = r.tempo_uomo;
-    n.n_qta_pezzi_per_tempo = r.n_qta_pezzi_per_tempo;
-    n.n_prezzo_lav_esterna = r.n_prezzo_lav_esterna;
+    r.tempi.Imposta(n);
     n.Setds_aggiuntiva(r.ds_aggiuntiva);
     n.Setc_fase_alternativa_a(r.c_fase_alternativa_a);
     n.ds_lavorazione = r.ds_lavorazione;
@@ -616,7 +624,6 @@ void EsplosioneCiclo::Riempi(TKLCicloFaseNodo& n, const RigaFase& r) {
     n.fg_riporta_centro_su_articolo = r.fg_riporta_centro_su_articolo;
     n.Setc_ciclo_alternativo(r.c_ciclo_alternativo);
     n.fg_chiudi_opn = r.fg_chiudi_opn;
-    n.c_raggr_lavorazione = r.c_raggr_lavorazione;
     n.fg_calcolo_lead_time = r.fg_calcolo_lead_time;
     r.gestione.Imposta(n);
     n.n_sequenza_lavorazione = ciclo.n_sequenza_lavorazione++;
@@ -669,9 +676,7 @@ void EsplosioneCiclo::CreaLavorazione(const RigaFase& r) {
     ciclo.CalcolaTempiLavorazione(nodoDistinta, nodoEffettivo, lav);
     if (gestioneCicliAlternativi && lav.tipo_nodo == tyLavorazione &&
         lav.fg_attiva_centri_lavoro_alternativi == 1)
-        CentriAlternativi(lav,
-                          {r.tempo_attrezzaggio, r.tempo_setup, r.tempo_macchina, r.tempo_uomo, r.n_addetti,
-                           r.n_qta_pezzi_per_tempo, r.n_prezzo_lav_esterna, r.c_raggr_lavorazione});
+        CentriAlternativi(lav, r.tempi);
     if (PartProgramObbligatorio(lav.fg_part_program_obbligatorio) && lav.fg_part_program_in_lavorazione == 1)
         PartProgramLavorazione(lav);
 }
@@ -729,14 +734,7 @@ void EsplosioneCiclo::CentriAlternativi(TKLCicloFaseNodo& PLavorazione, const Te
         }
         // The copy holds the operation's times already scaled to the quantities: the centre's
         // times start again from the phase row's, so that they are scaled once.
-        alt.tempo_attrezzaggio = PTempi.tempo_attrezzaggio;
-        alt.tempo_setup = PTempi.tempo_setup;
-        alt.tempo_macchina = PTempi.tempo_macchina;
-        alt.tempo_uomo = PTempi.tempo_uomo;
-        alt.n_addetti = PTempi.n_addetti;
-        alt.n_qta_pezzi_per_tempo = PTempi.n_qta_pezzi_per_tempo;
-        alt.n_prezzo_lav_esterna = PTempi.n_prezzo_lav_esterna;
-        alt.c_raggr_lavorazione = PTempi.c_raggr_lavorazione;
+        PTempi.Imposta(alt);
         ciclo.CalcolaTempiLavorazione(nodoDistinta, nodoEffettivo, alt);
 
         const TKLCicloFaseNodo* sorgente = &PLavorazione;
@@ -913,14 +911,7 @@ void EsplosioneCiclo::AggiungiMateriale(TKLDistintaBaseNodo& B, const RigaMateri
         }
     TKLCicloFaseNodo& n = *O.AddFiglio(&O);
     n.tipo_nodo = tyMaterialeLavorazione;
-    n.c_articolo_padre = ciclo.ArticoloPadre;
-    n.c_scheda_padre = m.c_scheda_padre;
-    n.c_famiglia = m.c_famiglia;
-    n.c_modello = m.c_modello;
-    n.n_inc_esc_dim_padre = m.n_inc_esc_dim_padre;
-    n.c_fase = m.c_fase;
-    n.Setn_progressivo_fase(m.n_progressivo_fase);
-    n.n_operazione = m.n_operazione;
+    ImpostaChiave(n, ciclo.ArticoloPadre, m);
     n.c_articolo_padre_materiale = m.c_articolo_padre_materiale;
     n.c_scheda_padre_materiale = m.c_scheda_padre_materiale;
     n.c_famiglia_materiale = m.c_famiglia_materiale;
