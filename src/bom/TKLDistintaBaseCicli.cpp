@@ -2,6 +2,7 @@
 // operations, and the data the cycles carry back to their nodes.
 #include "bom/TKLDistintaBase.h"
 
+#include "bom/KLLivelloAvanzamento.h"
 #include "bom/TKLCallback.h"
 #include "bom/TKLCiclo.h"
 #include "bom/TKLDistintaBaseNodo.h"
@@ -50,6 +51,21 @@ template <class Record, class Setter> void CopiaSeNonNullo(const Record& PValore
     if (!PValore.IsNull) PImposta(PValore);
 }
 
+// A cycle's queries are freed and the rows kept for the tree let go however its explosion ends.
+class FineEsplosioneCiclo {
+public:
+    explicit FineEsplosioneCiclo(TKLCiclo& PCiclo) : FCiclo(PCiclo) {}
+    ~FineEsplosioneCiclo() {
+        FCiclo.KLCL_ChiudiDopoEsplosione();
+        FCiclo.Letture = nullptr;
+    }
+    FineEsplosioneCiclo(const FineEsplosioneCiclo&) = delete;
+    FineEsplosioneCiclo& operator=(const FineEsplosioneCiclo&) = delete;
+
+private:
+    TKLCiclo& FCiclo;
+};
+
 TKLIntegerRecord Intero(int PValore) {
     TKLIntegerRecord r;
     r.Value = PValore;
@@ -69,54 +85,40 @@ void TKLDistintaBase::EsplodiCicli(bool SoloNodiEsplosi) {
     std::vector<TKLDistintaBaseNodo*> conCiclo;
     // The rows the cycles read, kept for the cycles of the parts met again in this tree.
     TKLCicloLetture letture;
-    FGestoreConnessioni->KLProgressBarCrea(
-        KLMessaggio(FGestoreConnessioni->KLGesAPPENV()->LinguaMessaggi(), 101123, {}));
-    try {
-        if (FElencoEsplosi.Count() == 0) RicostruisciElencoEsplosi();
-        // The flat list as it stands: the cycles change no node of the tree.
-        std::vector<TKLDistintaBaseNodo*> nodi;
-        for (int i = 0; i < FElencoEsplosi.Count(); ++i)
-            nodi.push_back(static_cast<TKLDistintaBaseNodo*>(FElencoEsplosi.Objects(i)));
-        for (TKLDistintaBaseNodo* nodo : nodi) {
-            const TKLDistintaBaseNodo* F = nodo->GetNodoFiglioCiclo();
-            if (F == nullptr || !(F->HoFigliInCollapsed() || nodo == FRadice)) continue;
-            if (SoloNodiEsplosi && !nodo->fg_nodo_esploso()) continue;
-            nodo->SetCiclo(std::make_unique<TKLCiclo>(FGestoreConnessioni, FGestoreRegoleDistinta));
-            TKLCiclo& ciclo = *nodo->GetCiclo();
-            ciclo.GeneraMessaggi = FGeneraMessaggi;
-            ciclo.Letture = &letture;
-            FGestoreConnessioni->KLProgressBarSetLabel(
-                KLMessaggio(FGestoreConnessioni->KLGesAPPENV()->LinguaMessaggi(), 106834,
-                            {F->c_articolo_padre()}),
-                5);
-            try {
-                ciclo.KLCL_PreparaPerEsplosione();
-                const TKLDistintaBaseNodo* progenitore = nodo->GetNodoPadre() ? nodo->GetNodoPadre() : nodo;
-                ciclo.ModelloProgenitore = progenitore->ModelloProgenitore();
-                ciclo.UsaModelloRadice = F_UsaModelloRadice;
-                ciclo.SchedaEsplosaRadice = &FRadice->SchedaEsplosa();
-                EsplodiCicliCollassati(nodo, nodo, conScript);
-                ChiaveCiclo(ciclo, *nodo, *F);
-                RiferimentoGrafico(ciclo, *nodo);
-                CaricaSchedaNodo(nodo, false, true);
-                ciclo.SchedaEsplosa = &nodo->SchedaEsplosa();
-                ciclo.KLCL_EsplosioneCiclo(Fdt_esplosione, *this, *nodo, *nodo, false, {}, false, conScript);
-            } catch (...) {
-                ciclo.KLCL_ChiudiDopoEsplosione();
-                ciclo.Letture = nullptr;
-                throw;
-            }
-            ciclo.KLCL_ChiudiDopoEsplosione();
-            ciclo.Letture = nullptr;
-            if (ciclo.KLCL_HaCiclo()) conCiclo.push_back(nodo);
-        }
-        EseguiScriptCicli(conScript);
-        RiportaDatiCicliSuNodi(conCiclo);
-    } catch (...) {
-        FGestoreConnessioni->KLProgressBarLibera();
-        throw;
+    LivelloAvanzamento avanzamento(
+        FGestoreConnessioni, KLMessaggio(FGestoreConnessioni->KLGesAPPENV()->LinguaMessaggi(), 101123, {}));
+    if (FElencoEsplosi.Count() == 0) RicostruisciElencoEsplosi();
+    // The flat list as it stands: the cycles change no node of the tree.
+    std::vector<TKLDistintaBaseNodo*> nodi;
+    for (int i = 0; i < FElencoEsplosi.Count(); ++i)
+        nodi.push_back(static_cast<TKLDistintaBaseNodo*>(FElencoEsplosi.Objects(i)));
+    for (TKLDistintaBaseNodo* nodo : nodi) {
+        const TKLDistintaBaseNodo* F = nodo->GetNodoFiglioCiclo();
+        if (F == nullptr || !(F->HoFigliInCollapsed() || nodo == FRadice)) continue;
+        if (SoloNodiEsplosi && !nodo->fg_nodo_esploso()) continue;
+        nodo->SetCiclo(std::make_unique<TKLCiclo>(FGestoreConnessioni, FGestoreRegoleDistinta));
+        TKLCiclo& ciclo = *nodo->GetCiclo();
+        ciclo.GeneraMessaggi = FGeneraMessaggi;
+        ciclo.Letture = &letture;
+        const FineEsplosioneCiclo fine(ciclo);
+        FGestoreConnessioni->KLProgressBarSetLabel(
+            KLMessaggio(FGestoreConnessioni->KLGesAPPENV()->LinguaMessaggi(), 106834,
+                        {F->c_articolo_padre()}),
+            5);
+        const TKLDistintaBaseNodo* progenitore = nodo->GetNodoPadre() ? nodo->GetNodoPadre() : nodo;
+        ciclo.ModelloProgenitore = progenitore->ModelloProgenitore();
+        ciclo.UsaModelloRadice = F_UsaModelloRadice;
+        ciclo.SchedaEsplosaRadice = &FRadice->SchedaEsplosa();
+        EsplodiCicliCollassati(nodo, nodo, conScript);
+        ChiaveCiclo(ciclo, *nodo, *F);
+        RiferimentoGrafico(ciclo, *nodo);
+        CaricaSchedaNodo(nodo, false, true);
+        ciclo.SchedaEsplosa = &nodo->SchedaEsplosa();
+        ciclo.KLCL_EsplosioneCiclo(Fdt_esplosione, *this, *nodo, *nodo, false, {}, false, conScript);
+        if (ciclo.KLCL_HaCiclo()) conCiclo.push_back(nodo);
     }
-    FGestoreConnessioni->KLProgressBarLibera();
+    EseguiScriptCicli(conScript);
+    RiportaDatiCicliSuNodi(conCiclo);
 }
 
 void TKLDistintaBase::EsplodiCicliCollassati(TKLDistintaBaseNodo* N, TKLDistintaBaseNodo* P,
