@@ -9,6 +9,7 @@
 #include "BareSqlite.h"
 #include "Ratios.h"
 
+#include "bom/EsplosioneProva.h"
 #include "bom/TKLCiclo.h"
 #include "bom/TKLDistintaBase.h"
 #include "bom/TKLDistintaBaseNodo.h"
@@ -23,6 +24,9 @@
 
 namespace {
 
+using esplosioneprova::Articolo;
+using esplosioneprova::Legame;
+
 constexpr int kFiglio = 10;
 constexpr int kLivelli = 3;
 
@@ -30,31 +34,10 @@ std::string Parte(int livello, int i) {
     return livello == 0 ? std::string("R") : "L" + std::to_string(livello) + "_" + std::to_string(i);
 }
 
-void Articolo(fixtures::TestDatabase& db, const std::string& c, int id) {
-    db.Insert("art_generali", {{"c_articolo", c},
-                               {"c_magazzino", "M1"},
-                               {"c_griglia_varianti", "*"},
-                               {"c_categoria_preferenziale", "*"},
-                               {"c_categoria_preferenziale_1", "*"},
-                               {"c_tipologia_articolo", "*"},
-                               {"c_tipo_collo", "*"}});
-    db.Insert("art_gestionali", {{"n_id_interno", id},
-                                 {"c_articolo", c},
-                                 {"c_um_tecnica", "PZ"},
-                                 {"c_um_stoccaggio", "PZ"},
-                                 {"c_griglia_magazzino", "*"},
-                                 {"fg_coord_spaziale_1", 0},
-                                 {"fg_coord_spaziale_2", 1},
-                                 {"fg_coord_spaziale_3", 2}});
-    db.Insert("articolo_scheda_tecnica",
-              {{"c_magazzino_ast", "*"}, {"c_articolo", c}, {"c_scheda", "NEUTRA"}, {"n_id_gestionali", id}});
-}
-
 // The bill, the cycles of its parts, the tree exploded once and its rule manager kept.
 struct Mondo : cachetest::CacheWorld {
     Mondo() {
-        db_.Insert("schede_tecniche",
-                   {{"c_scheda", "NEUTRA"}, {"c_famiglia", "*"}, {"c_modello", "*"}, {"n_categorie", 0}});
+        esplosioneprova::SchedaNeutra(db_);
         int id = 1;
         Articolo(db_, "R", id++);
         for (int l = 1; l <= kLivelli; ++l)
@@ -63,13 +46,7 @@ struct Mondo : cachetest::CacheWorld {
         for (int l = 0; l < kLivelli; ++l)
             for (int p = 0; p < (l == 0 ? 1 : kFiglio); ++p)
                 for (int i = 0; i < kFiglio; ++i)
-                    db_.Insert("distinte_basi", {{"c_articolo_padre", Parte(l, p)},
-                                                 {"c_articolo_componente", Parte(l + 1, i)},
-                                                 {"c_scheda_componente", "NEUTRA"},
-                                                 {"n_coefficente_impiego", 1.0},
-                                                 {"n_ordinamento", i},
-                                                 {"fg_legame_confermato", 1},
-                                                 {"dt_inizio_validita", "2020-01-01 00:00:00.000"}});
+                    Legame(db_, Parte(l, p), Parte(l + 1, i), {{"n_ordinamento", i}});
         db_.Insert("tab_centro_lavoro", {{"c_centro_lavoro", "CL1"}, {"ds_centro_lavoro", "Centro"}});
         db_.Insert("tab_part_program", {{"c_part_program", "*"}});
         for (const char* lavorazione : {"TAGLIA", "FORA"})
