@@ -275,6 +275,8 @@ public:
     TKLCicloLetture(const TKLCicloLetture&) = delete;
     TKLCicloLetture& operator=(const TKLCicloLetture&) = delete;
 
+    // The bound: the rows of a few hundred articles.
+    static constexpr std::size_t RigheMassime = 20000;
     // Whether PRighe more rows may be kept; when so they count as kept.
     bool Tieni(std::size_t PRighe);
     // The time rows kept under a key, null when none.

@@ -295,14 +295,11 @@ struct TKLCicloLetture::Fasi {
     std::unordered_map<std::string, std::shared_ptr<const kl_ciclo_righe::RigheMateriali>> materiali;
 };
 
-// A bound that keeps the rows of a few hundred articles.
-constexpr std::size_t RigheCicloTenute = 20000;
-
 TKLCicloLetture::TKLCicloLetture() : FFasi(std::make_unique<Fasi>()) {}
 TKLCicloLetture::~TKLCicloLetture() = default;
 
 bool TKLCicloLetture::Tieni(std::size_t PRighe) {
-    if (FRigheTenute + PRighe > RigheCicloTenute) return false;
+    if (FRigheTenute + PRighe > RigheMassime) return false;
     FRigheTenute += PRighe;
     return true;
 }

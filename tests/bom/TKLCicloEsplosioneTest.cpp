@@ -263,6 +263,19 @@ TEST_F(CicloEsplosioneTest, APartMetAgainInTheTreeReadsNothingAgain) {
         << "the generic time row, for one A of one R";
 }
 
+TEST(CicloLetture, RowsBeyondTheBoundAreNotKeptAndTakeNoRoom) {
+    // Time rows more than the bound are read each time, not kept; refused, they leave the room
+    // as it was, so that the rows of the next parts are still kept, up to the bound.
+    TKLCicloLetture letture;
+    letture.TieniTempi("troppe", std::vector<TKLCICTemRigaQuery>(TKLCicloLetture::RigheMassime));
+    EXPECT_EQ(letture.Tempi("troppe"), nullptr);
+    letture.TieniTempi("poche", std::vector<TKLCICTemRigaQuery>(2));
+    ASSERT_NE(letture.Tempi("poche"), nullptr);
+    EXPECT_EQ(letture.Tempi("poche")->size(), 2u);
+    EXPECT_FALSE(letture.Tieni(TKLCicloLetture::RigheMassime)) << "the room the kept rows take is counted";
+    EXPECT_TRUE(letture.Tieni(1));
+}
+
 TEST_F(CicloEsplosioneTest, AlternativePhasesAndCentresOnlyWhenTheCompanyManagesThem) {
     DueLivelli(*this);
     db_.Exec("UPDATE tab_valori_aziendali SET valore = '0' WHERE dato = 'GESTIONE CICLI ALTERNATIVI'");
