@@ -171,9 +171,7 @@ void TKLDistintaBase::DatiArticoloEPrimoGestitoMontaggioGraf(TKLArticoloGrafica&
     n.Setn_dim1_max(a.n_dim1_max);
     n.Setn_dim2_max(a.n_dim2_max);
     n.Setn_dim3_max(a.n_dim3_max);
-    n.Setc_griglia_figlio(a.c_griglia_varianti);
     n.Setfg_costruzione_figlio(a.fg_costruzione_griglia);
-    n.Setc_griglia_padre(padre != nullptr ? padre->c_griglia_figlio() : a.c_griglia_varianti);
     n.Setstrato(a.c_strato);
     n.Setc_tipologia(a.c_tipologia);
     n.Setoggettotipo(a.c_oggettotipo);
