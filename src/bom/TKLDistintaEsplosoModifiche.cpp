@@ -84,8 +84,8 @@ template <class F> void TKLDistintaEsplosoModifiche::InTransazione(F&& PPassi) {
         PPassi();
         FGestoreConnessioni->KLDB_CommitTransazione(transazione);
     } catch (...) {
-        if (transazione == kldbttApertaNuovaTransazione &&
-            FGestoreConnessioni->ConnessionePrimaria()->InTransaction())
+        // Only a transaction opened here is rolled back (the call leaves a joined one alone).
+        if (FGestoreConnessioni->ConnessionePrimaria()->InTransaction())
             FGestoreConnessioni->KLDB_RollbackTransazione(transazione);
         throw;
     }
