@@ -31,15 +31,17 @@ TKLListaArticoloMultipla::~TKLListaArticoloMultipla() = default;
 template <class Vista, class Ricerca>
 Vista* TKLListaArticoloMultipla::Ottieni(std::unordered_map<std::string, std::unique_ptr<Vista>>& PLista,
                                          const std::string& PChiave, const std::string& Pc_articolo,
-                                         const std::string* Pc_scheda, Ricerca PRicerca) {
+                                         const std::string* Pc_scheda, Ricerca PRicerca, bool PObbligatorio) {
     if (auto i = PLista.find(PChiave); i != PLista.end()) return i->second.get();
     auto vista = std::make_unique<Vista>(FGestoreConnessioni);
     vista->SetArticolo(Pc_articolo);
     if (Pc_scheda != nullptr) vista->SetScheda(*Pc_scheda);
     // Kept only once found: a failed lookup is asked again by the next request.
-    if (!PRicerca(*vista))
+    if (!PRicerca(*vista)) {
+        if (!PObbligatorio) return nullptr;
         throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
                       ClassName, 100047, {vista->GetMessaggio()});
+    }
     Vista* v = vista.get();
     PLista.emplace(PChiave, std::move(vista));
     return v;
@@ -53,14 +55,9 @@ TKLArticoliEsp* TKLListaArticoloMultipla::GetArticoloEsploso(const std::string& 
 
 bool TKLListaArticoloMultipla::AssociaArticoloScheda(const std::string& Pc_articolo,
                                                      const std::string& Pc_scheda) {
-    std::string chiave = Chiave("", Pc_articolo, Pc_scheda);
-    if (FListaESP.count(chiave) != 0) return true;
-    auto vista = std::make_unique<TKLArticoliEsp>(FGestoreConnessioni);
-    vista->SetArticolo(Pc_articolo);
-    vista->SetScheda(Pc_scheda);
-    if (!vista->CercaArticolo()) return false;
-    FListaESP.emplace(std::move(chiave), std::move(vista));
-    return true;
+    return Ottieni(
+               FListaESP, Chiave("", Pc_articolo, Pc_scheda), Pc_articolo, &Pc_scheda,
+               [](TKLArticoliEsp& v) { return v.CercaArticolo(); }, false) != nullptr;
 }
 
 TKLArticoliEsp* TKLListaArticoloMultipla::GetArticoloMagazzinoEsploso(const std::string& Pc_magazzino,

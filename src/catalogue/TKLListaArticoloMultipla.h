@@ -53,10 +53,12 @@ public:
     size_t ViewsGenerali() const { return FLista.size(); }
 
 private:
+    // The view held under the key, else looked up and kept once found. A lookup that does not
+    // find it keeps nothing and raises, or gives null when not PObbligatorio.
     template <class Vista, class Ricerca>
     Vista* Ottieni(std::unordered_map<std::string, std::unique_ptr<Vista>>& PLista,
                    const std::string& PChiave, const std::string& Pc_articolo, const std::string* Pc_scheda,
-                   Ricerca PRicerca);
+                   Ricerca PRicerca, bool PObbligatorio = true);
 
     std::unordered_map<std::string, std::unique_ptr<TKLArticoli>> FLista;
     std::unordered_map<std::string, std::unique_ptr<TKLArticoliEsp>> FListaESP;
