@@ -382,15 +382,24 @@ std::vector<LateBound> Categories(LateBound& element) {
     return categories;
 }
 
+// An element's dimensions: "600 x 580 x 720".
+std::string Dimensions(LateBound& element) {
+    return Number(element.GetReal("n_dim_1")) + " x " + Number(element.GetReal("n_dim_2")) + " x " +
+           Number(element.GetReal("n_dim_3"));
+}
+
+// An element's article and dimensions: "BASE60 600 x 580 x 720".
+std::string ArticleAndDimensions(LateBound& element) {
+    return element.Call("c_articolo", DISPATCH_PROPERTYGET) + " " + Dimensions(element);
+}
+
 // "element 1: BASE60 CUCINA/ALBA 600 x 580 x 720, <description>"
 void PrintElement(LateBound& element) {
     const std::int32_t id = element.GetInteger("n_id");
     const std::string article = element.Call("c_articolo", DISPATCH_PROPERTYGET);
     const std::string family = element.Call("c_famiglia", DISPATCH_PROPERTYGET);
     const std::string model = element.Call("c_modello", DISPATCH_PROPERTYGET);
-    const std::string dimensions = Number(element.GetReal("n_dim_1")) + " x " +
-                                   Number(element.GetReal("n_dim_2")) + " x " +
-                                   Number(element.GetReal("n_dim_3"));
+    const std::string dimensions = Dimensions(element);
     const std::string description = element.Call("ds_estesa", DISPATCH_PROPERTYGET);
     std::printf("element %d: %s %s/%s %s, %s\n", static_cast<int>(id), article.c_str(), family.c_str(),
                 model.c_str(), dimensions.c_str(), description.c_str());
@@ -607,9 +616,7 @@ void ExplodedRows(LateBound& element, const std::string& indent,
         LateBound child = children.CallObject("GetElemento", DISPATCH_METHOD, {Integer(i)});
         rows.push_back({std::to_string(child.GetInteger("n_id")),
                         indent + child.Call("c_articolo", DISPATCH_PROPERTYGET),
-                        Number(child.GetReal("n_qta")),
-                        Number(child.GetReal("n_dim_1")) + " x " + Number(child.GetReal("n_dim_2")) + " x " +
-                            Number(child.GetReal("n_dim_3")),
+                        Number(child.GetReal("n_qta")), Dimensions(child),
                         child.Call("ds_estesa", DISPATCH_PROPERTYGET)});
         ExplodedRows(child, indent + "  ", rows);
     }
@@ -620,10 +627,8 @@ void Explode(LateBound& element) {
     element.Call("EsplosioneScalare", DISPATCH_METHOD);
     std::vector<std::vector<std::string>> rows{{"id", "article", "qty", "dimensions", "description"}};
     ExplodedRows(element, "", rows);
-    std::printf("exploded %s %s x %s x %s: %d elements\n",
-                element.Call("c_articolo", DISPATCH_PROPERTYGET).c_str(),
-                Number(element.GetReal("n_dim_1")).c_str(), Number(element.GetReal("n_dim_2")).c_str(),
-                Number(element.GetReal("n_dim_3")).c_str(), static_cast<int>(rows.size() - 1));
+    std::printf("exploded %s: %d elements\n", ArticleAndDimensions(element).c_str(),
+                static_cast<int>(rows.size() - 1));
     PrintColumns(rows);
 }
 
@@ -634,10 +639,8 @@ void Complete(LateBound& element) {
     element.Call("CompletaEsplosioneScalare", DISPATCH_METHOD);
     std::vector<std::vector<std::string>> rows;
     ExplodedRows(element, "", rows);
-    std::printf("completed %s %s x %s x %s: %d elements\n",
-                element.Call("c_articolo", DISPATCH_PROPERTYGET).c_str(),
-                Number(element.GetReal("n_dim_1")).c_str(), Number(element.GetReal("n_dim_2")).c_str(),
-                Number(element.GetReal("n_dim_3")).c_str(), static_cast<int>(rows.size()));
+    std::printf("completed %s: %d elements\n", ArticleAndDimensions(element).c_str(),
+                static_cast<int>(rows.size()));
 }
 
 // The rows of an XML data packet (GetSQLResult): per row, its fields by name (a null field is
@@ -701,10 +704,7 @@ void Save(LateBound& root, LateBound& element) {
     element.Call("SalvaEsploso", DISPATCH_METHOD);
     const std::string tree = element.Call("c_alias_distinta", DISPATCH_PROPERTYGET);
     const std::string cycle = element.Call("c_alias_ciclo", DISPATCH_PROPERTYGET);
-    std::printf("stored %s %s x %s x %s: tree alias %s, %s\n",
-                element.Call("c_articolo", DISPATCH_PROPERTYGET).c_str(),
-                Number(element.GetReal("n_dim_1")).c_str(), Number(element.GetReal("n_dim_2")).c_str(),
-                Number(element.GetReal("n_dim_3")).c_str(), tree.c_str(),
+    std::printf("stored %s: tree alias %s, %s\n", ArticleAndDimensions(element).c_str(), tree.c_str(),
                 cycle.empty() ? "no cycle" : ("cycle alias " + cycle).c_str());
     if (cycle.empty()) return;
     // The alias is the library's own number; quoted as a text all the same.
