@@ -517,7 +517,7 @@ private:
     // The hub's entry of the positioning script (null for "*").
     std::shared_ptr<TVKDatiBDM> OBJBDM();
     // The container of a container element's id, made when missing and filled from that element;
-    // an id the hub does not know does nothing.
+    // an id the hub does not know does nothing, the element's own id is refused.
     void AggiornaContenitore(int32_t Pn_id_contenitore);
     // Frees the containers (Reset).
     void LiberaContenitori();

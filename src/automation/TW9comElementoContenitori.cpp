@@ -87,8 +87,6 @@ std::string TW9comElemento::ds_aggiuntiva_magazzino() {
 // ---------------------------------------------------------------- containers
 
 void TW9comElemento::Setn_id_contenitore(int32_t Pn_id_contenitore) {
-    if (Pn_id_contenitore == Fn_id)
-        Rifiuta("L'elemento " + std::to_string(Fn_id) + " non puo' essere contenitore di se stesso");
     // The id is taken once the container is: a failed update leaves the element's container as it was.
     AggiornaContenitore(Pn_id_contenitore);
     Fn_id_contenitore = Pn_id_contenitore;
@@ -96,12 +94,12 @@ void TW9comElemento::Setn_id_contenitore(int32_t Pn_id_contenitore) {
 
 void TW9comElemento::AddContenitoreExtra(int32_t Pn_id_contenitore) {
     if (Pn_id_contenitore == Fn_id_contenitore) return;
-    if (Pn_id_contenitore == Fn_id)
-        Rifiuta("L'elemento " + std::to_string(Fn_id) + " non puo' essere contenitore di se stesso");
     AggiornaContenitore(Pn_id_contenitore);
 }
 
 void TW9comElemento::AggiornaContenitore(int32_t Pn_id_contenitore) {
+    if (Pn_id_contenitore == Fn_id)
+        Rifiuta("L'elemento " + std::to_string(Fn_id) + " non puo' essere contenitore di se stesso");
     const std::shared_ptr<TW9comElemento> origine = FGestore->GetElementoDaId(Pn_id_contenitore);
     if (!origine) return;
     // Everything the container takes is read before anything changes: a failure leaves the

@@ -4,6 +4,7 @@
 #include "automation/TW9comElemento.h"
 
 #include "automation/TW9comGestoreBase.h"
+#include "bom/KLAlbero.h"
 #include "bom/TKLCiclo.h"
 #include "bom/TKLDistintaBase.h"
 #include "bom/TKLDistintaBaseNodo.h"
@@ -14,7 +15,6 @@
 #include "core/TKLGestoreConnessioni.h"
 #include "dressing/TW9comVestizione.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <exception>
@@ -340,17 +340,9 @@ void TW9comElemento::SalvaEsploso() {
 }
 
 void TW9comElemento::AggiornaSequenzaEsploso(TKLDistintaBaseNodo& PRadice) {
-    // Depth first, a node before its children, without recursion.
-    std::vector<TKLDistintaBaseNodo*> pila{&PRadice};
-    while (!pila.empty()) {
-        TKLDistintaBaseNodo* nodo = pila.back();
-        pila.pop_back();
-        const std::size_t primo = pila.size();
-        for (TKLDistintaBaseNodo* f = nodo->GetNodoFiglio(); f != nullptr; f = f->GetNodoSuccessivo())
-            pila.push_back(f);
-        std::reverse(pila.begin() + static_cast<std::ptrdiff_t>(primo), pila.end());
+    KLVisitaPreordine(&PRadice, [this](TKLDistintaBaseNodo* PNodo) {
         // An element the hub freed since is not numbered.
-        if (const std::shared_ptr<TW9comElemento> elemento = ElementoDelNodo(*nodo))
-            elemento->Fn_sequenza_esploso = nodo->n_sequenza_esploso();
-    }
+        if (const std::shared_ptr<TW9comElemento> elemento = ElementoDelNodo(*PNodo))
+            elemento->Fn_sequenza_esploso = PNodo->n_sequenza_esploso();
+    });
 }
