@@ -56,6 +56,15 @@ struct Outcome {
     SCODE scode = 0;
 };
 
+// A call that failed because its object was freed: the automation failure with the freed-object
+// text. The outcome is cleared.
+inline void ExpectFreed(Outcome o, const std::string& what) {
+    EXPECT_EQ(o.hr, DISP_E_EXCEPTION) << what;
+    EXPECT_EQ(o.scode, E_UNEXPECTED) << what;
+    EXPECT_EQ(o.description.rfind("Oggetto liberato", 0), 0u) << what << ": " << o.description;
+    VariantClear(&o.result);
+}
+
 // An object of the library reached by name only; it holds one reference.
 class Object {
 public:

@@ -11,6 +11,7 @@
 
 namespace {
 
+using bynametest::ExpectFreed;
 using bynametest::I4;
 using bynametest::Object;
 using bynametest::Outcome;
@@ -27,13 +28,6 @@ protected:
         EXPECT_EQ(worktop.Put("c_famiglia", Text("PIANI")).hr, S_OK);
         EXPECT_EQ(worktop.Put("c_modello", Text("STD")).hr, S_OK);
         return worktop;
-    }
-    // The outcome's failure is the freed-object one.
-    static void ExpectFreed(Outcome o, const std::string& what) {
-        EXPECT_EQ(o.hr, DISP_E_EXCEPTION) << what;
-        EXPECT_EQ(o.scode, E_UNEXPECTED) << what;
-        EXPECT_NE(o.description.find("liberato"), std::string::npos) << what << ": " << o.description;
-        VariantClear(&o.result);
     }
 };
 

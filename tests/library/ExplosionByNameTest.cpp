@@ -13,6 +13,7 @@
 
 namespace {
 
+using bynametest::ExpectFreed;
 using bynametest::I4;
 using bynametest::Object;
 using bynametest::Outcome;
@@ -67,13 +68,6 @@ protected:
                     alias + "' ORDER BY n_sequenza_esploso)")
             .AsString();
     }
-    static void ExpectFreed(const Object& object, const std::string& name) {
-        Outcome o = object.Invoke(name, DISPATCH_PROPERTYGET);
-        EXPECT_EQ(o.hr, DISP_E_EXCEPTION) << name;
-        EXPECT_EQ(o.scode, E_UNEXPECTED) << name;
-        EXPECT_EQ(o.description.rfind("Oggetto liberato", 0), 0u) << name << ": " << o.description;
-        VariantClear(&o.result);
-    }
 };
 
 TEST_F(ExplosionByName, TheCabinetExplodesIntoItsPanelsAndHardwareWhoseSizesFollowItsWidth) {
@@ -125,10 +119,10 @@ TEST_F(ExplosionByName, ChildrenOfAnExplosionFreedByTheRootObjectReportItThrough
         Object side = children.CallObject("GetElemento", DISPATCH_METHOD, {I4(0)});
         ASSERT_EQ(side.GetText("c_articolo"), "FIANCO");
         root_.Call(reset);
-        ExpectFreed(side, "c_articolo");
-        ExpectFreed(side, "n_dim_1");
-        ExpectFreed(children, "Count");
-        ExpectFreed(element, "ListaElementiFigli");
+        ExpectFreed(side.Invoke("c_articolo", DISPATCH_PROPERTYGET), "c_articolo");
+        ExpectFreed(side.Invoke("n_dim_1", DISPATCH_PROPERTYGET), "n_dim_1");
+        ExpectFreed(children.Invoke("Count", DISPATCH_PROPERTYGET), "Count");
+        ExpectFreed(element.Invoke("ListaElementiFigli", DISPATCH_PROPERTYGET), "ListaElementiFigli");
     }
 }
 
