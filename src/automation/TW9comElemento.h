@@ -312,7 +312,7 @@ public:
     // The internal id of one kind (exactly one flag set) by the article's explosion view.
     int32_t CalcolaIdInterni(bool PGestionale, bool PSpedizione, bool PAmministrativo);
     // The positioning script and the element code it positions: empty for the code "*", else the
-    // hub's entry of the script code, taken again when the code changed or the hub let it go.
+    // hub's entry of the script code (read again once the hub emptied its cache).
     std::string c_elemento_bdm();
     std::string script_bdm();
     // Set by the explosion from the node the element was made from.
@@ -622,9 +622,6 @@ private:
     std::string Fc_um_tecnica;
     std::string Fc_scheda_secondaria;
     std::string Fc_script_posizionamento;
-    // The hub's entry of the script (the hub owns it) and the code it was taken for.
-    std::weak_ptr<TVKDatiBDM> FOBJBDM;
-    std::string FOBJBDMPer;
     bool Fprezzo_calcolato = false;
     std::string FChiavePrezzo;
     std::string Fid_nodo_distinta;

@@ -235,14 +235,9 @@ int32_t TW9comElemento::n_id_spedizione() {
 // ---------------------------------------------------------------- positioning script
 
 std::shared_ptr<TVKDatiBDM> TW9comElemento::OBJBDM() {
+    // The hub's cache is the one cache: an entry it let go of is never taken again.
     if (Fc_script_posizionamento == "*") return nullptr;
-    std::shared_ptr<TVKDatiBDM> dati = FOBJBDM.lock();
-    if (!dati || FOBJBDMPer != Fc_script_posizionamento) {
-        dati = FGestore->GetOBJBDM(Fc_script_posizionamento);
-        FOBJBDM = dati;
-        FOBJBDMPer = Fc_script_posizionamento;
-    }
-    return dati;
+    return FGestore->GetOBJBDM(Fc_script_posizionamento);
 }
 
 std::string TW9comElemento::c_elemento_bdm() {
