@@ -550,28 +550,38 @@ std::vector<std::string> Letture(MondoListino& m, const std::vector<std::string>
     return lette;
 }
 
+// Pieces of the texts of the statements that read what a search keeps: the combination rows, the
+// band values, the article's grid, the dimension ranges and the coefficient rows.
+const std::vector<std::string> PezziConservati = {
+    "DPCT.n_priorita", "V.n_inc_esc_dim, V.n_inc_esc_var, C.ds_categoria",
+    "c_griglia_varianti  FROM art_generali", "FROM delta_punti_dimensioni", "FROM listino_coefficenti"};
+
+// A band of the list, so that a search reads the band values and the article's grid: value B2 of
+// the band category BND, admitted by a value rule on the handle H1, 50 points.
+void Fascia(fixtures::TestDatabase& db) {
+    db.Exec("INSERT INTO tab_gruppi_categorie (c_gruppo_categoria, fg_tipo_gestione, fg_usa_priorita_fp) "
+            "VALUES ('GBND', 1, 1)");
+    db.Exec("INSERT INTO categorie (c_categoria, ds_categoria, c_gruppo_categoria) VALUES ('BND', 'Fascia', "
+            "'GBND')");
+    db.Exec(
+        "INSERT INTO valori (c_gruppo_categoria, c_valore, ds_valore, n_inc_esc_var, n_priorita_fp) VALUES "
+        "('GBND', 'B2', 'Fascia 2', 21, 5)");
+    DeltaPunti(db, {{"c_categoria", "BND"},
+                    {"c_gruppo_categoria", "GBND"},
+                    {"c_valore", "B2"},
+                    {"n_delta_punti_attuale", 50}});
+    regoletest::AddTestaValori(db, {.n_inc_esc = 21, .n_inc_esc_atomica = 210});
+    regoletest::AddAtomoValori(db, 210, "HDL", "GHDL", "H1");
+}
+
 // With ConservaListino a search of the same inputs again reads only what depends on the sheet and
 // gives what a search that keeps nothing gives; a change of the time slot or of the area reads the
 // rows it changes again. The list prices a band (B2, admitted by a value rule) and a combination
 // group, so that every kept piece is read.
 TEST_F(Reperimento, KeptRowsAreReadOnceAndGiveWhatASearchThatKeepsNothingGives) {
-    db_.Exec("INSERT INTO tab_gruppi_categorie (c_gruppo_categoria, fg_tipo_gestione, fg_usa_priorita_fp) "
-             "VALUES ('GBND', 1, 1)");
-    db_.Exec("INSERT INTO categorie (c_categoria, ds_categoria, c_gruppo_categoria) VALUES ('BND', 'Fascia', "
-             "'GBND')");
-    db_.Exec(
-        "INSERT INTO valori (c_gruppo_categoria, c_valore, ds_valore, n_inc_esc_var, n_priorita_fp) VALUES "
-        "('GBND', 'B2', 'Fascia 2', 21, 5)");
-    DeltaPunti(db_, {{"c_categoria", "BND"},
-                     {"c_gruppo_categoria", "GBND"},
-                     {"c_valore", "B2"},
-                     {"n_delta_punti_attuale", 50}});
-    regoletest::AddTestaValori(db_, {.n_inc_esc = 21, .n_inc_esc_atomica = 210});
-    regoletest::AddAtomoValori(db_, 210, "HDL", "GHDL", "H1");
+    Fascia(db_);
     Gruppo(1, 1, 70, {{"COL", "GCOL", "RED", 0}});
-    const std::vector<std::string> conservati = {
-        "DPCT.n_priorita", "V.n_inc_esc_dim, V.n_inc_esc_var, C.ds_categoria",
-        "c_griglia_varianti  FROM art_generali", "FROM delta_punti_dimensioni", "FROM listino_coefficenti"};
+    const std::vector<std::string>& conservati = PezziConservati;
 
     const std::string atteso = Esito(*this);
     prezzo.SetConservaListino(true);
@@ -605,11 +615,13 @@ TEST_F(Reperimento, KeptRowsAreReadOnceAndGiveWhatASearchThatKeepsNothingGives) 
 }
 
 // A search that keeps its rows, swept: a failure at any statement keeps what the last good search
-// kept (nothing before the first), and the next search is whole. Swept cold and after a change of
-// slot and area, which reads every kept row again.
+// kept (nothing before the first), and the next search is whole. The list has a band, so that
+// every kept piece is read. Swept cold and after a change of slot and area, which reads every
+// kept row again.
 struct MondoConservato : MondoListino {
     MondoConservato() {
         Parametro(db_, "ARTICOLO OBBLIGATORIO A LISTINO", "0");
+        Fascia(db_);
         prezzo.SetConservaListino(true);
         if (caldo) {
             Cerca();
@@ -635,6 +647,12 @@ TEST(ReperimentoGuasti, AFailedSearchKeepsWhatTheLastGoodOneKept) {
         const fixtures::FaultSweepResult r =
             fixtures::SweepFaults(sweep, [](MondoConservato& m) { return Esito(m); });
         EXPECT_GT(r.runs, 0);
+        for (const std::string& pezzo : PezziConservati) {
+            bool letto = false;
+            for (const std::string& testo : r.texts)
+                letto = letto || testo.find(pezzo) != std::string::npos;
+            EXPECT_TRUE(letto) << "the sweep fails the reading of " << pezzo;
+        }
     }
 }
 
