@@ -9,8 +9,12 @@
 
 #include "platform/rtl/DateTime.h"
 
+#include <cmath>
 #include <functional>
+#include <latch>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -175,6 +179,68 @@ TEST_F(PriceByName, AMissingRateAnUnknownListOrAFailingFormulaGiveTheCatalogueTe
     db_.Exec("UPDATE tab_formule_arrotondamenti SET formula = 'math.floor(B1 * 10 + 0.5) / 10' "
              "WHERE c_formula = 'DECIMO'");
     EXPECT_DOUBLE_EQ(Priced(other, otherPrice), 465.6);
+}
+
+// Two root objects on two threads price their cabinets on one database file at the same moment,
+// each priced again after every change of door or price list, so that each price object reads the
+// list's rows it keeps between prices while the other thread does the same. Every price is the
+// demo's: white doors 465.6, walnut doors 535.6, white doors in francs 490.86 euro. The
+// ThreadSanitizer run of the threaded tests (scripts/test-threads.sh) checks that nothing races.
+TEST_F(PriceByName, TwoRootObjectsOnTwoThreadsPriceWithTheRowsTheyKeep) {
+    constexpr int kThreads = 2;
+    constexpr int kPrices = 30;
+    db_.Disconnect();
+    std::latch start(kThreads);
+    std::vector<std::string> failures(kThreads);
+    const auto work = [&](int t) {
+        std::string& failure = failures[static_cast<std::size_t>(t)];
+        void* instance = nullptr;
+        const HRESULT made = getInstance_("ivkkelo", &instance);
+        start.arrive_and_wait();
+        if (made != S_OK) {
+            failure = "no root object";
+            return;
+        }
+        Object root(static_cast<IDispatch*>(instance));
+        Outcome connected = root.Invoke("ConnettiLocalDB", DISPATCH_METHOD, {Text(""), Text(db_.Path())});
+        VariantClear(&connected.result);
+        if (connected.hr != S_OK) {
+            failure = "connect: " + connected.description;
+            return;
+        }
+        Object element = BaseCabinetOf(root);
+        Object price = element.CallObject("prezzo", DISPATCH_PROPERTYGET);
+        const struct {
+            const char* door;
+            const char* list;
+            const char* currency;
+            double price;
+        } steps[] = {{"BIANCO", "PUB2026", "EUR", 465.6},
+                     {"NOCE", "PUB2026", "EUR", 535.6},
+                     {"BIANCO", "CH2026", "EUR", 490.86}};
+        for (int i = 0; i < kPrices && failure.empty(); ++i) {
+            const auto& step = steps[(i + t) % 3];
+            const Outcome door = Category(element, "FIN_ANTA").Put("c_valore_impostato", Text(step.door));
+            const Outcome list = price.Put("c_listino", Text(step.list));
+            const Outcome currency = price.Put("c_valuta", Text(step.currency));
+            Outcome priced = element.Invoke("CalcolaPrezzo", DISPATCH_METHOD);
+            VariantClear(&priced.result);
+            if (door.hr != S_OK || list.hr != S_OK || currency.hr != S_OK || priced.hr != S_OK) {
+                failure = "price " + std::to_string(i) + ": " + door.description + list.description +
+                          currency.description + priced.description;
+                break;
+            }
+            const double got = price.GetReal("n_prezzo_listino");
+            if (std::abs(got - step.price) > 1e-9)
+                failure = "price " + std::to_string(i) + " (" + step.door + ", " + step.list +
+                          "): " + std::to_string(got);
+        }
+    };
+    {
+        std::jthread first(work, 0), second(work, 1); // both joined here
+    }
+    EXPECT_EQ(failures[0], "") << "first thread";
+    EXPECT_EQ(failures[1], "") << "second thread";
 }
 
 // The root object's own price object prices what the caller sets on it: article, family, model,
