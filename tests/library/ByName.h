@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <latch>
 #include <string>
 #include <utility>
 #include <vector>
@@ -186,6 +187,27 @@ protected:
         ASSERT_EQ(getInstance_("ivkkelo", &instance), S_OK);
         root_ = Object(static_cast<IDispatch*>(instance));
         root_.Call("ConnettiLocalDB", {Text(""), Text(db_.Path())});
+    }
+
+    // A root object of the calling thread connected to the fixture's database, made when every
+    // thread has arrived at `start` (so that they connect at the same moment); empty, with
+    // `failure` set, when it could not be made or connected.
+    Object RootOnThread(std::latch& start, std::string& failure) const {
+        void* instance = nullptr;
+        const HRESULT made = getInstance_("ivkkelo", &instance);
+        start.arrive_and_wait();
+        if (made != S_OK) {
+            failure = "no root object";
+            return Object();
+        }
+        Object root(static_cast<IDispatch*>(instance));
+        Outcome connected = root.Invoke("ConnettiLocalDB", DISPATCH_METHOD, {Text(""), Text(db_.Path())});
+        VariantClear(&connected.result);
+        if (connected.hr != S_OK) {
+            failure = "connect: " + connected.description;
+            return Object();
+        }
+        return root;
     }
 
     // A new element of the demo's base cabinet, made by the fixture's root object or another one.

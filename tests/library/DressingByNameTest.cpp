@@ -114,20 +114,8 @@ TEST_F(DressingByName, TwoRootObjectsOnTwoThreadsComputeSheetsOnOneSharedFile) {
     std::vector<std::string> failures(kThreads);
     const auto work = [&](int t) {
         std::string& failure = failures[static_cast<std::size_t>(t)];
-        void* instance = nullptr;
-        const HRESULT made = getInstance_("ivkkelo", &instance);
-        start.arrive_and_wait();
-        if (made != S_OK) {
-            failure = "no root object";
-            return;
-        }
-        Object root(static_cast<IDispatch*>(instance));
-        Outcome connected = root.Invoke("ConnettiLocalDB", DISPATCH_METHOD, {Text(""), Text(db_.Path())});
-        VariantClear(&connected.result);
-        if (connected.hr != S_OK) {
-            failure = "connect: " + connected.description;
-            return;
-        }
+        const Object root = RootOnThread(start, failure);
+        if (!root) return;
         Object element = BaseCabinetOf(root);
         for (int i = 0; i < kComputations && failure.empty(); ++i) {
             const int height = i % kHeights;

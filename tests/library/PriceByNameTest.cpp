@@ -189,25 +189,12 @@ TEST_F(PriceByName, AMissingRateAnUnknownListOrAFailingFormulaGiveTheCatalogueTe
 TEST_F(PriceByName, TwoRootObjectsOnTwoThreadsPriceWithTheRowsTheyKeep) {
     constexpr int kThreads = 2;
     constexpr int kPrices = 30;
-    db_.Disconnect();
     std::latch start(kThreads);
     std::vector<std::string> failures(kThreads);
     const auto work = [&](int t) {
         std::string& failure = failures[static_cast<std::size_t>(t)];
-        void* instance = nullptr;
-        const HRESULT made = getInstance_("ivkkelo", &instance);
-        start.arrive_and_wait();
-        if (made != S_OK) {
-            failure = "no root object";
-            return;
-        }
-        Object root(static_cast<IDispatch*>(instance));
-        Outcome connected = root.Invoke("ConnettiLocalDB", DISPATCH_METHOD, {Text(""), Text(db_.Path())});
-        VariantClear(&connected.result);
-        if (connected.hr != S_OK) {
-            failure = "connect: " + connected.description;
-            return;
-        }
+        const Object root = RootOnThread(start, failure);
+        if (!root) return;
         Object element = BaseCabinetOf(root);
         Object price = element.CallObject("prezzo", DISPATCH_PROPERTYGET);
         const struct {
