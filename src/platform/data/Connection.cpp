@@ -2,6 +2,7 @@
 
 #include "platform/data/DataError.h"
 #include "platform/data/FaultInjection.h"
+#include "platform/data/SqlParser.h"
 #include "platform/data/odbc/OdbcBackend.h"
 #include "platform/rtl/Strings.h"
 
@@ -97,6 +98,22 @@ bool Connection::IsSqlServer() const {
 
 bool Connection::InTransaction() const {
     return backend_ && backend_->InTransaction();
+}
+
+const std::vector<std::string>& Connection::ParameterNames(const std::string& text) {
+    auto kept = parsed_.find(text);
+    if (kept != parsed_.end()) return kept->second;
+    // Parsed whole before it is kept: a failure keeps nothing.
+    std::vector<std::string> names = ParseSql(text).names;
+    if (parsed_.size() >= kParsedTexts) parsed_.clear();
+    return parsed_.emplace(text, std::move(names)).first->second;
+}
+
+void RebuildParams(Params& params, const std::string& text, Connection* connection) {
+    if (connection)
+        params.Rebuild(connection->ParameterNames(text));
+    else
+        params.Rebuild(ParseSql(text).names);
 }
 
 int64_t Connection::ExecSQL(const std::string& text) {

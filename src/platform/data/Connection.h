@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace data {
 
@@ -49,6 +51,16 @@ public:
     ExecResult Execute(const Command& command);
     ExecResult ExecuteProcedure(const ProcedureCall& call);
 
+    // The names of the ":name" parameters of a text, distinct, in order of first appearance
+    // (ParseSql's names): each text is parsed once and its names kept, as the backend keeps its
+    // statements, so that a query made anew for a text it ran before does not parse the text again.
+    // At most kParsedTexts texts are kept (all are let go when one more comes); a text's names do not
+    // depend on the database, so they stay across a reconnect. The list holds until the next call.
+    const std::vector<std::string>& ParameterNames(const std::string& text);
+    static constexpr size_t kParsedTexts = 256;
+    // How many texts' names the connection keeps.
+    size_t ParsedTextCount() const { return parsed_.size(); }
+
     // Commands and procedure calls sent since the last reset.
     uint64_t StatementCount() const { return statements_; }
     // Statements the engine ran since the last reset (Backend::EngineStatements): on the
@@ -87,7 +99,12 @@ private:
     uint64_t engineMark_ = 0;       // the open backend's count at the last reset
     ConnectionRole role_ = ConnectionRole::Unnamed;
     bool diskFull_ = false; // the backend's files cannot grow (an injected full disk)
+    std::unordered_map<std::string, std::vector<std::string>> parsed_; // ParameterNames' texts
 };
+
+// Rebuilds a dataset's parameter list for its new text (Params::Rebuild): from the names the
+// connection keeps for the text, or from the text parsed here when the dataset has no connection.
+void RebuildParams(Params& params, const std::string& text, Connection* connection);
 
 // The text with every "PWD=..." / "Password=..." value of a connect string replaced by "***".
 std::string MaskPassword(const std::string& connectString);
