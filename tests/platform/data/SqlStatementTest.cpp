@@ -6,6 +6,7 @@
 #include "odbc/OdbcTestSupport.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
+#include "platform/data/FaultInjection.h"
 #include "platform/data/Query.h"
 #include "platform/rtl/ScratchFolder.h"
 
@@ -132,6 +133,63 @@ TYPED_TEST(SqlStatementTest, FailureRaisesTheDatabaseTextAndWritesNothing) {
         EXPECT_EQ(this->statement_.RowsAffected(), -1);
         EXPECT_EQ(this->Rows(), (std::vector<std::string>{"A:<null>:1"}));
     }
+}
+
+// A statement keeps what its first run found (the translated text, where each parameter's value
+// is, the prepared statement) for the runs after it, as a tree is stored node after node. Whatever
+// that relied on may change between two runs: the values, the text, the parameter list, the
+// connection; and a run may fail. Each run must still run the statement's text as it is then,
+// with its parameters as they are then.
+TYPED_TEST(SqlStatementTest, ARunAgainFollowsWhatChangedSinceTheLastRun) {
+    data::SqlStatement& s = this->statement_;
+    s.SQL.SetText("INSERT INTO t_row (c_code, ds_name, n_qty) VALUES (:c, :ds, :n)");
+    const auto run = [&](const char* code, int qty) {
+        s.ParamByName("c")->SetAsAnsiString(code);
+        s.ParamByName("n")->SetAsInteger(qty);
+        s.Execute();
+        return s.RowsAffected();
+    };
+    s.ParamByName("ds")->SetAsAnsiString("a much longer name than the next one");
+    EXPECT_EQ(run("A", 1), 1);
+    s.ParamByName("ds")->Clear();
+    EXPECT_EQ(run("B", 2), 1);
+    EXPECT_EQ(this->Rows(),
+              (std::vector<std::string>{"A:a much longer name than the next one:1", "B:<null>:2"}));
+    // A run that fails in the database (the code is taken) writes nothing; the next one writes.
+    EXPECT_THROW(run("A", 3), data::EDatabaseError);
+    EXPECT_EQ(run("C", 3), 1);
+    // A statement failed before it reached the database: the next run writes.
+    {
+        data::faults::Scoped failing(data::FaultPlan::Failing(1));
+        EXPECT_THROW(run("D", 4), data::EDatabaseError);
+    }
+    EXPECT_EQ(run("D", 4), 1);
+    EXPECT_EQ(this->Rows(), (std::vector<std::string>{"A:a much longer name than the next one:1",
+                                                      "B:<null>:2", "C:<null>:3", "D:<null>:4"}));
+
+    // The text changed: the new one runs, with the values of the names it keeps.
+    s.SQL.SetText("UPDATE t_row SET n_qty = :n WHERE c_code = :c");
+    s.ParamByName("n")->SetAsInteger(7);
+    s.Execute();
+    EXPECT_EQ(s.RowsAffected(), 1);
+    EXPECT_EQ(this->Rows(), (std::vector<std::string>{"A:a much longer name than the next one:1",
+                                                      "B:<null>:2", "C:<null>:3", "D:<null>:7"}));
+    // The parameter list emptied: the statement fails as one without its parameters and writes
+    // nothing; given new ones, it takes their values.
+    s.Params().Clear();
+    EXPECT_THROW(s.Execute(), std::exception);
+    s.Params().Add("n")->SetAsInteger(8);
+    s.Params().Add("c")->SetAsAnsiString("C");
+    s.Execute();
+    EXPECT_EQ(s.RowsAffected(), 1);
+    // The connection closed and opened again: its statements are new ones.
+    this->db_.Close();
+    this->db_.Open();
+    s.ParamByName("c")->SetAsAnsiString("B");
+    s.Execute();
+    EXPECT_EQ(s.RowsAffected(), 1);
+    EXPECT_EQ(this->Rows(), (std::vector<std::string>{"A:a much longer name than the next one:1",
+                                                      "B:<null>:8", "C:<null>:8", "D:<null>:7"}));
 }
 
 TEST(SqlStatement, WithoutConnectionRaises) {
