@@ -101,12 +101,21 @@ bool Connection::InTransaction() const {
 }
 
 const std::vector<std::string>& Connection::ParameterNames(const std::string& text) {
-    auto kept = parsed_.find(text);
-    if (kept != parsed_.end()) return kept->second;
+    auto found = parsed_.find(text);
+    if (found != parsed_.end()) return found->second;
     // Parsed whole before it is kept: a failure keeps nothing.
     std::vector<std::string> names = ParseSql(text).names;
-    if (parsed_.size() >= kParsedTexts) parsed_.clear();
-    return parsed_.emplace(text, std::move(names)).first->second;
+    if (text.size() > kParsedChars) {
+        unkeptNames_ = std::move(names);
+        return unkeptNames_;
+    }
+    if (parsed_.size() >= kParsedTexts || parsedChars_ + text.size() > kParsedChars) {
+        parsed_.clear();
+        parsedChars_ = 0;
+    }
+    const std::vector<std::string>& kept = parsed_.emplace(text, std::move(names)).first->second;
+    parsedChars_ += text.size();
+    return kept;
 }
 
 void RebuildParams(Params& params, const std::string& text, Connection* connection) {

@@ -54,12 +54,16 @@ public:
     // The names of the ":name" parameters of a text, distinct, in order of first appearance
     // (ParseSql's names): each text is parsed once and its names kept, as the backend keeps its
     // statements, so that a query made anew for a text it ran before does not parse the text again.
-    // At most kParsedTexts texts are kept (all are let go when one more comes); a text's names do not
-    // depend on the database, so they stay across a reconnect. The list holds until the next call.
+    // At most kParsedTexts texts of kParsedChars characters in all are kept (all are let go when one
+    // more would pass either bound; a longer text is parsed at each call and never kept); a text's
+    // names do not depend on the database, so they stay across a reconnect. The list holds until the
+    // next call.
     const std::vector<std::string>& ParameterNames(const std::string& text);
     static constexpr size_t kParsedTexts = 256;
-    // How many texts' names the connection keeps.
+    static constexpr size_t kParsedChars = size_t{1} << 20;
+    // How many texts' names the connection keeps, and their characters.
     size_t ParsedTextCount() const { return parsed_.size(); }
+    size_t ParsedTextChars() const { return parsedChars_; }
 
     // Commands and procedure calls sent since the last reset.
     uint64_t StatementCount() const { return statements_; }
@@ -100,6 +104,8 @@ private:
     ConnectionRole role_ = ConnectionRole::Unnamed;
     bool diskFull_ = false; // the backend's files cannot grow (an injected full disk)
     std::unordered_map<std::string, std::vector<std::string>> parsed_; // ParameterNames' texts
+    size_t parsedChars_ = 0;                                           // the characters of parsed_'s texts
+    std::vector<std::string> unkeptNames_; // the names of the last text too long to keep
 };
 
 // Rebuilds a dataset's parameter list for its new text (Params::Rebuild): from the names the

@@ -3,6 +3,8 @@
 // the SQLite ODBC driver. A plain statement writes its rows and reports how
 // many it touched; a failing one raises the database's text and writes nothing.
 #include "platform/data/SqlStatement.h"
+#include "fixtures/FaultSweep.h"
+#include "fixtures/TestDatabase.h"
 #include "odbc/OdbcTestSupport.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
@@ -12,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -190,6 +194,69 @@ TYPED_TEST(SqlStatementTest, ARunAgainFollowsWhatChangedSinceTheLastRun) {
     EXPECT_EQ(s.RowsAffected(), 1);
     EXPECT_EQ(this->Rows(), (std::vector<std::string>{"A:a much longer name than the next one:1",
                                                       "B:<null>:8", "C:<null>:8", "D:<null>:7"}));
+}
+
+// A statement and a query kept from one call to the next, as an object that writes rows in every
+// call keeps them: each call writes three rows in a transaction and counts them. Whichever
+// statement of a call fails (the first run of the statement or of the query among them, also a
+// run the engine itself fails for want of room), the call writes nothing and the next call, with
+// the same statement and query, writes and counts as a call that never failed.
+struct KeptStatementWorld {
+    KeptStatementWorld() {
+        db.Exec("CREATE TABLE t_row (c_code VARCHAR(10) NOT NULL PRIMARY KEY, ds_name VARCHAR(4000), "
+                "n_qty INTEGER)");
+        connection = db.Connect();
+        insert.SetConnection(connection.get());
+        insert.SQL.SetText("INSERT INTO t_row (c_code, ds_name, n_qty) VALUES (:c, :ds, :n)");
+        count.SetConnection(connection.get());
+        count.SQL.SetText("SELECT COUNT(*), SUM(n_qty) FROM t_row WHERE n_qty >= :n");
+    }
+    std::string WriteAndCount() {
+        data::Connection& c = *connection;
+        c.StartTransaction();
+        try {
+            for (int i = 1; i <= 3; ++i) {
+                insert.ParamByName("c")->SetAsAnsiString("R" + std::to_string(i));
+                // Longer than the room a page has left: each row needs the file to grow.
+                insert.ParamByName("ds")->SetAsAnsiString(std::string(3000, static_cast<char>('a' + i)));
+                insert.ParamByName("n")->SetAsInteger(i * 10);
+                insert.Execute();
+                if (insert.RowsAffected() != 1) throw std::runtime_error("row not written");
+            }
+            count.Close();
+            count.ParamByName("n")->SetAsInteger(20);
+            count.Open();
+            const std::string counted = count.Fields(0)->AsString() + "/" + count.Fields(1)->AsString();
+            count.Close();
+            c.Commit();
+            return counted;
+        } catch (...) {
+            if (c.Connected() && c.InTransaction()) c.Rollback();
+            throw;
+        }
+    }
+    fixtures::TestDatabase db;
+    std::unique_ptr<data::Connection> connection;
+    data::SqlStatement insert;
+    data::Query count;
+};
+
+TEST(SqlStatement, AKeptStatementRunsAgainWholeAfterAFailureAtAnyOfItsStatements) {
+    fixtures::FaultSweep<KeptStatementWorld> sweep;
+    sweep.database = [](KeptStatementWorld& w) { return &w.db; };
+    sweep.kinds = {data::FaultKind::LockTimeout, data::FaultKind::Deadlock, data::FaultKind::DiskFull,
+                   data::FaultKind::LostConnection};
+    sweep.afterFailure = [](KeptStatementWorld& w, const fixtures::FaultPoint& p) {
+        EXPECT_FALSE(w.connection->Connected() && w.connection->InTransaction()) << p.Describe();
+    };
+    sweep.beforeRetry = [](KeptStatementWorld& w) {
+        if (!w.connection->Connected()) w.connection->Open();
+    };
+    const fixtures::FaultSweepResult result =
+        fixtures::SweepFaults(sweep, [](KeptStatementWorld& w) { return w.WriteAndCount(); });
+    // Three rows and the count (a transaction's start and end are not statements sent).
+    EXPECT_EQ(result.statements, 4u);
+    EXPECT_GE(result.failed, 4 * 3);
 }
 
 TEST(SqlStatement, WithoutConnectionRaises) {

@@ -465,8 +465,9 @@ TEST_F(SqliteQuery, ARunAgainFollowsWhatChangedSinceTheLastRun) {
 }
 
 // A connection parses each text once for all the queries made on it, and keeps the names of a
-// bounded number of texts. A query made anew for a text has the parameters of that very text,
-// spelt as the text spells them, in its order, also once the connection let the text go.
+// bounded number of texts of a bounded length in all. A query made anew for a text has the
+// parameters of that very text, spelt as the text spells them, in its order, also once the
+// connection let the text go.
 TEST_F(SqliteQuery, AQueryMadeAnewForATextHasThatTextsParameters) {
     const auto names = [&](const std::string& text) {
         data::Query fresh;
@@ -498,6 +499,23 @@ TEST_F(SqliteQuery, AQueryMadeAnewForATextHasThatTextsParameters) {
         query.Open();
         ASSERT_EQ(query.Fields(0)->AsInteger(), static_cast<int32_t>(i));
         ASSERT_LE(conn->ParsedTextCount(), kept);
+    }
+    // Texts as long as a caller may send: the connection keeps at most kParsedChars characters of
+    // them (here two or three texts at a time), and a longer text is parsed for each query and
+    // never kept.
+    const size_t chars = data::Connection::kParsedChars;
+    const std::string pad(chars / 3, 'x');
+    for (size_t i = 0; i < 8; ++i) {
+        const std::string name = "n" + std::to_string(i);
+        ASSERT_EQ(names("SELECT :" + name + " AS n, '" + pad + "' AS pad"), std::vector<std::string>{name});
+        ASSERT_LE(conn->ParsedTextChars(), chars);
+        ASSERT_GE(conn->ParsedTextCount(), 1u);
+    }
+    const size_t keptChars = conn->ParsedTextChars();
+    const std::string longer = "SELECT :big AS n, '" + std::string(chars, 'x') + "' AS pad";
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(names(longer), std::vector<std::string>{"big"});
+        EXPECT_EQ(conn->ParsedTextChars(), keptChars);
     }
     EXPECT_EQ(names(spelt), (std::vector<std::string>{"U", "g"}));
     q.SQL.SetText(text);
