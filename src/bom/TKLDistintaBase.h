@@ -316,7 +316,9 @@ public:
     // After the recursion: translation moves, creation kind, mandatory categories (101087
     // under 100047 when PControllaObbligatorie asks), part programs, part numbers.
     void ElaboraDopoEsplosione(bool PrimoLivello, bool PControllaObbligatorie);
-    // The creation kind of a node from its parent's assembly management and its children.
+    // The creation kind of a node (its fg_primo_gestito_montaggio) from its parent's and its
+    // children: 3 with children and 4 without under a parent of 1, 2 or 3; else 1 for a
+    // childless node of 0. The root keeps its own.
     void Setfg_tipo_creazione(TKLDistintaBaseNodo* PNodo);
 
     // ---- the sheet of a node

@@ -174,7 +174,6 @@
     X(B, fg_ha_figli, true, P)                                                                \
     X(B, fg_nodo_esploso, true, P)                                                            \
     X(I, fg_tipo_esploso_nodo, 0, P)                                                          \
-    X(I, fg_tipo_creazione, 0, P)                                                             \
     X(B, SchedaCaricata, true, P)                                                             \
     X(B, HoFigliInCollapsed, true, P)                                                         \
     X(B, NodoSpostato, false, P)                                                              \

@@ -94,8 +94,8 @@ TEST_F(EsplosioneTest, TreeShapeOrderQuantitiesAndSheets) {
     EXPECT_DOUBLE_EQ(r->qta_esplosa(), 5);
     EXPECT_EQ(r->c_scheda_esplosa(), "NEUTRA");
     // Creation kind: leaves 1, nodes with children unchanged.
-    EXPECT_EQ(Trova(r, "A1a")->fg_tipo_creazione(), 1);
-    EXPECT_EQ(Trova(r, "A")->fg_tipo_creazione(), 0);
+    EXPECT_EQ(Trova(r, "A1a")->fg_primo_gestito_montaggio(), 1);
+    EXPECT_EQ(Trova(r, "A")->fg_primo_gestito_montaggio(), 0);
     EXPECT_TRUE(d.esplosi_validi());
     // The flat list: the root, then every node in pre-order.
     d.RicostruisciElencoEsplosi();
@@ -218,11 +218,66 @@ TEST_F(EsplosioneTest, PriceOnlyAndFirstManagedAtAssemblyStops) {
     db_.Exec("UPDATE art_gestionali SET fg_primo_gestito_montaggio = 1 WHERE c_articolo = 'A'");
     EXPECT_EQ(Albero(Esplodi("R", teFinoAlPrimoLivello).Radice()), "R[A B]");
     EXPECT_EQ(distinta_->fg_tipo_esploso(), 0);
-    EXPECT_EQ(Trova(distinta_->Radice(), "B")->fg_tipo_creazione(), 1);
+    EXPECT_EQ(Trova(distinta_->Radice(), "B")->fg_primo_gestito_montaggio(), 1);
     EXPECT_EQ(Albero(Esplodi("R", teGlobale).Radice()), "R[A[A1[A1a]] B]");
     EXPECT_EQ(distinta_->fg_tipo_esploso(), 1);
     // Below a parent first managed at assembly a node gets kind 3 (with children) or 4.
-    EXPECT_EQ(Trova(distinta_->Radice(), "A1")->fg_tipo_creazione(), 3);
+    EXPECT_EQ(Trova(distinta_->Radice(), "A1")->fg_primo_gestito_montaggio(), 3);
+}
+
+// After the recursion the mandatory categories a node misses fail the explosion: with "ESP DB
+// VARIANTI OBBLIGATORIE" = "2" only for a node that has a creation kind (first managed at
+// assembly, anywhere below such a node, or a leaf) and not when only the first level is exploded.
+// The tree R -> A -> A1 -> A1a, R -> B, with A first managed at assembly or not.
+TEST_F(EsplosioneTest, MissingMandatoryCategoriesFailByTheCreationKindOfTheNode) {
+    const struct {
+        const char* nome;
+        const char* modo;
+        const char* nodo; // the node that misses a mandatory category
+        int primoGestitoA;
+        bool primoLivello;
+        bool fallisce;
+    } casi[] = {
+        {"a leaf", "2", "B", 0, false, true},
+        {"a leaf below a first managed node", "2", "A1a", 1, false, true},
+        {"a node with children below a first managed node", "2", "A1", 1, false, true},
+        {"the first managed node", "2", "A", 1, false, true},
+        {"a node with children elsewhere", "2", "A1", 0, false, false},
+        {"the root", "2", "R", 0, false, false},
+        {"a leaf, first level only", "2", "B", 0, true, false},
+        {"a node with children elsewhere, always checked", "1", "A1", 0, false, true},
+        {"a leaf, never checked", "0", "B", 0, false, false},
+    };
+    const auto figlio = [](TKLDistintaBaseNodo* PPadre, const char* PArticolo) {
+        TKLDistintaBaseNodo* n = PPadre->AddFiglio(PPadre);
+        n->Setc_articolo_padre(PPadre->c_articolo_componente());
+        n->Setc_articolo_componente(PArticolo);
+        return n;
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(std::string(c.nome) + ", mode " + c.modo);
+        TKLDistintaBase d(Manager(), nullptr, nullptr);
+        d.SetVariantiObbligatorie(c.modo);
+        TKLDistintaBaseNodo* r = d.Radice();
+        r->Setc_articolo_componente("R");
+        TKLDistintaBaseNodo* a = figlio(r, "A");
+        a->Setfg_primo_gestito_montaggio(c.primoGestitoA);
+        figlio(figlio(a, "A1"), "A1a");
+        figlio(r, "B");
+        Trova(r, c.nodo)->MsgCategorieObbligatorieAssenti().Add("COL");
+        try {
+            d.ElaboraDopoEsplosione(c.primoLivello, true);
+            EXPECT_FALSE(c.fallisce) << "no failure";
+        } catch (const KLExcW9& e) {
+            EXPECT_TRUE(c.fallisce) << e.what();
+            EXPECT_EQ(e.Messaggio(), 100047);
+            EXPECT_NE(std::string(e.what()).find(std::string("ESPLOSIONE DEL COMPONENTE ") + c.nodo +
+                                                 " NEL PRODOTTO"),
+                      std::string::npos)
+                << e.what();
+            EXPECT_NE(std::string(e.what()).find("LA CATEGORIA COL"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST_F(EsplosioneTest, FirstLevelOnlyCreatesTheRootsChildren) {

@@ -60,6 +60,15 @@ protected:
         lines.push_back(line("REGGIRIP", 4, 0, 0, 0));
         return lines;
     }
+    // "component:value" of a column of the rows stored under an alias, in the order of their
+    // sequence.
+    std::string StoredColumn(const std::string& alias, const std::string& column) {
+        return db_
+            .Scalar("SELECT group_concat(r, ' ') FROM (SELECT c_articolo_componente || ':' || " + column +
+                    " AS r FROM distinte_basi_esploso WHERE c_alias = '" + alias +
+                    "' ORDER BY n_sequenza_esploso)")
+            .AsString();
+    }
     // The components of the tree stored under an alias, in the order of their sequence.
     std::string StoredTree(const std::string& alias) {
         return db_
@@ -329,6 +338,27 @@ TEST_F(ExplosionByName, ACompletionForPricesStoresNoCycle) {
     EXPECT_FALSE(element.GetText("c_alias_distinta").empty());
     EXPECT_EQ(element.GetText("c_alias_ciclo"), "");
     EXPECT_EQ(db_.Count("ciclo_esploso"), 0);
+}
+
+// The hardware kit first managed at assembly, kept in the tree (not collapsed) and explored below
+// (its link goes beyond the first managed node): each node is stored with its creation kind, the
+// kit 1, its screws and supports 4 as every node below it, every other leaf 1 and the cabinet 0;
+// the kit, first managed with children, is stored as exploded beyond the first level.
+TEST_F(ExplosionByName, EachNodeIsStoredWithItsCreationKindWhichPassesDownBelowAFirstManagedKit) {
+    db_.Exec("UPDATE distinte_basi SET fg_collassa_phantom = 0, fg_esplodi_oltre_il_pgm = 1 WHERE "
+             "c_articolo_componente = 'KITFERR'");
+    db_.Exec("UPDATE art_gestionali SET fg_primo_gestito_montaggio = 1 WHERE c_articolo = 'KITFERR'");
+    Object element = BaseCabinet();
+    element.Call("EsplosioneScalare");
+    element.Call("SalvaEsploso");
+    const std::string alias = element.GetText("c_alias_distinta");
+    ASSERT_FALSE(alias.empty());
+    EXPECT_EQ(StoredColumn(alias, "fg_tipo_creazione"),
+              "BASE60:0 FIANCO:1 FONDO:1 SCHIENA:1 RIPIANO:1 ANTA:1 CERNIERA:1 MAN128:1 KITFERR:1 VITE:4 "
+              "REGGIRIP:4");
+    EXPECT_EQ(StoredColumn(alias, "fg_tipo_esploso"),
+              "BASE60:0 FIANCO:0 FONDO:0 SCHIENA:0 RIPIANO:0 ANTA:0 CERNIERA:0 MAN128:0 KITFERR:1 VITE:0 "
+              "REGGIRIP:0");
 }
 
 // A child without an article cannot be completed: a clear message, and the element keeps what it
