@@ -361,6 +361,30 @@ TEST_F(ExplosionByName, EachNodeIsStoredWithItsCreationKindWhichPassesDownBelowA
               "REGGIRIP:0");
 }
 
+// The kit's sheet and its screws' built by the explosion (component sheet "*"), the screws' under
+// a value substitution whose formula reads the kit's values with their non-significant ones: the
+// graphic explosion, which stores no sheet of its own, finds the kit's sheet for the formula and
+// gives the tree of the ordinary explosion.
+TEST_F(ExplosionByName, TheGraphicExplosionRunsASubstitutionFormulaOnTheBuiltSheetOfAParent) {
+    db_.Exec("UPDATE distinte_basi SET c_scheda_componente = '*' WHERE c_articolo_componente IN ('KITFERR', "
+             "'VITE')");
+    db_.Exec("UPDATE distinte_basi SET n_sostituzione = 9 WHERE c_articolo_componente = 'VITE'");
+    db_.Exec("INSERT INTO sostituzione_valori_riga (n_sostituzione, n_sostituzione_atomica) VALUES (9, 91)");
+    db_.Exec("INSERT INTO sost_valori_atomi_testa (n_sostituzione_atomica, c_categoria_figlio, "
+             "c_gruppo_categoria_figlio, fg_tipo_regola, formula) VALUES (91, 'MANIGLIA', 'MANIGLIA', 3, "
+             "'ret = GEST_NS_MANIGLIA or \"*\"')");
+    db_.Exec("UPDATE art_gestionali SET fg_flaggrafica = 2 WHERE c_articolo = 'KITFERR'");
+    Object element = BaseCabinet();
+    const std::vector<std::string> ordinary = Exploded(element);
+    EXPECT_EQ(ordinary, Cabinet(600, "MAN128"));
+    Outcome graphic = element.Invoke("EsplosioneScalarePerGrafica", DISPATCH_METHOD);
+    EXPECT_EQ(graphic.hr, S_OK) << graphic.description;
+    VariantClear(&graphic.result);
+    std::vector<std::string> lines;
+    Tree(element, "", lines);
+    EXPECT_EQ(lines, ordinary);
+}
+
 // A child without an article cannot be completed: a clear message, and the element keeps what it
 // had (its last explosion can still be stored).
 TEST_F(ExplosionByName, ACompletionRefusesAChildWithoutAnArticle) {
