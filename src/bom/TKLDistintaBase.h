@@ -403,7 +403,10 @@ public:
 
 private:
     // Rebuilds the stored tree of Alias (KLDB_PopolaAlberoDaEsploso); true when a row was read.
-    bool PopolaAlbero(const std::string& Alias);
+    // With PNonRicostruibile, rows that make no tree (a row whose parent was not read before it)
+    // raise nothing: the root and the explosion are left as they were, the reason goes into
+    // *PNonRicostruibile and the answer is false.
+    bool PopolaAlbero(const std::string& Alias, std::string* PNonRicostruibile = nullptr);
     // Records the change by hand of a node of the tree stored under Alias for the order row.
     void RegistraModifica(const TKLDistintaBaseNodo& PNodo, const std::string& Alias, int Anno,
                           const std::string& Numeratore, int Ordine, int Riga, int Progressivo);

@@ -340,14 +340,23 @@ void TKLDistintaBase::DoEsplosioneScalare(
         if (FermaSeAcquisto(FRadice)) return;
 
         // A valid stored explosion is reused: the tree is rebuilt from it, without recursion or
-        // post-processing. An alias whose rows no longer read (their articles gone) is not reused.
+        // post-processing. An alias whose rows no longer read (their articles gone) or no longer
+        // make a tree (a row whose parent dropped out) is not reused: the tree is exploded, and
+        // the trace says why.
         if (F_UsaEsplosiValidi && F_valida_esp && FConAlias && !FEsplosionePerDebug) {
             const std::string alias = CercaEsplosoValido(*vista);
-            if (!alias.empty() && PopolaAlbero(alias)) {
+            std::string nonRicostruibile;
+            if (!alias.empty() && PopolaAlbero(alias, &nonRicostruibile)) {
                 F_c_alias = alias;
                 Fc_alias_distinta = alias;
                 return;
             }
+            if (!nonRicostruibile.empty() && VerboseAttivo())
+                FGestoreConnessioni->KLGesAPPENV()->AddInStackStr(
+                    "*", ClassName,
+                    KLMessaggio(FGestoreConnessioni->KLGesAPPENV()->LinguaMessaggi(), 101107, {alias}) +
+                        " - " + nonRicostruibile,
+                    1);
         }
 
         FPerGrafica = false;
