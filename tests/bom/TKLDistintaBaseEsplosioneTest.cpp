@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -326,6 +327,89 @@ TEST_F(EsplosioneTest, ACyclicBillFailsAtOnceNamingTheCycle) {
     std::string interno;
     EXPECT_EQ(Errore(interno), 101088);
     EXPECT_NE(interno.find("\"X\" -> \"Y\" -> \"X\""), std::string::npos) << interno;
+}
+
+// R -> X -> Y -> Z -> X, X first among R's children and after S among Z's, Z's link to X of
+// coefficient 2: X's part of the bill comes back below Z. The repeat explodes as the first turn
+// did, without end, unless a rule on the repeating path reads the context, which changes from one
+// turn to the next: the bill may then end, and when it does not the depth limit stops it, naming
+// the repeating path. Rule 7 is a formula rule, rule 8 a dimension rule on the x of the parent
+// (fg_tipo_articolo 0) or of the component (1), always met.
+TEST_F(EsplosioneTest, ARepeatIsCyclicOnlyWhenNoRuleOfItsPathReadsTheContext) {
+    int id = 60;
+    for (const char* a : {"X", "Y", "Z", "S"})
+        Articolo(db_, a, id++);
+    db_.Insert("inc_esc_dim_riga", {{"n_inc_esc", 8}, {"n_inc_esc_atomica", 80}});
+    db_.Insert("inc_esc_dim_atomi_testa",
+               {{"n_inc_esc_atomica", 80}, {"c_famiglia", "*"}, {"c_modello", "*"}, {"fg_inclus_esclus", 1}});
+    db_.Insert("inc_esc_dim_atomi_riga", {{"n_inc_esc_atomica", 80},
+                                          {"n_progressivo", 1},
+                                          {"fg_tipo_dimensione", 0},
+                                          {"fg_tipo_operatore", 3},
+                                          {"n_dim", 0.0}});
+    const std::string ciclo = "\"X\" -> \"Y\" -> \"Z\" -> \"X\"";
+    const std::string finito = "R[X[Y[Z[S X]]] A[A1[A1a]] B]";
+    const struct {
+        const char* nome;
+        const char* colonna; // of the link that carries the rule
+        const char* legame;  // that link's component
+        const char* formula; // of rule 7
+        int articolo;        // fg_tipo_articolo of rule 8
+        std::string albero;  // the tree of a bill that ends
+        const char* causa;   // else the start of the failure's cause
+    } casi[] = {
+        {"no rule", "n_inc_esc", "Y", "", 0, "", "DISTINTA BASE CICLICA: "},
+        {"X's group under a rule that reads nothing", "n_inc_esc_dim_padre", "Y", "ret = 1", 0, "",
+         "DISTINTA BASE CICLICA: "},
+        {"X's group under a rule on its own link's coefficient", "n_inc_esc_dim_padre", "Y",
+         "ret = (B20 > 0) and 1 or 0", 0, "", "DISTINTA BASE CICLICA: "},
+        {"Z only by a dimension rule on its own size", "n_inc_esc_dim", "Z", "", 1, "",
+         "DISTINTA BASE CICLICA: "},
+        {"X's group only without a grandparent", "n_inc_esc_dim_padre", "Y",
+         "if B101 == 0 then ret = 1 else ret = 0 end", 0, finito, ""},
+        {"X's group only while X comes first among its siblings", "n_inc_esc_dim_padre", "Y",
+         "ret = (B21 == 0) and 1 or 0", 0, finito, ""},
+        {"Y only below an X of fewer than 15", "n_inc_esc_formula", "Y", "ret = (B53 < 15) and 1 or 0", 0,
+         "R[X[Y[Z[S X[Y[Z[S X]]]]]] A[A1[A1a]] B]", ""},
+        {"X's group by a rule on the grandparent always met", "n_inc_esc_dim_padre", "Y",
+         "ret = (B101 >= 0) and 1 or 0", 0, "", "PROFONDITA' MASSIMA SUPERATA SUL PERCORSO RIPETUTO: "},
+        {"Z only by a dimension rule on its parent's size", "n_inc_esc_dim", "Z", "", 0, "",
+         "PROFONDITA' MASSIMA SUPERATA SUL PERCORSO RIPETUTO: "},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        db_.Exec("DELETE FROM distinte_basi WHERE c_articolo_padre IN ('R', 'X', 'Y', 'Z') AND "
+                 "c_articolo_componente IN ('X', 'Y', 'Z', 'S')");
+        db_.Exec("DELETE FROM inc_esc_formula");
+        db_.Insert("inc_esc_formula", {{"n_inc_esc_formula", 7}, {"formula", c.formula}});
+        db_.Exec("UPDATE inc_esc_dim_atomi_testa SET fg_tipo_articolo = " + std::to_string(c.articolo));
+        Legame(db_, "R", "X", {{"n_ordinamento", 5}});
+        Legame(db_, "X", "Y");
+        Legame(db_, "Y", "Z");
+        Legame(db_, "Z", "S", {{"n_ordinamento", 10}});
+        Legame(db_, "Z", "X", {{"n_ordinamento", 20}, {"n_coefficente_impiego", 2.0}});
+        if (*c.formula != '\0' || std::string(c.colonna) == "n_inc_esc_dim")
+            db_.Exec(std::string("UPDATE distinte_basi SET ") + c.colonna + " = " +
+                     (std::string(c.colonna) == "n_inc_esc_dim" ? "8" : "7") +
+                     " WHERE c_articolo_componente = '" + c.legame + "'");
+        std::string interno;
+        const int errore = Errore(interno);
+        if (!c.albero.empty()) {
+            EXPECT_EQ(errore, 0) << interno;
+            if (errore == 0) {
+                EXPECT_EQ(Albero(distinta_->Radice()), c.albero);
+            }
+            continue;
+        }
+        EXPECT_EQ(errore, 101088);
+        const std::size_t causa = interno.find(c.causa);
+        ASSERT_NE(causa, std::string::npos) << interno;
+        // The path named is the branch's repeat up to the node that was refused.
+        const std::string percorso = interno.substr(causa + std::strlen(c.causa), ciclo.size());
+        EXPECT_TRUE(percorso == ciclo || percorso == "\"Y\" -> \"Z\" -> \"X\" -> \"Y\"" ||
+                    percorso == "\"Z\" -> \"X\" -> \"Y\" -> \"Z\"")
+            << interno;
+    }
 }
 
 TEST_F(EsplosioneTest, FailuresAreReportedAs101088CarryingTheCause) {
