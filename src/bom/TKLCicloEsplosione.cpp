@@ -151,14 +151,18 @@ struct TempiRiga {
         c_raggr_lavorazione = c.Text("c_raggr_lavorazione");
     }
     void Imposta(TKLCicloFaseNodo& n) const {
-        n.tempo_attrezzaggio = tempo_attrezzaggio;
-        n.tempo_setup = tempo_setup;
-        n.tempo_macchina = tempo_macchina;
-        n.tempo_uomo = tempo_uomo;
+        ImpostaTempi(n);
         n.n_addetti = n_addetti;
         n.n_qta_pezzi_per_tempo = n_qta_pezzi_per_tempo;
         n.n_prezzo_lav_esterna = n_prezzo_lav_esterna;
         n.c_raggr_lavorazione = c_raggr_lavorazione;
+    }
+    // The four times only.
+    void ImpostaTempi(TKLCicloFaseNodo& n) const {
+        n.tempo_attrezzaggio = tempo_attrezzaggio;
+        n.tempo_setup = tempo_setup;
+        n.tempo_macchina = tempo_macchina;
+        n.tempo_uomo = tempo_uomo;
     }
 };
 
@@ -730,8 +734,9 @@ void EsplosioneCiclo::CentriAlternativi(TKLCicloFaseNodo& PLavorazione, const Te
             if (alt.fg_provenienza_preferenziale.Value == 0) alt.fg_tipo_lavorazione = 1;
         }
         // The copy holds the operation's times already scaled to the quantities: the centre's
-        // times start again from the phase row's, so that they are scaled once.
-        PTempi.Imposta(alt);
+        // four times start again from the phase row's, so that they are scaled once. Workers,
+        // pieces per time, outside-work price and grouping stay the operation's, as copied.
+        PTempi.ImpostaTempi(alt);
         ciclo.CalcolaTempiLavorazione(nodoDistinta, nodoEffettivo, alt);
 
         const TKLCicloFaseNodo* sorgente = &PLavorazione;

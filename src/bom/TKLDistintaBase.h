@@ -316,7 +316,9 @@ public:
     // After the recursion: translation moves, creation kind, mandatory categories (101087
     // under 100047 when PControllaObbligatorie asks), part programs, part numbers.
     void ElaboraDopoEsplosione(bool PrimoLivello, bool PControllaObbligatorie);
-    // The creation kind of a node from its parent's assembly management and its children.
+    // The creation kind of a node (its fg_primo_gestito_montaggio) from its parent's and its
+    // children: 3 with children and 4 without under a parent of 1, 2 or 3; else 1 for a
+    // childless node of 0. The root keeps its own.
     void Setfg_tipo_creazione(TKLDistintaBaseNodo* PNodo);
 
     // ---- the sheet of a node
@@ -401,7 +403,10 @@ public:
 
 private:
     // Rebuilds the stored tree of Alias (KLDB_PopolaAlberoDaEsploso); true when a row was read.
-    bool PopolaAlbero(const std::string& Alias);
+    // With PNonRicostruibile, rows that make no tree (a row whose parent was not read before it)
+    // raise nothing: the root and the explosion are left as they were, the reason goes into
+    // *PNonRicostruibile and the answer is false.
+    bool PopolaAlbero(const std::string& Alias, std::string* PNonRicostruibile = nullptr);
     // Records the change by hand of a node of the tree stored under Alias for the order row.
     void RegistraModifica(const TKLDistintaBaseNodo& PNodo, const std::string& Alias, int Anno,
                           const std::string& Numeratore, int Ordine, int Riga, int Progressivo);

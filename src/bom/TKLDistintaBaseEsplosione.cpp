@@ -116,6 +116,28 @@ std::string Quotato(const std::string& PCodice) {
     return "\"" + PCodice + "\"";
 }
 
+// The nearest ancestor of the node exploded from the same article, sheet and reference bill;
+// null when there is none.
+const TKLDistintaBaseNodo* StessoNodoSopra(const TKLDistintaBaseNodo* PNodo) {
+    for (const TKLDistintaBaseNodo* a = PNodo->GetNodoPadre(); a != nullptr; a = a->GetNodoPadre())
+        if (a->c_articolo_componente() == PNodo->c_articolo_componente() &&
+            a->c_scheda_esplosa() == PNodo->c_scheda_esplosa() &&
+            a->c_distinta_riferimento() == PNodo->c_distinta_riferimento())
+            return a;
+    return nullptr;
+}
+
+// The components from an ancestor down to the node: "X" -> "Y" -> "X".
+std::string PercorsoRipetuto(const TKLDistintaBaseNodo* PAntenato, const TKLDistintaBaseNodo* PNodo) {
+    std::vector<const TKLDistintaBaseNodo*> ramo;
+    for (const TKLDistintaBaseNodo* n = PNodo; n != PAntenato; n = n->GetNodoPadre())
+        ramo.push_back(n);
+    std::string percorso = Quotato(PAntenato->c_articolo_componente());
+    for (auto it = ramo.rbegin(); it != ramo.rend(); ++it)
+        percorso += " -> " + Quotato((*it)->c_articolo_componente());
+    return percorso;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- settings
@@ -340,14 +362,23 @@ void TKLDistintaBase::DoEsplosioneScalare(
         if (FermaSeAcquisto(FRadice)) return;
 
         // A valid stored explosion is reused: the tree is rebuilt from it, without recursion or
-        // post-processing. An alias whose rows no longer read (their articles gone) is not reused.
+        // post-processing. An alias whose rows no longer read (their articles gone) or no longer
+        // make a tree (a row whose parent dropped out) is not reused: the tree is exploded, and
+        // the trace says why.
         if (F_UsaEsplosiValidi && F_valida_esp && FConAlias && !FEsplosionePerDebug) {
             const std::string alias = CercaEsplosoValido(*vista);
-            if (!alias.empty() && PopolaAlbero(alias)) {
+            std::string nonRicostruibile;
+            if (!alias.empty() && PopolaAlbero(alias, &nonRicostruibile)) {
                 F_c_alias = alias;
                 Fc_alias_distinta = alias;
                 return;
             }
+            if (!nonRicostruibile.empty() && VerboseAttivo())
+                FGestoreConnessioni->KLGesAPPENV()->AddInStackStr(
+                    "*", ClassName,
+                    KLMessaggio(FGestoreConnessioni->KLGesAPPENV()->LinguaMessaggi(), 101107, {alias}) +
+                        " - " + nonRicostruibile,
+                    1);
         }
 
         FPerGrafica = false;
@@ -529,6 +560,9 @@ bool TKLDistintaBase::ControllaLegameNodo(const KLLegameDistinta& PLegame, TKLDi
                              PLegame.c_scheda_componente, PLegame.n_sequenza});
         return false;
     }
+    // Dimensions of the parent may differ where the link comes back in a branch.
+    if (FGestoreRegoleDistinta->GOBJGestoreIED()->TestsParentDimensions(PLegame.n_inc_esc_dim))
+        NuovoNodo->SetReadsContext(true);
     if (PLegame.n_inc_esc_formula != 0 &&
         EvalFormula(FGestoreRegoleDistinta->GOBJGestoreFRM()->GetFormula(PLegame.n_inc_esc_formula),
                     NuovoNodo, FPerGrafica, false) != 1) {
@@ -702,21 +736,17 @@ void TKLDistintaBase::CollassaSePhantom(TKLDistintaBaseNodo* PNodo) {
 }
 
 void TKLDistintaBase::ControllaCiclo(const TKLDistintaBaseNodo* PNodo) {
-    for (const TKLDistintaBaseNodo* a = PNodo->GetNodoPadre(); a != nullptr; a = a->GetNodoPadre()) {
-        if (a->c_articolo_componente() != PNodo->c_articolo_componente() ||
-            a->c_scheda_esplosa() != PNodo->c_scheda_esplosa() ||
-            a->c_distinta_riferimento() != PNodo->c_distinta_riferimento())
-            continue;
-        std::vector<const TKLDistintaBaseNodo*> ramo;
-        for (const TKLDistintaBaseNodo* n = PNodo; n != a; n = n->GetNodoPadre())
-            ramo.push_back(n);
-        std::string ciclo = Quotato(a->c_articolo_componente());
-        for (auto it = ramo.rbegin(); it != ramo.rend(); ++it)
-            ciclo += " -> " + Quotato((*it)->c_articolo_componente());
-        const rtl::Exception causa("DISTINTA BASE CICLICA: " + ciclo);
-        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
-                      ClassName, 101088, {PNodo->c_articolo_padre()}, &causa);
-    }
+    const TKLDistintaBaseNodo* ripetuto = StessoNodoSopra(PNodo);
+    if (ripetuto == nullptr) return;
+    // The node explodes as its ancestor did, and so on without end, unless something that chose
+    // the links of the repeating path read the context, which is not the same on the next turn
+    // (a rule on the grandparent, the parent's quantity, a sibling, the parent's sizes): such a
+    // path may end later, and the depth limit stops it when it does not.
+    for (const TKLDistintaBaseNodo* n = PNodo; n != ripetuto->GetNodoPadre(); n = n->GetNodoPadre())
+        if (n->ReadsContext()) return;
+    const rtl::Exception causa("DISTINTA BASE CICLICA: " + PercorsoRipetuto(ripetuto, PNodo));
+    throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName,
+                  101088, {PNodo->c_articolo_padre()}, &causa);
 }
 
 // ---------------------------------------------------------------- the recursion
@@ -767,9 +797,18 @@ void TKLDistintaBase::EsplodiNodo(TKLDistintaBaseNodo* Nodo, int PLivello, doubl
                                   bool PrimoLivello, bool PEsplosionePerGrafica, bool PCompletamentoPrezzi,
                                   bool PFigliDaChiamante) {
     if (!DaRiferimento(Nodo) && !Nodo->fg_ha_figli()) return;
-    if (PLivello > ProfonditaMassima)
+    if (PLivello > ProfonditaMassima) {
+        // So deep a branch repeats a part unless the bill is a chain that long: the repeating path
+        // is named.
+        const TKLDistintaBaseNodo* ripetuto = StessoNodoSopra(Nodo);
+        if (ripetuto == nullptr)
+            throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
+                          ClassName, 101088, {Nodo->c_articolo_padre()});
+        const rtl::Exception causa("PROFONDITA' MASSIMA SUPERATA SUL PERCORSO RIPETUTO: " +
+                                   PercorsoRipetuto(ripetuto, Nodo));
         throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
-                      ClassName, 101088, {Nodo->c_articolo_padre()});
+                      ClassName, 101088, {Nodo->c_articolo_padre()}, &causa);
+    }
     ControllaCiclo(Nodo);
     try {
         const std::shared_ptr<const KLLegamiLetti> legami = LeggiLegami(Nodo);

@@ -77,6 +77,16 @@ struct MondoSchede : cachetest::CacheWorld {
         distinta->DoEsplosioneScalare("*", tcmeAggiornaInBaseAlMagazzinoDiAnagrafica, false, teGlobale);
         return *distinta;
     }
+    // The same explosion for a graphic configurator.
+    TKLDistintaBase& EsplodiGrafica() {
+        distinta = std::make_unique<TKLDistintaBase>(Manager(), nullptr, nullptr);
+        distinta->SetDistinta("R");
+        distinta->SetSchedaTecnica("SR");
+        distinta->SetQuantitaDaEsplodere(1);
+        distinta->Setdt_esplosione(rtl::EncodeDate(2026, 6, 15));
+        distinta->DoEsplosioneScalarePerGrafica("*", tcmeAggiornaInBaseAlMagazzinoDiAnagrafica);
+        return *distinta;
+    }
     // A node's sheet as "family/model/x/y/z:CAT=VAL,...".
     static std::string Scheda(const TKLDistintaBaseNodo* n) {
         const TKLdmSchedaTecnica& s = *n->SchedaEsplosaSeCreata();
@@ -182,6 +192,33 @@ TEST_F(SchedaNodoTest, ReducedDimensionsGiveTheSheetOfThoseDimensionsInTenThousa
     Legame(db_, "A", "D", {{"fg_x_eredita", 1}});
     TKLDistintaBase& e = Esplodi();
     EXPECT_DOUBLE_EQ(Trova(e.Radice(), "D")->n_dim_x_eff(), 500 - (600 - 450.5));
+}
+
+// A's component D builds its sheet ("*") under the value substitution 5, whose formula reads A's
+// values with their non-significant ones ("GEST_NS_"): COL becomes NERO, the parent's BIANCO
+// when that has a non-significant value. The graphic explosion, which stores no sheet of its
+// own, finds A's sheet first, as the ordinary explosion has it, and both give D the same sheet.
+TEST_F(SchedaNodoTest, ASubstitutionFormulaReadsTheParentsSheetInTheGraphicExplosionToo) {
+    Articolo(db_, "D", 5, {{"c_griglia_varianti", "G1"}});
+    regoleprova::Riga(db_, "art_amministrativi", 5, "D", 0);
+    regoleprova::Riga(db_, "art_spedizione", 5, "D", 0);
+    Legame(db_, "A", "D", {{"c_scheda_componente", "*"}, {"n_sostituzione", 5}});
+    db_.Exec("UPDATE art_gestionali SET fg_flaggrafica = 2");
+    db_.Insert("sostituzione_valori_riga", {{"n_sostituzione", 5}, {"n_sostituzione_atomica", 51}});
+    db_.Insert("sost_valori_atomi_testa", {{"n_sostituzione_atomica", 51},
+                                           {"c_categoria_figlio", "COL"},
+                                           {"c_gruppo_categoria_figlio", "COLORI"},
+                                           {"c_valore_figlio", "*"},
+                                           {"fg_tipo_regola", 3},
+                                           {"formula", "ret = GEST_NS_COL or \"NERO\""}});
+    TKLDistintaBase& d = Esplodi();
+    EXPECT_EQ(Albero(d.Radice()), "R[A[D] B C]");
+    EXPECT_EQ(Scheda(Trova(d.Radice(), "D")), "F/M/0/0/0:COL=NERO");
+    const std::string schedaA = Trova(d.Radice(), "A")->c_scheda_esplosa();
+    TKLDistintaBase& g = EsplodiGrafica();
+    EXPECT_EQ(Albero(g.Radice()), "R[A[D] B C]");
+    EXPECT_EQ(Scheda(Trova(g.Radice(), "D")), "F/M/0/0/0:COL=NERO");
+    EXPECT_EQ(Trova(g.Radice(), "A")->c_scheda_esplosa(), schedaA);
 }
 
 TEST(SchedaNodoGuasti, AFailureAtAnyStatementLeavesNoHalfWrittenSheet) {
