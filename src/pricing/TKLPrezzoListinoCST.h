@@ -127,7 +127,7 @@ public:
     // dimension ranges (read again when the price list, article, alias, the sheet's family or
     // model or the time slot change) and the coefficient rows of every category group and value
     // (read again when the price list, area, customer, brand, currency, family, Modello, the
-    // article for the list or the acquisition date change). The next search of the same inputs
+    // article for the list or the day of the acquisition change). The next search of the same inputs
     // then reads only the whole-sheet row, the sheet, the main query and the article-neutral
     // rows, and gives the same price. Only a search that ended well keeps what it read: a failed
     // one leaves what the last good one kept. Rows changed in the database meanwhile are read

@@ -442,7 +442,7 @@ struct TKLPrezzoListinoCST::Conservato {
     std::shared_ptr<const std::string> griglia;
     std::shared_ptr<const std::vector<RigaDimensione>> dimensioni;
     // Price list, area, customer, brand, currency, reference currency, family, Modello, article,
-    // acquisition date.
+    // the day of the acquisition.
     std::string chiaveCoefficiente;
     std::shared_ptr<const std::vector<KLRigaCoefficiente>> coefficienti;
 };
@@ -614,7 +614,7 @@ void TKLPrezzoListinoCST::Coefficiente(Ricerca& r, const std::string& articolo) 
     Chiave chiave;
     chiave << FListino << FAreaListino << static_cast<double>(FCliente) << FMarchio << FValuta
            << FGestoreConnessioni->KLGesDatiAziendali()->c_valuta_rif << scheda.GetFamiglia() << FModello
-           << articolo << r.dt_acquisizione;
+           << articolo << rtl::DateOf(r.dt_acquisizione);
     Conservato& m = r.memoria;
     if (m.chiaveCoefficiente != chiave.Testo() || !m.coefficienti) {
         m.coefficienti = std::make_shared<const std::vector<KLRigaCoefficiente>>(

@@ -181,6 +181,37 @@ TEST_F(PriceByName, AMissingRateAnUnknownListOrAFailingFormulaGiveTheCatalogueTe
     EXPECT_DOUBLE_EQ(Priced(other, otherPrice), 465.6);
 }
 
+// A coefficient row valid until a day prices all of that day, whatever the time the price object
+// took as its acquisition date; from the next day the list has no coefficient (412 points, 412).
+TEST_F(PriceByName, ACoefficientValidUntilADayHoldsAtEveryTimeOfThatDay) {
+    db_.Exec("UPDATE listino_coefficenti SET dt_validita_a = '2026-03-31 00:00:00.000' WHERE c_listino = "
+             "'PUB2026'");
+    Object element = BaseCabinet();
+    Object price = Price(element);
+    const rtl::TDateTime giorno = rtl::EncodeDate(2026, 3, 31);
+    const auto alle = [](rtl::TDateTime day, int hour, int minute, int second) {
+        return rtl::ComposeDateTime(day, rtl::EncodeTime(hour, minute, second, 0));
+    };
+    const struct {
+        const char* name;
+        rtl::TDateTime acquired;
+        double price, coefficient;
+    } cases[] = {
+        {"midnight", giorno, 465.6, 1.13},
+        {"a second after midnight", alle(giorno, 0, 0, 1), 465.6, 1.13},
+        {"noon", alle(giorno, 12, 0, 0), 465.6, 1.13},
+        {"a second before midnight", alle(giorno, 23, 59, 59), 465.6, 1.13},
+        {"the next day", rtl::EncodeDate(2026, 4, 1), 412, 1},
+        {"the next day at noon", alle(rtl::EncodeDate(2026, 4, 1), 12, 0, 0), 412, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(price.Put("dt_acquisizione", Date(c.acquired)).hr, S_OK);
+        EXPECT_DOUBLE_EQ(Priced(element, price), c.price);
+        EXPECT_DOUBLE_EQ(price.GetReal("n_coefficente_listino"), c.coefficient);
+    }
+}
+
 // Two root objects on two threads price their cabinets on one database file at the same moment,
 // each priced again after every change of door or price list, so that each price object reads the
 // list's rows it keeps between prices while the other thread does the same. Every price is the

@@ -443,6 +443,58 @@ TEST_F(Reperimento, ASumOfComponentsReadsTheSubstitutionFlagsOfTheHead) {
     }
 }
 
+// A coefficient row valid until a day holds for a search acquired at any time of that day, with
+// the rows kept between searches or read every time: coefficient 2 and price 2728 all the day,
+// coefficient 1 and 1364 from the next day.
+TEST_F(Reperimento, TheCoefficientRowHoldsAllOfItsLastDay) {
+    db_.Insert("tab_formule_arrotondamenti", {{"c_formula", "*"}, {"formula", ""}});
+    db_.Insert("listino_coefficenti",
+               {{"n_progressivo", 1},
+                {"c_listino", "L1"},
+                {"n_coefficente_presente", 2.0},
+                {"dt_validita_a", rtl::Variant::FromDate(rtl::EncodeDate(2024, 3, 1))}});
+    const rtl::TDateTime giorno = rtl::EncodeDate(2024, 3, 1);
+    const struct {
+        const char* nome;
+        rtl::TDateTime acquisizione;
+        double prezzo;
+    } casi[] = {
+        {"midnight", giorno, 2728},
+        {"a second after midnight", rtl::ComposeDateTime(giorno, rtl::EncodeTime(0, 0, 1, 0)), 2728},
+        {"noon", rtl::ComposeDateTime(giorno, rtl::EncodeTime(12, 0, 0, 0)), 2728},
+        {"a moment before midnight", rtl::ComposeDateTime(giorno, rtl::EncodeTime(23, 59, 59, 999)), 2728},
+        {"the next day", rtl::EncodeDate(2024, 3, 2), 1364},
+        {"the next day at noon",
+         rtl::ComposeDateTime(rtl::EncodeDate(2024, 3, 2), rtl::EncodeTime(12, 0, 0, 0)), 1364},
+    };
+    // Whether a search read the coefficient rows.
+    const auto leggeCoefficienti = [&](rtl::TDateTime acquisizione) {
+        data::faults::Arm(data::FaultPlan::Counting());
+        try {
+            prezzo.Reperimento(tcpvNormale, acquisizione);
+        } catch (...) {
+            data::faults::Disarm();
+            throw;
+        }
+        for (const std::string& testo : data::faults::Disarm().texts)
+            if (testo.find("FROM listino_coefficenti") != std::string::npos) return true;
+        return false;
+    };
+    for (const bool conserva : {false, true}) {
+        prezzo.SetConservaListino(conserva);
+        rtl::TDateTime prima = -1;
+        for (const auto& c : casi) {
+            SCOPED_TRACE(std::string(c.nome) + (conserva ? ", rows kept" : ""));
+            const bool letti = leggeCoefficienti(c.acquisizione);
+            EXPECT_DOUBLE_EQ(prezzo.Prezzo(), c.prezzo);
+            EXPECT_DOUBLE_EQ(prezzo.GestoreGruppiPrezzi().n_coefficente_listino(), c.prezzo / 1364);
+            // Kept, the rows of a day serve every time of it.
+            EXPECT_EQ(letti, !conserva || rtl::DateOf(c.acquisizione) != rtl::DateOf(prima));
+            prima = c.acquisizione;
+        }
+    }
+}
+
 TEST(ReperimentoNonSignificativi, AValueWithSeveralNonSignificativeValuesTakesTheFirstTheListPrices) {
     // RED stands in value lists 1 and 2 of grid G1, whose grid values for F1/MD1 are ANY and
     // WARM: its non-significant value is ANY, and WARM a further one. The
