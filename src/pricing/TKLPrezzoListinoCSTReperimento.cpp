@@ -882,8 +882,10 @@ void TKLPrezzoListinoCST::CaricaFascePrezzo(Ricerca& r) {
 void TKLPrezzoListinoCST::PrimoGruppo(Ricerca& r) {
     TKLListaSchedaTecnicaCategorie& valori = FKLdmSchedaTecnica->SchedaTecnicaCategorie();
     const std::vector<const RigaCombinazione*> righe = r.RigheChiavi();
+    // The one row a head without condition rows joins has no category: it matches nothing, so
+    // such a group never matches.
     const auto corrisponde = [&](const RigaCombinazione& c) {
-        return ValoreCorrispondente(valori, c.c_categoria, c.c_valore, true) >= 0;
+        return c.haCondizione && ValoreCorrispondente(valori, c.c_categoria, c.c_valore, true) >= 0;
     };
     for (std::size_t inizio = 0; inizio < righe.size();) {
         std::size_t fine = inizio;
@@ -899,7 +901,6 @@ void TKLPrezzoListinoCST::PrimoGruppo(Ricerca& r) {
         std::map<std::string, bool> alternative;
         for (std::size_t i = inizio; i < fine && valido; ++i) {
             const RigaCombinazione& c = *righe[i];
-            if (!c.haCondizione) continue;
             if (c.fg_in_or == 0)
                 valido = corrisponde(c);
             else
@@ -911,11 +912,11 @@ void TKLPrezzoListinoCST::PrimoGruppo(Ricerca& r) {
             inizio = fine;
             continue;
         }
+        // A group that matches has its condition rows.
         std::unique_ptr<TKLDeltaPunti> voce;
-        if (righe[inizio]->haCondizione) ++r.gruppo;
+        ++r.gruppo;
         for (std::size_t i = inizio; i < fine; ++i) {
             const RigaCombinazione& c = *righe[i];
-            if (!c.haCondizione) continue;
             const int indice = ValoreCorrispondente(valori, c.c_categoria, c.c_valore, true);
             if (indice < 0) continue;
             if (!voce) {
@@ -958,8 +959,9 @@ void TKLPrezzoListinoCST::CandidatiGruppi(Ricerca& r) {
         bool valido = prima.n_dp != 0;
         for (std::size_t i = inizio; i < fine; ++i) {
             const RigaCombinazione& c = *righe[i];
-            if (!c.haCondizione) continue;
-            const int indice = ValoreCorrispondente(valori, c.c_categoria, c.c_valore, true);
+            // The one row a head without condition rows joins matches nothing: no candidate.
+            const int indice =
+                c.haCondizione ? ValoreCorrispondente(valori, c.c_categoria, c.c_valore, true) : -1;
             if (indice >= 0)
                 candidato->AddVariante(c.c_categoria, c.c_valore, valori.GetDaIdx(indice)->Valore(),
                                        c.ds_categoria, c.ds_valore, c.ds_abbr_categoria, c.ds_abbr_valore);

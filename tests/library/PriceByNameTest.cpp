@@ -212,6 +212,43 @@ TEST_F(PriceByName, ACoefficientValidUntilADayHoldsAtEveryTimeOfThatDay) {
     }
 }
 
+// A combination group whose head has no condition row never matches. Beside it (priority 9, 99
+// points) the list has a group on the 128 mm handle (priority 1, 60 points). Under kind 1 the
+// empty group does not keep the handle's group from being priced; under kind 0 it is no
+// candidate, so the head prices a cabinet with the handle-less opening, whose values the list
+// does not price.
+TEST_F(PriceByName, ACombinationGroupWithoutConditionsPricesNothing) {
+    db_.Exec("INSERT INTO delta_punti_comb_testa (c_listino, c_articolo, c_famiglia, c_modello, n_gruppo, "
+             "n_priorita, n_delta_punti_attuale) VALUES ('PUB2026', 'BASE60', 'CUCINA', 'ALBA', 9, 9, 99), "
+             "('PUB2026', 'BASE60', 'CUCINA', 'ALBA', 1, 1, 60)");
+    db_.Exec("INSERT INTO delta_punti_comb_righe (c_listino, c_articolo, c_famiglia, c_modello, n_gruppo, "
+             "c_categoria, c_gruppo_categoria, c_valore, fg_in_or) VALUES ('PUB2026', 'BASE60', 'CUCINA', "
+             "'ALBA', 1, 'MANIGLIA', 'MANIGLIA', 'B128', 0)");
+    const struct {
+        int kind;
+        const char* handle;
+        double price;
+        const char* groups;
+    } cases[] = {
+        // 400 + 60 points: 519.8; the group prices the handle, whose own 12 points are not added.
+        {1, "B128", 519.8, "1:452 3:67.8[MANIGLIA=B128/B128]"},
+        {1, "GOLA", 452, "1:452"},
+        // The single handle, as specific as the group and offered after it, replaces it; no head.
+        {0, "B128", 13.6, "2:13.6[MANIGLIA=B128/B128]"},
+        {0, "GOLA", 452, "1:452"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + ", handle " + c.handle);
+        db_.Exec("UPDATE delta_punti_testa SET fg_tipo_calcolo_prezzo = " + std::to_string(c.kind) +
+                 " WHERE c_listino = 'PUB2026'");
+        Object element = BaseCabinet();
+        Object price = Price(element);
+        ASSERT_EQ(Category(element, "MANIGLIA").Put("c_valore_impostato", Text(c.handle)).hr, S_OK);
+        EXPECT_DOUBLE_EQ(Priced(element, price), c.price);
+        EXPECT_EQ(Groups(price), c.groups);
+    }
+}
+
 // Two root objects on two threads price their cabinets on one database file at the same moment,
 // each priced again after every change of door or price list, so that each price object reads the
 // list's rows it keeps between prices while the other thread does the same. Every price is the

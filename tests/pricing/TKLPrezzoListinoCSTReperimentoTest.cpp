@@ -443,6 +443,46 @@ TEST_F(Reperimento, ASumOfComponentsReadsTheSubstitutionFlagsOfTheHead) {
     }
 }
 
+// A combination group whose head has no condition row never matches: under kinds 1 and 2 it does
+// not end the scan before the group that matches, under the other kinds it is no candidate. The
+// empty group has the highest priority and 99 points; beside it the list of
+// EveryKindPricesTheSameGroupsItsOwnWay (each kind prices what it prices without the empty group),
+// or a list that prices no value (each kind prices the head and the dimension range).
+TEST_F(Reperimento, AGroupWithoutConditionRowsNeverMatches) {
+    const struct {
+        int tipo;
+        bool altriGruppi;
+        double prezzo;
+    } casi[] = {
+        {0, true, 70 + 40},         {1, true, 1000 + 70 + 200 + 40},
+        {2, true, 1000 + 300 + 40}, {3, true, 1000 + 300 + 70 + 40},
+        {4, true, 300 + 40},        {0, false, 1000 + 40},
+        {1, false, 1000 + 40},      {2, false, 1000 + 40},
+        {3, false, 1000 + 40},      {4, false, 1000 + 40},
+    };
+    for (const bool altriGruppi : {true, false}) {
+        db_.Exec("DELETE FROM delta_punti_comb_testa");
+        db_.Exec("DELETE FROM delta_punti_comb_righe");
+        db_.Exec("DELETE FROM delta_punti WHERE c_valore IN ('H1', 'OAK')");
+        Gruppo(9, 9, 99, {});
+        if (altriGruppi) {
+            Gruppo(1, 1, 300, {{"COL", "GCOL", "RED", 0}, {"HDL", "GHDL", "H1", 0}});
+            Gruppo(2, 5, 70, {{"TOP", "GTOP", "OAK", 0}});
+        } else {
+            db_.Exec("DELETE FROM delta_punti");
+        }
+        for (const auto& c : casi) {
+            if (c.altriGruppi != altriGruppi) continue;
+            SCOPED_TRACE("kind " + std::to_string(c.tipo) + (altriGruppi ? " with" : " without") +
+                         " other groups");
+            Tipo(c.tipo);
+            Cerca();
+            EXPECT_DOUBLE_EQ(prezzo.Prezzo(), c.prezzo);
+            EXPECT_EQ(Gruppi().find(":99+"), std::string::npos) << Gruppi();
+        }
+    }
+}
+
 // A coefficient row valid until a day holds for a search acquired at any time of that day, with
 // the rows kept between searches or read every time: coefficient 2 and price 2728 all the day,
 // coefficient 1 and 1364 from the next day.
