@@ -1102,10 +1102,11 @@ void TKLPrezzoListinoCST::LeggiDeltaPunti(Ricerca& r) {
             };
             bool aggiunta = false;
             for (const RigaDeltaPunti& n : r.neutri) {
-                if (!n.haValore) continue;
+                // Only a value the article's own rows do not price, as item (kinds 1 and 2) or
+                // candidate (kind 3) alike: the article's own row is never displaced.
+                if (!n.haValore || nelPrincipale(n)) continue;
                 const std::string valoreScheda = ValoreScheda(valori, n.c_categoria, n.c_valore);
                 if (primoGruppo) {
-                    if (nelPrincipale(n)) continue;
                     AddItem(FElencoVarianti, VoceValore(n, valoreScheda, n.punti, n.formula, ++r.gruppo));
                     aggiunta = true;
                 } else if (n.punti != 0) {

@@ -249,6 +249,29 @@ TEST_F(PriceByName, ACombinationGroupWithoutConditionsPricesNothing) {
     }
 }
 
+// An article-neutral row counts only for a value the article's own rows do not price, under the
+// kinds that read such rows alike: the neutral 6 points of the 128 mm handle leave the article's
+// 12, the neutral 7 points of the white carcass, which the article does not price, are added.
+// 419 points: 473.47, 473.5.
+TEST_F(PriceByName, AnArticleNeutralRowNeverDisplacesTheArticlesOwnPrice) {
+    db_.Exec(
+        "INSERT INTO delta_punti_testa (c_listino, c_articolo, c_famiglia, c_modello, "
+        "n_delta_punti_attuale, fg_tipo_calcolo_prezzo) VALUES ('PUB2026', '*', 'CUCINA', 'ALBA', 0, 1)");
+    db_.Exec("INSERT INTO delta_punti (c_listino, c_articolo, c_famiglia, c_modello, c_categoria, "
+             "c_gruppo_categoria, c_valore, n_delta_punti_attuale) VALUES "
+             "('PUB2026', '*', 'CUCINA', 'ALBA', 'MANIGLIA', 'MANIGLIA', 'B128', 6), "
+             "('PUB2026', '*', 'CUCINA', 'ALBA', 'FIN_CASSA', 'FINITURA', 'BIANCO', 7)");
+    for (const int kind : {1, 2, 3}) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        db_.Exec("UPDATE delta_punti_testa SET fg_tipo_calcolo_prezzo = " + std::to_string(kind) +
+                 " WHERE c_listino = 'PUB2026' AND c_articolo = 'BASE60'");
+        Object element = BaseCabinet();
+        Object price = Price(element);
+        EXPECT_DOUBLE_EQ(Priced(element, price), 473.5);
+        EXPECT_EQ(Groups(price), "1:452 2:13.6[MANIGLIA=B128/B128] 2:7.9[FIN_CASSA=BIANCO/BIANCO]");
+    }
+}
+
 // Two root objects on two threads price their cabinets on one database file at the same moment,
 // each priced again after every change of door or price list, so that each price object reads the
 // list's rows it keeps between prices while the other thread does the same. Every price is the

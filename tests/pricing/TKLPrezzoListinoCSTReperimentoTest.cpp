@@ -29,6 +29,19 @@ using reperimentoprova::MondoListino;
 using reperimentoprova::Parametro;
 using reperimentoprova::Testa;
 
+// An article-neutral row of list L1 (family F1 and model MD1 unless the further columns say
+// otherwise) pricing a value by the points given.
+void RigaNeutra(fixtures::TestDatabase& db, const std::string& categoria, const std::string& valore,
+                double punti, const Colonne& altre = {}) {
+    Colonne colonne{{"c_articolo", "*"},
+                    {"c_categoria", categoria},
+                    {"c_gruppo_categoria", "G" + categoria},
+                    {"c_valore", valore},
+                    {"n_delta_punti_attuale", punti}};
+    colonne.insert(colonne.end(), altre.begin(), altre.end());
+    DeltaPunti(db, colonne);
+}
+
 class Reperimento : public ::testing::Test, public MondoListino {
 protected:
     void Tipo(int tipo) {
@@ -133,11 +146,7 @@ TEST_F(Reperimento, AWholeSheetRowPricesTheSheetAlone) {
 TEST_F(Reperimento, ASingleValueWithoutPointsInheritsTheArticleNeutralRow) {
     db_.Exec("UPDATE delta_punti SET n_delta_punti_attuale = 0 WHERE c_valore = 'RED'");
     Testa(db_, "*", "F1", "MD1", 0, 1);
-    DeltaPunti(db_, {{"c_articolo", "*"},
-                     {"c_categoria", "COL"},
-                     {"c_gruppo_categoria", "GCOL"},
-                     {"c_valore", "RED"},
-                     {"n_delta_punti_attuale", 60.0}});
+    RigaNeutra(db_, "COL", "RED", 60);
     EXPECT_EQ(Cerca(), "002 005 103 114") << "the neutral row priced by the article adds no item";
     EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 1000 + 60 + 40 + 110);
 
@@ -145,11 +154,7 @@ TEST_F(Reperimento, ASingleValueWithoutPointsInheritsTheArticleNeutralRow) {
     Parametro(altro.db_, "DP ARTICOLO NEUTRO SOLO SE ASSENTE", "1");
     altro.db_.Exec("UPDATE delta_punti SET n_delta_punti_attuale = 0 WHERE c_valore = 'RED'");
     Testa(altro.db_, "*", "F1", "MD1", 0, 1);
-    DeltaPunti(altro.db_, {{"c_articolo", "*"},
-                           {"c_categoria", "COL"},
-                           {"c_gruppo_categoria", "GCOL"},
-                           {"c_valore", "RED"},
-                           {"n_delta_punti_attuale", 60.0}});
+    RigaNeutra(altro.db_, "COL", "RED", 60);
     altro.Cerca();
     EXPECT_DOUBLE_EQ(altro.prezzo.Prezzo(), 1000 + 0 + 40 + 104);
 }
@@ -157,13 +162,7 @@ TEST_F(Reperimento, ASingleValueWithoutPointsInheritsTheArticleNeutralRow) {
 TEST_F(Reperimento, AnArticleNeutralRowOfAValueTheArticleDoesNotPriceIsAnItem) {
     Testa(db_, "*", "*", "*", 0, 1);
     db_.Exec("DELETE FROM delta_punti WHERE c_valore = 'H1'");
-    DeltaPunti(db_, {{"c_articolo", "*"},
-                     {"c_famiglia", "*"},
-                     {"c_modello", "*"},
-                     {"c_categoria", "HDL"},
-                     {"c_gruppo_categoria", "GHDL"},
-                     {"c_valore", "H1"},
-                     {"n_delta_punti_attuale", 30.0}});
+    RigaNeutra(db_, "HDL", "H1", 30, {{"c_famiglia", "*"}, {"c_modello", "*"}});
     // RED 2, OAK 3, the neutral H1 4, the dimension 6.
     EXPECT_EQ(Cerca(), "002 004 006 113");
     EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 1000 + 200 + 30 + 40);
@@ -479,6 +478,30 @@ TEST_F(Reperimento, AGroupWithoutConditionRowsNeverMatches) {
             Cerca();
             EXPECT_DOUBLE_EQ(prezzo.Prezzo(), c.prezzo);
             EXPECT_EQ(Gruppi().find(":99+"), std::string::npos) << Gruppi();
+        }
+    }
+}
+
+// Under kinds 1, 2 and 3 alike, an article-neutral row counts only for a value the article's own
+// rows do not price: a neutral RED of 60 leaves the article's RED of 200, a neutral H1 of 30
+// prices the H1 the article does not price.
+TEST_F(Reperimento, AnArticleNeutralRowNeverDisplacesTheArticlesOwnRowUnderAnyKindThatReadsIt) {
+    Testa(db_, "*", "F1", "MD1", 0, 1);
+    RigaNeutra(db_, "COL", "RED", 60);
+    for (const bool neutroH1 : {false, true}) {
+        if (neutroH1) {
+            db_.Exec("DELETE FROM delta_punti WHERE c_valore = 'H1'");
+            RigaNeutra(db_, "HDL", "H1", 30);
+        }
+        // RED 200, the dimension 40, and H1: the article's 10 % (124), or the neutral 30 points.
+        const double atteso = neutroH1 ? 1000 + 200 + 30 + 40 : 1364;
+        for (const int tipo : {1, 2, 3}) {
+            SCOPED_TRACE("kind " + std::to_string(tipo) + (neutroH1 ? ", neutral H1" : ""));
+            Tipo(tipo);
+            Cerca();
+            EXPECT_DOUBLE_EQ(prezzo.Prezzo(), atteso);
+            EXPECT_NE(Gruppi().find(":200+0 RED;"), std::string::npos)
+                << "the article's own RED: " << Gruppi();
         }
     }
 }
