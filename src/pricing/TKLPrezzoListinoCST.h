@@ -154,6 +154,8 @@ public:
     void SetSconto2(const std::string& Value) { FSconto2 = Value; }
     const std::string& Sconto3() const { return FSconto3; }
     void SetSconto3(const std::string& Value) { FSconto3 = Value; }
+    // The flags of the order rows, from the head row of the last search: each search starts them
+    // at 0, so a search without a head row (or priced by its whole-sheet row) leaves them 0.
     int32_t fg_prezzo_listino_escluso() const { return Ffg_prezzo_listino_escluso; }
     void Set_fg_prezzo_listino_escluso(int32_t Value) { Ffg_prezzo_listino_escluso = Value; }
     int32_t fg_calcolo_in_sostituzione() const { return Ffg_calcolo_in_sostituzione; }

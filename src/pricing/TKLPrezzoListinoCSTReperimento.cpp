@@ -510,6 +510,9 @@ void TKLPrezzoListinoCST::Reperimento(TKLTipoCalcoloPrezzovendita Pfg_tipo_calco
     } fine{*this};
     FTotali = DeltaPointsTotals{};
     Ffg_prezzo_listino_escluso = Ffg_calcolo_in_sostituzione = FFlagSovraprezzo = 0;
+    // The net-price flags too: a search without a head row (or priced by its whole-sheet row)
+    // must not hand on the flags of the list searched before.
+    Ffg_prezzo_netto_da_figli = Ffg_calcolo_prezzo_netto = 0;
     FreeItems();
     FListaCategorieFP.clear();
     FGestoreGruppiPrezzi->ElencoGruppiCombinati().Clear();

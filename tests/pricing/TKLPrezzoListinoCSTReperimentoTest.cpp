@@ -506,6 +506,36 @@ TEST_F(Reperimento, AnArticleNeutralRowNeverDisplacesTheArticlesOwnRowUnderAnyKi
     }
 }
 
+// The flags of the order rows that come from the head row are those of each search alone: a search
+// without a head row (another list, or the whole-sheet row) gives 0 and 0, whatever the search
+// before it gave.
+TEST_F(Reperimento, EverySearchStartsTheNetPriceFlagsAtZero) {
+    db_.Exec("UPDATE delta_punti_testa SET fg_prezzo_netto = 2, fg_calcolo_prezzo_netto = 3");
+    db_.Exec("INSERT INTO tab_listini (c_listino, fg_prezzo_netto_da_figli, fg_calcolo_prezzo_netto) VALUES "
+             "('L2', 1, 1)");
+    DeltaPunti(db_, {{"c_listino", "L3"},
+                     {"c_scheda", "S1"},
+                     {"c_categoria", "*"},
+                     {"c_valore", "*"},
+                     {"n_delta_punti_attuale", 777.0}});
+    const struct {
+        const char* listino;
+        const char* nome;
+        int nettoDaFigli, calcoloNetto;
+    } casi[] = {
+        {"L1", "the head's flags", 1, 3},           {"L2", "no head row", 0, 0},
+        {"L1", "the head's flags again", 1, 3},     {"L3", "the whole-sheet row", 0, 0},
+        {"L1", "the head's flags once more", 1, 3},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        prezzo.SetListino(c.listino);
+        Cerca();
+        EXPECT_EQ(prezzo.fg_prezzo_netto_da_figli(), c.nettoDaFigli);
+        EXPECT_EQ(prezzo.fg_calcolo_prezzo_netto(), c.calcoloNetto);
+    }
+}
+
 // A coefficient row valid until a day holds for a search acquired at any time of that day, with
 // the rows kept between searches or read every time: coefficient 2 and price 2728 all the day,
 // coefficient 1 and 1364 from the next day.
