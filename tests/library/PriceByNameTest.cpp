@@ -278,6 +278,97 @@ TEST_F(PriceByName, AMissingRateAnUnknownListOrAFailingFormulaGiveTheCatalogueTe
     EXPECT_DOUBLE_EQ(Priced(other, otherPrice), 465.6);
 }
 
+// A coefficient row valid until a day prices all of that day, whatever the time the price object
+// took as its acquisition date; from the next day the list has no coefficient (412 points, 412).
+TEST_F(PriceByName, ACoefficientValidUntilADayHoldsAtEveryTimeOfThatDay) {
+    db_.Exec("UPDATE listino_coefficenti SET dt_validita_a = '2026-03-31 00:00:00.000' WHERE c_listino = "
+             "'PUB2026'");
+    Object element = BaseCabinet();
+    Object price = Price(element);
+    const rtl::TDateTime giorno = rtl::EncodeDate(2026, 3, 31);
+    const auto alle = [](rtl::TDateTime day, int hour, int minute, int second) {
+        return rtl::ComposeDateTime(day, rtl::EncodeTime(hour, minute, second, 0));
+    };
+    const struct {
+        const char* name;
+        rtl::TDateTime acquired;
+        double price, coefficient;
+    } cases[] = {
+        {"midnight", giorno, 465.6, 1.13},
+        {"a second after midnight", alle(giorno, 0, 0, 1), 465.6, 1.13},
+        {"noon", alle(giorno, 12, 0, 0), 465.6, 1.13},
+        {"a second before midnight", alle(giorno, 23, 59, 59), 465.6, 1.13},
+        {"the next day", rtl::EncodeDate(2026, 4, 1), 412, 1},
+        {"the next day at noon", alle(rtl::EncodeDate(2026, 4, 1), 12, 0, 0), 412, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(price.Put("dt_acquisizione", Date(c.acquired)).hr, S_OK);
+        EXPECT_DOUBLE_EQ(Priced(element, price), c.price);
+        EXPECT_DOUBLE_EQ(price.GetReal("n_coefficente_listino"), c.coefficient);
+    }
+}
+
+// A combination group whose head has no condition row never matches. Beside it (priority 9, 99
+// points) the list has a group on the 128 mm handle (priority 1, 60 points). Under kind 1 the
+// empty group does not keep the handle's group from being priced; under kind 0 it is no
+// candidate, so the head prices a cabinet with the handle-less opening, whose values the list
+// does not price.
+TEST_F(PriceByName, ACombinationGroupWithoutConditionsPricesNothing) {
+    db_.Exec("INSERT INTO delta_punti_comb_testa (c_listino, c_articolo, c_famiglia, c_modello, n_gruppo, "
+             "n_priorita, n_delta_punti_attuale) VALUES ('PUB2026', 'BASE60', 'CUCINA', 'ALBA', 9, 9, 99), "
+             "('PUB2026', 'BASE60', 'CUCINA', 'ALBA', 1, 1, 60)");
+    db_.Exec("INSERT INTO delta_punti_comb_righe (c_listino, c_articolo, c_famiglia, c_modello, n_gruppo, "
+             "c_categoria, c_gruppo_categoria, c_valore, fg_in_or) VALUES ('PUB2026', 'BASE60', 'CUCINA', "
+             "'ALBA', 1, 'MANIGLIA', 'MANIGLIA', 'B128', 0)");
+    const struct {
+        int kind;
+        const char* handle;
+        double price;
+        const char* groups;
+    } cases[] = {
+        // 400 + 60 points: 519.8; the group prices the handle, whose own 12 points are not added.
+        {1, "B128", 519.8, "1:452 3:67.8[MANIGLIA=B128/B128]"},
+        {1, "GOLA", 452, "1:452"},
+        // The single handle, as specific as the group and offered after it, replaces it; no head.
+        {0, "B128", 13.6, "2:13.6[MANIGLIA=B128/B128]"},
+        {0, "GOLA", 452, "1:452"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + ", handle " + c.handle);
+        db_.Exec("UPDATE delta_punti_testa SET fg_tipo_calcolo_prezzo = " + std::to_string(c.kind) +
+                 " WHERE c_listino = 'PUB2026'");
+        Object element = BaseCabinet();
+        Object price = Price(element);
+        ASSERT_EQ(Category(element, "MANIGLIA").Put("c_valore_impostato", Text(c.handle)).hr, S_OK);
+        EXPECT_DOUBLE_EQ(Priced(element, price), c.price);
+        EXPECT_EQ(Groups(price), c.groups);
+    }
+}
+
+// An article-neutral row counts only for a value the article's own rows do not price, under the
+// kinds that read such rows alike: the neutral 6 points of the 128 mm handle leave the article's
+// 12, the neutral 7 points of the white carcass, which the article does not price, are added.
+// 419 points: 473.47, 473.5.
+TEST_F(PriceByName, AnArticleNeutralRowNeverDisplacesTheArticlesOwnPrice) {
+    db_.Exec(
+        "INSERT INTO delta_punti_testa (c_listino, c_articolo, c_famiglia, c_modello, "
+        "n_delta_punti_attuale, fg_tipo_calcolo_prezzo) VALUES ('PUB2026', '*', 'CUCINA', 'ALBA', 0, 1)");
+    db_.Exec("INSERT INTO delta_punti (c_listino, c_articolo, c_famiglia, c_modello, c_categoria, "
+             "c_gruppo_categoria, c_valore, n_delta_punti_attuale) VALUES "
+             "('PUB2026', '*', 'CUCINA', 'ALBA', 'MANIGLIA', 'MANIGLIA', 'B128', 6), "
+             "('PUB2026', '*', 'CUCINA', 'ALBA', 'FIN_CASSA', 'FINITURA', 'BIANCO', 7)");
+    for (const int kind : {1, 2, 3}) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        db_.Exec("UPDATE delta_punti_testa SET fg_tipo_calcolo_prezzo = " + std::to_string(kind) +
+                 " WHERE c_listino = 'PUB2026' AND c_articolo = 'BASE60'");
+        Object element = BaseCabinet();
+        Object price = Price(element);
+        EXPECT_DOUBLE_EQ(Priced(element, price), 473.5);
+        EXPECT_EQ(Groups(price), "1:452 2:13.6[MANIGLIA=B128/B128] 2:7.9[FIN_CASSA=BIANCO/BIANCO]");
+    }
+}
+
 // Two root objects on two threads price their cabinets on one database file at the same moment,
 // each priced again after every change of door or price list, so that each price object reads the
 // list's rows it keeps between prices while the other thread does the same. Every price is the
