@@ -184,7 +184,9 @@ TEST_F(SchedaNodoTest, ReducedDimensionsGiveTheSheetOfThoseDimensionsInTenThousa
     EXPECT_DOUBLE_EQ(Trova(e.Radice(), "D")->n_dim_x_eff(), 500 - (600 - 450.5));
 }
 
-TEST(SchedaNodoGuasti, AFailureAtAnyStatementLeavesNoHalfWrittenSheet) {
+// A failure at any statement of an explosion: no half-written sheet, and the explosion holds no
+// partial tree.
+TEST(SchedaNodoGuasti, AFailureAtAnyStatementLeavesNoHalfWrittenSheetAndNoPartialTree) {
     fixtures::FaultSweep<MondoSchede> sweep;
     sweep.database = [](MondoSchede& m) { return &m.db_; };
     // A sheet number drawn before a failure stays drawn, so the next explosion's sheets take the
@@ -194,7 +196,12 @@ TEST(SchedaNodoGuasti, AFailureAtAnyStatementLeavesNoHalfWrittenSheet) {
     sweep.unchanged = false;
     sweep.ignoreTables = {"schede_tecniche", "schede_tecniche_categorie", "tab_numeratori_anni",
                           "articolo_scheda_tecnica"};
-    sweep.afterFailure = [](MondoSchede& m, const fixtures::FaultPoint&) {
+    sweep.afterFailure = [](MondoSchede& m, const fixtures::FaultPoint& p) {
+        // The failed explosion holds its root alone, and nothing that pointed into its tree.
+        ASSERT_NE(m.distinta, nullptr) << p.Describe();
+        EXPECT_EQ(m.distinta->Radice()->GetNodoFiglio(), nullptr) << p.Describe();
+        EXPECT_EQ(m.distinta->ElencoEsplosi().Count(), 0) << p.Describe();
+        EXPECT_EQ(m.distinta->ElencoSchede().Count(), 0) << p.Describe();
         // No sheet without its values, no association without its sheet.
         EXPECT_EQ(m.db_
                       .Scalar("SELECT COUNT(*) FROM schede_tecniche S WHERE n_categorie <> (SELECT COUNT(*) "
