@@ -251,7 +251,9 @@ TEST_F(SchedaNodoTest, ASubstitutionFormulaReadsTheParentsSheetInTheGraphicExplo
     EXPECT_EQ(Trova(g.Radice(), "A")->c_scheda_esplosa(), schedaA);
 }
 
-TEST(SchedaNodoGuasti, AFailureAtAnyStatementLeavesNoHalfWrittenSheet) {
+// A failure at any statement of an explosion: no half-written sheet, and the explosion holds no
+// partial tree.
+TEST(SchedaNodoGuasti, AFailureAtAnyStatementLeavesNoHalfWrittenSheetAndNoPartialTree) {
     fixtures::FaultSweep<MondoSchede> sweep;
     sweep.database = [](MondoSchede& m) { return &m.db_; };
     // A sheet number drawn before a failure stays drawn, so the next explosion's sheets take the
@@ -261,7 +263,12 @@ TEST(SchedaNodoGuasti, AFailureAtAnyStatementLeavesNoHalfWrittenSheet) {
     sweep.unchanged = false;
     sweep.ignoreTables = {"schede_tecniche", "schede_tecniche_categorie", "tab_numeratori_anni",
                           "articolo_scheda_tecnica"};
-    sweep.afterFailure = [](MondoSchede& m, const fixtures::FaultPoint&) {
+    sweep.afterFailure = [](MondoSchede& m, const fixtures::FaultPoint& p) {
+        // The failed explosion holds its root alone, and nothing that pointed into its tree.
+        ASSERT_NE(m.distinta, nullptr) << p.Describe();
+        EXPECT_EQ(m.distinta->Radice()->GetNodoFiglio(), nullptr) << p.Describe();
+        EXPECT_EQ(m.distinta->ElencoEsplosi().Count(), 0) << p.Describe();
+        EXPECT_EQ(m.distinta->ElencoSchede().Count(), 0) << p.Describe();
         // No sheet without its values, no association without its sheet.
         EXPECT_EQ(m.db_
                       .Scalar("SELECT COUNT(*) FROM schede_tecniche S WHERE n_categorie <> (SELECT COUNT(*) "
