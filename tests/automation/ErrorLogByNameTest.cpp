@@ -35,8 +35,8 @@ TEST_F(ErrorLogByName, EachRecordedFailureStandsOnceWithItsOperation) {
     struct Case {
         const char* name;
         std::function<dispatchcall::Outcome()> call;
-        const char* description; // what the caller gets
-        std::vector<const char*> once; // each text in the log exactly once
+        const char* description;              // what the caller gets
+        std::vector<const char*> once;        // each text in the log exactly once
         std::vector<const char*> absent = {}; // a failure that reaches the caller only
     };
     const Case cases[] = {
@@ -60,16 +60,16 @@ TEST_F(ErrorLogByName, EachRecordedFailureStandsOnceWithItsOperation) {
          [this] {
              com::ComPtr<IDispatch> e = Base60();
              Ok(Categoria(e.get(), 0).get(), "c_valore_impostato", DISPATCH_PROPERTYPUT, {V::Text("NOCE")});
-             return dispatchcall::Call(Categoria(e.get(), 2).get(), "c_valore_impostato", DISPATCH_PROPERTYPUT,
-                                       {V::Text("GOLA")});
+             return dispatchcall::Call(Categoria(e.get(), 2).get(), "c_valore_impostato",
+                                       DISPATCH_PROPERTYPUT, {V::Text("GOLA")});
          },
          "ASSENTE O ESCLUSO DA REGOLE PER LA CATEGORIA MANIGLIA",
          {"VALORE GOLA"}},
         {"a value the catalogue does not know, a plain lookup failure outside those operations",
          [this] {
              com::ComPtr<IDispatch> e = Base60();
-             return dispatchcall::Call(Categoria(e.get(), 2).get(), "c_valore_impostato", DISPATCH_PROPERTYPUT,
-                                       {V::Text("NOPE")});
+             return dispatchcall::Call(Categoria(e.get(), 2).get(), "c_valore_impostato",
+                                       DISPATCH_PROPERTYPUT, {V::Text("NOPE")});
          },
          "VALORE INESISTENTE: MANIGLIA-NOPE",
          {},
@@ -82,8 +82,9 @@ TEST_F(ErrorLogByName, EachRecordedFailureStandsOnceWithItsOperation) {
         EXPECT_EQ(out.hr, DISP_E_EXCEPTION);
         EXPECT_NE(out.description.find(c.description), std::string::npos) << out.description;
         // A later failing operation flushes the stack again: nothing of this one is written twice.
-        EXPECT_NE(dispatchcall::Call(kelo_, "GetSQLResult", DISPATCH_METHOD, {V::Text("SELECT * FROM nulla")}).hr,
-                  S_OK);
+        EXPECT_NE(
+            dispatchcall::Call(kelo_, "GetSQLResult", DISPATCH_METHOD, {V::Text("SELECT * FROM nulla")}).hr,
+            S_OK);
         const std::string log = Log();
         ASSERT_EQ(log.rfind(before, 0), 0u);
         const std::string added = log.substr(before.size());
