@@ -10,6 +10,8 @@
 #       program's start, which both runs share.
 #         bench/callgrind.sh data_bench BM_PointQuery:BM_PointQueryBare
 #         bench/callgrind.sh cache_bench BM_CategoriesColdLoad/200:BM_CategoriesColdLoadBare/200
+#         bench/callgrind.sh --iterations 5 cycles_bench BM_Cicli:BM_Bare_Cicli
+#         bench/callgrind.sh --iterations 20 explosion_bench BM_EsplosioneFronte/3:BM_Bare_Legami/3
 #
 #   bench/callgrind.sh [--build DIR] --caller
 #       The main job's sequence through the sample caller (scripts/demo.sh: connect, versions, the
