@@ -332,8 +332,9 @@ double TKLCiclo::ConvertiTempo(double x) {
     if (decimali < 0)
         throw rtl::EConvertError("ARROTONDAMENTO DECIMALE: '" + std::to_string(decimali) +
                                  "' is not a number of decimals");
-    // Written and read back with the same separator, so the settings cannot change the value.
-    return rtl::StrToFloat(rtl::FloatToStrFixed(x, std::min(decimali, 18)));
+    // The value written at those decimals and read back with the same separator (so the settings
+    // cannot change it), rounded on the number.
+    return rtl::RoundFixed(x, std::min(decimali, 18));
 }
 
 void TKLCiclo::CalcolaTempiLavorazione(TKLDistintaBaseNodo& PNodoDistinta,

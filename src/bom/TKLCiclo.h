@@ -558,8 +558,8 @@ public:
     void CalcolaTempiLavorazione(TKLDistintaBaseNodo& PNodoDistinta, TKLDistintaBaseNodo& PNodoEffettivo,
                                  TKLCicloFaseNodo& PNodo);
     // A time in the company's unit ("UNITA DI MISURA DEI TEMPI" "1": minutes, times 60)
-    // rounded to "ARROTONDAMENTO DECIMALE" decimals, formatted and read back with "." as
-    // decimal separator whatever the regional settings.
+    // rounded to "ARROTONDAMENTO DECIMALE" decimals: the value its text at those decimals reads
+    // back, whatever the regional settings (rtl::RoundFixed).
     double ConvertiTempo(double x);
     // The time query, made on first use (and kept open between operations).
     TQueryW9& QueryTempo();
