@@ -209,6 +209,8 @@ void BM_Bare_Cicli(benchmark::State& state) {
         return {};
     };
     bench::BareSqlite bare(m.db_.Path());
+    // Configured as the library configures its connections: the engine's temporary tables in memory.
+    sqlite3_exec(bare.Handle(), "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     struct Query {
         sqlite3_stmt* st = nullptr;
         std::vector<std::string> nomi; // the parameter of each position
