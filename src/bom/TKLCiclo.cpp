@@ -314,13 +314,18 @@ TKLCicloFaseNodo* TKLCiclo::AddFiglio(TKLCicloFaseNodo* Nodo) {
     return nuovo;
 }
 
+TQueryW9& TKLCiclo::Query(CycleQuery PQuery, const char* PSql) {
+    std::unique_ptr<TQueryW9>& query = (Letture ? Letture->Queries() : FQueries)[static_cast<size_t>(PQuery)];
+    if (!query) query = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), PSql);
+    return *query;
+}
+
 TQueryW9& TKLCiclo::QueryTempo() {
-    if (!FdbqryTempo) FdbqryTempo = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlTempo);
-    return *FdbqryTempo;
+    return Query(CycleQuery::Times, SqlTempo);
 }
 
 void TKLCiclo::ChiudiQueryTempo() {
-    FdbqryTempo.reset();
+    FQueries[static_cast<size_t>(CycleQuery::Times)].reset();
 }
 
 double TKLCiclo::ConvertiTempo(double x) {
