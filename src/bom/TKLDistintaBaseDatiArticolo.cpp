@@ -200,7 +200,8 @@ bool TKLDistintaBase::DimensioniEffettive(TKLDistintaBaseNodo& n, const TKLDisti
     for (int a = 0; a < 3; ++a) {
         if (DimEff(n, a) == DimOrig(n, a)) continue;
         SetDimEff(n, a, KLArrotondaAPasso(PMinimoAsse[a], DimEff(n, a), PPasso));
-        if (DimEff(n, a) != DimOrig(n, a)) diverse = true;
+        // A difference below a ten-thousandth (floating-point noise) gives no sheet of its own.
+        if (!KLDimensioniUguali(DimEff(n, a), DimOrig(n, a))) diverse = true;
     }
     return diverse;
 }

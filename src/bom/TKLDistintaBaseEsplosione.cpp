@@ -26,6 +26,10 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <system_error>
 #include <vector>
 
 // One link of the reader, of either level, under the names of the child level.
@@ -52,6 +56,7 @@ namespace {
 
 const char* const ParametroFermaSeAcquisto = "ESP DB FERMA SE ACQUISTO";
 const char* const ParametroRadicePrimoLivello = "ESP DB RADICE PRIMO LIV";
+const char* const ParametroNodiMassimi = "ESP DB NODI MASSIMI";
 // The depth down to which a node is still exploded.
 constexpr int ProfonditaMassima = 1000;
 
@@ -172,6 +177,28 @@ std::string TKLDistintaBase::VariantiObbligatorie() {
 
 // ---------------------------------------------------------------- tree queries
 
+void TKLDistintaBase::ScartaAlbero() {
+    // What points into the tree is forgotten first; none of it takes memory to let go.
+    FElencoEsplosi.Clear();
+    FElencoIndex = 0;
+    FListaNodiDaTraslare = TKLListaGruppoDaTraslare();
+    FElencoSchede.Clear();
+    FRadice->DeleteFigli();
+    // Children collapsed into the root belong to the root, their links to children freed above.
+    if (FRadice->NumeroNodiCollapsed() > 0) {
+        TKLListaDistintaBaseNodo& collassati = FRadice->NodiCollapsed();
+        for (int i = 0; i < collassati.Count(); ++i) {
+            TKLDistintaBaseNodo* nodo = collassati.GetNodo(i);
+            nodo->SetNodoPadre(nullptr);
+            nodo->SetNodoFiglio(nullptr);
+            nodo->SetNodoSuccessivo(nullptr);
+            nodo->SetNodoPrecedente(nullptr);
+        }
+        collassati.LiberaOggetti();
+        FRadice->NodiCollapsedFigli().Clear();
+    }
+}
+
 void TKLDistintaBase::RicostruisciElencoEsplosi() {
     FElencoEsplosi.Clear();
     KLVisitaPreordine(FRadice, [this](TKLDistintaBaseNodo* PNodo) { FElencoEsplosi.AddObject("", PNodo); });
@@ -242,6 +269,16 @@ void TKLDistintaBase::LeggiParametriEsplosione() {
             flag("ESP DB ESPLOSI VALIDI", "1", "0-NON USARE ESPLOSI VALIDI; 1-USA ESPLOSI VALIDI");
         F_ColloPadreDaRadice =
             flag("ESP DB COLLO PADRE RADICE", "0", "0-E COLLO DAL TIPO COLLO PADRE; 1-E COLLO DA RADICE");
+        const std::string nodi = ditta.GetSetValoreAziendale(
+            "*", "*", ParametroNodiMassimi, std::to_string(NodiMassimiPredefiniti),
+            "NUMERO MASSIMO DI NODI CREATI DA UNA ESPLOSIONE");
+        std::int64_t massimo = 0;
+        const char* const fine = nodi.data() + nodi.size();
+        const auto [letti, errore] = std::from_chars(nodi.data(), fine, massimo);
+        if (nodi.empty() || errore != std::errc() || letti != fine || massimo <= 0)
+            throw rtl::Exception(std::string("IL PARAMETRO AZIENDALE \"") + ParametroNodiMassimi +
+                                 "\" VALE \"" + nodi + "\": DEVE ESSERE UN NUMERO INTERO MAGGIORE DI 0");
+        FNodiMassimi = massimo;
     } catch (const std::exception& e) {
         throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
                       ClassName, 101089, {}, &e);
@@ -331,6 +368,7 @@ void TKLDistintaBase::DoEsplosioneScalare(
     F_esplosi_validi = true;
     try {
         LeggiParametriEsplosione();
+        FNodiCreati = 0;
         F_c_alias.clear();
         Fc_alias_distinta.clear();
         F_esp_grafica = false;
@@ -386,9 +424,19 @@ void TKLDistintaBase::DoEsplosioneScalare(
         ElaboraDopoEsplosione(PrimoLivello, true);
         TagliaAlPrimoLivello();
     } catch (const std::exception& e) {
-        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
-                      ClassName, 101088, {FRadice->c_articolo_padre()}, &e);
+        SollevaFallimento(e);
     }
+}
+
+void TKLDistintaBase::SollevaFallimento(const std::exception& PCausa) {
+    // The partial tree goes before the failure is reported: reporting may need the memory.
+    ScartaAlbero();
+    // A failure that already is the explosion's own (a cycle, the depth, the node bound) passes as
+    // it is, so that the text the caller gets names its cause.
+    if (const auto* k = dynamic_cast<const KLExcW9*>(&PCausa); k != nullptr && k->Messaggio() == 101088)
+        throw;
+    throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName,
+                  101088, {FRadice->c_articolo_padre()}, &PCausa);
 }
 
 void TKLDistintaBase::TagliaAlPrimoLivello() {
@@ -683,6 +731,15 @@ TKLDistintaBaseNodo* TKLDistintaBase::CreaNodo(const KLLegameDistinta& PLegame, 
                                                const std::string& Pc_distinta_riferimento,
                                                bool PLivelloFiglio, TKLArticoloGrafica* PArticoloGrafica,
                                                bool& PFermo) {
+    if (FNodiCreati >= FNodiMassimi) {
+        const rtl::Exception causa("L'ESPLOSIONE SUPERA IL LIMITE DI " + std::to_string(FNodiMassimi) +
+                                   " NODI DEL PARAMETRO AZIENDALE \"" + ParametroNodiMassimi + "\" (NODO " +
+                                   Quotato(PLegame.c_articolo_componente) + " SOTTO " +
+                                   Quotato(PPadre->c_articolo_componente()) + ")");
+        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
+                      ClassName, 101088, {FRadice->c_articolo_padre()}, &causa);
+    }
+    ++FNodiCreati;
     TKLDistintaBaseNodo* n = PPadre->AddFiglioDopo(PPadre, PUltimo);
     PUltimo = n;
     n->Setnodo_completamento_prezzi(PCompletamentoPrezzi);

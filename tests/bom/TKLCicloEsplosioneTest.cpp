@@ -15,11 +15,13 @@
 #include "core/KLExcW9.h"
 #include "core/MessaggioSollevato.h"
 #include "fixtures/FaultSweep.h"
+#include "fixtures/LimitedChild.h"
 #include "platform/rtl/DateTime.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -586,6 +588,47 @@ TEST_F(CicloEsplosioneTest, ACollapsedPhantomJoinsTheCycleOfItsParent) {
     Cicli();
     EXPECT_EQ(Ciclo("R"), "TAGLIO[TAGLIA@CL1{A1}] ASSEMBLA[MONTA@CL1{A1 A2}]");
     EXPECT_EQ(distinta->Radice()->GetNodoCollapsed(0)->c_articolo_collassato(), "A");
+}
+
+// A tree completed from a caller's tree may be deep. R's operation takes the component Z wherever
+// it is below R; below B hangs a chain of 5,000 nodes (as a completion adds them) whose last is Z.
+// In a child process, on a thread of 256 KB of stack, the cycles of the tree are exploded and R's
+// operation finds Z: the search of the materials walks the chain without a call per level.
+TEST_F(CicloEsplosioneTest, TheMaterialsOfADeepTreeAreFoundWithoutACallPerLevel) {
+    Articolo(db_, "C", 40);
+    Articolo(db_, "Z", 41);
+    CicloFase(db_, "R", "ASSEMBLA");
+    Operazione(db_, "ASSEMBLA", 10, "MONTA", "CL1");
+    Materiale(db_, "R", "ASSEMBLA", 10, 1, "Z", {{"fg_tipo_materiale", 1}});
+    // A sheet with a model of its own: a node's model is then its sheet's, found without going up.
+    db_.Insert("schede_tecniche",
+               {{"c_scheda", "SC"}, {"c_famiglia", "F"}, {"c_modello", "M"}, {"n_categorie", 0}});
+    const auto catena = [this] {
+        Esplodi();
+        const int profondita = 5000;
+        TKLDistintaBaseNodo* nodo = Nodo("B");
+        for (int i = 1; i <= profondita; ++i) {
+            TKLDistintaBaseNodo* figlio = nodo->AddFiglio(nodo);
+            figlio->Setc_articolo_padre(nodo->c_articolo_componente());
+            figlio->Setc_articolo_componente(i < profondita ? "C" : "Z");
+            figlio->Setc_scheda_esplosa("SC");
+            nodo = figlio;
+        }
+        distinta->RicostruisciElencoEsplosi();
+    };
+    fixtures::ChildLimits limiti;
+    limiti.stackBytes = 256 * 1024;
+    EXPECT_EQ(fixtures::RunInLimitedChild(
+                  catena,
+                  [this] {
+                      Cicli();
+                      const TKLCicloFaseNodo* materiale = PrimaOperazione("R")->GetNodoFiglio();
+                      if (materiale == nullptr || materiale->GetNodoSuccessivo() ||
+                          materiale->NodoDistinta()->c_articolo_componente() != "Z")
+                          throw std::runtime_error("R's operation does not take Z alone");
+                  },
+                  limiti),
+              "");
 }
 
 // ---- scripts and data carried back

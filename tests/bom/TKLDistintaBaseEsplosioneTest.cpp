@@ -5,12 +5,14 @@
 #include "bom/TKLDistintaBase.h"
 
 #include "bom/EsplosioneProva.h"
+#include "bom/KLAlbero.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/CacheTestSupport.h"
 #include "core/KLAPPENV.h"
 #include "core/KLExcW9.h"
 #include "core/MessaggioSollevato.h"
+#include "fixtures/AllocationCount.h"
 #include "platform/data/FaultInjection.h"
 
 #include <gtest/gtest.h>
@@ -409,6 +411,75 @@ TEST_F(EsplosioneTest, ARepeatIsCyclicOnlyWhenNoRuleOfItsPathReadsTheContext) {
         EXPECT_TRUE(percorso == ciclo || percorso == "\"Y\" -> \"Z\" -> \"X\" -> \"Y\"" ||
                     percorso == "\"Z\" -> \"X\" -> \"Y\" -> \"Z\"")
             << interno;
+    }
+}
+
+// The nodes of the tree below a node.
+int Nodi(const TKLDistintaBaseNodo* PNodo) {
+    int nodi = 0;
+    KLVisitaPreordine(PNodo, [&nodi](const TKLDistintaBaseNodo*) { ++nodi; });
+    return nodi - 1;
+}
+
+// B's bill doubles at each of four levels: the tree of R has 34 nodes below the root. The company
+// value "ESP DB NODI MASSIMI" bounds the nodes one explosion makes: stored with its default
+// (200,000) when the company has none, a bound of 34 lets the tree be made whole, one of 33 or 1
+// fails with 101088 whose text names the bound, and the failed explosion holds its root alone.
+TEST_F(EsplosioneTest, TheCompanysNodeBoundStopsABillThatMultiplies) {
+    esplosioneprova::DistintaCheRaddoppia(db_, "B", "M", 4, 100);
+    EXPECT_EQ(Nodi(Esplodi().Radice()), 34);
+    EXPECT_EQ(
+        db_.Scalar("SELECT valore FROM tab_valori_aziendali WHERE dato = 'ESP DB NODI MASSIMI'").AsString(),
+        "200000");
+    EXPECT_EQ(distinta_->NodiMassimi(), 200000);
+    for (const char* massimo : {"34", "33", "1"}) {
+        SCOPED_TRACE(massimo);
+        company_.SetValoreAziendale("*", "*", "ESP DB NODI MASSIMI", massimo, "");
+        TKLDistintaBase& d = Nuova();
+        std::string testo;
+        try {
+            d.DoEsplosioneScalare("*", tcmeAggiornaInBaseAlMagazzinoDiAnagrafica, false, teGlobale);
+        } catch (const KLExcW9& e) {
+            EXPECT_EQ(e.Messaggio(), 101088);
+            testo = e.what();
+        }
+        if (std::string(massimo) == "34") {
+            EXPECT_EQ(testo, "");
+            EXPECT_EQ(Nodi(d.Radice()), 34);
+            // Discarding the tree, as a failure does, takes no memory (where allocations are counted).
+            EXPECT_EQ(fixtures::CountAllocations([&] { d.ScartaAlbero(); }), 0u);
+            EXPECT_EQ(Nodi(d.Radice()), 0);
+            EXPECT_EQ(d.ElencoSchede().Count(), 0);
+            continue;
+        }
+        EXPECT_EQ(testo.rfind("ERRORE IN ESPLOSIONE SCALARE DISTINTA R", 0), 0u) << testo;
+        EXPECT_NE(testo.find("LIMITE DI " + std::string(massimo) +
+                             " NODI DEL PARAMETRO AZIENDALE \"ESP DB NODI "
+                             "MASSIMI\""),
+                  std::string::npos)
+            << testo;
+        EXPECT_EQ(d.Radice()->GetNodoFiglio(), nullptr);
+        EXPECT_EQ(d.ElencoEsplosi().Count(), 0);
+        EXPECT_EQ(d.ElencoSchede().Count(), 0);
+    }
+}
+
+// A bound that is not a whole number above 0 is refused (101089 under 101088, naming the value).
+TEST_F(EsplosioneTest, ANodeBoundThatIsNoWholeNumberAboveZeroIsRefused) {
+    for (const char* valore : {"0", "-5", "abc", "12x", "", " 7", "99999999999999999999"}) {
+        SCOPED_TRACE(valore);
+        company_.SetValoreAziendale("*", "*", "ESP DB NODI MASSIMI", valore, "");
+        const int prima = env_.StackCount();
+        std::string interno;
+        EXPECT_EQ(Errore(interno), 101088);
+        EXPECT_NE(interno.find("\"ESP DB NODI MASSIMI\" VALE \"" + std::string(valore) + "\""),
+                  std::string::npos)
+            << interno;
+        bool parametri = false;
+        for (int i = prima; i < env_.StackCount(); ++i)
+            parametri = parametri || env_.StackItem(i).FIDMessaggio == 101089;
+        EXPECT_TRUE(parametri);
+        EXPECT_EQ(distinta_->Radice()->GetNodoFiglio(), nullptr);
     }
 }
 
