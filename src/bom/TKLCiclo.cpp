@@ -314,13 +314,18 @@ TKLCicloFaseNodo* TKLCiclo::AddFiglio(TKLCicloFaseNodo* Nodo) {
     return nuovo;
 }
 
+TQueryW9& TKLCiclo::Query(CycleQuery PQuery, const char* PSql) {
+    std::unique_ptr<TQueryW9>& query = (Letture ? Letture->Queries() : FQueries)[static_cast<size_t>(PQuery)];
+    if (!query) query = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), PSql);
+    return *query;
+}
+
 TQueryW9& TKLCiclo::QueryTempo() {
-    if (!FdbqryTempo) FdbqryTempo = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlTempo);
-    return *FdbqryTempo;
+    return Query(CycleQuery::Times, SqlTempo);
 }
 
 void TKLCiclo::ChiudiQueryTempo() {
-    FdbqryTempo.reset();
+    FQueries[static_cast<size_t>(CycleQuery::Times)].reset();
 }
 
 double TKLCiclo::ConvertiTempo(double x) {
@@ -332,8 +337,9 @@ double TKLCiclo::ConvertiTempo(double x) {
     if (decimali < 0)
         throw rtl::EConvertError("ARROTONDAMENTO DECIMALE: '" + std::to_string(decimali) +
                                  "' is not a number of decimals");
-    // Written and read back with the same separator, so the settings cannot change the value.
-    return rtl::StrToFloat(rtl::FloatToStrFixed(x, std::min(decimali, 18)));
+    // The value written at those decimals and read back with the same separator (so the settings
+    // cannot change it), rounded on the number.
+    return rtl::RoundFixed(x, std::min(decimali, 18));
 }
 
 void TKLCiclo::CalcolaTempiLavorazione(TKLDistintaBaseNodo& PNodoDistinta,

@@ -100,16 +100,18 @@ TW9comVestizione::TW9comVestizione(TKLGestoreConnessioni* PGestoreConnessioni,
                                                     ? PGestoreVestizioni
                                                     : FGestoreVestizioniCreato.get()),
       Fn_anno(Pn_anno), Fc_numeratore(Pc_numeratore), Fn_ordine(Pn_ordine),
-      FSchedaTecnica(std::make_unique<TKLdmSchedaTecnica>(PGestoreConnessioni)),
-      FQryValoriRighePrecedenti(
-          std::make_unique<Tw9comValoriRighePrecedentiDA>(PGestoreConnessioni->ConnessionePrimaria())) {
+      FSchedaTecnica(std::make_unique<TKLdmSchedaTecnica>(PGestoreConnessioni)) {
     Fc_canale = Pc_canale;
     Fc_listino = Pc_listino;
     Fdt_listino = Pdt_listino;
     Fdt_oggi = KLData();
     FGruppiVestizioneExtra.SetSorted(true);
     FGruppiVestizioneExtra.SetDuplicates(rtl::StringList::Duplicates::Ignore);
+    // The reader of the order's earlier rows is made for an order only (a dressing of an element,
+    // a child of an explosion among them, has none).
     if (Fn_ordine != 0) {
+        FQryValoriRighePrecedenti =
+            std::make_unique<Tw9comValoriRighePrecedentiDA>(PGestoreConnessioni->ConnessionePrimaria());
         FQryValoriRighePrecedenti->LoadDati(Fn_anno, Fc_numeratore, Fn_ordine);
         FQryValoriRighePrecedenti->Query()->Open();
     }

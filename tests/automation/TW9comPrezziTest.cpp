@@ -716,4 +716,65 @@ TEST_F(PrezziDemo, AnElementOfAnotherKindIsComposedWithThePriceItHas) {
     }
 }
 
+// An element made as an explosion makes its children makes its price-list search and its release
+// manager when it is first priced. Its first price gives what an element whose price objects were
+// used before gives; a failure at any statement of it leaves the element priced whole or not
+// priced, and the next price gives the price.
+TEST(PrezziGuasti, AnElementsFirstPriceThatFailsAtAnyStatementLeavesItToTheNextOne) {
+    struct Mondo : MondoPrezzi {
+        Mondo() {
+            for (int i = 0; i < 2; ++i) {
+                // Made and dressed as an explosion makes its children: nothing asks for a price.
+                auto e = hub->NuovoElemento();
+                e->SetDatiArticolo("BASE60");
+                e->Setc_famiglia("CUCINA");
+                e->Setc_modello("ALBA");
+                e->LeggiVestizione();
+                // Its sheet is made before: the statements of the price are swept.
+                e->CalcolaDati();
+                elementi.push_back(e);
+            }
+            elementi[1]->Setn_qta(2);
+        }
+        // The first price of each element, given the root's list, currency and customer as a
+        // composition gives them.
+        std::vector<double> Prezzi() {
+            std::vector<double> prezzi;
+            for (const auto& e : elementi) {
+                TKLPrezzoListinoCST& listino = e->OBJPrezzi().Listino();
+                listino.SetListino("PUB2026");
+                listino.SetValuta("EUR");
+                listino.SetCliente(1001);
+                listino.SetMarchio("CD");
+                prezzi.push_back(Prezzo(*e));
+            }
+            return prezzi;
+        }
+        std::vector<std::shared_ptr<TW9comElemento>> elementi;
+    };
+    {
+        Mondo m;
+        auto prima = m.Mobile();
+        prima->CalcolaDati();
+        prima->OBJPrezzi().Listino().SetCliente(1001);
+        prima->OBJPrezzi().Listino().SetMarchio("CD");
+        const double atteso = MondoPrezzi::Prezzo(*prima);
+        EXPECT_DOUBLE_EQ(atteso, 466) << "465.6, rounded up by the customer";
+        EXPECT_EQ(m.Prezzi(), (std::vector<double>{atteso, atteso}));
+    }
+    fixtures::FaultSweep<Mondo> sweep;
+    sweep.database = [](Mondo& m) { return &m.db_; };
+    // Company values read are stored with their default (once).
+    sweep.unchanged = false;
+    sweep.afterFailure = [](Mondo& m, const fixtures::FaultPoint&) {
+        for (const auto& e : m.elementi)
+            if (e->prezzo_calcolato()) {
+                EXPECT_DOUBLE_EQ(e->OBJPrezzi().n_prezzo_listino(), 466);
+            }
+        EXPECT_FALSE(m.elementi[1]->prezzo_calcolato()) << "priced last";
+    };
+    const fixtures::FaultSweepResult r = fixtures::SweepFaults(sweep, [](Mondo& m) { return m.Prezzi(); });
+    EXPECT_GT(r.runs, 0);
+}
+
 } // namespace

@@ -349,6 +349,25 @@ TEST(CicloLetture, RowsBeyondTheBoundAreNotKeptAndTakeNoRoom) {
     EXPECT_TRUE(letture.Tieni(1));
 }
 
+TEST(CicloLetture, TheCyclesOfATreeRunOneQueryOfEachText) {
+    // The cycles exploded for one tree take their queries from the rows kept for the tree: each
+    // text is made (and parsed) once per tree, and outlives the cycle that made it.
+    MondoCicli m;
+    TKLCicloLetture letture;
+    TKLCiclo primo(m.Manager(), nullptr);
+    TKLCiclo secondo(m.Manager(), nullptr);
+    primo.Letture = &letture;
+    secondo.Letture = &letture;
+    primo.KLCL_PreparaPerEsplosione();
+    TQueryW9* tempo = &primo.QueryTempo();
+    primo.KLCL_ChiudiDopoEsplosione();
+    secondo.KLCL_PreparaPerEsplosione();
+    EXPECT_EQ(&secondo.QueryTempo(), tempo);
+    // A cycle exploded on its own has queries of its own.
+    TKLCiclo solo(m.Manager(), nullptr);
+    EXPECT_NE(&solo.QueryTempo(), tempo);
+}
+
 TEST_F(CicloEsplosioneTest, AlternativePhasesAndCentresOnlyWhenTheCompanyManagesThem) {
     DueLivelli(*this);
     db_.Exec("UPDATE tab_valori_aziendali SET valore = '0' WHERE dato = 'GESTIONE CICLI ALTERNATIVI'");
