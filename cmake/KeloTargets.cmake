@@ -76,6 +76,12 @@ function(kelo_layer_link_check name)
   add_library(${name}_link_check SHARED ${empty})
   target_link_libraries(${name}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
   target_link_options(${name}_link_check PRIVATE -Wl,--no-undefined)
+  if(KELO_RUNTIME_FROM_PROGRAM AND KELO_SANITIZE)
+    # The shared run-time of AddressSanitizer (with UndefinedBehaviorSanitizer's) resolves the
+    # sanitizers' references, so that only the layer's own are left to check; the check is never
+    # loaded.
+    target_link_options(${name}_link_check PRIVATE -shared-libasan)
+  endif()
   set_target_properties(${name}_link_check PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layers)
 endfunction()
 
