@@ -4,12 +4,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 build="${KELO_TEST_BUILD_DIR:-$root/build-test}"
-# A new build folder is compiled with clang (CC and CXX name another compiler): with the sanitizers
-# at -O0 it compiles in half the time GCC takes. GCC still compiles the whole library in the
-# ThreadSanitizer build (scripts/test-threads.sh), so both compilers' warnings hold. A folder that
-# is already configured keeps its compiler.
-CC="${CC:-clang}" CXX="${CXX:-clang++}" cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DKELO_SANITIZE=ON
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELO_SANITIZE=ON
 started=$SECONDS
 cmake --build "$build" --parallel "$(nproc)"
 echo "Build took $((SECONDS - started)) s."
