@@ -329,9 +329,9 @@ void TKLDistintaBase::ControllaCategorieObbligatorie(TKLDistintaBaseNodo* PNodo,
 void TKLDistintaBase::ImpostaPartProgramNodo(TKLDistintaBaseNodo* PNodo) {
     if (PNodo->c_part_program_impostato()) return;
     if (!FGestoreRegoleDistinta->GestorePP()->ArticoloConPP(PNodo->c_articolo_componente())) return;
-    KLDatiPartProgram dati = KLDatiPartProgramNodo(*PNodo);
+    KLDatiPartProgram dati = NodePartProgram(*PNodo);
     const bool trovato = CercaPartProgramNodo(*this, *PNodo, "*", "*", "*", "*", nullptr, dati);
-    KLImpostaDatiPartProgramNodo(*PNodo, dati);
+    SetNodePartProgram(*PNodo, dati);
     if (trovato && dati.fg_tipo_part_program == 1) PNodo->Setc_part_program_impostato(true);
 }
 

@@ -10,7 +10,7 @@
 // is recorded among the changes of the order row in the same transaction.
 #include "bom/TKLDistintaBase.h"
 
-#include "bom/KLLivelloAvanzamento.h"
+#include "bom/ProgressLevel.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "bom/TKLDistintaEsplosoModifiche.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
@@ -457,7 +457,7 @@ bool TKLDistintaBase::PopolaAlbero(const std::string& Alias, std::string* PNonRi
     }
     try {
         LeggiParametriEsplosione();
-        LivelloAvanzamento avanzamento(
+        ProgressLevel avanzamento(
             FGestoreConnessioni,
             KLMessaggio(FGestoreConnessioni->KLGesAPPENV()->LinguaMessaggi(), 101124, {}));
         auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlLeggiEsploso);

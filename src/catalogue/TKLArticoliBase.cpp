@@ -674,7 +674,7 @@ void TKLArticoliBase::CopiaDatiArticoloMagazzino() {
 // ---------------------------------------------------------------- dimensions
 
 void TKLArticoliBase::RuotaDimensioniSchedaSecondaria() {
-    KLRuotaTerna(Ffg_rotazione_misure, F_n_dim_scheda_sec[0], F_n_dim_scheda_sec[1], F_n_dim_scheda_sec[2]);
+    RotateTriple(Ffg_rotazione_misure, F_n_dim_scheda_sec[0], F_n_dim_scheda_sec[1], F_n_dim_scheda_sec[2]);
 }
 
 void TKLArticoliBase::DimensioniArticoloScheda(double& Dim1, double& Dim2, double& Dim3) const {

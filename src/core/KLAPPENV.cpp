@@ -184,7 +184,7 @@ std::string KLAPPENV::GetFileLogUtente() {
     }
     if (cartella == PathLogPredefinito) cartella += "\\Log";
     cartella = KLEspandiCartellaIni(cartella);
-    KLCreaCartelle(cartella);
+    CreateFolders(cartella);
 
     int y, m, d, h, mi, s, ms;
     const rtl::TDateTime now = rtl::Now();
@@ -194,7 +194,7 @@ std::string KLAPPENV::GetFileLogUtente() {
                                 TwoDigits(h) + "." + TwoDigits(mi) + "." + TwoDigits(s) + "." +
                                 ThreeDigits(ms);
     const std::string nome =
-        Fc_utente + rtl::LowerCase(HostProgramName()) + dataOra + rtl::LowerCase(KLNuovoGuidTesto()) + ".txt";
+        Fc_utente + rtl::LowerCase(HostProgramName()) + dataOra + rtl::LowerCase(NewGuidText()) + ".txt";
     FKL_APPLICATION_LOG_FILE = cartella + KLPulisciNomeFile(nome);
     return FKL_APPLICATION_LOG_FILE;
 }
@@ -226,7 +226,7 @@ void KLAPPENV::ScriviSuLog(const std::string& Putente, const std::string& Ppc, c
         std::string record = "<recordlog>";
         const auto campo = [&record](const char* nome, const std::string& valore) {
             record += std::string(" <") + nome + "> ";
-            rtl::AppendXmlEscaped(record, KLTestoPerLog(valore));
+            rtl::AppendXmlEscaped(record, TextForLog(valore));
             record += std::string(" </") + nome + "> ";
         };
         campo("datetime", dataOra);

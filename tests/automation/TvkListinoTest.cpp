@@ -106,7 +106,7 @@ protected:
     }
     void TearDown() override {
         if (kelo_) kelo_->Release();
-        KLLiberaMessaggiLingua();
+        FreeLanguageMessages();
     }
 
     HRESULT Connect() {

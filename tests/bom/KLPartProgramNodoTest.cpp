@@ -257,9 +257,9 @@ TEST_F(PartProgramPlugInTest, ThePlugInsGetTheNodeItsContextAndTheRootAndCompute
     r->Setc_scheda_esplosa("SR");
     r->Setqta_esplosa(1);
     n->Setpp_parametro_1(99);
-    KLDatiPartProgram d = KLDatiPartProgramNodo(*n);
+    KLDatiPartProgram d = NodePartProgram(*n);
     ASSERT_TRUE(CercaPartProgramNodo(distinta, *n, "*", "*", "*", "*", nullptr, d));
-    KLImpostaDatiPartProgramNodo(*n, d);
+    SetNodePartProgram(*n, d);
     EXPECT_EQ(n->c_part_program(), "PP1");
     EXPECT_EQ(n->fg_tipo_part_program(), 1);
     EXPECT_EQ(n->c_part_program2(), rtl::Variant("A2"));

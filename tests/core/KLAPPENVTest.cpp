@@ -52,7 +52,7 @@ protected:
         fs::remove_all(cartellaIni_ / "ERROR.INI");
         fs::remove_all(radice_);
         TKLVaskLogger::FreeInstances();
-        KLLiberaMessaggiLingua();
+        FreeLanguageMessages();
     }
     void ScriviIni(const std::string& path) {
         std::ofstream(cartellaIni_ / "ERROR.INI") << "[DESTINAZIONE_LOG]\r\nPath=" << path << "\r\n";
@@ -298,8 +298,8 @@ TEST_F(KLAPPENVTest, ResetStackRestoresEarlierMessages) {
 }
 
 TEST_F(KLAPPENVTest, EachEnvironmentRecordsInItsUsersLanguage) {
-    KLImpostaMessaggiLingua("EN", {{100545, "COMMIT (EN)"}});
-    KLImpostaMessaggiLingua("DE", {{100545, "COMMIT (DE)"}});
+    SetLanguageMessages("EN", {{100545, "COMMIT (EN)"}});
+    SetLanguageMessages("DE", {{100545, "COMMIT (DE)"}});
     KLAPPENV inglese, tedesco, senzaUtente;
     inglese.SetLinguaMessaggi("EN");
     tedesco.SetLinguaMessaggi("DE");

@@ -191,9 +191,9 @@ TEST_F(CambiTest, CurrencyDecimals) {
 }
 
 TEST_F(CambiTest, UnknownCodesAreReportedInTheUsersLanguage) {
-    KLImpostaMessaggiLingua("EN", {{106852, "USER @1 NOT FOUND"}, {106854, "CURRENCY @1 UNKNOWN"}});
+    SetLanguageMessages("EN", {{106852, "USER @1 NOT FOUND"}, {106854, "CURRENCY @1 UNKNOWN"}});
     struct Libera {
-        ~Libera() { KLLiberaMessaggiLingua(); }
+        ~Libera() { FreeLanguageMessages(); }
     } libera;
     auto testo = [](const auto& chiamata) -> std::string {
         try {

@@ -564,7 +564,7 @@ TEST_F(UtenteTest, UnknownUserRaisesAndKeepsThePreviousUser) {
     db_.Insert("tab_messaggi",
                {{"c_messaggio", 106852}, {"c_lingua", "EN"}, {"ds_messaggio", "USER @1 NOT FOUND"}});
     struct Libera {
-        ~Libera() { KLLiberaMessaggiLingua(); }
+        ~Libera() { FreeLanguageMessages(); }
     } libera;
     da_->SetUser("MARIO");
     try {
@@ -591,7 +591,7 @@ TEST_F(UtenteTest, MessageTextsAreLoadedOnlyWhenTheLanguageChanges) {
     da_->SetUser("*");
     da_->SetUser("MARIO"); // language changed twice: loaded again
     EXPECT_EQ(KLMessaggio("EN", 106852, {"X"}), "CHANGED X");
-    KLLiberaMessaggiLingua();
+    FreeLanguageMessages();
 }
 
 TEST_F(UtenteTest, TraceSwitchAndEnabledGroupsFollowTheUser) {
@@ -733,12 +733,12 @@ struct MondoDatiAziendali {
         db.Insert("tab_messaggi",
                   {{"c_messaggio", 106852}, {"c_lingua", "EN"}, {"ds_messaggio", "USER @1?"}});
         db.Exec("INSERT INTO versioni (c_main, c_minor, c_maint, c_build) VALUES (9, 1, 1, 3)");
-        KLLiberaMessaggiLingua();
+        FreeLanguageMessages();
         da.InizializzaOggetti(false, false, false, false, "");
         da.SetUser("*");
     }
     ~MondoDatiAziendali() {
-        KLLiberaMessaggiLingua();
+        FreeLanguageMessages();
         KLQueryTimeOut = 300;
     }
     // What a connect or a change of user leaves for later calls to read (a message
