@@ -9,7 +9,7 @@
 // The bare counterpart computes what every row needs at the least, its two nets (of its
 // quantity and of one unit), with the order-row calculator alone; the ratio is printed at the end.
 #include "Ratios.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/TKLBFGestoreDettaglioPrezzi.h"
 #include "core/TKLGesPrezziOrdine.h"
 #include "pricing/TKLGestoreSostituzioni.h"

@@ -13,7 +13,7 @@
 #include "bom/TKLCiclo.h"
 #include "bom/TKLDistintaBase.h"
 #include "bom/TKLDistintaBaseNodo.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "platform/rtl/DateTime.h"
 
 #include <benchmark/benchmark.h>

@@ -3,11 +3,11 @@
 // the SQLite ODBC driver. A plain statement writes its rows and reports how
 // many it touched; a failing one raises the database's text and writes nothing.
 #include "platform/data/SqlStatement.h"
-#include "odbc/OdbcTestSupport.h"
+#include "odbc/OdbcProva.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Query.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 
 #include <gtest/gtest.h>
 
