@@ -52,6 +52,20 @@ private:
     std::vector<Record> FRecord;
 };
 
+// A row on the other values of the category that took part: the kind's inclusion row (kept for
+// debugging) or its exclusion; either way the last row that took part.
+template <class Record>
+void AnnotaAltriValori(Record& rec, const TKLIncEscCategoria* R, bool inclusione,
+                       const TKLIncEscCategoria*& ultima) {
+    if (inclusione) {
+        rec.FOBJRegolaDebug = R;
+        rec.FEsisteRegolaInclusione = true;
+    } else {
+        rec.FEsisteRegolaEsclusione = true;
+    }
+    ultima = R;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- grid: loading
@@ -403,86 +417,101 @@ bool TKLIncEscGriglieVestizione::VerificaRegoleVariante(
     // The last row that took part (concerned, valid, other values, other article).
     const TKLIncEscCategoria* ultima = nullptr;
 
-    // Article pass.
-    if (!IsAnyCode(FArticolo)) {
-        RecordPerTipo<TKLTipoRegolaInclusEsclusArticolo> record(FTipiRegola.size());
-        for (const TKLIncEscCategoria* R : PListaRegoleArticolo) {
-            TKLTipoRegolaInclusEsclusArticolo& rec = record.Di(R->Tipo());
-            if (!InAmbitoContenitore(*R, s)) continue;
-            const bool inclusione = Inclusione(*R);
-            const bool riguarda = R->RegolaRiguardaValore(Categoria, Valore, ValoreNonS, Gruppo, Valori);
-            const auto annotaAltriValori = [&] {
-                if (inclusione) {
-                    rec.FOBJRegolaDebug = R;
-                    rec.FEsisteRegolaInclusione = true;
-                } else {
-                    rec.FEsisteRegolaEsclusione = true;
-                }
+    if (!IsAnyCode(FArticolo) &&
+        !VerificaRegolePerArticolo(PListaRegoleArticolo, s, Categoria, Valore, ValoreNonS, Gruppo, Valori,
+                                   risultato, ultima, POBJRegolaDebug))
+        return false;
+    return VerificaRegolePerQualsiasiArticolo(PListaRegoleArticoloNeutro, s, Categoria, Valore, ValoreNonS,
+                                              Gruppo, Valori, risultato, ultima, POBJRegolaDebug,
+                                              POBJRegolaIncDebug);
+}
+
+// The article pass: the rows for the element's article, recorded per rule kind, then each
+// kind's record decides. False as soon as a record excludes the value.
+bool TKLIncEscGriglieVestizione::VerificaRegolePerArticolo(
+    const TKLIncEscElencoRegole& PListaRegoleArticolo, const Situazione& s, const std::string& Categoria,
+    const std::string& Valore, const std::string& ValoreNonS, const std::string& Gruppo,
+    const TKLValoriSecondari& Valori, Esito& risultato, const TKLIncEscCategoria*& ultima,
+    const TKLIncEscCategoria*& POBJRegolaDebug) const {
+    RecordPerTipo<TKLTipoRegolaInclusEsclusArticolo> record(FTipiRegola.size());
+    for (const TKLIncEscCategoria* R : PListaRegoleArticolo) {
+        TKLTipoRegolaInclusEsclusArticolo& rec = record.Di(R->Tipo());
+        if (!InAmbitoContenitore(*R, s)) continue;
+        const bool inclusione = Inclusione(*R);
+        const bool riguarda = R->RegolaRiguardaValore(Categoria, Valore, ValoreNonS, Gruppo, Valori);
+        const auto annotaAltriValori = [&] { AnnotaAltriValori(rec, R, inclusione, ultima); };
+        bool fermata = false;
+        if (PerArticolo(*R, s)) {
+            if (riguarda) {
+                rec.FOBJvarianteEsisteArticolo = R;
+                rec.FOBJvarianteEsisteDebugArticolo = R;
                 ultima = R;
-            };
-            bool fermata = false;
-            if (PerArticolo(*R, s)) {
-                if (riguarda) {
-                    rec.FOBJvarianteEsisteArticolo = R;
-                    rec.FOBJvarianteEsisteDebugArticolo = R;
-                    ultima = R;
-                    if (InAmbitoGruppo(*R, s)) {
-                        if (CondizioniVerificate(*R, s)) {
-                            risultato = inclusione ? Esito::Inclusa : Esito::Esclusa;
-                            rec.FEsisteRegolaValidaArticolo = true;
-                            if (rec.FOBJEsistePerArticolo == nullptr) rec.FOBJEsistePerArticolo = R;
-                            if (!inclusione) {
-                                POBJRegolaDebug = R;
-                                fermata = true;
-                            }
-                        } else if (R->Riga().fg_articolo == 1 && R->fg_su_altri_valori() == 1 &&
-                                   rec.FOBJRegolaDebug == nullptr && R->SuCategoria(Categoria, Gruppo)) {
-                            annotaAltriValori();
+                if (InAmbitoGruppo(*R, s)) {
+                    if (CondizioniVerificate(*R, s)) {
+                        risultato = inclusione ? Esito::Inclusa : Esito::Esclusa;
+                        rec.FEsisteRegolaValidaArticolo = true;
+                        if (rec.FOBJEsistePerArticolo == nullptr) rec.FOBJEsistePerArticolo = R;
+                        if (!inclusione) {
+                            POBJRegolaDebug = R;
+                            fermata = true;
                         }
+                    } else if (R->Riga().fg_articolo == 1 && R->fg_su_altri_valori() == 1 &&
+                               rec.FOBJRegolaDebug == nullptr && R->SuCategoria(Categoria, Gruppo)) {
+                        annotaAltriValori();
                     }
-                } else if (R->fg_su_altri_valori() == 1 && rec.FOBJRegolaDebug == nullptr &&
-                           R->SuCategoria(Categoria, Gruppo) && CondizioniVerificate(*R, s)) {
-                    annotaAltriValori();
                 }
-            }
-            if (fermata) break;
-            if (PerAltroArticolo(*R, s) && riguarda && CondizioniVerificate(*R, s) && InAmbitoGruppo(*R, s)) {
-                rec.FEsisteRegolaValidaArticolo = true;
-                if (rec.FOBJEsisteAltroArticolo == nullptr ||
-                    (!Inclusione(*rec.FOBJEsisteAltroArticolo) && inclusione))
-                    rec.FOBJEsisteAltroArticolo = R;
-                ultima = R;
+            } else if (R->fg_su_altri_valori() == 1 && rec.FOBJRegolaDebug == nullptr &&
+                       R->SuCategoria(Categoria, Gruppo) && CondizioniVerificate(*R, s)) {
+                annotaAltriValori();
             }
         }
-        for (TKLTipoRegolaInclusEsclusArticolo& rec : record) {
-            if (rec.FOBJEsisteAltroArticolo != nullptr && rec.FOBJEsistePerArticolo == nullptr) {
-                const TKLIncEscCategoria* altro = rec.FOBJEsisteAltroArticolo;
-                if (altro->Riga().fg_articolo == 2) {
-                    if (Inclusione(*altro)) {
-                        risultato = Esito::Esclusa;
-                        POBJRegolaDebug = altro;
-                    } else if (Esclusione(*altro)) {
-                        risultato = Esito::Inclusa;
-                    }
-                }
-            } else if (rec.FOBJvarianteEsisteArticolo != nullptr && !rec.FEsisteRegolaValidaArticolo) {
-                const TKLIncEscCategoria* riga = rec.FOBJvarianteEsisteArticolo;
-                if (Inclusione(*riga)) {
-                    risultato = Esito::Esclusa;
-                    POBJRegolaDebug = riga;
-                } else if (Esclusione(*riga)) {
-                    risultato = Esito::Inclusa;
-                }
-            } else if (rec.FOBJRegolaDebug != nullptr && !rec.FEsisteRegolaEsclusione &&
-                       !rec.FEsisteRegolaValidaArticolo) {
-                risultato = Esito::Esclusa;
-                POBJRegolaDebug = rec.FOBJRegolaDebug;
-            }
-            if (risultato == Esito::Esclusa) return false;
+        if (fermata) break;
+        if (PerAltroArticolo(*R, s) && riguarda && CondizioniVerificate(*R, s) && InAmbitoGruppo(*R, s)) {
+            rec.FEsisteRegolaValidaArticolo = true;
+            if (rec.FOBJEsisteAltroArticolo == nullptr ||
+                (!Inclusione(*rec.FOBJEsisteAltroArticolo) && inclusione))
+                rec.FOBJEsisteAltroArticolo = R;
+            ultima = R;
         }
     }
+    for (TKLTipoRegolaInclusEsclusArticolo& rec : record) {
+        if (rec.FOBJEsisteAltroArticolo != nullptr && rec.FOBJEsistePerArticolo == nullptr) {
+            const TKLIncEscCategoria* altro = rec.FOBJEsisteAltroArticolo;
+            if (altro->Riga().fg_articolo == 2) {
+                if (Inclusione(*altro)) {
+                    risultato = Esito::Esclusa;
+                    POBJRegolaDebug = altro;
+                } else if (Esclusione(*altro)) {
+                    risultato = Esito::Inclusa;
+                }
+            }
+        } else if (rec.FOBJvarianteEsisteArticolo != nullptr && !rec.FEsisteRegolaValidaArticolo) {
+            const TKLIncEscCategoria* riga = rec.FOBJvarianteEsisteArticolo;
+            if (Inclusione(*riga)) {
+                risultato = Esito::Esclusa;
+                POBJRegolaDebug = riga;
+            } else if (Esclusione(*riga)) {
+                risultato = Esito::Inclusa;
+            }
+        } else if (rec.FOBJRegolaDebug != nullptr && !rec.FEsisteRegolaEsclusione &&
+                   !rec.FEsisteRegolaValidaArticolo) {
+            risultato = Esito::Esclusa;
+            POBJRegolaDebug = rec.FOBJRegolaDebug;
+        }
+        if (risultato == Esito::Esclusa) return false;
+    }
 
-    // Any-article pass.
+    return true;
+}
+
+// The any-article pass: the rows for any article, recorded per rule kind; a valid exclusion row
+// that concerns the value decides at once, else each kind's record decides.
+bool TKLIncEscGriglieVestizione::VerificaRegolePerQualsiasiArticolo(
+    const TKLIncEscElencoRegole& PListaRegoleArticoloNeutro, const Situazione& s,
+    const std::string& Categoria, const std::string& Valore, const std::string& ValoreNonS,
+    const std::string& Gruppo, const TKLValoriSecondari& Valori, Esito& risultato,
+    const TKLIncEscCategoria*& ultima, const TKLIncEscCategoria*& POBJRegolaDebug,
+    const TKLIncEscCategoria*& POBJRegolaIncDebug) const {
     const TKLIncEscCategoria* primaInclusione = nullptr;
     RecordPerTipo<TKLTipoRegolaInclusEsclus> record(FTipiRegola.size());
     for (const TKLIncEscCategoria* R : PListaRegoleArticoloNeutro) {
@@ -497,15 +526,8 @@ bool TKLIncEscGriglieVestizione::VerificaRegoleVariante(
             TKLTipoRegolaInclusEsclus& rec = record.Di(R->Tipo());
             if (riguarda && inclusione && verificate() && primaInclusione == nullptr) primaInclusione = R;
             if (R->fg_su_altri_valori() == 1 && rec.FOBJRegolaDebug == nullptr &&
-                R->SuCategoria(Categoria, Gruppo) && verificate()) {
-                if (inclusione) {
-                    rec.FOBJRegolaDebug = R;
-                    rec.FEsisteRegolaInclusione = true;
-                } else {
-                    rec.FEsisteRegolaEsclusione = true;
-                }
-                ultima = R;
-            }
+                R->SuCategoria(Categoria, Gruppo) && verificate())
+                AnnotaAltriValori(rec, R, inclusione, ultima);
             if (riguarda) {
                 if (rec.FOBJvarianteEsiste == nullptr ||
                     (!Inclusione(*rec.FOBJvarianteEsiste) && inclusione)) {

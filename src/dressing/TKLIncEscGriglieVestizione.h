@@ -260,6 +260,19 @@ private:
                                 const std::string& ValoreNonS, const std::string& Gruppo,
                                 const TKLValoriSecondari& Valori, const TKLIncEscCategoria*& POBJRegolaDebug,
                                 const TKLIncEscCategoria*& POBJRegolaIncDebug) const;
+    bool VerificaRegolePerArticolo(const TKLIncEscElencoRegole& PListaRegoleArticolo, const Situazione& s,
+                                   const std::string& Categoria, const std::string& Valore,
+                                   const std::string& ValoreNonS, const std::string& Gruppo,
+                                   const TKLValoriSecondari& Valori, Esito& risultato,
+                                   const TKLIncEscCategoria*& ultima,
+                                   const TKLIncEscCategoria*& POBJRegolaDebug) const;
+    bool VerificaRegolePerQualsiasiArticolo(const TKLIncEscElencoRegole& PListaRegoleArticoloNeutro,
+                                            const Situazione& s, const std::string& Categoria,
+                                            const std::string& Valore, const std::string& ValoreNonS,
+                                            const std::string& Gruppo, const TKLValoriSecondari& Valori,
+                                            Esito& risultato, const TKLIncEscCategoria*& ultima,
+                                            const TKLIncEscCategoria*& POBJRegolaDebug,
+                                            const TKLIncEscCategoria*& POBJRegolaIncDebug) const;
     const TKLIncEscCategoria* PrimaApplicabile(const TKLIncEscElencoRegole& PListaRegole, Situazione& s,
                                                const TW9ComListaContenitori* PListaContenitore,
                                                bool PSenzaVariantiSenzaCondizioni) const;
