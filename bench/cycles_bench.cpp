@@ -16,7 +16,7 @@
 #include "bom/TKLDistintaBase.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "platform/data/FaultInjection.h"
 #include "platform/data/SqlParser.h"
 #include "platform/data/sqlite/Dialect.h"

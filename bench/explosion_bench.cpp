@@ -33,7 +33,7 @@
 #include "bom/TKLGestoreRegoleDistinta.h"
 #include "catalogue/RegoleSpecificaProva.h"
 #include "catalogue/SchedeTecnicheProva.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "platform/rtl/DateTime.h"
 
 #include <benchmark/benchmark.h>

@@ -23,7 +23,7 @@ endfunction()
 #                       while the folder holds no code yet)
 #   kl_<layer>_headers  the include roots of the layer and of every layer it uses
 #   kl_<layer>_tests    the include roots of the test helpers of tests/<same folder> of the layer
-#                       and of the layers it uses ("platform/rtl/ScratchFolder.h")
+#                       and of the layers it uses ("platform/rtl/ScratchFolderProva.h")
 function(kelo_layer layer folder)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "USES;LIBS")
   set(name kl_${layer})

@@ -12,6 +12,7 @@
 #include "core/TKLGestoreConnessioni.h"
 #include "dressing/TKLGestoreVariabiliScript.h"
 #include "dressing/TKLIncEscGriglieVestizione.h"
+#include "dressing/TKLIncEscListaIncEscGriglieVestizione.h"
 #include "dressing/TW9comGestoreRegoleRiga.h"
 #include "platform/rtl/Clock.h"
 

@@ -978,6 +978,136 @@ void TKLPrezzoListinoCST::CandidatiGruppi(Ricerca& r) {
     }
 }
 
+// 13. The flags of the order rows, from the head row of the main query.
+void TKLPrezzoListinoCST::ImpostaFlagRighe(const Ricerca& r) {
+    const RigaDeltaPunti* testa = r.principale.empty() ? nullptr : &r.principale.front();
+    if (testa) {
+        if (r.tipo == tcpvSostituzione || r.tipo == tcpvSommaComponenti) {
+            Ffg_prezzo_listino_escluso = testa->fg_escluso_in_sostituzione;
+            Ffg_calcolo_in_sostituzione = testa->fg_calcolo_in_sostituzione;
+        }
+        Ffg_prezzo_netto_da_figli = testa->fg_prezzo_netto == 2   ? 1
+                                    : testa->fg_prezzo_netto == 3 ? 0
+                                                                  : testa->fg_prezzo_netto_da_figli;
+        Ffg_calcolo_prezzo_netto = testa->fg_calcolo_prezzo_netto != 0 ? testa->fg_calcolo_prezzo_netto
+                                                                       : testa->fg_calcolo_prezzo_netto_lis;
+    }
+}
+
+// The head row's points (its formula applied) go to the totals, apart when the head is excluded
+// from the percentage base.
+void TKLPrezzoListinoCST::PuntiTesta(Ricerca& r) {
+    const RigaDeltaPunti* testa = r.principale.empty() ? nullptr : &r.principale.front();
+    if (!testa) return;
+    double punti = testa->puntiTesta;
+    if (!rtl::Trim(testa->formulaTesta).empty()) ApplicaFormulaDeltaPunti(punti, testa->formulaTesta);
+    FTotali.FPrezzoTestataEsclusoDaCalcoloPerc = testa->escludiTesta != 0;
+    (FTotali.FPrezzoTestataEsclusoDaCalcoloPerc ? FTotali.FPrezzoEscludiCalcolo : FTotali.FPrezzo) += punti;
+    FTotali.FprezzoTestata = punti;
+}
+
+// 14. The delta points of the sheet's values: the main rows, with points and formula inherited
+// from the article-neutral rows, as items (kinds 1 and 2) or price candidates (kind 3 and the
+// rest), then what the candidates give.
+void TKLPrezzoListinoCST::RaccogliDeltaPunti(Ricerca& r, int32_t K) {
+    const TKLdmSchedaTecnica& scheda = *FKLdmSchedaTecnica;
+    const TKLListaSchedaTecnicaCategorie& valori = scheda.SchedaTecnicaCategorie();
+    // Points and formula of a value inherited from the article-neutral rows.
+    const bool soloSeAssente =
+        FGestoreConnessioni->KLGesDatiAziendali()->DPArticoloNeutroPrezziOVSoloSeAssente();
+    const auto eredita = [&](const RigaDeltaPunti& riga, double& punti, std::string& formula) {
+        if (soloSeAssente || !r.neutriAperti) return;
+        const RigaDeltaPunti* trovate[2] = {nullptr, nullptr};
+        const std::pair<std::string, std::string> chiavi[] = {{scheda.GetFamiglia(), scheda.GetModello()},
+                                                              {ChiaveNeutra, ChiaveNeutra}};
+        for (int k = 0; k < 2; ++k)
+            for (const RigaDeltaPunti& n : r.neutri)
+                if (n.c_famiglia == chiavi[k].first && n.c_modello == chiavi[k].second && n.haValore &&
+                    n.c_categoria == riga.c_categoria && n.c_gruppo_categoria == riga.c_gruppo_categoria &&
+                    n.c_valore == riga.c_valore) {
+                    trovate[k] = &n;
+                    break;
+                }
+        for (const RigaDeltaPunti* n : trovate)
+            if (n && punti == 0 && n->punti != 0) punti = n->punti;
+        for (const RigaDeltaPunti* n : trovate)
+            if (n && rtl::Trim(formula).empty() && !rtl::Trim(n->formula).empty())
+                formula = rtl::Trim(n->formula);
+    };
+    const bool primoGruppo = K == 1 || K == 2;
+    if (K >= 1 && K <= 3) PuntiTesta(r);
+    for (const RigaDeltaPunti& riga : r.principale) {
+        if (!riga.haValore) continue;
+        double punti = riga.punti;
+        std::string formula = riga.formula;
+        if (punti == 0 || rtl::Trim(formula).empty()) eredita(riga, punti, formula);
+        const std::string valoreScheda = ValoreScheda(valori, riga.c_categoria, riga.c_valore);
+        if (primoGruppo)
+            AddItem(FElencoVarianti, VoceValore(riga, valoreScheda, punti, formula, ++r.gruppo));
+        else if (punti != 0)
+            r.univoci.AddDeltaPunti(CandidatoValore(riga, valoreScheda, punti, formula));
+    }
+    AggiungiValoriNeutri(r, primoGruppo);
+    TrasferisciCandidati(r, K, primoGruppo);
+    LeggiDimensioni(r);
+}
+
+// The values of the article-neutral rows that the article's own rows do not price.
+void TKLPrezzoListinoCST::AggiungiValoriNeutri(Ricerca& r, bool primoGruppo) {
+    const TKLListaSchedaTecnicaCategorie& valori = FKLdmSchedaTecnica->SchedaTecnicaCategorie();
+    if (r.neutriAperti) {
+        const auto nelPrincipale = [&](const RigaDeltaPunti& n) {
+            for (const RigaDeltaPunti& p : r.principale)
+                if (p.haValore && p.c_categoria == n.c_categoria && p.c_valore == n.c_valore) return true;
+            return false;
+        };
+        bool aggiunta = false;
+        for (const RigaDeltaPunti& n : r.neutri) {
+            // Only a value the article's own rows do not price, as item (kinds 1 and 2) or
+            // candidate (kind 3) alike: the article's own row is never displaced.
+            if (!n.haValore || nelPrincipale(n)) continue;
+            const std::string valoreScheda = ValoreScheda(valori, n.c_categoria, n.c_valore);
+            if (primoGruppo) {
+                AddItem(FElencoVarianti, VoceValore(n, valoreScheda, n.punti, n.formula, ++r.gruppo));
+                aggiunta = true;
+            } else if (n.punti != 0) {
+                r.univoci.AddDeltaPunti(CandidatoValore(n, valoreScheda, n.punti, n.formula));
+            }
+        }
+        if (primoGruppo && !aggiunta) --r.gruppo;
+    }
+}
+
+// Kind 3 takes every candidate; the other kinds past the first group take the candidates that
+// survive (the head row only when none priced), or raise 112014 / 112015.
+void TKLPrezzoListinoCST::TrasferisciCandidati(Ricerca& r, int32_t K, bool primoGruppo) {
+    if (K == 3) {
+        r.univoci.TrasferisciTutti(FElencoVarianti, r.gruppo);
+    } else if (!primoGruppo) {
+        // The head row counts only when no price candidate survived.
+        double prezzoTestata = 0;
+        if (!r.univoci.HaPrezzi() && !r.principale.empty()) {
+            PuntiTesta(r);
+            prezzoTestata = FTotali.FprezzoTestata;
+        }
+        std::string gruppo1, gruppo2;
+        const TKLDPUPErroreTrasferimento errore =
+            r.univoci.Trasferisci(FElencoVarianti, r.gruppo, prezzoTestata, gruppo1, gruppo2);
+        if (errore != TKLDPUPErroreTrasferimento::Nessuno) {
+            KLAPPENV* ambiente = FGestoreConnessioni->KLGesAPPENV();
+            const std::string fascia =
+                SlotName(FPuntiDaUsarsi, ambiente ? ambiente->LinguaMessaggi() : KLLinguaCompilata);
+            std::vector<rtl::Variant> argomenti = {rtl::Variant(FListino), rtl::Variant(r.articoloLis),
+                                                   rtl::Variant(r.famigliaLis), rtl::Variant(r.modelloLis),
+                                                   rtl::Variant(fascia)};
+            if (errore == TKLDPUPErroreTrasferimento::SovrapprezziSenzaPrezzo) Solleva(112014, argomenti);
+            argomenti.emplace_back(gruppo1);
+            argomenti.emplace_back(gruppo2);
+            Solleva(112015, argomenti);
+        }
+    }
+}
+
 void TKLPrezzoListinoCST::LeggiDeltaPunti(Ricerca& r) {
     const ColonneFascia& colonne = Colonne(FPuntiDaUsarsi);
     const TKLdmSchedaTecnica& scheda = *FKLdmSchedaTecnica;
@@ -1038,113 +1168,11 @@ void TKLPrezzoListinoCST::LeggiDeltaPunti(Ricerca& r) {
     }
 
     // 13. The flags of the order rows.
-    if (testa) {
-        if (r.tipo == tcpvSostituzione || r.tipo == tcpvSommaComponenti) {
-            Ffg_prezzo_listino_escluso = testa->fg_escluso_in_sostituzione;
-            Ffg_calcolo_in_sostituzione = testa->fg_calcolo_in_sostituzione;
-        }
-        Ffg_prezzo_netto_da_figli = testa->fg_prezzo_netto == 2   ? 1
-                                    : testa->fg_prezzo_netto == 3 ? 0
-                                                                  : testa->fg_prezzo_netto_da_figli;
-        Ffg_calcolo_prezzo_netto = testa->fg_calcolo_prezzo_netto != 0 ? testa->fg_calcolo_prezzo_netto
-                                                                       : testa->fg_calcolo_prezzo_netto_lis;
-    }
+    ImpostaFlagRighe(r);
 
     // 14. The delta points, unless the head keeps the list price out of a substitution.
     const bool raccogli = r.tipo == tcpvNormale || !testa || testa->fg_escluso_in_sostituzione != 1;
-    if (raccogli) {
-        const auto leggiTesta = [&] {
-            if (!testa) return;
-            double punti = testa->puntiTesta;
-            if (!rtl::Trim(testa->formulaTesta).empty()) ApplicaFormulaDeltaPunti(punti, testa->formulaTesta);
-            FTotali.FPrezzoTestataEsclusoDaCalcoloPerc = testa->escludiTesta != 0;
-            (FTotali.FPrezzoTestataEsclusoDaCalcoloPerc ? FTotali.FPrezzoEscludiCalcolo : FTotali.FPrezzo) +=
-                punti;
-            FTotali.FprezzoTestata = punti;
-        };
-        // Points and formula of a value inherited from the article-neutral rows.
-        const bool soloSeAssente =
-            FGestoreConnessioni->KLGesDatiAziendali()->DPArticoloNeutroPrezziOVSoloSeAssente();
-        const auto eredita = [&](const RigaDeltaPunti& riga, double& punti, std::string& formula) {
-            if (soloSeAssente || !r.neutriAperti) return;
-            const RigaDeltaPunti* trovate[2] = {nullptr, nullptr};
-            const std::pair<std::string, std::string> chiavi[] = {{scheda.GetFamiglia(), scheda.GetModello()},
-                                                                  {ChiaveNeutra, ChiaveNeutra}};
-            for (int k = 0; k < 2; ++k)
-                for (const RigaDeltaPunti& n : r.neutri)
-                    if (n.c_famiglia == chiavi[k].first && n.c_modello == chiavi[k].second && n.haValore &&
-                        n.c_categoria == riga.c_categoria &&
-                        n.c_gruppo_categoria == riga.c_gruppo_categoria && n.c_valore == riga.c_valore) {
-                        trovate[k] = &n;
-                        break;
-                    }
-            for (const RigaDeltaPunti* n : trovate)
-                if (n && punti == 0 && n->punti != 0) punti = n->punti;
-            for (const RigaDeltaPunti* n : trovate)
-                if (n && rtl::Trim(formula).empty() && !rtl::Trim(n->formula).empty())
-                    formula = rtl::Trim(n->formula);
-        };
-        const bool primoGruppo = K == 1 || K == 2;
-        if (K >= 1 && K <= 3) leggiTesta();
-        for (const RigaDeltaPunti& riga : r.principale) {
-            if (!riga.haValore) continue;
-            double punti = riga.punti;
-            std::string formula = riga.formula;
-            if (punti == 0 || rtl::Trim(formula).empty()) eredita(riga, punti, formula);
-            const std::string valoreScheda = ValoreScheda(valori, riga.c_categoria, riga.c_valore);
-            if (primoGruppo)
-                AddItem(FElencoVarianti, VoceValore(riga, valoreScheda, punti, formula, ++r.gruppo));
-            else if (punti != 0)
-                r.univoci.AddDeltaPunti(CandidatoValore(riga, valoreScheda, punti, formula));
-        }
-        if (r.neutriAperti) {
-            const auto nelPrincipale = [&](const RigaDeltaPunti& n) {
-                for (const RigaDeltaPunti& p : r.principale)
-                    if (p.haValore && p.c_categoria == n.c_categoria && p.c_valore == n.c_valore) return true;
-                return false;
-            };
-            bool aggiunta = false;
-            for (const RigaDeltaPunti& n : r.neutri) {
-                // Only a value the article's own rows do not price, as item (kinds 1 and 2) or
-                // candidate (kind 3) alike: the article's own row is never displaced.
-                if (!n.haValore || nelPrincipale(n)) continue;
-                const std::string valoreScheda = ValoreScheda(valori, n.c_categoria, n.c_valore);
-                if (primoGruppo) {
-                    AddItem(FElencoVarianti, VoceValore(n, valoreScheda, n.punti, n.formula, ++r.gruppo));
-                    aggiunta = true;
-                } else if (n.punti != 0) {
-                    r.univoci.AddDeltaPunti(CandidatoValore(n, valoreScheda, n.punti, n.formula));
-                }
-            }
-            if (primoGruppo && !aggiunta) --r.gruppo;
-        }
-        if (K == 3) {
-            r.univoci.TrasferisciTutti(FElencoVarianti, r.gruppo);
-        } else if (!primoGruppo) {
-            // The head row counts only when no price candidate survived.
-            double prezzoTestata = 0;
-            if (!r.univoci.HaPrezzi() && testa) {
-                leggiTesta();
-                prezzoTestata = FTotali.FprezzoTestata;
-            }
-            std::string gruppo1, gruppo2;
-            const TKLDPUPErroreTrasferimento errore =
-                r.univoci.Trasferisci(FElencoVarianti, r.gruppo, prezzoTestata, gruppo1, gruppo2);
-            if (errore != TKLDPUPErroreTrasferimento::Nessuno) {
-                KLAPPENV* ambiente = FGestoreConnessioni->KLGesAPPENV();
-                const std::string fascia =
-                    SlotName(FPuntiDaUsarsi, ambiente ? ambiente->LinguaMessaggi() : KLLinguaCompilata);
-                std::vector<rtl::Variant> argomenti = {rtl::Variant(FListino), rtl::Variant(r.articoloLis),
-                                                       rtl::Variant(r.famigliaLis),
-                                                       rtl::Variant(r.modelloLis), rtl::Variant(fascia)};
-                if (errore == TKLDPUPErroreTrasferimento::SovrapprezziSenzaPrezzo) Solleva(112014, argomenti);
-                argomenti.emplace_back(gruppo1);
-                argomenti.emplace_back(gruppo2);
-                Solleva(112015, argomenti);
-            }
-        }
-        LeggiDimensioni(r);
-    }
+    if (raccogli) RaccogliDeltaPunti(r, K);
 }
 
 void TKLPrezzoListinoCST::LeggiDimensioni(Ricerca& r) {

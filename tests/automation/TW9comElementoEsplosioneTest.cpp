@@ -6,10 +6,10 @@
 // explosion leaves the explosion marked failed while the next one succeeds; SalvaEsploso stores
 // tree and cycles whole or not at all.
 #include "automation/ConfiguratoreProva.h"
-#include "automation/ErrorLogs.h"
+#include "automation/ErrorLogsProva.h"
 #include "automation/ObjectLifetime.h"
 #include "automation/TvkElemento.h"
-#include "automation/WrapperTestSupport.h"
+#include "automation/WrapperProva.h"
 #include "bom/EsplosioneProva.h"
 #include "bom/KLAlbero.h"
 #include "bom/TKLCiclo.h"

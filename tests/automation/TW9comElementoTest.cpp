@@ -3,7 +3,7 @@
 // after a failure at any statement), the dimensions and their axes, the customer's warehouse,
 // variables, children and parent links (also after the elements were freed).
 #include "automation/ConfiguratoreProva.h"
-#include "automation/ErrorLogs.h"
+#include "automation/ErrorLogsProva.h"
 #include "automation/ObjectLifetime.h"
 #include "automation/TKLPListaArticolo.h"
 #include "catalogue/TKLListaArticoloMultipla.h"

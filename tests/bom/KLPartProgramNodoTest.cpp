@@ -11,13 +11,13 @@
 #include "bom/TKLDistintaBaseNodo.h"
 #include "bom/TKLGestoreRegoleDistinta.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLAPPENV.h"
 #include "core/KLExcW9.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TKLGestorePlugInCST.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 
 #include <gtest/gtest.h>
 

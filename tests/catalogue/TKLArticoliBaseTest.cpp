@@ -7,7 +7,7 @@
 #include "catalogue/TKLArticoli.h"
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLExcW9.h"
 #include "core/TQueryW9.h"
 #include "fixtures/FaultSweep.h"

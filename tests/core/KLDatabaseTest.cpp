@@ -7,7 +7,7 @@
 #include "fixtures/TestDatabase.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Query.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 
 #include <gtest/gtest.h>
 

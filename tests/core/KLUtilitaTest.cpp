@@ -12,7 +12,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/RegionalSettings.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 #include "platform/rtl/System.h"
 
 namespace fs = std::filesystem;

@@ -2,12 +2,12 @@
 // beside the primary file; names that would lead elsewhere are refused; the credentials come
 // from the company parameters unless the configuration file's alias section gives others.
 #include "core/TKLCollegaDatabase.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLCifratura.h"
 #include "core/KLExcW9.h"
 #include "core/TQueryW9.h"
 #include "fixtures/FaultSweep.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 
 #include <gtest/gtest.h>
 

@@ -26,7 +26,7 @@
 #include "platform/data/sqlite/Dialect.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exception.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 // before the catalogue message, refresh operations, in-place reload of category
 // groups, unit-conversion factors, coding-plan expiry, failed loads, and the two
 // direct warehouse look-ups.
-#include "CacheTestSupport.h"
+#include "CacheProva.h"
 #include "fixtures/FaultSweep.h"
 
 #include "core/KLMessaggio.h"

@@ -7,7 +7,7 @@
 #include "dressing/TKLGestoreVariabiliScript.h"
 
 #include "catalogue/SchedeTecnicheProva.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLExcW9.h"
 #include "fixtures/FaultSweep.h"
 #include "platform/data/sqlite/SchemaBuilder.h"

@@ -6,7 +6,7 @@
 // hardware of a phantom kit collapsed into the cabinet: sixteen screws and four shelf supports.
 // The same cabinet exploded for a graphic configurator, and a tree of its components the caller
 // builds completed below it and stored.
-#include "ByName.h"
+#include "ByNameProva.h"
 
 #include <string>
 #include <vector>

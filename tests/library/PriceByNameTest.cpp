@@ -5,7 +5,7 @@
 // them, 0.2 points a millimetre of width above 600 up to 1200, 380 points before the 2026 release;
 // coefficient 1.13 and a rounding to one decimal; customer 1001 of brand CD rounds its gross prices
 // up to the euro. Price list CH2026 (francs, 0.9412 a euro): 450 points, the handles as PUB2026.
-#include "ByName.h"
+#include "ByNameProva.h"
 
 #include "platform/rtl/DateTime.h"
 

@@ -1,7 +1,7 @@
 // The automation runtime the library exports for hosts (SysAllocString, SysAllocStringLen,
 // SysFreeString, SysStringLen, VariantInit, VariantClear, VariantCopy), reached as a host reaches
 // it: looked up by its C name in the library loaded with dlopen.
-#include "platform/com/CountingDispatch.h"
+#include "platform/com/CountingDispatchProva.h"
 #include "platform/com/Dispatch.h"
 
 #include <dlfcn.h>

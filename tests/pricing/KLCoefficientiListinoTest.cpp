@@ -4,9 +4,9 @@
 // coefficient function of the customer databases.
 #include "pricing/KLCoefficientiListino.h"
 
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLDatabase.h"
-#include "core/MessaggioSollevato.h"
+#include "core/MessaggioSollevatoProva.h"
 #include "core/TQueryW9.h"
 #include "core/tstringlistW9.h"
 #include "fixtures/FaultSweep.h"

@@ -6,7 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "ScratchFolder.h"
+#include "ScratchFolderProva.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Folders.h"
 
