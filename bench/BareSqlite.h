@@ -7,11 +7,13 @@
 //   sqlite3_stmt* st = bare.Prepare("SELECT ... WHERE c = ?1");
 //   sqlite3_bind_text(st, 1, "X", -1, SQLITE_STATIC); while (sqlite3_step(st) == SQLITE_ROW) ...;
 //   sqlite3_reset(st);
+#include "platform/data/sqlite/Dialect.h"
 #include "platform/data/sqlite/SqliteBackend.h"
 #include "platform/data/sqlite/SqliteFunctions.h"
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,27 @@ public:
         }
         statements_.push_back(st);
         return st;
+    }
+    // The statement the library's embedded engine runs for a T-SQL text that the library sent
+    // (its override, or its text with the concatenating pieces and the dialect's rewrites), with
+    // its ":name" markers as SQLite's named parameters; for a procedure's name, the body the
+    // database stores for it (a body of one statement). Prepared once, as Prepare.
+    sqlite3_stmt* PrepareAsLibrary(const std::string& text) {
+        if (text.find_first_of(" \t\r\n") == std::string::npos) {
+            sqlite3_stmt* body = nullptr;
+            std::string sql;
+            if (sqlite3_prepare_v2(handle_, "SELECT body FROM kl_procedures WHERE name = ?1 AND kind = 'P'",
+                                   -1, &body, nullptr) == SQLITE_OK) {
+                sqlite3_bind_text(body, 1, text.c_str(), -1, SQLITE_STATIC);
+                if (sqlite3_step(body) == SQLITE_ROW) sql = Text(body, 0);
+            }
+            sqlite3_finalize(body);
+            return sql.empty() ? nullptr : Prepare(sql);
+        }
+        if (const std::string* over = data::sqlite::FindOverride(text))
+            return Prepare(data::sqlite::TranslateStatement(*over));
+        const std::optional<std::string> pieces = data::sqlite::RewritePieces(text);
+        return Prepare(data::sqlite::TranslateStatement(pieces ? *pieces : text));
     }
     const char* Error() const { return sqlite3_errmsg(handle_); }
     sqlite3* Handle() const { return handle_; }

@@ -15,7 +15,17 @@
 // KL_BENCH_ITERATIONS iterations once when that variable is set, so that bench/callgrind.sh can
 // count the instructions of one iteration: the difference between two runs of different lengths
 // under callgrind, divided by the difference of their iterations (set-up and start-up cancel out).
+// A benchmark that sets a minimum time or a warm-up (whose length in time would differ between the
+// two runs) sets them only when CountedIterations() is 0. What an iteration does outside the
+// measure goes inside a bench::Untimed scope, which pauses the timing and, under callgrind, the
+// counting of instructions too.
 #include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define KL_BENCH_TOGGLE_COUNTING() CALLGRIND_TOGGLE_COLLECT
+#else
+#define KL_BENCH_TOGGLE_COUNTING() ((void)0) // without valgrind's header, untimed work is counted too
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,11 +37,36 @@
 
 namespace bench {
 
-inline void Counted(benchmark::internal::Benchmark* benchmark) {
+// The iterations KL_BENCH_ITERATIONS asks for; 0 when it is not set.
+inline benchmark::IterationCount CountedIterations() {
     const char* iterations = std::getenv("KL_BENCH_ITERATIONS");
-    if (iterations && std::atoll(iterations) > 0)
-        benchmark->Iterations(static_cast<benchmark::IterationCount>(std::atoll(iterations)))->Repetitions(1);
+    const long long n = iterations ? std::atoll(iterations) : 0;
+    return n > 0 ? static_cast<benchmark::IterationCount>(n) : 0;
 }
+
+inline void Counted(benchmark::internal::Benchmark* benchmark) {
+    if (const benchmark::IterationCount n = CountedIterations()) benchmark->Iterations(n)->Repetitions(1);
+}
+
+// A part of an iteration that is not measured (set-up of the next run, freeing what it made): the
+// timing paused for the scope and, under callgrind, the instructions not counted (outside
+// callgrind the request costs a few instructions of its own).
+class Untimed {
+public:
+    explicit Untimed(benchmark::State& state) : state_(state) {
+        state_.PauseTiming();
+        KL_BENCH_TOGGLE_COUNTING();
+    }
+    ~Untimed() {
+        KL_BENCH_TOGGLE_COUNTING();
+        state_.ResumeTiming();
+    }
+    Untimed(const Untimed&) = delete;
+    Untimed& operator=(const Untimed&) = delete;
+
+private:
+    benchmark::State& state_;
+};
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

@@ -10,6 +10,12 @@
 #       program's start, which both runs share.
 #         bench/callgrind.sh data_bench BM_PointQuery:BM_PointQueryBare
 #         bench/callgrind.sh cache_bench BM_CategoriesColdLoad/200:BM_CategoriesColdLoadBare/200
+#         bench/callgrind.sh price_bench BM_PrezzoCaldo:BM_PrezzoBare
+#         bench/callgrind.sh pricelist_bench BM_ListinoCaldo:BM_ListinoBare
+#         bench/callgrind.sh --iterations 20 composition_bench BM_ComposizioneOrdine/1000:BM_BareNettiRighe/1000
+#         bench/callgrind.sh --iterations 20 stored_tree_bench BM_Memorizza/1000:BM_Bare_Memorizza/1000 \
+#           BM_Popola/1000:BM_Bare_Popola/1000
+#       What an iteration does inside a bench::Untimed scope (Ratios.h) is not counted.
 #
 #   bench/callgrind.sh [--build DIR] --caller
 #       The main job's sequence through the sample caller (scripts/demo.sh: connect, versions, the

@@ -8,6 +8,9 @@
 //
 // The bare counterpart computes what every row needs at the least, its two nets (of its
 // quantity and of one unit), with the order-row calculator alone; the ratio is printed at the end.
+//
+// Goal: a composition at most 3 times its bare side by instructions:
+//   bench/callgrind.sh --iterations 20 composition_bench BM_ComposizioneOrdine/1000:BM_BareNettiRighe/1000
 #include "Ratios.h"
 #include "core/CacheTestSupport.h"
 #include "core/TKLBFGestoreDettaglioPrezzi.h"
@@ -103,7 +106,13 @@ void BM_ComposizioneOrdine(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.range(0)),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ComposizioneOrdine)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposizioneOrdine)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(bench::Counted);
 
 void BM_BareNettiRighe(benchmark::State& state) {
     const Ordine o = CreaOrdine(static_cast<int>(state.range(0)));
@@ -121,7 +130,7 @@ void BM_BareNettiRighe(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.range(0)),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_BareNettiRighe)->Arg(1000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareNettiRighe)->Arg(1000)->Arg(8000)->Unit(benchmark::kMicrosecond)->Apply(bench::Counted);
 
 } // namespace
 

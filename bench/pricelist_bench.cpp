@@ -11,12 +11,13 @@
 //                      article's managed row, the head and value rows of the list for the
 //                      sheet's values, the combination groups and the dimension ranges.
 //
-// Goal: a warm search in at most 5 statements. A search keeps no rows of the list from one
+// Goal: a warm search in at most 8 statements. A search keeps no rows of the list from one
 // computation to the next (only the company parameters are read once per connection manager);
 // the article comes from the root object's article cache once looked up, so a warm search sends
-// what a cold one sends but the article lookup: the whole-sheet row, the sheet, the combination
-// groups, the band values, the main query, the article-neutral rows, the dimension ranges and
-// the coefficient.
+// what a cold one sends but the article lookup, 8 statements: the whole-sheet row, the sheet, the
+// combination groups, the band values, the main query, the article-neutral rows, the dimension
+// ranges and the coefficient. (The configurator's price object sends fewer, 5, because it keeps
+// the rows that do not change between two prices of one article: bench/price_bench.cpp.)
 #include "BareSqlite.h"
 #include "Ratios.h"
 
@@ -142,7 +143,11 @@ void BM_ListinoCaldo(benchmark::State& state) {
     state.counters["statements"] =
         static_cast<double>(f.Statements()) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_ListinoCaldo)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ListinoCaldo)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Apply(bench::Counted);
 
 void BM_ListinoBare(benchmark::State& state) {
     Fixture f;
@@ -201,7 +206,11 @@ void BM_ListinoBare(benchmark::State& state) {
     if (righe.size() != 10 + 1 + 10 + 2 + 1)
         state.SkipWithError(("unexpected rows: " + std::to_string(righe.size())).c_str());
 }
-BENCHMARK(BM_ListinoBare)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ListinoBare)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Apply(bench::Counted);
 
 } // namespace
 

@@ -5,7 +5,10 @@
 // (the rows inserted with one prepared statement in one transaction; the rows of the alias read
 // by the same join, each column as text) runs in the same program and the ratios are printed.
 //
-// Goal: both costs linear in the nodes (the time per node flat from 1,000 to 100,000 nodes).
+// Goal: both costs linear in the nodes (the time per node flat from 1,000 to 100,000 nodes), and
+// each at most 1.5 times its bare side by instructions:
+//   bench/callgrind.sh --iterations 20 stored_tree_bench BM_Memorizza/1000:BM_Bare_Memorizza/1000
+//   bench/callgrind.sh --iterations 20 stored_tree_bench BM_Popola/1000:BM_Bare_Popola/1000
 //
 // Each benchmark first runs once untimed (warm-up): the first large tree a process builds grows
 // its heap, and the page faults of that growth (paid once per process, and dear on a virtual
@@ -108,9 +111,8 @@ void BM_Memorizza(benchmark::State& state) {
     int alias = 0;
     for (auto _ : state) {
         m.distinta->MemorizzaAlias(std::to_string(++alias), 0, "*", 0, 0, 0);
-        state.PauseTiming();
+        bench::Untimed untimed(state);
         m.db_.Exec("DELETE FROM distinte_basi_esploso");
-        state.ResumeTiming();
     }
     Contatori(state, m);
 }
@@ -121,14 +123,12 @@ void BM_Popola(benchmark::State& state) {
     int letti = 0;
     m.Statements();
     for (auto _ : state) {
-        {
-            TKLDistintaBase r(m.Manager(), nullptr, nullptr);
-            r.SetQuantitaDaEsplodere(1);
-            r.KLDB_PopolaAlberoDaEsploso("1");
-            letti = r.ElencoEsplosi().Count();
-            state.PauseTiming(); // the tree is freed outside the measure
-        }
-        state.ResumeTiming();
+        auto r = std::make_unique<TKLDistintaBase>(m.Manager(), nullptr, nullptr);
+        r->SetQuantitaDaEsplodere(1);
+        r->KLDB_PopolaAlberoDaEsploso("1");
+        letti = r->ElencoEsplosi().Count();
+        bench::Untimed untimed(state); // the tree is freed outside the measure
+        r.reset();
     }
     if (letti != m.nodi) state.SkipWithError("the rebuilt tree has another number of nodes");
     Contatori(state, m);
@@ -285,9 +285,8 @@ void BM_Bare_Memorizza(benchmark::State& state) {
             sqlite3_reset(st);
         }
         sqlite3_exec(bare.Handle(), "COMMIT", nullptr, nullptr, nullptr);
-        state.PauseTiming();
+        bench::Untimed untimed(state);
         sqlite3_exec(bare.Handle(), "DELETE FROM distinte_basi_esploso", nullptr, nullptr, nullptr);
-        state.ResumeTiming();
     }
     state.counters["statements"] = static_cast<double>(m.nodi);
 }
@@ -337,9 +336,14 @@ void BM_Bare_Popola(benchmark::State& state) {
     state.counters["statements"] = 1;
 }
 
-// The sizes of every benchmark here, each run once untimed first (see the top of the file).
+// The sizes of every benchmark here, each run once untimed first (see the top of the file); under
+// bench/callgrind.sh (bench::Counted) the iterations are counted without a warm-up.
 void Dimensioni(benchmark::internal::Benchmark* b) {
-    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0)->MinWarmUpTime(0.1);
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    if (bench::CountedIterations() == 0)
+        b->MinTime(1.0)->MinWarmUpTime(0.1);
+    else
+        bench::Counted(b);
 }
 
 BENCHMARK(BM_Memorizza)->Apply(Dimensioni);

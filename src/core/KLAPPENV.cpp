@@ -87,7 +87,7 @@ void KLAPPENV::AddInStack(const std::string& Argomento, const std::string& Class
     item->FIDMessaggio = IDMessaggioRegistrato > 0 ? IDMessaggioRegistrato : IDMessaggio;
     try {
         item->FMessaggio = KLMessaggioDaIndice(IDMessaggio, Parametri, FLinguaMessaggi);
-        if (A_fg_debugging || Tipo == 3) ScriviElemento(*item);
+        ScriviSubito(*item);
     } catch (...) {
         Aggiungi(std::move(item));
         throw;
@@ -104,12 +104,20 @@ void KLAPPENV::AddInStackStr(const std::string& Argomento, const std::string& Cl
     item->FTipo = Tipo;
     item->FMessaggio = Messaggio;
     try {
-        if (A_fg_debugging || Tipo == 3) ScriviElemento(*item);
+        ScriviSubito(*item);
     } catch (...) {
         Aggiungi(std::move(item));
         throw;
     }
     Aggiungi(std::move(item));
+}
+
+void KLAPPENV::ScriviSubito(KLAPPENVItem& item) {
+    if (!A_fg_debugging && item.FTipo != 3) return;
+    ScriviElemento(item);
+    // A message or error written now is not written again when the stack is flushed: each
+    // failure stands once in the error log.
+    item.FScritto = item.FTipo == 2 || item.FTipo == 3;
 }
 
 void KLAPPENV::ScriviElemento(const KLAPPENVItem& item) {
@@ -134,11 +142,15 @@ void KLAPPENV::ResetStack(const std::string& p_procedura) {
 }
 
 void KLAPPENV::SvuotaSuLog() {
-    // Items that writing adds (failures of the error log) are not written again.
+    // Items that writing adds (failures of the error log) are not written again; items already
+    // written when they were added (errors, and messages while tracing) are not written twice.
     const std::size_t count = A_stack_msg.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const KLAPPENVItem& item = *A_stack_msg[i];
-        if (item.FTipo == 2 || item.FTipo == 3) ScriviElemento(item);
+        KLAPPENVItem& item = *A_stack_msg[i];
+        if ((item.FTipo == 2 || item.FTipo == 3) && !item.FScritto) {
+            ScriviElemento(item);
+            item.FScritto = true;
+        }
     }
     ResetStack("");
 }

@@ -229,7 +229,10 @@ void KLExcW9::SegnalaErrore(KLDatabase* PConnection, KLAPPENV* PKLGesAPPENV, con
                             const std::exception* Excp) noexcept {
     try {
         KLExcW9 errore(PConnection, PKLGesAPPENV, Classe, Messaggio, Parametri, Excp);
-        if (PKLGesAPPENV && dynamic_cast<const KLExcW9*>(Excp))
+        // The system's own exception is recorded with its message when it was raised; it is
+        // recorded here only when it was raised for another environment, or for none.
+        const auto* interno = dynamic_cast<const KLExcW9*>(Excp);
+        if (PKLGesAPPENV && interno && interno->KLGesAPPENV() != PKLGesAPPENV)
             PKLGesAPPENV->AddInStack("*", Classe, 3, 100047, {rtl::Variant(std::string(Excp->what()))});
     } catch (const std::exception&) {
         // Recording never raises.

@@ -61,7 +61,9 @@ public:
     KLExcW9(KLDatabase* PConnection, KLAPPENV* PKLGesAPPENV, const std::string& Classe, int Messaggio,
             std::span<const rtl::Variant> Parametri, const std::exception* Excp);
 
-    // Records the error as the constructor does and raises nothing.
+    // Records the error as the constructor does and raises nothing. A wrapped KLExcW9 is
+    // recorded with its own message too, unless it was raised for the same environment (which
+    // recorded it then).
     static void SegnalaErrore(KLDatabase* PConnection, KLAPPENV* PKLGesAPPENV, const std::string& Classe,
                               int Messaggio, std::initializer_list<rtl::Variant> Parametri = {},
                               const std::exception* Excp = nullptr) noexcept;

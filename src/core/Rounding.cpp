@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "platform/rtl/Exception.h"
@@ -9,9 +10,14 @@
 
 namespace {
 
-double PowerOfTen(int cifre) {
-    return std::pow(10.0, cifre);
-}
+// 10 to the powers -22 .. 22, each the double nearest to it: what std::pow(10, n) gives (from
+// 10^0 to 10^22 the value itself).
+constexpr int kFirstTabledPower = -22;
+constexpr double kPowersOfTen[] = {
+    1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8,
+    1e-7,  1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,   1e4,   1e5,   1e6,  1e7,
+    1e8,   1e9,   1e10,  1e11,  1e12,  1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21, 1e22};
+constexpr int kLastTabledPower = kFirstTabledPower + static_cast<int>(std::size(kPowersOfTen)) - 1;
 
 // To an integer when cifre is 0, else at cifre decimals; threshold 0.5.
 double RoundHalfAwayFromZero(int cifre, double x) {
@@ -63,6 +69,11 @@ double SeenDecimalValue(double x) {
 }
 
 } // namespace
+
+double PowerOfTen(int n) {
+    if (n >= kFirstTabledPower && n <= kLastTabledPower) return kPowersOfTen[n - kFirstTabledPower];
+    return std::pow(10.0, n);
+}
 
 double KLArrotondaMezzo(double x, double t) {
     const double I = std::trunc(x);

@@ -4,6 +4,9 @@
 // The rounding routines the price computations of the whole system share. Every expression is
 // evaluated in the order written here: results must match to the last bit.
 
+// 10 to the power n, the same double as std::pow(10.0, n) (from a table for the exponents the
+// rounding routines meet, without calling pow).
+double PowerOfTen(int n);
 // Integer rounding with a threshold t (callers pass 0.5): the fraction of x is first brought to
 // four decimals (ties to even), then x goes one unit away from zero when that fraction reaches t.
 // With t = 0.5 this is rounding half away from zero judged on four decimals.

@@ -1,15 +1,28 @@
 // Dimensions in ten-thousandths: half to even at the fifth decimal, and no value for what is
-// not a finite dimension.
+// not a finite dimension. The powers of ten the rounding routines take from their table.
 #include "core/Rounding.h"
 
 #include "platform/rtl/Exception.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
+
+// The rounding routines take their powers of ten from a table instead of calling pow: each is the
+// very double pow gives (bit for bit), for every exponent of the table and beyond it.
+TEST(PowerOfTen, TheDoublePowGivesForEveryExponent) {
+    for (int n = -400; n <= 400; ++n) {
+        volatile int esponente = n; // pow at run time, as the routines called it, not folded
+        const double attesa = std::pow(10.0, esponente);
+        EXPECT_EQ(std::bit_cast<uint64_t>(PowerOfTen(n)), std::bit_cast<uint64_t>(attesa))
+            << "10^" << n << ": " << PowerOfTen(n) << " instead of " << attesa;
+    }
+}
 
 TEST(KLDimensioneDecimillesimi, TimesTenThousandRoundedHalfToEven) {
     const struct {

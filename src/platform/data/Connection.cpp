@@ -2,6 +2,7 @@
 
 #include "platform/data/DataError.h"
 #include "platform/data/FaultInjection.h"
+#include "platform/data/SqlParser.h"
 #include "platform/data/odbc/OdbcBackend.h"
 #include "platform/rtl/Strings.h"
 
@@ -97,6 +98,31 @@ bool Connection::IsSqlServer() const {
 
 bool Connection::InTransaction() const {
     return backend_ && backend_->InTransaction();
+}
+
+const std::vector<std::string>& Connection::ParameterNames(const std::string& text) {
+    auto found = parsed_.find(text);
+    if (found != parsed_.end()) return found->second;
+    // Parsed whole before it is kept: a failure keeps nothing.
+    std::vector<std::string> names = ParseSql(text).names;
+    if (text.size() > kParsedChars) {
+        unkeptNames_ = std::move(names);
+        return unkeptNames_;
+    }
+    if (parsed_.size() >= kParsedTexts || parsedChars_ + text.size() > kParsedChars) {
+        parsed_.clear();
+        parsedChars_ = 0;
+    }
+    const std::vector<std::string>& kept = parsed_.emplace(text, std::move(names)).first->second;
+    parsedChars_ += text.size();
+    return kept;
+}
+
+void RebuildParams(Params& params, const std::string& text, Connection* connection) {
+    if (connection)
+        params.Rebuild(connection->ParameterNames(text));
+    else
+        params.Rebuild(ParseSql(text).names);
 }
 
 int64_t Connection::ExecSQL(const std::string& text) {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace data {
 
@@ -49,6 +51,20 @@ public:
     ExecResult Execute(const Command& command);
     ExecResult ExecuteProcedure(const ProcedureCall& call);
 
+    // The names of the ":name" parameters of a text, distinct, in order of first appearance
+    // (ParseSql's names): each text is parsed once and its names kept, as the backend keeps its
+    // statements, so that a query made anew for a text it ran before does not parse the text again.
+    // At most kParsedTexts texts of kParsedChars characters in all are kept (all are let go when one
+    // more would pass either bound; a longer text is parsed at each call and never kept); a text's
+    // names do not depend on the database, so they stay across a reconnect. The list holds until the
+    // next call.
+    const std::vector<std::string>& ParameterNames(const std::string& text);
+    static constexpr size_t kParsedTexts = 256;
+    static constexpr size_t kParsedChars = size_t{1} << 20;
+    // How many texts' names the connection keeps, and their characters.
+    size_t ParsedTextCount() const { return parsed_.size(); }
+    size_t ParsedTextChars() const { return parsedChars_; }
+
     // Commands and procedure calls sent since the last reset.
     uint64_t StatementCount() const { return statements_; }
     // Statements the engine ran since the last reset (Backend::EngineStatements): on the
@@ -87,7 +103,14 @@ private:
     uint64_t engineMark_ = 0;       // the open backend's count at the last reset
     ConnectionRole role_ = ConnectionRole::Unnamed;
     bool diskFull_ = false; // the backend's files cannot grow (an injected full disk)
+    std::unordered_map<std::string, std::vector<std::string>> parsed_; // ParameterNames' texts
+    size_t parsedChars_ = 0;                                           // the characters of parsed_'s texts
+    std::vector<std::string> unkeptNames_; // the names of the last text too long to keep
 };
+
+// Rebuilds a dataset's parameter list for its new text (Params::Rebuild): from the names the
+// connection keeps for the text, or from the text parsed here when the dataset has no connection.
+void RebuildParams(Params& params, const std::string& text, Connection* connection);
 
 // The text with every "PWD=..." / "Password=..." value of a connect string replaced by "***".
 std::string MaskPassword(const std::string& connectString);

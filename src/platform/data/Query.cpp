@@ -1,7 +1,6 @@
 #include "platform/data/Query.h"
 
 #include "platform/data/DataError.h"
-#include "platform/data/SqlParser.h"
 #include "platform/rtl/Strings.h"
 
 namespace data {
@@ -11,7 +10,7 @@ Query::~Query() = default;
 void Query::SyncParams() {
     if (parsedVersion_ == SQL.Version()) return;
     std::string text = SQL.Text();
-    params_.Rebuild(ParseSql(text).names);
+    RebuildParams(params_, text, connection_);
     command_.text = std::move(text);
     kept_.Clear();
     parsedVersion_ = SQL.Version();

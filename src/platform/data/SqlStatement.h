@@ -26,6 +26,8 @@ public:
 private:
     Connection* connection_ = nullptr;
     data::Params params_;
+    Command command_; // its text is SQL.Text() when its parameters were read
+    KeptState kept_;  // what the backend keeps for the next run of the text
     uint64_t parsedVersion_ = UINT64_MAX;
     int64_t rowsAffected_ = -1;
 };

@@ -464,6 +464,68 @@ TEST_F(SqliteQuery, ARunAgainFollowsWhatChangedSinceTheLastRun) {
     EXPECT_EQ(q.Fields(0)->AsString(), "10");
 }
 
+// A connection parses each text once for all the queries made on it, and keeps the names of a
+// bounded number of texts of a bounded length in all. A query made anew for a text has the
+// parameters of that very text, spelt as the text spells them, in its order, also once the
+// connection let the text go.
+TEST_F(SqliteQuery, AQueryMadeAnewForATextHasThatTextsParameters) {
+    const auto names = [&](const std::string& text) {
+        data::Query fresh;
+        fresh.SetConnection(conn.get());
+        fresh.SQL.SetText(text);
+        std::vector<std::string> out;
+        for (int i = 0; i < fresh.ParamCount(); ++i)
+            out.push_back(fresh.Params()[i]->Name());
+        return out;
+    };
+    const std::string text =
+        "SELECT c_utente FROM tab_utenti WHERE c_gruppo_utenti = :g AND c_utente <> :u ORDER BY c_utente";
+    const std::string spelt = "SELECT :U AS u, :g AS g";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "parsed" : "kept");
+        EXPECT_EQ(names(text), (std::vector<std::string>{"g", "u"}));
+        EXPECT_EQ(names(spelt), (std::vector<std::string>{"U", "g"}));
+        EXPECT_EQ(names("select :u as u, :G as g"), (std::vector<std::string>{"u", "G"}));
+        EXPECT_EQ(names("SELECT 1 AS n"), std::vector<std::string>{});
+    }
+    // Texts made one after another, each run once, as a search builds its conditions.
+    const size_t kept = data::Connection::kParsedTexts;
+    data::Query query;
+    query.SetConnection(conn.get());
+    for (size_t i = 0; i < kept + 10; ++i) {
+        query.Close();
+        query.SQL.SetText("SELECT :n" + std::to_string(i) + " AS n");
+        query.Params()[0]->SetAsInteger(static_cast<int32_t>(i));
+        query.Open();
+        ASSERT_EQ(query.Fields(0)->AsInteger(), static_cast<int32_t>(i));
+        ASSERT_LE(conn->ParsedTextCount(), kept);
+    }
+    // Texts as long as a caller may send: the connection keeps at most kParsedChars characters of
+    // them (here two or three texts at a time), and a longer text is parsed for each query and
+    // never kept.
+    const size_t chars = data::Connection::kParsedChars;
+    const std::string pad(chars / 3, 'x');
+    for (size_t i = 0; i < 8; ++i) {
+        const std::string name = "n" + std::to_string(i);
+        ASSERT_EQ(names("SELECT :" + name + " AS n, '" + pad + "' AS pad"), std::vector<std::string>{name});
+        ASSERT_LE(conn->ParsedTextChars(), chars);
+        ASSERT_GE(conn->ParsedTextCount(), 1u);
+    }
+    const size_t keptChars = conn->ParsedTextChars();
+    const std::string longer = "SELECT :big AS n, '" + std::string(chars, 'x') + "' AS pad";
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(names(longer), std::vector<std::string>{"big"});
+        EXPECT_EQ(conn->ParsedTextChars(), keptChars);
+    }
+    EXPECT_EQ(names(spelt), (std::vector<std::string>{"U", "g"}));
+    q.SQL.SetText(text);
+    q.ParamByName("g")->SetAsString("G2");
+    q.ParamByName("u")->SetAsString("Verdi");
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.Fields(0)->AsString(), "bianchi");
+}
+
 // An override registered for a query's text after its first run replaces the text from the next
 // run on, as it would for a query that never ran.
 TEST_F(SqliteQuery, ARunAgainTakesAnOverrideRegisteredSinceTheFirstRun) {
