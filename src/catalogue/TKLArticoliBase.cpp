@@ -11,6 +11,7 @@
 #include "core/KLExcW9.h"
 #include "core/KLMessaggio.h"
 #include "core/KLUtilita.h"
+#include "core/QueryHelpers.h"
 #include "core/Rounding.h"
 #include "core/TDMDBLeggiDatiArticoli.h"
 #include "core/TKLGestoreConnessioni.h"
@@ -300,15 +301,6 @@ private:
     bool FPrima;
 };
 
-// A text parameter, NULL when empty.
-void TestoONull(data::Param* PParametro, const std::string& PValore) {
-    if (PValore.empty()) {
-        PParametro->SetDataType(data::FieldType::String);
-        PParametro->Clear();
-    } else
-        PParametro->SetAsAnsiString(PValore);
-}
-
 // An integer parameter, NULL when 0.
 void InteroONull(data::Param* PParametro, int PValore) {
     if (PValore == 0) {
@@ -522,9 +514,9 @@ void TKLArticoliBase::CreaAssociazioneArticoloScheda(const std::string& Magazzin
     const char* nomiPreferiti[4] = {"c_gruppo_categoria_pref", "c_valore_preferenziale",
                                     "c_gruppo_categoria_pref_1", "c_valore_preferenziale_1"};
     for (int i = 0; i < 4; ++i)
-        TestoONull(q.ParamByName(nomiPreferiti[i]), preferiti[i]);
+        SetTextOrNull(*q.ParamByName(nomiPreferiti[i]), preferiti[i]);
     for (int n = 0; n < 10; ++n)
-        TestoONull(q.ParamByName("chiave_" + std::to_string(n + 1)), chiavi[n]);
+        SetTextOrNull(*q.ParamByName("chiave_" + std::to_string(n + 1)), chiavi[n]);
     q.ExecSQL();
 }
 

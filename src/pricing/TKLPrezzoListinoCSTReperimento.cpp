@@ -8,6 +8,7 @@
 #include "core/KLDatabase.h"
 #include "core/KLExcW9.h"
 #include "core/KLMessaggio.h"
+#include "core/QueryHelpers.h"
 #include "core/TKLGesDatiAziendali.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TQueryW9.h"
@@ -619,15 +620,16 @@ void TKLPrezzoListinoCST::Coefficiente(Ricerca& r, const std::string& articolo) 
            << FGestoreConnessioni->KLGesDatiAziendali()->c_valuta_rif << scheda.GetFamiglia() << FModello
            << articolo << rtl::DateOf(r.dt_acquisizione);
     Conservato& m = r.memoria;
-    if (m.chiaveCoefficiente != chiave.Testo() || !m.coefficienti) {
-        m.coefficienti = std::make_shared<const std::vector<KLRigaCoefficiente>>(
-            KLRigheCoefficientiListino(FGestoreConnessioni, FListino, FAreaListino, FCliente, FMarchio,
-                                       scheda.GetFamiglia(), FModello, articolo, FValuta, r.dt_acquisizione));
-        m.chiaveCoefficiente = chiave.Testo();
-    }
-    c.coefficient = KLCoefficienteDaRighe(FGestoreConnessioni, *m.coefficienti, FListino, gruppi, valori,
-                                          c.roundingFormula, FDataListino, FSconto1, FSconto2, FSconto3,
-                                          c.priceMode, c.surchargeMode);
+    if (m.chiaveCoefficiente != chiave.Testo()) m.coefficienti.reset();
+    const std::vector<KLRigaCoefficiente>& righe = ReadOnce(m.coefficienti, [&] {
+        return KLRigheCoefficientiListino(FGestoreConnessioni, FListino, FAreaListino, FCliente, FMarchio,
+                                          scheda.GetFamiglia(), FModello, articolo, FValuta,
+                                          r.dt_acquisizione);
+    });
+    m.chiaveCoefficiente = chiave.Testo();
+    c.coefficient =
+        KLCoefficienteDaRighe(FGestoreConnessioni, righe, FListino, gruppi, valori, c.roundingFormula,
+                              FDataListino, FSconto1, FSconto2, FSconto3, c.priceMode, c.surchargeMode);
 }
 
 void TKLPrezzoListinoCST::PrezzoSchedaIntera(Ricerca& r, double punti, int32_t flag) {
@@ -663,11 +665,12 @@ void TKLPrezzoListinoCST::CaricaScheda(Ricerca& r) {
 namespace {
 
 // The combination rows of the list for the article or its alias and the family and model or "*".
-std::shared_ptr<const std::vector<RigaCombinazione>>
-LeggiCombinazioni(TKLGestoreConnessioni* PGestoreConnessioni, const ColonneFascia& colonne,
-                  const std::string& Pc_listino, const std::string& Pc_articolo,
-                  const std::string& Pc_articolo_alias, const std::string& Pc_famiglia,
-                  const std::string& Pc_modello) {
+std::vector<RigaCombinazione> LeggiCombinazioni(TKLGestoreConnessioni* PGestoreConnessioni,
+                                                const ColonneFascia& colonne, const std::string& Pc_listino,
+                                                const std::string& Pc_articolo,
+                                                const std::string& Pc_articolo_alias,
+                                                const std::string& Pc_famiglia,
+                                                const std::string& Pc_modello) {
     auto query =
         NewQuery(PGestoreConnessioni->ConnessionePrimaria(),
                  std::string(SqlCombinazioniTesta) + colonne.suffisso + " IN (2, 3, 4) THEN " +
@@ -679,9 +682,7 @@ LeggiCombinazioni(TKLGestoreConnessioni* PGestoreConnessioni, const ColonneFasci
     query->ParamByName("c_articolo_alias")->SetAsAnsiString(Pc_articolo_alias);
     query->ParamByName("c_famiglia")->SetAsAnsiString(Pc_famiglia);
     query->ParamByName("c_modello")->SetAsAnsiString(Pc_modello);
-    std::vector<RigaCombinazione> righe;
-    ForEachRecord(*query, [&](RecordFields& f) {
-        RigaCombinazione c;
+    return ReadRows<RigaCombinazione>(*query, [](RecordFields& f, RigaCombinazione& c) {
         c.n_card = f.Integer("n_card");
         c.c_articolo = f.Text("c_articolo");
         c.c_famiglia = f.Text("c_famiglia");
@@ -710,9 +711,7 @@ LeggiCombinazioni(TKLGestoreConnessioni* PGestoreConnessioni, const ColonneFasci
         c.ds_abbr_valore = f.Text("ds_abbr_valore");
         c.fg_tipo_calcolo_prezzo = f.Integer("fg_tipo_calcolo_prezzo");
         c.n_dp = f.Number("n_dp");
-        righe.push_back(std::move(c));
     });
-    return std::make_shared<const std::vector<RigaCombinazione>>(std::move(righe));
 }
 
 } // namespace
@@ -731,9 +730,10 @@ void TKLPrezzoListinoCST::RisolviChiavi(Ricerca& r) {
         m.griglia.reset();
         m.dimensioni.reset();
     }
-    if (!m.combinazioni)
-        m.combinazioni = LeggiCombinazioni(FGestoreConnessioni, colonne, FListino, FArticolo, FArticoloAlias,
-                                           scheda.GetFamiglia(), scheda.GetModello());
+    ReadOnce(m.combinazioni, [&] {
+        return LeggiCombinazioni(FGestoreConnessioni, colonne, FListino, FArticolo, FArticoloAlias,
+                                 scheda.GetFamiglia(), scheda.GetModello());
+    });
     r.combinazioni = m.combinazioni;
     if (r.combinazioni->empty()) return;
 
@@ -808,13 +808,11 @@ void TKLPrezzoListinoCST::CaricaFascePrezzo(Ricerca& r) {
             aggiungi(c.c_categoria, c.c_gruppo_categoria, c.c_valore, c.n_inc_esc_dim, c.n_inc_esc_var,
                      c.ds_categoria, c.fg_usa_priorita_fp, c.n_priorita_fp);
     Conservato& m = r.memoria;
-    if (!m.fasce) {
+    const std::vector<RigaFascia>& fasce = ReadOnce(m.fasce, [&] {
         auto query = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlFasce);
         r.ImpostaChiavi(*query, FListino);
         query->ParamByName("fg_tipo_gestione")->SetAsInteger(1);
-        std::vector<RigaFascia> righe;
-        ForEachRecord(*query, [&](RecordFields& f) {
-            RigaFascia riga;
+        return ReadRows<RigaFascia>(*query, [](RecordFields& f, RigaFascia& riga) {
             riga.c_categoria = f.Text("c_categoria");
             riga.c_gruppo_categoria = f.Text("c_gruppo_categoria");
             riga.c_valore = f.Text("c_valore");
@@ -823,24 +821,21 @@ void TKLPrezzoListinoCST::CaricaFascePrezzo(Ricerca& r) {
             riga.ds_categoria = f.Text("ds_categoria");
             riga.fg_usa_priorita_fp = f.Integer("fg_usa_priorita_fp");
             riga.n_priorita_fp = f.Integer("n_priorita_fp");
-            righe.push_back(std::move(riga));
         });
-        m.fasce = std::make_shared<const std::vector<RigaFascia>>(std::move(righe));
-    }
-    for (const RigaFascia& f : *m.fasce)
+    });
+    for (const RigaFascia& f : fasce)
         aggiungi(f.c_categoria, f.c_gruppo_categoria, f.c_valore, f.n_inc_esc_dim, f.n_inc_esc_var,
                  f.ds_categoria, f.fg_usa_priorita_fp, f.n_priorita_fp);
     if (categorie.empty()) return;
 
     // The article's grid and its dimensions on the axes, the sheet's where it has them.
-    if (!m.griglia) {
+    const std::string& griglia = ReadOnce(m.griglia, [&] {
         std::string letta;
         auto query = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlGriglia);
         query->ParamByName("c_articolo")->SetAsAnsiString(r.articoloLis);
         ForEachRecord(*query, [&](RecordFields& f) { letta = f.Text("c_griglia_varianti"); });
-        m.griglia = std::make_shared<const std::string>(std::move(letta));
-    }
-    const std::string& griglia = *m.griglia;
+        return letta;
+    });
     const std::array<double, 3> dimensioni = DimensioniArticolo(r.articolo, true);
 
     TKLGestoreRegoleValori regole(FGestoreConnessioni);
@@ -1178,13 +1173,11 @@ void TKLPrezzoListinoCST::LeggiDeltaPunti(Ricerca& r) {
 void TKLPrezzoListinoCST::LeggiDimensioni(Ricerca& r) {
     const ColonneFascia& colonne = Colonne(FPuntiDaUsarsi);
     Conservato& m = r.memoria;
-    if (!m.dimensioni) {
-        std::vector<RigaDimensione> righe;
+    const std::vector<RigaDimensione>& righe = ReadOnce(m.dimensioni, [&] {
         auto query = NewQuery(FGestoreConnessioni->ConnessionePrimaria(),
                               std::string(SqlDimensioniTesta) + colonne.punti + SqlDimensioniCoda);
         r.ImpostaChiavi(*query, FListino);
-        ForEachRecord(*query, [&](RecordFields& f) {
-            RigaDimensione d;
+        return ReadRows<RigaDimensione>(*query, [](RecordFields& f, RigaDimensione& d) {
             d.fg_dimensione = f.Integer("fg_dimensione");
             d.fg_delta_punti_percentuale = f.Integer("fg_delta_punti_percentuale");
             d.fg_sovrapprezzo = f.Integer("fg_sovrapprezzo");
@@ -1195,11 +1188,8 @@ void TKLPrezzoListinoCST::LeggiDimensioni(Ricerca& r) {
             d.fg_estremi = f.Integer("fg_estremi");
             d.formula = f.Text("formula");
             d.point = f.Number("point");
-            righe.push_back(std::move(d));
         });
-        m.dimensioni = std::make_shared<const std::vector<RigaDimensione>>(std::move(righe));
-    }
-    const std::vector<RigaDimensione>& righe = *m.dimensioni;
+    });
     const TKLdmSchedaTecnica& scheda = *FKLdmSchedaTecnica;
     const int coordinate[] = {r.articolo->fg_coord_spaziale_1(), r.articolo->fg_coord_spaziale_2(),
                               r.articolo->fg_coord_spaziale_3()};

@@ -158,6 +158,26 @@ TEST(KLUtilita, PathRoutinesUseTheSlash) {
     EXPECT_EQ(KLCartellaTemporanea(), "/home/u/.config/Ombrix/Kelo/Temp");
 }
 
+// Folders at the root: the variable stands for nothing before the path's own separator, so a
+// folder configured under it is not written with a doubled '/'.
+TEST(KLUtilita, FolderVariablesAtTheRoot) {
+    rtl_test::ScopedEnv utente("XDG_CONFIG_HOME", "/");
+    rtl_test::ScopedEnv comune("KELO_COMMON_APPDATA", "//");
+    struct Caso {
+        const char* percorso;
+        const char* atteso;
+    };
+    const Caso casi[] = {
+        {"%appdata%\\Ombrix\\Kelo", "/Ombrix/Kelo/"},
+        {"%ALLUSERSPROFILE%\\Log\\", "/Log/"},
+        {"%APPDATA%", "/"},
+        {"%APPDATA%\\", "/"},
+    };
+    for (const Caso& c : casi)
+        EXPECT_EQ(KLEspandiCartellaIni(c.percorso), c.atteso) << c.percorso;
+    EXPECT_EQ(KLCartellaTemporanea(), "/Ombrix/Kelo/Temp");
+}
+
 TEST(KLNomeFileTemporaneo, NewNamesInTheFolder) {
     Cartella cartella;
     // A folder whose own name contains the extension keeps its name.

@@ -38,6 +38,39 @@ TEST(Folders, EnvironmentOverridesAndDefaults) {
     EXPECT_EQ(LogFolder(), "");
 }
 
+// The root stays a folder ("/", never the empty text that stands for "not set"); a folder that
+// goes on into a longer path does not double its separator.
+TEST(Folders, TheRootFolder) {
+    struct Case {
+        const char* variable;
+        const char* value;
+        std::string (*folder)();
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"TMPDIR", "/", TempFolder, "/"},
+        {"TMPDIR", "///", TempFolder, "/"},
+        {"KELO_LOG_DIR", "/", LogFolder, "/"},
+        {"KELO_WINDOWS_DIR", "//", WindowsFolder, "/"},
+        {"KELO_COMMON_APPDATA", "/", CommonAppDataFolder, "/"},
+        {"XDG_CONFIG_HOME", "/", UserAppDataFolder, "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+        ScopedEnv e(c.variable, c.value);
+        EXPECT_EQ(c.folder(), c.expected);
+    }
+    ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+    for (const char* home : {"/", "//"}) {
+        ScopedEnv e("HOME", home);
+        EXPECT_EQ(UserAppDataFolder(), "/.config") << home;
+    }
+    EXPECT_EQ(WithoutTrailingSlash("/a/b//"), "/a/b");
+    EXPECT_EQ(WithoutTrailingSlash(""), "");
+    EXPECT_EQ(FolderAsPrefix("/a/"), "/a");
+    EXPECT_EQ(FolderAsPrefix("/"), "");
+}
+
 TEST(Folders, ProgramAndModuleFolders) {
     const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
     EXPECT_EQ(HostProgramFolder(), std::filesystem::path(exe).parent_path().string());
