@@ -29,6 +29,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -239,21 +240,56 @@ TEST_F(ElementoEsplosione, AnArticleWithoutABillGivesNoChildrenButItsRootData) {
     EXPECT_EQ(e->OBJDistinta()->Radice()->id_nodo_grafica(), std::to_string(e->n_id()));
 }
 
-TEST_F(ElementoEsplosione, ASecondExplosionReplacesTheChildrenWhoStayInTheHub) {
+// A new explosion frees the children it replaces and every element below them (an element the
+// caller added there too): nothing holds them any more, the hub included. A child moved to another
+// parent before is not replaced and stays; taking children out of the list (DeleteFigli) frees
+// none. Exploded again and again, the hub holds the same number of elements.
+TEST_F(ElementoEsplosione, ASecondExplosionReplacesTheChildrenAndFreesThem) {
     auto e = Nuovo();
     e->EsplosioneScalare(false);
-    const std::shared_ptr<TW9comElemento> primo = e->ListaElementiFigli().GetElemento(0);
+    std::vector<std::weak_ptr<TW9comElemento>> sostituiti;
+    int idKit = 0;
+    {
+        const std::shared_ptr<TW9comElemento> kit = e->ListaElementiFigli().GetElemento(1);
+        const std::shared_ptr<TW9comElemento> aggiunto = hub->NuovoElemento();
+        kit->AddElementoFiglio(aggiunto);
+        idKit = kit->n_id();
+        sostituiti = {e->ListaElementiFigli().GetElemento(0), kit, kit->ListaElementiFigli().GetElemento(0),
+                      aggiunto};
+    }
+    ASSERT_EQ(hub->ElementiRegistrati(), 5);
     const TKLDistintaBase* primaDistinta = e->OBJDistinta();
     // For the price only: the kit, whose sale price is not made of its components, stays whole.
     e->EsplosioneScalare(true);
     EXPECT_EQ(Figli(*e), "PAN*2 KIT*1");
     EXPECT_NE(e->OBJDistinta(), primaDistinta);
     EXPECT_TRUE(e->OBJDistinta()->SoloPerPrezzi());
-    EXPECT_EQ(e->ListaElementiFigli().GetElemento(0)->n_id(), e->n_id() + 4) << "ids keep growing";
+    EXPECT_EQ(e->ListaElementiFigli().GetElemento(0)->n_id(), e->n_id() + 5) << "ids keep growing";
+    for (const std::weak_ptr<TW9comElemento>& sostituito : sostituiti)
+        EXPECT_TRUE(sostituito.expired());
+    EXPECT_EQ(hub->GetElementoDaId(idKit), nullptr);
+    EXPECT_EQ(hub->ElementiRegistrati(), 3) << "the element and its two new children";
+
+    const auto altro = hub->NuovoElemento();
+    const std::shared_ptr<TW9comElemento> spostato = e->ListaElementiFigli().GetElemento(0);
+    altro->AddElementoFiglio(spostato);
     e->EsplosioneScalare(false);
     EXPECT_EQ(Figli(*e), "PAN*2 KIT*1[VITE*8]");
-    EXPECT_EQ(hub->GetElementoDaId(primo->n_id()), primo) << "still registered";
-    EXPECT_EQ(primo->NodoPadreVivo(), nullptr) << "no longer a child";
+    EXPECT_EQ(hub->GetElementoDaId(spostato->n_id()), spostato) << "moved before: not replaced";
+    EXPECT_EQ(spostato->NodoPadre(), altro);
+
+    const int registrati = hub->ElementiRegistrati();
+    for (int i = 0; i < 40; ++i) {
+        e->EsplosioneScalare(i % 2 == 0);
+        e->EsplosioneScalare(false);
+        ASSERT_EQ(hub->ElementiRegistrati(), registrati) << i;
+    }
+    EXPECT_EQ(Figli(*e), "PAN*2 KIT*1[VITE*8]");
+
+    const std::shared_ptr<TW9comElemento> pan = e->ListaElementiFigli().GetElemento(0);
+    e->DeleteFigli();
+    EXPECT_EQ(hub->GetElementoDaId(pan->n_id()), pan) << "out of the list, not freed";
+    EXPECT_EQ(pan->NodoPadreVivo(), nullptr);
 
     // Reset frees the explosion; ResetOrdine frees every child.
     e->Reset();
@@ -451,12 +487,12 @@ TEST_F(ElementoEsplosioneGrafica, OnlyTheDrawnNodesAreExploredFurtherAndEveryNod
     EXPECT_EQ(e->c_um_tecnica(), "PZ") << "the root's data";
 
     // The kit is not drawn: it stays a child, but what it holds is not explored. The children of
-    // the first explosion leave the list.
+    // the first explosion leave the list and the hub.
     db_.Exec("UPDATE art_gestionali SET fg_flaggrafica = 0 WHERE c_articolo = 'KIT'");
     e->EsplosioneScalareGrafica();
     EXPECT_EQ(Figli(*e), "PAN*6 KIT*3");
     EXPECT_EQ(pan->NodoPadreVivo(), nullptr);
-    EXPECT_EQ(hub->GetElementoDaId(pan->n_id()), pan);
+    EXPECT_EQ(hub->GetElementoDaId(pan->n_id()), nullptr);
 }
 
 TEST_F(ElementoEsplosioneGrafica, AFailureIsRecordedUnderItsOwnNameAndTheExplosionKeptFailed) {

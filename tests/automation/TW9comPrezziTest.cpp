@@ -12,9 +12,13 @@
 #include "fixtures/FaultSweep.h"
 #include "platform/data/FaultInjection.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/NumberText.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
@@ -142,6 +146,13 @@ TEST_F(PrezziDemo, AChangeOfAnyPriceInputMarksThePriceNotComputed) {
         {"quantity", [](TW9comElemento& e) { e.Setn_qta(3); }, 465.6},
         {"element's price list", [](TW9comElemento& e) { e.Setc_listino("CH2026"); }, 465.6},
         {"element's customer", [](TW9comElemento& e) { e.Setc_cliente(1001); }, 465.6},
+        // Whether it has children or a parent decides how it is priced.
+        {"a child added", [](TW9comElemento& e) { e.AddElementoFiglio(e.Gestore()->NuovoElemento()); },
+         465.6},
+        {"made a child",
+         [](TW9comElemento& e) { e.Gestore()->NuovoElemento()->AddElementoFiglio(e.shared_from_this()); },
+         465.6},
+        {"exploded", [](TW9comElemento& e) { e.EsplosioneScalare(false); }, 465.6},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.cosa);
@@ -157,6 +168,58 @@ TEST_F(PrezziDemo, AChangeOfAnyPriceInputMarksThePriceNotComputed) {
         EXPECT_GT(Statements(), 0u);
         EXPECT_TRUE(e->prezzo_calcolato());
     }
+}
+
+// Every change of an element's children marks its price not computed, also one that leaves it with
+// children: added, removed, moved to another parent, replaced by an explosion or completed.
+TEST_F(PrezziDemo, EveryChangeOfTheChildrenMarksThePriceNotComputed) {
+    auto e = Mobile();
+    e->AddElementoFiglio(hub->NuovoElemento());
+    const auto secondo = hub->NuovoElemento();
+    const struct {
+        const char* cosa;
+        std::function<void()> cambia;
+    } casi[] = {
+        {"another child", [&] { e->AddElementoFiglio(secondo); }},
+        {"a child removed", [&] { e->DelElementoFiglioDaId(secondo->n_id()); }},
+        {"a child moved to another parent",
+         [&] { hub->NuovoElemento()->AddElementoFiglio(e->ListaElementiFigli().GetElemento(0)); }},
+        {"exploded", [&] { e->EsplosioneScalare(false); }},
+        {"exploded again", [&] { e->EsplosioneScalare(true); }},
+        {"completed", [&] { e->CompletaEsplosioneScalarePerPrezzi(); }},
+        {"children deleted", [&] { e->DeleteFigli(); }},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.cosa);
+        ASSERT_DOUBLE_EQ(Prezzo(*e), 465.6);
+        ASSERT_TRUE(e->prezzo_calcolato());
+        c.cambia();
+        EXPECT_FALSE(e->prezzo_calcolato());
+    }
+}
+
+// An element that outlives the root object's other elements (one of a warehouse code) loses a child
+// ResetOrdine frees: it is priced again alone, with the customer's rounding (465.6 up to 466).
+TEST_F(PrezziDemo, AChildFreedWithTheRootObjectsElementsPricesItsParentAgain) {
+    db_.Exec(
+        "INSERT INTO art_codici_magazzino_scheda (c_articolo, c_scheda, c_codice_magazzino, fg_convalidato) "
+        "VALUES ('BASE60', '*', 'CMBASE', 1)");
+    const std::shared_ptr<TW9comElemento> e = hub->GetElementoDaCodiceMagazzino("CMBASE");
+    ASSERT_NE(e, nullptr);
+    e->SetDatiArticolo("BASE60");
+    e->Setc_famiglia("CUCINA");
+    e->Setc_modello("ALBA");
+    e->LeggiVestizione();
+    e->OBJPrezzi().Listino().SetListino("PUB2026");
+    e->OBJPrezzi().Listino().SetValuta("EUR");
+    e->OBJPrezzi().Listino().SetCliente(1001);
+    e->OBJPrezzi().Listino().SetMarchio("CD");
+    e->AddElementoFiglio(hub->NuovoElemento());
+    ASSERT_DOUBLE_EQ(Prezzo(*e), 465.6) << "with a child";
+    hub->ResetOrdine();
+    ASSERT_EQ(e->ListaElementiFigli().Count(), 0);
+    EXPECT_FALSE(e->prezzo_calcolato());
+    EXPECT_EQ(Prezzo(*e), 466);
 }
 
 TEST_F(PrezziDemo, APriceListInAnotherCurrencyIsConvertedAtTheCompanysRate) {
@@ -602,6 +665,77 @@ TEST_F(PrezziDemo, AnElementOfAnotherKindIsComposedWithThePriceItHas) {
             EXPECT_DOUBLE_EQ(figlio->OBJPrezzi().n_prezzo_listino(), 465.6);
         }
     }
+}
+
+// Runs PLavoro on a thread of its own whose stack holds PByte bytes, as a host's thread with a
+// small stack, and waits for it; what it raised comes back as its text ("" when nothing).
+std::string SuPilaPiccola(size_t PByte, const std::function<void()>& PLavoro) {
+    struct Dati {
+        const std::function<void()>* lavoro;
+        std::string errore;
+    } dati{&PLavoro, {}};
+    pthread_attr_t attributi;
+    pthread_attr_init(&attributi);
+    pthread_attr_setstacksize(&attributi, PByte);
+    pthread_t filo;
+    const auto corpo = [](void* PDati) -> void* {
+        auto* d = static_cast<Dati*>(PDati);
+        try {
+            (*d->lavoro)();
+        } catch (const std::exception& e) {
+            d->errore = e.what();
+        }
+        return nullptr;
+    };
+    const int fatto = pthread_create(&filo, &attributi, corpo, &dati);
+    pthread_attr_destroy(&attributi);
+    if (fatto != 0) return "no thread";
+    pthread_join(filo, nullptr);
+    return dati.errore;
+}
+
+// A tree the caller builds may be deeper than a host thread's stack holds frames of a walk: the
+// composition walks it without a frame per level. In a child process (a crash ends the child, not
+// the test), on a thread of 128 KB (a host's small stack): a chain of 1,100 screws below a cabinet,
+// each of kind 2, is priced to its end and its composition refused with the composition's own
+// message (deeper than it takes); with the first screw of kind 0, the cabinet composes with it
+// alone: 465.6 + 0 (the screw has no price).
+TEST(PrezziAlberoProfondo, ADeepChainOfChildrenIsPricedOnASmallStack) {
+    EXPECT_EXIT(
+        {
+            std::string esito;
+            {
+                MondoPrezzi mondo;
+                const std::shared_ptr<TW9comElemento> radice = mondo.Mobile();
+                radice->Setfg_calcolo_prezzo_vendita(2);
+                std::shared_ptr<TW9comElemento> padre = radice;
+                std::shared_ptr<TW9comElemento> primo;
+                for (int i = 0; i < 1100; ++i) {
+                    const std::shared_ptr<TW9comElemento> vite = mondo.hub->NuovoElemento();
+                    vite->SetDatiArticolo("VITE");
+                    vite->Setfg_calcolo_prezzo_vendita(2);
+                    padre->AddElementoFiglio(vite);
+                    padre = vite;
+                    if (!primo) primo = vite;
+                }
+                const auto componi = [&] {
+                    return SuPilaPiccola(128 * 1024, [&] { radice->CalcolaPrezziComposizione(); });
+                };
+                esito = "[" + componi() + "]";
+                esito += padre->prezzo_calcolato() && padre->OBJPrezzi().Listino().Listino() == "PUB2026"
+                             ? " priced to the last"
+                             : " not priced to the last";
+                primo->Setfg_calcolo_prezzo_vendita(0);
+                esito += " [" + componi() + "] ";
+                esito += rtl::FloatToStr(radice->n_prezzo_listino_composizione());
+            }
+            std::fprintf(stderr, "%s\n", esito.c_str());
+            std::fflush(stderr);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "\\[Order row 1: row 1-1-1001 lies deeper than 1000 levels below its top row\\] priced to the last "
+        "\\[\\] 465.6");
 }
 
 } // namespace
