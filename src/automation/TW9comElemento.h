@@ -321,8 +321,9 @@ public:
     // Set by the explosion from the node the element was made from.
     void Setc_script_posizionamento(const std::string& v) { Fc_script_posizionamento = v; }
     // Stores the drawing paths of the element's article, family and model in articoli_disegni
-    // (the row updated when there is one, else added). An element without an article is refused
-    // with a clear error. A failure is recorded as "SalvaDisegno" and raised again.
+    // (the row updated when there is one, else added). An element without an article, and a path
+    // longer than its column (255 characters), are refused with a clear error before anything is
+    // read or written. A failure is recorded as "SalvaDisegno" and raised again.
     void SalvaDisegno(const std::string& Ppath_hsf, const std::string& Ppath_json);
 
     // ---- variables

@@ -11,6 +11,9 @@
 #include "core/TQueryW9.h"
 #include "dressing/TW9comVestizione.h"
 #include "platform/data/SqlCatalog.h"
+#include "platform/rtl/Strings.h"
+
+#include <utility>
 
 namespace {
 
@@ -27,6 +30,9 @@ const char* const SqlDisegnoAggiorna =
 const char* const SqlDisegnoInserisci =
     KL_SQL("INSERT INTO articoli_disegni(   c_articolo, c_famiglia, c_modello, path_hsf, path_json) VALUES(  "
            ":c_articolo, :c_famiglia, :c_modello, :path_hsf, :path_json) ");
+
+// The width of articoli_disegni's path_hsf and path_json, in characters.
+constexpr std::size_t LunghezzaPercorsoDisegno = 255;
 
 // What the warehouse code depends on, as one text (codes hold no control characters).
 std::string ConfigurazioneCodice(const std::string& Pc_articolo, const std::string& Pc_scheda,
@@ -255,6 +261,15 @@ std::string TW9comElemento::script_bdm() {
 void TW9comElemento::SalvaDisegno(const std::string& Ppath_hsf, const std::string& Ppath_json) {
     FGestore->Registrando(ClassName, "SalvaDisegno", [&] {
         if (Fc_articolo == "*") Rifiuta("Disegno non salvato: l'elemento non ha un articolo");
+        // The embedded engine would store a longer path as it is, where SQL Server refuses it.
+        for (const auto& [nome, percorso] :
+             {std::pair{"path_hsf", &Ppath_hsf}, std::pair{"path_json", &Ppath_json}}) {
+            const std::size_t caratteri = rtl::CharCount(*percorso);
+            if (caratteri > LunghezzaPercorsoDisegno)
+                Rifiuta(std::string("Disegno non salvato: il percorso ") + nome + " supera i " +
+                        std::to_string(LunghezzaPercorsoDisegno) + " caratteri (ne ha " +
+                        std::to_string(caratteri) + ")");
+        }
         const auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlDisegnoEsiste);
         const auto chiave = [&] {
             q->ParamByName("c_articolo")->SetAsAnsiString(Fc_articolo);

@@ -18,8 +18,25 @@
 #include <climits>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace {
+
+// Runs the steps of an explosion; when one fails, the explosion's tree is freed before the failure
+// goes on, so that a failed explosion keeps no partial tree: the explosion object stays in the
+// element, marked failed, with its root alone.
+void ScartaAlberoSeFallisce(TKLDistintaBase& PDistinta, const std::function<void()>& PPassi) {
+    try {
+        PPassi();
+    } catch (...) {
+        PDistinta.ScartaAlbero();
+        throw;
+    }
+}
+
+} // namespace
 
 std::string TW9comElemento::GetMagazzinoEsplosione() {
     if (Fc_magazzino_esplosione != "*") return Fc_magazzino_esplosione;
@@ -60,16 +77,18 @@ void TW9comElemento::DaiQuantitaADistinta(TKLDistintaBase& PDistinta, bool PSolo
 void TW9comElemento::EseguiEsplosione(TKLDistintaBase& PDistinta, bool PSoloPerPrezzi, bool PPerGrafica,
                                       const std::function<void(TKLDistintaBaseNodo&)>& PDopoRadice) {
     DaiQuantitaADistinta(PDistinta, PSoloPerPrezzi);
-    if (PPerGrafica)
-        PDistinta.DoEsplosioneScalarePerGrafica(GetMagazzinoEsplosione(),
-                                                tcmeAggiornaInBaseAlMagazzinoDiAnagrafica);
-    else
-        PDistinta.DoEsplosioneScalare(GetMagazzinoEsplosione(), tcmeAggiornaInBaseAlMagazzinoDiAnagrafica,
-                                      false, tePotenzialmenteFinoAlPrimoLivello);
-    TKLDistintaBaseNodo& radice = *PDistinta.Radice();
-    PrendiDaRadice(radice);
-    if (PDopoRadice) PDopoRadice(radice);
-    CreaFigliDaDistinta(radice);
+    ScartaAlberoSeFallisce(PDistinta, [&] {
+        if (PPerGrafica)
+            PDistinta.DoEsplosioneScalarePerGrafica(GetMagazzinoEsplosione(),
+                                                    tcmeAggiornaInBaseAlMagazzinoDiAnagrafica);
+        else
+            PDistinta.DoEsplosioneScalare(GetMagazzinoEsplosione(), tcmeAggiornaInBaseAlMagazzinoDiAnagrafica,
+                                          false, tePotenzialmenteFinoAlPrimoLivello);
+        TKLDistintaBaseNodo& radice = *PDistinta.Radice();
+        PrendiDaRadice(radice);
+        if (PDopoRadice) PDopoRadice(radice);
+        CreaFigliDaDistinta(radice);
+    });
     // Only a whole explosion may be stored: a failure above leaves it marked failed.
     FDistintaValida = true;
 }
@@ -114,12 +133,14 @@ void TW9comElemento::CompletaEsplosione(bool PPerPrezzi, bool PPerGrafica, bool 
         TKLDistintaBaseNodo& radice = *distinta.Radice();
         radice.Setc_articolo_padre(Fc_articolo);
         radice.Setc_articolo_componente(Fc_articolo);
-        AggiungiFigliADistinta(distinta, PPerGrafica);
-        distinta.DoEsplosioneScalareCompletamentoDaAlberoEsterno(
-            GetMagazzinoEsplosione(), tcmeAggiornaInBaseAlMagazzinoDiAnagrafica,
-            PGlobale ? teGlobale : tePotenzialmenteFinoAlPrimoLivello, PPerGrafica, PPerPrezzi);
-        PrendiDaRadice(radice);
-        CreaFigliDaDistinta(radice);
+        ScartaAlberoSeFallisce(distinta, [&] {
+            AggiungiFigliADistinta(distinta, PPerGrafica);
+            distinta.DoEsplosioneScalareCompletamentoDaAlberoEsterno(
+                GetMagazzinoEsplosione(), tcmeAggiornaInBaseAlMagazzinoDiAnagrafica,
+                PGlobale ? teGlobale : tePotenzialmenteFinoAlPrimoLivello, PPerGrafica, PPerPrezzi);
+            PrendiDaRadice(radice);
+            CreaFigliDaDistinta(radice);
+        });
         FDistintaValida = true;
         F_esplodi_ciclo = PEsplodiCiclo;
     });
@@ -307,7 +328,7 @@ void TW9comElemento::SalvaEsploso() {
                 ": eseguire prima un'esplosione");
     if (!FDistintaValida)
         Rifiuta("L'ultima esplosione dell'elemento " + std::to_string(Fn_id) +
-                " non si e' conclusa: il suo albero parziale non viene memorizzato");
+                " non si e' conclusa: non ha un albero da memorizzare");
     TKLDistintaBase& distinta = *FOBJDistinta;
     const bool cicli = F_esplodi_ciclo && distinta.EUnaDistinta() &&
                        FGestoreConnessioni->KLGesDatiAziendali()->GestioneCicli();

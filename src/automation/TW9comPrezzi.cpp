@@ -12,15 +12,6 @@
 #include "platform/rtl/Clock.h"
 #include "pricing/TKLGestoreRilasci.h"
 
-namespace {
-
-// A sheet dimension: the value in ten-thousandths where it differs from its nominal value, else 0.
-int64_t DimensioneScheda(double PValore, double POriginale) {
-    return KLDimensioniUguali(PValore, POriginale) ? 0 : KLDimensioneDecimillesimi(PValore);
-}
-
-} // namespace
-
 TW9comPrezzi::TW9comPrezzi(TW9comGestoreBase* PGestore, TW9comElemento* PElemento)
     : TObjectW9MTest(PGestore->GestoreConnessioni()), FGestore(PGestore),
       FListino(std::make_unique<TKLPrezzoListinoCST>(PGestore->GestoreConnessioni())),
@@ -104,10 +95,26 @@ void TW9comPrezzi::Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9co
     Ffg_tipo_delta_punti_usato = CodiceDaSlot(slot);
     listino.SetStatoListino(slot, listino.DataListino());
 
-    // 3. and 4. The sheet at its dimensions, found or made.
-    scheda.SetDimX(DimensioneScheda(Fn_dim_x, Fn_dim_x_originale));
-    scheda.SetDimY(DimensioneScheda(Fn_dim_y, Fn_dim_y_originale));
-    scheda.SetDimZ(DimensioneScheda(Fn_dim_z, Fn_dim_z_originale));
+    // 3. The sheet's dimensions. An element's are those of its dressing's sheet: the element
+    // judged each of its dimensions against the article's once, and its price is the price of its
+    // own sheet. The price object's own (set by its caller) are judged here: a dimension that is
+    // its nominal value in ten-thousandths is 0, any other its ten-thousandths.
+    if (PSchedaNota != nullptr) {
+        scheda.SetDimX(PSchedaNota->GetDim1());
+        scheda.SetDimY(PSchedaNota->GetDim2());
+        scheda.SetDimZ(PSchedaNota->GetDim3());
+    } else {
+        const auto dimensione = [](double PValore, double POriginale) -> int64_t {
+            return KLDimensioniUguali(PValore, POriginale) ? 0 : KLDimensioneDecimillesimi(PValore);
+        };
+        const int64_t x = dimensione(Fn_dim_x, Fn_dim_x_originale);
+        const int64_t y = dimensione(Fn_dim_y, Fn_dim_y_originale);
+        const int64_t z = dimensione(Fn_dim_z, Fn_dim_z_originale);
+        scheda.SetDimX(x);
+        scheda.SetDimY(y);
+        scheda.SetDimZ(z);
+    }
+    // 4. The sheet, found or made.
     std::string codice;
     if (PSchedaNota != nullptr && !PSchedaNota->GetScheda().empty() &&
         scheda.SonoSchedeUguali(*PSchedaNota)) {

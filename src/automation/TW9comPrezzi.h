@@ -5,13 +5,13 @@
 //
 // It holds the price-list search (TKLPrezzoListinoCST, whose inputs the caller or the element
 // sets) and the release manager of price lists. CalcolaPrezzo chooses the time slot, gives the
-// technical sheet its dimensions in ten-thousandths (those equal to their nominal value as 0),
-// finds or creates the sheet (or takes the code of the sheet of the same content its caller
-// found just before), runs the search with the root object's article cache, converts the
-// prices into the search's currency through the company exchange rates (a missing rate is an
-// error naming both currencies, never a price converted by a made-up rate), rounds them to that
-// currency's decimals and, for an element that is no child priced on its own, rounds them as the
-// customer's gross prices are.
+// technical sheet its dimensions in ten-thousandths (for an element those of the element's own
+// sheet; else those equal to their nominal value as 0), finds or creates the sheet (or takes the
+// code of the sheet of the same content its caller found just before), runs the search with the
+// root object's article cache, converts the prices into the search's currency through the company
+// exchange rates (a missing rate is an error naming both currencies, never a price converted by a
+// made-up rate), rounds them to that currency's decimals and, for an element that is no child
+// priced on its own, rounds them as the customer's gross prices are.
 //
 // Time slots are coded as order rows code them (fg_tipo_delta_punti): 0 future, 1 current, 2 to 7
 // past 1 to 6, -1 the slot the releases give for the price list, its date, family and model; any
@@ -58,9 +58,11 @@ public:
     // The price of the search's article and sheet (see the top of this file). PRiga: the family
     // and model of the order row's element, null without a row (with "MODELLO FAMIGLIA CALCOLO
     // PREZZO ESPLOSO" = "0" they choose the release); PElementoRadice: an element is priced and it
-    // has no parent (with the normal kind, the customer's rounding applies); PSchedaNota: a sheet
-    // found just before for the same element (the dressing's, with its code), or null: when the
-    // sheet to price has its content, its code is taken without looking the content up again. A
+    // has no parent (with the normal kind, the customer's rounding applies); PSchedaNota: the
+    // sheet found just before for the element priced (the dressing's, with its code), or null.
+    // With it the sheet to price takes its dimensions, which the element judged against the
+    // article's, and, when the rest of the content is the same too, its code without looking the
+    // content up again; without it the dimensions come from n_dim_x .. n_dim_z_originale. A
     // failure is recorded as "CalcoloPrezzo" and raised again; the fields written before it keep
     // their new values.
     void CalcolaPrezzo(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9comRigaPrezzo* PRiga,

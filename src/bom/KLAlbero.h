@@ -85,19 +85,24 @@ template <class Nodo> void KLScollega(Nodo* PNodo) {
     }
 }
 
-// Frees a node and every node below it, following first-child and next-sibling links
-// without recursion, so a deep tree frees as a shallow one does.
+// Frees a node and every node below it. The nodes still to free form one chain through their
+// next-sibling links, starting at PNodo: before a node is freed its children are spliced into
+// the chain right after it. Freeing takes no memory (no stack, no recursion), so it cannot fail
+// when memory has run out, and a deep tree frees as a shallow one does. PNodo's own siblings
+// are left alone.
 template <class Nodo> void KLLiberaSottoalbero(Nodo* PNodo) {
-    std::vector<Nodo*> pila{PNodo};
-    while (!pila.empty()) {
-        Nodo* nodo = pila.back();
+    PNodo->SetNodoSuccessivo(nullptr);
+    Nodo* nodo = PNodo;
+    while (nodo != nullptr) {
+        Nodo* successivo = nodo->GetNodoSuccessivo();
         if (Nodo* figlio = nodo->GetNodoFiglio()) {
-            nodo->SetNodoFiglio(figlio->GetNodoSuccessivo());
-            pila.push_back(figlio);
-        } else {
-            pila.pop_back();
-            delete nodo;
+            // Each chain of children is walked once, so the whole costs one step a node.
+            KLUltimoFiglio(nodo)->SetNodoSuccessivo(successivo);
+            successivo = figlio;
+            nodo->SetNodoFiglio(nullptr);
         }
+        delete nodo;
+        nodo = successivo;
     }
 }
 

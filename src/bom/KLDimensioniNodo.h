@@ -82,10 +82,10 @@ inline double Differenza(const TKLDistintaBaseNodo& PPadre, int PAsse) {
 }
 
 // The node's sheet takes the effective dimensions, in ten-thousandths, where they differ from
-// the nominal ones (0 elsewhere).
+// the nominal ones in ten-thousandths (0 elsewhere: noise is no difference).
 inline void SchedaDimensioniEffettive(TKLDistintaBaseNodo& n) {
     const auto dim = [&](int a) -> int64_t {
-        return DimEff(n, a) != DimOrig(n, a) ? KLDimensioneDecimillesimi(DimEff(n, a)) : 0;
+        return KLDimensioniUguali(DimEff(n, a), DimOrig(n, a)) ? 0 : KLDimensioneDecimillesimi(DimEff(n, a));
     };
     TKLdmSchedaTecnica& scheda = n.SchedaEsplosa();
     scheda.SetDimX(dim(0));

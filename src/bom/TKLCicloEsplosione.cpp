@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 // The rows of the queries, kept by TKLCicloLetture (so not in an unnamed namespace).
 namespace kl_ciclo_righe {
@@ -151,14 +152,18 @@ struct TempiRiga {
         c_raggr_lavorazione = c.Text("c_raggr_lavorazione");
     }
     void Imposta(TKLCicloFaseNodo& n) const {
-        n.tempo_attrezzaggio = tempo_attrezzaggio;
-        n.tempo_setup = tempo_setup;
-        n.tempo_macchina = tempo_macchina;
-        n.tempo_uomo = tempo_uomo;
+        ImpostaTempi(n);
         n.n_addetti = n_addetti;
         n.n_qta_pezzi_per_tempo = n_qta_pezzi_per_tempo;
         n.n_prezzo_lav_esterna = n_prezzo_lav_esterna;
         n.c_raggr_lavorazione = c_raggr_lavorazione;
+    }
+    // The four times only.
+    void ImpostaTempi(TKLCicloFaseNodo& n) const {
+        n.tempo_attrezzaggio = tempo_attrezzaggio;
+        n.tempo_setup = tempo_setup;
+        n.tempo_macchina = tempo_macchina;
+        n.tempo_uomo = tempo_uomo;
     }
 };
 
@@ -730,8 +735,9 @@ void EsplosioneCiclo::CentriAlternativi(TKLCicloFaseNodo& PLavorazione, const Te
             if (alt.fg_provenienza_preferenziale.Value == 0) alt.fg_tipo_lavorazione = 1;
         }
         // The copy holds the operation's times already scaled to the quantities: the centre's
-        // times start again from the phase row's, so that they are scaled once.
-        PTempi.Imposta(alt);
+        // four times start again from the phase row's, so that they are scaled once. Workers,
+        // pieces per time, outside-work price and grouping stay the operation's, as copied.
+        PTempi.ImpostaTempi(alt);
         ciclo.CalcolaTempiLavorazione(nodoDistinta, nodoEffettivo, alt);
 
         const TKLCicloFaseNodo* sorgente = &PLavorazione;
@@ -850,19 +856,33 @@ int EsplosioneCiclo::CercaEsatto(TKLDistintaBaseNodo& X, bool L, const RigaMater
         X.c_articolo_componente() == m.c_articolo_componente_material)
         AggiungiMateriale(X, m, O);
     int trovato = 0;
-    for (TKLDistintaBaseNodo* P = X.GetNodoFiglio(); P != nullptr; P = P->GetNodoSuccessivo()) {
+    // The nodes below X in pre-order, without recursion (a tree completed from a caller's may be
+    // deep): each level of the walk keeps its next node and whether its nodes are on the first
+    // level, L below X becoming L and the node's collapsing to its parent (fg_collassa_phantom 1).
+    struct Livello {
+        TKLDistintaBaseNodo* prossimo;
+        bool L;
+    };
+    std::vector<Livello> livelli{{X.GetNodoFiglio(), L}};
+    while (!livelli.empty()) {
+        TKLDistintaBaseNodo* P = livelli.back().prossimo;
+        if (P == nullptr) {
+            livelli.pop_back();
+            continue;
+        }
+        livelli.back().prossimo = P->GetNodoSuccessivo();
+        const bool primoLivello = livelli.back().L;
         if (Corrisponde(*P, m) && (!suNodoCollapsed || nodoEffettivo.EUnFiglioDeiCollapsed(P)) &&
             P->n_sequenza() == m.n_sequenza_materiale && T == 0) {
             AggiungiMateriale(*P, m, O);
             return 2;
         }
-        if (P->c_articolo_componente() == m.c_articolo_componente_material && T == 1 && (V == 0 || L)) {
+        if (P->c_articolo_componente() == m.c_articolo_componente_material && T == 1 &&
+            (V == 0 || primoLivello)) {
             AggiungiMateriale(*P, m, O);
             trovato = 1;
         }
-        const int sotto = CercaEsatto(*P, L && P->fg_collassa_phantom() == 1, m, O);
-        if (sotto == 2) return 2;
-        if (sotto == 1) trovato = 1;
+        livelli.push_back({P->GetNodoFiglio(), primoLivello && P->fg_collassa_phantom() == 1});
     }
     return trovato;
 }

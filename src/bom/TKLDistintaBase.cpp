@@ -15,6 +15,9 @@
 #include "dressing/TW9comGestoreRegoleRiga.h"
 #include "platform/rtl/Clock.h"
 
+#include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -170,6 +173,44 @@ struct Marcatori {
 constexpr Marcatori MarcatoriNodo{"GEST_NS_", "GEST_SCHEDA", "GEST_CATEG_PREF_NS"};
 constexpr Marcatori MarcatoriPadre{"GEST_PADRE_NS_", "GEST_PADRE_SCHEDA", "GEST_PADRE_CATEG_PREF_NS"};
 constexpr Marcatori MarcatoriRadice{"GEST_RADICE_NS_", "GEST_RADICE_SCHEDA", "GEST_RADICE_CATEG_PREF_NS"};
+// The start of the names of the parent's category values and script variables.
+constexpr std::string_view PrefissoPadre = "GEST_PADRE_";
+
+// Whether a formula reads its node's context, which differs each time a part of the bill comes
+// back in a branch: any numbered input but the node's own and the root's (the parent's, the
+// preceding sibling's and the grandparent's values, the nearest ancestor's family and model,
+// whether there is a grandparent, whether the node is the root), and the parent's category values
+// and script variables. A name counts as the interpreter reads it, whole, wherever it stands.
+bool LeggeContesto(const std::string& PFormula) {
+    // The node's own inputs (B7-B12, B20, B44-B52, B74, B80-B82, B92-B94, its family and model
+    // B22, B23) and the root's family and model (B24, B25).
+    static constexpr int Propri[] = {7,  8,  9,  10, 11, 12, 20, 22, 23, 24, 25, 44, 45, 46,
+                                     47, 48, 49, 50, 51, 52, 74, 80, 81, 82, 92, 93, 94};
+    const auto lettera = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+    for (std::size_t i = 0; i < PFormula.size();) {
+        if (!lettera(PFormula[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t fine = i;
+        while (fine < PFormula.size() && lettera(PFormula[fine]))
+            ++fine;
+        const std::string_view nome(PFormula.data() + i, fine - i);
+        i = fine;
+        if (nome.starts_with(PrefissoPadre)) return true;
+        if (nome.size() < 2 || nome.size() > 4 || nome[0] != 'B' || nome[1] == '0') continue;
+        int numero = 0;
+        bool cifre = true;
+        for (char c : nome.substr(1)) {
+            cifre = cifre && std::isdigit(static_cast<unsigned char>(c)) != 0;
+            numero = numero * 10 + (c - '0');
+        }
+        if (cifre && numero <= 102 &&
+            std::find(std::begin(Propri), std::end(Propri), numero) == std::end(Propri))
+            return true;
+    }
+    return false;
+}
 
 const char* const PrefissoVariabiliPadre = "GEST_PADRE_VAR_";
 const char* const PrefissoVariabiliRadice = "GEST_RADICE_VAR_";
@@ -276,6 +317,7 @@ int TKLDistintaBase::ImpostaContestoFormula(const std::string& Formula, TKLDisti
     int indiceTipoCollo = -1;
     if (PPerQtaConfezione) indiceTipoCollo = f.SetVarStringaIO(VariabileTipoCollo, Contesto->c_tipo_collo());
     if (Contiene(Formula, "B53")) F_esplosi_validi = false;
+    if (LeggeContesto(Formula)) Contesto->SetReadsContext(true);
 
     TKLDistintaBaseNodo* padre = Contesto->GetNodoPadre();
     TKLDistintaBaseNodo* nonno = padre != nullptr ? padre->GetNodoPadre() : nullptr;

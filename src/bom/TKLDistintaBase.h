@@ -16,9 +16,15 @@
 // element's article view and sheet, the purchase stop, the lookup of a valid stored explosion,
 // then EsplodiNodo from the root (one link query per exploded node reads two levels of links),
 // the post-processing (translation groups, creation kind, mandatory categories, part programs)
-// and the first-level cut. Every failure reaches the caller as 101088 carrying its cause; the
-// tree then stays as far as it was built. A link that the rules leave out is no failure: a
-// verbose item (made only when verbose items are traced) says why.
+// and the first-level cut. Every failure reaches the caller as 101088 carrying its cause (one
+// that already is a 101088 of the explosion, as a cycle or the node bound, as it is, so that its
+// text names the cause); the nodes built until then are freed first (ScartaAlbero), so a failed
+// explosion holds only its root. A link that the rules leave out is no failure: a verbose item (made only
+// when verbose items are traced) says why.
+//
+// One explosion makes at most the number of nodes of the company value "ESP DB NODI MASSIMI"
+// (a bill whose subassemblies share their components at every level doubles at each level):
+// the node past it fails with 101088 carrying a cause that names the bound and the value.
 //
 // Each child gets its technical sheet: the sheet its link names, or one built from the
 // parent's values under the bill-of-materials grid and rules, found among the sheets of this
@@ -39,6 +45,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -77,6 +84,11 @@ enum TTipoUsaModelloRadice { omrNone, omrSi, omrProgenitore };
 class TKLDistintaBase : public TObjectW9MTest, public BomExplosionContext {
 public:
     static constexpr const char* ClassName = "TKLDistintaBase";
+    // The node bound of a company without "ESP DB NODI MASSIMI" (stored as its value on first
+    // reading): far above the bill of any real piece of furniture, and low enough that a bill
+    // that multiplies fails before it takes a workstation's memory (a node costs some kilobytes,
+    // more with the child element an element makes of it).
+    static constexpr std::int64_t NodiMassimiPredefiniti = 200000;
 
     // The root is made at once. The rule manager and the script-variable manager are the
     // given ones (not owned), or, when null, ones of its own (the rule manager made at once,
@@ -166,6 +178,8 @@ public:
     bool ControlloDimensioniMassime() const { return F_ControlloDimensioniMassime; }
     bool UsaEsplosiValidi() const { return F_UsaEsplosiValidi; }
     bool ColloPadreDaRadice() const { return F_ColloPadreDaRadice; }
+    // The most nodes one explosion makes from links ("ESP DB NODI MASSIMI", a whole number above 0).
+    std::int64_t NodiMassimi() const { return FNodiMassimi; }
     // What to do with missing mandatory categories ("0" nothing, "1" fail, "2" fail below the
     // first node managed at assembly): the assigned text, else the company value "ESP DB
     // VARIANTI OBBLIGATORIE".
@@ -194,6 +208,10 @@ public:
     TKLDistintaBaseNodo* GetNextEsploso();
     // Whether the root has a child.
     bool EUnaDistinta() const;
+    // Frees every node below the root, and the nodes collapsed into the root, and forgets what
+    // pointed into them (the flat list, the translation groups, the sheets met): the root stays,
+    // with no children. It cannot fail for want of memory, so it also runs when memory ran out.
+    void ScartaAlbero();
 
     // ---- stored trees (distinte_basi_esploso and its note and alternative tables)
     // A new alias: the next number of the numerator "ALI" as decimal text, drawn at once (it
@@ -236,7 +254,8 @@ public:
     void DoEsplosioneScalare(const std::string& Pc_magazzino_oc_partenza,
                              TespdbTipoCalcoloMagazzinoEsplosione ForzaCalcoloMagazzinoEsplosione,
                              bool PrimoLivello, TTipoEsplosione PTipoEsplosione);
-    // Reads the company switches of the explosion; a failure raises 101089 carrying it.
+    // Reads the company switches of the explosion and its node bound; a failure, or a bound that
+    // is not a whole number above 0, raises 101089 carrying it.
     void LeggiParametriEsplosione();
     // The root's link data from the element: quantity, sheets, articles, neutral key, factors 1.
     void PreparaRadice();
@@ -257,7 +276,8 @@ public:
     // ---- the graphic explosion and the completion of an outside tree
     // Explodes Distinta for the outside graphic configurator: the root from its article view,
     // always beyond the first level, every node below with the graphic article data (see
-    // EsplodiNodo). No post-processing. Failures: 101088 carrying the cause.
+    // EsplodiNodo). No post-processing. Failures: 101088 carrying the cause; the root then has
+    // no children.
     void DoEsplosioneScalarePerGrafica(const std::string& Pc_magazzino_oc_partenza,
                                        TespdbTipoCalcoloMagazzinoEsplosione ForzaCalcoloMagazzinoEsplosione);
     // The graphic counterpart of DatiArticoloEPrimoGestitoMontaggio: the node's article data from
@@ -278,7 +298,8 @@ public:
                        double Pn_dim_x, double Pn_dim_y, double Pn_dim_z, int Pn_id_elemento, int PLivello);
     // Completes the tree built with AddFiglioDaEsterno below the root: the root from its article
     // view, then every node of the tree (not cancelled, not stopped) exploded below, the
-    // post-processing and the first-level cut. Failures: 101088 carrying the cause.
+    // post-processing and the first-level cut. Failures: 101088 carrying the cause; the root
+    // then has no children (the given nodes are freed too).
     void DoEsplosioneScalareCompletamentoDaAlberoEsterno(
         const std::string& Pc_magazzino_oc_partenza,
         TespdbTipoCalcoloMagazzinoEsplosione ForzaCalcoloMagazzinoEsplosione, TTipoEsplosione PTipoEsplosione,
@@ -316,7 +337,9 @@ public:
     // After the recursion: translation moves, creation kind, mandatory categories (101087
     // under 100047 when PControllaObbligatorie asks), part programs, part numbers.
     void ElaboraDopoEsplosione(bool PrimoLivello, bool PControllaObbligatorie);
-    // The creation kind of a node from its parent's assembly management and its children.
+    // The creation kind of a node (its fg_primo_gestito_montaggio) from its parent's and its
+    // children: 3 with children and 4 without under a parent of 1, 2 or 3; else 1 for a
+    // childless node of 0. The root keeps its own.
     void Setfg_tipo_creazione(TKLDistintaBaseNodo* PNodo);
 
     // ---- the sheet of a node
@@ -401,7 +424,10 @@ public:
 
 private:
     // Rebuilds the stored tree of Alias (KLDB_PopolaAlberoDaEsploso); true when a row was read.
-    bool PopolaAlbero(const std::string& Alias);
+    // With PNonRicostruibile, rows that make no tree (a row whose parent was not read before it)
+    // raise nothing: the root and the explosion are left as they were, the reason goes into
+    // *PNonRicostruibile and the answer is false.
+    bool PopolaAlbero(const std::string& Alias, std::string* PNonRicostruibile = nullptr);
     // Records the change by hand of a node of the tree stored under Alias for the order row.
     void RegistraModifica(const TKLDistintaBaseNodo& PNodo, const std::string& Alias, int Anno,
                           const std::string& Numeratore, int Ordine, int Riga, int Progressivo);
@@ -432,6 +458,10 @@ private:
     // Graphic explosion: the article data of the components of Pc_articolo_padre and of their
     // components, read at once into PArticolo.
     void PrecaricaArticoliGrafica(const std::string& Pc_articolo_padre, TKLArticoloGrafica& PArticolo);
+    // Called in the catch block of a failed explosion: ScartaAlbero, then the failure raised as
+    // 101088 carrying it; one that already is a 101088 (a cycle, the depth, the node bound) is
+    // raised again as it is.
+    [[noreturn]] void SollevaFallimento(const std::exception& PCausa);
     // The first-level cut: a tree that stops at the first node managed at assembly keeps only the
     // root when the root is managed at assembly, the company asks for it and no node goes beyond.
     void TagliaAlPrimoLivello();
@@ -535,6 +565,9 @@ private:
     bool F_ControlloDimensioniMassime = false;
     bool F_UsaEsplosiValidi = true;
     bool F_ColloPadreDaRadice = false;
+    // The node bound of the explosion and the nodes the running explosion made from links.
+    std::int64_t FNodiMassimi = NodiMassimiPredefiniti;
+    std::int64_t FNodiCreati = 0;
     bool FMantieniSeqEsplosoOriginale = false;
     bool F_esp_mod_man = false;
     bool F_esp_grafica = false;

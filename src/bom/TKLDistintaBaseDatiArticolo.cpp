@@ -200,7 +200,8 @@ bool TKLDistintaBase::DimensioniEffettive(TKLDistintaBaseNodo& n, const TKLDisti
     for (int a = 0; a < 3; ++a) {
         if (DimEff(n, a) == DimOrig(n, a)) continue;
         SetDimEff(n, a, KLArrotondaAPasso(PMinimoAsse[a], DimEff(n, a), PPasso));
-        if (DimEff(n, a) != DimOrig(n, a)) diverse = true;
+        // A difference below a ten-thousandth (floating-point noise) gives no sheet of its own.
+        if (!KLDimensioniUguali(DimEff(n, a), DimOrig(n, a))) diverse = true;
     }
     return diverse;
 }
@@ -269,14 +270,18 @@ void TKLDistintaBase::ControllaDimensioni(TKLDistintaBaseNodo& n, const double P
 
 // ---------------------------------------------------------------- after the recursion
 
+// The creation kind is the node's fg_primo_gestito_montaggio: written in pre-order, the value a
+// node takes here is the parent's its children see, so 3 and 4 pass down the whole branch below a
+// node first managed at assembly. It is stored as fg_tipo_creazione and read back into the same
+// field.
 void TKLDistintaBase::Setfg_tipo_creazione(TKLDistintaBaseNodo* PNodo) {
     const TKLDistintaBaseNodo* padre = PNodo->GetNodoPadre();
     if (padre == nullptr) return;
     const int pgm = padre->fg_primo_gestito_montaggio();
     if (pgm == 1 || pgm == 2 || pgm == 3)
-        PNodo->Setfg_tipo_creazione(PNodo->GetNodoFiglio() != nullptr ? 3 : 4);
-    else if (PNodo->fg_tipo_creazione() == 0 && PNodo->GetNodoFiglio() == nullptr)
-        PNodo->Setfg_tipo_creazione(1);
+        PNodo->Setfg_primo_gestito_montaggio(PNodo->GetNodoFiglio() != nullptr ? 3 : 4);
+    else if (PNodo->fg_primo_gestito_montaggio() == 0 && PNodo->GetNodoFiglio() == nullptr)
+        PNodo->Setfg_primo_gestito_montaggio(1);
 }
 
 void TKLDistintaBase::TraslaNodi() {

@@ -26,6 +26,10 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <system_error>
 #include <vector>
 
 // One link of the reader, of either level, under the names of the child level.
@@ -52,6 +56,7 @@ namespace {
 
 const char* const ParametroFermaSeAcquisto = "ESP DB FERMA SE ACQUISTO";
 const char* const ParametroRadicePrimoLivello = "ESP DB RADICE PRIMO LIV";
+const char* const ParametroNodiMassimi = "ESP DB NODI MASSIMI";
 // The depth down to which a node is still exploded.
 constexpr int ProfonditaMassima = 1000;
 
@@ -116,6 +121,28 @@ std::string Quotato(const std::string& PCodice) {
     return "\"" + PCodice + "\"";
 }
 
+// The nearest ancestor of the node exploded from the same article, sheet and reference bill;
+// null when there is none.
+const TKLDistintaBaseNodo* StessoNodoSopra(const TKLDistintaBaseNodo* PNodo) {
+    for (const TKLDistintaBaseNodo* a = PNodo->GetNodoPadre(); a != nullptr; a = a->GetNodoPadre())
+        if (a->c_articolo_componente() == PNodo->c_articolo_componente() &&
+            a->c_scheda_esplosa() == PNodo->c_scheda_esplosa() &&
+            a->c_distinta_riferimento() == PNodo->c_distinta_riferimento())
+            return a;
+    return nullptr;
+}
+
+// The components from an ancestor down to the node: "X" -> "Y" -> "X".
+std::string PercorsoRipetuto(const TKLDistintaBaseNodo* PAntenato, const TKLDistintaBaseNodo* PNodo) {
+    std::vector<const TKLDistintaBaseNodo*> ramo;
+    for (const TKLDistintaBaseNodo* n = PNodo; n != PAntenato; n = n->GetNodoPadre())
+        ramo.push_back(n);
+    std::string percorso = Quotato(PAntenato->c_articolo_componente());
+    for (auto it = ramo.rbegin(); it != ramo.rend(); ++it)
+        percorso += " -> " + Quotato((*it)->c_articolo_componente());
+    return percorso;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- settings
@@ -149,6 +176,28 @@ std::string TKLDistintaBase::VariantiObbligatorie() {
 }
 
 // ---------------------------------------------------------------- tree queries
+
+void TKLDistintaBase::ScartaAlbero() {
+    // What points into the tree is forgotten first; none of it takes memory to let go.
+    FElencoEsplosi.Clear();
+    FElencoIndex = 0;
+    FListaNodiDaTraslare = TKLListaGruppoDaTraslare();
+    FElencoSchede.Clear();
+    FRadice->DeleteFigli();
+    // Children collapsed into the root belong to the root, their links to children freed above.
+    if (FRadice->NumeroNodiCollapsed() > 0) {
+        TKLListaDistintaBaseNodo& collassati = FRadice->NodiCollapsed();
+        for (int i = 0; i < collassati.Count(); ++i) {
+            TKLDistintaBaseNodo* nodo = collassati.GetNodo(i);
+            nodo->SetNodoPadre(nullptr);
+            nodo->SetNodoFiglio(nullptr);
+            nodo->SetNodoSuccessivo(nullptr);
+            nodo->SetNodoPrecedente(nullptr);
+        }
+        collassati.LiberaOggetti();
+        FRadice->NodiCollapsedFigli().Clear();
+    }
+}
 
 void TKLDistintaBase::RicostruisciElencoEsplosi() {
     FElencoEsplosi.Clear();
@@ -220,6 +269,16 @@ void TKLDistintaBase::LeggiParametriEsplosione() {
             flag("ESP DB ESPLOSI VALIDI", "1", "0-NON USARE ESPLOSI VALIDI; 1-USA ESPLOSI VALIDI");
         F_ColloPadreDaRadice =
             flag("ESP DB COLLO PADRE RADICE", "0", "0-E COLLO DAL TIPO COLLO PADRE; 1-E COLLO DA RADICE");
+        const std::string nodi = ditta.GetSetValoreAziendale(
+            "*", "*", ParametroNodiMassimi, std::to_string(NodiMassimiPredefiniti),
+            "NUMERO MASSIMO DI NODI CREATI DA UNA ESPLOSIONE");
+        std::int64_t massimo = 0;
+        const char* const fine = nodi.data() + nodi.size();
+        const auto [letti, errore] = std::from_chars(nodi.data(), fine, massimo);
+        if (nodi.empty() || errore != std::errc() || letti != fine || massimo <= 0)
+            throw rtl::Exception(std::string("IL PARAMETRO AZIENDALE \"") + ParametroNodiMassimi +
+                                 "\" VALE \"" + nodi + "\": DEVE ESSERE UN NUMERO INTERO MAGGIORE DI 0");
+        FNodiMassimi = massimo;
     } catch (const std::exception& e) {
         throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
                       ClassName, 101089, {}, &e);
@@ -309,6 +368,7 @@ void TKLDistintaBase::DoEsplosioneScalare(
     F_esplosi_validi = true;
     try {
         LeggiParametriEsplosione();
+        FNodiCreati = 0;
         F_c_alias.clear();
         Fc_alias_distinta.clear();
         F_esp_grafica = false;
@@ -340,14 +400,23 @@ void TKLDistintaBase::DoEsplosioneScalare(
         if (FermaSeAcquisto(FRadice)) return;
 
         // A valid stored explosion is reused: the tree is rebuilt from it, without recursion or
-        // post-processing. An alias whose rows no longer read (their articles gone) is not reused.
+        // post-processing. An alias whose rows no longer read (their articles gone) or no longer
+        // make a tree (a row whose parent dropped out) is not reused: the tree is exploded, and
+        // the trace says why.
         if (F_UsaEsplosiValidi && F_valida_esp && FConAlias && !FEsplosionePerDebug) {
             const std::string alias = CercaEsplosoValido(*vista);
-            if (!alias.empty() && PopolaAlbero(alias)) {
+            std::string nonRicostruibile;
+            if (!alias.empty() && PopolaAlbero(alias, &nonRicostruibile)) {
                 F_c_alias = alias;
                 Fc_alias_distinta = alias;
                 return;
             }
+            if (!nonRicostruibile.empty() && VerboseAttivo())
+                FGestoreConnessioni->KLGesAPPENV()->AddInStackStr(
+                    "*", ClassName,
+                    KLMessaggio(FGestoreConnessioni->KLGesAPPENV()->LinguaMessaggi(), 101107, {alias}) +
+                        " - " + nonRicostruibile,
+                    1);
         }
 
         FPerGrafica = false;
@@ -355,9 +424,19 @@ void TKLDistintaBase::DoEsplosioneScalare(
         ElaboraDopoEsplosione(PrimoLivello, true);
         TagliaAlPrimoLivello();
     } catch (const std::exception& e) {
-        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
-                      ClassName, 101088, {FRadice->c_articolo_padre()}, &e);
+        SollevaFallimento(e);
     }
+}
+
+void TKLDistintaBase::SollevaFallimento(const std::exception& PCausa) {
+    // The partial tree goes before the failure is reported: reporting may need the memory.
+    ScartaAlbero();
+    // A failure that already is the explosion's own (a cycle, the depth, the node bound) passes as
+    // it is, so that the text the caller gets names its cause.
+    if (const auto* k = dynamic_cast<const KLExcW9*>(&PCausa); k != nullptr && k->Messaggio() == 101088)
+        throw;
+    throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName,
+                  101088, {FRadice->c_articolo_padre()}, &PCausa);
 }
 
 void TKLDistintaBase::TagliaAlPrimoLivello() {
@@ -529,6 +608,9 @@ bool TKLDistintaBase::ControllaLegameNodo(const KLLegameDistinta& PLegame, TKLDi
                              PLegame.c_scheda_componente, PLegame.n_sequenza});
         return false;
     }
+    // Dimensions of the parent may differ where the link comes back in a branch.
+    if (FGestoreRegoleDistinta->GOBJGestoreIED()->TestsParentDimensions(PLegame.n_inc_esc_dim))
+        NuovoNodo->SetReadsContext(true);
     if (PLegame.n_inc_esc_formula != 0 &&
         EvalFormula(FGestoreRegoleDistinta->GOBJGestoreFRM()->GetFormula(PLegame.n_inc_esc_formula),
                     NuovoNodo, FPerGrafica, false) != 1) {
@@ -649,6 +731,15 @@ TKLDistintaBaseNodo* TKLDistintaBase::CreaNodo(const KLLegameDistinta& PLegame, 
                                                const std::string& Pc_distinta_riferimento,
                                                bool PLivelloFiglio, TKLArticoloGrafica* PArticoloGrafica,
                                                bool& PFermo) {
+    if (FNodiCreati >= FNodiMassimi) {
+        const rtl::Exception causa("L'ESPLOSIONE SUPERA IL LIMITE DI " + std::to_string(FNodiMassimi) +
+                                   " NODI DEL PARAMETRO AZIENDALE \"" + ParametroNodiMassimi + "\" (NODO " +
+                                   Quotato(PLegame.c_articolo_componente) + " SOTTO " +
+                                   Quotato(PPadre->c_articolo_componente()) + ")");
+        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
+                      ClassName, 101088, {FRadice->c_articolo_padre()}, &causa);
+    }
+    ++FNodiCreati;
     TKLDistintaBaseNodo* n = PPadre->AddFiglioDopo(PPadre, PUltimo);
     PUltimo = n;
     n->Setnodo_completamento_prezzi(PCompletamentoPrezzi);
@@ -702,21 +793,17 @@ void TKLDistintaBase::CollassaSePhantom(TKLDistintaBaseNodo* PNodo) {
 }
 
 void TKLDistintaBase::ControllaCiclo(const TKLDistintaBaseNodo* PNodo) {
-    for (const TKLDistintaBaseNodo* a = PNodo->GetNodoPadre(); a != nullptr; a = a->GetNodoPadre()) {
-        if (a->c_articolo_componente() != PNodo->c_articolo_componente() ||
-            a->c_scheda_esplosa() != PNodo->c_scheda_esplosa() ||
-            a->c_distinta_riferimento() != PNodo->c_distinta_riferimento())
-            continue;
-        std::vector<const TKLDistintaBaseNodo*> ramo;
-        for (const TKLDistintaBaseNodo* n = PNodo; n != a; n = n->GetNodoPadre())
-            ramo.push_back(n);
-        std::string ciclo = Quotato(a->c_articolo_componente());
-        for (auto it = ramo.rbegin(); it != ramo.rend(); ++it)
-            ciclo += " -> " + Quotato((*it)->c_articolo_componente());
-        const rtl::Exception causa("DISTINTA BASE CICLICA: " + ciclo);
-        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
-                      ClassName, 101088, {PNodo->c_articolo_padre()}, &causa);
-    }
+    const TKLDistintaBaseNodo* ripetuto = StessoNodoSopra(PNodo);
+    if (ripetuto == nullptr) return;
+    // The node explodes as its ancestor did, and so on without end, unless something that chose
+    // the links of the repeating path read the context, which is not the same on the next turn
+    // (a rule on the grandparent, the parent's quantity, a sibling, the parent's sizes): such a
+    // path may end later, and the depth limit stops it when it does not.
+    for (const TKLDistintaBaseNodo* n = PNodo; n != ripetuto->GetNodoPadre(); n = n->GetNodoPadre())
+        if (n->ReadsContext()) return;
+    const rtl::Exception causa("DISTINTA BASE CICLICA: " + PercorsoRipetuto(ripetuto, PNodo));
+    throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName,
+                  101088, {PNodo->c_articolo_padre()}, &causa);
 }
 
 // ---------------------------------------------------------------- the recursion
@@ -767,9 +854,18 @@ void TKLDistintaBase::EsplodiNodo(TKLDistintaBaseNodo* Nodo, int PLivello, doubl
                                   bool PrimoLivello, bool PEsplosionePerGrafica, bool PCompletamentoPrezzi,
                                   bool PFigliDaChiamante) {
     if (!DaRiferimento(Nodo) && !Nodo->fg_ha_figli()) return;
-    if (PLivello > ProfonditaMassima)
+    if (PLivello > ProfonditaMassima) {
+        // So deep a branch repeats a part unless the bill is a chain that long: the repeating path
+        // is named.
+        const TKLDistintaBaseNodo* ripetuto = StessoNodoSopra(Nodo);
+        if (ripetuto == nullptr)
+            throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
+                          ClassName, 101088, {Nodo->c_articolo_padre()});
+        const rtl::Exception causa("PROFONDITA' MASSIMA SUPERATA SUL PERCORSO RIPETUTO: " +
+                                   PercorsoRipetuto(ripetuto, Nodo));
         throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
-                      ClassName, 101088, {Nodo->c_articolo_padre()});
+                      ClassName, 101088, {Nodo->c_articolo_padre()}, &causa);
+    }
     ControllaCiclo(Nodo);
     try {
         const std::shared_ptr<const KLLegamiLetti> legami = LeggiLegami(Nodo);

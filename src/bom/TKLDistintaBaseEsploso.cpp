@@ -424,12 +424,37 @@ void TKLDistintaBase::RegistraModifica(const TKLDistintaBaseNodo& PNodo, const s
 
 // ---------------------------------------------------------------- rebuilding
 
+namespace {
+
+// Stored rows that make no tree: a row names a parent not read before it, or a sequence comes
+// twice.
+class AlberoNonRicostruibile : public rtl::Exception {
+public:
+    using rtl::Exception::Exception;
+};
+
+} // namespace
+
 void TKLDistintaBase::KLDB_PopolaAlberoDaEsploso(const std::string& Alias) {
     PopolaAlbero(Alias);
 }
 
-bool TKLDistintaBase::PopolaAlbero(const std::string& Alias) {
+bool TKLDistintaBase::PopolaAlbero(const std::string& Alias, std::string* PNonRicostruibile) {
     TKLDistintaBaseNodo* ultimoPrima = FRadice->GetUltimoFiglio();
+    // Asked to report rows that make no tree, the reading keeps what the first row overwrites (the
+    // root's data and sheet key, the kind of the explosion) to give it back.
+    std::unique_ptr<TKLDistintaBaseNodo> radicePrima;
+    std::string schedaPrima[3];
+    const int tipoEsplosoPrima = Ffg_tipo_esploso;
+    const bool nuovoPrima = FEUnEsplosoNuovo;
+    if (PNonRicostruibile != nullptr) {
+        radicePrima = std::make_unique<TKLDistintaBaseNodo>(FGestoreConnessioni);
+        radicePrima->CopyDataFrom(*FRadice);
+        const TKLdmSchedaTecnica& scheda = FRadice->SchedaEsplosa();
+        schedaPrima[0] = scheda.GetScheda();
+        schedaPrima[1] = scheda.GetFamiglia();
+        schedaPrima[2] = scheda.GetModello();
+    }
     try {
         LeggiParametriEsplosione();
         LivelloAvanzamento avanzamento(
@@ -470,15 +495,15 @@ bool TKLDistintaBase::PopolaAlbero(const std::string& Alias) {
             const int padreSequenza = riga.Integer("n_sequenza_esploso_padre");
             const auto padre = letti.find(padreSequenza);
             if (padre == letti.end())
-                throw rtl::Exception("the stored row " + std::to_string(sequenza) + " (" +
-                                     riga.Text("c_articolo_esploso") + ") names the parent " +
-                                     std::to_string(padreSequenza) + ", which was not read before it");
+                throw AlberoNonRicostruibile(
+                    "the stored row " + std::to_string(sequenza) + " (" + riga.Text("c_articolo_esploso") +
+                    ") names the parent " + std::to_string(padreSequenza) + ", which was not read before it");
             TKLDistintaBaseNodo* ultimo = ultimi[padre->second];
             TKLDistintaBaseNodo* figlio = padre->second->AddFiglioDopo(padre->second, ultimo);
             ultimi[padre->second] = figlio;
             RiempiNodoDaEsploso(figlio, riga, Alias);
             if (!letti.emplace(figlio->n_sequenza_esploso(), figlio).second)
-                throw rtl::Exception("the stored row " + std::to_string(sequenza) + " is read twice");
+                throw AlberoNonRicostruibile("the stored row " + std::to_string(sequenza) + " is read twice");
         });
         if (!letto) return false;
         F_SequenzeEsplosoCalcolate = true;
@@ -491,6 +516,19 @@ bool TKLDistintaBase::PopolaAlbero(const std::string& Alias) {
             TKLDistintaBaseNodo* prossimo = f->GetNodoSuccessivo();
             f->Delete();
             f = prossimo;
+        }
+        if (PNonRicostruibile != nullptr && dynamic_cast<const AlberoNonRicostruibile*>(&e) != nullptr) {
+            FRadice->CopyDataFrom(*radicePrima);
+            TKLdmSchedaTecnica& scheda = FRadice->SchedaEsplosa();
+            scheda.SetScheda(schedaPrima[0]);
+            scheda.SetFamiglia(schedaPrima[1]);
+            scheda.SetModello(schedaPrima[2]);
+            Ffg_tipo_esploso = tipoEsplosoPrima;
+            FEUnEsplosoNuovo = nuovoPrima;
+            // Made again from the tree when next walked.
+            FElencoEsplosi.Clear();
+            *PNonRicostruibile = e.what();
+            return false;
         }
         RicostruisciElencoEsplosi();
         throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),

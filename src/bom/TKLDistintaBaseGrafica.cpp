@@ -226,6 +226,7 @@ void TKLDistintaBase::DoEsplosioneScalarePerGrafica(
     F_esplosi_validi = true;
     try {
         LeggiParametriEsplosione();
+        FNodiCreati = 0;
         F_c_alias.clear();
         F_esp_grafica = false;
         PreparaRadice();
@@ -242,8 +243,7 @@ void TKLDistintaBase::DoEsplosioneScalarePerGrafica(
         if (FermaSeAcquisto(FRadice)) return;
         EsplodiNodo(FRadice, 0, FQuantitaDaEsplodere, false, true, false, false);
     } catch (const std::exception& e) {
-        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
-                      ClassName, 101088, {FRadice->c_articolo_padre()}, &e);
+        SollevaFallimento(e);
     }
 }
 
@@ -323,6 +323,7 @@ void TKLDistintaBase::DoEsplosioneScalareCompletamentoDaAlberoEsterno(
     F_esplosi_validi = true;
     try {
         LeggiParametriEsplosione();
+        FNodiCreati = 0;
         F_c_alias.clear();
         F_esp_grafica = true;
         LivelloGrafica livello(
@@ -364,7 +365,7 @@ void TKLDistintaBase::DoEsplosioneScalareCompletamentoDaAlberoEsterno(
         ElaboraDopoEsplosione(false, true);
         TagliaAlPrimoLivello();
     } catch (const std::exception& e) {
-        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
-                      ClassName, 101088, {FRadice->c_articolo_padre()}, &e);
+        // The caller's nodes go with the rest: a failed completion holds no tree.
+        SollevaFallimento(e);
     }
 }

@@ -76,6 +76,22 @@ TKLDistintaBaseNodo::TKLDistintaBaseNodo(TKLGestoreConnessioni* PGestoreConnessi
 
 TKLDistintaBaseNodo::~TKLDistintaBaseNodo() = default;
 
+void TKLDistintaBaseNodo::CopyDataFrom(const TKLDistintaBaseNodo& PAltro) {
+#define KL_NODO_COPIA_CAMPO(k, n, d, t) F##n = PAltro.F##n;
+    KL_NODO_CAMPI_DIRETTI(KL_NODO_COPIA_CAMPO)
+#undef KL_NODO_COPIA_CAMPO
+#define KL_NODO_COPIA_GRUPPO(G, LISTA)                                                                       \
+    FGruppo##G = PAltro.FGruppo##G ? std::make_unique<Gruppo##G>(*PAltro.FGruppo##G) : nullptr;
+    KL_NODO_GRUPPI(KL_NODO_COPIA_GRUPPO)
+#undef KL_NODO_COPIA_GRUPPO
+    FGruppoGestione =
+        PAltro.FGruppoGestione ? std::make_unique<GruppoGestione>(*PAltro.FGruppoGestione) : nullptr;
+    Fc_articolo_componente = PAltro.Fc_articolo_componente;
+    Fc_um_tecnica = PAltro.Fc_um_tecnica;
+    FTipoNodo = PAltro.FTipoNodo;
+    FModificato = PAltro.FModificato;
+}
+
 TKLDistintaBaseNodo::Liste& TKLDistintaBaseNodo::ScriviListe() {
     if (!FListe) FListe = std::make_unique<Liste>();
     return *FListe;

@@ -145,6 +145,11 @@ public:
     // Frees every child with its subtree; the node then has no children.
     void DeleteFigli();
 
+    // Takes another node's data: every field of TKLDistintaBaseNodoCampi.h, the nullable values,
+    // the component, the technical unit, the kind and the modified flag; not the tree links, the
+    // sheet, the cycle or the lists.
+    void CopyDataFrom(const TKLDistintaBaseNodo& PAltro);
+
     // ---- what the node owns
     // The exploded sheet (association with articles off), made on first use.
     TKLdmSchedaTecnica& SchedaEsplosa();

@@ -174,7 +174,9 @@
     X(B, fg_ha_figli, true, P)                                                                \
     X(B, fg_nodo_esploso, true, P)                                                            \
     X(I, fg_tipo_esploso_nodo, 0, P)                                                          \
-    X(I, fg_tipo_creazione, 0, P)                                                             \
+    /* A formula evaluated for the node, or a dimension rule of its link, read its */         \
+    /* context (parent, grandparent, sibling, ancestors), which a repeat changes. */          \
+    X(B, ReadsContext, false, P)                                                              \
     X(B, SchedaCaricata, true, P)                                                             \
     X(B, HoFigliInCollapsed, true, P)                                                         \
     X(B, NodoSpostato, false, P)                                                              \

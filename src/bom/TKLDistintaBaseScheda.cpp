@@ -188,7 +188,7 @@ void TKLDistintaBase::CostruisciSchedaFiglio(int Pn_vestizione, int Pn_sostituzi
     if (Pn_sostituzione != 0)
         FGestoreRegoleDistinta->GOBJGestoreRS()->SostituisciValori(
             Pn_sostituzione, padre->c_griglia_figlio(), schedaPadre, scheda.SchedaTecnicaCategorie(), this,
-            padre, false);
+            padre, FPerGrafica);
     RiduciAllaGriglia(Pc_griglia_varianti, Nodo);
     CategorieObbligatorie(Pc_griglia_varianti, Nodo);
 }

@@ -82,3 +82,10 @@ bool TKLIEDGestore::RegolaInclusa(const TKLdmSchedaTecnica& PobjScheda, int Pn_i
         });
     });
 }
+
+bool TKLIEDGestore::TestsParentDimensions(int Pn_inc_esc) {
+    if (Pn_inc_esc == 0) return false;
+    for (const auto& voce : CaricaRegolaDimensioni(Pn_inc_esc).ListaRiga)
+        if (voce.second->fg_tipo_articolo != 1) return true;
+    return false;
+}

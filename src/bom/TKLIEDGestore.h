@@ -62,6 +62,10 @@ public:
                        double Pn_dim_padre_y, double Pn_dim_padre_z, double Pn_dim_figlio_x,
                        double Pn_dim_figlio_y, double Pn_dim_figlio_z);
 
+    // Whether an atomic rule of rule Pn_inc_esc tests the parent's dimensions (fg_tipo_articolo
+    // not 1), read on first use; rule 0 tests none.
+    bool TestsParentDimensions(int Pn_inc_esc);
+
     TKLIEDListaTesta& ListaRegoleAtomiche() { return FRegole; }
 
 private:

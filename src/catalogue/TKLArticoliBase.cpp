@@ -11,6 +11,7 @@
 #include "core/KLExcW9.h"
 #include "core/KLMessaggio.h"
 #include "core/KLUtilita.h"
+#include "core/Rounding.h"
 #include "core/TDMDBLeggiDatiArticoli.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TQueryW9.h"
@@ -28,11 +29,6 @@ constexpr const char* Neutro = "*";
 std::string LinguaMessaggi(TKLGestoreConnessioni* PGestore) {
     const KLAPPENV* env = PGestore->KLGesAPPENV();
     return env != nullptr ? env->LinguaMessaggi() : KLLinguaCompilata;
-}
-
-// A dimension as a sheet stores it: ten-thousandths, halves to even.
-int64_t DimensioneScheda(double PValore) {
-    return rtl::Variant(PValore).AsCurrency();
 }
 
 // d against its limit L by the comparison kind of an atom.
@@ -888,9 +884,9 @@ bool TKLArticoliBase::ScegliRegolaSpecificazione(bool PGestionale, bool PAmminis
     T.SetFamiglia(Famiglia);
     T.SetModello(Modello);
     if (PDimDaScheda) {
-        T.SetDimX(DimensioneScheda(Dim1));
-        T.SetDimY(DimensioneScheda(Dim2));
-        T.SetDimZ(DimensioneScheda(Dim3));
+        T.SetDimX(KLDimensioneDecimillesimi(Dim1));
+        T.SetDimY(KLDimensioneDecimillesimi(Dim2));
+        T.SetDimZ(KLDimensioneDecimillesimi(Dim3));
     }
     TKLListaSchedaTecnicaCategorie& valori = T.SchedaTecnicaCategorie();
     if (Categorie != nullptr) {
@@ -1011,9 +1007,9 @@ bool TKLArticoliBase::GetDaListaArticoli(const std::string& Articolo, const std:
     TKLdmSchedaTecnica T(FGestoreConnessioni);
     T.SetFamiglia(Famiglia);
     T.SetModello(Modello);
-    T.SetDimX(DimensioneScheda(Dim1));
-    T.SetDimY(DimensioneScheda(Dim2));
-    T.SetDimZ(DimensioneScheda(Dim3));
+    T.SetDimX(KLDimensioneDecimillesimi(Dim1));
+    T.SetDimY(KLDimensioneDecimillesimi(Dim2));
+    T.SetDimZ(KLDimensioneDecimillesimi(Dim3));
     if (PListaVarianti != nullptr) T.SchedaTecnicaCategorie().CopiaDa(*PListaVarianti);
     int gestionali = -1, amministrativi = -1, spedizione = -1;
     return CercaIdInterni(magazzino, Articolo, T, false, true, gestionali, amministrativi, spedizione);

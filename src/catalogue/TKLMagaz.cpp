@@ -6,6 +6,7 @@
 #include "core/KLCreaCampi.h"
 #include "core/KLDatabase.h"
 #include "core/KLExcW9.h"
+#include "core/Rounding.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TQueryW9.h"
 #include "core/TStoredProcW9.h"
@@ -436,9 +437,9 @@ std::string TKLMagaz::CalcolaSecondaria() {
     scheda.SetModello(griglia.modello);
     scheda.SchedaTecnicaCategorie().AddValoriNS(categorie, gruppi, valori, valoriNS);
     scheda.SetCorrispondenzeDimensioni(dmX, dmY, dmZ);
-    scheda.SetDim1(rtl::Variant(D[0]).AsCurrency());
-    scheda.SetDim2(rtl::Variant(D[1]).AsCurrency());
-    scheda.SetDim3(rtl::Variant(D[2]).AsCurrency());
+    scheda.SetDim1(KLDimensioneDecimillesimi(D[0]));
+    scheda.SetDim2(KLDimensioneDecimillesimi(D[1]));
+    scheda.SetDim3(KLDimensioneDecimillesimi(D[2]));
     std::string secondaria;
     scheda.InserisciSchedaTecnica(secondaria, "", tcsAutomatica);
     Ffg_rotazione_misure = rotazione;

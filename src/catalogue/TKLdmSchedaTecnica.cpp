@@ -4,6 +4,7 @@
 #include "core/KLDatabase.h"
 #include "core/KLExcW9.h"
 #include "core/KLUtilita.h"
+#include "core/Rounding.h"
 #include "core/TKLGesDatiAziendali.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TKLNumeratori.h"
@@ -41,7 +42,7 @@ double DimensioneSQL(int64_t PValore) {
 
 // A dimension read back: ten-thousandths, halves to even.
 int64_t DimensioneLetta(const data::Field* PCampo) {
-    return rtl::Variant(PCampo->AsFloat()).AsCurrency();
+    return KLDimensioneDecimillesimi(PCampo->AsFloat());
 }
 
 // A non-negative decimal integer written with digits only.

@@ -1,9 +1,11 @@
 #include "core/KLLogSupporto.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <string_view>
 #include <system_error>
 
 #include "platform/data/Connection.h"
@@ -49,6 +51,25 @@ bool MatchesIgnoringCase(const std::string& text, std::size_t pos, std::string_v
     return true;
 }
 
+// Whether the ';' at `fine` closes an XML reference ("&lt;", "&amp;", "&#60;", "&#x3C;") that
+// begins in the value starting at `valore`.
+bool ChiudeRiferimentoXml(const std::string& text, std::size_t valore, std::size_t fine) {
+    const std::size_t e = text.rfind('&', fine);
+    if (e == std::string::npos || e < valore) return false;
+    const std::string_view nome = std::string_view(text).substr(e + 1, fine - e - 1);
+    for (const std::string_view predefinito : {"lt", "gt", "amp", "quot", "apos"})
+        if (nome == predefinito) return true;
+    if (nome.size() < 2 || nome[0] != '#') return false;
+    const bool esadecimale = nome[1] == 'x' || nome[1] == 'X';
+    const std::string_view cifre = nome.substr(esadecimale ? 2 : 1);
+    if (cifre.empty()) return false;
+    for (const char c : cifre)
+        if (!(esadecimale ? std::isxdigit(static_cast<unsigned char>(c))
+                          : std::isdigit(static_cast<unsigned char>(c))))
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::string KLTestoPerLog(const std::string& text) {
@@ -56,6 +77,9 @@ std::string KLTestoPerLog(const std::string& text) {
     // keeps its key; its value becomes "***". The value is read as a connect
     // string's value is (data::ConnectValueEnd): a braced or quoted value with
     // its doubled closing characters, then on to the next ";" or line break.
+    // A ";" that closes an XML reference does not end the value: a connect
+    // string written in an XML text (a plug-in's parameter document) has a
+    // password's "<", ">" and "&" written as "&lt;", "&gt;" and "&amp;".
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;
@@ -78,7 +102,9 @@ std::string KLTestoPerLog(const std::string& text) {
         std::size_t valore = uguale + 1;
         while (valore < text.size() && text[valore] == ' ')
             ++valore;
-        const std::size_t fine = data::ConnectValueEnd(text, valore, ";\r\n");
+        std::size_t fine = data::ConnectValueEnd(text, valore, ";\r\n");
+        while (fine < text.size() && text[fine] == ';' && ChiudeRiferimentoXml(text, valore, fine))
+            fine = std::min(text.find_first_of(";\r\n", fine + 1), text.size());
         out += "***";
         i = fine;
     }

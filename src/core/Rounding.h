@@ -20,8 +20,10 @@ double KLArrotondaPerTipo(int tipo, int cifre, double x);
 // v brought onto the grid of steps s starting at origin o (towards o); v itself when s is 0.
 double KLArrotondaAPasso(double o, double v, double s);
 // A dimension in ten-thousandths of its unit (the form of the technical sheets' dimensions):
-// x times 10000 rounded half to even. Every path from an element's dimensions to a sheet uses
-// this one routine, so equal dimensions give equal sheets.
+// x times 10000 rounded half to even. Every path from a dimension to a sheet (the dressing's, the
+// price object's, the article views', a sheet read back) uses this one routine, so equal
+// dimensions give equal sheets. A value with no ten-thousandths (not a number, an infinity,
+// beyond the 64-bit range) raises rtl::EConvertError naming it.
 int64_t KLDimensioneDecimillesimi(double x);
 // Whether two dimensions are one dimension in ten-thousandths (KLDimensioneDecimillesimi): values
 // that differ only by floating-point noise compare equal. A value with no ten-thousandths (not a

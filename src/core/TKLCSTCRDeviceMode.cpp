@@ -3,11 +3,22 @@
 #include "core/KLAPPENV.h"
 #include "core/TPrinter.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Strings.h"
 
 namespace {
 
 // The class the printer routines record their items under.
 constexpr const char* kClasse = "KLCSTCRReports";
+
+// The characters a device mode holds of the device name and of the form name.
+constexpr size_t LunghezzaNomeDevMode = 32;
+
+// The device mode with its device and form names cut to what its fields hold.
+rtl::DevMode NomiTagliati(rtl::DevMode PDevMode) {
+    PDevMode.dmDeviceName = rtl::LeftChars(PDevMode.dmDeviceName, LunghezzaNomeDevMode);
+    PDevMode.dmFormName = rtl::LeftChars(PDevMode.dmFormName, LunghezzaNomeDevMode);
+    return PDevMode;
+}
 
 void Traccia(KLAPPENV* env, const std::string& testo) {
     if (env != nullptr) env->AddInStack("*", kClasse, 1, 100047, {testo});
@@ -40,7 +51,7 @@ void TKLCSTCRDeviceMode::LoadFromPrinterInfo(const rtl::PrinterInfo& PPrinterInf
         if (!PPrinterInfo.devMode)
             throw rtl::Exception("La stampante '" + PPrinterInfo.printerName +
                                  "' non ha impostazioni di stampa");
-        FDevMode = *PPrinterInfo.devMode;
+        FDevMode = NomiTagliati(*PPrinterInfo.devMode);
         Traccia("LoadFromPrinterInfo - Dopo assegnazione devInfo");
         Traccia("LoadFromPrinterInfo - FINE  ");
     } catch (const std::exception& e) {
@@ -59,9 +70,7 @@ void TKLCSTCRDeviceMode::SetToPrinter() {
     FStampante->GetPrinter(device, driver, port, memoria);
     Traccia("SetToPrinter - Dopo GetPrinter ");
     Traccia("SetToPrinter - Dopo GlobalLock ");
-    *memoria = FDevMode;
-    memoria->dmDeviceName = memoria->dmDeviceName.substr(0, 32);
-    memoria->dmFormName = memoria->dmFormName.substr(0, 32);
+    *memoria = NomiTagliati(FDevMode);
     Traccia("SetToPrinter - Dopo Assegnazione properties di lDevMode");
     Traccia("SetToPrinter - Dopo GlobalUnlock ");
     Traccia("SetToPrinter - INIZIO ");

@@ -22,8 +22,9 @@ public:
     // Copies the printer's name, driver, port and whole device mode of the source; not the
     // print kind, the zoom, the environment or the printer object.
     void CopiaModeDa(const TKLCSTCRDeviceMode& POBJSorgente);
-    // Fills the settings from the spooler's information on a printer; a printer without a device
-    // mode records an error item and raises rtl::Exception.
+    // Fills the settings from the spooler's information on a printer, the device and form names
+    // of its device mode cut to their 32 characters; a printer without a device mode records an
+    // error item and raises rtl::Exception.
     void LoadFromPrinterInfo(const rtl::PrinterInfo& PPrinterInfo);
     // Writes the device mode into the printer object's current printer (the names cut to their
     // 32 characters).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -22,6 +23,7 @@
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/IniFile.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 
@@ -652,7 +654,7 @@ void TKLGesDatiAziendali::InizializzaOggetti(bool /*ControlloPATCH*/, bool /*PCo
     }
     GestioneLavori = ini.ReadString("SERVER IMPEGNI", "SchedulazioneLavori", "1");
     UtenteImportGrafica = ini.ReadString("SERVER IMPEGNI", "UtenteImportGrafica", "");
-    TempoMassimoPlugIn = ini.ReadInteger("PLUG-IN", "TempoMassimo", TempoMassimoPlugInPredefinito);
+    TempoMassimoPlugIn = ini.ReadInteger("PLUG-IN", "TempoMassimo", TempoMassimoPlugIn);
 
     if (FKLGesAPPENV != nullptr) FKLGesAPPENV->set_c_utente(DBUser);
     Init();
@@ -662,6 +664,16 @@ void TKLGesDatiAziendali::InizializzaOggetti(bool /*ControlloPATCH*/, bool /*PCo
     ConnessioneSql = ini.ReadString("STATISTICHE", "StringaConnessioneSql", "");
 
     if (esiste) FIniFileText = IniTextWithoutClearPasswords(ini.Text(), criptato);
+}
+
+int TKLGesDatiAziendali::PlugInTimeLimitFromEnvironment() {
+    const char* text = std::getenv("KELO_PLUGIN_TIMEOUT");
+    if (text == nullptr || *text == '\0') return TempoMassimoPlugInPredefinito;
+    int32_t seconds = 0;
+    if (!rtl::TryStrToInt(rtl::Trim(text), seconds))
+        throw rtl::EConvertError("KELO_PLUGIN_TIMEOUT non valido: \"" + std::string(text) +
+                                 "\" non è un numero intero di secondi");
+    return seconds;
 }
 
 void TKLGesDatiAziendali::LeggiVersioni() {

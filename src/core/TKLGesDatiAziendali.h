@@ -299,10 +299,14 @@ public:
     std::string ConnessioneMDB;
     std::string ConnessioneSql;
     bool SQLVersion2000 = false;
-    // Seconds a plug-in program may run before it is stopped ([PLUG-IN] TempoMassimo; 0 or less:
-    // no limit).
+    // Seconds a plug-in program may run before it is stopped (0 or less: no limit): the
+    // environment's KELO_PLUGIN_TIMEOUT when it is set, else 1800; a connect that reads the
+    // configuration file takes its [PLUG-IN] TempoMassimo when the file sets one.
     static constexpr int TempoMassimoPlugInPredefinito = 1800;
-    int TempoMassimoPlugIn = TempoMassimoPlugInPredefinito;
+    // KELO_PLUGIN_TIMEOUT when it is set (a whole number of seconds, else EConvertError naming
+    // the variable), else TempoMassimoPlugInPredefinito.
+    static int PlugInTimeLimitFromEnvironment();
+    int TempoMassimoPlugIn = PlugInTimeLimitFromEnvironment();
 
     // The configuration file's text as read at connect, with the database
     // passwords kept enciphered (a clear password is enciphered in this copy) so

@@ -14,12 +14,15 @@
 #include "platform/data/SqlCatalog.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Folders.h"
+#include "platform/rtl/IniFile.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/System.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -89,7 +92,8 @@ std::string NomeNodo(xmlNodePtr PNodo) {
     }
 }
 
-// The password values a connect string holds (each as written and, when braced, as meant).
+// The password values a connect string holds (each as written and, when braced or quoted, as
+// meant).
 void PasswordDi(const std::string& PConnessione, std::vector<std::string>& PSegreti) {
     std::size_t pos = 0;
     while (pos < PConnessione.size()) {
@@ -109,12 +113,117 @@ void PasswordDi(const std::string& PConnessione, std::vector<std::string>& PSegr
             const std::string valore =
                 rtl::Trim(std::string_view(PConnessione).substr(inizio, fine - inizio));
             if (!valore.empty()) PSegreti.push_back(valore);
-            if (valore.size() >= 2 && valore.front() == '{' && valore.back() == '}') {
-                PSegreti.push_back(rtl::StringReplaceAll(valore.substr(1, valore.size() - 2), "}}", "}"));
+            if (valore.size() >= 2 &&
+                (valore.front() == '{' || valore.front() == '"' || valore.front() == '\'')) {
+                const char chiusura = valore.front() == '{' ? '}' : valore.front();
+                if (valore.back() == chiusura) {
+                    const std::string doppia(2, chiusura);
+                    PSegreti.push_back(rtl::StringReplaceAll(valore.substr(1, valore.size() - 2), doppia,
+                                                             std::string(1, chiusura)));
+                }
             }
         }
         pos = fine < PConnessione.size() ? fine + 1 : fine;
     }
+}
+
+// A text as the parameter document writes it inside an element.
+std::string TestoXml(const std::string& PTesto) {
+    PreparaXml();
+    DocumentoXml documento;
+    documento.doc = xmlNewDoc(BAD_CAST "1.0");
+    xmlNodePtr radice = xmlNewDocNode(documento.doc, nullptr, BAD_CAST "x", nullptr);
+    xmlDocSetRootElement(documento.doc, radice);
+    xmlNodePtr elemento = xmlNewTextChild(radice, nullptr, BAD_CAST "t", BAD_CAST PTesto.c_str());
+    xmlBufferPtr buffer = xmlBufferCreate();
+    if (elemento == nullptr || elemento->children == nullptr || buffer == nullptr) {
+        if (buffer != nullptr) xmlBufferFree(buffer);
+        return PTesto;
+    }
+    const int scritti = xmlNodeDump(buffer, documento.doc, elemento->children, 0, 0);
+    std::string testo = scritti < 0 ? PTesto : Testo(xmlBufferContent(buffer));
+    xmlBufferFree(buffer);
+    return testo;
+}
+
+// How much of a failure text is needed to show its start: the bound, and as much again as a form
+// of the password could run past it, and a character.
+std::size_t InizioNecessario(const std::vector<std::string>& PForme) {
+    std::size_t piuLunga = 0;
+    for (const std::string& forma : PForme)
+        piuLunga = std::max(piuLunga, forma.size());
+    return TKLGestorePlugInCST::LunghezzaMassimaErrore + piuLunga + 4;
+}
+
+// Where the forms of the password lie in a text, overlapping ones merged, in order.
+std::vector<std::pair<std::size_t, std::size_t>> TrattiPassword(std::string_view PTesto,
+                                                                const std::vector<std::string>& PForme) {
+    std::vector<std::pair<std::size_t, std::size_t>> tratti;
+    for (const std::string& forma : PForme) {
+        if (forma.empty()) continue;
+        for (std::size_t pos = PTesto.find(forma); pos != std::string_view::npos;
+             pos = PTesto.find(forma, pos + 1))
+            tratti.emplace_back(pos, pos + forma.size());
+    }
+    std::sort(tratti.begin(), tratti.end());
+    std::vector<std::pair<std::size_t, std::size_t>> uniti;
+    for (const auto& tratto : tratti) {
+        if (!uniti.empty() && tratto.first <= uniti.back().second)
+            uniti.back().second = std::max(uniti.back().second, tratto.second);
+        else
+            uniti.push_back(tratto);
+    }
+    return uniti;
+}
+
+// The first PFine bytes of a text with each of its stretches of the password (ending before
+// PFine) replaced by "***".
+std::string Nascondi(std::string_view PTesto, std::size_t PFine,
+                     const std::vector<std::pair<std::size_t, std::size_t>>& PTratti) {
+    std::string risultato;
+    risultato.reserve(PFine + 80);
+    std::size_t pos = 0;
+    for (const auto& tratto : PTratti) {
+        if (tratto.first >= PFine) break;
+        risultato.append(PTesto.substr(pos, tratto.first - pos));
+        risultato += "***";
+        pos = tratto.second;
+    }
+    if (pos < PFine) risultato.append(PTesto.substr(pos, PFine - pos));
+    return risultato;
+}
+
+// What a plug-in's failure text may show: its first LunghezzaMassimaErrore bytes (ending on a
+// whole character, and after a form of the password that the bound would cut) with every form of
+// the password (PForme) hidden, and a note of the cut when that is not the whole text.
+// PIntero: PTesto is the whole text (else only its start); PTotale: the whole text's size.
+std::string TestoMostrabile(std::string_view PTesto, bool PIntero, std::uintmax_t PTotale,
+                            const std::vector<std::string>& PForme) {
+    const std::size_t necessario = InizioNecessario(PForme);
+    if (PTesto.size() > necessario) {
+        PTesto = PTesto.substr(0, necessario);
+        PIntero = false;
+    }
+    const auto tratti = TrattiPassword(PTesto, PForme);
+    std::size_t fine = PTesto.size();
+    if (!PIntero || fine > TKLGestorePlugInCST::LunghezzaMassimaErrore) {
+        // Of a text's start, a form is seen whole when it begins before the last bytes that the
+        // longest form could fill.
+        const std::size_t margine = necessario - TKLGestorePlugInCST::LunghezzaMassimaErrore;
+        const std::size_t visto = PIntero ? fine : fine - std::min(fine, margine);
+        fine = std::min(TKLGestorePlugInCST::LunghezzaMassimaErrore, visto);
+        while (fine > 0 && fine < PTesto.size() && (static_cast<unsigned char>(PTesto[fine]) & 0xC0) == 0x80)
+            --fine;
+        for (const auto& tratto : tratti) {
+            if (tratto.first < fine && fine < tratto.second) fine = tratto.second;
+        }
+    }
+    std::string risultato = Nascondi(PTesto, fine, tratti);
+    if (fine < PTesto.size() || !PIntero) {
+        risultato += "\r\n[TESTO TRONCATO: RIPORTATI I PRIMI " + std::to_string(fine) + " BYTE DI " +
+                     std::to_string(PTotale) + "]";
+    }
+    return risultato;
 }
 
 // Removes a folder with its content when the run ends, however it ends.
@@ -241,7 +350,7 @@ bool TKLGestorePlugInCST::GestisciEventoPlugIn() {
             // A failure of the platform (a file, a folder) becomes one of the system first.
             const KLExcW9 causa(FGestoreConnessioni->ConnessionePrimaria(),
                                 FGestoreConnessioni->KLGesAPPENV(), ClassName, 100047,
-                                {SenzaPassword(e.what())});
+                                {TestoDiErrore(e.what())});
             Solleva112133(dll, causa);
         }
     }
@@ -254,16 +363,28 @@ void TKLGestorePlugInCST::Solleva112133(const TKLBFDll& PDll, const KLExcW9& PCa
                   &PCausa);
 }
 
-std::string TKLGestorePlugInCST::SenzaPassword(const std::string& PTesto) const {
+std::vector<std::string> TKLGestorePlugInCST::FormePassword() const {
     const KLDatabase* connessione = FGestoreConnessioni->ConnessionePrimaria();
-    if (connessione == nullptr) return PTesto;
+    if (connessione == nullptr) return {};
     std::vector<std::string> segreti;
     if (!connessione->Params().password.empty()) segreti.push_back(connessione->Params().password);
     PasswordDi(connessione->ConnectString(), segreti);
-    std::string testo = PTesto;
-    for (const std::string& segreto : segreti)
-        testo = rtl::StringReplaceAll(testo, segreto, "***");
-    return testo;
+    std::vector<std::string> forme;
+    for (const std::string& segreto : segreti) {
+        forme.push_back(segreto);
+        forme.push_back(TestoXml(segreto));
+    }
+    std::sort(forme.begin(), forme.end());
+    forme.erase(std::unique(forme.begin(), forme.end()), forme.end());
+    return forme;
+}
+
+std::string TKLGestorePlugInCST::SenzaPassword(std::string_view PTesto) const {
+    return Nascondi(PTesto, PTesto.size(), TrattiPassword(PTesto, FormePassword()));
+}
+
+std::string TKLGestorePlugInCST::TestoDiErrore(std::string_view PTesto) const {
+    return TestoMostrabile(PTesto, true, PTesto.size(), FormePassword());
 }
 
 std::string TKLGestorePlugInCST::GeneraXMLParametri(const TKLBFDll& PDll) {
@@ -335,9 +456,9 @@ void TKLGestorePlugInCST::IstanziaRisultati(const std::string& PRisultato) {
         }
     } catch (const std::exception& e) {
         FKLRisultati.LiberaOggetti();
-        const rtl::Exception causa(SenzaPassword(e.what()));
+        const rtl::Exception causa(TestoDiErrore(e.what()));
         throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
-                      ClassName, 112137, {SenzaPassword(traccia)}, &causa);
+                      ClassName, 112137, {TestoDiErrore(traccia)}, &causa);
     }
 }
 
@@ -378,18 +499,22 @@ bool TKLGestorePlugInCST::EseguiProgramma(TKLBFDll& PDll, const std::string& PDo
                       {"PROGRAMMA " + PDll.path_file() + " INTERROTTO: NON TERMINATO ENTRO " +
                        std::to_string(secondi) + " SECONDI"});
     }
-    std::string letto;
-    try {
-        letto = KLCaricaTesto(file);
-    } catch (const rtl::EInOutError&) {
-        letto = scritto;
-    }
     if (!programma.ErroreAvvio().empty()) {
         const rtl::Exception causa(programma.ErroreAvvio());
         throw KLExcW9(connessione, ambiente, ClassName, 104818, {}, &causa);
     }
-    if (letto == scritto) throw KLExcW9(connessione, ambiente, ClassName, 104818);
-    throw KLExcW9(connessione, ambiente, ClassName, 100047, {SenzaPassword(letto)});
+    // The error text may be of any size: only as much of it is read as the comparison with the
+    // document and the start that the error shows need.
+    const std::vector<std::string> forme = FormePassword();
+    rtl::TextFileStart letto;
+    try {
+        letto = rtl::LoadTextFileStart(file, std::max(InizioNecessario(forme), scritto.size() + 1));
+    } catch (const rtl::EInOutError&) {
+        letto = rtl::TextFileStart{scritto, scritto.size(), true};
+    }
+    if (letto.whole && letto.text == scritto) throw KLExcW9(connessione, ambiente, ClassName, 104818);
+    throw KLExcW9(connessione, ambiente, ClassName, 100047,
+                  {TestoMostrabile(letto.text, letto.whole, letto.fileBytes, forme)});
 }
 
 bool TKLGestorePlugInCST::EseguiLibreria(TKLBFDll& PDll, const std::string& PDocumento) {
@@ -415,7 +540,7 @@ bool TKLGestorePlugInCST::EseguiLibreria(TKLBFDll& PDll, const std::string& PDoc
     try {
         FRisultatoStringa = PDll.EseguiMetodo(PDocumento);
     } catch (const std::exception& e) {
-        throw KLExcW9(connessione, ambiente, ClassName, 100047, {SenzaPassword(e.what())});
+        throw KLExcW9(connessione, ambiente, ClassName, 100047, {TestoDiErrore(e.what())});
     } catch (...) {
         throw KLExcW9(connessione, ambiente, ClassName, 100047,
                       {"ECCEZIONE NON RICONOSCIUTA NEL PLUG-IN " + PDll.path_file()});

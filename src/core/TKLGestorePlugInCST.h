@@ -16,7 +16,10 @@
 // result document (or, when it fails, an error text) over it; exit code 0 means success. Since
 // the document carries the database password, the exchange file lives in a folder made for the
 // run that only the user may enter, is readable by the user only, and goes with its folder
-// after the run however the run ends; no error text or trace carries the password. A program
+// after the run however the run ends; no error text or trace carries the password, in any form
+// the document gives it (as it is, or written as XML text). A plug-in's failure text (a failed
+// program's exchange file, a library's exception) is shown up to LunghezzaMassimaErrore bytes,
+// and of a program's file no more is read than that. A program
 // that has not ended within the time limit of the company parameters (TempoMassimoPlugIn) is
 // killed and the event fails saying so.
 //
@@ -28,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -138,6 +142,8 @@ private:
 class TKLGestorePlugInCST : public TObjectW9MTest {
 public:
     static constexpr const char* ClassName = "TKLGestorePlugInCST";
+    // Bytes of a plug-in's failure text that its error shows (the rest is cut, with a note).
+    static constexpr std::size_t LunghezzaMassimaErrore = 64 * 1024;
 
     // Loads the plug-ins of the event (or, with an empty event, of the id) at once.
     TKLGestorePlugInCST(TKLGestoreConnessioni* PGestoreConnessioni, const std::string& Pc_evento_plug_in,
@@ -173,8 +179,14 @@ private:
     bool EseguiProgramma(TKLBFDll& PDll, const std::string& PDocumento);
     bool EseguiLibreria(TKLBFDll& PDll, const std::string& PDocumento);
     [[noreturn]] void Solleva112133(const TKLBFDll& PDll, const KLExcW9& PCausa);
-    // The text with the database password (when there is one) replaced by "***".
-    std::string SenzaPassword(const std::string& PTesto) const;
+    // Every form the database password takes in the parameter document: each password of the
+    // connection (as the connect string writes it and as it is meant) as it is and as XML text.
+    std::vector<std::string> FormePassword() const;
+    // The text with every form of the password replaced by "***".
+    std::string SenzaPassword(std::string_view PTesto) const;
+    // A plug-in's failure text as an error carries it: the password hidden, and no more than its
+    // first LunghezzaMassimaErrore bytes, with a note of how much was cut.
+    std::string TestoDiErrore(std::string_view PTesto) const;
 
     TKLDAPlugIn FKLDAPlugIn;
     TKLListaRisultatiPlugIn FKLRisultati;

@@ -18,8 +18,6 @@
 #include "dressing/Tw9comStoreVestizioneDA.h"
 #include "platform/rtl/Exception.h"
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace {
@@ -59,17 +57,6 @@ void AggiungiRiga(std::string& PLista, const std::string& Pc_codice) {
     if (Pc_codice.empty()) return;
     if (!PLista.empty()) PLista += ",";
     PLista += "(" + KLQuotedSQL(Pc_codice, true) + ")";
-}
-
-// A dimension in ten-thousandths, halves to the even neighbour (KLDimensioneDecimillesimi, the
-// one rounding every path from an element's dimensions to a sheet uses). A value the sheet cannot
-// hold (beyond its largest dimension, or not a number) becomes one just beyond it, which the
-// sheet refuses with its own error before writing anything.
-int64_t DimensioneScheda(double Pn_dim) {
-    constexpr int64_t massima = TKLdmSchedaTecnica::DimensioneMassima;
-    if (!(std::fabs(Pn_dim) <= static_cast<double>(massima) / 10000))
-        return Pn_dim < 0 ? -massima - 1 : massima + 1;
-    return std::clamp(KLDimensioneDecimillesimi(Pn_dim), -massima - 1, massima + 1);
 }
 
 // Whether a switch-off row with container keys applies to one container of the element.
@@ -392,13 +379,19 @@ void TW9comVestizione::CalcolaScheda(double Pn_dimx, double Pn_dimy, double Pn_d
         if (PRaiseError) throw rtl::Exception(FMessaggioErrore);
         return;
     }
+    // In ten-thousandths, halves to the even neighbour, by the one routine every path from an
+    // element's dimensions to a sheet uses; a value with none (not a number, out of range) is
+    // refused before the sheet changes, one the sheet cannot store by the sheet before it writes.
+    const int64_t dim1 = KLDimensioneDecimillesimi(Pn_dimx);
+    const int64_t dim2 = KLDimensioneDecimillesimi(Pn_dimy);
+    const int64_t dim3 = KLDimensioneDecimillesimi(Pn_dimz);
     TKLdmSchedaTecnica& scheda = *FSchedaTecnica;
     scheda.SetArticolo(FOBJVestizioneCST->c_articolo());
     scheda.SetFamiglia(FOBJVestizioneCST->c_famiglia());
     scheda.SetModello(FOBJVestizioneCST->c_modello());
-    scheda.SetDim1(DimensioneScheda(Pn_dimx));
-    scheda.SetDim2(DimensioneScheda(Pn_dimy));
-    scheda.SetDim3(DimensioneScheda(Pn_dimz));
+    scheda.SetDim1(dim1);
+    scheda.SetDim2(dim2);
+    scheda.SetDim3(dim3);
     if (!VerificaVestizioneCompleta(PRaiseError) && PRaiseError) throw rtl::Exception(FMessaggioErrore);
     std::string codice;
     scheda.InserisciSchedaTecnica(codice, "", tcsAutomatica);

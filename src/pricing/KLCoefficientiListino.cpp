@@ -129,7 +129,8 @@ void ImpostaChiavi(TQueryW9& query, TKLGestoreConnessioni* PGestoreConnessioni, 
     query.ParamByName("Lire")->SetAsAnsiString(PGestoreConnessioni->KLGesDatiAziendali()->c_valuta_rif);
     query.ParamByName("c_famiglia")->SetAsAnsiString(Pc_famiglia);
     query.ParamByName("c_modello")->SetAsAnsiString(Pc_modello);
-    query.ParamByName("dt_acquisizione")->SetAsDateTime(Pdt_acquisizione);
+    // The acquisition counts by its day: a row valid until a day holds all of that day.
+    query.ParamByName("dt_acquisizione")->SetAsDateTime(rtl::DateOf(Pdt_acquisizione));
 }
 
 // The current row of the query.

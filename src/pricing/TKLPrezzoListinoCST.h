@@ -127,7 +127,7 @@ public:
     // dimension ranges (read again when the price list, article, alias, the sheet's family or
     // model or the time slot change) and the coefficient rows of every category group and value
     // (read again when the price list, area, customer, brand, currency, family, Modello, the
-    // article for the list or the acquisition date change). The next search of the same inputs
+    // article for the list or the day of the acquisition change). The next search of the same inputs
     // then reads only the whole-sheet row, the sheet, the main query and the article-neutral
     // rows, and gives the same price. Only a search that ended well keeps what it read: a failed
     // one leaves what the last good one kept. Rows changed in the database meanwhile are read
@@ -154,6 +154,8 @@ public:
     void SetSconto2(const std::string& Value) { FSconto2 = Value; }
     const std::string& Sconto3() const { return FSconto3; }
     void SetSconto3(const std::string& Value) { FSconto3 = Value; }
+    // The flags of the order rows, from the head row of the last search: each search starts them
+    // at 0, so a search without a head row (or priced by its whole-sheet row) leaves them 0.
     int32_t fg_prezzo_listino_escluso() const { return Ffg_prezzo_listino_escluso; }
     void Set_fg_prezzo_listino_escluso(int32_t Value) { Ffg_prezzo_listino_escluso = Value; }
     int32_t fg_calcolo_in_sostituzione() const { return Ffg_calcolo_in_sostituzione; }

@@ -24,6 +24,37 @@ const std::array<const char*, 8> ColonneCliente = {"n_dp_attuale",  "n_dp_futuro
                                                    "n_dp_passato2", "n_dp_passato3", "n_dp_passato4",
                                                    "n_dp_passato5", "n_dp_passato6"};
 
+// The custom delta points of the sheet's values of the custom group: "SELECT c_valore,
+// c_categoria1, c_valore1, " + the slot's column + the rest.
+const char* const SqlMediaClienteTesta = KL_SQL_PART("SELECT c_valore, c_categoria1, c_valore1, ");
+const char* const SqlMediaClienteCoda = KL_SQL_PART(
+    " FROM delta_punti_cst F WHERE c_listino= :listino AND c_famiglia= :famiglia AND c_modello= :modello AND "
+    "c_articolo= :articolo AND F.c_gruppo_categoria= :gruppo AND ((EXISTS (SELECT A.c_valore FROM "
+    "schede_tecniche_categorie A, valori D WHERE c_scheda= :scheda AND A.c_gruppo_categoria= :gruppo AND "
+    "D.fg_significativo= 1 AND D.c_gruppo_categoria= :gruppo AND A.c_valore= D.c_valore AND F.c_valore = "
+    "A.c_valore)) OR (EXISTS (SELECT C.c_valore FROM griglie_varianti GV, varianti_generali C, "
+    "schede_tecniche_categorie B, art_generali G WHERE GV.c_famiglia= :famiglia AND GV.c_modello= :modello "
+    "AND G.c_articolo= :articolo AND GV.c_griglia_varianti = G.c_griglia_varianti AND C.c_gruppo_categoria= "
+    ":gruppo AND B.c_scheda= :scheda AND B.c_gruppo_categoria= :gruppo AND B.c_valore= C.c_valore AND "
+    "B.c_categoria= GV.c_categoria AND F.c_valore = GV.c_valore AND GV.c_elenco_varianti <> 0 AND "
+    "GV.c_elenco_varianti = C.c_elenco_varianti))) AND EXISTS (SELECT c_categoria, c_valore FROM "
+    "schede_tecniche_categorie WHERE c_scheda= :scheda AND c_categoria= F.c_categoria1 AND c_valore= "
+    "F.c_valore1)");
+KL_SQL_SAMPLE(
+    "SELECT c_valore, c_categoria1, c_valore1, n_dp_passato6 FROM delta_punti_cst F WHERE c_listino= "
+    ":listino "
+    "AND c_famiglia= :famiglia AND c_modello= :modello AND c_articolo= :articolo AND F.c_gruppo_categoria= "
+    ":gruppo AND ((EXISTS (SELECT A.c_valore FROM schede_tecniche_categorie A, valori D WHERE c_scheda= "
+    ":scheda AND A.c_gruppo_categoria= :gruppo AND D.fg_significativo= 1 AND D.c_gruppo_categoria= :gruppo "
+    "AND A.c_valore= D.c_valore AND F.c_valore = A.c_valore)) OR (EXISTS (SELECT C.c_valore FROM "
+    "griglie_varianti GV, varianti_generali C, schede_tecniche_categorie B, art_generali G WHERE "
+    "GV.c_famiglia= :famiglia AND GV.c_modello= :modello AND G.c_articolo= :articolo AND "
+    "GV.c_griglia_varianti = G.c_griglia_varianti AND C.c_gruppo_categoria= :gruppo AND B.c_scheda= :scheda "
+    "AND B.c_gruppo_categoria= :gruppo AND B.c_valore= C.c_valore AND B.c_categoria= GV.c_categoria AND "
+    "F.c_valore = GV.c_valore AND GV.c_elenco_varianti <> 0 AND GV.c_elenco_varianti = "
+    "C.c_elenco_varianti))) AND EXISTS (SELECT c_categoria, c_valore FROM schede_tecniche_categorie WHERE "
+    "c_scheda= :scheda AND c_categoria= F.c_categoria1 AND c_valore= F.c_valore1)");
+
 } // namespace
 
 std::string TKLPrezzoListinoCST::GruppoCategoriaPerListino() {
@@ -50,28 +81,9 @@ void TKLPrezzoListinoCST::MediaDeltaPuntiCliente() {
     const char* const colonna = ColonneCliente.at(static_cast<std::size_t>(FPuntiDaUsarsi));
     double media = 0;
     try {
-        auto q = NewQuery(
-            FGestoreConnessioni->ConnessionePrimaria(),
-            KL_SQL(
-                "SELECT c_valore, c_categoria1, c_valore1, n_dp_futuro, n_dp_attuale, n_dp_passato1, "
-                "n_dp_passato2, n_dp_passato3, n_dp_passato4, n_dp_passato5, n_dp_passato6 FROM "
-                "delta_punti_cst "
-                "F WHERE c_listino= :listino AND c_famiglia= :famiglia AND c_modello= :modello AND "
-                "c_articolo= "
-                ":articolo AND F.c_gruppo_categoria= :gruppo AND ((EXISTS (SELECT A.c_valore FROM "
-                "schede_tecniche_categorie A, valori D WHERE c_scheda= :scheda AND A.c_gruppo_categoria= "
-                ":gruppo AND D.fg_significativo= 1 AND D.c_gruppo_categoria= :gruppo AND A.c_valore= "
-                "D.c_valore AND F.c_valore = A.c_valore)) OR (EXISTS (SELECT C.c_valore FROM "
-                "griglie_varianti "
-                "GV, varianti_generali C, schede_tecniche_categorie B, art_generali G WHERE GV.c_famiglia= "
-                ":famiglia AND GV.c_modello= :modello AND G.c_articolo= :articolo AND GV.c_griglia_varianti "
-                "= "
-                "G.c_griglia_varianti AND C.c_gruppo_categoria= :gruppo AND B.c_scheda= :scheda AND "
-                "B.c_gruppo_categoria= :gruppo AND B.c_valore= C.c_valore AND B.c_categoria= GV.c_categoria "
-                "AND F.c_valore = GV.c_valore AND GV.c_elenco_varianti <> 0 AND GV.c_elenco_varianti = "
-                "C.c_elenco_varianti))) AND EXISTS (SELECT c_categoria, c_valore FROM "
-                "schede_tecniche_categorie "
-                "WHERE c_scheda= :scheda AND c_categoria= F.c_categoria1 AND c_valore= F.c_valore1)"));
+        // Only the slot's own column: a table without the columns of other slots serves this one.
+        auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(),
+                          std::string(SqlMediaClienteTesta) + colonna + SqlMediaClienteCoda);
         q->ParamByName("listino")->SetAsAnsiString(FListino);
         q->ParamByName("famiglia")->SetAsAnsiString(FKLdmSchedaTecnica->GetFamiglia());
         q->ParamByName("modello")->SetAsAnsiString(FKLdmSchedaTecnica->GetModello());

@@ -442,7 +442,7 @@ struct TKLPrezzoListinoCST::Conservato {
     std::shared_ptr<const std::string> griglia;
     std::shared_ptr<const std::vector<RigaDimensione>> dimensioni;
     // Price list, area, customer, brand, currency, reference currency, family, Modello, article,
-    // acquisition date.
+    // the day of the acquisition.
     std::string chiaveCoefficiente;
     std::shared_ptr<const std::vector<KLRigaCoefficiente>> coefficienti;
 };
@@ -510,6 +510,9 @@ void TKLPrezzoListinoCST::Reperimento(TKLTipoCalcoloPrezzovendita Pfg_tipo_calco
     } fine{*this};
     FTotali = DeltaPointsTotals{};
     Ffg_prezzo_listino_escluso = Ffg_calcolo_in_sostituzione = FFlagSovraprezzo = 0;
+    // The net-price flags too: a search without a head row (or priced by its whole-sheet row)
+    // must not hand on the flags of the list searched before.
+    Ffg_prezzo_netto_da_figli = Ffg_calcolo_prezzo_netto = 0;
     FreeItems();
     FListaCategorieFP.clear();
     FGestoreGruppiPrezzi->ElencoGruppiCombinati().Clear();
@@ -614,7 +617,7 @@ void TKLPrezzoListinoCST::Coefficiente(Ricerca& r, const std::string& articolo) 
     Chiave chiave;
     chiave << FListino << FAreaListino << static_cast<double>(FCliente) << FMarchio << FValuta
            << FGestoreConnessioni->KLGesDatiAziendali()->c_valuta_rif << scheda.GetFamiglia() << FModello
-           << articolo << r.dt_acquisizione;
+           << articolo << rtl::DateOf(r.dt_acquisizione);
     Conservato& m = r.memoria;
     if (m.chiaveCoefficiente != chiave.Testo() || !m.coefficienti) {
         m.coefficienti = std::make_shared<const std::vector<KLRigaCoefficiente>>(
@@ -882,8 +885,10 @@ void TKLPrezzoListinoCST::CaricaFascePrezzo(Ricerca& r) {
 void TKLPrezzoListinoCST::PrimoGruppo(Ricerca& r) {
     TKLListaSchedaTecnicaCategorie& valori = FKLdmSchedaTecnica->SchedaTecnicaCategorie();
     const std::vector<const RigaCombinazione*> righe = r.RigheChiavi();
+    // The one row a head without condition rows joins has no category: it matches nothing, so
+    // such a group never matches.
     const auto corrisponde = [&](const RigaCombinazione& c) {
-        return ValoreCorrispondente(valori, c.c_categoria, c.c_valore, true) >= 0;
+        return c.haCondizione && ValoreCorrispondente(valori, c.c_categoria, c.c_valore, true) >= 0;
     };
     for (std::size_t inizio = 0; inizio < righe.size();) {
         std::size_t fine = inizio;
@@ -899,7 +904,6 @@ void TKLPrezzoListinoCST::PrimoGruppo(Ricerca& r) {
         std::map<std::string, bool> alternative;
         for (std::size_t i = inizio; i < fine && valido; ++i) {
             const RigaCombinazione& c = *righe[i];
-            if (!c.haCondizione) continue;
             if (c.fg_in_or == 0)
                 valido = corrisponde(c);
             else
@@ -911,11 +915,11 @@ void TKLPrezzoListinoCST::PrimoGruppo(Ricerca& r) {
             inizio = fine;
             continue;
         }
+        // A group that matches has its condition rows.
         std::unique_ptr<TKLDeltaPunti> voce;
-        if (righe[inizio]->haCondizione) ++r.gruppo;
+        ++r.gruppo;
         for (std::size_t i = inizio; i < fine; ++i) {
             const RigaCombinazione& c = *righe[i];
-            if (!c.haCondizione) continue;
             const int indice = ValoreCorrispondente(valori, c.c_categoria, c.c_valore, true);
             if (indice < 0) continue;
             if (!voce) {
@@ -958,8 +962,9 @@ void TKLPrezzoListinoCST::CandidatiGruppi(Ricerca& r) {
         bool valido = prima.n_dp != 0;
         for (std::size_t i = inizio; i < fine; ++i) {
             const RigaCombinazione& c = *righe[i];
-            if (!c.haCondizione) continue;
-            const int indice = ValoreCorrispondente(valori, c.c_categoria, c.c_valore, true);
+            // The one row a head without condition rows joins matches nothing: no candidate.
+            const int indice =
+                c.haCondizione ? ValoreCorrispondente(valori, c.c_categoria, c.c_valore, true) : -1;
             if (indice >= 0)
                 candidato->AddVariante(c.c_categoria, c.c_valore, valori.GetDaIdx(indice)->Valore(),
                                        c.ds_categoria, c.ds_valore, c.ds_abbr_categoria, c.ds_abbr_valore);
@@ -1100,10 +1105,11 @@ void TKLPrezzoListinoCST::LeggiDeltaPunti(Ricerca& r) {
             };
             bool aggiunta = false;
             for (const RigaDeltaPunti& n : r.neutri) {
-                if (!n.haValore) continue;
+                // Only a value the article's own rows do not price, as item (kinds 1 and 2) or
+                // candidate (kind 3) alike: the article's own row is never displaced.
+                if (!n.haValore || nelPrincipale(n)) continue;
                 const std::string valoreScheda = ValoreScheda(valori, n.c_categoria, n.c_valore);
                 if (primoGruppo) {
-                    if (nelPrincipale(n)) continue;
                     AddItem(FElencoVarianti, VoceValore(n, valoreScheda, n.punti, n.formula, ++r.gruppo));
                     aggiunta = true;
                 } else if (n.punti != 0) {

@@ -287,14 +287,17 @@ TEST_F(Contenitori, ThePositioningScriptIsTheHubsEntryOfTheCode) {
     EXPECT_EQ(e->c_elemento_bdm() + "|" + e->script_bdm(), "|") << "an unknown code";
 }
 
+// Every stored drawing: "article/family/model=hsf,json", in key order.
+std::string Disegni(fixtures::TestDatabase& db) {
+    return db
+        .Scalar("SELECT group_concat(c_articolo || '/' || c_famiglia || '/' || c_modello || '=' || "
+                "path_hsf || ',' || path_json, ' ') FROM (SELECT * FROM articoli_disegni ORDER BY "
+                "c_articolo, c_famiglia, c_modello)")
+        .AsString();
+}
+
 TEST_F(Contenitori, TheDrawingIsAddedOnceAndThenUpdatedPerArticleFamilyAndModel) {
-    const auto disegni = [&] {
-        return db_
-            .Scalar("SELECT group_concat(c_articolo || '/' || c_famiglia || '/' || c_modello || '=' || "
-                    "path_hsf || ',' || path_json, ' ') FROM (SELECT * FROM articoli_disegni ORDER BY "
-                    "c_articolo, c_famiglia, c_modello)")
-            .AsString();
-    };
+    const auto disegni = [&] { return Disegni(db_); };
     e->SalvaDisegno("/d/art.hsf", "/d/art.json");
     EXPECT_EQ(disegni(), "ART/F1/M1=/d/art.hsf,/d/art.json");
     e->SalvaDisegno("/d/art2.hsf", "");
@@ -307,6 +310,43 @@ TEST_F(Contenitori, TheDrawingIsAddedOnceAndThenUpdatedPerArticleFamilyAndModel)
     auto vuoto = hub->NuovoElemento();
     EXPECT_THROW(vuoto->SalvaDisegno("/d/x.hsf", "/d/x.json"), rtl::Exception);
     EXPECT_EQ(disegni(), "ART/F1/M1=/d/art2.hsf, ART/F1/M2=/d/m2.hsf,/d/m2.json");
+}
+
+TEST_F(Contenitori, APathLongerThanItsColumnIsRefusedAndNothingChanges) {
+    e->SalvaDisegno("/d/m1.hsf", "/d/m1.json");
+    const std::string prima = Disegni(db_);
+    ASSERT_EQ(prima, "ART/F1/M1=/d/m1.hsf,/d/m1.json");
+    std::string e256; // 256 characters of two bytes each
+    for (int i = 0; i < 256; ++i)
+        e256 += "\xC3\xA8";
+    struct Caso {
+        std::string hsf, json, errore;
+    };
+    const std::vector<Caso> casi = {
+        {std::string(256, 'h'), "/d/j", "il percorso path_hsf supera i 255 caratteri (ne ha 256)"},
+        {"/d/h", std::string(300, 'j'), "il percorso path_json supera i 255 caratteri (ne ha 300)"},
+        {"/d/h", e256, "il percorso path_json supera i 255 caratteri (ne ha 256)"},
+    };
+    for (const char* modello : {"M1", "M2"}) { // a row to update, a row to add
+        e->Setc_modello(modello);
+        for (const Caso& c : casi) {
+            SCOPED_TRACE(std::string(modello) + " " + c.errore);
+            try {
+                e->SalvaDisegno(c.hsf, c.json);
+                ADD_FAILURE() << "stored";
+            } catch (const std::exception& errore) {
+                EXPECT_NE(std::string(errore.what()).find("Disegno non salvato: " + c.errore),
+                          std::string::npos)
+                    << errore.what();
+            }
+            EXPECT_EQ(Disegni(db_), prima);
+        }
+    }
+    // The column's width itself is stored, counted in characters.
+    e->SalvaDisegno(std::string(255, 'h'), e256.substr(2));
+    EXPECT_EQ(db_.Scalar("SELECT path_hsf || ',' || path_json FROM articoli_disegni WHERE c_modello = 'M2'")
+                  .AsString(),
+              std::string(255, 'h') + "," + e256.substr(2));
 }
 
 struct MondoDisegno : MondoContenitori {

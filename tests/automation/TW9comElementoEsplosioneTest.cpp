@@ -11,6 +11,7 @@
 #include "automation/TvkElemento.h"
 #include "automation/WrapperTestSupport.h"
 #include "bom/EsplosioneProva.h"
+#include "bom/KLAlbero.h"
 #include "bom/TKLCiclo.h"
 #include "bom/TKLDistintaBase.h"
 #include "bom/TKLDistintaBaseNodo.h"
@@ -406,9 +407,51 @@ TEST_F(ElementoEsplosione, ChildrenOfAnExplosionFreedByTheHubReportItThroughThei
     }
 }
 
+// Below the screws a bill that doubles at each of 8 levels (510 nodes; 513 below ART), against
+// a bound of 100 nodes stored in the company table: the explosion fails with 101088 whose text
+// names the bound, recorded under the member's name. The element holds no partial tree: its
+// explosion, kept but marked failed, has its root alone, and no child element was made. Reset
+// frees the explosion, the hub's Reset frees everything; once the company allows 513 nodes a new
+// element of ART explodes whole.
+TEST_F(ElementoEsplosione, ABillThatMultipliesStopsAtTheCompanysNodeBoundLeavingNoPartialTree) {
+    esplosioneprova::DistintaCheRaddoppia(db_, "VITE", "M", 8, 500);
+    db_.Insert(
+        "tab_valori_aziendali",
+        {{"c_gruppo_utenti", "*"}, {"c_programma", "*"}, {"dato", "ESP DB NODI MASSIMI"}, {"valore", "100"}});
+    auto e = Nuovo();
+    try {
+        e->EsplosioneScalare(false);
+        ADD_FAILURE() << "no failure";
+    } catch (const std::exception& errore) {
+        const std::string testo = errore.what();
+        EXPECT_EQ(testo.rfind("ERRORE IN ESPLOSIONE SCALARE DISTINTA ART", 0), 0u) << testo;
+        EXPECT_NE(testo.find("LIMITE DI 100 NODI DEL PARAMETRO AZIENDALE \"ESP DB NODI MASSIMI\""),
+                  std::string::npos)
+            << testo;
+    }
+    EXPECT_NE(automationtest::ErrorLogs().find("Errore in metodo EsplosioneScalare"), std::string::npos);
+    ASSERT_NE(e->OBJDistinta(), nullptr);
+    EXPECT_FALSE(e->EsplosioneValida());
+    EXPECT_EQ(e->OBJDistinta()->Radice()->GetNodoFiglio(), nullptr);
+    EXPECT_EQ(Figli(*e), "");
+    EXPECT_EQ(Rifiutato(*e), "non si e' conclusa");
+    e->Reset();
+    EXPECT_EQ(e->OBJDistinta(), nullptr);
+    hub->Reset();
+
+    Manager()->KLGesDatiAziendali()->SetValoreAziendale("*", "*", "ESP DB NODI MASSIMI", "513", "");
+    auto intero = Nuovo();
+    intero->EsplosioneScalare(false);
+    EXPECT_TRUE(intero->EsplosioneValida());
+    int nodi = 0;
+    KLVisitaPreordine(intero->OBJDistinta()->Radice(), [&nodi](const TKLDistintaBaseNodo*) { ++nodi; });
+    EXPECT_EQ(nodi, 514);
+}
+
 // A failure at each statement of an explosion member called on element 1 of a world W made by
-// PPrepara: the explosion is kept but marked failed, its partial tree refused with a clear message
-// and nothing stored, PDopo checks the rest; the next call gives the whole tree.
+// PPrepara: the explosion is kept but marked failed, with its root alone (no partial tree), refused
+// with a clear message and nothing stored, PDopo checks the rest; the next call gives the whole
+// tree.
 template <class W>
 fixtures::FaultSweepResult
 SweepEsplosione(const std::function<void(W&)>& PPrepara, const std::function<void(TW9comElemento&)>& PMembro,
@@ -428,7 +471,9 @@ SweepEsplosione(const std::function<void(W&)>& PPrepara, const std::function<voi
     sweep.afterFailure = [PDopo](W& m, const fixtures::FaultPoint& p) {
         const std::shared_ptr<TW9comElemento> e = m.hub->GetElementoDaId(1);
         ASSERT_NE(e, nullptr);
-        EXPECT_NE(e->OBJDistinta(), nullptr) << p.Describe();
+        ASSERT_NE(e->OBJDistinta(), nullptr) << p.Describe();
+        EXPECT_EQ(e->OBJDistinta()->Radice()->GetNodoFiglio(), nullptr) << p.Describe();
+        EXPECT_EQ(e->OBJDistinta()->ElencoEsplosi().Count(), 0) << p.Describe();
         EXPECT_FALSE(e->EsplosioneValida()) << p.Describe();
         EXPECT_EQ(Rifiutato(*e), "non si e' conclusa") << p.Describe();
         EXPECT_EQ(e->c_alias_distinta(), "");
@@ -444,11 +489,14 @@ SweepEsplosione(const std::function<void(W&)>& PPrepara, const std::function<voi
 }
 
 // A failure at any statement of an explosion: recorded under the member's name, the explosion
-// kept but marked failed, and the next explosion gives the whole tree.
+// kept but marked failed with no tree, no child element made, and the next explosion gives the
+// whole tree.
 TEST_F(ElementoEsplosione, AFailureAtAnyStatementLeavesTheExplosionMarkedFailedAndTheNextOneWhole) {
-    const auto result = SweepEsplosione<MondoDistinta>([](MondoDistinta& m) { m.Nuovo(); },
-                                                       [](TW9comElemento& e) { e.EsplosioneScalare(false); },
-                                                       [](MondoDistinta&, const fixtures::FaultPoint&) {});
+    const auto result = SweepEsplosione<MondoDistinta>(
+        [](MondoDistinta& m) { m.Nuovo(); }, [](TW9comElemento& e) { e.EsplosioneScalare(false); },
+        [](MondoDistinta& m, const fixtures::FaultPoint& p) {
+            EXPECT_EQ(Figli(*m.hub->GetElementoDaId(1)), "") << p.Describe();
+        });
     EXPECT_GE(result.failed, 3);
 }
 
@@ -509,6 +557,7 @@ TEST_F(ElementoEsplosioneGrafica, AFailureIsRecordedUnderItsOwnNameAndTheExplosi
     EXPECT_NE(automationtest::ErrorLogs().find("Errore in metodo EsplosioneScalareGrafica"),
               std::string::npos);
     EXPECT_FALSE(e->EsplosioneValida());
+    EXPECT_EQ(e->OBJDistinta()->Radice()->GetNodoFiglio(), nullptr) << "no partial tree";
     EXPECT_EQ(Rifiutato(*e), "non si e' conclusa");
     regoleprova::Riga(db_, "art_spedizione", 999, "VITE", 0);
     e->EsplosioneScalareGrafica();
@@ -759,8 +808,8 @@ public:
 };
 
 // A node of the caller's tree whose element the hub no longer holds: the completion stops with a
-// message naming it, the explosion is kept failed (nothing can be stored), and once the hub knows
-// the element again the completion is whole.
+// message naming it, the explosion is kept failed with no tree (nothing can be stored), and once
+// the hub knows the element again the completion is whole.
 TEST_F(ElementoCompletamento, ANodeWhoseElementIsNoLongerRegisteredStopsTheCompletion) {
     GestoreSmemorato gestore(Manager());
     auto e = gestore.NuovoElemento();
@@ -784,6 +833,8 @@ TEST_F(ElementoCompletamento, ANodeWhoseElementIsNoLongerRegisteredStopsTheCompl
     }
     EXPECT_NE(automationtest::ErrorLogs().find("Errore in metodo EsplosioneScalare"), std::string::npos);
     EXPECT_FALSE(e->EsplosioneValida());
+    // The tree was whole, but the completion failed: the explosion holds no tree either.
+    EXPECT_EQ(e->OBJDistinta()->Radice()->GetNodoFiglio(), nullptr);
     EXPECT_EQ(Rifiutato(*e), "non si e' conclusa");
     EXPECT_EQ(db_.Count("distinte_basi_esploso"), 0);
     EXPECT_EQ(Figli(*e), "KIT*1") << "nothing hung under another element";

@@ -4,11 +4,14 @@
 // price kept after its inputs changed and of a customer's rounding cached before its read, the
 // errors of a missing exchange rate, an unknown price list and a failing rounding formula, the
 // list rows a price object keeps between prices, the catalogue check of the codes of its sheet,
-// the family and model an order row gives, and the composition of an element with its children.
+// the family and model an order row gives, the composition of an element with its children, and
+// the one sheet of an element's dressing and its price at the rounding boundaries of a dimension.
 #include "automation/TW9comPrezzi.h"
 #include "automation/ConfiguratoreProva.h"
 #include "automation/PrezziProva.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
+#include "core/KLExcW9.h"
+#include "dressing/TW9comVestizione.h"
 #include "fixtures/FaultSweep.h"
 #include "platform/data/FaultInjection.h"
 #include "platform/rtl/DateTime.h"
@@ -18,8 +21,10 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iomanip>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,6 +133,113 @@ TEST_F(PrezziDemo, TheWidthReachesTheSheetInTenThousandthsAndPricesTheRange) {
     e->Setn_dim_x(600);
     EXPECT_DOUBLE_EQ(Prezzo(*e), 465.6);
     EXPECT_EQ(e->OBJPrezzi().Listino().KLdmSchedaTecnica().GetDim1(), 0);
+}
+
+// The sheet the root object's own price object makes for the standard cabinet at a width and its
+// nominal value: the price object judges the width itself.
+std::string SchedaDelGestore(TW9comGestore& PGestore, double Pn_dim_x, double Pn_dim_x_originale) {
+    TW9comPrezzi& prezzi = *PGestore.OBJPrezzi();
+    TKLPrezzoListinoCST& listino = prezzi.Listino();
+    prezzi.Init();
+    listino.SetListino("PUB2026");
+    listino.SetValuta("EUR");
+    listino.SetArticolo("BASE60");
+    listino.SetArticoloAlias("BASE60");
+    listino.SetModello("ALBA");
+    listino.SetDataListino(rtl::EncodeDate(2026, 6, 1));
+    TKLdmSchedaTecnica& scheda = listino.KLdmSchedaTecnica();
+    scheda.SetFamiglia("CUCINA");
+    scheda.SetModello("ALBA");
+    scheda.SchedaTecnicaCategorie().AddValore("FIN_ANTA", "FINITURA", "BIANCO");
+    scheda.SchedaTecnicaCategorie().AddValore("FIN_CASSA", "FINITURA", "BIANCO");
+    scheda.SchedaTecnicaCategorie().AddValore("MANIGLIA", "MANIGLIA", "B128");
+    prezzi.Setn_dim_x(Pn_dim_x);
+    prezzi.Setn_dim_x_originale(Pn_dim_x_originale);
+    prezzi.CalcolaPrezzo(tcpvNormale, nullptr, false);
+    return listino.Scheda();
+}
+
+// At every rounding boundary of a width (the article's is 600) the element's dressing and its
+// price object give one sheet, and the root object's price object, given the same width and the
+// article's, gives that sheet too: each holds the width in ten-thousandths, halves to the even
+// neighbour, 0 where that is the article's own.
+TEST_F(PrezziDemo, TheDressingsSheetAndThePriceObjectsSheetAreOneSheetAtTheRoundingBoundaries) {
+    const struct {
+        double larghezza;
+        int64_t x; // the sheet's x
+    } casi[] = {
+        {600, 0},
+        {600.00005, 0}, // half a ten-thousandth above: the even neighbour, the article's own
+        {600.0000499999, 0},
+        {600.00005000001, 6000001},
+        {599.99995, 0}, // half a ten-thousandth below: the even neighbour again
+        {599.9999499999, 5999999},
+        {600.00015, 6000002}, // a half to the even neighbour above
+        {600.0001, 6000001},
+        {std::nextafter(600.0, 1000.0), 0}, // floating-point noise
+        {std::nextafter(600.0, 0.0), 0},
+        {std::nextafter(800.0, 1000.0), 8000000},
+        {0.00015, 1}, // 1.4999999999999998 ten-thousandths in binary
+        {0, 0},       // differs from the article's, but a sheet's 0 is the article's own
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << c.larghezza);
+        auto e = Mobile();
+        e->Setn_dim_x(c.larghezza);
+        Prezzo(*e);
+        TKLPrezzoListinoCST& listino = e->OBJPrezzi().Listino();
+        EXPECT_EQ(listino.Scheda(), e->c_scheda());
+        EXPECT_EQ(e->Vestizione().SchedaTecnica().GetDim1(), c.x);
+        EXPECT_EQ(listino.KLdmSchedaTecnica().GetDim1(), c.x);
+        EXPECT_EQ(SchedaDelGestore(*hub, c.larghezza, 600), e->c_scheda());
+    }
+    // An element refuses a negative width; the dressing given one and the root object's price
+    // object give one sheet all the same.
+    const struct {
+        double larghezza;
+        int64_t x;
+    } negative[] = {{-600.00005, -6000000}, {-600.00015, -6000002}, {-0.00015, -1}, {-0.00005, 0}};
+    for (const auto& c : negative) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << c.larghezza);
+        auto e = Mobile();
+        EXPECT_THROW(e->Setn_dim_x(c.larghezza), KLExcW9);
+        EXPECT_EQ(e->n_dim_x(), 600);
+        TW9comVestizione& vestizione = e->Vestizione();
+        vestizione.CalcolaScheda(c.larghezza, 0, 0, true);
+        EXPECT_EQ(vestizione.SchedaTecnica().GetDim1(), c.x);
+        EXPECT_EQ(SchedaDelGestore(*hub, c.larghezza, 600), vestizione.c_scheda());
+    }
+}
+
+// With two of the article's dimensions on one axis, the element's sheet takes the one that changed
+// even where the other is the axis' nominal value: its price object prices that sheet, the
+// element's own, and the element's price is the price of its sheet.
+TEST_F(PrezziDemo, AnElementWithTwoDimensionsOnOneAxisPricesItsOwnSheet) {
+    // Width 600 and depth 580 both on x.
+    db_.Exec("UPDATE art_gestionali SET fg_coord_spaziale_2 = 0 WHERE c_articolo = 'BASE60'");
+    const struct {
+        int dimensione;
+        double valore;
+        int64_t x;
+    } casi[] = {
+        {1, 580, 5800000}, // the width at the depth's nominal value
+        {1, 580.00004, 5800000},
+        {2, 600, 6000000}, // the depth at the width's nominal value
+        {1, 800, 8000000},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(testing::Message() << c.dimensione << " " << c.valore);
+        auto e = Mobile();
+        c.dimensione == 1 ? e->Setn_dim_1(c.valore) : e->Setn_dim_2(c.valore);
+        Prezzo(*e);
+        EXPECT_EQ(e->Vestizione().SchedaTecnica().GetDim1(), c.x);
+        EXPECT_EQ(e->OBJPrezzi().Listino().KLdmSchedaTecnica().GetDim1(), c.x);
+        EXPECT_EQ(e->OBJPrezzi().Listino().Scheda(), e->c_scheda());
+        // What the caller reads of the price object is the element's, as the element gave it.
+        double x, y, z;
+        e->GetDimensioniXYZOriginali(x, y, z);
+        EXPECT_EQ(e->OBJPrezzi().n_dim_x_originale(), x);
+    }
 }
 
 // A price is computed again whenever one of its inputs changed, wherever the caller changed it:

@@ -76,6 +76,29 @@ inline void Legame(fixtures::TestDatabase& db, const std::string& PPadre, const 
     db.Insert("distinte_basi", riga);
 }
 
+// A bill that doubles at each level, as when two subassemblies share their components: PPadre
+// has the components PPrefisso + "1A" and PPrefisso + "1B", and each of the two of level i has
+// both of level i + 1, down to level PLivelli. Its articles take the ids from PPrimoId on. Below
+// PPadre an explosion makes 2^(PLivelli + 1) - 2 nodes.
+inline void DistintaCheRaddoppia(fixtures::TestDatabase& db, const std::string& PPadre,
+                                 const std::string& PPrefisso, int PLivelli, int PPrimoId) {
+    const auto codice = [&](int PLivello, const char* PLato) {
+        return PPrefisso + std::to_string(PLivello) + PLato;
+    };
+    int id = PPrimoId;
+    for (int livello = 1; livello <= PLivelli; ++livello) {
+        for (const char* lato : {"A", "B"}) {
+            Articolo(db, codice(livello, lato), id++);
+            if (livello == 1) {
+                Legame(db, PPadre, codice(livello, lato));
+            } else {
+                Legame(db, codice(livello - 1, "A"), codice(livello, lato));
+                Legame(db, codice(livello - 1, "B"), codice(livello, lato));
+            }
+        }
+    }
+}
+
 // The tree below a node: "R[A[A1] B]" (components, children in brackets).
 inline std::string Albero(const TKLDistintaBaseNodo* PNodo) {
     std::string testo = PNodo->c_articolo_componente();

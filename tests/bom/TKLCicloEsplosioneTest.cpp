@@ -15,11 +15,13 @@
 #include "core/KLExcW9.h"
 #include "core/MessaggioSollevato.h"
 #include "fixtures/FaultSweep.h"
+#include "fixtures/LimitedChild.h"
 #include "platform/rtl/DateTime.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -228,6 +230,77 @@ TEST_F(CicloEsplosioneTest, TheCyclesOfATwoLevelTreeWithMaterialsAndAlternatives
     // The alternative centre has no time rows of its own: its times are the phase row's scaled
     // once, as the operation's, not the operation's scaled times scaled again (20).
     EXPECT_DOUBLE_EQ(alternativa.tempo_uomo, 10);
+}
+
+// A is cut on CL1 (phase row: 6 minutes of man time per piece, one worker, outside-work price 2,
+// grouping RF) or, as an alternative centre, on CL2. On CL1 the time code T1 has an article range
+// for A: 30 minutes per 5 pieces, 3 workers, price 7, grouping RA. The alternative starts from a
+// copy of the operation as computed; only its four times start again from the phase row's, to be
+// scaled once. Its workers, pieces per time, price and grouping stay the operation's unless the
+// alternative centre's own time rows give them (the price whenever it has rows at all).
+TEST(CicloCentriAlternativi, AnAlternativeCentreStartsAgainFromThePhaseRowsTimesOnly) {
+    const struct {
+        const char* nome;
+        double uomoCL2, pezziCL2; // CL2's generic row of T1, none when negative
+        int addettiCL2;
+        double prezzoCL2;
+        double uomo, pezzi; // the alternative's, for the two A of one R
+        int addetti;
+        double prezzo;
+    } casi[] = {
+        {"no time row for the alternative centre", -1, 0, 0, 0, 6 * 2 / 5.0, 5, 3, 7},
+        {"a row giving no pieces, workers or price", 40, 0, 0, 0, 40 * 2 / 5.0, 5, 3, 0},
+        {"a row giving its own", 40, 4, 2, 9, 40 * 2 / 4.0, 4, 2, 9},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        MondoCicli m;
+        m.Parametro("GESTIONE CICLI ALTERNATIVI", "1");
+        CicloFase(m.db_, "A", "TAGLIO");
+        Operazione(m.db_, "TAGLIO", 10, "TAGLIA", "CL1",
+                   {{"c_tempo", "T1"},
+                    {"tempo_uomo", 6.0},
+                    {"n_addetti", 1},
+                    {"n_qta_pezzi_per_tempo", 1.0},
+                    {"n_prezzo_lav_esterna", 2.0},
+                    {"c_raggr_lavorazione", "RF"},
+                    {"fg_attiva_centri_lavoro_alternativi", 1}});
+        m.db_.Insert("fase_lavorazione_centri_alternativi", {{"c_fase", "TAGLIO"},
+                                                             {"n_operazione", 10},
+                                                             {"n_progressivo", 1},
+                                                             {"c_centro_lavoro", "CL2"},
+                                                             {"c_lavorazione", "TAGLIA"}});
+        m.db_.Insert("tempo_lavorazione", {{"c_tempo", "T1"}, {"c_centro_lavoro", "CL1"}});
+        m.db_.Insert("tempo_lavorazione_articolo", {{"c_tempo", "T1"},
+                                                    {"c_centro_lavoro", "CL1"},
+                                                    {"c_articolo", "A"},
+                                                    {"dt_inizio_validita", "2020-01-01 00:00:00.000"},
+                                                    {"tempo_uomo", 30.0},
+                                                    {"n_addetti", 3},
+                                                    {"n_qta_pezzi_per_tempo", 5.0},
+                                                    {"n_prezzo_lav_esterna", 7.0},
+                                                    {"c_raggr_lavorazione", "RA"}});
+        if (c.uomoCL2 >= 0)
+            m.db_.Insert("tempo_lavorazione", {{"c_tempo", "T1"},
+                                               {"c_centro_lavoro", "CL2"},
+                                               {"tempo_uomo", c.uomoCL2},
+                                               {"n_addetti", c.addettiCL2},
+                                               {"n_qta_pezzi_per_tempo", c.pezziCL2},
+                                               {"n_prezzo_lav_esterna", c.prezzoCL2}});
+        m.Cicli();
+        TKLCicloFaseNodo& taglia = *m.PrimaOperazione("A");
+        ASSERT_EQ(taglia.ListaLavorazioniAlternative().Count(), 1);
+        const TKLCicloFaseNodo& alternativa = *taglia.ListaLavorazioniAlternative().GetNodo(0);
+        // The operation: the range, scaled (30 x 2 / 5 per two A).
+        EXPECT_DOUBLE_EQ(taglia.tempo_uomo, 12);
+        EXPECT_DOUBLE_EQ(taglia.n_qta_pezzi_per_tempo, 5);
+        EXPECT_EQ(alternativa.c_centro_lavoro, "CL2");
+        EXPECT_DOUBLE_EQ(alternativa.tempo_uomo, c.uomo);
+        EXPECT_DOUBLE_EQ(alternativa.n_qta_pezzi_per_tempo, c.pezzi);
+        EXPECT_EQ(alternativa.n_addetti, c.addetti);
+        EXPECT_DOUBLE_EQ(alternativa.n_prezzo_lav_esterna, c.prezzo);
+        EXPECT_EQ(alternativa.c_raggr_lavorazione, "RA");
+    }
 }
 
 // R assembles; A is cut, its operation consuming A1, with time rows.
@@ -496,6 +569,47 @@ TEST_F(CicloEsplosioneTest, ACollapsedPhantomJoinsTheCycleOfItsParent) {
     Cicli();
     EXPECT_EQ(Ciclo("R"), "TAGLIO[TAGLIA@CL1{A1}] ASSEMBLA[MONTA@CL1{A1 A2}]");
     EXPECT_EQ(distinta->Radice()->GetNodoCollapsed(0)->c_articolo_collassato(), "A");
+}
+
+// A tree completed from a caller's tree may be deep. R's operation takes the component Z wherever
+// it is below R; below B hangs a chain of 5,000 nodes (as a completion adds them) whose last is Z.
+// In a child process, on a thread of 256 KB of stack, the cycles of the tree are exploded and R's
+// operation finds Z: the search of the materials walks the chain without a call per level.
+TEST_F(CicloEsplosioneTest, TheMaterialsOfADeepTreeAreFoundWithoutACallPerLevel) {
+    Articolo(db_, "C", 40);
+    Articolo(db_, "Z", 41);
+    CicloFase(db_, "R", "ASSEMBLA");
+    Operazione(db_, "ASSEMBLA", 10, "MONTA", "CL1");
+    Materiale(db_, "R", "ASSEMBLA", 10, 1, "Z", {{"fg_tipo_materiale", 1}});
+    // A sheet with a model of its own: a node's model is then its sheet's, found without going up.
+    db_.Insert("schede_tecniche",
+               {{"c_scheda", "SC"}, {"c_famiglia", "F"}, {"c_modello", "M"}, {"n_categorie", 0}});
+    const auto catena = [this] {
+        Esplodi();
+        const int profondita = 5000;
+        TKLDistintaBaseNodo* nodo = Nodo("B");
+        for (int i = 1; i <= profondita; ++i) {
+            TKLDistintaBaseNodo* figlio = nodo->AddFiglio(nodo);
+            figlio->Setc_articolo_padre(nodo->c_articolo_componente());
+            figlio->Setc_articolo_componente(i < profondita ? "C" : "Z");
+            figlio->Setc_scheda_esplosa("SC");
+            nodo = figlio;
+        }
+        distinta->RicostruisciElencoEsplosi();
+    };
+    fixtures::ChildLimits limiti;
+    limiti.stackBytes = 256 * 1024;
+    EXPECT_EQ(fixtures::RunInLimitedChild(
+                  catena,
+                  [this] {
+                      Cicli();
+                      const TKLCicloFaseNodo* materiale = PrimaOperazione("R")->GetNodoFiglio();
+                      if (materiale == nullptr || materiale->GetNodoSuccessivo() ||
+                          materiale->NodoDistinta()->c_articolo_componente() != "Z")
+                          throw std::runtime_error("R's operation does not take Z alone");
+                  },
+                  limiti),
+              "");
 }
 
 // ---- scripts and data carried back

@@ -5,17 +5,20 @@
 #include "bom/TKLDistintaBase.h"
 
 #include "bom/EsplosioneProva.h"
+#include "bom/KLAlbero.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/CacheTestSupport.h"
 #include "core/KLAPPENV.h"
 #include "core/KLExcW9.h"
 #include "core/MessaggioSollevato.h"
+#include "fixtures/AllocationCount.h"
 #include "platform/data/FaultInjection.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -94,8 +97,8 @@ TEST_F(EsplosioneTest, TreeShapeOrderQuantitiesAndSheets) {
     EXPECT_DOUBLE_EQ(r->qta_esplosa(), 5);
     EXPECT_EQ(r->c_scheda_esplosa(), "NEUTRA");
     // Creation kind: leaves 1, nodes with children unchanged.
-    EXPECT_EQ(Trova(r, "A1a")->fg_tipo_creazione(), 1);
-    EXPECT_EQ(Trova(r, "A")->fg_tipo_creazione(), 0);
+    EXPECT_EQ(Trova(r, "A1a")->fg_primo_gestito_montaggio(), 1);
+    EXPECT_EQ(Trova(r, "A")->fg_primo_gestito_montaggio(), 0);
     EXPECT_TRUE(d.esplosi_validi());
     // The flat list: the root, then every node in pre-order.
     d.RicostruisciElencoEsplosi();
@@ -218,11 +221,66 @@ TEST_F(EsplosioneTest, PriceOnlyAndFirstManagedAtAssemblyStops) {
     db_.Exec("UPDATE art_gestionali SET fg_primo_gestito_montaggio = 1 WHERE c_articolo = 'A'");
     EXPECT_EQ(Albero(Esplodi("R", teFinoAlPrimoLivello).Radice()), "R[A B]");
     EXPECT_EQ(distinta_->fg_tipo_esploso(), 0);
-    EXPECT_EQ(Trova(distinta_->Radice(), "B")->fg_tipo_creazione(), 1);
+    EXPECT_EQ(Trova(distinta_->Radice(), "B")->fg_primo_gestito_montaggio(), 1);
     EXPECT_EQ(Albero(Esplodi("R", teGlobale).Radice()), "R[A[A1[A1a]] B]");
     EXPECT_EQ(distinta_->fg_tipo_esploso(), 1);
     // Below a parent first managed at assembly a node gets kind 3 (with children) or 4.
-    EXPECT_EQ(Trova(distinta_->Radice(), "A1")->fg_tipo_creazione(), 3);
+    EXPECT_EQ(Trova(distinta_->Radice(), "A1")->fg_primo_gestito_montaggio(), 3);
+}
+
+// After the recursion the mandatory categories a node misses fail the explosion: with "ESP DB
+// VARIANTI OBBLIGATORIE" = "2" only for a node that has a creation kind (first managed at
+// assembly, anywhere below such a node, or a leaf) and not when only the first level is exploded.
+// The tree R -> A -> A1 -> A1a, R -> B, with A first managed at assembly or not.
+TEST_F(EsplosioneTest, MissingMandatoryCategoriesFailByTheCreationKindOfTheNode) {
+    const struct {
+        const char* nome;
+        const char* modo;
+        const char* nodo; // the node that misses a mandatory category
+        int primoGestitoA;
+        bool primoLivello;
+        bool fallisce;
+    } casi[] = {
+        {"a leaf", "2", "B", 0, false, true},
+        {"a leaf below a first managed node", "2", "A1a", 1, false, true},
+        {"a node with children below a first managed node", "2", "A1", 1, false, true},
+        {"the first managed node", "2", "A", 1, false, true},
+        {"a node with children elsewhere", "2", "A1", 0, false, false},
+        {"the root", "2", "R", 0, false, false},
+        {"a leaf, first level only", "2", "B", 0, true, false},
+        {"a node with children elsewhere, always checked", "1", "A1", 0, false, true},
+        {"a leaf, never checked", "0", "B", 0, false, false},
+    };
+    const auto figlio = [](TKLDistintaBaseNodo* PPadre, const char* PArticolo) {
+        TKLDistintaBaseNodo* n = PPadre->AddFiglio(PPadre);
+        n->Setc_articolo_padre(PPadre->c_articolo_componente());
+        n->Setc_articolo_componente(PArticolo);
+        return n;
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(std::string(c.nome) + ", mode " + c.modo);
+        TKLDistintaBase d(Manager(), nullptr, nullptr);
+        d.SetVariantiObbligatorie(c.modo);
+        TKLDistintaBaseNodo* r = d.Radice();
+        r->Setc_articolo_componente("R");
+        TKLDistintaBaseNodo* a = figlio(r, "A");
+        a->Setfg_primo_gestito_montaggio(c.primoGestitoA);
+        figlio(figlio(a, "A1"), "A1a");
+        figlio(r, "B");
+        Trova(r, c.nodo)->MsgCategorieObbligatorieAssenti().Add("COL");
+        try {
+            d.ElaboraDopoEsplosione(c.primoLivello, true);
+            EXPECT_FALSE(c.fallisce) << "no failure";
+        } catch (const KLExcW9& e) {
+            EXPECT_TRUE(c.fallisce) << e.what();
+            EXPECT_EQ(e.Messaggio(), 100047);
+            EXPECT_NE(std::string(e.what()).find(std::string("ESPLOSIONE DEL COMPONENTE ") + c.nodo +
+                                                 " NEL PRODOTTO"),
+                      std::string::npos)
+                << e.what();
+            EXPECT_NE(std::string(e.what()).find("LA CATEGORIA COL"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST_F(EsplosioneTest, FirstLevelOnlyCreatesTheRootsChildren) {
@@ -271,6 +329,158 @@ TEST_F(EsplosioneTest, ACyclicBillFailsAtOnceNamingTheCycle) {
     std::string interno;
     EXPECT_EQ(Errore(interno), 101088);
     EXPECT_NE(interno.find("\"X\" -> \"Y\" -> \"X\""), std::string::npos) << interno;
+}
+
+// R -> X -> Y -> Z -> X, X first among R's children and after S among Z's, Z's link to X of
+// coefficient 2: X's part of the bill comes back below Z. The repeat explodes as the first turn
+// did, without end, unless a rule on the repeating path reads the context, which changes from one
+// turn to the next: the bill may then end, and when it does not the depth limit stops it, naming
+// the repeating path. Rule 7 is a formula rule, rule 8 a dimension rule on the x of the parent
+// (fg_tipo_articolo 0) or of the component (1), always met.
+TEST_F(EsplosioneTest, ARepeatIsCyclicOnlyWhenNoRuleOfItsPathReadsTheContext) {
+    int id = 60;
+    for (const char* a : {"X", "Y", "Z", "S"})
+        Articolo(db_, a, id++);
+    db_.Insert("inc_esc_dim_riga", {{"n_inc_esc", 8}, {"n_inc_esc_atomica", 80}});
+    db_.Insert("inc_esc_dim_atomi_testa",
+               {{"n_inc_esc_atomica", 80}, {"c_famiglia", "*"}, {"c_modello", "*"}, {"fg_inclus_esclus", 1}});
+    db_.Insert("inc_esc_dim_atomi_riga", {{"n_inc_esc_atomica", 80},
+                                          {"n_progressivo", 1},
+                                          {"fg_tipo_dimensione", 0},
+                                          {"fg_tipo_operatore", 3},
+                                          {"n_dim", 0.0}});
+    const std::string ciclo = "\"X\" -> \"Y\" -> \"Z\" -> \"X\"";
+    const std::string finito = "R[X[Y[Z[S X]]] A[A1[A1a]] B]";
+    const struct {
+        const char* nome;
+        const char* colonna; // of the link that carries the rule
+        const char* legame;  // that link's component
+        const char* formula; // of rule 7
+        int articolo;        // fg_tipo_articolo of rule 8
+        std::string albero;  // the tree of a bill that ends
+        const char* causa;   // else the start of the failure's cause
+    } casi[] = {
+        {"no rule", "n_inc_esc", "Y", "", 0, "", "DISTINTA BASE CICLICA: "},
+        {"X's group under a rule that reads nothing", "n_inc_esc_dim_padre", "Y", "ret = 1", 0, "",
+         "DISTINTA BASE CICLICA: "},
+        {"X's group under a rule on its own link's coefficient", "n_inc_esc_dim_padre", "Y",
+         "ret = (B20 > 0) and 1 or 0", 0, "", "DISTINTA BASE CICLICA: "},
+        {"Z only by a dimension rule on its own size", "n_inc_esc_dim", "Z", "", 1, "",
+         "DISTINTA BASE CICLICA: "},
+        {"X's group only without a grandparent", "n_inc_esc_dim_padre", "Y",
+         "if B101 == 0 then ret = 1 else ret = 0 end", 0, finito, ""},
+        {"X's group only while X comes first among its siblings", "n_inc_esc_dim_padre", "Y",
+         "ret = (B21 == 0) and 1 or 0", 0, finito, ""},
+        {"Y only below an X of fewer than 15", "n_inc_esc_formula", "Y", "ret = (B53 < 15) and 1 or 0", 0,
+         "R[X[Y[Z[S X[Y[Z[S X]]]]]] A[A1[A1a]] B]", ""},
+        {"X's group by a rule on the grandparent always met", "n_inc_esc_dim_padre", "Y",
+         "ret = (B101 >= 0) and 1 or 0", 0, "", "PROFONDITA' MASSIMA SUPERATA SUL PERCORSO RIPETUTO: "},
+        {"Z only by a dimension rule on its parent's size", "n_inc_esc_dim", "Z", "", 0, "",
+         "PROFONDITA' MASSIMA SUPERATA SUL PERCORSO RIPETUTO: "},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        db_.Exec("DELETE FROM distinte_basi WHERE c_articolo_padre IN ('R', 'X', 'Y', 'Z') AND "
+                 "c_articolo_componente IN ('X', 'Y', 'Z', 'S')");
+        db_.Exec("DELETE FROM inc_esc_formula");
+        db_.Insert("inc_esc_formula", {{"n_inc_esc_formula", 7}, {"formula", c.formula}});
+        db_.Exec("UPDATE inc_esc_dim_atomi_testa SET fg_tipo_articolo = " + std::to_string(c.articolo));
+        Legame(db_, "R", "X", {{"n_ordinamento", 5}});
+        Legame(db_, "X", "Y");
+        Legame(db_, "Y", "Z");
+        Legame(db_, "Z", "S", {{"n_ordinamento", 10}});
+        Legame(db_, "Z", "X", {{"n_ordinamento", 20}, {"n_coefficente_impiego", 2.0}});
+        if (*c.formula != '\0' || std::string(c.colonna) == "n_inc_esc_dim")
+            db_.Exec(std::string("UPDATE distinte_basi SET ") + c.colonna + " = " +
+                     (std::string(c.colonna) == "n_inc_esc_dim" ? "8" : "7") +
+                     " WHERE c_articolo_componente = '" + c.legame + "'");
+        std::string interno;
+        const int errore = Errore(interno);
+        if (!c.albero.empty()) {
+            EXPECT_EQ(errore, 0) << interno;
+            if (errore == 0) {
+                EXPECT_EQ(Albero(distinta_->Radice()), c.albero);
+            }
+            continue;
+        }
+        EXPECT_EQ(errore, 101088);
+        const std::size_t causa = interno.find(c.causa);
+        ASSERT_NE(causa, std::string::npos) << interno;
+        // The path named is the branch's repeat up to the node that was refused.
+        const std::string percorso = interno.substr(causa + std::strlen(c.causa), ciclo.size());
+        EXPECT_TRUE(percorso == ciclo || percorso == "\"Y\" -> \"Z\" -> \"X\" -> \"Y\"" ||
+                    percorso == "\"Z\" -> \"X\" -> \"Y\" -> \"Z\"")
+            << interno;
+    }
+}
+
+// The nodes of the tree below a node.
+int Nodi(const TKLDistintaBaseNodo* PNodo) {
+    int nodi = 0;
+    KLVisitaPreordine(PNodo, [&nodi](const TKLDistintaBaseNodo*) { ++nodi; });
+    return nodi - 1;
+}
+
+// B's bill doubles at each of four levels: the tree of R has 34 nodes below the root. The company
+// value "ESP DB NODI MASSIMI" bounds the nodes one explosion makes: stored with its default
+// (200,000) when the company has none, a bound of 34 lets the tree be made whole, one of 33 or 1
+// fails with 101088 whose text names the bound, and the failed explosion holds its root alone.
+TEST_F(EsplosioneTest, TheCompanysNodeBoundStopsABillThatMultiplies) {
+    esplosioneprova::DistintaCheRaddoppia(db_, "B", "M", 4, 100);
+    EXPECT_EQ(Nodi(Esplodi().Radice()), 34);
+    EXPECT_EQ(
+        db_.Scalar("SELECT valore FROM tab_valori_aziendali WHERE dato = 'ESP DB NODI MASSIMI'").AsString(),
+        "200000");
+    EXPECT_EQ(distinta_->NodiMassimi(), 200000);
+    for (const char* massimo : {"34", "33", "1"}) {
+        SCOPED_TRACE(massimo);
+        company_.SetValoreAziendale("*", "*", "ESP DB NODI MASSIMI", massimo, "");
+        TKLDistintaBase& d = Nuova();
+        std::string testo;
+        try {
+            d.DoEsplosioneScalare("*", tcmeAggiornaInBaseAlMagazzinoDiAnagrafica, false, teGlobale);
+        } catch (const KLExcW9& e) {
+            EXPECT_EQ(e.Messaggio(), 101088);
+            testo = e.what();
+        }
+        if (std::string(massimo) == "34") {
+            EXPECT_EQ(testo, "");
+            EXPECT_EQ(Nodi(d.Radice()), 34);
+            // Discarding the tree, as a failure does, takes no memory (where allocations are counted).
+            EXPECT_EQ(fixtures::CountAllocations([&] { d.ScartaAlbero(); }), 0u);
+            EXPECT_EQ(Nodi(d.Radice()), 0);
+            EXPECT_EQ(d.ElencoSchede().Count(), 0);
+            continue;
+        }
+        EXPECT_EQ(testo.rfind("ERRORE IN ESPLOSIONE SCALARE DISTINTA R", 0), 0u) << testo;
+        EXPECT_NE(testo.find("LIMITE DI " + std::string(massimo) +
+                             " NODI DEL PARAMETRO AZIENDALE \"ESP DB NODI "
+                             "MASSIMI\""),
+                  std::string::npos)
+            << testo;
+        EXPECT_EQ(d.Radice()->GetNodoFiglio(), nullptr);
+        EXPECT_EQ(d.ElencoEsplosi().Count(), 0);
+        EXPECT_EQ(d.ElencoSchede().Count(), 0);
+    }
+}
+
+// A bound that is not a whole number above 0 is refused (101089 under 101088, naming the value).
+TEST_F(EsplosioneTest, ANodeBoundThatIsNoWholeNumberAboveZeroIsRefused) {
+    for (const char* valore : {"0", "-5", "abc", "12x", "", " 7", "99999999999999999999"}) {
+        SCOPED_TRACE(valore);
+        company_.SetValoreAziendale("*", "*", "ESP DB NODI MASSIMI", valore, "");
+        const int prima = env_.StackCount();
+        std::string interno;
+        EXPECT_EQ(Errore(interno), 101088);
+        EXPECT_NE(interno.find("\"ESP DB NODI MASSIMI\" VALE \"" + std::string(valore) + "\""),
+                  std::string::npos)
+            << interno;
+        bool parametri = false;
+        for (int i = prima; i < env_.StackCount(); ++i)
+            parametri = parametri || env_.StackItem(i).FIDMessaggio == 101089;
+        EXPECT_TRUE(parametri);
+        EXPECT_EQ(distinta_->Radice()->GetNodoFiglio(), nullptr);
+    }
 }
 
 TEST_F(EsplosioneTest, FailuresAreReportedAs101088CarryingTheCause) {

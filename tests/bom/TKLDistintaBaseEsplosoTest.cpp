@@ -299,7 +299,58 @@ protected:
                 PAlias + "' ORDER BY n_sequenza_esploso)")
             .AsString();
     }
+    // "article:value" of a column of each stored row of the alias, in sequence order.
+    std::string Colonna(const std::string& PAlias, const std::string& PColonna) {
+        return db_
+            .Scalar("SELECT group_concat(r, ' ') FROM (SELECT c_articolo_esploso || ':' || " + PColonna +
+                    " r FROM distinte_basi_esploso WHERE c_alias = '" + PAlias +
+                    "' ORDER BY n_sequenza_esploso)")
+            .AsString();
+    }
 };
+
+// A's article is first managed at assembly (1). Below it every node takes the creation kind 3
+// when it has children and 4 when it has none, whatever its article says, and a childless node
+// elsewhere takes 1: the value is the node's fg_primo_gestito_montaggio, stored as
+// fg_tipo_creazione and read back into it. An explosion of kind 0 (explored below A because its
+// links ask to go beyond the first managed node) stores as exploded further (fg_tipo_esploso 1)
+// each node of 1, 2 or 3 with a child.
+TEST_F(EsplosoTest, TheCreationKindPassesDownTheBranchOfAFirstManagedNodeAndIsStored) {
+    db_.Exec("UPDATE art_gestionali SET fg_primo_gestito_montaggio = 1 WHERE c_articolo = 'A'");
+    const struct {
+        const char* nome;
+        TTipoEsplosione tipo;
+        int oltre; // fg_esplodi_oltre_il_pgm of the links to A and A1
+        const char* creazione;
+        const char* esploso;
+    } casi[] = {
+        {"global", teGlobale, 0, "R:0 A:1 A1:3 A1a:4 B:1", "R:1 A:1 A1:1 A1a:1 B:1"},
+        {"to the first level, beyond the first managed node", teFinoAlPrimoLivello, 1,
+         "R:0 A:1 A1:3 A1a:4 B:1", "R:0 A:1 A1:1 A1a:0 B:0"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        db_.Exec("UPDATE distinte_basi SET fg_esplodi_oltre_il_pgm = " + std::to_string(c.oltre) +
+                 " WHERE c_articolo_componente IN ('A', 'A1')");
+        TKLDistintaBase d(Manager(), nullptr, nullptr);
+        d.SetDistinta("R");
+        d.SetSchedaTecnica("NEUTRA");
+        d.SetQuantitaDaEsplodere(2);
+        d.Setdt_esplosione(rtl::EncodeDate(2026, 6, 15));
+        d.DoEsplosioneScalare("*", tcmeAggiornaInBaseAlMagazzinoDiAnagrafica, false, c.tipo);
+        ASSERT_EQ(Albero(d.Radice()), "R[A[A1[A1a]] B]");
+        EXPECT_EQ(Trova(d.Radice(), "A1")->fg_primo_gestito_montaggio(), 3);
+        const std::string alias = Memorizza(d);
+        EXPECT_EQ(Colonna(alias, "fg_tipo_creazione"), c.creazione);
+        EXPECT_EQ(Colonna(alias, "fg_tipo_esploso"), c.esploso);
+        auto r = Rileggi(alias);
+        std::string letti;
+        for (TKLDistintaBaseNodo* n = r->FirstEsploso(); n != nullptr; n = r->GetNextEsploso())
+            letti += (letti.empty() ? "" : " ") + n->c_articolo_componente() + ":" +
+                     std::to_string(n->fg_primo_gestito_montaggio());
+        EXPECT_EQ(letti, c.creazione);
+    }
+}
 
 TEST_F(EsplosoTest, TheFlatListCursorWalksTheTreeInPreOrder) {
     auto d = Esplodi(Manager());

@@ -5,9 +5,12 @@
 #include "bom/TKLDistintaBaseNodo.h"
 
 #include "catalogue/RegoleSpecificaProva.h"
+#include "catalogue/TKLListaSchedaTecnicaCategorie.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/CacheTestSupport.h"
+#include "fixtures/AllocationCount.h"
 #include "fixtures/FaultSweep.h"
+#include "fixtures/LimitedChild.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +103,64 @@ TEST(NodoAlberoTest, DeleteFigliLeavesNoChildAndAVeryDeepTreeIsFreed) {
     a.Radice()->GetNodoFiglio()->DeleteFigli();
     EXPECT_EQ(a.Radice()->GetNodoFiglio()->GetNodoFiglio(), nullptr);
     a.Radice()->DeleteFigli();
+    EXPECT_EQ(a.Radice()->GetNodoFiglio(), nullptr);
+}
+
+// A tree as an explosion leaves it, deep and wide at once: below the root a chain PProfondita
+// nodes deep and a node with PLarghezza children. Every tenth node has what a node of an
+// explosion may hold: a sheet with two values, a note, an alternative, a price-list object and a
+// child collapsed into it (whose own child takes its place).
+TKLDistintaBaseNodo* AlberoDaLiberare(int PProfondita, int PLarghezza) {
+    auto* radice = new TKLDistintaBaseNodo(nullptr);
+    const auto riempi = [](TKLDistintaBaseNodo* PNodo, int i) {
+        if (i % 10 != 0) return;
+        TKLListaSchedaTecnicaCategorie& valori = PNodo->SchedaEsplosa().SchedaTecnicaCategorie();
+        valori.AddValore("COL", "G1", "BIANCO");
+        valori.AddValore("MAT", "G1", "ROVERE");
+        PNodo->ListaNote().AddNota(std::make_unique<TKLDBNodoNota>());
+        PNodo->ListaAlternativa().Add("ALT", new TKLDBAlternativaDistinta);
+        PNodo->SetPrezzoListino(std::make_unique<TObjectW9MTest>(nullptr));
+        TKLDistintaBaseNodo* collassato = PNodo->AddFiglio(PNodo);
+        collassato->AddFiglio(collassato);
+        collassato->Collapse();
+    };
+    TKLDistintaBaseNodo* nodo = radice;
+    for (int i = 0; i < PProfondita; ++i) {
+        nodo = nodo->AddFiglio(nodo);
+        riempi(nodo, i);
+    }
+    TKLDistintaBaseNodo* largo = radice->AddFiglio(radice);
+    TKLDistintaBaseNodo* ultimo = nullptr;
+    for (int i = 0; i < PLarghezza; ++i) {
+        ultimo = largo->AddFiglioDopo(largo, ultimo);
+        riempi(ultimo, i);
+    }
+    return radice;
+}
+
+// Freeing a tree takes no memory, so it works when memory has run out (a failed explosion is freed
+// then), and no stack that grows with the tree. In a child process whose address space may grow by
+// 256 KB only (room for the sanitizer's records of the frees) and whose freeing runs on a thread of
+// 256 KB of stack, freeing a chain of 100,000 nodes and a node of 50,000 children ends normally:
+// a stack of the nodes to free would not fit and make the child abort, a recursion would overflow.
+// Where the allocations are counted (the sanitized builds), freeing makes none.
+TEST(NodoAlberoTest, ADeepAndWideTreeIsFreedWithoutTakingMemoryOrStack) {
+    TKLDistintaBaseNodo* radice = nullptr;
+    fixtures::ChildLimits limiti;
+    limiti.addressSpaceMargin = 256 * 1024;
+    limiti.stackBytes = 256 * 1024;
+    EXPECT_EQ(fixtures::RunInLimitedChild([&] { radice = AlberoDaLiberare(100000, 50000); },
+                                          [&] { radice->Delete(); }, limiti),
+              "");
+
+    if (!fixtures::AllocationsCounted())
+        GTEST_SKIP() << "allocations are counted in the sanitized builds only";
+    radice = AlberoDaLiberare(1000, 1000);
+    EXPECT_EQ(fixtures::CountAllocations([&] { radice->Delete(); }), 0u);
+    Albero a;
+    for (int i = 0; i < 100; ++i)
+        a.Figlio(a.Figlio(a.Radice(), "A"), "A1");
+    EXPECT_EQ(fixtures::CountAllocations([&] { a.Radice()->DeleteFigli(); }), 0u);
     EXPECT_EQ(a.Radice()->GetNodoFiglio(), nullptr);
 }
 

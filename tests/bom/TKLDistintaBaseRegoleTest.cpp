@@ -16,6 +16,8 @@
 #include "core/CacheTestSupport.h"
 #include "core/KLAPPENV.h"
 #include "core/MessaggioSollevato.h"
+#include "core/TKLVaskLogger.h"
+#include "fixtures/TextFiles.h"
 #include "platform/data/FaultInjection.h"
 #include "platform/rtl/Clock.h"
 
@@ -218,6 +220,66 @@ TEST_F(EsplosoValidoTest, AnExplosionNamesNoAliasItDidNotReuse) {
     TKLDistintaBase& d = Esplodi();
     EXPECT_EQ(d.c_alias_distinta(), "");
     EXPECT_NE(Trova(d.Radice(), "A1"), nullptr);
+}
+
+// A valid stored explosion whose rows no longer make a tree does not block the explosions of its
+// key: each is exploded as if nothing were stored (the root keeps nothing of the stored root's
+// row, the explosion names no alias), no error is recorded, and the trace says why. Read on its
+// own, the alias still fails with 101107.
+TEST_F(EsplosoValidoTest, AStoredExplosionThatNoLongerMakesATreeIsExplodedInstead) {
+    const struct {
+        const char* nome;
+        const char* guasto;
+        const char* albero;
+        const char* motivo;
+    } casi[] = {
+        {"a row names a parent never stored",
+         "UPDATE distinte_basi_esploso SET n_sequenza_esploso_padre = 9 WHERE c_articolo_esploso = 'A1a'",
+         "R[A[A1[A1a]] B]", "the stored row 3 (A1a) names the parent 9"},
+        {"a row's parent dropped out of the reading with its article",
+         "DELETE FROM art_generali WHERE "
+         "c_articolo = 'A'",
+         "R[B]", "the stored row 3 (A1a) names the parent 2"},
+    };
+    db_.Exec("INSERT INTO master_esplosi_validi (fg_esplosi_validi) VALUES (1)");
+    env_.argomenti() = {"*"};
+    env_.classe() = {"*"};
+    env_.AssegnaDebugging(true);
+    const std::string traccia = TKLVaskLogger::GetInstance().FileName();
+    const auto errori = [&] {
+        int n = 0;
+        for (int i = 0; i < env_.StackCount(); ++i)
+            n += env_.StackItem(i).Tipo() == 3 ? 1 : 0;
+        return n;
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        db_.Exec("DELETE FROM distinte_basi_esploso");
+        std::string alias;
+        {
+            TKLDistintaBase& d = Esplodi();
+            d.Radice()->Setriferimento_disegno("MEMORIZZATO");
+            d.NuovoAlias(alias);
+            d.MemorizzaAlias(alias, 0, "*", 0, 0, 0);
+        }
+        db_.Exec(c.guasto);
+        const int prima = errori();
+        for (int volta = 1; volta <= 2; ++volta) {
+            TKLDistintaBase& d = Esplodi();
+            EXPECT_EQ(Albero(d.Radice()), c.albero) << "explosion " << volta;
+            EXPECT_EQ(d.c_alias_distinta(), "");
+            EXPECT_EQ(d.Radice()->c_alias_distinta(), "");
+            EXPECT_EQ(d.Radice()->riferimento_disegno(), "");
+            EXPECT_EQ(d.Radice()->c_articolo_componente(), "R");
+        }
+        EXPECT_EQ(errori(), prima);
+        EXPECT_NE(
+            fixtures::ReadFile(traccia).find("ERRORE NELLA LETTURA DELL'ALIAS: " + alias + " - " + c.motivo),
+            std::string::npos);
+        TKLDistintaBase r(Manager(), nullptr, nullptr);
+        EXPECT_EQ(kltest::MessaggioSollevato([&] { r.KLDB_PopolaAlberoDaEsploso(alias); }), 101107);
+    }
+    env_.AssegnaDebugging(false);
 }
 
 // The smallest valid stored explosion of the key is rebuilt instead of exploded; none is while

@@ -77,6 +77,16 @@ struct MondoSchede : cachetest::CacheWorld {
         distinta->DoEsplosioneScalare("*", tcmeAggiornaInBaseAlMagazzinoDiAnagrafica, false, teGlobale);
         return *distinta;
     }
+    // The same explosion for a graphic configurator.
+    TKLDistintaBase& EsplodiGrafica() {
+        distinta = std::make_unique<TKLDistintaBase>(Manager(), nullptr, nullptr);
+        distinta->SetDistinta("R");
+        distinta->SetSchedaTecnica("SR");
+        distinta->SetQuantitaDaEsplodere(1);
+        distinta->Setdt_esplosione(rtl::EncodeDate(2026, 6, 15));
+        distinta->DoEsplosioneScalarePerGrafica("*", tcmeAggiornaInBaseAlMagazzinoDiAnagrafica);
+        return *distinta;
+    }
     // A node's sheet as "family/model/x/y/z:CAT=VAL,...".
     static std::string Scheda(const TKLDistintaBaseNodo* n) {
         const TKLdmSchedaTecnica& s = *n->SchedaEsplosaSeCreata();
@@ -184,7 +194,66 @@ TEST_F(SchedaNodoTest, ReducedDimensionsGiveTheSheetOfThoseDimensionsInTenThousa
     EXPECT_DOUBLE_EQ(Trova(e.Radice(), "D")->n_dim_x_eff(), 500 - (600 - 450.5));
 }
 
-TEST(SchedaNodoGuasti, AFailureAtAnyStatementLeavesNoHalfWrittenSheet) {
+// A formula dimension equal to the nominal one but for floating-point noise (0.1 * 3 * 2000 is
+// 600.0000000000001) is the nominal dimension: it draws no sheet of its own, and on a sheet drawn
+// for another axis it stands as 0 ("the article's own").
+TEST_F(SchedaNodoTest, AFormulaDimensionThatDiffersOnlyByNoiseIsTheNominalOne) {
+    db_.Exec("UPDATE art_gestionali SET n_dim1 = 600, n_dim2 = 400 WHERE c_articolo = 'A'");
+    struct Caso {
+        const char* x;
+        const char* y;
+        const char* scheda;
+    };
+    const Caso casi[] = {
+        {"ret = 0.1 * 3 * 2000", "", "F/M/0/0/0:COL=BIANCO"},
+        {"ret = 0.1 * 3 * 2000", "ret = 350", "F/M/0/3500000/0:COL=BIANCO"},
+        {"ret = 600.00004", "", "F/M/0/0/0:COL=BIANCO"},
+        {"ret = 600.00006", "", "F/M/6000001/0/0:COL=BIANCO"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::string(c.x) + " / " + c.y);
+        db_.Exec(std::string("UPDATE distinte_basi SET fg_x_eredita = 3, formula_dim_x = '") + c.x +
+                 "', fg_y_eredita = " + (*c.y ? "3" : "2") + ", formula_dim_y = '" + c.y +
+                 "' WHERE c_articolo_componente = 'A'");
+        TKLDistintaBase& d = Esplodi();
+        const TKLDistintaBaseNodo* a = Trova(d.Radice(), "A");
+        EXPECT_EQ(Scheda(a), c.scheda);
+        if (std::string(c.scheda) == "F/M/0/0/0:COL=BIANCO") {
+            EXPECT_EQ(a->c_scheda_esplosa(), Trova(d.Radice(), "B")->c_scheda_esplosa());
+        }
+    }
+}
+
+// A's component D builds its sheet ("*") under the value substitution 5, whose formula reads A's
+// values with their non-significant ones ("GEST_NS_"): COL becomes NERO, the parent's BIANCO
+// when that has a non-significant value. The graphic explosion, which stores no sheet of its
+// own, finds A's sheet first, as the ordinary explosion has it, and both give D the same sheet.
+TEST_F(SchedaNodoTest, ASubstitutionFormulaReadsTheParentsSheetInTheGraphicExplosionToo) {
+    Articolo(db_, "D", 5, {{"c_griglia_varianti", "G1"}});
+    regoleprova::Riga(db_, "art_amministrativi", 5, "D", 0);
+    regoleprova::Riga(db_, "art_spedizione", 5, "D", 0);
+    Legame(db_, "A", "D", {{"c_scheda_componente", "*"}, {"n_sostituzione", 5}});
+    db_.Exec("UPDATE art_gestionali SET fg_flaggrafica = 2");
+    db_.Insert("sostituzione_valori_riga", {{"n_sostituzione", 5}, {"n_sostituzione_atomica", 51}});
+    db_.Insert("sost_valori_atomi_testa", {{"n_sostituzione_atomica", 51},
+                                           {"c_categoria_figlio", "COL"},
+                                           {"c_gruppo_categoria_figlio", "COLORI"},
+                                           {"c_valore_figlio", "*"},
+                                           {"fg_tipo_regola", 3},
+                                           {"formula", "ret = GEST_NS_COL or \"NERO\""}});
+    TKLDistintaBase& d = Esplodi();
+    EXPECT_EQ(Albero(d.Radice()), "R[A[D] B C]");
+    EXPECT_EQ(Scheda(Trova(d.Radice(), "D")), "F/M/0/0/0:COL=NERO");
+    const std::string schedaA = Trova(d.Radice(), "A")->c_scheda_esplosa();
+    TKLDistintaBase& g = EsplodiGrafica();
+    EXPECT_EQ(Albero(g.Radice()), "R[A[D] B C]");
+    EXPECT_EQ(Scheda(Trova(g.Radice(), "D")), "F/M/0/0/0:COL=NERO");
+    EXPECT_EQ(Trova(g.Radice(), "A")->c_scheda_esplosa(), schedaA);
+}
+
+// A failure at any statement of an explosion: no half-written sheet, and the explosion holds no
+// partial tree.
+TEST(SchedaNodoGuasti, AFailureAtAnyStatementLeavesNoHalfWrittenSheetAndNoPartialTree) {
     fixtures::FaultSweep<MondoSchede> sweep;
     sweep.database = [](MondoSchede& m) { return &m.db_; };
     // A sheet number drawn before a failure stays drawn, so the next explosion's sheets take the
@@ -194,7 +263,12 @@ TEST(SchedaNodoGuasti, AFailureAtAnyStatementLeavesNoHalfWrittenSheet) {
     sweep.unchanged = false;
     sweep.ignoreTables = {"schede_tecniche", "schede_tecniche_categorie", "tab_numeratori_anni",
                           "articolo_scheda_tecnica"};
-    sweep.afterFailure = [](MondoSchede& m, const fixtures::FaultPoint&) {
+    sweep.afterFailure = [](MondoSchede& m, const fixtures::FaultPoint& p) {
+        // The failed explosion holds its root alone, and nothing that pointed into its tree.
+        ASSERT_NE(m.distinta, nullptr) << p.Describe();
+        EXPECT_EQ(m.distinta->Radice()->GetNodoFiglio(), nullptr) << p.Describe();
+        EXPECT_EQ(m.distinta->ElencoEsplosi().Count(), 0) << p.Describe();
+        EXPECT_EQ(m.distinta->ElencoSchede().Count(), 0) << p.Describe();
         // No sheet without its values, no association without its sheet.
         EXPECT_EQ(m.db_
                       .Scalar("SELECT COUNT(*) FROM schede_tecniche S WHERE n_categorie <> (SELECT COUNT(*) "

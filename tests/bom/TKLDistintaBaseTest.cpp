@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -289,6 +290,42 @@ TEST_F(ContestoFormulaTest, AFormulaNamingTheParentsQuantityMakesTheExplosionNot
     EXPECT_TRUE(distinta.esplosi_validi());
     EXPECT_EQ(distinta.EvalFormula("B53 + 1", n, false, false), 216);
     EXPECT_FALSE(distinta.esplosi_validi());
+}
+
+// A formula reads its node's context (what changes when a part comes back deeper in a branch)
+// when it names an input of the parent, the sibling or the grandparent, the ancestor's family or
+// model (B75, B76), the grandparent and root flags (B101, B102), the parent's category values or
+// script variables; not when it names only the node's own inputs or the root's family and model.
+TEST_F(ContestoFormulaTest, AFormulaReadsTheContextWhenItNamesAnythingButTheNodeAndTheRoot) {
+    std::set<int> propri{22, 23, 24, 25};
+    const Colonne& c = ComponenteB;
+    for (int i = 0; i < 3; ++i)
+        for (int v : {c.originale[i], c.effettiva[i], c.dimOriginale[i], c.dimEffettiva[i], c.unita[i],
+                      c.magazzino[i], c.dimMagazzino[i]})
+            propri.insert(v);
+    propri.insert(c.coefficiente);
+    propri.insert(c.sfrido);
+    const auto legge = [&](const std::string& PFormula) {
+        n->SetReadsContext(false);
+        distinta.ImpostaContestoFormula(PFormula, n, false, false);
+        return n->ReadsContext();
+    };
+    for (int i = 1; i <= 102; ++i)
+        EXPECT_EQ(legge("ret = B" + std::to_string(i) + " + 0"), propri.count(i) == 0) << "B" << i;
+    const struct {
+        const char* formula;
+        bool legge;
+    } casi[] = {
+        {"ret = GEST_PADRE_COL == 'NER'", true},
+        {"ret = GEST_PADRE_VAR_V_FISSA", true},
+        {"ret = V[\"B53\"] * 2", true},
+        {"ret = GEST_COL .. GEST_RADICE_COL .. V_FISSA", false},
+        {"ret = B530 + B04 + XB53 + B53X", false},
+        {"ret = B7*B20", false},
+        {"ret = B7*B19", true},
+    };
+    for (const auto& k : casi)
+        EXPECT_EQ(legge(k.formula), k.legge) << k.formula;
 }
 
 TEST_F(ContestoFormulaTest, APackageQuantityFormulaMayChangeThePackageType) {

@@ -11,9 +11,11 @@
 #include "core/KLExcW9.h"
 #include "core/TQueryW9.h"
 #include "fixtures/FaultSweep.h"
+#include "platform/rtl/Exception.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -63,6 +65,17 @@ protected:
             e->c_valore[8] = v.ridotto9;
         }
         return s;
+    }
+
+    // Two managed rows of ART: id 10 by rule 1 (priority 1, one atom with the given columns), else
+    // id 20 by rule 2 (any sheet).
+    void DueRegole(const Colonne& PAtomo) {
+        Regola(db_, 1, 1);
+        Atomo(db_, 1, 1, PAtomo);
+        Regola(db_, 2);
+        Atomo(db_, 2, 1);
+        Riga(db_, "art_gestionali", 10, "ART", 1);
+        Riga(db_, "art_gestionali", 20, "ART", 2);
     }
 
     // The managed id a fresh view chooses for ART (nullopt: none, with its message kept).
@@ -418,13 +431,43 @@ TEST_F(RegoleTest, AnIdFromFamilyModelDimensionsAndValuesCompletedForTheArticle)
     EXPECT_EQ(nuova.GetMessaggio(), "ARTICOLO GESTIONALE ART NON TROVATO");
 }
 
+// A sheet given by parts holds its dimensions in ten-thousandths, halves to the even neighbour,
+// as every sheet does: at a rule's limit "below 100" 99.99995 is 100 and 99.99985 is 99.9998. A
+// dimension with no ten-thousandths is refused naming it, before any rule is read.
+TEST_F(RegoleTest, TheDimensionsOfASheetGivenByPartsAreTenThousandthsHalvesToEven) {
+    DueRegole({{"n_dim1_finoa", 100}, {"fg_confronto_dim1_finoa", 1}});
+    TKLArticoliBase vista(Manager());
+    vista.SetArticolo("ART");
+    const struct {
+        double x;
+        int id; // 10 below 100, else 20
+    } casi[] = {{99.9999, 10},   {99.99995, 20},       {99.99994999, 10}, {99.99985, 10},
+                {100.00004, 20}, {100 + 1e-12, 20},    {100 - 1e-12, 20}, {-0.00005, 10},
+                {0, 10},         {99.99985000001, 10}, {100.00005, 20}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.x);
+        int id = 0;
+        ASSERT_TRUE(vista.CalcolaIdInterno(true, false, false, "M1", "F", "M", nullptr, true, c.x, 0, 0, id));
+        EXPECT_EQ(id, c.id);
+    }
+    for (const double cattiva :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), -1e300, 1e15}) {
+        SCOPED_TRACE(cattiva);
+        int id = 7;
+        Statements();
+        try {
+            vista.CalcolaIdInterno(true, false, false, "M1", "F", "M", nullptr, true, 0, cattiva, 0, id);
+            ADD_FAILURE() << "accepted";
+        } catch (const rtl::EConvertError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Dimensione non valida: ", 0), 0u) << e.what();
+        }
+        EXPECT_EQ(Statements(), 0u);
+        EXPECT_EQ(id, 7);
+    }
+}
+
 TEST_F(RegoleTest, ASheetGivenByPartsHasNoCodeSoOnlyAtomsOfAnySheetPass) {
-    Regola(db_, 1, 1);
-    Atomo(db_, 1, 1, {{"c_scheda", "S1"}});
-    Regola(db_, 2);
-    Atomo(db_, 2, 1);
-    Riga(db_, "art_gestionali", 10, "ART", 1);
-    Riga(db_, "art_gestionali", 20, "ART", 2);
+    DueRegole({{"c_scheda", "S1"}});
     TKLArticoliBase vista(Manager());
     vista.SetArticolo("ART");
     int id = 0;

@@ -31,6 +31,17 @@ TEST(KLTestoPerLog, PasswordsOfConnectStringsAreMasked) {
         {"PWD={ab;UID=sa\r\nriga", "PWD=***"},
         {"PWD=\"ab;UID=sa", "PWD=***"},
         {"PASSWORD=x\r\nriga seguente", "PASSWORD=***\r\nriga seguente"},
+        // A connect string written in XML text: the references of its "<", ">" and "&" belong to
+        // the value (an embedded database's password as the host wrote it, and SQL Server's as the
+        // driver's connect string writes it).
+        {"<Connessione>Data Source=k.db;Password=p&lt;ss&gt;word123;APP=Kelo</Connessione>",
+         "<Connessione>Data Source=k.db;Password=***;APP=Kelo</Connessione>"},
+        {"<Connessione>Data Source=k.db;Password=p&lt;ss&gt;word123</Connessione>",
+         "<Connessione>Data Source=k.db;Password=***"},
+        {"PWD=a&amp;b&#60;c&#x3E;d&quot;;APP=Kelo", "PWD=***;APP=Kelo"},
+        {"PWD={p&lt;ss;w&amp;rd};APP=Kelo", "PWD=***;APP=Kelo"},
+        {"PWD=a&b;c=d;e&x;f", "PWD=***;c=d;e&x;f"},
+        {"Password=Segreto&lt;\r\nriga", "Password=***\r\nriga"},
         {"UserPassword=x;MyPwd=y", "UserPassword=x;MyPwd=y"},
         {"nessuna password qui", "nessuna password qui"},
         {"PWD", "PWD"},

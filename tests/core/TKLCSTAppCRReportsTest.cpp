@@ -1,7 +1,8 @@
 // The report objects: opening a report on the test print server with the primary connection's
 // connect string (its password never in the trace), the parameters set by the server's type
 // code, the failures of an opening by mode, the release of the report, the printer choice over
-// an in-memory spooler, and the objects made and freed with the connection manager.
+// an in-memory spooler (the names of a device mode cut to 32 characters), and the objects made
+// and freed with the connection manager.
 #include "core/TKLCSTAppCRReports.h"
 #include "core/CacheTestSupport.h"
 #include "core/FakeReportServer.h"
@@ -274,6 +275,64 @@ TEST(ReportPrinters, APrinterIsReadFromTheSpoolerOnceAndAnUnknownOneRaises108649
         << errore;
     // A failed read leaves nothing in the cache.
     EXPECT_EQ(m.reports->DeviceModeDefault().count("Etichette"), 0u);
+}
+
+// A device mode holds 32 characters of the device name and of the form name: a printer's are cut
+// to them when its settings are read (the printer's own name stays whole), and what is written to
+// the printer object is the same 32 characters, a character never split.
+TEST(ReportPrinters, DeviceAndFormNamesAreCutTo32CharactersWhenAPrinterIsRead) {
+    const std::string trentadue = "Stampante del magazzino centrale"; // 32 characters
+    ASSERT_EQ(trentadue.size(), 32u);
+    const std::string trentuno = trentadue.substr(0, 31);
+    const struct {
+        std::string nome; // device name and form name of the printer's device mode
+        std::string letto;
+    } casi[] = {
+        {"HP", "HP"},
+        {trentadue, trentadue},
+        {trentadue + "!", trentadue},
+        {trentuno + "\xc3\xa8 pi\xc3\xb9 avanti", trentuno + "\xc3\xa8"}, // a two-byte 32nd character
+        {"Ufficio \xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8 "
+         "amministrazione e contabilit\xc3\xa0",
+         "Ufficio \xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8\xc3\xa8 "
+         "amministrazione"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        MondoReport m;
+        const std::string stampante = "Lunga " + c.nome;
+        rtl::PrinterInfo info = Stampante(stampante, "generic", 1);
+        info.devMode->dmDeviceName = c.nome;
+        info.devMode->dmFormName = c.nome;
+        m.spooler->Add(info);
+
+        TKLCSTCRDeviceMode dm(&m.env, &m.printer);
+        KLCacheDeviceMode cache;
+        std::string errore;
+        ASSERT_TRUE(ReadPrinterInfo(dm, cache, errore, stampante)) << errore;
+        EXPECT_EQ(dm.FDevice, stampante) << "the printer's name is not cut";
+        EXPECT_EQ(dm.FDevMode.dmDeviceName, c.letto);
+        EXPECT_EQ(dm.FDevMode.dmFormName, c.letto);
+        ASSERT_EQ(cache.count(stampante), 1u);
+        EXPECT_EQ(cache.at(stampante)->FDevMode, dm.FDevMode) << "the cache keeps what was read";
+
+        // Read again from the cache: the same names.
+        TKLCSTCRDeviceMode ancora(&m.env, &m.printer);
+        ASSERT_TRUE(ReadPrinterInfo(ancora, cache, errore, stampante));
+        EXPECT_EQ(ancora.FDevMode.dmDeviceName, c.letto);
+        EXPECT_EQ(m.spooler->Opens(stampante), 1);
+
+        // Written to the printer object: the same 32 characters, however long the names were set.
+        dm.FDevMode.dmDeviceName = c.nome;
+        dm.FDevMode.dmFormName = c.nome;
+        dm.SetToPrinter();
+        std::string device, driver, port;
+        rtl::DevMode* scritto = nullptr;
+        m.printer.GetPrinter(device, driver, port, scritto);
+        ASSERT_NE(scritto, nullptr);
+        EXPECT_EQ(scritto->dmDeviceName, c.letto);
+        EXPECT_EQ(scritto->dmFormName, c.letto);
+    }
 }
 
 TEST(ReportPrinters, AReportNamingAPrinterPrintsThereWithItsPageSettings) {

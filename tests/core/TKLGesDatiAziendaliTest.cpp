@@ -315,6 +315,36 @@ TEST_F(DatiAziendaliTest, SettingsAreReadFromTheFile) {
     EXPECT_EQ(da->ConnessioneSql, "sql");
 }
 
+TEST_F(DatiAziendaliTest, ThePlugInTimeLimitComesFromTheEnvironmentUnlessTheFileSetsIt) {
+    const std::string conLimite = ScriviIni("[PLUG-IN]\r\nTempoMassimo=45\r\n", "CON.INI");
+    const std::string senzaLimite = ScriviIni("[DB]\r\nUser=kelo\r\n", "SENZA.INI");
+    struct Caso {
+        const char* ambiente; // nullptr: not set
+        std::string ini;
+        int atteso;
+    };
+    const std::vector<Caso> casi = {
+        {nullptr, "", 1800},      {"", "", 1800},          {"60", "", 60},
+        {" 0 ", "", 0},           {"-5", "", -5},          {"60", conLimite, 45},
+        {nullptr, conLimite, 45}, {"60", senzaLimite, 60}, {nullptr, senzaLimite, 1800},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::string(c.ambiente ? c.ambiente : "(unset)") + " " + c.ini);
+        rtl_test::ScopedEnv limite("KELO_PLUGIN_TIMEOUT", c.ambiente);
+        EXPECT_EQ(Connetti(c.ini)->TempoMassimoPlugIn, c.atteso);
+    }
+    for (const char* errato : {"trenta", "60s", "1e3", "99999999999"}) {
+        SCOPED_TRACE(errato);
+        rtl_test::ScopedEnv limite("KELO_PLUGIN_TIMEOUT", errato);
+        try {
+            Nuovo();
+            ADD_FAILURE() << "accepted";
+        } catch (const rtl::EConvertError& e) {
+            EXPECT_NE(std::string(e.what()).find("KELO_PLUGIN_TIMEOUT"), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST_F(DatiAziendaliTest, EmptyReportFoldersComeFromCompanyParameters) {
     Parametro("ReportPath", "/dal/db");
     Parametro("ReportPathPersonalizzati", "/pers/db");

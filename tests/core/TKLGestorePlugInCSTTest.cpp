@@ -10,9 +10,12 @@
 #include "core/KLUtilita.h"
 #include "core/TKLBFListaDll.h"
 #include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/Strings.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,7 +29,6 @@ namespace fs = std::filesystem;
 const std::string Libreria = std::string(KELO_BUILD_DIR) + "/tests/plugins/plugin_prova.so";
 const std::string Programma = std::string(KELO_BUILD_DIR) + "/tests/plugins/programma_prova.exe";
 const char* const Evento = "CALCOLO PROVA";
-const char* const Password = "Segreto-7Qx";
 
 // The folders the runner and the logs write to, private to the test.
 struct CartellePrivate {
@@ -284,47 +286,173 @@ TEST_F(PlugInTest, FailedCrashedAndHungProgramsFailTheEventAndLeaveNoFile) {
     }
 }
 
-TEST_F(PlugInTest, ThePasswordIsInNoLogNoErrorTextAndNoFileLeft) {
-    primary_.Params().connectString =
-        "Data Source=" + db_.Path() + ";User ID=kelo;Password={" + Password + "}";
+// A password as the parameter document writes it in XML text.
+std::string ComeTestoXml(const std::string& testo) {
+    return rtl::StringReplaceAll(
+        rtl::StringReplaceAll(rtl::StringReplaceAll(testo, "&", "&amp;"), "<", "&lt;"), ">", "&gt;");
+}
+
+// What no text or file may hold of a password: the password and its XML form, and each run of
+// four letters or digits of it (a part left after a mask that stopped short).
+std::vector<std::string> PezziDellaPassword(const std::string& password) {
+    std::vector<std::string> pezzi = {password, ComeTestoXml(password)};
+    std::string corsa;
+    for (const char c : password + " ") {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            corsa += c;
+            continue;
+        }
+        if (corsa.size() >= 4) pezzi.push_back(corsa);
+        corsa.clear();
+    }
+    return pezzi;
+}
+
+// The pieces of the password (PezziDellaPassword) that a text holds.
+std::vector<std::string> PezziIn(const std::string& testo, const std::vector<std::string>& pezzi) {
+    std::vector<std::string> trovati;
+    for (const std::string& pezzo : pezzi)
+        if (testo.find(pezzo) != std::string::npos) trovati.push_back(pezzo);
+    return trovati;
+}
+
+std::string Contenuto(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(PlugInTest, ThePasswordIsInNoLogNoErrorTextAndNoFileLeftWhateverItHolds) {
+    // The trace log is on too, so that whatever the runs trace is written under the test's folder.
+    env_.AssegnaDebugging(true);
     Riga(1, 10, Libreria, "Eco", 1, 0, 0, "ECO");
     Riga(2, 10, Programma, "", 1, 0, 0, "ECO PROGRAMMA");
     Riga(3, 10, Libreria, "Errore", 1, 0, 0, "ERRORE");
     Riga(4, 10, Programma, "", 1, 0, 0, "ERRORE PROGRAMMA");
     Riga(5, 10, Libreria, "Malformato", 1, 0, 0, "MALFORMATO");
 
-    std::string errori;
-    for (const char* evento : {"ECO", "ECO PROGRAMMA"}) {
-        TKLGestorePlugInCST runner(Manager(), evento, 0);
-        ASSERT_TRUE(runner.GestisciEventoPlugIn());
-        // The plug-in itself does receive it.
-        EXPECT_NE(runner.Risultati().GetRisultato("Connessione").AsString().find(Password),
-                  std::string::npos);
-    }
-    for (const char* evento : {"ERRORE", "ERRORE PROGRAMMA", "MALFORMATO"}) {
-        TKLGestorePlugInCST runner(Manager(), evento, 0);
-        runner.Parametri().Aggiungi("modo", "errore_eco");
-        const std::string errore = Errore(runner);
-        EXPECT_FALSE(errore.empty()) << evento;
-        errori += errore;
-    }
-    EXPECT_NE(errori.find("Calcolo impossibile con Data Source="), std::string::npos) << errori;
-    EXPECT_NE(errori.find("Errore sul documento"), std::string::npos) << errori;
-    EXPECT_EQ(errori.find(Password), std::string::npos) << errori;
+    // The password's attribute as the host writes it in the connect string, and the password.
+    // The document gives the connect string as XML text: "<", ">" and "&" become references whose
+    // ";" a mask reading up to the next ";" would stop at.
+    struct Caso {
+        std::string attributo, password;
+    };
+    const std::vector<Caso> casi = {
+        {"Password={Segreto-7Qx}", "Segreto-7Qx"},
+        {"Password=Zqjk<Xw9m>Kv7w123", "Zqjk<Xw9m>Kv7w123"},            // bare: no ";" in it
+        {"Password={Zqjk<Xw9m;Kv7w&Wm2p>}", "Zqjk<Xw9m;Kv7w&Wm2p>"},    // "<", "&" and ";"
+        {"Password='Zqjk&Xw9m;<Kv7w>''Wm2p'", "Zqjk&Xw9m;<Kv7w>'Wm2p"}, // quoted, a doubled quote
+        // As SQL Server's connect string writes a password with no ";" (the connection's own
+        // password too).
+        {"PWD=Zqjk>Xw9m&Kv7w<Wm2p", "Zqjk>Xw9m&Kv7w<Wm2p"},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.attributo);
+        primary_.Params().connectString = "Data Source=" + db_.Path() + ";User ID=kelo;" + caso.attributo;
+        primary_.Params().password = caso.attributo.starts_with("PWD=") ? caso.password : std::string();
+        const std::vector<std::string> pezzi = PezziDellaPassword(caso.password);
 
-    // Every file written under the test's folders: the error log among them.
-    bool log = false;
-    for (const auto& voce : fs::recursive_directory_iterator(dir.Path())) {
-        if (!voce.is_regular_file()) continue;
-        std::ifstream in(voce.path(), std::ios::binary);
-        const std::string testo{std::istreambuf_iterator<char>(in), {}};
-        if (voce.path().string() == env_.GetFileLogUtente()) {
-            log = testo.find("ERRORE IN GestisciEventoPlugIn di: Plug-in 4") != std::string::npos;
+        for (const char* evento : {"ECO", "ECO PROGRAMMA"}) {
+            TKLGestorePlugInCST runner(Manager(), evento, 0);
+            ASSERT_TRUE(runner.GestisciEventoPlugIn());
+            // The plug-in itself does receive it.
+            EXPECT_EQ(runner.Risultati().GetRisultato("Connessione"),
+                      rtl::Variant(primary_.Params().connectString));
         }
-        EXPECT_EQ(testo.find(Password), std::string::npos) << voce.path();
+        std::string errori;
+        for (const char* evento : {"ERRORE", "ERRORE PROGRAMMA", "MALFORMATO"}) {
+            TKLGestorePlugInCST runner(Manager(), evento, 0);
+            runner.Parametri().Aggiungi("modo", "errore_eco");
+            const std::string errore = Errore(runner);
+            EXPECT_FALSE(errore.empty()) << evento;
+            errori += errore;
+        }
+        // The library quotes the connect string, the program the whole document: the password's
+        // attribute stays, its value is hidden whole.
+        const std::string chiave = caso.attributo.substr(0, caso.attributo.find('=') + 1);
+        EXPECT_NE(errori.find("Calcolo impossibile con Data Source=" + db_.Path() + ";User ID=kelo;" +
+                              chiave + "***"),
+                  std::string::npos)
+            << errori;
+        EXPECT_NE(errori.find("Errore sul documento"), std::string::npos) << errori;
+        EXPECT_NE(errori.find(";User ID=kelo;" + chiave + "***</Connessione>"), std::string::npos) << errori;
+        EXPECT_EQ(PezziIn(errori, pezzi), std::vector<std::string>{}) << errori;
+
+        // Every file under the test's folders: the error log, the trace log, the temporary folder
+        // where the exchange files were.
+        bool log = false;
+        for (const auto& voce : fs::recursive_directory_iterator(dir.Path())) {
+            if (!voce.is_regular_file()) continue;
+            const std::string testo = Contenuto(voce.path());
+            if (voce.path().string() == env_.GetFileLogUtente())
+                log = testo.find("ERRORE IN GestisciEventoPlugIn di: Plug-in 4") != std::string::npos;
+            EXPECT_EQ(PezziIn(testo, pezzi), std::vector<std::string>{}) << voce.path();
+        }
+        EXPECT_TRUE(log) << "the failures were not written to " << env_.GetFileLogUtente();
+        EXPECT_EQ(Rimasti(), std::vector<std::string>{});
     }
-    EXPECT_TRUE(log) << "the failures were not written to " << env_.GetFileLogUtente();
-    EXPECT_EQ(Rimasti(), std::vector<std::string>{});
+}
+
+TEST_F(PlugInTest, AFailureTextShowsItsStartUpToTheBoundWithTheSizeCutAndNoPartOfThePassword) {
+    const std::string password = "Zqjk<Xw9m;Kv7w&Wm2p>";
+    const std::string connessione = "Data Source=" + db_.Path() + ";User ID=kelo;Password={" + password + "}";
+    primary_.Params().connectString = connessione;
+    const std::vector<std::string> pezzi = PezziDellaPassword(password);
+    Riga(1, 10, Programma, "", 1, 0, 0, "PROGRAMMA");
+    Riga(2, 10, Libreria, "ErroreLungo", 1, 0, 0, "LIBRERIA");
+    const std::size_t limite = TKLGestorePlugInCST::LunghezzaMassimaErrore;
+    const std::string inizio = "Errore lungo: ";
+    const std::string connessioneXml = ComeTestoXml(connessione);
+
+    struct Caso {
+        const char* evento;
+        std::size_t riempimento; // the program's "x" before the connect string
+        std::string inizioTesto; // the failure text's start (the bound and a little more)
+        std::uintmax_t totale;   // the size of the whole failure text
+        std::size_t fine;        // where the text shown ends
+    };
+    const std::string passwordNelTesto = "{" + ComeTestoXml(password) + "}";
+    const std::size_t passwordXml = connessioneXml.find(passwordNelTesto);
+    ASSERT_NE(passwordXml, std::string::npos);
+    const auto delProgramma = [&](std::size_t riempimento) {
+        return inizio + std::string(riempimento, 'x') + connessioneXml + std::string(limite, 'y');
+    };
+    const std::uintmax_t programma = inizio.size() + connessioneXml.size() + (std::uintmax_t{8} << 20);
+    // The bound falls in the middle of the password: the text runs on to the password's end.
+    const std::size_t aCavallo = limite - inizio.size() - passwordXml - 5;
+    const std::vector<Caso> casi = {
+        {"PROGRAMMA", 0, delProgramma(0), programma, limite},
+        {"PROGRAMMA", aCavallo, delProgramma(aCavallo), programma + aCavallo,
+         limite - 5 + passwordNelTesto.size()},
+        {"LIBRERIA", 0, inizio + std::string(limite, 'z'), inizio.size() + (std::uintmax_t{1} << 20), limite},
+    };
+    const std::string log = env_.GetFileLogUtente();
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(std::string(caso.evento) + " " + std::to_string(caso.riempimento));
+        std::error_code ec;
+        const std::uintmax_t logPrima = fs::exists(log) ? fs::file_size(log, ec) : 0;
+        TKLGestorePlugInCST runner(Manager(), caso.evento, 0);
+        runner.Parametri().Aggiungi("modo", "errore_lungo");
+        runner.Parametri().Aggiungi("riempimento", static_cast<int>(caso.riempimento));
+        const std::string errore = Errore(runner);
+        std::string mostrato = caso.inizioTesto.substr(0, caso.fine);
+        if (const std::size_t pos = mostrato.find(passwordNelTesto); pos != std::string::npos)
+            mostrato.replace(pos, passwordNelTesto.size(), "***");
+        const std::string atteso = std::string("ERRORE IN GestisciEventoPlugIn di: Plug-in ") +
+                                   (caso.evento[0] == 'P' ? "1" : "2") + "\r\n" + mostrato +
+                                   "\r\n[TESTO TRONCATO: RIPORTATI I PRIMI " + std::to_string(caso.fine) +
+                                   " BYTE DI " + std::to_string(caso.totale) + "]\r\n";
+        EXPECT_LT(errore.size(), limite + 200);
+        EXPECT_TRUE(errore == atteso)
+            << "got the " << errore.size() << " bytes ..."
+            << errore.substr(errore.size() - std::min<std::size_t>(errore.size(), 160)) << "\nexpected the "
+            << atteso.size() << " bytes ..."
+            << atteso.substr(atteso.size() - std::min<std::size_t>(atteso.size(), 160));
+        EXPECT_EQ(PezziIn(errore, pezzi), std::vector<std::string>{});
+        // The error log grows by the shown text, not by the whole.
+        EXPECT_LT(fs::file_size(log) - logPrima, 4 * limite);
+        EXPECT_EQ(PezziIn(Contenuto(log), pezzi), std::vector<std::string>{});
+        EXPECT_EQ(Rimasti(), std::vector<std::string>{});
+    }
 }
 
 } // namespace

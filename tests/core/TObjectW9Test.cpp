@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/TObjectDictionaryW9MT.h"
 #include "core/tstringlistW9.h"
+#include "fixtures/AllocationCount.h"
 #include "platform/rtl/Exception.h"
 
 namespace {
@@ -136,6 +139,53 @@ TEST(KLLiberaOggetti, AnObjectInTwoEntriesIsFreedOnce) {
     KLLiberaOggetti(&lista);
     EXPECT_EQ(r.morti, (std::vector<std::string>{"doppio"}));
     EXPECT_EQ(lista.Count(), 0);
+}
+
+namespace {
+
+// An object that writes its number into a list of the dead when it dies (without taking memory
+// while the list has room).
+class Numerato : public TObjectW9 {
+public:
+    Numerato(std::vector<int>& morti, int numero) : morti_(morti), numero_(numero) {}
+    ~Numerato() override { morti_.push_back(numero_); }
+
+private:
+    std::vector<int>& morti_;
+    int numero_;
+};
+
+} // namespace
+
+// Lists of lengths on both sides of the one up to which freeing takes no memory, where the last
+// quarter of the entries repeat objects of the first entries and one entry has no object. Each object is
+// freed once, where it last appears, the last entry first; a list of up to 32 entries is freed without taking
+// memory, a longer one with one block at most.
+TEST(KLLiberaOggetti, EachObjectIsFreedOnceLastEntryFirstAndShortListsTakeNoMemory) {
+    for (const int voci : {2, 9, 31, 32, 1000}) {
+        SCOPED_TRACE(voci);
+        const int oggetti = voci - voci / 4;
+        std::vector<int> morti;
+        morti.reserve(static_cast<std::size_t>(oggetti));
+        std::vector<Numerato*> creati;
+        for (int k = 0; k < oggetti; ++k)
+            creati.push_back(new Numerato(morti, k));
+        tstringlistW9 lista;
+        for (int i = 0; i < voci; ++i)
+            lista.AddObject(std::to_string(i), creati[static_cast<std::size_t>(i % oggetti)]);
+        lista.Add("senza oggetto");
+        std::vector<int> attesi;
+        for (int i = voci - 1; i >= 0; --i)
+            if (std::find(attesi.begin(), attesi.end(), i % oggetti) == attesi.end())
+                attesi.push_back(i % oggetti);
+
+        const std::uint64_t allocazioni = fixtures::CountAllocations([&] { KLLiberaOggetti(&lista); });
+        EXPECT_EQ(morti, attesi);
+        EXPECT_EQ(lista.Count(), 0);
+        if (fixtures::AllocationsCounted()) {
+            EXPECT_LE(allocazioni, voci + 1 <= 32 ? 0u : 1u);
+        }
+    }
 }
 
 TEST(TObjectDictionaryW9MT, OwnsItsValuesInInsertionOrder) {

@@ -8,12 +8,14 @@
 
 #include "catalogue/SchedeTecnicheProva.h"
 #include "catalogue/TKLArticoli.h"
+#include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/KLExcW9.h"
 #include "core/KLMessaggio.h"
 #include "dressing/TKLVestizioneImpostazioni.h"
 #include "dressing/TW9comVestizione.h"
 #include "fixtures/FaultSweep.h"
 #include "platform/data/FaultInjection.h"
+#include "platform/rtl/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +281,9 @@ TEST_F(VestizioneTest, ADressingNotComputedForItsInputsGivesNoSheet) {
     EXPECT_EQ(v->c_scheda(), "00000001");
 }
 
+// A dimension with no ten-thousandths (not a number, an infinity, beyond the 64-bit range) is
+// refused by the rounding every sheet shares, naming it, before the sheet changes; one the sheet's
+// columns cannot hold is refused by the sheet (105788). Neither stores a sheet or draws a number.
 TEST_F(VestizioneTest, DimensionsAreStoredInTenThousandthsHalvesToEven) {
     auto v = Nuova();
     Vesti(*v);
@@ -286,17 +291,33 @@ TEST_F(VestizioneTest, DimensionsAreStoredInTenThousandthsHalvesToEven) {
     EXPECT_EQ(v->SchedaTecnica().GetDim1(), 10312);
     EXPECT_EQ(v->SchedaTecnica().GetDim2(), 10938);
     EXPECT_EQ(v->SchedaTecnica().GetDim3(), -25000);
-    for (const double cattiva :
-         {1e300, -1e300, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    const std::string scheda = v->c_scheda();
+    const int64_t numeratori = db_.Count("tab_numeratori_anni");
+    for (const double cattiva : {1e300, -1e300, 1e15, std::numeric_limits<double>::quiet_NaN(),
+                                 std::numeric_limits<double>::infinity()}) {
         SCOPED_TRACE(cattiva);
         try {
-            v->CalcolaScheda(cattiva, 0, 0, true);
+            v->CalcolaScheda(0, cattiva, 0, true);
+            FAIL() << "no error";
+        } catch (const rtl::EConvertError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Dimensione non valida: ", 0), 0u) << e.what();
+        }
+        EXPECT_EQ(v->SchedaTecnica().GetDim1(), 10312) << "the sheet is as it was";
+        EXPECT_EQ(v->SchedaTecnica().GetDim2(), 10938);
+        EXPECT_EQ(v->c_scheda(), scheda);
+    }
+    constexpr double oltre = (TKLdmSchedaTecnica::DimensioneMassima + 1) / 10000.0;
+    for (const double troppo : {oltre, -oltre, 1e12}) {
+        SCOPED_TRACE(troppo);
+        try {
+            v->CalcolaScheda(troppo, 0, 0, true);
             FAIL() << "no error";
         } catch (const KLExcW9& e) {
             EXPECT_EQ(e.Messaggio(), 105788);
         }
-        EXPECT_EQ(db_.Count("schede_tecniche"), 1);
     }
+    EXPECT_EQ(db_.Count("schede_tecniche"), 1);
+    EXPECT_EQ(db_.Count("tab_numeratori_anni"), numeratori) << "no number drawn";
 }
 
 // ---------------------------------------------------------------- when the dressing is computed

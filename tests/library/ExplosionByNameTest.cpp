@@ -61,6 +61,15 @@ protected:
         lines.push_back(line("REGGIRIP", 4, 0, 0, 0));
         return lines;
     }
+    // "component:value" of a column of the rows stored under an alias, in the order of their
+    // sequence.
+    std::string StoredColumn(const std::string& alias, const std::string& column) {
+        return db_
+            .Scalar("SELECT group_concat(r, ' ') FROM (SELECT c_articolo_componente || ':' || " + column +
+                    " AS r FROM distinte_basi_esploso WHERE c_alias = '" + alias +
+                    "' ORDER BY n_sequenza_esploso)")
+            .AsString();
+    }
     // The components of the tree stored under an alias, in the order of their sequence.
     std::string StoredTree(const std::string& alias) {
         return db_
@@ -359,6 +368,51 @@ TEST_F(ExplosionByName, ACompletionForPricesStoresNoCycle) {
     EXPECT_FALSE(element.GetText("c_alias_distinta").empty());
     EXPECT_EQ(element.GetText("c_alias_ciclo"), "");
     EXPECT_EQ(db_.Count("ciclo_esploso"), 0);
+}
+
+// The hardware kit first managed at assembly, kept in the tree (not collapsed) and explored below
+// (its link goes beyond the first managed node): each node is stored with its creation kind, the
+// kit 1, its screws and supports 4 as every node below it, every other leaf 1 and the cabinet 0;
+// the kit, first managed with children, is stored as exploded beyond the first level.
+TEST_F(ExplosionByName, EachNodeIsStoredWithItsCreationKindWhichPassesDownBelowAFirstManagedKit) {
+    db_.Exec("UPDATE distinte_basi SET fg_collassa_phantom = 0, fg_esplodi_oltre_il_pgm = 1 WHERE "
+             "c_articolo_componente = 'KITFERR'");
+    db_.Exec("UPDATE art_gestionali SET fg_primo_gestito_montaggio = 1 WHERE c_articolo = 'KITFERR'");
+    Object element = BaseCabinet();
+    element.Call("EsplosioneScalare");
+    element.Call("SalvaEsploso");
+    const std::string alias = element.GetText("c_alias_distinta");
+    ASSERT_FALSE(alias.empty());
+    EXPECT_EQ(StoredColumn(alias, "fg_tipo_creazione"),
+              "BASE60:0 FIANCO:1 FONDO:1 SCHIENA:1 RIPIANO:1 ANTA:1 CERNIERA:1 MAN128:1 KITFERR:1 VITE:4 "
+              "REGGIRIP:4");
+    EXPECT_EQ(StoredColumn(alias, "fg_tipo_esploso"),
+              "BASE60:0 FIANCO:0 FONDO:0 SCHIENA:0 RIPIANO:0 ANTA:0 CERNIERA:0 MAN128:0 KITFERR:1 VITE:0 "
+              "REGGIRIP:0");
+}
+
+// The kit's sheet and its screws' built by the explosion (component sheet "*"), the screws' under
+// a value substitution whose formula reads the kit's values with their non-significant ones: the
+// graphic explosion, which stores no sheet of its own, finds the kit's sheet for the formula and
+// gives the tree of the ordinary explosion.
+TEST_F(ExplosionByName, TheGraphicExplosionRunsASubstitutionFormulaOnTheBuiltSheetOfAParent) {
+    db_.Exec("UPDATE distinte_basi SET c_scheda_componente = '*' WHERE c_articolo_componente IN ('KITFERR', "
+             "'VITE')");
+    db_.Exec("UPDATE distinte_basi SET n_sostituzione = 9 WHERE c_articolo_componente = 'VITE'");
+    db_.Exec("INSERT INTO sostituzione_valori_riga (n_sostituzione, n_sostituzione_atomica) VALUES (9, 91)");
+    db_.Exec("INSERT INTO sost_valori_atomi_testa (n_sostituzione_atomica, c_categoria_figlio, "
+             "c_gruppo_categoria_figlio, fg_tipo_regola, formula) VALUES (91, 'MANIGLIA', 'MANIGLIA', 3, "
+             "'ret = GEST_NS_MANIGLIA or \"*\"')");
+    db_.Exec("UPDATE art_gestionali SET fg_flaggrafica = 2 WHERE c_articolo = 'KITFERR'");
+    Object element = BaseCabinet();
+    const std::vector<std::string> ordinary = Exploded(element);
+    EXPECT_EQ(ordinary, Cabinet(600, "MAN128"));
+    Outcome graphic = element.Invoke("EsplosioneScalarePerGrafica", DISPATCH_METHOD);
+    EXPECT_EQ(graphic.hr, S_OK) << graphic.description;
+    VariantClear(&graphic.result);
+    std::vector<std::string> lines;
+    Tree(element, "", lines);
+    EXPECT_EQ(lines, ordinary);
 }
 
 // A child without an article cannot be completed: a clear message, and the element keeps what it

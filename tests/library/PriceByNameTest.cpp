@@ -11,9 +11,12 @@
 
 #include <cmath>
 #include <functional>
+#include <iomanip>
 #include <latch>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,6 +36,18 @@ protected:
         Object price = element.CallObject("prezzo", DISPATCH_PROPERTYGET);
         EXPECT_EQ(price.Put("c_listino", Text(list)).hr, S_OK);
         EXPECT_EQ(price.Put("c_valuta", Text(currency)).hr, S_OK);
+        return price;
+    }
+    // The root object's own price object, set to price the demo's base cabinet in price list PUB2026.
+    Object RootPrice() const {
+        Object price = root_.CallObject("prezzi", DISPATCH_PROPERTYGET);
+        for (const auto& [name, value] : {std::pair{"c_listino", "PUB2026"},
+                                          {"c_valuta", "EUR"},
+                                          {"c_articolo", "BASE60"},
+                                          {"c_articolo_alias", "BASE60"},
+                                          {"c_famiglia", "CUCINA"},
+                                          {"c_modello", "ALBA"}})
+            EXPECT_EQ(price.Put(name, Text(value)).hr, S_OK) << name;
         return price;
     }
     // The element priced (CalcolaPrezzo) and its list price read through its price wrapper.
@@ -197,6 +212,88 @@ TEST_F(PriceByName, EveryChangeOfTheChildrenPricesTheCabinetAgain) {
     EXPECT_DOUBLE_EQ(Priced(child, childPrice), 465.6);
 }
 
+// The element's sheet and its price's sheet are one sheet at every rounding boundary of the width
+// (the cabinet's own is 600): the width is held in ten-thousandths, halves to the even neighbour,
+// 0 where that is the cabinet's own. The root object's price object, given the width and the
+// cabinet's own, prices the same sheet; a negative width is refused and changes nothing.
+TEST_F(PriceByName, TheElementsSheetAndItsPricesSheetAreOneSheetAtTheRoundingBoundaries) {
+    Object own = RootPrice();
+    const auto sheetX = [&](const std::string& sheet) {
+        return db_
+            .Scalar("SELECT CAST(ROUND(n_dim_1 * 10000) AS INTEGER) FROM schede_tecniche WHERE c_scheda = '" +
+                    sheet + "'")
+            .AsInt64();
+    };
+    const struct {
+        double width;
+        std::int64_t x; // the sheet's, in ten-thousandths
+        double price;
+    } widths[] = {
+        {600.00005, 0, 465.6}, // half a ten-thousandth above: the even neighbour, the cabinet's own
+        {600.0000499999, 0, 465.6},
+        {600.00005000001, 6000001, 465.6}, // 0.00002 points more: 465.56, 465.6
+        {599.99995, 0, 465.6},             // half below: the even neighbour again
+        {599.9999499999, 5999999, 465.6},  // below the range
+        {600.00015, 6000002, 465.6},
+        {std::nextafter(600.0, 1000.0), 0, 465.6}, // floating-point noise
+        {std::nextafter(800.0, 1000.0), 8000000, 510.8},
+        {0, 0, 465.6},
+    };
+    Object element = BaseCabinet();
+    Object price = Price(element);
+    for (const auto& w : widths) {
+        SCOPED_TRACE(::testing::Message() << std::setprecision(17) << w.width);
+        ASSERT_EQ(element.Put("n_dim_x", R8(w.width)).hr, S_OK);
+        EXPECT_DOUBLE_EQ(Priced(element, price), w.price);
+        const std::string sheet = element.GetText("c_scheda");
+        EXPECT_EQ(price.GetText("c_scheda"), sheet);
+        EXPECT_EQ(sheetX(sheet), w.x);
+
+        own.Call("Init");
+        for (const auto& [category, group, value] : {std::tuple{"FIN_ANTA", "FINITURA", "BIANCO"},
+                                                     {"FIN_CASSA", "FINITURA", "BIANCO"},
+                                                     {"MANIGLIA", "MANIGLIA", "B128"}})
+            own.Call("AddVariante", {Text(category), Text(group), Text(value)});
+        ASSERT_EQ(own.Put("n_dim_x", R8(w.width)).hr, S_OK);
+        ASSERT_EQ(own.Put("n_dim_x_originale", R8(600)).hr, S_OK);
+        own.Call("CalcolaDataListino");
+        own.Call("CalcolaPrezzo");
+        EXPECT_EQ(own.GetText("c_scheda"), sheet);
+        EXPECT_DOUBLE_EQ(own.GetReal("n_prezzo_listino"), w.price);
+    }
+    const std::string last = element.GetText("c_scheda");
+    for (const double negative : {-600.00005, -0.00015}) {
+        SCOPED_TRACE(negative);
+        ExpectFailure(element, "n_dim_x", DISPATCH_PROPERTYPUT, "Dimensione x non valida", {R8(negative)});
+        EXPECT_EQ(element.GetReal("n_dim_x"), 0);
+        EXPECT_DOUBLE_EQ(Priced(element, price), 465.6);
+        EXPECT_EQ(element.GetText("c_scheda"), last);
+    }
+}
+
+// With the cabinet's width and depth on one axis, a width changed to the depth's own value still
+// changes the cabinet: its sheet holds that width, and its price is the price of that sheet.
+TEST_F(PriceByName, WithTwoDimensionsOnOneAxisThePriceIsThePriceOfTheElementsOwnSheet) {
+    db_.Exec("UPDATE art_gestionali SET fg_coord_spaziale_2 = 0 WHERE c_articolo = 'BASE60'");
+    Object element = BaseCabinet();
+    Object price = Price(element);
+    ASSERT_DOUBLE_EQ(Priced(element, price), 465.6);
+    const std::string own = element.GetText("c_scheda");
+    for (const double width : {580.0, 580.00004}) {
+        SCOPED_TRACE(width);
+        ASSERT_EQ(element.Put("n_dim_1", R8(width)).hr, S_OK);
+        EXPECT_DOUBLE_EQ(Priced(element, price), 465.6);
+        const std::string sheet = element.GetText("c_scheda");
+        EXPECT_NE(sheet, own);
+        EXPECT_EQ(price.GetText("c_scheda"), sheet);
+        EXPECT_EQ(db_.Scalar("SELECT CAST(ROUND(n_dim_1 * 10000) AS INTEGER) FROM schede_tecniche WHERE "
+                             "c_scheda = '" +
+                             sheet + "'")
+                      .AsInt64(),
+                  5800000);
+    }
+}
+
 TEST_F(PriceByName, AMissingRateAnUnknownListOrAFailingFormulaGiveTheCatalogueTextAndALaterPriceSucceeds) {
     db_.Exec("INSERT INTO tab_valute (c_valuta, ds_valuta, fg_tipo_valuta, fg_divisa_gestita_con_decimali) "
              "VALUES ('USD', 'Dollaro', 1, 2)");
@@ -226,6 +323,97 @@ TEST_F(PriceByName, AMissingRateAnUnknownListOrAFailingFormulaGiveTheCatalogueTe
     db_.Exec("UPDATE tab_formule_arrotondamenti SET formula = 'math.floor(B1 * 10 + 0.5) / 10' "
              "WHERE c_formula = 'DECIMO'");
     EXPECT_DOUBLE_EQ(Priced(other, otherPrice), 465.6);
+}
+
+// A coefficient row valid until a day prices all of that day, whatever the time the price object
+// took as its acquisition date; from the next day the list has no coefficient (412 points, 412).
+TEST_F(PriceByName, ACoefficientValidUntilADayHoldsAtEveryTimeOfThatDay) {
+    db_.Exec("UPDATE listino_coefficenti SET dt_validita_a = '2026-03-31 00:00:00.000' WHERE c_listino = "
+             "'PUB2026'");
+    Object element = BaseCabinet();
+    Object price = Price(element);
+    const rtl::TDateTime giorno = rtl::EncodeDate(2026, 3, 31);
+    const auto alle = [](rtl::TDateTime day, int hour, int minute, int second) {
+        return rtl::ComposeDateTime(day, rtl::EncodeTime(hour, minute, second, 0));
+    };
+    const struct {
+        const char* name;
+        rtl::TDateTime acquired;
+        double price, coefficient;
+    } cases[] = {
+        {"midnight", giorno, 465.6, 1.13},
+        {"a second after midnight", alle(giorno, 0, 0, 1), 465.6, 1.13},
+        {"noon", alle(giorno, 12, 0, 0), 465.6, 1.13},
+        {"a second before midnight", alle(giorno, 23, 59, 59), 465.6, 1.13},
+        {"the next day", rtl::EncodeDate(2026, 4, 1), 412, 1},
+        {"the next day at noon", alle(rtl::EncodeDate(2026, 4, 1), 12, 0, 0), 412, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(price.Put("dt_acquisizione", Date(c.acquired)).hr, S_OK);
+        EXPECT_DOUBLE_EQ(Priced(element, price), c.price);
+        EXPECT_DOUBLE_EQ(price.GetReal("n_coefficente_listino"), c.coefficient);
+    }
+}
+
+// A combination group whose head has no condition row never matches. Beside it (priority 9, 99
+// points) the list has a group on the 128 mm handle (priority 1, 60 points). Under kind 1 the
+// empty group does not keep the handle's group from being priced; under kind 0 it is no
+// candidate, so the head prices a cabinet with the handle-less opening, whose values the list
+// does not price.
+TEST_F(PriceByName, ACombinationGroupWithoutConditionsPricesNothing) {
+    db_.Exec("INSERT INTO delta_punti_comb_testa (c_listino, c_articolo, c_famiglia, c_modello, n_gruppo, "
+             "n_priorita, n_delta_punti_attuale) VALUES ('PUB2026', 'BASE60', 'CUCINA', 'ALBA', 9, 9, 99), "
+             "('PUB2026', 'BASE60', 'CUCINA', 'ALBA', 1, 1, 60)");
+    db_.Exec("INSERT INTO delta_punti_comb_righe (c_listino, c_articolo, c_famiglia, c_modello, n_gruppo, "
+             "c_categoria, c_gruppo_categoria, c_valore, fg_in_or) VALUES ('PUB2026', 'BASE60', 'CUCINA', "
+             "'ALBA', 1, 'MANIGLIA', 'MANIGLIA', 'B128', 0)");
+    const struct {
+        int kind;
+        const char* handle;
+        double price;
+        const char* groups;
+    } cases[] = {
+        // 400 + 60 points: 519.8; the group prices the handle, whose own 12 points are not added.
+        {1, "B128", 519.8, "1:452 3:67.8[MANIGLIA=B128/B128]"},
+        {1, "GOLA", 452, "1:452"},
+        // The single handle, as specific as the group and offered after it, replaces it; no head.
+        {0, "B128", 13.6, "2:13.6[MANIGLIA=B128/B128]"},
+        {0, "GOLA", 452, "1:452"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + ", handle " + c.handle);
+        db_.Exec("UPDATE delta_punti_testa SET fg_tipo_calcolo_prezzo = " + std::to_string(c.kind) +
+                 " WHERE c_listino = 'PUB2026'");
+        Object element = BaseCabinet();
+        Object price = Price(element);
+        ASSERT_EQ(Category(element, "MANIGLIA").Put("c_valore_impostato", Text(c.handle)).hr, S_OK);
+        EXPECT_DOUBLE_EQ(Priced(element, price), c.price);
+        EXPECT_EQ(Groups(price), c.groups);
+    }
+}
+
+// An article-neutral row counts only for a value the article's own rows do not price, under the
+// kinds that read such rows alike: the neutral 6 points of the 128 mm handle leave the article's
+// 12, the neutral 7 points of the white carcass, which the article does not price, are added.
+// 419 points: 473.47, 473.5.
+TEST_F(PriceByName, AnArticleNeutralRowNeverDisplacesTheArticlesOwnPrice) {
+    db_.Exec(
+        "INSERT INTO delta_punti_testa (c_listino, c_articolo, c_famiglia, c_modello, "
+        "n_delta_punti_attuale, fg_tipo_calcolo_prezzo) VALUES ('PUB2026', '*', 'CUCINA', 'ALBA', 0, 1)");
+    db_.Exec("INSERT INTO delta_punti (c_listino, c_articolo, c_famiglia, c_modello, c_categoria, "
+             "c_gruppo_categoria, c_valore, n_delta_punti_attuale) VALUES "
+             "('PUB2026', '*', 'CUCINA', 'ALBA', 'MANIGLIA', 'MANIGLIA', 'B128', 6), "
+             "('PUB2026', '*', 'CUCINA', 'ALBA', 'FIN_CASSA', 'FINITURA', 'BIANCO', 7)");
+    for (const int kind : {1, 2, 3}) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        db_.Exec("UPDATE delta_punti_testa SET fg_tipo_calcolo_prezzo = " + std::to_string(kind) +
+                 " WHERE c_listino = 'PUB2026' AND c_articolo = 'BASE60'");
+        Object element = BaseCabinet();
+        Object price = Price(element);
+        EXPECT_DOUBLE_EQ(Priced(element, price), 473.5);
+        EXPECT_EQ(Groups(price), "1:452 2:13.6[MANIGLIA=B128/B128] 2:7.9[FIN_CASSA=BIANCO/BIANCO]");
+    }
 }
 
 // Two root objects on two threads price their cabinets on one database file at the same moment,
@@ -280,14 +468,7 @@ TEST_F(PriceByName, TwoRootObjectsOnTwoThreadsPriceWithTheRowsTheyKeep) {
 // The root object's own price object prices what the caller sets on it: article, family, model,
 // values and the list's date (from the list's header date).
 TEST_F(PriceByName, TheRootsOwnPriceObjectPricesWhatTheCallerSets) {
-    Object price = root_.CallObject("prezzi", DISPATCH_PROPERTYGET);
-    for (const auto& [name, value] : {std::pair{"c_listino", "PUB2026"},
-                                      {"c_valuta", "EUR"},
-                                      {"c_articolo", "BASE60"},
-                                      {"c_articolo_alias", "BASE60"},
-                                      {"c_famiglia", "CUCINA"},
-                                      {"c_modello", "ALBA"}})
-        ASSERT_EQ(price.Put(name, Text(value)).hr, S_OK) << name;
+    Object price = RootPrice();
     for (const auto& [category, group, value] : {std::tuple{"FIN_ANTA", "FINITURA", "NOCE"},
                                                  {"FIN_CASSA", "FINITURA", "BIANCO"},
                                                  {"MANIGLIA", "MANIGLIA", "B128"}})

@@ -66,22 +66,24 @@ protected:
     }
 
     // The coefficient of list L1, area IT, customer 7, brand B1, family F1, model M1, article A1,
-    // currency USD, acquired on 2024-06-01, at the list date given; modes start at 7 and 8. The
-    // two-step reading (every row, then the sheet's groups and values) must give the same.
-    Letto Leggi(rtl::TDateTime dataListino = Giorno(2024, 6, 1)) {
+    // currency USD, acquired at the moment given (2024-06-01 at midnight unless told), at the list
+    // date given; modes start at 7 and 8. The two-step reading (every row, then the sheet's groups
+    // and values) must give the same.
+    Letto Leggi(rtl::TDateTime dataListino = Giorno(2024, 6, 1),
+                rtl::TDateTime acquisizione = Giorno(2024, 6, 1)) {
         Letto l;
         l.modo = 7;
         l.modoSovrapprezzo = 8;
         l.coefficiente = KLCoefficientiListino(Manager(), "L1", "IT", 7, "B1", "F1", "M1", "A1", gruppi_,
-                                               valori_, "USD", l.formula, dataListino, Giorno(2024, 6, 1),
+                                               valori_, "USD", l.formula, dataListino, acquisizione,
                                                l.sconto1, l.sconto2, l.sconto3, l.modo, l.modoSovrapprezzo);
-        EXPECT_EQ(LeggiDaRighe(dataListino), l) << "from every row of the list";
+        EXPECT_EQ(LeggiDaRighe(dataListino, acquisizione), l) << "from every row of the list";
         return l;
     }
     // The same in two steps.
-    Letto LeggiDaRighe(rtl::TDateTime dataListino) {
-        const std::vector<KLRigaCoefficiente> righe = KLRigheCoefficientiListino(
-            Manager(), "L1", "IT", 7, "B1", "F1", "M1", "A1", "USD", Giorno(2024, 6, 1));
+    Letto LeggiDaRighe(rtl::TDateTime dataListino, rtl::TDateTime acquisizione = Giorno(2024, 6, 1)) {
+        const std::vector<KLRigaCoefficiente> righe =
+            KLRigheCoefficientiListino(Manager(), "L1", "IT", 7, "B1", "F1", "M1", "A1", "USD", acquisizione);
         EXPECT_FALSE(Manager()->dbqryglobal()->Active()) << "the shared query is closed";
         Letto l;
         l.modo = 7;
@@ -181,6 +183,37 @@ TEST_F(Coefficienti, OnlyRowsValidAtTheAcquisitionDate) {
         Riga(db_, 1, 1.5);
         Riga(db_, 2, 2.5, {{"c_listino", "L1"}, {"dt_validita_da", c.da}, {"dt_validita_a", c.a}});
         EXPECT_EQ(Leggi().coefficiente, c.atteso);
+    }
+}
+
+// A row valid from one day to another holds on both days whatever the time of the acquisition:
+// the acquisition counts by its day, in both readings.
+TEST_F(Coefficienti, ARowHoldsAtEveryTimeOfItsFirstAndLastDay) {
+    Riga(db_, 1, 1.5);
+    Riga(db_, 2, 2.5,
+         {{"c_listino", "L1"},
+          {"dt_validita_da", rtl::Variant::FromDate(Giorno(2024, 6, 1))},
+          {"dt_validita_a", rtl::Variant::FromDate(Giorno(2024, 6, 3))}});
+    const auto alle = [](rtl::TDateTime giorno, int ora, int minuto, int secondo, int millesimo) {
+        return rtl::ComposeDateTime(giorno, rtl::EncodeTime(ora, minuto, secondo, millesimo));
+    };
+    const struct {
+        const char* nome;
+        rtl::TDateTime acquisizione;
+        double atteso;
+    } casi[] = {
+        {"the day before, a moment before midnight", alle(Giorno(2024, 5, 31), 23, 59, 59, 999), 1.5},
+        {"the first day at midnight", Giorno(2024, 6, 1), 2.5},
+        {"the first day at noon", alle(Giorno(2024, 6, 1), 12, 0, 0, 0), 2.5},
+        {"the last day at midnight", Giorno(2024, 6, 3), 2.5},
+        {"the last day a second after midnight", alle(Giorno(2024, 6, 3), 0, 0, 1, 0), 2.5},
+        {"the last day at noon", alle(Giorno(2024, 6, 3), 12, 0, 0, 0), 2.5},
+        {"the last day a moment before midnight", alle(Giorno(2024, 6, 3), 23, 59, 59, 999), 2.5},
+        {"the day after at midnight", Giorno(2024, 6, 4), 1.5},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(Leggi(Giorno(2024, 6, 1), c.acquisizione).coefficiente, c.atteso);
     }
 }
 

@@ -18,12 +18,30 @@ using clientiprova::MondoClienti;
 using reperimentoprova::DeltaPunti;
 using reperimentoprova::Parametro;
 
+// Each slot with its column of the custom delta points.
+const struct {
+    TKLtyDeltaPunti fascia;
+    const char* colonna;
+} FasceTEV[] = {{dpAttuale, "n_dp_attuale"},   {dpFuturo, "n_dp_futuro"},     {dpPassato1, "n_dp_passato1"},
+                {dpPassato2, "n_dp_passato2"}, {dpPassato3, "n_dp_passato3"}, {dpPassato4, "n_dp_passato4"},
+                {dpPassato5, "n_dp_passato5"}, {dpPassato6, "n_dp_passato6"}};
+
 class Clienti : public ::testing::Test, public MondoClienti {
 protected:
     // Price and surcharge of a search as "price+surcharge".
     std::string Prezzi() {
         Cerca();
         return rtl::FloatToStr(prezzo.Prezzo()) + "+" + rtl::FloatToStr(prezzo.SovraPrezzo());
+    }
+    // What the TEV module adds to the price of a search in a slot.
+    double AggiuntaTEV(TKLtyDeltaPunti fascia) {
+        prezzo.SetStatoListino(fascia, rtl::EncodeDate(2024, 3, 1));
+        Cliente("STD");
+        Cerca();
+        const double senza = prezzo.Prezzo();
+        Cliente("TEV");
+        Cerca();
+        return prezzo.Prezzo() - senza;
     }
 };
 
@@ -98,24 +116,30 @@ TEST_F(Clienti, TEVAddsToTheSurchargeWhenTheWholeSheetRowIsASurcharge) {
 }
 
 TEST_F(Clienti, TEVReadsTheColumnOfEverySlot) {
-    const struct {
-        TKLtyDeltaPunti fascia;
-        const char* colonna;
-    } fasce[] = {{dpAttuale, "n_dp_attuale"},   {dpFuturo, "n_dp_futuro"},     {dpPassato1, "n_dp_passato1"},
-                 {dpPassato2, "n_dp_passato2"}, {dpPassato3, "n_dp_passato3"}, {dpPassato4, "n_dp_passato4"},
-                 {dpPassato5, "n_dp_passato5"}, {dpPassato6, "n_dp_passato6"}};
     db_.Exec("UPDATE delta_punti_cst SET n_dp_attuale = 0");
-    for (const auto& f : fasce) {
+    for (const auto& f : FasceTEV) {
         SCOPED_TRACE(f.colonna);
         db_.Exec(std::string("UPDATE delta_punti_cst SET ") + f.colonna + " = n_dp_attuale + 3");
-        prezzo.SetStatoListino(f.fascia, rtl::EncodeDate(2024, 3, 1));
-        Cliente("STD");
-        Cerca();
-        const double senza = prezzo.Prezzo();
-        Cliente("TEV");
-        Cerca();
-        EXPECT_DOUBLE_EQ(prezzo.Prezzo() - senza, 3) << "the average of the slot's own column";
+        EXPECT_DOUBLE_EQ(AggiuntaTEV(f.fascia), 3) << "the average of the slot's own column";
         db_.Exec(std::string("UPDATE delta_punti_cst SET ") + f.colonna + " = 0");
+    }
+}
+
+// An installation's custom table may hold the columns of some slots only: each slot reads its own
+// column alone, so a table that holds just that column serves it.
+TEST_F(Clienti, TEVReadsOnlyTheColumnOfTheSlotAskedFor) {
+    db_.Exec("ALTER TABLE delta_punti_cst RENAME TO delta_punti_cst_completa");
+    for (const auto& f : FasceTEV) {
+        SCOPED_TRACE(f.colonna);
+        // The rows of the fixture (10, 20, 60 and one the sheet does not hold) in the slot's column.
+        db_.Exec("DROP TABLE IF EXISTS delta_punti_cst");
+        db_.Exec(std::string("CREATE TABLE delta_punti_cst AS SELECT c_listino, c_famiglia, c_modello, "
+                             "c_articolo, c_gruppo_categoria, c_valore, c_categoria1, c_valore1, "
+                             "n_dp_attuale AS ") +
+                 f.colonna + " FROM delta_punti_cst_completa");
+        double aggiunta = 0;
+        EXPECT_NO_THROW(aggiunta = AggiuntaTEV(f.fascia));
+        EXPECT_DOUBLE_EQ(aggiunta, 30);
     }
 }
 

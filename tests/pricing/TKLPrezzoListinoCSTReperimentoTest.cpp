@@ -29,6 +29,19 @@ using reperimentoprova::MondoListino;
 using reperimentoprova::Parametro;
 using reperimentoprova::Testa;
 
+// An article-neutral row of list L1 (family F1 and model MD1 unless the further columns say
+// otherwise) pricing a value by the points given.
+void RigaNeutra(fixtures::TestDatabase& db, const std::string& categoria, const std::string& valore,
+                double punti, const Colonne& altre = {}) {
+    Colonne colonne{{"c_articolo", "*"},
+                    {"c_categoria", categoria},
+                    {"c_gruppo_categoria", "G" + categoria},
+                    {"c_valore", valore},
+                    {"n_delta_punti_attuale", punti}};
+    colonne.insert(colonne.end(), altre.begin(), altre.end());
+    DeltaPunti(db, colonne);
+}
+
 class Reperimento : public ::testing::Test, public MondoListino {
 protected:
     void Tipo(int tipo) {
@@ -133,11 +146,7 @@ TEST_F(Reperimento, AWholeSheetRowPricesTheSheetAlone) {
 TEST_F(Reperimento, ASingleValueWithoutPointsInheritsTheArticleNeutralRow) {
     db_.Exec("UPDATE delta_punti SET n_delta_punti_attuale = 0 WHERE c_valore = 'RED'");
     Testa(db_, "*", "F1", "MD1", 0, 1);
-    DeltaPunti(db_, {{"c_articolo", "*"},
-                     {"c_categoria", "COL"},
-                     {"c_gruppo_categoria", "GCOL"},
-                     {"c_valore", "RED"},
-                     {"n_delta_punti_attuale", 60.0}});
+    RigaNeutra(db_, "COL", "RED", 60);
     EXPECT_EQ(Cerca(), "002 005 103 114") << "the neutral row priced by the article adds no item";
     EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 1000 + 60 + 40 + 110);
 
@@ -145,11 +154,7 @@ TEST_F(Reperimento, ASingleValueWithoutPointsInheritsTheArticleNeutralRow) {
     Parametro(altro.db_, "DP ARTICOLO NEUTRO SOLO SE ASSENTE", "1");
     altro.db_.Exec("UPDATE delta_punti SET n_delta_punti_attuale = 0 WHERE c_valore = 'RED'");
     Testa(altro.db_, "*", "F1", "MD1", 0, 1);
-    DeltaPunti(altro.db_, {{"c_articolo", "*"},
-                           {"c_categoria", "COL"},
-                           {"c_gruppo_categoria", "GCOL"},
-                           {"c_valore", "RED"},
-                           {"n_delta_punti_attuale", 60.0}});
+    RigaNeutra(altro.db_, "COL", "RED", 60);
     altro.Cerca();
     EXPECT_DOUBLE_EQ(altro.prezzo.Prezzo(), 1000 + 0 + 40 + 104);
 }
@@ -157,13 +162,7 @@ TEST_F(Reperimento, ASingleValueWithoutPointsInheritsTheArticleNeutralRow) {
 TEST_F(Reperimento, AnArticleNeutralRowOfAValueTheArticleDoesNotPriceIsAnItem) {
     Testa(db_, "*", "*", "*", 0, 1);
     db_.Exec("DELETE FROM delta_punti WHERE c_valore = 'H1'");
-    DeltaPunti(db_, {{"c_articolo", "*"},
-                     {"c_famiglia", "*"},
-                     {"c_modello", "*"},
-                     {"c_categoria", "HDL"},
-                     {"c_gruppo_categoria", "GHDL"},
-                     {"c_valore", "H1"},
-                     {"n_delta_punti_attuale", 30.0}});
+    RigaNeutra(db_, "HDL", "H1", 30, {{"c_famiglia", "*"}, {"c_modello", "*"}});
     // RED 2, OAK 3, the neutral H1 4, the dimension 6.
     EXPECT_EQ(Cerca(), "002 004 006 113");
     EXPECT_DOUBLE_EQ(prezzo.Prezzo(), 1000 + 200 + 30 + 40);
@@ -440,6 +439,152 @@ TEST_F(Reperimento, ASumOfComponentsReadsTheSubstitutionFlagsOfTheHead) {
         EXPECT_EQ(prezzo.fg_prezzo_listino_escluso(), c.fgEscluso) << caso;
         EXPECT_EQ(prezzo.fg_calcolo_in_sostituzione(), c.fgCalcolo) << caso;
         EXPECT_EQ(prezzo.fg_prezzo_netto_da_figli(), c.fgNettoDaFigli) << caso;
+    }
+}
+
+// A combination group whose head has no condition row never matches: under kinds 1 and 2 it does
+// not end the scan before the group that matches, under the other kinds it is no candidate. The
+// empty group has the highest priority and 99 points; beside it the list of
+// EveryKindPricesTheSameGroupsItsOwnWay (each kind prices what it prices without the empty group),
+// or a list that prices no value (each kind prices the head and the dimension range).
+TEST_F(Reperimento, AGroupWithoutConditionRowsNeverMatches) {
+    const struct {
+        int tipo;
+        bool altriGruppi;
+        double prezzo;
+    } casi[] = {
+        {0, true, 70 + 40},         {1, true, 1000 + 70 + 200 + 40},
+        {2, true, 1000 + 300 + 40}, {3, true, 1000 + 300 + 70 + 40},
+        {4, true, 300 + 40},        {0, false, 1000 + 40},
+        {1, false, 1000 + 40},      {2, false, 1000 + 40},
+        {3, false, 1000 + 40},      {4, false, 1000 + 40},
+    };
+    for (const bool altriGruppi : {true, false}) {
+        db_.Exec("DELETE FROM delta_punti_comb_testa");
+        db_.Exec("DELETE FROM delta_punti_comb_righe");
+        db_.Exec("DELETE FROM delta_punti WHERE c_valore IN ('H1', 'OAK')");
+        Gruppo(9, 9, 99, {});
+        if (altriGruppi) {
+            Gruppo(1, 1, 300, {{"COL", "GCOL", "RED", 0}, {"HDL", "GHDL", "H1", 0}});
+            Gruppo(2, 5, 70, {{"TOP", "GTOP", "OAK", 0}});
+        } else {
+            db_.Exec("DELETE FROM delta_punti");
+        }
+        for (const auto& c : casi) {
+            if (c.altriGruppi != altriGruppi) continue;
+            SCOPED_TRACE("kind " + std::to_string(c.tipo) + (altriGruppi ? " with" : " without") +
+                         " other groups");
+            Tipo(c.tipo);
+            Cerca();
+            EXPECT_DOUBLE_EQ(prezzo.Prezzo(), c.prezzo);
+            EXPECT_EQ(Gruppi().find(":99+"), std::string::npos) << Gruppi();
+        }
+    }
+}
+
+// Under kinds 1, 2 and 3 alike, an article-neutral row counts only for a value the article's own
+// rows do not price: a neutral RED of 60 leaves the article's RED of 200, a neutral H1 of 30
+// prices the H1 the article does not price.
+TEST_F(Reperimento, AnArticleNeutralRowNeverDisplacesTheArticlesOwnRowUnderAnyKindThatReadsIt) {
+    Testa(db_, "*", "F1", "MD1", 0, 1);
+    RigaNeutra(db_, "COL", "RED", 60);
+    for (const bool neutroH1 : {false, true}) {
+        if (neutroH1) {
+            db_.Exec("DELETE FROM delta_punti WHERE c_valore = 'H1'");
+            RigaNeutra(db_, "HDL", "H1", 30);
+        }
+        // RED 200, the dimension 40, and H1: the article's 10 % (124), or the neutral 30 points.
+        const double atteso = neutroH1 ? 1000 + 200 + 30 + 40 : 1364;
+        for (const int tipo : {1, 2, 3}) {
+            SCOPED_TRACE("kind " + std::to_string(tipo) + (neutroH1 ? ", neutral H1" : ""));
+            Tipo(tipo);
+            Cerca();
+            EXPECT_DOUBLE_EQ(prezzo.Prezzo(), atteso);
+            EXPECT_NE(Gruppi().find(":200+0 RED;"), std::string::npos)
+                << "the article's own RED: " << Gruppi();
+        }
+    }
+}
+
+// The flags of the order rows that come from the head row are those of each search alone: a search
+// without a head row (another list, or the whole-sheet row) gives 0 and 0, whatever the search
+// before it gave.
+TEST_F(Reperimento, EverySearchStartsTheNetPriceFlagsAtZero) {
+    db_.Exec("UPDATE delta_punti_testa SET fg_prezzo_netto = 2, fg_calcolo_prezzo_netto = 3");
+    db_.Exec("INSERT INTO tab_listini (c_listino, fg_prezzo_netto_da_figli, fg_calcolo_prezzo_netto) VALUES "
+             "('L2', 1, 1)");
+    DeltaPunti(db_, {{"c_listino", "L3"},
+                     {"c_scheda", "S1"},
+                     {"c_categoria", "*"},
+                     {"c_valore", "*"},
+                     {"n_delta_punti_attuale", 777.0}});
+    const struct {
+        const char* listino;
+        const char* nome;
+        int nettoDaFigli, calcoloNetto;
+    } casi[] = {
+        {"L1", "the head's flags", 1, 3},           {"L2", "no head row", 0, 0},
+        {"L1", "the head's flags again", 1, 3},     {"L3", "the whole-sheet row", 0, 0},
+        {"L1", "the head's flags once more", 1, 3},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        prezzo.SetListino(c.listino);
+        Cerca();
+        EXPECT_EQ(prezzo.fg_prezzo_netto_da_figli(), c.nettoDaFigli);
+        EXPECT_EQ(prezzo.fg_calcolo_prezzo_netto(), c.calcoloNetto);
+    }
+}
+
+// A coefficient row valid until a day holds for a search acquired at any time of that day, with
+// the rows kept between searches or read every time: coefficient 2 and price 2728 all the day,
+// coefficient 1 and 1364 from the next day.
+TEST_F(Reperimento, TheCoefficientRowHoldsAllOfItsLastDay) {
+    db_.Insert("tab_formule_arrotondamenti", {{"c_formula", "*"}, {"formula", ""}});
+    db_.Insert("listino_coefficenti",
+               {{"n_progressivo", 1},
+                {"c_listino", "L1"},
+                {"n_coefficente_presente", 2.0},
+                {"dt_validita_a", rtl::Variant::FromDate(rtl::EncodeDate(2024, 3, 1))}});
+    const rtl::TDateTime giorno = rtl::EncodeDate(2024, 3, 1);
+    const struct {
+        const char* nome;
+        rtl::TDateTime acquisizione;
+        double prezzo;
+    } casi[] = {
+        {"midnight", giorno, 2728},
+        {"a second after midnight", rtl::ComposeDateTime(giorno, rtl::EncodeTime(0, 0, 1, 0)), 2728},
+        {"noon", rtl::ComposeDateTime(giorno, rtl::EncodeTime(12, 0, 0, 0)), 2728},
+        {"a moment before midnight", rtl::ComposeDateTime(giorno, rtl::EncodeTime(23, 59, 59, 999)), 2728},
+        {"the next day", rtl::EncodeDate(2024, 3, 2), 1364},
+        {"the next day at noon",
+         rtl::ComposeDateTime(rtl::EncodeDate(2024, 3, 2), rtl::EncodeTime(12, 0, 0, 0)), 1364},
+    };
+    // Whether a search read the coefficient rows.
+    const auto leggeCoefficienti = [&](rtl::TDateTime acquisizione) {
+        data::faults::Arm(data::FaultPlan::Counting());
+        try {
+            prezzo.Reperimento(tcpvNormale, acquisizione);
+        } catch (...) {
+            data::faults::Disarm();
+            throw;
+        }
+        for (const std::string& testo : data::faults::Disarm().texts)
+            if (testo.find("FROM listino_coefficenti") != std::string::npos) return true;
+        return false;
+    };
+    for (const bool conserva : {false, true}) {
+        prezzo.SetConservaListino(conserva);
+        rtl::TDateTime prima = -1;
+        for (const auto& c : casi) {
+            SCOPED_TRACE(std::string(c.nome) + (conserva ? ", rows kept" : ""));
+            const bool letti = leggeCoefficienti(c.acquisizione);
+            EXPECT_DOUBLE_EQ(prezzo.Prezzo(), c.prezzo);
+            EXPECT_DOUBLE_EQ(prezzo.GestoreGruppiPrezzi().n_coefficente_listino(), c.prezzo / 1364);
+            // Kept, the rows of a day serve every time of it.
+            EXPECT_EQ(letti, !conserva || rtl::DateOf(c.acquisizione) != rtl::DateOf(prima));
+            prima = c.acquisizione;
+        }
     }
 }
 

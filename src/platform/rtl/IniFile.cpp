@@ -1,5 +1,6 @@
 #include "platform/rtl/IniFile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -33,6 +34,36 @@ std::string Unquote(std::string value) {
     return value;
 }
 
+// The length of the bytes without a last UTF-8 sequence that the end cuts short.
+size_t WithoutCutSequence(std::string_view bytes) {
+    for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const auto c = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if (c < 0x80) return bytes.size();
+        if (c < 0xC0) continue; // a continuation byte: look further back
+        const size_t length = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        return length > back ? bytes.size() - back : bytes.size();
+    }
+    return bytes.size();
+}
+
+std::string Utf16Text(std::u16string units, bool cut) {
+    if (cut && !units.empty() && units.back() >= 0xD800 && units.back() <= 0xDBFF) units.pop_back();
+    return Utf16ToUtf8(units);
+}
+
+// The text of a file's bytes (cut: the bytes are only the file's start).
+std::string DecodeText(std::string_view bytes, bool cut) {
+    // After a UTF-8 mark, what is not UTF-8 reads as U+FFFD, so the text written back reads the same.
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        bytes.remove_prefix(3);
+        return Utf16ToUtf8(Utf8ToUtf16(cut ? bytes.substr(0, WithoutCutSequence(bytes)) : bytes));
+    }
+    if (bytes.starts_with("\xFF\xFE")) return Utf16Text(Utf16FromBytes(bytes.substr(2), false), cut);
+    if (bytes.starts_with("\xFE\xFF")) return Utf16Text(Utf16FromBytes(bytes.substr(2), true), cut);
+    if (cut) bytes = bytes.substr(0, WithoutCutSequence(bytes));
+    return IsValidUtf8(bytes) ? std::string(bytes) : AnsiToUtf8(bytes);
+}
+
 } // namespace
 
 std::string LoadTextFile(const std::string& path) {
@@ -40,13 +71,22 @@ std::string LoadTextFile(const std::string& path) {
     if (!in) throw EInOutError("Cannot open file \"" + path + "\"");
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    const std::string bytes = buffer.str();
-    const std::string_view view(bytes);
-    // After a UTF-8 mark, what is not UTF-8 reads as U+FFFD, so the text written back reads the same.
-    if (view.starts_with("\xEF\xBB\xBF")) return Utf16ToUtf8(Utf8ToUtf16(view.substr(3)));
-    if (view.starts_with("\xFF\xFE")) return Utf16ToUtf8(Utf16FromBytes(view.substr(2), false));
-    if (view.starts_with("\xFE\xFF")) return Utf16ToUtf8(Utf16FromBytes(view.substr(2), true));
-    return IsValidUtf8(bytes) ? bytes : AnsiToUtf8(bytes);
+    return DecodeText(buffer.str(), false);
+}
+
+TextFileStart LoadTextFileStart(const std::string& path, size_t maxBytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw EInOutError("Cannot open file \"" + path + "\"");
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0 || !in) throw EInOutError("Cannot read file \"" + path + "\"");
+    const auto fileBytes = static_cast<std::uintmax_t>(size);
+    std::string bytes(static_cast<size_t>(std::min<std::uintmax_t>(fileBytes, maxBytes)), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    const bool whole = bytes.size() == fileBytes;
+    return TextFileStart{DecodeText(bytes, !whole), fileBytes, whole};
 }
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {

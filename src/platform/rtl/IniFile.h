@@ -5,6 +5,8 @@
 // comments, and a missing file reads as empty. Files are read as UTF-8 (a UTF-8 or UTF-16
 // byte-order mark is honoured; a file without one that is not UTF-8 is read as Windows-1252,
 // and after a UTF-8 mark a byte that is not UTF-8 reads as U+FFFD) and written as UTF-8.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,5 +74,15 @@ private:
 // valid UTF-8 is taken as it is and anything else as Windows-1252. Returns valid UTF-8 text;
 // raises EInOutError when the file cannot be read.
 std::string LoadTextFile(const std::string& path);
+
+// The start of a text file, read as LoadTextFile reads the whole: no more than maxBytes bytes are
+// read, and a character the limit cuts in two is left out.
+struct TextFileStart {
+    std::string text;             // valid UTF-8
+    std::uintmax_t fileBytes = 0; // the size of the whole file
+    bool whole = false;           // the text is the whole file's
+};
+// Raises EInOutError when the file cannot be read.
+TextFileStart LoadTextFileStart(const std::string& path, std::size_t maxBytes);
 
 } // namespace rtl

@@ -59,6 +59,11 @@ __attribute__((visibility("default"))) const char16_t* Errore(const char16_t* pa
                              std::string(connessione.begin(), connessione.end()));
 }
 
+// Fails with a text of a mebibyte and more.
+__attribute__((visibility("default"))) const char16_t* ErroreLungo(const char16_t*) {
+    throw std::runtime_error("Errore lungo: " + std::string(std::size_t{1} << 20, 'z'));
+}
+
 __attribute__((visibility("default"))) const char16_t* Vuoto(const char16_t*) {
     return Testo(u"  \r\n\t ");
 }

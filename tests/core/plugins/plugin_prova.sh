@@ -5,6 +5,9 @@
 #            of the file and of its folder, its working folder and its argument count;
 #   errore   writes an error sentence over the file and exits with 1;
 #   errore_eco  writes an error sentence quoting the whole document and exits with 1;
+#   errore_lungo  writes over the file "Errore lungo: ", as many "x" as the element <riempimento>
+#            says, the text of <Connessione> as the document writes it, then 8 MiB of "y", and
+#            exits with 1;
 #   esci1    exits with 1 and leaves the file as it is;
 #   crash    is killed by SIGSEGV;
 #   blocco   waits far longer than any test's time limit.
@@ -16,6 +19,16 @@ case "$doc" in
   exit 1 ;;
 *"<modo>errore_eco</modo>"*)
   printf 'Errore sul documento %s' "$doc" > "$file"
+  exit 1 ;;
+*"<modo>errore_lungo</modo>"*)
+  n=$(printf '%s' "$doc" | sed -n 's/.*<riempimento>\([0-9]*\)<\/riempimento>.*/\1/p')
+  connessione=$(printf '%s' "$doc" | sed -n 's/.*<Connessione>\(.*\)<\/Connessione>.*/\1/p')
+  {
+    printf 'Errore lungo: '
+    head -c "${n:-0}" /dev/zero | tr '\0' x
+    printf '%s' "$connessione"
+    head -c 8388608 /dev/zero | tr '\0' y
+  } > "$file"
   exit 1 ;;
 *"<modo>esci1</modo>"*) exit 1 ;;
 *"<modo>crash</modo>"*) kill -SEGV $$ ;;

@@ -131,6 +131,57 @@ TEST(IniFile, EncodingsAreDetected) {
     EXPECT_THROW(LoadTextFile(dir.File("absent.txt")), EInOutError);
 }
 
+TEST(IniFile, TheStartOfATextFileIsReadUpToItsLimitAndDecodedAsTheWhole) {
+    ScratchFolder dir;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        size_t limit;
+        std::string text; // what is read
+    };
+    const std::string utf16 = std::string("\xFF\xFE"
+                                          "a\0"
+                                          "\x3D\xD8\x00\xDE"
+                                          "b\0",
+                                          10); // a, U+1F600, b
+    const Case cases[] = {
+        {"euro.txt",
+         "ab\xE2\x82\xAC"
+         "cd",
+         4, "ab"}, // the euro sign cut: left out
+        {"euro-whole.txt",
+         "ab\xE2\x82\xAC"
+         "cd",
+         5, "ab\xE2\x82\xAC"},
+        {"bom.txt",
+         "\xEF\xBB\xBF"
+         "a\xC3\xA8"
+         "b",
+         5, "a"},
+        {"ansi.txt",
+         "a\x80\xE8"
+         "bcd",
+         4,
+         "a\xE2\x82\xAC\xC3\xA8"
+         "b"},                        // not UTF-8: Windows-1252
+        {"utf16.txt", utf16, 6, "a"}, // the surrogate pair cut: left out
+        {"utf16-odd.txt", utf16, 9, "a\xF0\x9F\x98\x80"},
+        {"short.txt", "abc", 100, "abc"},
+        {"empty.txt", "", 10, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextFileStart start = LoadTextFileStart(dir.Write(c.name, c.bytes), c.limit);
+        EXPECT_EQ(start.text, c.text);
+        EXPECT_EQ(start.fileBytes, c.bytes.size());
+        EXPECT_EQ(start.whole, c.limit >= c.bytes.size());
+        if (start.whole) {
+            EXPECT_EQ(start.text, LoadTextFile(dir.File(c.name)));
+        }
+    }
+    EXPECT_THROW(LoadTextFileStart(dir.File("absent.txt"), 10), EInOutError);
+}
+
 TEST(IniFile, AWriteLeavesTheOtherValuesReadingAsBefore) {
     // After a UTF-8 mark a byte that is not UTF-8 reads as U+FFFD; the file written back (as UTF-8,
     // without the mark) reads the same, rather than as Windows-1252.
