@@ -244,7 +244,7 @@ TEST_F(ElementoEsplosione, AnArticleWithoutABillGivesNoChildrenButItsRootData) {
 // A new explosion frees the children it replaces and every element below them (an element the
 // caller added there too): nothing holds them any more, the hub included. A child moved to another
 // parent before is not replaced and stays; taking children out of the list (DeleteFigli) frees
-// none. Exploded again and again, the hub holds the same number of elements.
+// none.
 TEST_F(ElementoEsplosione, ASecondExplosionReplacesTheChildrenAndFreesThem) {
     auto e = Nuovo();
     e->EsplosioneScalare(false);
@@ -279,14 +279,6 @@ TEST_F(ElementoEsplosione, ASecondExplosionReplacesTheChildrenAndFreesThem) {
     EXPECT_EQ(hub->GetElementoDaId(spostato->n_id()), spostato) << "moved before: not replaced";
     EXPECT_EQ(spostato->NodoPadre(), altro);
 
-    const int registrati = hub->ElementiRegistrati();
-    for (int i = 0; i < 40; ++i) {
-        e->EsplosioneScalare(i % 2 == 0);
-        e->EsplosioneScalare(false);
-        ASSERT_EQ(hub->ElementiRegistrati(), registrati) << i;
-    }
-    EXPECT_EQ(Figli(*e), "PAN*2 KIT*1[VITE*8]");
-
     const std::shared_ptr<TW9comElemento> pan = e->ListaElementiFigli().GetElemento(0);
     e->DeleteFigli();
     EXPECT_EQ(hub->GetElementoDaId(pan->n_id()), pan) << "out of the list, not freed";
@@ -296,6 +288,38 @@ TEST_F(ElementoEsplosione, ASecondExplosionReplacesTheChildrenAndFreesThem) {
     e->Reset();
     EXPECT_EQ(e->OBJDistinta(), nullptr);
     EXPECT_FALSE(e->EsplosioneValida());
+}
+
+// An element exploded 2,000 times (a user changing its width, the price asking for its own tree
+// in between): after each explosion the root object holds the elements it held after the first,
+// and a wrapper kept of a child of any explosion but the last reports the object freed.
+TEST_F(ElementoEsplosione, TwoThousandExplosionsOfOneElementKeepTheRootObjectsListsAsTheyWere) {
+    auto e = Nuovo();
+    e->EsplosioneScalare(false);
+    const int registrati = hub->ElementiRegistrati();
+    ASSERT_EQ(registrati, 4) << "the element, a panel, the kit and its screws";
+    std::vector<com::ComPtr<ivkelemento>> tenuti;
+    for (int i = 0; i < 1000; ++i) {
+        e->Setn_dim_1(i % 2 == 0 ? 600 : 800);
+        e->EsplosioneScalare(true);
+        e->EsplosioneScalare(false);
+        ASSERT_EQ(hub->ElementiRegistrati(), registrati) << i;
+        if (i % 100 == 0) {
+            const std::shared_ptr<TW9comElemento> kit = e->ListaElementiFigli().GetElemento(1);
+            tenuti.push_back(TvkElemento::Avvolgi(kit));
+            tenuti.push_back(TvkElemento::Avvolgi(kit->ListaElementiFigli().GetElemento(0)));
+        }
+    }
+    EXPECT_EQ(Figli(*e), "PAN*2 KIT*1[VITE*8]");
+    // Three ids for the first tree, five for each pair (two for prices only, three whole).
+    EXPECT_EQ(e->ListaElementiFigli().GetElemento(0)->n_id(), e->n_id() + 3 + 1000 * 5 - 2)
+        << "2,000 explosions made their children";
+    e->EsplosioneScalare(false);
+    for (const com::ComPtr<ivkelemento>& tenuto : tenuti) {
+        double qta = -1;
+        EXPECT_EQ(tenuto->get_n_qta(&qta), E_UNEXPECTED);
+        EXPECT_EQ(wrappertest::TakeError().description, automation::kOggettoLiberato);
+    }
 }
 
 TEST_F(ElementoEsplosione, ThePriceListDateDatesTheExplosionWhenTheElementAsks) {
@@ -377,14 +401,22 @@ TEST_F(ElementoEsplosione, SalvaEsplosoStoresTheTreeUnderANewAliasAndNumbersItsE
 }
 
 // Children the explosion made report themselves freed through the wrappers a caller kept once
-// the hub frees them (ResetOrdine, then Reset for a second explosion).
+// the hub frees them: ResetOrdine, Reset, or a new explosion of their parent.
 TEST_F(ElementoEsplosione, ChildrenOfAnExplosionFreedByTheHubReportItThroughTheirWrappers) {
-    for (const bool completo : {false, true}) {
-        SCOPED_TRACE(completo ? "Reset" : "ResetOrdine");
+    const struct {
+        const char* modo;
+        std::function<void(TW9comElemento&)> libera;
+    } modi[] = {
+        {"ResetOrdine", [this](TW9comElemento&) { hub->ResetOrdine(); }},
+        {"Reset", [this](TW9comElemento&) { hub->Reset(); }},
+        {"a new explosion", [](TW9comElemento& e) { e.EsplosioneScalare(false); }},
+    };
+    for (const auto& m : modi) {
+        SCOPED_TRACE(m.modo);
         com::ComPtr<ivkelemento> figlio, nipote;
+        auto e = Nuovo();
+        e->EsplosioneScalare(false);
         {
-            auto e = Nuovo();
-            e->EsplosioneScalare(false);
             const std::shared_ptr<TW9comElemento> kit = e->ListaElementiFigli().GetElemento(1);
             figlio = TvkElemento::Avvolgi(kit);
             nipote = TvkElemento::Avvolgi(kit->ListaElementiFigli().GetElemento(0));
@@ -392,7 +424,7 @@ TEST_F(ElementoEsplosione, ChildrenOfAnExplosionFreedByTheHubReportItThroughThei
         EXPECT_EQ(wrappertest::Text(nipote.get(), &ivkelemento::get_c_articolo), "VITE");
         com::ComPtr<ivklistaelemento> figliDelKit =
             wrappertest::Property(figlio.get(), &ivkelemento::get_ListaElementiFigli);
-        completo ? hub->Reset() : hub->ResetOrdine();
+        m.libera(*e);
         BSTR articolo = reinterpret_cast<BSTR>(0x1);
         EXPECT_EQ(nipote->get_c_articolo(&articolo), E_UNEXPECTED);
         EXPECT_EQ(articolo, nullptr);

@@ -13,18 +13,18 @@
 #include "core/KLExcW9.h"
 #include "dressing/TW9comVestizione.h"
 #include "fixtures/FaultSweep.h"
+#include "fixtures/LimitedChild.h"
 #include "platform/data/FaultInjection.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/NumberText.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <iomanip>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -779,75 +779,47 @@ TEST_F(PrezziDemo, AnElementOfAnotherKindIsComposedWithThePriceItHas) {
     }
 }
 
-// Runs PLavoro on a thread of its own whose stack holds PByte bytes, as a host's thread with a
-// small stack, and waits for it; what it raised comes back as its text ("" when nothing).
-std::string SuPilaPiccola(size_t PByte, const std::function<void()>& PLavoro) {
-    struct Dati {
-        const std::function<void()>* lavoro;
-        std::string errore;
-    } dati{&PLavoro, {}};
-    pthread_attr_t attributi;
-    pthread_attr_init(&attributi);
-    pthread_attr_setstacksize(&attributi, PByte);
-    pthread_t filo;
-    const auto corpo = [](void* PDati) -> void* {
-        auto* d = static_cast<Dati*>(PDati);
-        try {
-            (*d->lavoro)();
-        } catch (const std::exception& e) {
-            d->errore = e.what();
-        }
-        return nullptr;
-    };
-    const int fatto = pthread_create(&filo, &attributi, corpo, &dati);
-    pthread_attr_destroy(&attributi);
-    if (fatto != 0) return "no thread";
-    pthread_join(filo, nullptr);
-    return dati.errore;
-}
-
 // A tree the caller builds may be deeper than a host thread's stack holds frames of a walk: the
 // composition walks it without a frame per level. In a child process (a crash ends the child, not
 // the test), on a thread of 128 KB (a host's small stack): a chain of 1,100 screws below a cabinet,
 // each of kind 2, is priced to its end and its composition refused with the composition's own
 // message (deeper than it takes); with the first screw of kind 0, the cabinet composes with it
 // alone: 465.6 + 0 (the screw has no price).
-TEST(PrezziAlberoProfondo, ADeepChainOfChildrenIsPricedOnASmallStack) {
-    EXPECT_EXIT(
-        {
-            std::string esito;
-            {
-                MondoPrezzi mondo;
-                const std::shared_ptr<TW9comElemento> radice = mondo.Mobile();
-                radice->Setfg_calcolo_prezzo_vendita(2);
-                std::shared_ptr<TW9comElemento> padre = radice;
-                std::shared_ptr<TW9comElemento> primo;
-                for (int i = 0; i < 1100; ++i) {
-                    const std::shared_ptr<TW9comElemento> vite = mondo.hub->NuovoElemento();
-                    vite->SetDatiArticolo("VITE");
-                    vite->Setfg_calcolo_prezzo_vendita(2);
-                    padre->AddElementoFiglio(vite);
-                    padre = vite;
-                    if (!primo) primo = vite;
-                }
-                const auto componi = [&] {
-                    return SuPilaPiccola(128 * 1024, [&] { radice->CalcolaPrezziComposizione(); });
-                };
-                esito = "[" + componi() + "]";
-                esito += padre->prezzo_calcolato() && padre->OBJPrezzi().Listino().Listino() == "PUB2026"
-                             ? " priced to the last"
-                             : " not priced to the last";
-                primo->Setfg_calcolo_prezzo_vendita(0);
-                esito += " [" + componi() + "] ";
-                esito += rtl::FloatToStr(radice->n_prezzo_listino_composizione());
-            }
-            std::fprintf(stderr, "%s\n", esito.c_str());
-            std::fflush(stderr);
-            _exit(0);
-        },
-        ::testing::ExitedWithCode(0),
-        "\\[Order row 1: row 1-1-1001 lies deeper than 1000 levels below its top row\\] priced to the last "
-        "\\[\\] 465.6");
+TEST_F(PrezziDemo, ADeepChainOfChildrenIsPricedOnASmallStack) {
+    std::shared_ptr<TW9comElemento> radice, primo, ultimo;
+    const auto catena = [&] {
+        radice = Mobile();
+        radice->Setfg_calcolo_prezzo_vendita(2);
+        ultimo = radice;
+        for (int i = 0; i < 1100; ++i) {
+            const std::shared_ptr<TW9comElemento> vite = hub->NuovoElemento();
+            vite->SetDatiArticolo("VITE");
+            vite->Setfg_calcolo_prezzo_vendita(2);
+            ultimo->AddElementoFiglio(vite);
+            ultimo = vite;
+            if (!primo) primo = vite;
+        }
+    };
+    const auto componi = [&] {
+        std::string rifiuto = "none";
+        try {
+            radice->CalcolaPrezziComposizione();
+        } catch (const std::exception& e) {
+            rifiuto = e.what();
+        }
+        if (rifiuto != "Order row 1: row 1-1-1001 lies deeper than 1000 levels below its top row")
+            throw std::runtime_error("the whole chain composed with the refusal: " + rifiuto);
+        if (!ultimo->prezzo_calcolato() || ultimo->OBJPrezzi().Listino().Listino() != "PUB2026")
+            throw std::runtime_error("the last screw is not priced with the cabinet's list");
+        primo->Setfg_calcolo_prezzo_vendita(0);
+        radice->CalcolaPrezziComposizione();
+        if (rtl::FloatToStr(radice->n_prezzo_listino_composizione()) != "465.6")
+            throw std::runtime_error("the cut chain composed to " +
+                                     rtl::FloatToStr(radice->n_prezzo_listino_composizione()));
+    };
+    fixtures::ChildLimits limiti;
+    limiti.stackBytes = 128 * 1024;
+    EXPECT_EQ(fixtures::RunInLimitedChild(catena, componi, limiti), "");
 }
 
 } // namespace
