@@ -212,7 +212,8 @@ public:
     // and values; each node names its element (id_nodo_grafica). The children an explosion
     // replaces, and every element below them, are freed (LiberaFigli).
     // A failure is recorded under the member's name and raised again; the explosion is then
-    // kept but marked failed, with the children made so far.
+    // kept but marked failed with its root alone (no partial tree), and the children it replaced
+    // stay freed.
     // EsplosioneScalare: the dressing's sheet brought up to date first; PSoloPerPrezzi explodes
     // only what the price needs.
     void EsplosioneScalare(bool PSoloPerPrezzi);

@@ -480,6 +480,24 @@ TEST_F(ElementoEsplosione, ABillThatMultipliesStopsAtTheCompanysNodeBoundLeaving
     EXPECT_EQ(nodi, 514);
 }
 
+// A new explosion that fails frees the children of the explosion before it all the same and makes
+// none: the element is left without children, its explosion with its root alone. Below the screws
+// a bill of 14 nodes (17 below ART); the company then allows 10.
+TEST_F(ElementoEsplosione, AFailedExplosionFreesTheChildrenItReplacesAndLeavesNone) {
+    esplosioneprova::DistintaCheRaddoppia(db_, "VITE", "M", 3, 500);
+    auto e = Nuovo();
+    e->EsplosioneScalare(false);
+    ASSERT_EQ(hub->ElementiRegistrati(), 18);
+    const std::weak_ptr<TW9comElemento> kit = e->ListaElementiFigli().GetElemento(1);
+    Manager()->KLGesDatiAziendali()->SetValoreAziendale("*", "*", "ESP DB NODI MASSIMI", "10", "");
+    EXPECT_THROW(e->EsplosioneScalare(false), std::exception);
+    EXPECT_FALSE(e->EsplosioneValida());
+    EXPECT_EQ(e->OBJDistinta()->Radice()->GetNodoFiglio(), nullptr);
+    EXPECT_EQ(Figli(*e), "");
+    EXPECT_TRUE(kit.expired());
+    EXPECT_EQ(hub->ElementiRegistrati(), 1);
+}
+
 // A failure at each statement of an explosion member called on element 1 of a world W made by
 // PPrepara: the explosion is kept but marked failed, with its root alone (no partial tree), refused
 // with a clear message and nothing stored, PDopo checks the rest; the next call gives the whole
