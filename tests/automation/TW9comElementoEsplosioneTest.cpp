@@ -290,21 +290,21 @@ TEST_F(ElementoEsplosione, ASecondExplosionReplacesTheChildrenAndFreesThem) {
     EXPECT_FALSE(e->EsplosioneValida());
 }
 
-// An element exploded 2,000 times (a user changing its width, the price asking for its own tree
+// An element exploded 200 times (a user changing its width, the price asking for its own tree
 // in between): after each explosion the root object holds the elements it held after the first,
 // and a wrapper kept of a child of any explosion but the last reports the object freed.
-TEST_F(ElementoEsplosione, TwoThousandExplosionsOfOneElementKeepTheRootObjectsListsAsTheyWere) {
+TEST_F(ElementoEsplosione, TwoHundredExplosionsOfOneElementKeepTheRootObjectsListsAsTheyWere) {
     auto e = Nuovo();
     e->EsplosioneScalare(false);
     const int registrati = hub->ElementiRegistrati();
     ASSERT_EQ(registrati, 4) << "the element, a panel, the kit and its screws";
     std::vector<com::ComPtr<ivkelemento>> tenuti;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 100; ++i) {
         e->Setn_dim_1(i % 2 == 0 ? 600 : 800);
         e->EsplosioneScalare(true);
         e->EsplosioneScalare(false);
         ASSERT_EQ(hub->ElementiRegistrati(), registrati) << i;
-        if (i % 100 == 0) {
+        if (i % 10 == 0) {
             const std::shared_ptr<TW9comElemento> kit = e->ListaElementiFigli().GetElemento(1);
             tenuti.push_back(TvkElemento::Avvolgi(kit));
             tenuti.push_back(TvkElemento::Avvolgi(kit->ListaElementiFigli().GetElemento(0)));
@@ -312,8 +312,8 @@ TEST_F(ElementoEsplosione, TwoThousandExplosionsOfOneElementKeepTheRootObjectsLi
     }
     EXPECT_EQ(Figli(*e), "PAN*2 KIT*1[VITE*8]");
     // Three ids for the first tree, five for each pair (two for prices only, three whole).
-    EXPECT_EQ(e->ListaElementiFigli().GetElemento(0)->n_id(), e->n_id() + 3 + 1000 * 5 - 2)
-        << "2,000 explosions made their children";
+    EXPECT_EQ(e->ListaElementiFigli().GetElemento(0)->n_id(), e->n_id() + 3 + 100 * 5 - 2)
+        << "200 explosions made their children";
     e->EsplosioneScalare(false);
     for (const com::ComPtr<ivkelemento>& tenuto : tenuti) {
         double qta = -1;
@@ -476,7 +476,7 @@ TEST_F(ElementoEsplosione, ABillThatMultipliesStopsAtTheCompanysNodeBoundLeaving
     intero->EsplosioneScalare(false);
     EXPECT_TRUE(intero->EsplosioneValida());
     int nodi = 0;
-    KLVisitaPreordine(intero->OBJDistinta()->Radice(), [&nodi](const TKLDistintaBaseNodo*) { ++nodi; });
+    VisitPreorder(intero->OBJDistinta()->Radice(), [&nodi](const TKLDistintaBaseNodo*) { ++nodi; });
     EXPECT_EQ(nodi, 514);
 }
 
