@@ -344,7 +344,7 @@ namespace {
 // refused like a negative one.
 bool DimensioneAmmessa(double PValore) {
     if (!std::isfinite(PValore) || PValore < 0) return false;
-    return PValore == 0 || PValore >= 1 || KLDimensioneDecimillesimi(PValore) != 0;
+    return PValore == 0 || PValore >= 1 || DimensionTenThousandths(PValore) != 0;
 }
 
 } // namespace
@@ -559,7 +559,7 @@ void TW9comElemento::GetDimensioniXYZOriginali(double& Pn_dim_x, double& Pn_dim_
 
 bool TW9comElemento::GetDimensioniVariate(double& Pn_dim_x, double& Pn_dim_y, double& Pn_dim_z) const {
     // Compared as the sheet holds them, in ten-thousandths.
-    const auto variata = [&](int i) { return !KLDimensioniUguali(Fn_dim[i], Fn_dim_originali[i]); };
+    const auto variata = [&](int i) { return !SameDimension(Fn_dim[i], Fn_dim_originali[i]); };
     SuAssi(Ffg_coord_spaziale, Fn_dim, Pn_dim_x, Pn_dim_y, Pn_dim_z, variata);
     return variata(0) || variata(1) || variata(2);
 }

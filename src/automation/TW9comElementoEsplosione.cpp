@@ -364,7 +364,7 @@ void TW9comElemento::SalvaEsploso() {
 }
 
 void TW9comElemento::AggiornaSequenzaEsploso(TKLDistintaBaseNodo& PRadice) {
-    KLVisitaPreordine(&PRadice, [this](TKLDistintaBaseNodo* PNodo) {
+    VisitPreorder(&PRadice, [this](TKLDistintaBaseNodo* PNodo) {
         // An element the hub freed since is not numbered.
         if (const std::shared_ptr<TW9comElemento> elemento = ElementoDelNodo(*PNodo))
             elemento->Fn_sequenza_esploso = PNodo->n_sequenza_esploso();

@@ -114,7 +114,7 @@ void TW9comPrezzi::Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9co
         scheda.SetDimZ(PSchedaNota->GetDim3());
     } else {
         const auto dimensione = [](double PValore, double POriginale) -> int64_t {
-            return KLDimensioniUguali(PValore, POriginale) ? 0 : KLDimensioneDecimillesimi(PValore);
+            return SameDimension(PValore, POriginale) ? 0 : DimensionTenThousandths(PValore);
         };
         const int64_t x = dimensione(Fn_dim_x, Fn_dim_x_originale);
         const int64_t y = dimensione(Fn_dim_y, Fn_dim_y_originale);

@@ -162,17 +162,17 @@ TKLCicloFaseNodo* TKLCicloFaseNodo::New() {
 
 TKLCicloFaseNodo* TKLCicloFaseNodo::AddFiglio(TKLCicloFaseNodo* Nodo) {
     TKLCicloFaseNodo* nuovo = New();
-    KLAppendiFiglio(Nodo, nuovo);
+    AppendChild(Nodo, nuovo);
     return nuovo;
 }
 
 void TKLCicloFaseNodo::Delete() {
-    KLScollega(this);
-    KLLiberaSottoalbero(this);
+    UnlinkSibling(this);
+    FreeSubtree(this);
 }
 
 void TKLCicloFaseNodo::DeleteFigli() {
-    KLLiberaFigli(this);
+    FreeChildren(this);
 }
 
 void TKLCicloFaseNodo::SetNodoDistinta(TObjectW9MTest* PNodoDistinta) {
@@ -308,7 +308,7 @@ TKLCiclo::~TKLCiclo() {
 }
 
 TKLCicloFaseNodo* TKLCiclo::AddFiglio(TKLCicloFaseNodo* Nodo) {
-    TKLCicloFaseNodo* ultimo = KLUltimoFiglio(Nodo);
+    TKLCicloFaseNodo* ultimo = LastChild(Nodo);
     TKLCicloFaseNodo* nuovo = Nodo->AddFiglio(Nodo);
     nuovo->Setn_ordinamento(ultimo == nullptr ? 10 : ultimo->n_ordinamento() + 10);
     return nuovo;

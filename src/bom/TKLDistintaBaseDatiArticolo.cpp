@@ -201,7 +201,7 @@ bool TKLDistintaBase::DimensioniEffettive(TKLDistintaBaseNodo& n, const TKLDisti
         if (DimEff(n, a) == DimOrig(n, a)) continue;
         SetDimEff(n, a, KLArrotondaAPasso(PMinimoAsse[a], DimEff(n, a), PPasso));
         // A difference below a ten-thousandth (floating-point noise) gives no sheet of its own.
-        if (!KLDimensioniUguali(DimEff(n, a), DimOrig(n, a))) diverse = true;
+        if (!SameDimension(DimEff(n, a), DimOrig(n, a))) diverse = true;
     }
     return diverse;
 }
@@ -299,11 +299,11 @@ void TKLDistintaBase::TraslaNodi() {
             if (nodo->GetNodoPrecedente() == nullptr && nodo->GetNodoSuccessivo() == nullptr &&
                 nodo->GetNodoPadre() == nullptr)
                 continue;
-            KLScollega(nodo);
+            UnlinkSibling(nodo);
             nodo->SetNodoSuccessivo(nullptr);
             TKLDistintaBaseNodo*& ultimo = ultimi[ricettore];
-            ultimo = KLUltimoFiglioNoto(ricettore, ultimo);
-            KLAppendiFiglioDopo(ricettore, ultimo, nodo);
+            ultimo = LastChildFrom(ricettore, ultimo);
+            AppendChildAfter(ricettore, ultimo, nodo);
             ultimo = nodo;
         }
     }
@@ -337,7 +337,7 @@ void TKLDistintaBase::ImpostaPartProgramNodo(TKLDistintaBaseNodo* PNodo) {
 
 void TKLDistintaBase::ElaboraNodo(TKLDistintaBaseNodo* PNodo, bool PrimoLivello,
                                   bool PControllaObbligatorie) {
-    KLVisitaPreordine(PNodo, [&](TKLDistintaBaseNodo* nodo) {
+    VisitPreorder(PNodo, [&](TKLDistintaBaseNodo* nodo) {
         Setfg_tipo_creazione(nodo);
         if (PControllaObbligatorie && !F_SoloPerPrezzi && nodo->MsgCategorieObbligatorieAssenti().Count() > 0)
             ControllaCategorieObbligatorie(nodo, PrimoLivello);
@@ -350,7 +350,7 @@ void TKLDistintaBase::ElaboraDopoEsplosione(bool PrimoLivello, bool PControllaOb
     TraslaNodi();
     // Every article of the tree is queued first, so the part-program lookup asks for all at once.
     TKLGetPartProgram& pp = *FGestoreRegoleDistinta->GestorePP();
-    KLVisitaPreordine(
-        FRadice, [&pp](const TKLDistintaBaseNodo* nodo) { pp.AddArticolo(nodo->c_articolo_componente()); });
+    VisitPreorder(FRadice,
+                  [&pp](const TKLDistintaBaseNodo* nodo) { pp.AddArticolo(nodo->c_articolo_componente()); });
     ElaboraNodo(FRadice, PrimoLivello, PControllaObbligatorie);
 }

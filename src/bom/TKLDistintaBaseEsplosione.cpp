@@ -201,7 +201,7 @@ void TKLDistintaBase::ScartaAlbero() {
 
 void TKLDistintaBase::RicostruisciElencoEsplosi() {
     FElencoEsplosi.Clear();
-    KLVisitaPreordine(FRadice, [this](TKLDistintaBaseNodo* PNodo) { FElencoEsplosi.AddObject("", PNodo); });
+    VisitPreorder(FRadice, [this](TKLDistintaBaseNodo* PNodo) { FElencoEsplosi.AddObject("", PNodo); });
 }
 
 bool TKLDistintaBase::EsistonoNodiOltreIlPgm() const {

@@ -876,9 +876,9 @@ bool TKLArticoliBase::ScegliRegolaSpecificazione(bool PGestionale, bool PAmminis
     T.SetFamiglia(Famiglia);
     T.SetModello(Modello);
     if (PDimDaScheda) {
-        T.SetDimX(KLDimensioneDecimillesimi(Dim1));
-        T.SetDimY(KLDimensioneDecimillesimi(Dim2));
-        T.SetDimZ(KLDimensioneDecimillesimi(Dim3));
+        T.SetDimX(DimensionTenThousandths(Dim1));
+        T.SetDimY(DimensionTenThousandths(Dim2));
+        T.SetDimZ(DimensionTenThousandths(Dim3));
     }
     TKLListaSchedaTecnicaCategorie& valori = T.SchedaTecnicaCategorie();
     if (Categorie != nullptr) {
@@ -999,9 +999,9 @@ bool TKLArticoliBase::GetDaListaArticoli(const std::string& Articolo, const std:
     TKLdmSchedaTecnica T(FGestoreConnessioni);
     T.SetFamiglia(Famiglia);
     T.SetModello(Modello);
-    T.SetDimX(KLDimensioneDecimillesimi(Dim1));
-    T.SetDimY(KLDimensioneDecimillesimi(Dim2));
-    T.SetDimZ(KLDimensioneDecimillesimi(Dim3));
+    T.SetDimX(DimensionTenThousandths(Dim1));
+    T.SetDimY(DimensionTenThousandths(Dim2));
+    T.SetDimZ(DimensionTenThousandths(Dim3));
     if (PListaVarianti != nullptr) T.SchedaTecnicaCategorie().CopiaDa(*PListaVarianti);
     int gestionali = -1, amministrativi = -1, spedizione = -1;
     return CercaIdInterni(magazzino, Articolo, T, false, true, gestionali, amministrativi, spedizione);

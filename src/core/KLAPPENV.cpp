@@ -183,7 +183,7 @@ std::string KLAPPENV::GetFileLogUtente() {
         cartella = PathLogPredefinito;
     }
     if (cartella == PathLogPredefinito) cartella += "\\Log";
-    cartella = KLEspandiCartellaIni(cartella);
+    cartella = ExpandIniFolder(cartella);
     CreateFolders(cartella);
 
     int y, m, d, h, mi, s, ms;

@@ -335,7 +335,7 @@ void KLLinguaGruppoUtente(KLDatabase& PConnection, const std::string& Utente, st
     Lingua = "*";
 }
 
-bool KLNomeProceduraValido(const std::string& PNome) {
+bool IsValidProcedureName(const std::string& PNome) {
     const auto iniziale = [](unsigned char c) { return std::isalpha(c) || c == '_' || c == '@' || c == '#'; };
     const auto seguente = [&](unsigned char c) { return iniziale(c) || std::isdigit(c) || c == '$'; };
     int parti = 0;

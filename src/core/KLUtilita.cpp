@@ -127,7 +127,7 @@ std::string KLEspandiVariabili(const std::string& PPath) {
     return KLIncludiBackslash(risultato);
 }
 
-std::string KLEspandiCartellaIni(const std::string& PPath) {
+std::string ExpandIniFolder(const std::string& PPath) {
     return KLEspandiVariabili(rtl::StringReplaceAll(PPath, "\\", "/", false));
 }
 

@@ -52,7 +52,7 @@ std::string KLNomeComputer(const std::string& PLingua);
 std::string KLEspandiVariabili(const std::string& PPath);
 // A folder as configuration files write it (Windows form, '\' separators, "%APPDATA%"...):
 // separators turned into '/', then KLEspandiVariabili; the result ends with one '/'.
-std::string KLEspandiCartellaIni(const std::string& PPath);
+std::string ExpandIniFolder(const std::string& PPath);
 // The path with '/' appended unless it already ends with one.
 std::string KLIncludiBackslash(const std::string& PPath);
 // The name without '\', '/', ':', '*', '?', '<', '>', '|' and '"'.

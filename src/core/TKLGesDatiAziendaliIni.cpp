@@ -74,7 +74,7 @@ std::string IniTextWithoutClearPasswords(const std::string& testo, bool criptato
             continue;
         if (rtl::SameText(sezione, "DB") &&
             (rtl::SameText(chiave, "Password") || rtl::SameText(chiave, "PasswordStorico")))
-            risultato += chiave + "=" + KLCifraMcbf(rtl::Trim(riga.substr(uguale + 1)));
+            risultato += chiave + "=" + EncipherMcbf(rtl::Trim(riga.substr(uguale + 1)));
         else
             risultato += riga;
         risultato += linea.lineBreak;
@@ -109,7 +109,7 @@ void TKLGesDatiAziendali::InizializzaOggetti(bool /*ControlloPATCH*/, bool /*PCo
                       {"Kelo.ini non trovato.\nConnessione Database Impossibile."});
 
     const rtl::IniFile ini(esiste ? PPathKeloIni : std::string());
-    PathLog = KLEspandiCartellaIni(ini.ReadString("DESTINAZIONE_LOG", "Path", "%appdata%\\Ombrix\\Kelo"));
+    PathLog = ExpandIniFolder(ini.ReadString("DESTINAZIONE_LOG", "Path", "%appdata%\\Ombrix\\Kelo"));
     GiorniLatenzaLog = ini.ReadString("DESTINAZIONE_LOG", "GiorniLatenza", "7");
     ReportPath = ini.ReadString("APP", "Path", "");
     if (ReportPath.empty()) ReportPath = LeggiValoreDiretto("ReportPath");
@@ -136,7 +136,7 @@ void TKLGesDatiAziendali::InizializzaOggetti(bool /*ControlloPATCH*/, bool /*PCo
     const int queryTimeOut = ini.ReadInteger("DB", "QueryTimeOut", 300);
     PacketSize = ini.ReadInteger("DB", "PacketSize", 4096);
     LockTimeout = ini.ReadInteger("DB", "LockTimeout", 300000);
-    KLQueryTimeOut = KLCalcolaQueryTimeOut(queryTimeOut, LockTimeout);
+    KLQueryTimeOut = ComputeQueryTimeOut(queryTimeOut, LockTimeout);
     AutenticazioneTrusted = ini.ReadString("DB", "Trusted", "0") == "1";
     const bool criptato = ini.ReadString("SICUREZZA", "Criptato", "0") != "0";
     const std::string password = ini.ReadString("DB", "Password", "");

@@ -384,9 +384,9 @@ void TW9comVestizione::CalcolaScheda(double Pn_dimx, double Pn_dimy, double Pn_d
     // In ten-thousandths, halves to the even neighbour, by the one routine every path from an
     // element's dimensions to a sheet uses; a value with none (not a number, out of range) is
     // refused before the sheet changes, one the sheet cannot store by the sheet before it writes.
-    const int64_t dim1 = KLDimensioneDecimillesimi(Pn_dimx);
-    const int64_t dim2 = KLDimensioneDecimillesimi(Pn_dimy);
-    const int64_t dim3 = KLDimensioneDecimillesimi(Pn_dimz);
+    const int64_t dim1 = DimensionTenThousandths(Pn_dimx);
+    const int64_t dim2 = DimensionTenThousandths(Pn_dimy);
+    const int64_t dim3 = DimensionTenThousandths(Pn_dimz);
     TKLdmSchedaTecnica& scheda = *FSchedaTecnica;
     scheda.SetArticolo(FOBJVestizioneCST->c_articolo());
     scheda.SetFamiglia(FOBJVestizioneCST->c_famiglia());

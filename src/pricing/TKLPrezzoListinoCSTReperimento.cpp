@@ -622,14 +622,13 @@ void TKLPrezzoListinoCST::Coefficiente(Ricerca& r, const std::string& articolo) 
     Conservato& m = r.memoria;
     if (m.chiaveCoefficiente != chiave.Testo()) m.coefficienti.reset();
     const std::vector<KLRigaCoefficiente>& righe = ReadOnce(m.coefficienti, [&] {
-        return KLRigheCoefficientiListino(FGestoreConnessioni, FListino, FAreaListino, FCliente, FMarchio,
-                                          scheda.GetFamiglia(), FModello, articolo, FValuta,
-                                          r.dt_acquisizione);
+        return ReadCoefficientRows(FGestoreConnessioni, FListino, FAreaListino, FCliente, FMarchio,
+                                   scheda.GetFamiglia(), FModello, articolo, FValuta, r.dt_acquisizione);
     });
     m.chiaveCoefficiente = chiave.Testo();
     c.coefficient =
-        KLCoefficienteDaRighe(FGestoreConnessioni, righe, FListino, gruppi, valori, c.roundingFormula,
-                              FDataListino, FSconto1, FSconto2, FSconto3, c.priceMode, c.surchargeMode);
+        CoefficientFromRows(FGestoreConnessioni, righe, FListino, gruppi, valori, c.roundingFormula,
+                            FDataListino, FSconto1, FSconto2, FSconto3, c.priceMode, c.surchargeMode);
 }
 
 void TKLPrezzoListinoCST::PrezzoSchedaIntera(Ricerca& r, double punti, int32_t flag) {

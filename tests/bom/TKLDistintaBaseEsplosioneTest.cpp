@@ -417,7 +417,7 @@ TEST_F(EsplosioneTest, ARepeatIsCyclicOnlyWhenNoRuleOfItsPathReadsTheContext) {
 // The nodes of the tree below a node.
 int Nodi(const TKLDistintaBaseNodo* PNodo) {
     int nodi = 0;
-    KLVisitaPreordine(PNodo, [&nodi](const TKLDistintaBaseNodo*) { ++nodi; });
+    VisitPreorder(PNodo, [&nodi](const TKLDistintaBaseNodo*) { ++nodi; });
     return nodi - 1;
 }
 

@@ -346,7 +346,7 @@ TEST(NomeProcedura, OnlyPlainIdentifiersOptionallyQualifiedGoIntoACallText) {
     for (const std::string& nome :
          std::vector<std::string>{"w9_sp_codice", "dbo.w9_sp_codice", "[dbo].[w9_sp_codice]", "erp.dbo.sp_x",
                                   "_sp", "#tmp_sp", "@sp", "sp$1", "[sp1]", lungo})
-        EXPECT_TRUE(KLNomeProceduraValido(nome)) << nome;
+        EXPECT_TRUE(IsValidProcedureName(nome)) << nome;
     for (const std::string& nome : std::vector<std::string>{"",
                                                             " ",
                                                             "sp x",
@@ -368,7 +368,7 @@ TEST(NomeProcedura, OnlyPlainIdentifiersOptionallyQualifiedGoIntoACallText) {
                                                             "sp\n",
                                                             lungo + "p",
                                                             "sp" + std::string(1, '\0')})
-        EXPECT_FALSE(KLNomeProceduraValido(nome)) << nome;
+        EXPECT_FALSE(IsValidProcedureName(nome)) << nome;
 }
 
 } // namespace

@@ -147,7 +147,7 @@ TEST_F(KLDatabaseIni, TrustedOnlyForExactlyOne) {
 }
 
 TEST_F(KLDatabaseIni, EncipheredPasswordIsDecipheredWithTheFile) {
-    std::string enciphered = KLCifraMccc("segreto");
+    std::string enciphered = EncipherMccc("segreto");
     ASSERT_NE(enciphered, "segreto");
     struct Case {
         const char* criptato; // nullptr: key absent

@@ -148,9 +148,9 @@ TEST(KLUtilita, PathRoutinesUseTheSlash) {
     EXPECT_EQ(KLEspandiVariabili("%APPDATA%:%AppData%"), "/home/u/.config:/home/u/.config/");
     EXPECT_EQ(KLEspandiVariabili("/plain"), "/plain/");
     // Folders as configuration files write them: one '/' at the end, with or without a final '\'.
-    EXPECT_EQ(KLEspandiCartellaIni("%appdata%\\Ombrix\\Kelo"), "/home/u/.config/Ombrix/Kelo/");
-    EXPECT_EQ(KLEspandiCartellaIni("%appdata%\\Ombrix\\Kelo\\"), "/home/u/.config/Ombrix/Kelo/");
-    EXPECT_EQ(KLEspandiCartellaIni("%ALLUSERSPROFILE%\\Log/"), "/srv/common/Log/");
+    EXPECT_EQ(ExpandIniFolder("%appdata%\\Ombrix\\Kelo"), "/home/u/.config/Ombrix/Kelo/");
+    EXPECT_EQ(ExpandIniFolder("%appdata%\\Ombrix\\Kelo\\"), "/home/u/.config/Ombrix/Kelo/");
+    EXPECT_EQ(ExpandIniFolder("%ALLUSERSPROFILE%\\Log/"), "/srv/common/Log/");
     EXPECT_EQ(KLIncludiBackslash("a"), "a/");
     EXPECT_EQ(KLIncludiBackslash("a/"), "a/");
     EXPECT_EQ(KLIncludiBackslash(""), "/");
@@ -174,7 +174,7 @@ TEST(KLUtilita, FolderVariablesAtTheRoot) {
         {"%APPDATA%\\", "/"},
     };
     for (const Caso& c : casi)
-        EXPECT_EQ(KLEspandiCartellaIni(c.percorso), c.atteso) << c.percorso;
+        EXPECT_EQ(ExpandIniFolder(c.percorso), c.atteso) << c.percorso;
     EXPECT_EQ(KLCartellaTemporanea(), "/Ombrix/Kelo/Temp");
 }
 

@@ -138,7 +138,7 @@ TEST(CollegaDatabaseGuasti, AFailedReadOfTheVersionsLeavesTheLinkOffAndTheNextOn
 // ---------------------------------------------------------------- credentials
 
 TEST(CollegaDatabase, TheAliasSectionGivesTheCredentialsOfItsServerAndDatabase) {
-    const std::string cifrata = KLCifraMcbf("segreta");
+    const std::string cifrata = EncipherMcbf("segreta");
     const struct {
         const char* nome;
         std::string ini;
@@ -181,7 +181,7 @@ TEST(CollegaDatabase, TheMcccMethodDeciphersTheAliasPasswordByDefault) {
     MondoArchivio m;
     fs::create_directories(m.config.File("Ombrix/Kelo"));
     m.config.Write("Ombrix/Kelo/KELO.INI",
-                   "[KELOINITIALIZER_ALIAS]\nA1=SRV DB User ID=u;Password=" + KLCifraMccc("altra") + "\n");
+                   "[KELOINITIALIZER_ALIAS]\nA1=SRV DB User ID=u;Password=" + EncipherMccc("altra") + "\n");
     std::string user, password;
     KLCredenzialiAlias("srv", "db", user, password);
     EXPECT_EQ(user, "u");

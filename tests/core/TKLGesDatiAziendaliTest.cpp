@@ -383,7 +383,7 @@ TEST_F(DatiAziendaliTest, TrustedIsExactlyOne) {
 }
 
 TEST_F(DatiAziendaliTest, CriptatoOtherThanZeroDeciphersBothPasswords) {
-    const std::string cifrata = KLCifraMcbf("segreta");
+    const std::string cifrata = EncipherMcbf("segreta");
     struct Caso {
         std::string sicurezza;
         std::string password;
@@ -393,7 +393,7 @@ TEST_F(DatiAziendaliTest, CriptatoOtherThanZeroDeciphersBothPasswords) {
         {"Criptato=0\nMC=mcbf\n", "chiara", "chiara"}, // "0": as stored
         {"Criptato=1\nMC=mcbf\n", cifrata, "segreta"},
         {"Criptato=yes\nMC=mcbf\n", cifrata, "segreta"},
-        {"Criptato=1\nMC=mccc\n", KLCifraMccc("abc-XY"), "abc-XY"},
+        {"Criptato=1\nMC=mccc\n", EncipherMccc("abc-XY"), "abc-XY"},
     };
     for (const auto& c : casi) {
         auto da = Connetti(ScriviIni("[SICUREZZA]\n" + c.sicurezza + "[DB]\nPassword=" + c.password + "\n"));
@@ -401,14 +401,14 @@ TEST_F(DatiAziendaliTest, CriptatoOtherThanZeroDeciphersBothPasswords) {
         EXPECT_EQ(da->GetDBPasswordStorico(), c.attesa) << c.sicurezza; // absent: the same stored text
     }
     auto da = Connetti(ScriviIni("[SICUREZZA]\nCriptato=1\nMC=mcbf\n[DB]\nPassword=" + cifrata +
-                                 "\nPasswordStorico=" + KLCifraMcbf("storica") + "\n"));
+                                 "\nPasswordStorico=" + EncipherMcbf("storica") + "\n"));
     EXPECT_EQ(da->GetDBPassword(), "segreta");
     EXPECT_EQ(da->GetDBPasswordStorico(), "storica");
 }
 
 TEST_F(DatiAziendaliTest, APasswordThatDoesNotDecipherIsKeptAndAMissingMethodFailsTheConnect) {
     // A plain password in a file marked as enciphered, or an altered text, is used as it stands.
-    std::string cifrata = KLCifraMcbf("segreta");
+    std::string cifrata = EncipherMcbf("segreta");
     cifrata[5] = cifrata[5] == 'Q' ? 'R' : 'Q';
     for (const std::string& password : {cifrata, std::string("chiara-1")}) {
         auto da = Connetti(ScriviIni("[SICUREZZA]\nCriptato=1\nMC=mcbf\n[DB]\nPassword=" + password + "\n"));
@@ -416,7 +416,7 @@ TEST_F(DatiAziendaliTest, APasswordThatDoesNotDecipherIsKeptAndAMissingMethodFai
         EXPECT_EQ(da->GetDBPasswordStorico(), password);
     }
     // Marked as enciphered but without a method.
-    EXPECT_THROW(Connetti(ScriviIni("[SICUREZZA]\nCriptato=1\n[DB]\nPassword=" + KLCifraMcbf("x") + "\n")),
+    EXPECT_THROW(Connetti(ScriviIni("[SICUREZZA]\nCriptato=1\n[DB]\nPassword=" + EncipherMcbf("x") + "\n")),
                  rtl::Exception);
 }
 
@@ -447,7 +447,8 @@ TEST_F(DatiAziendaliTest, IniTextNeverKeepsThePasswordInClear) {
     ASSERT_EQ(da4->GetDBPassword(), "Quarta-4");
     EXPECT_EQ(da4->IniFileText().find("Quarta-4"), std::string::npos) << da4->IniFileText();
     EXPECT_EQ(Connetti(ScriviIni(da4->IniFileText(), "quarta-copia.ini"))->GetDBPassword(), "Quarta-4");
-    const std::string cifrata = "[SICUREZZA]\nCriptato=1\nMC=mcbf\n[DB]\nPassword=" + KLCifraMcbf("q") + "\n";
+    const std::string cifrata =
+        "[SICUREZZA]\nCriptato=1\nMC=mcbf\n[DB]\nPassword=" + EncipherMcbf("q") + "\n";
     EXPECT_EQ(Connetti(ScriviIni(cifrata, "cifrata.ini"))->IniFileText(), cifrata);
 }
 
