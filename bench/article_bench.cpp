@@ -8,7 +8,7 @@
 #include "catalogue/RegoleSpecificaProva.h"
 #include "catalogue/SchedeTecnicheProva.h"
 #include "catalogue/TKLListaArticoloMultipla.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "platform/data/sqlite/SqliteBackend.h"
 #include "platform/data/sqlite/SqliteFunctions.h"
 

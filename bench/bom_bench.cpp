@@ -17,7 +17,7 @@
 #include "bom/TKLDistintaBaseNodo.h"
 #include "catalogue/TKLFormula.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

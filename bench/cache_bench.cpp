@@ -11,7 +11,7 @@
 // BM_CategoriesColdLoad/200:BM_CategoriesColdLoadBare/200).
 #include "BareSqlite.h"
 #include "Ratios.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLAPPENV.h"
 #include "core/KLDatabase.h"
 #include "core/TKLGesDatiAziendali.h"

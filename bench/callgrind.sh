@@ -15,6 +15,8 @@
 #         bench/callgrind.sh --iterations 20 composition_bench BM_ComposizioneOrdine/1000:BM_BareNettiRighe/1000
 #         bench/callgrind.sh --iterations 20 stored_tree_bench BM_Memorizza/1000:BM_Bare_Memorizza/1000 \
 #           BM_Popola/1000:BM_Bare_Popola/1000
+#         bench/callgrind.sh --iterations 5 cycles_bench BM_Cicli:BM_Bare_Cicli
+#         bench/callgrind.sh --iterations 20 explosion_bench BM_EsplosioneFronte/3:BM_Bare_Legami/3
 #       What an iteration does inside a bench::Untimed scope (Ratios.h) is not counted.
 #
 #   bench/callgrind.sh [--build DIR] --caller

@@ -12,7 +12,7 @@
 // Goal: a composition at most 3 times its bare side by instructions:
 //   bench/callgrind.sh --iterations 20 composition_bench BM_ComposizioneOrdine/1000:BM_BareNettiRighe/1000
 #include "Ratios.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/TKLBFGestoreDettaglioPrezzi.h"
 #include "core/TKLGesPrezziOrdine.h"
 #include "pricing/TKLGestoreSostituzioni.h"

@@ -5,7 +5,9 @@
 // time code; the tree's leaves have none. Reported per explosion of the cycles
 // (KLDB_EsplodiCiclo on a tree exploded once): the time per node of the tree, the statements
 // per node, and the cycles and operations built. Beside it, the same statements (the phase,
-// material and time queries of the distinct parts) on the bare SQLite C API, and the ratio.
+// material and time queries of the distinct parts, with the texts the library sends) on the bare
+// SQLite C API, and the ratio. Both sides are registered for bench/callgrind.sh:
+//   bench/callgrind.sh --iterations 5 cycles_bench BM_Cicli:BM_Bare_Cicli
 #include "BareSqlite.h"
 #include "Ratios.h"
 
@@ -13,12 +15,19 @@
 #include "bom/TKLCiclo.h"
 #include "bom/TKLDistintaBase.h"
 #include "bom/TKLDistintaBaseNodo.h"
-#include "core/CacheTestSupport.h"
+#include "catalogue/TKLdmSchedaTecnica.h"
+#include "core/CacheProva.h"
+#include "platform/data/FaultInjection.h"
+#include "platform/data/SqlParser.h"
+#include "platform/data/sqlite/Dialect.h"
+#include "platform/data/sqlite/SqliteFunctions.h"
 #include "platform/rtl/DateTime.h"
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -146,72 +155,126 @@ void BM_Cicli(benchmark::State& state) {
         benchmark::Counter(m.nodi * iterazioni, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// The statements of one explosion of the cycles on the bare engine: for each of the 21 distinct
-// parts with a cycle its phase query, its material query and the time query of each of its two
-// operation codes (the cycles of a part met again are made from the rows already read).
+// One statement the cycles send, on the bare engine: the library's text as its engine prepares
+// it (markers numbered, then translated), its values bound by position.
+struct LetturaBare {
+    sqlite3_stmt* st;
+    std::vector<std::string> valori;
+};
+
+// The values of the time query for an operation of a cycle, as the cycle binds them.
+std::map<std::string, std::string> ValoriTempo(TKLDistintaBaseNodo& PNodo, const TKLCicloFaseNodo& O,
+                                               const std::string& PData) {
+    const std::string& articolo = PNodo.c_articolo_componente();
+    const TKLdmSchedaTecnica& scheda = PNodo.SchedaEsplosa();
+    return {{"c_articolo_rif",
+             PNodo.c_distinta_riferimento().empty() ? articolo : PNodo.c_distinta_riferimento()},
+            {"c_articolo", articolo},
+            {"c_articolo_collassato",
+             PNodo.c_articolo_collassato().empty() ? articolo : PNodo.c_articolo_collassato()},
+            {"c_raggr_art_tempo", PNodo.c_raggr_art_tempo()},
+            {"c_scheda", scheda.GetScheda()},
+            {"c_famiglia", scheda.GetFamiglia()},
+            {"c_modello", scheda.GetModello()},
+            {"c_risorsa_macchina", O.c_risorsa_macchina},
+            {"c_risorsa_uomo", O.c_risorsa_uomo},
+            {"c_centro_lavoro", O.c_centro_lavoro},
+            {"c_lavorazione", O.c_lavorazione},
+            {"c_neutro", "*"},
+            {"dt_esplosione", PData}};
+}
+
+// The statements of one explosion of the cycles on the bare engine: the texts the library sent
+// in one explosion (recorded on its connection), each prepared once, run with the values the
+// cycles bind: for each of the 21 distinct parts with a cycle its phase query, its material
+// query and the time query of each of its two operation codes (the cycles of a part met again
+// are made from the rows already read), every row read as text.
 void BM_Bare_Cicli(benchmark::State& state) {
     Mondo m;
-    bench::BareSqlite bare(m.db_.Path());
-    sqlite3_stmt* fase = bare.Prepare(
-        "SELECT A.*, B.*, C.*, D.*, T.ds_centro_lavoro, L.* FROM ciclo_fase A INNER JOIN fase_lavorazione B "
-        "ON "
-        "A.c_fase = B.c_fase LEFT JOIN ciclo_fase_lavorazione L ON A.c_articolo_padre = L.c_articolo_padre "
-        "AND "
-        "A.c_scheda_padre = L.c_scheda_padre AND A.c_famiglia = L.c_famiglia AND A.c_modello = L.c_modello "
-        "AND "
-        "A.n_inc_esc_dim_padre = L.n_inc_esc_dim_padre AND A.c_fase = L.c_fase AND A.n_progressivo_fase = "
-        "L.n_progressivo_fase AND B.n_operazione = L.n_operazione, tab_lavorazioni C, fase D, "
-        "tab_centro_lavoro "
-        "T WHERE A.c_articolo_padre = ?1 AND B.c_lavorazione = C.c_lavorazione AND A.c_fase = D.c_fase AND "
-        "T.c_centro_lavoro = B.c_centro_lavoro AND A.fg_legame_confermato_cf = 1 AND "
-        "ifnull(L.fg_legame_confermato_lav, 1) = 1 ORDER BY A.c_scheda_padre DESC, A.c_famiglia DESC, "
-        "A.c_modello DESC, A.n_inc_esc_dim_padre DESC, A.n_ordinamento, A.c_fase, A.n_progressivo_fase, "
-        "B.n_ordinamento, B.n_operazione");
-    sqlite3_stmt* materiali = bare.Prepare(
-        "SELECT A.*, B.ds_part_program, C.ds_estesa FROM ciclo_lavorazione_materiale A, tab_part_program B, "
-        "art_generali C WHERE A.c_articolo_padre = ?1 AND A.c_articolo_componente_material = C.c_articolo "
-        "AND "
-        "A.c_part_program = B.c_part_program ORDER BY A.c_scheda_padre, A.c_famiglia, A.c_modello, "
-        "A.n_inc_esc_dim_padre, A.c_fase, A.n_progressivo_fase, A.n_operazione");
-    sqlite3_stmt* tempi = bare.Prepare(
-        "SELECT A.*, B.* FROM tempo_lavorazione A LEFT JOIN tempo_lavorazione_articolo B ON A.c_tempo = "
-        "B.c_tempo AND A.c_centro_lavoro = B.c_centro_lavoro AND A.c_risorsa = B.c_risorsa AND "
-        "A.c_lavorazione "
-        "= B.c_lavorazione AND B.c_articolo IN (?1, '*') WHERE A.c_risorsa IN ('*', ?2) AND "
-        "A.c_centro_lavoro "
-        "IN (?3, '*') AND A.c_lavorazione IN (?4, '*') ORDER BY A.c_tempo, A.c_lavorazione DESC, "
-        "A.c_centro_lavoro DESC, A.c_risorsa DESC");
-    if (fase == nullptr || materiali == nullptr || tempi == nullptr) {
-        state.SkipWithError(bare.Error());
+    std::vector<std::string> testi;
+    try {
+        // The first explosion also reads what the library keeps from one explosion to the next.
+        m.distinta->KLDB_EsplodiCiclo();
+        data::faults::Scoped registra(data::FaultPlan::Counting());
+        m.distinta->KLDB_EsplodiCiclo();
+        testi = data::faults::Current().texts;
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
         return;
     }
-    std::vector<std::string> articoli; // the parts with a cycle
-    for (int l = 0; l < kLivelli; ++l)
-        for (int p = 0; p < (l == 0 ? 1 : kFiglio); ++p)
-            articoli.push_back(Parte(l, p));
+    // The text of each query, by the table it reads first.
+    const auto testo = [&](const char* PTabella) -> std::string {
+        for (const std::string& t : testi)
+            if (t.find(PTabella) != std::string::npos) return t;
+        return {};
+    };
+    bench::BareSqlite bare(m.db_.Path());
+    // Configured as the library configures its connections: the engine's temporary tables in memory.
+    sqlite3_exec(bare.Handle(), "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+    struct Query {
+        sqlite3_stmt* st = nullptr;
+        std::vector<std::string> nomi; // the parameter of each position
+    };
+    const auto prepara = [&](const char* PTabella, Query& q) {
+        const data::ParsedSql parsed = data::ParseSql(testo(PTabella));
+        q.nomi = parsed.names;
+        q.st =
+            parsed.names.empty() ? nullptr : bare.Prepare(data::sqlite::TranslateStatement(parsed.numbered));
+        return q.st != nullptr;
+    };
+    Query fase, materiali, tempi;
+    if (!prepara("FROM ciclo_fase A", fase) || !prepara("FROM ciclo_lavorazione_materiale A", materiali) ||
+        !prepara("FROM tempo_lavorazione A", tempi)) {
+        state.SkipWithError(testi.empty() ? "no statement recorded" : bare.Error());
+        return;
+    }
+    const auto valori = [](const Query& q, const std::map<std::string, std::string>& PValori) {
+        std::vector<std::string> v;
+        for (const std::string& nome : q.nomi)
+            v.push_back(PValori.at(nome));
+        return v;
+    };
+    // What the library read: each part's phases and materials once, each operation's times once
+    // for the values of its query.
+    const std::string dataEsplosione = data::sqlite::CanonicalDate(rtl::EncodeDate(2026, 6, 15));
+    std::vector<LetturaBare> letture;
+    std::set<std::string> articoli;
+    std::set<std::vector<std::string>> chiaviTempi;
+    for (int i = 0; i < m.distinta->ElencoEsplosi().Count(); ++i) {
+        auto* nodo = static_cast<TKLDistintaBaseNodo*>(m.distinta->ElencoEsplosi().Objects(i));
+        const TKLCiclo* ciclo = nodo->GetCiclo();
+        if (ciclo == nullptr) continue;
+        if (articoli.insert(ciclo->ArticoloPadre).second) {
+            letture.push_back({fase.st, valori(fase, {{"c_articolo_padre", ciclo->ArticoloPadre}})});
+            letture.push_back(
+                {materiali.st, valori(materiali, {{"c_articolo_padre", ciclo->ArticoloPadre}})});
+        }
+        for (const TKLCicloFaseNodo* f = ciclo->Radice()->GetNodoFiglio(); f; f = f->GetNodoSuccessivo())
+            for (const TKLCicloFaseNodo* o = f->GetNodoFiglio(); o; o = o->GetNodoSuccessivo()) {
+                std::vector<std::string> v = valori(tempi, ValoriTempo(*nodo, *o, dataEsplosione));
+                if (chiaviTempi.insert(v).second) letture.push_back({tempi.st, std::move(v)});
+            }
+    }
+    if (letture.size() != testi.size()) {
+        state.SkipWithError("the bare side would run another number of statements than the library");
+        return;
+    }
     std::vector<std::vector<std::string>> righe;
     for (auto _ : state) {
-        for (const std::string& articolo : articoli) {
+        for (const LetturaBare& l : letture) {
             righe.clear();
-            sqlite3_bind_text(fase, 1, articolo.c_str(), -1, SQLITE_TRANSIENT);
-            bench::BareSqlite::ReadAllRows(fase, righe);
-            sqlite3_bind_text(materiali, 1, articolo.c_str(), -1, SQLITE_TRANSIENT);
-            bench::BareSqlite::ReadAllRows(materiali, righe);
-            for (const char* lavorazione : {"TAGLIA", "FORA"}) {
-                sqlite3_bind_text(tempi, 1, articolo.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(tempi, 2, "*", -1, SQLITE_STATIC);
-                sqlite3_bind_text(tempi, 3, "CL1", -1, SQLITE_STATIC);
-                sqlite3_bind_text(tempi, 4, lavorazione, -1, SQLITE_STATIC);
-                bench::BareSqlite::ReadAllRows(tempi, righe);
-            }
+            for (size_t p = 0; p < l.valori.size(); ++p)
+                sqlite3_bind_text(l.st, static_cast<int>(p + 1), l.valori[p].c_str(),
+                                  static_cast<int>(l.valori[p].size()), SQLITE_STATIC);
+            bench::BareSqlite::ReadAllRows(l.st, righe);
         }
         benchmark::DoNotOptimize(righe.data());
     }
-    state.counters["statements"] = static_cast<double>(articoli.size() * 4);
+    state.counters["statements"] = static_cast<double>(letture.size());
 }
 
-BENCHMARK(BM_Cicli)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Bare_Cicli)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cicli)->Unit(benchmark::kMillisecond)->Apply(bench::Counted);
+BENCHMARK(BM_Bare_Cicli)->Unit(benchmark::kMillisecond)->Apply(bench::Counted);
 
 } // namespace
 

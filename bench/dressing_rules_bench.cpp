@@ -21,7 +21,7 @@
 #include "Ratios.h"
 
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/TQueryW9.h"
 #include "core/tstringlistW9.h"
 #include "dressing/RegoleVestizioneProva.h"

@@ -18,7 +18,9 @@
 // and every node becomes a child element registered in the hub. Each iteration is one order: the
 // hub's ResetOrdine frees the elements of the one before (and the article views, read again),
 // then the explosion. Reported: the time per node, the statements per node and the bytes per node
-// held at the peak (the exploded tree and the child elements together).
+// held at the peak (the exploded tree and the child elements together). The front and the bare
+// link queries are registered for bench/callgrind.sh:
+//   bench/callgrind.sh --iterations 20 explosion_bench BM_EsplosioneFronte/3:BM_Bare_Legami/3
 //
 // Goal: at most 50 µs per node warm, and a cost linear in the nodes.
 #include "BareSqlite.h"
@@ -31,7 +33,7 @@
 #include "bom/TKLGestoreRegoleDistinta.h"
 #include "catalogue/RegoleSpecificaProva.h"
 #include "catalogue/SchedeTecnicheProva.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "platform/rtl/DateTime.h"
 
 #include <benchmark/benchmark.h>
@@ -291,8 +293,8 @@ void BM_EsplosioneSchede(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Esplosione)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_EsplosioneFronte)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Bare_Legami)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EsplosioneFronte)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->Apply(bench::Counted);
+BENCHMARK(BM_Bare_Legami)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->Apply(bench::Counted);
 BENCHMARK(BM_EsplosioneSchede)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -13,7 +13,7 @@
 #include "Ratios.h"
 
 #include "catalogue/TKLFormula.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>

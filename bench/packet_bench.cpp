@@ -10,7 +10,7 @@
 #include "BareSqlite.h"
 #include "Ratios.h"
 #include "automation/TW9comGestore.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "platform/com/Bstr.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 #include "Ratios.h"
 #include "catalogue/TKLListaSchedaTecnica.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

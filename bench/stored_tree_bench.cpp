@@ -19,7 +19,7 @@
 
 #include "bom/TKLDistintaBase.h"
 #include "bom/TKLDistintaBaseNodo.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 
 #include <benchmark/benchmark.h>
 

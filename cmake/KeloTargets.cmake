@@ -23,7 +23,7 @@ endfunction()
 #                       while the folder holds no code yet)
 #   kl_<layer>_headers  the include roots of the layer and of every layer it uses
 #   kl_<layer>_tests    the include roots of the test helpers of tests/<same folder> of the layer
-#                       and of the layers it uses ("platform/rtl/ScratchFolder.h")
+#                       and of the layers it uses ("platform/rtl/ScratchFolderProva.h")
 function(kelo_layer layer folder)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "USES;LIBS")
   set(name kl_${layer})
@@ -76,6 +76,12 @@ function(kelo_layer_link_check name)
   add_library(${name}_link_check SHARED ${empty})
   target_link_libraries(${name}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
   target_link_options(${name}_link_check PRIVATE -Wl,--no-undefined)
+  if(KELO_RUNTIME_FROM_PROGRAM AND KELO_SANITIZE)
+    # The shared run-time of AddressSanitizer (with UndefinedBehaviorSanitizer's) resolves the
+    # sanitizers' references, so that only the layer's own are left to check; the check is never
+    # loaded.
+    target_link_options(${name}_link_check PRIVATE -shared-libasan)
+  endif()
   set_target_properties(${name}_link_check PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layers)
 endfunction()
 
@@ -113,12 +119,17 @@ function(kelo_test_suite name folder)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${srcs})
     set(srcs ${kept})
   endif()
-  # The test environment (private folders) is compiled into every suite: as a member
-  # of a static library nothing references it, so the linker would drop it. So is the main that
-  # can run each test in a process of its own (tests/TestMain.cpp).
-  add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/TestEnvironment.cpp
-    ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest)
+  # The test environment (private folders) is linked into every suite: as a member of a static
+  # library nothing references it, so the linker would drop it; the objects of an object library
+  # are linked whole. So is the main that can run each test in a process of its own
+  # (tests/TestMain.cpp). Both are compiled once for all the suites.
+  if(NOT TARGET kl_test_main)
+    add_library(kl_test_main OBJECT ${CMAKE_SOURCE_DIR}/tests/TestEnvironment.cpp
+      ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
+    target_link_libraries(kl_test_main PRIVATE GTest::gtest)
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE kl_test_main ${ARGN} GTest::gmock GTest::gtest)
   target_compile_definitions(${name} PRIVATE
     KELO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KELO_BUILD_DIR="${CMAKE_BINARY_DIR}")
   # Every test runs in a process of its own: a position-dependent program starts without the

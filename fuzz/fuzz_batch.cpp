@@ -8,7 +8,7 @@
 #include "platform/data/sqlite/Dialect.h"
 #include "platform/data/sqlite/SchemaBuilder.h"
 #include "platform/data/sqlite/SqliteBackend.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 
 #include <cstddef>
 #include <cstdint>

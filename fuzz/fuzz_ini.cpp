@@ -3,7 +3,7 @@
 // password value.
 #include "core/TKLGestoreConnessioni.h"
 #include "platform/rtl/IniFile.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 #include "platform/rtl/Strings.h"
 
 #include <cstddef>

@@ -7,10 +7,14 @@
 // children, categories, sheet values and families and models, a category, its price with its
 // groups and values, the root object's price object, its custom data, variables and potential
 // containers, the root object's variables, the tree of a caller's kit completed below the element
-// with an element the completion made), alive or freed, and on the delivery-date calculator
-// and the variables of a root object (with the element listed, after its elements were freed, and
-// after the root object's release); names and type information asked with any text and index.
-// Every call returns an HRESULT, frees what it made and leaves what it was lent as it was.
+// with an element the completion made, a cabinet exploded twice with a child of each explosion,
+// the first freed by the second), alive or freed, and on the delivery-date calculator and the
+// variables of a root object (with the element listed, after its elements were freed, and after
+// the root object's release); names and type information asked with any text and index. An input
+// may also give one of those elements a quantity (NaN, an infinity, 0, a negative one or any
+// other) and explode, complete or price it again: a quantity that is not a finite number must be
+// refused and leave the one before. Every call returns an HRESULT, frees what it made and leaves
+// what it was lent as it was.
 #include "automation/Interfaces.h"
 #include "automation/TvkElemento.h"
 #include "automation/TvkFamigliaModello.h"
@@ -29,10 +33,12 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -161,20 +167,28 @@ template <class I> I* Made(HRESULT hr, I* object) {
 // element's price with its groups, a group and its values, the root object's own price object,
 // the element's custom data, variables and potential containers with one of each, and the root
 // object's variables with one; then the child becomes a hardware kit and the element's tree is
-// completed (the kit's list of parts and a part). When `freed`, ResetOrdine then frees the
-// elements behind every one of them (the calculator stays, its list emptied; the root object's
-// price object and variables stay).
-TvkKelo* AddElements(std::vector<IDispatch*>& all, const std::string& database, bool freed) {
+// completed (the kit's list of parts and a part); then a second cabinet is exploded, its quantity
+// set to 2 (NaN refused before) and exploded again (a child of the first explosion, freed by the
+// second, and one of the second). The element, its child and the second cabinet also go to
+// `elements`. When `freed`, ResetOrdine then frees the elements behind every one of them (the
+// calculator stays, its list emptied; the root object's price object and variables stay).
+TvkKelo* AddElements(std::vector<IDispatch*>& all, std::vector<ivkelemento*>& elements,
+                     const std::string& database, bool freed) {
     setenv("KELO_INTERPRETER_PATH", KELO_INTERPRETER, 1);
     TvkKelo* root = TvkKelo::Create();
     com::Bstr none, file(database), article("BASE60"), family("CUCINA"), model("ALBA");
     Must(root->ConnettiLocalDB(none.get(), file.get()));
-    ivkelemento* element = nullptr;
-    element = Made(root->NuovoElemento(&element), element);
-    Must(element->SetArticolo(article.get()));
-    Must(element->put_c_famiglia(family.get()));
-    Must(element->put_c_modello(model.get()));
-    Must(element->LeggiVestizione());
+    // A new element of the cabinet, dressed.
+    const auto cabinet = [&] {
+        ivkelemento* made = nullptr;
+        made = Made(root->NuovoElemento(&made), made);
+        Must(made->SetArticolo(article.get()));
+        Must(made->put_c_famiglia(family.get()));
+        Must(made->put_c_modello(model.get()));
+        Must(made->LeggiVestizione());
+        return made;
+    };
+    ivkelemento* element = cabinet();
     ivkelemento* child = nullptr;
     ivklistaelemento* children = nullptr;
     ivklistacategoria* categories = nullptr;
@@ -245,6 +259,20 @@ TvkKelo* AddElements(std::vector<IDispatch*>& all, const std::string& database, 
     parts = Made(child->get_ListaElementiFigli(&parts), parts);
     part = Made(parts->GetElemento(0, &part), part);
     all.insert(all.end(), {parts, part});
+    // A second cabinet exploded twice: the first explosion's children are freed by the second.
+    ivkelemento* exploded = cabinet();
+    Must(exploded->EsplosioneScalare());
+    ivklistaelemento* explodedChildren = nullptr;
+    ivkelemento* replaced = nullptr;
+    ivkelemento* current = nullptr;
+    explodedChildren = Made(exploded->get_ListaElementiFigli(&explodedChildren), explodedChildren);
+    replaced = Made(explodedChildren->GetElemento(0, &replaced), replaced);
+    if (exploded->put_n_qta(std::nan("")) != E_UNEXPECTED) std::abort();
+    Must(exploded->put_n_qta(2));
+    Must(exploded->EsplosioneScalare());
+    current = Made(explodedChildren->GetElemento(0, &current), current);
+    all.insert(all.end(), {exploded, explodedChildren, replaced, current});
+    elements.insert(elements.end(), {element, child, exploded});
     if (freed) Must(root->ResetOrdine());
     SetErrorInfo(0, nullptr);
     return root;
@@ -323,6 +351,8 @@ struct Called {
     std::vector<std::shared_ptr<void>> owners;
     // The connected root objects; their own members are not called.
     std::vector<TvkKelo*> connected;
+    // Elements of the demo (also in `all`) given quantities and exploded again.
+    std::vector<ivkelemento*> elements;
 };
 
 // The objects called: one probe per interface, the root object, the wrappers over lists in
@@ -330,14 +360,14 @@ struct Called {
 const Called& Calls() {
     // Kept for the life of the process (never destroyed, so never reported as leaked).
     static const Called* called = [] {
-        auto* c = new Called{MakeProbes(automation::AllInterfaces{}), nullptr, {}, {}};
+        auto* c = new Called{MakeProbes(automation::AllInterfaces{}), nullptr, {}, {}, {}};
         c->root = static_cast<IDispatch*>(static_cast<ivkkelo*>(TvkKelo::Create()));
         c->all.push_back(c->root);
         AddWrappers(c->all, c->owners, false);
         AddWrappers(c->all, c->owners, true);
         const std::string database = DemoDatabase();
-        c->connected.push_back(AddElements(c->all, database, false));
-        c->connected.push_back(AddElements(c->all, database, true));
+        c->connected.push_back(AddElements(c->all, c->elements, database, false));
+        c->connected.push_back(AddElements(c->all, c->elements, database, true));
         c->connected.push_back(AddValueData(c->all, database, false));
         c->connected.push_back(AddValueData(c->all, database, true));
         AddReleasedDates(c->all, database);
@@ -450,6 +480,49 @@ void Release(VARIANT& v) {
     if (!(v.vt & VT_BYREF)) VariantClear(&v);
 }
 
+// One of the demo's elements given a quantity, then exploded, completed or priced again, and its
+// children counted. A quantity that is not a finite number must be refused and leave the one
+// before; any other is taken (or the element was freed).
+void QuantityAndExplosion(FuzzedDataProvider& in) {
+    const std::vector<ivkelemento*>& elements = Calls().elements;
+    ivkelemento* element = elements[in.ConsumeIntegralInRange<size_t>(0, elements.size() - 1)];
+    const double kinds[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, 0.0, -0.0, -1.0, 2.0};
+    const size_t kind = in.ConsumeIntegralInRange<size_t>(0, std::size(kinds));
+    const double quantity = kind < std::size(kinds) ? kinds[kind] : in.ConsumeFloatingPoint<double>();
+    double before = 0;
+    const bool alive = element->get_n_qta(&before) == S_OK;
+    const HRESULT put = element->put_n_qta(quantity);
+    double after = 0;
+    const HRESULT read = element->get_n_qta(&after);
+    if (alive && std::isfinite(quantity) && (put != S_OK || read != S_OK || after != quantity)) std::abort();
+    if (alive && !std::isfinite(quantity) && (put != E_UNEXPECTED || read != S_OK || after != before))
+        std::abort();
+    if (!alive && (put == S_OK || read == S_OK)) std::abort();
+    using Member = HRESULT (ivkelemento::*)();
+    const Member members[] = {&ivkelemento::EsplosioneScalare,
+                              &ivkelemento::EsplosioneScalarePerPrezzi,
+                              &ivkelemento::EsplosioneScalarePerGrafica,
+                              &ivkelemento::CompletaEsplosioneScalare,
+                              &ivkelemento::CompletaEsplosioneScalarePerPrezzi,
+                              &ivkelemento::CalcolaPrezziComposizione,
+                              &ivkelemento::CalcolaPrezzo,
+                              &ivkelemento::DeleteFigli};
+    (element->*members[in.ConsumeIntegralInRange<size_t>(0, std::size(members) - 1)])();
+    ivklistaelemento* children = nullptr;
+    if (element->get_ListaElementiFigli(&children) == S_OK && children) {
+        LONG count = 0;
+        if (children->get_Count(&count) == S_OK && count > 0) {
+            ivkelemento* first = nullptr;
+            if (children->GetElemento(0, &first) == S_OK && first) {
+                double childQuantity = 0;
+                first->get_n_qta(&childQuantity);
+                first->Release();
+            }
+        }
+        children->Release();
+    }
+}
+
 } // namespace
 
 // The objects (and the demo database under them) are made before the first input, so their
@@ -472,7 +545,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const UINT functions = attr->cFuncs;
     info->ReleaseTypeAttr(attr);
 
-    switch (in.ConsumeIntegralInRange(0, 5)) {
+    switch (in.ConsumeIntegralInRange(0, 6)) {
     case 0: { // names
         std::vector<BSTR> names;
         const size_t count = in.ConsumeIntegralInRange<size_t>(0, 4);
@@ -498,6 +571,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SysFreeString(name);
         break;
     }
+    case 2: // a quantity, then an explosion or a price
+        QuantityAndExplosion(in);
+        break;
     default: { // Invoke
         DISPID dispid = in.ConsumeIntegral<DISPID>();
         FUNCDESC* desc = nullptr;

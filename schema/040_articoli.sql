@@ -1,7 +1,7 @@
 -- Articles: general data, managed data (one row per internal id), warehouse articles,
 -- the association of article, sheet and warehouse, warehouse codes, technical sheets;
 -- and the procedures that read them. Made from the readers' column tables
--- (tests/core/SchemaDatiArticolo.cpp): change the readers, then this file follows.
+-- (tests/core/SchemaDatiArticoloProva.cpp): change the readers, then this file follows.
 
 CREATE TABLE art_generali (
     c_articolo VARCHAR(50) NOT NULL COLLATE KLCODE,

@@ -14,6 +14,7 @@ packages=(
   libssl-dev
   clang libclang-rt-dev
   lld
+  python3
 )
 
 missing=()

@@ -22,6 +22,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -67,6 +68,12 @@ struct Child {
     std::exit(RUN_ALL_TESTS());
 }
 
+// User and system time of a process (or of the waited-for children).
+double ProcessorSeconds(const rusage& usage) {
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 std::string Outcome(int status) {
     if (WIFEXITED(status)) return "exit code " + std::to_string(WEXITSTATUS(status));
     if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
@@ -89,6 +96,7 @@ int RunIsolated(int jobs) {
 
     std::map<pid_t, Child> running;
     std::vector<std::string> failed;
+    double testsCpu = 0;
     size_t next = 0;
     while (next < tests.size() || !running.empty()) {
         while (static_cast<int>(running.size()) < jobs && next < tests.size()) {
@@ -108,10 +116,11 @@ int RunIsolated(int jobs) {
             running[pid] = Child{test, log, std::chrono::steady_clock::now()};
         }
         int status = 0;
-        const pid_t pid = waitpid(-1, &status, 0);
+        rusage usage{};
+        const pid_t pid = wait4(-1, &status, 0, &usage);
         if (pid < 0) {
             if (errno == EINTR) continue;
-            std::perror("waitpid");
+            std::perror("wait4");
             for (const auto& [_, child] : running)
                 failed.push_back(child.test);
             break;
@@ -122,8 +131,12 @@ int RunIsolated(int jobs) {
         running.erase(found);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - child.started).count();
-        char took[32];
-        std::snprintf(took, sizeof took, "%.2f s", seconds);
+        // The processor time tells a test's own cost from the machine's load, which stretches the
+        // wall-clock time.
+        const double cpu = ProcessorSeconds(usage);
+        testsCpu += cpu;
+        char took[64];
+        std::snprintf(took, sizeof took, "%.2f s, %.2f s CPU", seconds, cpu);
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
             std::cout << "passed  " << program << " " << child.test << " (" << took << ")\n";
         } else {
@@ -141,8 +154,13 @@ int RunIsolated(int jobs) {
 
     for (const std::string& test : failed)
         std::cout << "FAILED  " << program << " " << test << "\n";
+    rusage own{};
+    getrusage(RUSAGE_SELF, &own);
+    char cost[96];
+    std::snprintf(cost, sizeof cost, " (%.1f s CPU in the tests, %.1f s in the program that forked them)",
+                  testsCpu, ProcessorSeconds(own));
     std::cout << program << ": " << tests.size() - failed.size() << " passed, " << failed.size() << " failed"
-              << std::endl;
+              << cost << std::endl;
     return failed.empty() && !tests.empty() ? 0 : 1;
 }
 

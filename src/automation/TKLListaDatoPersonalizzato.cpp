@@ -72,7 +72,7 @@ std::string Testo(const data::Field& PCampo, int32_t PTipo) {
 // installation's definitions; anything else is refused before a statement is sent.
 std::string NomeTabellaQuotato(const TW9comTabellaPersonalizzata& PTabella) {
     const std::string nome = rtl::Trim(PTabella.Fnome_fisico_tabella);
-    if (!KLNomeProceduraValido(nome))
+    if (!IsValidProcedureName(nome))
         throw rtl::Exception("Nome fisico non valido per la tabella personalizzata " + PTabella.Fc_tabella +
                              ": '" + PTabella.Fnome_fisico_tabella + "'");
     std::string quotato;
@@ -188,9 +188,9 @@ void TKLListaDatoPersonalizzato::CaricaDatiPersonalizzati() {
 
     TKLdmSchedaTecnica scheda(elemento.connessioni);
     if (elemento.vestizione != nullptr) elemento.vestizione->TravasaDatiInScheda(&scheda);
-    scheda.SetDim1(KLDimensioneDecimillesimi(elemento.x));
-    scheda.SetDim2(KLDimensioneDecimillesimi(elemento.y));
-    scheda.SetDim3(KLDimensioneDecimillesimi(elemento.z));
+    scheda.SetDim1(DimensionTenThousandths(elemento.x));
+    scheda.SetDim2(DimensionTenThousandths(elemento.y));
+    scheda.SetDim3(DimensionTenThousandths(elemento.z));
 
     Configurazione nuova;
     nuova.c_articolo = elemento.c_articolo;

@@ -344,7 +344,7 @@ namespace {
 // refused like a negative one.
 bool DimensioneAmmessa(double PValore) {
     if (!std::isfinite(PValore) || PValore < 0) return false;
-    return PValore == 0 || PValore >= 1 || KLDimensioneDecimillesimi(PValore) != 0;
+    return PValore == 0 || PValore >= 1 || DimensionTenThousandths(PValore) != 0;
 }
 
 } // namespace
@@ -361,6 +361,14 @@ void TW9comElemento::SetDimensione(int PIndice, double PValore) {
     ControllaDimensione(std::to_string(PIndice + 1), PValore);
     Fn_dim[PIndice] = PValore;
     InvalidaDatiCalcolati();
+}
+
+void TW9comElemento::Setn_qta(double v) {
+    // 0 and negative quantities are kept: an order row may carry a return.
+    if (!std::isfinite(v))
+        Rifiuta("Quantita' non valida: " + (std::isnan(v) ? std::string("NaN") : rtl::FloatToStr(v)) +
+                " (ammesse quantita' finite)");
+    Fn_qta = v;
 }
 
 void TW9comElemento::Setc_marchio(const std::string& v) {
@@ -551,7 +559,7 @@ void TW9comElemento::GetDimensioniXYZOriginali(double& Pn_dim_x, double& Pn_dim_
 
 bool TW9comElemento::GetDimensioniVariate(double& Pn_dim_x, double& Pn_dim_y, double& Pn_dim_z) const {
     // Compared as the sheet holds them, in ten-thousandths.
-    const auto variata = [&](int i) { return !KLDimensioniUguali(Fn_dim[i], Fn_dim_originali[i]); };
+    const auto variata = [&](int i) { return !SameDimension(Fn_dim[i], Fn_dim_originali[i]); };
     SuAssi(Ffg_coord_spaziale, Fn_dim, Pn_dim_x, Pn_dim_y, Pn_dim_z, variata);
     return variata(0) || variata(1) || variata(2);
 }
@@ -627,11 +635,30 @@ void TW9comElemento::DelElementoFiglioDaId(int Pn_id_figlio) {
 }
 
 void TW9comElemento::DeleteFigli() {
+    if (FListaElementiFigli.Count() > 0) Fprezzo_calcolato = false;
     for (int i = 0; i < FListaElementiFigli.Count(); ++i) {
         const std::shared_ptr<TW9comElemento> figlio = FListaElementiFigli.GetElemento(i);
         if (figlio->NodoPadreVivo().get() == this) figlio->SetNodoPadre(nullptr);
     }
     FListaElementiFigli.Clear();
+}
+
+void TW9comElemento::LiberaFigli() {
+    // Found first, freed once out of every list: an element is freed only below the element whose
+    // child it is, each once (even a ring left by older data ends).
+    std::vector<std::shared_ptr<TW9comElemento>> liberati;
+    std::unordered_set<const TW9comElemento*> visti{this};
+    ForEachDescendant(*this, static_cast<const TW9comElemento*>(this),
+                      [&](const std::shared_ptr<TW9comElemento>& PFiglio,
+                          const TW9comElemento* PPadre) -> std::optional<const TW9comElemento*> {
+                          if (PFiglio->NodoPadreVivo().get() != PPadre || !visti.insert(PFiglio.get()).second)
+                              return std::nullopt;
+                          liberati.push_back(PFiglio);
+                          return PFiglio.get();
+                      });
+    DeleteFigli();
+    for (const std::shared_ptr<TW9comElemento>& elemento : liberati)
+        FGestore->LiberaElemento(*elemento);
 }
 
 std::shared_ptr<TW9comElemento> TW9comElemento::NodoPadre() const {
@@ -640,6 +667,9 @@ std::shared_ptr<TW9comElemento> TW9comElemento::NodoPadre() const {
 }
 
 void TW9comElemento::SetNodoPadre(TW9comElemento* PPadre) {
+    if (const std::shared_ptr<TW9comElemento> prima = NodoPadreVivo()) prima->Fprezzo_calcolato = false;
+    if (PPadre != nullptr) PPadre->Fprezzo_calcolato = false;
+    Fprezzo_calcolato = false;
     FHaPadre = PPadre != nullptr;
     FNodoPadre = PPadre != nullptr ? PPadre->weak_from_this() : std::weak_ptr<TW9comElemento>();
 }

@@ -3,7 +3,8 @@
 // three dimensions and the axes they lie on, a dressing of variant categories, variables,
 // children and a parent. The hub makes it (NuovoElemento, or GetElementoDaCodiceMagazzino) and
 // owns it through std::shared_ptr; children and parent are std::weak_ptr, so a link to an
-// element a reset freed gives a clear error (automation/ObjectLifetime.h).
+// element a reset (or a new explosion of its parent) freed gives a clear error
+// (automation/ObjectLifetime.h).
 //
 // The element makes its dressing (TW9comVestizione) on first need, feeds it article, family,
 // model, dimensions, display filters and variables, and listens to its change event; the
@@ -16,7 +17,8 @@
 // (containers, internal ids, warehouse code and drawing paths), TW9comElementoDate.cpp (the
 // delivery date); the price it computes goes to TW9comElementoPrezzi.cpp.
 //
-// Dimensions are finite and not negative: anything else is refused with a clear error and
+// Dimensions are finite and not negative, a quantity is finite (0 and negative quantities are
+// kept: an order row may carry a return): anything else is refused with a clear error and
 // changes nothing. An element's dimensions reach X, Y and Z through the axes of its article
 // (0 X, 1 Y, 2 Z, any other value nowhere).
 #include "core/TObjectW9.h"
@@ -28,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -206,10 +209,11 @@ public:
     // technical unit, secondary sheet and order-row flag, and every node below it becomes a new
     // element of the hub, a child of the element of its parent node (in pre-order, so ids
     // follow the tree), with the node's article, family and model, dimensions, quantity, sheet
-    // and values; each node names its element (id_nodo_grafica). The elements of an earlier
-    // explosion leave the child list and stay in the hub.
+    // and values; each node names its element (id_nodo_grafica). The children an explosion
+    // replaces, and every element below them, are freed (LiberaFigli).
     // A failure is recorded under the member's name and raised again; the explosion is then
-    // kept but marked failed, with the children made so far.
+    // kept but marked failed with its root alone (no partial tree), and the children it replaced
+    // stay freed.
     // EsplosioneScalare: the dressing's sheet brought up to date first; PSoloPerPrezzi explodes
     // only what the price needs.
     void EsplosioneScalare(bool PSoloPerPrezzi);
@@ -253,10 +257,10 @@ public:
 
     // ---- price (TW9comElementoPrezzi.cpp)
     // The price of the element in its price object: AggiornaScheda with the container, then,
-    // unless the price is computed, the price object filled from the element (family, model,
-    // article, alias, container, dimensions, price-list date, time slot, the dressing sheet's
-    // values) and its CalcolaPrezzo, in substitution for an element with children or a parent.
-    // PRiga: the order row's element or null. A failure leaves the price not computed.
+    // unless the price is computed (prezzo_calcolato), the price object filled from the element (family,
+    // model, article, alias, container, dimensions, price-list date, time slot, the dressing sheet's values)
+    // and its CalcolaPrezzo, in substitution for an element with children or a parent. PRiga: the order row's
+    // element or null. A failure leaves the price not computed.
     void CalcolaPrezzo(const std::string& Pc_articolo_contenitore, const std::string& Pc_scheda_contenitore,
                        TW9comElemento* PRiga);
     // The element priced with all its descendants (each with this element's price list, currency,
@@ -343,11 +347,17 @@ public:
     void SetVariabile(const std::string& Pc_variabile, const std::string& Pn_valore);
 
     // ---- children
+    // Every change of the children (added, removed, an explosion or a completion) marks the
+    // price of the element not computed: whether it has children decides how it is priced.
     // Adds a registered element as a child (see TKLListaElemento::AddElemento).
     void AddElementoFiglio(const std::shared_ptr<TW9comElemento>& PFiglio);
-    // A child removed (or all of them) has no parent any more.
+    // A child removed (or all of them) has no parent any more; neither frees an element.
     void DelElementoFiglioDaId(int Pn_id_figlio);
     void DeleteFigli();
+    // DeleteFigli, then the hub frees the children whose parent this element is and, below each,
+    // every element whose parent is the one above it (the explosions replace their children so):
+    // their wrappers, and every list or link to them, then report them freed.
+    void LiberaFigli();
     TKLListaElemento& ListaElementiFigli() { return FListaElementiFigli; }
     const TKLListaElemento& ListaElementiFigli() const { return FListaElementiFigli; }
     // The parent, null when none; automation::EObjectFreed when the parent was freed.
@@ -355,6 +365,8 @@ public:
     // The parent while it lives, else null.
     std::shared_ptr<TW9comElemento> NodoPadreVivo() const { return FHaPadre ? FNodoPadre.lock() : nullptr; }
     bool HaPadre() const { return FHaPadre; }
+    // A new parent is a change of the children of the old one and of the new one, and of the
+    // element's own composition: the three prices are marked not computed.
     void SetNodoPadre(TW9comElemento* PPadre);
 
     // ---- properties
@@ -419,7 +431,8 @@ public:
     void Setfg_coord_spaziale_2(int32_t v) { Ffg_coord_spaziale[1] = v; }
     void Setfg_coord_spaziale_3(int32_t v) { Ffg_coord_spaziale[2] = v; }
     double n_qta() const { return Fn_qta; }
-    void Setn_qta(double v) { Fn_qta = v; }
+    // A finite number (0 and negative included), else a clear error and nothing changes.
+    void Setn_qta(double v);
     int32_t fg_calcolo_prezzo_vendita() const { return Ffg_calcolo_prezzo_vendita; }
     void Setfg_calcolo_prezzo_vendita(int32_t v) { Ffg_calcolo_prezzo_vendita = v; }
     double n_prezzo_listino_composizione() const { return Fn_prezzo_listino_composizione; }
@@ -463,7 +476,7 @@ public:
     const std::string& c_script_posizionamento() const { return Fc_script_posizionamento; }
     // The price object holds the price of the element as it is now: computed, and neither the
     // element's nor the price object's price inputs (price list, dates, time slot, customer,
-    // brand, currency, area, quantity) changed since.
+    // brand, currency, area, quantity, whether it has children or a parent) changed since.
     bool prezzo_calcolato() const;
     const std::string& id_nodo_distinta() const { return Fid_nodo_distinta; }
     bool fg_lista_contenitori_da_ricalcolare() const { return Ffg_lista_contenitori_da_ricalcolare; }
@@ -503,8 +516,9 @@ private:
     [[noreturn]] void Rifiuta(const std::string& PTesto) const;
     // The price inputs the price computed last was made with (compared by prezzo_calcolato).
     std::string ChiavePrezzo() const;
-    // The descendants of a parent priced with this element's inputs (composition).
-    void CalcolaPrezziFigli(TW9comElemento* PRiga, TW9comElemento& PPadre);
+    // The descendants of the element priced with its inputs (composition); PRiga: the order row's
+    // element or null.
+    void CalcolaPrezziFigli(TW9comElemento* PRiga);
     // A dressing of the element with the hub's manager, channel, price list and rule date, its
     // display filters, dimensions and translations, computed for the element's inputs (null
     // containers when there is none); PPerContenitori: the dressing for containers.
@@ -524,7 +538,8 @@ private:
     void LiberaContenitori();
     // ---- explosion steps (TW9comElementoEsplosione.cpp)
     // The common start: the script cache emptied when the hub asks, the previous explosion
-    // freed, the child list emptied with PSvuotaFigli, a new explosion made.
+    // freed, the price marked not computed, the children freed with PSvuotaFigli (LiberaFigli),
+    // a new explosion made.
     TKLDistintaBase& NuovaDistinta(bool PSvuotaFigli);
     // Quantity, prices-only flag and date of the explosion, then its run; the root's fields come
     // into the element and the tree becomes child elements.
@@ -651,3 +666,34 @@ private:
     // Whether SalvaEsploso explodes and stores the cycles (a completion asks for it).
     bool F_esplodi_ciclo = false;
 };
+
+// Visits the descendants of root through the children lists, depth first and without recursion
+// (a caller's tree may be deep): each child before its own children, and those before its next
+// sibling. visit(child, value) gets the value of the child's parent (rootValue for the
+// children of root) and gives the value of the child's own children, or nothing to leave them
+// unvisited. Each element is held while its children are visited.
+template <class Value, class Visit>
+void ForEachDescendant(TW9comElemento& root, const Value& rootValue, Visit visit) {
+    struct Step {
+        std::shared_ptr<TW9comElemento> held; // null for root, which the caller holds
+        TW9comElemento* parent;
+        Value value;
+        int next;
+    };
+    std::vector<Step> stack;
+    stack.push_back({nullptr, &root, rootValue, 0});
+    while (!stack.empty()) {
+        Step& step = stack.back();
+        const TKLListaElemento& children = step.parent->ListaElementiFigli();
+        if (step.next >= children.Count()) {
+            stack.pop_back();
+            continue;
+        }
+        std::shared_ptr<TW9comElemento> child = children.GetElemento(step.next++);
+        std::optional<Value> childValue = visit(child, step.value);
+        // step is not used past this point: the push may move it.
+        if (!childValue) continue;
+        TW9comElemento* parent = child.get();
+        stack.push_back({std::move(child), parent, std::move(*childValue), 0});
+    }
+}

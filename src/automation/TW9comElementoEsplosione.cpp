@@ -50,7 +50,10 @@ TKLDistintaBase& TW9comElemento::NuovaDistinta(bool PSvuotaFigli) {
     if (FGestore->DisattivaChacheEsplosione()) FGestore->SvuotaScriptBDM();
     FOBJDistinta.reset();
     FDistintaValida = false;
-    if (PSvuotaFigli) DeleteFigli();
+    // The children change (whether the element has any decides how it is priced).
+    Fprezzo_calcolato = false;
+    // The children an earlier explosion made are replaced: freed, not left in the hub.
+    if (PSvuotaFigli) LiberaFigli();
     FOBJDistinta = std::make_unique<TKLDistintaBase>(FGestoreConnessioni, nullptr, nullptr);
     return *FOBJDistinta;
 }
@@ -361,7 +364,7 @@ void TW9comElemento::SalvaEsploso() {
 }
 
 void TW9comElemento::AggiornaSequenzaEsploso(TKLDistintaBaseNodo& PRadice) {
-    KLVisitaPreordine(&PRadice, [this](TKLDistintaBaseNodo* PNodo) {
+    VisitPreorder(&PRadice, [this](TKLDistintaBaseNodo* PNodo) {
         // An element the hub freed since is not numbered.
         if (const std::shared_ptr<TW9comElemento> elemento = ElementoDelNodo(*PNodo))
             elemento->Fn_sequenza_esploso = PNodo->n_sequenza_esploso();

@@ -12,6 +12,7 @@
 #include "pricing/TKLGestoreSostituzioni.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -31,7 +32,8 @@ struct Composizione {
     // One row of element E (and its price details); PSequenzaPadre: the parent's sequence
     // number, ignored for the root, whose row names itself as parent.
     void AggiungiRiga(TW9comElemento& E, bool PRadice, int32_t PSequenzaPadre);
-    // The rows of the children of PPadre, and of theirs while they compose (flag 1 or 2).
+    // The rows of the children of PPadre, and of theirs while they compose (flag 1 or 2), each
+    // child's row before those of its children.
     void AggiungiFigli(TW9comElemento& PPadre);
 };
 
@@ -90,14 +92,16 @@ void Composizione::AggiungiRiga(TW9comElemento& E, bool PRadice, int32_t PSequen
 }
 
 void Composizione::AggiungiFigli(TW9comElemento& PPadre) {
-    const int32_t sequenzaPadre = PPadre.n_sequenza_esploso();
-    TKLListaElemento& figli = PPadre.ListaElementiFigli();
-    for (int i = 0; i < figli.Count(); ++i) {
-        const std::shared_ptr<TW9comElemento> figlio = figli.GetElemento(i);
-        AggiungiRiga(*figlio, false, sequenzaPadre);
-        if (figlio->fg_calcolo_prezzo_vendita() == 1 || figlio->fg_calcolo_prezzo_vendita() == 2)
-            AggiungiFigli(*figlio);
-    }
+    // The value handed down: the sequence number of the parent of the rows being added.
+    ForEachDescendant(PPadre, PPadre.n_sequenza_esploso(),
+                      [&](const std::shared_ptr<TW9comElemento>& PFiglio,
+                          int32_t PSequenzaPadre) -> std::optional<int32_t> {
+                          AggiungiRiga(*PFiglio, false, PSequenzaPadre);
+                          if (PFiglio->fg_calcolo_prezzo_vendita() != 1 &&
+                              PFiglio->fg_calcolo_prezzo_vendita() != 2)
+                              return std::nullopt;
+                          return PFiglio->n_sequenza_esploso();
+                      });
 }
 
 bool TW9comElemento::HaComposizione() const {
@@ -119,6 +123,11 @@ std::string TW9comElemento::ChiavePrezzo() const {
           static_cast<double>(Ffg_tipo_delta_punti), Fn_qta, FOBJPrezzi->dt_acquisizione(),
           FOBJPrezzi->dt_listino_testata(), FOBJPrezzi->n_sovrapprezzo_fuori_misura()})
         chiave += Numero(numero) + '\x1f';
+    // Children or a parent make the price one of a composition (no customer's rounding), a parent
+    // makes the element no root: a change of either, however it came (a child freed with its
+    // root object's elements, too), is a change of the price.
+    chiave += HaComposizione() ? 'C' : '-';
+    chiave += NodoPadreVivo() == nullptr ? 'R' : '-';
     return chiave;
 }
 
@@ -187,29 +196,34 @@ void TW9comElemento::CalcolaPrezzo(const std::string& Pc_articolo_contenitore,
     Fprezzo_calcolato = true;
 }
 
-void TW9comElemento::CalcolaPrezziFigli(TW9comElemento* PRiga, TW9comElemento& PPadre) {
+void TW9comElemento::CalcolaPrezziFigli(TW9comElemento* PRiga) {
     const TW9comPrezzi& prezziRadice = *FOBJPrezzi;
     const TKLPrezzoListinoCST& listinoRadice = prezziRadice.Listino();
-    TKLListaElemento& figli = PPadre.ListaElementiFigli();
-    for (int i = 0; i < figli.Count(); ++i) {
-        const std::shared_ptr<TW9comElemento> figlio = figli.GetElemento(i);
-        // A change of any of these inputs is a change of the child's price inputs: its price is
-        // then not computed (prezzo_calcolato).
-        TW9comPrezzi& prezzi = figlio->OBJPrezzi();
-        TKLPrezzoListinoCST& listino = prezzi.Listino();
-        listino.SetListino(listinoRadice.Listino());
-        listino.SetValuta(listinoRadice.Valuta());
-        listino.SetAreaListino(listinoRadice.AreaListino());
-        listino.SetMarchio(listinoRadice.Marchio());
-        listino.SetCliente(listinoRadice.Cliente());
-        prezzi.Setdt_acquisizione(prezziRadice.dt_acquisizione());
-        prezzi.Setdt_listino_testata(prezziRadice.dt_listino_testata());
-        if (Ffg_tipo_delta_punti != -1) figlio->Setfg_tipo_delta_punti(Ffg_tipo_delta_punti);
-        TW9comElemento* riga = PRiga;
-        if (riga == nullptr && PPadre.fg_calcolo_prezzo_vendita() == 2) riga = &PPadre;
-        figlio->CalcolaPrezzo(Fc_articolo, Fc_scheda, riga);
-        CalcolaPrezziFigli(riga, *figlio);
-    }
+    // The order row of the children of an element: the row of the element's own, else the element
+    // itself when it is priced as an order row (kind 2), else none.
+    const auto rigaDeiFigli = [](TW9comElemento* PRigaPadre, TW9comElemento& PPadre) {
+        return PRigaPadre == nullptr && PPadre.fg_calcolo_prezzo_vendita() == 2 ? &PPadre : PRigaPadre;
+    };
+    // The value handed down: the order row the children of an element are priced with.
+    ForEachDescendant(*this, rigaDeiFigli(PRiga, *this),
+                      [&](const std::shared_ptr<TW9comElemento>& figlio,
+                          TW9comElemento* riga) -> std::optional<TW9comElemento*> {
+                          // A change of any of these inputs is a change of the child's price inputs: its
+                          // price is then not computed (prezzo_calcolato).
+                          TW9comPrezzi& prezzi = figlio->OBJPrezzi();
+                          TKLPrezzoListinoCST& listino = prezzi.Listino();
+                          listino.SetListino(listinoRadice.Listino());
+                          listino.SetValuta(listinoRadice.Valuta());
+                          listino.SetAreaListino(listinoRadice.AreaListino());
+                          listino.SetMarchio(listinoRadice.Marchio());
+                          listino.SetCliente(listinoRadice.Cliente());
+                          prezzi.Setdt_acquisizione(prezziRadice.dt_acquisizione());
+                          prezzi.Setdt_listino_testata(prezziRadice.dt_listino_testata());
+                          if (Ffg_tipo_delta_punti != -1)
+                              figlio->Setfg_tipo_delta_punti(Ffg_tipo_delta_punti);
+                          figlio->CalcolaPrezzo(Fc_articolo, Fc_scheda, riga);
+                          return rigaDeiFigli(riga, *figlio);
+                      });
 }
 
 void TW9comElemento::CalcolaPrezziComposizione() {
@@ -222,7 +236,7 @@ void TW9comElemento::CalcolaPrezziComposizione() {
         CalcolaPrezzo(articolo, scheda, this);
         riga = this;
     }
-    CalcolaPrezziFigli(riga, *this);
+    CalcolaPrezziFigli(riga);
 
     // 3. and 4.
     const TKLPrezzoListinoCST& listino = FOBJPrezzi->Listino();

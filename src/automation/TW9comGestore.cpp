@@ -114,6 +114,13 @@ std::shared_ptr<TW9comElemento> TW9comGestore::GetElementoDaId(int Pn_id) const 
     return trovato == FListaElemento.end() ? nullptr : trovato->second;
 }
 
+void TW9comGestore::LiberaElemento(TW9comElemento& PElemento) {
+    const auto trovato = FListaElemento.find(PElemento.n_id());
+    if (trovato == FListaElemento.end() || trovato->second.get() != &PElemento) return;
+    PElemento.Scollega();
+    FListaElemento.erase(trovato);
+}
+
 std::shared_ptr<TW9comElemento>
 TW9comGestore::GetElementoDaCodiceMagazzino(const std::string& Pc_codice_magazzino) {
     return Registrando(ClassName, "GetElementoDaCodiceMagazzino", [&]() -> std::shared_ptr<TW9comElemento> {

@@ -10,7 +10,8 @@
 // Elements are owned through std::shared_ptr by the hub's registries (by id, and by warehouse
 // code); everything else refers to them through std::weak_ptr (automation/ObjectLifetime.h), so
 // that a reference kept past a reset or past the hub gives a clear error instead of reaching a
-// freed element. Every cache keeps an entry only once it was read whole.
+// freed element. Besides the resets, an explosion frees the children it replaces
+// (LiberaElemento). Every cache keeps an entry only once it was read whole.
 //
 // The hub owns a price object of its own (OBJPrezzi, with no element) for its whole life.
 //
@@ -75,6 +76,7 @@ public:
     std::shared_ptr<TW9comElemento> NuovoElemento() override;
     // The registered element of that id, or null (no error) when there is none.
     std::shared_ptr<TW9comElemento> GetElementoDaId(int Pn_id) const override;
+    void LiberaElemento(TW9comElemento& PElemento) override;
     // The element of a validated warehouse code (art_codici_magazzino_scheda), made on the
     // first request and kept until Reset; null when the code has no validated row (nothing is
     // kept, so the next request reads again). It takes an id but is not in the id registry.

@@ -41,6 +41,10 @@ public:
     virtual std::shared_ptr<TW9comElemento> NuovoElemento() = 0;
     // The registered element of that id, or null (no error) when there is none.
     virtual std::shared_ptr<TW9comElemento> GetElementoDaId(int Pn_id) const = 0;
+    // Frees a registered element: it lets go of the hub's caches and leaves the registry, so that
+    // its wrappers and every list or link to it report it freed. An element not registered under
+    // its id (one of a warehouse code) is left as it is.
+    virtual void LiberaElemento(TW9comElemento& PElemento) = 0;
     // While true, every explosion of an element first empties the positioning-script cache.
     virtual bool DisattivaChacheEsplosione() const = 0;
     virtual void SvuotaScriptBDM() = 0;

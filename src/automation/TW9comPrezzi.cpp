@@ -13,19 +13,29 @@
 #include "pricing/TKLGestoreRilasci.h"
 
 TW9comPrezzi::TW9comPrezzi(TW9comGestoreBase* PGestore, TW9comElemento* PElemento)
-    : TObjectW9MTest(PGestore->GestoreConnessioni()), FGestore(PGestore),
-      FListino(std::make_unique<TKLPrezzoListinoCST>(PGestore->GestoreConnessioni())),
-      FOBJGEstoreRilasci(std::make_unique<TKLGestoreRilasci>(PGestore->GestoreConnessioni())),
-      Fdt_acquisizione(rtl::Now()), Fdt_listino_testata(Fdt_acquisizione), FElemento(PElemento) {
-    // Family, model and values may come from the calling program: a new sheet checks them against
-    // the catalogue before its number is drawn.
-    FListino->KLdmSchedaTecnica().ControllaCodici = true;
-    // An element is priced again after every choice of its caller: what the search reads that
-    // does not depend on the sheet's values is kept while the other inputs stay.
-    FListino->SetConservaListino(true);
-}
+    : TObjectW9MTest(PGestore->GestoreConnessioni()), FGestore(PGestore), Fdt_acquisizione(rtl::Now()),
+      Fdt_listino_testata(Fdt_acquisizione), FElemento(PElemento) {}
 
 TW9comPrezzi::~TW9comPrezzi() = default;
+
+TKLPrezzoListinoCST& TW9comPrezzi::Listino() const {
+    if (!FListino) {
+        auto listino = std::make_unique<TKLPrezzoListinoCST>(FGestoreConnessioni);
+        // Family, model and values may come from the calling program: a new sheet checks them
+        // against the catalogue before its number is drawn.
+        listino->KLdmSchedaTecnica().ControllaCodici = true;
+        // An element is priced again after every choice of its caller: what the search reads that
+        // does not depend on the sheet's values is kept while the other inputs stay.
+        listino->SetConservaListino(true);
+        FListino = std::move(listino);
+    }
+    return *FListino;
+}
+
+TKLGestoreRilasci& TW9comPrezzi::Rilasci() {
+    if (!FOBJGEstoreRilasci) FOBJGEstoreRilasci = std::make_unique<TKLGestoreRilasci>(FGestoreConnessioni);
+    return *FOBJGEstoreRilasci;
+}
 
 bool TW9comPrezzi::ModelloFamigliaDaRiga(TKLGesDatiAziendali& PDati) {
     const char* const descrizione =
@@ -55,7 +65,7 @@ int32_t TW9comPrezzi::CodiceDaSlot(TKLtyDeltaPunti PSlot) {
 }
 
 void TW9comPrezzi::Init() {
-    FListino->KLdmSchedaTecnica().SchedaTecnicaCategorie().LiberaOggetti();
+    Listino().KLdmSchedaTecnica().SchedaTecnicaCategorie().LiberaOggetti();
     Fn_dim_x = Fn_dim_x_originale = 0;
     Fn_dim_y = Fn_dim_y_originale = 0;
     Fn_dim_z = Fn_dim_z_originale = 0;
@@ -75,7 +85,7 @@ void TW9comPrezzi::CalcolaPrezzo(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const
 
 void TW9comPrezzi::Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9comRigaPrezzo* PRiga,
                            bool PElementoRadice, const TKLdmSchedaTecnica* PSchedaNota) {
-    TKLPrezzoListinoCST& listino = *FListino;
+    TKLPrezzoListinoCST& listino = Listino();
     TKLdmSchedaTecnica& scheda = listino.KLdmSchedaTecnica();
     TKLGesDatiAziendali& dati = *FGestoreConnessioni->KLGesDatiAziendali();
 
@@ -90,8 +100,7 @@ void TW9comPrezzi::Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9co
     // 2. The time slot.
     TKLtyDeltaPunti slot = SlotDaCodice(Ffg_tipo_delta_punti);
     if (Ffg_tipo_delta_punti == -1)
-        slot =
-            FOBJGEstoreRilasci->GetStatoListino(listino.Listino(), listino.DataListino(), famiglia, modello);
+        slot = Rilasci().GetStatoListino(listino.Listino(), listino.DataListino(), famiglia, modello);
     Ffg_tipo_delta_punti_usato = CodiceDaSlot(slot);
     listino.SetStatoListino(slot, listino.DataListino());
 
@@ -105,7 +114,7 @@ void TW9comPrezzi::Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9co
         scheda.SetDimZ(PSchedaNota->GetDim3());
     } else {
         const auto dimensione = [](double PValore, double POriginale) -> int64_t {
-            return KLDimensioniUguali(PValore, POriginale) ? 0 : KLDimensioneDecimillesimi(PValore);
+            return SameDimension(PValore, POriginale) ? 0 : DimensionTenThousandths(PValore);
         };
         const int64_t x = dimensione(Fn_dim_x, Fn_dim_x_originale);
         const int64_t y = dimensione(Fn_dim_y, Fn_dim_y_originale);
@@ -181,8 +190,9 @@ void TW9comPrezzi::Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9co
 
 void TW9comPrezzi::CalcolaDataListino() {
     FGestore->Registrando(ClassName, "CalcolaDataListino", [&] {
-        TKLdmSchedaTecnica& scheda = FListino->KLdmSchedaTecnica();
-        FListino->SetDataListino(FOBJGEstoreRilasci->GetDtListino(FListino->Listino(), Fdt_listino_testata,
-                                                                  scheda.GetFamiglia(), scheda.GetModello()));
+        TKLPrezzoListinoCST& listino = Listino();
+        TKLdmSchedaTecnica& scheda = listino.KLdmSchedaTecnica();
+        listino.SetDataListino(Rilasci().GetDtListino(listino.Listino(), Fdt_listino_testata,
+                                                      scheda.GetFamiglia(), scheda.GetModello()));
     });
 }

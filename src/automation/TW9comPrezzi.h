@@ -4,7 +4,8 @@
 // Reset; a price object of the hub itself has no element.
 //
 // It holds the price-list search (TKLPrezzoListinoCST, whose inputs the caller or the element
-// sets) and the release manager of price lists. CalcolaPrezzo chooses the time slot, gives the
+// sets) and the release manager of price lists, each made on its first need: the elements of an
+// explosion that are never priced make neither. CalcolaPrezzo chooses the time slot, gives the
 // technical sheet its dimensions in ten-thousandths (for an element those of the element's own
 // sheet; else those equal to their nominal value as 0), finds or creates the sheet (or takes the
 // code of the sheet of the same content its caller found just before), runs the search with the
@@ -49,7 +50,8 @@ public:
 
     TW9comGestoreBase* Gestore() const { return FGestore; }
     TW9comElemento* Elemento() const { return FElemento; }
-    TKLPrezzoListinoCST& Listino() const { return *FListino; }
+    // The price-list search (made on first need).
+    TKLPrezzoListinoCST& Listino() const;
 
     // Prepares a new calculation: the sheet's category values go, dimensions 0, both time slots
     // -1, exchange factor and coefficient 1, discounts and rounding formula "*". Prices, dates
@@ -114,9 +116,12 @@ public:
 private:
     void Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9comRigaPrezzo* PRiga,
                  bool PElementoRadice, const TKLdmSchedaTecnica* PSchedaNota);
+    // The release manager (made on first need).
+    TKLGestoreRilasci& Rilasci();
 
     TW9comGestoreBase* FGestore;
-    std::unique_ptr<TKLPrezzoListinoCST> FListino;
+    // Each is kept once made whole: a failed making leaves none, and the next need makes it again.
+    mutable std::unique_ptr<TKLPrezzoListinoCST> FListino;
     std::unique_ptr<TKLGestoreRilasci> FOBJGEstoreRilasci;
     double Fn_dim_x = 0;
     double Fn_dim_x_originale = 0;

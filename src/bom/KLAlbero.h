@@ -6,7 +6,7 @@
 #include <vector>
 
 // The last child of a node (walking the child chain), null without children.
-template <class Nodo> Nodo* KLUltimoFiglio(const Nodo* PNodo) {
+template <class Nodo> Nodo* LastChild(const Nodo* PNodo) {
     Nodo* nodo = PNodo->GetNodoFiglio();
     while (nodo != nullptr && nodo->GetNodoSuccessivo() != nullptr)
         nodo = nodo->GetNodoSuccessivo();
@@ -16,19 +16,19 @@ template <class Nodo> Nodo* KLUltimoFiglio(const Nodo* PNodo) {
 // The last child of PPadre when PUltimo, a node that is not freed (or null), may be it: PUltimo
 // itself when it still is PPadre's last child (null when PPadre has no children), else found by
 // walking the child chain. Appending many children then costs one step each.
-template <class Nodo> Nodo* KLUltimoFiglioNoto(const Nodo* PPadre, Nodo* PUltimo) {
-    if (PUltimo == nullptr) return PPadre->GetNodoFiglio() == nullptr ? nullptr : KLUltimoFiglio(PPadre);
+template <class Nodo> Nodo* LastChildFrom(const Nodo* PPadre, Nodo* PUltimo) {
+    if (PUltimo == nullptr) return PPadre->GetNodoFiglio() == nullptr ? nullptr : LastChild(PPadre);
     Nodo* precedente = PUltimo->GetNodoPrecedente();
     const bool inCatena =
         PUltimo->GetNodoPadre() == PPadre && PUltimo->GetNodoSuccessivo() == nullptr &&
         (precedente == PPadre ? PPadre->GetNodoFiglio() == PUltimo
                               : precedente != nullptr && precedente->GetNodoSuccessivo() == PUltimo);
-    return inCatena ? PUltimo : KLUltimoFiglio(PPadre);
+    return inCatena ? PUltimo : LastChild(PPadre);
 }
 
 // Appends PNuovo (detached) as the last child of PPadre, whose last child is PUltimo (null when
 // it has none).
-template <class Nodo> void KLAppendiFiglioDopo(Nodo* PPadre, Nodo* PUltimo, Nodo* PNuovo) {
+template <class Nodo> void AppendChildAfter(Nodo* PPadre, Nodo* PUltimo, Nodo* PNuovo) {
     if (PUltimo == nullptr) {
         PPadre->SetNodoFiglio(PNuovo);
         PNuovo->SetNodoPrecedente(PPadre);
@@ -40,8 +40,8 @@ template <class Nodo> void KLAppendiFiglioDopo(Nodo* PPadre, Nodo* PUltimo, Nodo
 }
 
 // Appends PNuovo (detached) as the last child of PPadre.
-template <class Nodo> void KLAppendiFiglio(Nodo* PPadre, Nodo* PNuovo) {
-    KLAppendiFiglioDopo(PPadre, KLUltimoFiglio(PPadre), PNuovo);
+template <class Nodo> void AppendChild(Nodo* PPadre, Nodo* PNuovo) {
+    AppendChildAfter(PPadre, LastChild(PPadre), PNuovo);
 }
 
 // The first node, in pre-order (a node, then each child with its subtree in sibling order), of
@@ -64,7 +64,7 @@ template <class Nodo, class Cerca> Nodo* KLCercaPreordine(Nodo* PRadice, Cerca P
 
 // Calls PVisita on PRadice and every node below it, in pre-order; PVisita may change a node but
 // not the links of the tree.
-template <class Nodo, class Visita> void KLVisitaPreordine(Nodo* PRadice, Visita PVisita) {
+template <class Nodo, class Visita> void VisitPreorder(Nodo* PRadice, Visita PVisita) {
     KLCercaPreordine(PRadice, [&](Nodo* PNodo) {
         PVisita(PNodo);
         return false;
@@ -72,7 +72,7 @@ template <class Nodo, class Visita> void KLVisitaPreordine(Nodo* PRadice, Visita
 }
 
 // Takes a node out of its sibling chain (its own links stay).
-template <class Nodo> void KLScollega(Nodo* PNodo) {
+template <class Nodo> void UnlinkSibling(Nodo* PNodo) {
     Nodo* precedente = PNodo->GetNodoPrecedente();
     Nodo* successivo = PNodo->GetNodoSuccessivo();
     Nodo* padre = PNodo->GetNodoPadre();
@@ -90,14 +90,14 @@ template <class Nodo> void KLScollega(Nodo* PNodo) {
 // the chain right after it. Freeing takes no memory (no stack, no recursion), so it cannot fail
 // when memory has run out, and a deep tree frees as a shallow one does. PNodo's own siblings
 // are left alone.
-template <class Nodo> void KLLiberaSottoalbero(Nodo* PNodo) {
+template <class Nodo> void FreeSubtree(Nodo* PNodo) {
     PNodo->SetNodoSuccessivo(nullptr);
     Nodo* nodo = PNodo;
     while (nodo != nullptr) {
         Nodo* successivo = nodo->GetNodoSuccessivo();
         if (Nodo* figlio = nodo->GetNodoFiglio()) {
             // Each chain of children is walked once, so the whole costs one step a node.
-            KLUltimoFiglio(nodo)->SetNodoSuccessivo(successivo);
+            LastChild(nodo)->SetNodoSuccessivo(successivo);
             successivo = figlio;
             nodo->SetNodoFiglio(nullptr);
         }
@@ -107,12 +107,12 @@ template <class Nodo> void KLLiberaSottoalbero(Nodo* PNodo) {
 }
 
 // Frees every child of a node with its subtree; the node then has no children.
-template <class Nodo> void KLLiberaFigli(Nodo* PNodo) {
+template <class Nodo> void FreeChildren(Nodo* PNodo) {
     Nodo* figlio = PNodo->GetNodoFiglio();
     PNodo->SetNodoFiglio(nullptr);
     while (figlio != nullptr) {
         Nodo* successivo = figlio->GetNodoSuccessivo();
-        KLLiberaSottoalbero(figlio);
+        FreeSubtree(figlio);
         figlio = successivo;
     }
 }

@@ -85,7 +85,7 @@ inline double Differenza(const TKLDistintaBaseNodo& PPadre, int PAsse) {
 // the nominal ones in ten-thousandths (0 elsewhere: noise is no difference).
 inline void SchedaDimensioniEffettive(TKLDistintaBaseNodo& n) {
     const auto dim = [&](int a) -> int64_t {
-        return KLDimensioniUguali(DimEff(n, a), DimOrig(n, a)) ? 0 : KLDimensioneDecimillesimi(DimEff(n, a));
+        return SameDimension(DimEff(n, a), DimOrig(n, a)) ? 0 : DimensionTenThousandths(DimEff(n, a));
     };
     TKLdmSchedaTecnica& scheda = n.SchedaEsplosa();
     scheda.SetDimX(dim(0));

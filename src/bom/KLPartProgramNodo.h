@@ -35,8 +35,8 @@ struct KLDatiPartProgram {
 
 // The part-program fields of a node as the search reads them, and the search's results written
 // back into them.
-KLDatiPartProgram KLDatiPartProgramNodo(const TKLDistintaBaseNodo& PNodo);
-void KLImpostaDatiPartProgramNodo(TKLDistintaBaseNodo& PNodo, const KLDatiPartProgram& PDati);
+KLDatiPartProgram NodePartProgram(const TKLDistintaBaseNodo& PNodo);
+void SetNodePartProgram(TKLDistintaBaseNodo& PNodo, const KLDatiPartProgram& PDati);
 
 // True when a part program was found for PNodo (PDati then holds it); otherwise
 // fg_tipo_part_program becomes 2 and the rest of PDati is left as it was. PFase is the cycle

@@ -18,9 +18,8 @@ enum class KLEsitoRegolaLegame {
 // Whether a family and model of a rule cover a sheet's: a model that is set is compared
 // alone (a matching model makes the family irrelevant); with model "*" the family must be
 // "*" or the sheet's.
-inline bool KLAmbitoRegolaLegame(const std::string& Pc_famiglia, const std::string& Pc_modello,
-                                 const std::string& Pc_famiglia_scheda,
-                                 const std::string& Pc_modello_scheda) {
+inline bool LinkRuleCovers(const std::string& Pc_famiglia, const std::string& Pc_modello,
+                           const std::string& Pc_famiglia_scheda, const std::string& Pc_modello_scheda) {
     if (Pc_modello != "*") return Pc_modello == Pc_modello_scheda;
     return Pc_famiglia == "*" || Pc_famiglia == Pc_famiglia_scheda;
 }
@@ -30,8 +29,8 @@ inline bool KLAmbitoRegolaLegame(const std::string& Pc_famiglia, const std::stri
 // (Pfg_su_altri_modelli 0) does not concern the link, any other row does not match; in scope
 // the row decides when its conditions hold (PCondizioni, asked only then).
 template <class Condizioni>
-KLEsitoRegolaLegame KLEsitoRigaLegame(bool PNelloAmbito, int Pfg_inclus_esclus, int Pfg_su_altri_modelli,
-                                      Condizioni PCondizioni) {
+KLEsitoRegolaLegame LinkRowOutcome(bool PNelloAmbito, int Pfg_inclus_esclus, int Pfg_su_altri_modelli,
+                                   Condizioni PCondizioni) {
     if (!PNelloAmbito)
         return Pfg_inclus_esclus == 1 && Pfg_su_altri_modelli == 0 ? KLEsitoRegolaLegame::NonRiguarda
                                                                    : KLEsitoRegolaLegame::NonCorrisponde;
@@ -44,7 +43,7 @@ KLEsitoRegolaLegame KLEsitoRigaLegame(bool PNelloAmbito, int Pfg_inclus_esclus, 
 // decides. When none does and at least one did not match, the link is excluded if the first
 // row is an inclusion row and included otherwise. When every row did not concern the link,
 // or there is none, the link is included.
-template <class Righe, class Esito> bool KLDecidiRegolaLegame(const Righe& PRighe, Esito PEsito) {
+template <class Righe, class Esito> bool DecideLinkRule(const Righe& PRighe, Esito PEsito) {
     bool primaInclusione = false;
     bool prima = true;
     bool nonCorrisponde = false;
@@ -76,8 +75,8 @@ template <class Righe, class Esito> bool KLDecidiRegolaLegame(const Righe& PRigh
 // given to PAggiungiAtomo (RecordFields&, Testa&). Nothing is kept by the caller until the
 // whole rule has been read; failures of the query reach the caller.
 template <class Regola, class Testa, class RiempiTesta, class AggiungiAtomo>
-std::unique_ptr<Regola> KLLeggiRegolaLegame(TQueryW9& PQuery, int Pn_regola, const char* PColonnaAtomica,
-                                            RiempiTesta PRiempiTesta, AggiungiAtomo PAggiungiAtomo) {
+std::unique_ptr<Regola> ReadLinkRule(TQueryW9& PQuery, int Pn_regola, const char* PColonnaAtomica,
+                                     RiempiTesta PRiempiTesta, AggiungiAtomo PAggiungiAtomo) {
     auto regola = std::make_unique<Regola>();
     std::string chiave;
     ForEachRecord(PQuery, [&](RecordFields& campi) {

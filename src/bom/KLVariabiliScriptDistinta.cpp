@@ -3,7 +3,7 @@
 #include "bom/TKLDistintaBaseNodo.h"
 #include "dressing/TKLGestoreVariabiliScript.h"
 
-void KLImpostaVariabiliGrafiche(TKLGestoreVariabiliScript& PGestore, const TKLDistintaBaseNodo& PNodo) {
+void SetGraphicVariables(TKLGestoreVariabiliScript& PGestore, const TKLDistintaBaseNodo& PNodo) {
     TKLListaVariabileScript& variabili = PGestore.ListaVariabileScript();
     const auto& righe = PGestore.ListaRigheGrafica().ListaRighe;
     for (int i = 0; i < variabili.Count(); ++i) {
@@ -24,7 +24,7 @@ void KLImpostaVariabiliGrafiche(TKLGestoreVariabiliScript& PGestore, const TKLDi
     }
 }
 
-void KLValutaVariabileNodo(TKLVariabileScript& PVariabile, TKLDistintaBaseNodo& PNodo) {
+void EvaluateNodeVariable(TKLVariabileScript& PVariabile, TKLDistintaBaseNodo& PNodo) {
     PVariabile.ValutaFormulaDaContesto(
         PNodo.c_magazzino(), PNodo.c_articolo_componente(), PNodo.c_scheda_esplosa(), PNodo.n_dim_1_esp_rid(),
         PNodo.n_dim_2_esp_rid(), PNodo.n_dim_3_esp_rid(), &PNodo.SchedaEsplosa());

@@ -8,11 +8,11 @@ class TKLVariabileScript;
 // from PNodo up through its ancestors, the first graphic node whose graphic row (the key of
 // its row numbers among the manager's graphic rows) holds a value for a variable gives it
 // that value.
-void KLImpostaVariabiliGrafiche(TKLGestoreVariabiliScript& PGestore, const TKLDistintaBaseNodo& PNodo);
+void SetGraphicVariables(TKLGestoreVariabiliScript& PGestore, const TKLDistintaBaseNodo& PNodo);
 
 // The context variable computed for the node: its warehouse, component, exploded sheet code,
 // reduced dimensions 1 to 3 and exploded sheet.
-void KLValutaVariabileNodo(TKLVariabileScript& PVariabile, TKLDistintaBaseNodo& PNodo);
+void EvaluateNodeVariable(TKLVariabileScript& PVariabile, TKLDistintaBaseNodo& PNodo);
 
 // The context kind whose variables are computed for each node (the others keep their value).
 inline constexpr int KLContestoVariabileNodo = 2;

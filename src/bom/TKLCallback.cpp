@@ -228,11 +228,11 @@ void TKLCallback::ImpostaVariabiliNodo(const std::string& Pprefisso, TKLDistinta
 
     TKLGestoreVariabiliScript& script = *FDistinta->GestoreVariabiliScript();
     if (script.EsistonoVariabiliGrafiche() && FRadice != nullptr && FRadice->TipoNodo() == tnGrafico)
-        KLImpostaVariabiliGrafiche(script, *PNodo);
+        SetGraphicVariables(script, *PNodo);
     TKLListaVariabileScript& variabili = script.ListaVariabileScript();
     for (int i = 0; i < variabili.Count(); ++i) {
         TKLVariabileScript& variabile = *variabili.GetVariabile(i);
-        if (variabile.fg_contesto() == KLContestoVariabileNodo) KLValutaVariabileNodo(variabile, *PNodo);
+        if (variabile.fg_contesto() == KLContestoVariabileNodo) EvaluateNodeVariable(variabile, *PNodo);
         f.SetVarVariabile(variabile.fg_tipo(), variabile.c_variabile(), variabile.valore(), Pprefisso);
     }
 }

@@ -162,17 +162,17 @@ TKLCicloFaseNodo* TKLCicloFaseNodo::New() {
 
 TKLCicloFaseNodo* TKLCicloFaseNodo::AddFiglio(TKLCicloFaseNodo* Nodo) {
     TKLCicloFaseNodo* nuovo = New();
-    KLAppendiFiglio(Nodo, nuovo);
+    AppendChild(Nodo, nuovo);
     return nuovo;
 }
 
 void TKLCicloFaseNodo::Delete() {
-    KLScollega(this);
-    KLLiberaSottoalbero(this);
+    UnlinkSibling(this);
+    FreeSubtree(this);
 }
 
 void TKLCicloFaseNodo::DeleteFigli() {
-    KLLiberaFigli(this);
+    FreeChildren(this);
 }
 
 void TKLCicloFaseNodo::SetNodoDistinta(TObjectW9MTest* PNodoDistinta) {
@@ -308,19 +308,24 @@ TKLCiclo::~TKLCiclo() {
 }
 
 TKLCicloFaseNodo* TKLCiclo::AddFiglio(TKLCicloFaseNodo* Nodo) {
-    TKLCicloFaseNodo* ultimo = KLUltimoFiglio(Nodo);
+    TKLCicloFaseNodo* ultimo = LastChild(Nodo);
     TKLCicloFaseNodo* nuovo = Nodo->AddFiglio(Nodo);
     nuovo->Setn_ordinamento(ultimo == nullptr ? 10 : ultimo->n_ordinamento() + 10);
     return nuovo;
 }
 
+TQueryW9& TKLCiclo::Query(CycleQuery PQuery, const char* PSql) {
+    std::unique_ptr<TQueryW9>& query = (Letture ? Letture->Queries() : FQueries)[static_cast<size_t>(PQuery)];
+    if (!query) query = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), PSql);
+    return *query;
+}
+
 TQueryW9& TKLCiclo::QueryTempo() {
-    if (!FdbqryTempo) FdbqryTempo = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlTempo);
-    return *FdbqryTempo;
+    return Query(CycleQuery::Times, SqlTempo);
 }
 
 void TKLCiclo::ChiudiQueryTempo() {
-    FdbqryTempo.reset();
+    FQueries[static_cast<size_t>(CycleQuery::Times)].reset();
 }
 
 double TKLCiclo::ConvertiTempo(double x) {
@@ -332,8 +337,9 @@ double TKLCiclo::ConvertiTempo(double x) {
     if (decimali < 0)
         throw rtl::EConvertError("ARROTONDAMENTO DECIMALE: '" + std::to_string(decimali) +
                                  "' is not a number of decimals");
-    // Written and read back with the same separator, so the settings cannot change the value.
-    return rtl::StrToFloat(rtl::FloatToStrFixed(x, std::min(decimali, 18)));
+    // The value written at those decimals and read back with the same separator (so the settings
+    // cannot change it), rounded on the number.
+    return rtl::RoundFixed(x, std::min(decimali, 18));
 }
 
 void TKLCiclo::CalcolaTempiLavorazione(TKLDistintaBaseNodo& PNodoDistinta,

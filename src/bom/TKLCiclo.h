@@ -263,11 +263,18 @@ std::string KLFloatToStrPunto(double x);
 // The decimal text of an integer.
 std::string KLIntToStr(int n);
 
+// The queries of a cycle explosion (phases, materials, times, alternative work centres), each
+// made on first use.
+enum class CycleQuery { Phases, Materials, Times, AlternativeCentres };
+using CycleQueries = std::array<std::unique_ptr<TQueryW9>, 4>;
+
 // The rows the cycle explosions of one tree read, kept for the next cycles of the same tree so
 // that the cycle of a part met again reads nothing: the phase and material rows by the article
 // read, the time rows by the values their query is run with. At most a bound of rows is kept;
-// beyond it rows are read each time. Rows are kept only once read whole. Made by the driver of
-// the cycles of a tree for one explosion of them; a cycle uses it while its Letture is set.
+// beyond it rows are read each time. Rows are kept only once read whole. It also keeps the
+// queries the cycles of the tree run, so that each text is parsed once per tree. Made by the
+// driver of the cycles of a tree for one explosion of them; a cycle uses it while its Letture
+// is set.
 class TKLCicloLetture {
 public:
     TKLCicloLetture();
@@ -285,8 +292,11 @@ public:
     // The phase and material rows of the articles read (defined with the cycle explosion).
     struct Fasi;
     Fasi& RigheFasi() { return *FFasi; }
+    // The queries of the tree's cycles (made by the cycles on first use).
+    CycleQueries& Queries() { return FQueries; }
 
 private:
+    CycleQueries FQueries;
     std::unordered_map<std::string, std::vector<TKLCICTemRigaQuery>> FTempi;
     std::unique_ptr<Fasi> FFasi;
     std::size_t FRigheTenute = 0;
@@ -558,17 +568,22 @@ public:
     void CalcolaTempiLavorazione(TKLDistintaBaseNodo& PNodoDistinta, TKLDistintaBaseNodo& PNodoEffettivo,
                                  TKLCicloFaseNodo& PNodo);
     // A time in the company's unit ("UNITA DI MISURA DEI TEMPI" "1": minutes, times 60)
-    // rounded to "ARROTONDAMENTO DECIMALE" decimals, formatted and read back with "." as
-    // decimal separator whatever the regional settings.
+    // rounded to "ARROTONDAMENTO DECIMALE" decimals: the value its text at those decimals reads
+    // back, whatever the regional settings (rtl::RoundFixed).
     double ConvertiTempo(double x);
-    // The time query, made on first use (and kept open between operations).
+    // The time query, made on first use (and kept open between operations): the tree's while
+    // Letture is set, else the cycle's own.
     TQueryW9& QueryTempo();
-    // Frees the time query.
+    // Frees the cycle's own time query.
     void ChiudiQueryTempo();
 
     // ---- the cycle explosion of a node
-    // Makes the phase, material and time queries that are not made yet.
+    // Makes the phase, material and time queries that are not made yet (the tree's while Letture
+    // is set, else the cycle's own).
     void KLCL_PreparaPerEsplosione();
+    // A query of the cycle explosion, made with PSql on first use: the tree's while Letture is
+    // set (so that each text is parsed once per tree), else the cycle's own.
+    TQueryW9& Query(CycleQuery PQuery, const char* PSql);
     // Adds to the tree the phases and operations of the cycle of NodoDistinta (the node that
     // owns the cycle; NodoEffettivo: the node whose quantities, dimensions and children count,
     // the node itself or a node collapsed into it, PSuNodoCollapsed then true). The phase rows
@@ -588,7 +603,7 @@ public:
                               TKLDistintaBaseNodo& NodoDistinta, TKLDistintaBaseNodo& NodoEffettivo,
                               bool pb_EsplosioneConFaseAlternativa, const std::vector<std::string>& pstl_Fasi,
                               bool PSuNodoCollapsed, std::vector<TKLCicloFaseNodo*>& PListaNodiConScript);
-    // Frees the three queries.
+    // Frees the cycle's own queries.
     void KLCL_ChiudiDopoEsplosione();
 
     void Setcollegamenti_db(TObjectW9* Pcollegamenti_db) { Fcollegamenti_db = Pcollegamenti_db; }
@@ -650,7 +665,5 @@ private:
     // behind.
     std::unique_ptr<TKLFormula> FFormula;
     TKLCicloFaseNodo* FRadice;
-    std::unique_ptr<TQueryW9> FdbqryTempo;
-    std::unique_ptr<TQueryW9> FdbqryFase;
-    std::unique_ptr<TQueryW9> FdbqryLavMat;
+    CycleQueries FQueries;
 };

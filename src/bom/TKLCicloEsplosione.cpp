@@ -431,7 +431,6 @@ private:
     // The phase rows of an article: kept ones, else read (and kept).
     std::shared_ptr<const std::vector<RigaFase>> Fasi(TQueryW9& PQueryFase, const std::string& PArticolo);
     std::shared_ptr<const RigheMateriali> materiali;
-    std::unique_ptr<TQueryW9> queryCentri;
     bool gestioneCicliAlternativi = false;
 };
 
@@ -686,8 +685,7 @@ void EsplosioneCiclo::CreaLavorazione(const RigaFase& r) {
 // ---- alternative work centres and part programs
 
 void EsplosioneCiclo::CentriAlternativi(TKLCicloFaseNodo& PLavorazione, const TempiRiga& PTempi) {
-    if (!queryCentri) queryCentri = NewQuery(gestore.ConnessionePrimaria(), SqlCentriAlternativi);
-    TQueryW9& q = *queryCentri;
+    TQueryW9& q = ciclo.Query(CycleQuery::AlternativeCentres, SqlCentriAlternativi);
     q.Close();
     q.ParamByName("c_fase")->SetAsAnsiString(PLavorazione.c_fase);
     q.ParamByName("n_operazione")->SetAsInteger(PLavorazione.n_operazione);
@@ -961,15 +959,14 @@ void EsplosioneCiclo::AggiungiMateriale(TKLDistintaBaseNodo& B, const RigaMateri
 } // namespace
 
 void TKLCiclo::KLCL_PreparaPerEsplosione() {
-    if (!FdbqryFase) FdbqryFase = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlFase);
-    if (!FdbqryLavMat) FdbqryLavMat = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlLavMat);
+    Query(CycleQuery::Phases, SqlFase);
+    Query(CycleQuery::Materials, SqlLavMat);
     QueryTempo();
 }
 
 void TKLCiclo::KLCL_ChiudiDopoEsplosione() {
-    FdbqryFase.reset();
-    FdbqryLavMat.reset();
-    ChiudiQueryTempo();
+    for (std::unique_ptr<TQueryW9>& query : FQueries)
+        query.reset();
 }
 
 void TKLCiclo::KLCL_EsplosioneCiclo(rtl::TDateTime Pdt_esplosione, BomExplosionContext& DistintaBase,
@@ -977,18 +974,23 @@ void TKLCiclo::KLCL_EsplosioneCiclo(rtl::TDateTime Pdt_esplosione, BomExplosionC
                                     bool pb_EsplosioneConFaseAlternativa,
                                     const std::vector<std::string>& pstl_Fasi, bool PSuNodoCollapsed,
                                     std::vector<TKLCicloFaseNodo*>& PListaNodiConScript) {
+    // The phase and material queries, closed however the explosion ends.
+    TQueryW9* fase = nullptr;
+    TQueryW9* materiali = nullptr;
     try {
         KLCL_PreparaPerEsplosione();
+        fase = &Query(CycleQuery::Phases, SqlFase);
+        materiali = &Query(CycleQuery::Materials, SqlLavMat);
         dt_esplosione = Pdt_esplosione;
         EsplosioneCiclo esplosione(*this, DistintaBase, NodoDistinta, NodoEffettivo,
                                    pb_EsplosioneConFaseAlternativa, pstl_Fasi, PSuNodoCollapsed,
-                                   PListaNodiConScript, *FdbqryLavMat);
-        esplosione.Esplodi(*FdbqryFase);
-        FdbqryFase->Close();
-        FdbqryLavMat->Close();
+                                   PListaNodiConScript, *materiali);
+        esplosione.Esplodi(*fase);
+        fase->Close();
+        materiali->Close();
     } catch (const std::exception& e) {
-        if (FdbqryFase) FdbqryFase->Close();
-        if (FdbqryLavMat) FdbqryLavMat->Close();
+        if (fase) fase->Close();
+        if (materiali) materiali->Close();
         throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
                       "TKLCiclo", 100945,
                       {NodoDistinta.c_articolo_componente(), NodoDistinta.c_scheda_esplosa()}, &e);

@@ -363,7 +363,7 @@ void TKLCiclo::MemorizzaCicliEsplosi(int Pn_anno, const std::string& Pc_numerato
     const KLDBTipoTransazione transazione = FGestoreConnessioni->KLDB_ApriTransazione();
     try {
         NumeraCicli(Distinta);
-        KLVisitaPreordine(Distinta, [&](TKLDistintaBaseNodo* PNodo) { MemorizzaCicloNodo(ins, PNodo); });
+        VisitPreorder(Distinta, [&](TKLDistintaBaseNodo* PNodo) { MemorizzaCicloNodo(ins, PNodo); });
         FGestoreConnessioni->KLDB_CommitTransazione(transazione);
     } catch (const std::exception& e) {
         try {
@@ -382,7 +382,7 @@ void TKLCiclo::MemorizzaCicliEsplosi(int Pn_anno, const std::string& Pc_numerato
 void TKLCiclo::NumeraCicli(TKLDistintaBaseNodo* Distinta) {
     int nodi = 0;
     int fasi = 0;
-    KLVisitaPreordine(Distinta, [&](TKLDistintaBaseNodo* PNodo) {
+    VisitPreorder(Distinta, [&](TKLDistintaBaseNodo* PNodo) {
         if (TKLCiclo* ciclo = PNodo->GetCiclo()) {
             for (TKLCicloFaseNodo* fase = ciclo->Radice()->GetNodoFiglio(); fase != nullptr;
                  fase = fase->GetNodoSuccessivo()) {

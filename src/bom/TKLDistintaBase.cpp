@@ -12,6 +12,7 @@
 #include "core/TKLGestoreConnessioni.h"
 #include "dressing/TKLGestoreVariabiliScript.h"
 #include "dressing/TKLIncEscGriglieVestizione.h"
+#include "dressing/TKLIncEscListaIncEscGriglieVestizione.h"
 #include "dressing/TW9comGestoreRegoleRiga.h"
 #include "platform/rtl/Clock.h"
 
@@ -273,14 +274,14 @@ void TKLDistintaBase::ImpostaVariabiliScriptFormula(TKLDistintaBaseNodo& Contest
     for (int i = 0; i < variabili.Count(); ++i) {
         TKLVariabileScript& variabile = *variabili.GetVariabile(i);
         const bool perNodo = variabile.fg_contesto() == KLContestoVariabileNodo;
-        if (perNodo) KLValutaVariabileNodo(variabile, Contesto);
+        if (perNodo) EvaluateNodeVariable(variabile, Contesto);
         f.SetVarVariabile(variabile.fg_tipo(), variabile.c_variabile(), variabile.valore(), "");
         if (padre != nullptr) {
-            if (perNodo) KLValutaVariabileNodo(variabile, *padre);
+            if (perNodo) EvaluateNodeVariable(variabile, *padre);
             f.SetVarVariabile(variabile.fg_tipo(), variabile.c_variabile(), variabile.valore(),
                               PrefissoVariabiliPadre);
         }
-        if (perNodo) KLValutaVariabileNodo(variabile, *FRadice);
+        if (perNodo) EvaluateNodeVariable(variabile, *FRadice);
         f.SetVarVariabile(variabile.fg_tipo(), variabile.c_variabile(), variabile.valore(),
                           PrefissoVariabiliRadice);
     }
@@ -310,7 +311,7 @@ int TKLDistintaBase::ImpostaContestoFormula(const std::string& Formula, TKLDisti
                                             bool PEsplosionePerGrafica, bool PPerQtaConfezione) {
     TKLGestoreVariabiliScript& script = *GestoreVariabiliScript();
     if (script.EsistonoVariabiliGrafiche() && FRadice->TipoNodo() == tnGrafico)
-        KLImpostaVariabiliGrafiche(script, *Contesto);
+        SetGraphicVariables(script, *Contesto);
 
     TKLFormula& f = this->Formula();
     f.PulisciContesto();

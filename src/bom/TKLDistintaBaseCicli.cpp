@@ -2,7 +2,7 @@
 // operations, and the data the cycles carry back to their nodes.
 #include "bom/TKLDistintaBase.h"
 
-#include "bom/KLLivelloAvanzamento.h"
+#include "bom/ProgressLevel.h"
 #include "bom/TKLCallback.h"
 #include "bom/TKLCiclo.h"
 #include "bom/TKLDistintaBaseNodo.h"
@@ -85,8 +85,8 @@ void TKLDistintaBase::EsplodiCicli(bool SoloNodiEsplosi) {
     std::vector<TKLDistintaBaseNodo*> conCiclo;
     // The rows the cycles read, kept for the cycles of the parts met again in this tree.
     TKLCicloLetture letture;
-    LivelloAvanzamento avanzamento(
-        FGestoreConnessioni, KLMessaggio(FGestoreConnessioni->KLGesAPPENV()->LinguaMessaggi(), 101123, {}));
+    ProgressLevel avanzamento(FGestoreConnessioni,
+                              KLMessaggio(FGestoreConnessioni->KLGesAPPENV()->LinguaMessaggi(), 101123, {}));
     if (FElencoEsplosi.Count() == 0) RicostruisciElencoEsplosi();
     // The flat list as it stands: the cycles change no node of the tree.
     std::vector<TKLDistintaBaseNodo*> nodi;

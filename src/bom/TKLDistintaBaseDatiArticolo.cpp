@@ -201,7 +201,7 @@ bool TKLDistintaBase::DimensioniEffettive(TKLDistintaBaseNodo& n, const TKLDisti
         if (DimEff(n, a) == DimOrig(n, a)) continue;
         SetDimEff(n, a, KLArrotondaAPasso(PMinimoAsse[a], DimEff(n, a), PPasso));
         // A difference below a ten-thousandth (floating-point noise) gives no sheet of its own.
-        if (!KLDimensioniUguali(DimEff(n, a), DimOrig(n, a))) diverse = true;
+        if (!SameDimension(DimEff(n, a), DimOrig(n, a))) diverse = true;
     }
     return diverse;
 }
@@ -299,11 +299,11 @@ void TKLDistintaBase::TraslaNodi() {
             if (nodo->GetNodoPrecedente() == nullptr && nodo->GetNodoSuccessivo() == nullptr &&
                 nodo->GetNodoPadre() == nullptr)
                 continue;
-            KLScollega(nodo);
+            UnlinkSibling(nodo);
             nodo->SetNodoSuccessivo(nullptr);
             TKLDistintaBaseNodo*& ultimo = ultimi[ricettore];
-            ultimo = KLUltimoFiglioNoto(ricettore, ultimo);
-            KLAppendiFiglioDopo(ricettore, ultimo, nodo);
+            ultimo = LastChildFrom(ricettore, ultimo);
+            AppendChildAfter(ricettore, ultimo, nodo);
             ultimo = nodo;
         }
     }
@@ -329,15 +329,15 @@ void TKLDistintaBase::ControllaCategorieObbligatorie(TKLDistintaBaseNodo* PNodo,
 void TKLDistintaBase::ImpostaPartProgramNodo(TKLDistintaBaseNodo* PNodo) {
     if (PNodo->c_part_program_impostato()) return;
     if (!FGestoreRegoleDistinta->GestorePP()->ArticoloConPP(PNodo->c_articolo_componente())) return;
-    KLDatiPartProgram dati = KLDatiPartProgramNodo(*PNodo);
+    KLDatiPartProgram dati = NodePartProgram(*PNodo);
     const bool trovato = CercaPartProgramNodo(*this, *PNodo, "*", "*", "*", "*", nullptr, dati);
-    KLImpostaDatiPartProgramNodo(*PNodo, dati);
+    SetNodePartProgram(*PNodo, dati);
     if (trovato && dati.fg_tipo_part_program == 1) PNodo->Setc_part_program_impostato(true);
 }
 
 void TKLDistintaBase::ElaboraNodo(TKLDistintaBaseNodo* PNodo, bool PrimoLivello,
                                   bool PControllaObbligatorie) {
-    KLVisitaPreordine(PNodo, [&](TKLDistintaBaseNodo* nodo) {
+    VisitPreorder(PNodo, [&](TKLDistintaBaseNodo* nodo) {
         Setfg_tipo_creazione(nodo);
         if (PControllaObbligatorie && !F_SoloPerPrezzi && nodo->MsgCategorieObbligatorieAssenti().Count() > 0)
             ControllaCategorieObbligatorie(nodo, PrimoLivello);
@@ -350,7 +350,7 @@ void TKLDistintaBase::ElaboraDopoEsplosione(bool PrimoLivello, bool PControllaOb
     TraslaNodi();
     // Every article of the tree is queued first, so the part-program lookup asks for all at once.
     TKLGetPartProgram& pp = *FGestoreRegoleDistinta->GestorePP();
-    KLVisitaPreordine(
-        FRadice, [&pp](const TKLDistintaBaseNodo* nodo) { pp.AddArticolo(nodo->c_articolo_componente()); });
+    VisitPreorder(FRadice,
+                  [&pp](const TKLDistintaBaseNodo* nodo) { pp.AddArticolo(nodo->c_articolo_componente()); });
     ElaboraNodo(FRadice, PrimoLivello, PControllaObbligatorie);
 }

@@ -2,7 +2,7 @@
 #include "bom/TKLDistintaBase.h"
 
 #include "bom/KLAlbero.h"
-#include "bom/KLLivelloAvanzamento.h"
+#include "bom/ProgressLevel.h"
 #include "bom/TDMDBLegamiDistinta.h"
 #include "bom/TKLArticoloGrafica.h"
 #include "bom/TKLDistintaBaseNodo.h"
@@ -201,7 +201,7 @@ void TKLDistintaBase::ScartaAlbero() {
 
 void TKLDistintaBase::RicostruisciElencoEsplosi() {
     FElencoEsplosi.Clear();
-    KLVisitaPreordine(FRadice, [this](TKLDistintaBaseNodo* PNodo) { FElencoEsplosi.AddObject("", PNodo); });
+    VisitPreorder(FRadice, [this](TKLDistintaBaseNodo* PNodo) { FElencoEsplosi.AddObject("", PNodo); });
 }
 
 bool TKLDistintaBase::EsistonoNodiOltreIlPgm() const {
@@ -362,7 +362,7 @@ void TKLDistintaBase::DoEsplosioneScalare(
     TespdbTipoCalcoloMagazzinoEsplosione ForzaCalcoloMagazzinoEsplosione, bool PrimoLivello,
     TTipoEsplosione PTipoEsplosione) {
     Fc_magazzino_esplosione = Pc_magazzino_oc_partenza;
-    LivelloAvanzamento avanzamento(
+    ProgressLevel avanzamento(
         FGestoreConnessioni,
         KLMessaggio(FGestoreConnessioni->KLGesAPPENV()->LinguaMessaggi(), 101125, {FDistinta}));
     F_esplosi_validi = true;

@@ -10,7 +10,7 @@
 // is recorded among the changes of the order row in the same transaction.
 #include "bom/TKLDistintaBase.h"
 
-#include "bom/KLLivelloAvanzamento.h"
+#include "bom/ProgressLevel.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "bom/TKLDistintaEsplosoModifiche.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
@@ -28,6 +28,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Strings.h"
 
+#include <array>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -181,6 +182,264 @@ struct ScrittoreEsploso {
     TSQLW9 alternativa;
 };
 
+// Prepares the statements that insert a stored tree's nodes, notes and alternatives on the
+// primary connection.
+void PreparaScrittore(ScrittoreEsploso& s, KLDatabase* primaria) {
+    s.nota.SetConnection(primaria);
+    s.nota.SQL.Add(SqlInserisciNota);
+    s.alternativa.SetConnection(primaria);
+    s.alternativa.SQL.Add(SqlInserisciAlternativa);
+    s.nodo.SetConnection(primaria);
+    s.nodo.SQL.Add(SqlInserisciNodo);
+}
+
+// Binds the columns of one node's row (those every row shares are bound once by the caller).
+void LegaNodo(ParametriPerNome& q, const TKLDistintaBaseNodo* n, const TKLDistintaBaseNodo* padre,
+              int Ffg_tipo_esploso) {
+    q("c_articolo_esploso")->SetAsAnsiString(n->c_articolo_componente());
+    q("c_articolo_esploso_alias")->SetAsAnsiString(n->c_articolo_alias());
+    q("c_scheda_esploso")->SetAsAnsiString(n->c_scheda_esplosa());
+    q("c_articolo_padre")->SetAsAnsiString(n->c_articolo_padre());
+    q("c_scheda_padre")->SetAsAnsiString(n->c_scheda_padre());
+    q("c_famiglia")->SetAsAnsiString(n->c_famiglia());
+    q("c_modello")->SetAsAnsiString(n->c_modello());
+    q("n_inc_esc_dim_padre")->SetAsInteger(n->n_inc_esc_dim_padre());
+    q("c_articolo_componente")->SetAsAnsiString(n->c_articolo_componente());
+    q("c_scheda_componente")->SetAsAnsiString(n->c_scheda_componente());
+    q("n_sequenza")->SetAsInteger(n->n_sequenza());
+    q("n_livello")->SetAsInteger(n->Livello());
+    q("n_sequenza_esploso")->SetAsInteger(n->n_sequenza_esploso());
+    q("n_sequenza_esploso_padre")->SetAsInteger(padre ? padre->n_sequenza_esploso() : 0);
+    q("n_coefficente_impiego")->SetAsFloat(n->n_coefficente_esploso());
+    q("n_qta_confezione")->SetAsFloat(n->n_qta_confezione_esploso());
+    q("n_qta_ricavabile")->SetAsFloat(n->n_qta_ricavabile_esploso());
+    q("c_um_dim_esploso")->SetAsAnsiString(n->c_um_dim_esploso());
+    q("sg_um_dim1_esploso")->SetAsAnsiString(n->sg_um_dim1_esploso());
+    q("sg_um_dim2_esploso")->SetAsAnsiString(n->sg_um_dim2_esploso());
+    q("sg_um_dim3_esploso")->SetAsAnsiString(n->sg_um_dim3_esploso());
+    q("n_dim_1_esploso")->SetAsFloat(n->n_dim_1_esp_rid());
+    q("n_dim_2_esploso")->SetAsFloat(n->n_dim_2_esp_rid());
+    q("n_dim_3_esploso")->SetAsFloat(n->n_dim_3_esp_rid());
+    q("n_dim1_originale")->SetAsFloat(n->n_dim_1_esp());
+    q("n_dim2_originale")->SetAsFloat(n->n_dim_2_esp());
+    q("n_dim3_originale")->SetAsFloat(n->n_dim_3_esp());
+    q("n_dim_1_sezionatura")->SetAsFloat(n->n_dim_sez_1());
+    q("n_dim_2_sezionatura")->SetAsFloat(n->n_dim_sez_2());
+    q("n_dim_3_sezionatura")->SetAsFloat(n->n_dim_sez_3());
+    q("n_coeff_impiego_scarto")->SetAsFloat(n->n_coeff_impiego_scarto());
+    q("fg_tipo_creazione")->SetAsInteger(n->fg_primo_gestito_montaggio());
+    q("c_tipo_collo")->SetAsAnsiString(n->c_tipo_collo());
+    q("part_number_proprio")->SetAsAnsiString(n->part_number_proprio());
+    q("part_number_padre")->SetAsAnsiString(n->part_number_padre());
+    q("fg_padre_collo")->SetAsInteger(n->fg_padre_collo());
+    q("fg_e_collo")->SetAsInteger(n->fg_e_collo());
+    q("c_centro_lavoro")->SetAsAnsiString(n->c_centro_lavoro());
+    q("c_centro_montaggio")->SetAsAnsiString(n->c_centro_montaggio());
+    q("fg_x_dim_non_definite")->SetAsInteger(n->fg_x_dim_non_definite());
+    q("fg_y_dim_non_definite")->SetAsInteger(n->fg_y_dim_non_definite());
+    q("fg_z_dim_non_definite")->SetAsInteger(n->fg_z_dim_non_definite());
+    q("riferimento_disegno")->SetAsAnsiString(n->riferimento_disegno());
+    q("fg_qta_in_sottordine")->SetAsInteger(n->fg_qta_in_sottordine());
+    q("c_magazzino_esp")->SetAsAnsiString(n->c_magazzino());
+    const int primo = n->fg_primo_gestito_montaggio();
+    q("fg_tipo_esploso")
+        ->SetAsInteger(Ffg_tipo_esploso != 0 ? Ffg_tipo_esploso
+                       : (primo == 1 || primo == 2 || primo == 3) && n->GetNodoFiglio() != nullptr ? 1
+                                                                                                   : 0);
+    q("fg_collassa_phantom")->SetAsInteger(n->fg_collassa_phantom());
+    q("n_IDX")->SetAsInteger(n->nIDX());
+    q("n_IDX_padre")->SetAsInteger(n->nIDX_padre());
+    q("fg_speciale")->SetAsInteger(n->fg_articolo_speciale());
+    q("fg_tipologia_legame")->SetAsInteger(n->fg_tipologia_legame());
+    q("fg_modificato")->SetAsInteger(n->fg_tipo_operazione() != 0 ? 1 : 0);
+    if (n->c_part_program_impostato()) {
+        q("c_part_program")->SetAsAnsiString(n->c_part_program());
+        q("fg_tipo_part_program")->SetAsInteger(n->fg_tipo_part_program());
+        q("pp_parametro_1")->SetAsFloat(n->pp_parametro_1());
+        q("pp_parametro_2")->SetAsFloat(n->pp_parametro_2());
+    } else {
+        for (const char* p : {"c_part_program", "fg_tipo_part_program", "pp_parametro_1", "pp_parametro_2"})
+            q(p)->Clear();
+    }
+    Lega(q("c_part_program1"), n->c_part_program1());
+    Lega(q("c_part_program2"), n->c_part_program2());
+    Lega(q("c_part_program3"), n->c_part_program3());
+    Lega(q("c_part_program4"), n->c_part_program4());
+    Lega(q("c_part_program5"), n->c_part_program5());
+    Lega(q("c_part_program6"), n->c_part_program6());
+    Lega(q("c_combinazione_mista"), n->c_combinazione_mista());
+    q("n_progressivo_sequenza")->SetAsInteger(n->n_progressivo_sequenza());
+    q("n_progressivo_modulo")->SetAsInteger(n->n_progressivo_modulo());
+    q("fg_da_definire")->SetAsInteger(n->fg_da_definire());
+    if (rtl::Trim(n->informazione_1()).empty())
+        q("informazione_1")->Clear();
+    else
+        q("informazione_1")->SetAsAnsiString(n->informazione_1());
+    if (n->TipoNodo() == tnGrafico)
+        q("fg_tipo_nodo")->SetAsInteger(1);
+    else
+        q("fg_tipo_nodo")->Clear();
+    Lega(q("fg_provenienza_preferenziale"), n->fg_provenienza_preferenziale());
+    Lega(q("c_fornitore"), n->c_fornitore());
+    Lega(q("gg_lead_time"), n->gg_lead_time());
+    Lega(q("c_tipo_gestione"), n->c_tipo_gestione());
+    Lega(q("gg_rilascio"), n->gg_rilascio());
+    Lega(q("fg_calcolo_atp"), n->fg_calcolo_atp());
+    Lega(q("fg_tipo_calcolo_atp"), n->fg_tipo_calcolo_atp());
+    Lega(q("dt_fabbisogno"), n->dt_fabbisogno());
+    Lega(q("gg_lead_time_pianificazione"), n->gg_lead_time_pianificazione());
+    Lega(q("gg_lead_time_controllo"), n->gg_lead_time_controllo());
+    Lega(q("fg_tipo_gg_rilascio"), n->fg_tipo_gg_rilascio());
+}
+
+// Inserts the node's notes, numbered from 0.
+void InserisciNote(ScrittoreEsploso& s, ParametriPerNome& nota, TKLDistintaBaseNodo* n) {
+    for (int i = 0; i < n->NumeroNote(); ++i) {
+        const TKLDBNodoNota* n_nota = n->ListaNote().GetNota(i);
+        ParametriPerNome& t = nota;
+        t("n_sequenza_esploso")->SetAsInteger(n->n_sequenza_esploso());
+        t("n_progressivo_nota")->SetAsInteger(i);
+        t("c_nota")->SetAsAnsiString(n_nota->c_nota);
+        t("c_raggr_documento1")->SetAsAnsiString(n_nota->c_raggr_documento_1);
+        t("c_raggr_documento2")->SetAsAnsiString(n_nota->c_raggr_documento_2);
+        t("c_raggr_documento3")->SetAsAnsiString(n_nota->c_raggr_documento_3);
+        t("c_raggr_documento4")->SetAsAnsiString(n_nota->c_raggr_documento_4);
+        t("c_raggr_documento5")->SetAsAnsiString(n_nota->c_raggr_documento_5);
+        t("testo")->SetAsAnsiString(n_nota->testo);
+        s.nota.Execute();
+    }
+}
+
+// Inserts the node's alternative bills, numbered from 1.
+void InserisciAlternative(ScrittoreEsploso& s, ParametriPerNome& alternativa, TKLDistintaBaseNodo* n) {
+    if (n->NumeroAlternative() > 0) {
+        int progressivo = 0;
+        for (const auto& [codice, alt] : n->ListaAlternativa()) {
+            ParametriPerNome& t = alternativa;
+            t("n_sequenza_esploso")->SetAsInteger(n->n_sequenza_esploso());
+            t("n_progressivo")->SetAsInteger(++progressivo);
+            t("c_distinta_alternativa")->SetAsAnsiString(alt->c_distinta_alternativa);
+            t("c_articolo_padre")->SetAsAnsiString(alt->c_articolo_padre);
+            t("c_modello")->SetAsAnsiString(alt->c_modello);
+            t("c_famiglia")->SetAsAnsiString(alt->c_famiglia);
+            t("c_scheda_padre")->SetAsAnsiString(alt->c_scheda_padre);
+            t("n_inc_esc_dim_padre")->SetAsInteger(alt->n_inc_esc_dim_padre);
+            t("fg_in_uso")->SetAsInteger(alt->fg_in_uso);
+            s.alternativa.Execute();
+        }
+    }
+}
+
+// The planning columns of a stored node (null columns stay unset).
+void LeggiPianificazioneEsploso(TKLDistintaBaseNodo* n, RecordFields& r) {
+    const auto intero = [&](const char* PCampo, TKLIntegerRecord& PValore) {
+        PValore.LeggiDaCampo(r(PCampo));
+    };
+    TKLIntegerRecord v;
+    TKLStringRecord t;
+    TKLDateTimeRecord d;
+    intero("fg_provenienza_preferenziale", v);
+    n->Setfg_provenienza_preferenziale(v);
+    intero("c_fornitore", v);
+    n->Setc_fornitore(v);
+    intero("gg_lead_time", v);
+    n->Setgg_lead_time(v);
+    intero("gg_lead_time_pianificazione", v);
+    n->Setgg_lead_time_pianificazione(v);
+    intero("gg_lead_time_controllo", v);
+    n->Setgg_lead_time_controllo(v);
+    t.LeggiDaCampo(r("c_tipo_gestione"));
+    n->Setc_tipo_gestione(t);
+    intero("gg_rilascio", v);
+    n->Setgg_rilascio(v);
+    intero("fg_calcolo_atp", v);
+    n->Setfg_calcolo_atp(v);
+    intero("fg_tipo_calcolo_atp", v);
+    n->Setfg_tipo_calcolo_atp(v);
+    d.LeggiDaCampo(r("dt_fabbisogno"));
+    n->Setdt_fabbisogno(d);
+    intero("fg_tipo_gg_rilascio", v);
+    n->Setfg_tipo_gg_rilascio(v);
+}
+
+// The columns a stored node takes from the article, sheet and warehouse rows; assi receives the
+// spatial code of each dimension. PArticoliMagazzino: the explosion is by warehouse article.
+void LeggiAnagraficaEsploso(TKLDistintaBaseNodo* n, RecordFields& r, bool PArticoliMagazzino,
+                            std::array<int, 3>& assi) {
+    const auto nullo = [&](const char* PCampo) { return r(PCampo).IsNull(); };
+    if (PArticoliMagazzino && !nullo("c_codice_magazzino")) {
+        n->Setcodice_articolo_tv(r.Text("c_codice_magazzino"));
+    }
+    n->Setds_estesa_padre(r.Text("ds_padre"));
+    n->Setds_estesa_figlio(r.Text("ds_figlio"));
+    if (PArticoliMagazzino && !nullo("c_codice_magazzino") && r.Integer("fg_convalidato") == 1)
+        n->Setds_estesa_figlio(r.Text("ds_estesa"));
+    n->Setds_aggiuntiva_padre(r.Text("ds_aggiuntiva_padre"));
+    n->Setds_aggiuntiva_figlio(r.Text("ds_aggiuntiva_figlio"));
+    n->Setfg_articolo_phantom(r.Integer("fg_articolo_phantom"));
+    n->Setfg_calcolo_prezzo_vendita(r.Integer("fg_calcolo_prezzo_vendita"));
+    n->Setpc_sfrido(r.Number("pc_sfrido"));
+    n->Setc_um_tecnica(r.Text("c_um_tecnica"));
+    n->Setfg_coord_venatura_1(r.Integer("fg_coord_venatura_1"));
+    n->Setfg_coord_venatura_2(r.Integer("fg_coord_venatura_2"));
+    n->Setfg_coord_venatura_3(r.Integer("fg_coord_venatura_3"));
+    assi = {r.Integer("fg_coord_spaziale_1"), r.Integer("fg_coord_spaziale_2"),
+            r.Integer("fg_coord_spaziale_3")};
+    n->Setfg_coord_spaziale_1(assi[0]);
+    n->Setfg_coord_spaziale_2(assi[1]);
+    n->Setfg_coord_spaziale_3(assi[2]);
+    n->Setc_griglia_padre(r.Text("c_griglia_padre"));
+    n->Setc_griglia_figlio(r.Text("c_griglia_figlio"));
+    n->Setc_categoria_preferenziale(r.Text("c_categoria_preferenziale"));
+    n->Setc_categoria_preferenziale_1(r.Text("c_categoria_preferenziale_1"));
+    n->Setc_raggr_art_tempo(r.Text("c_raggr_art_tempo"));
+    n->Setc_scheda_secondaria(r.Text("c_scheda_secondaria"));
+    n->Setfg_provenienza_preferenziale_anagrafica(r.Integer("fg_provenienza_preferenziale_anagrafica"));
+    n->Setfg_partecipa_nei_materiali(1);
+    n->Setfg_esplodi_oltre_il_pgm(0);
+    n->Setfg_imp_validi(1);
+    n->Setfg_nodo_esploso(false);
+}
+
+// The exploded sheet: its code, family and model, to be loaded when needed.
+void ImpostaSchedaEsplosa(TKLDistintaBaseNodo* n, RecordFields& r) {
+    const std::string scheda = r.Text("c_scheda_esploso");
+    n->Setc_scheda_esplosa(scheda);
+    TKLdmSchedaTecnica& s = n->SchedaEsplosa();
+    s.SetScheda(scheda);
+    s.SetFamiglia(r.Text("c_famiglia_scheda"));
+    s.SetModello(r.Text("c_modello_scheda"));
+    n->SetSchedaCaricata(false);
+}
+
+// Each dimension goes to the axis its spatial code names (a later one over an earlier one).
+void ImpostaDimensioniEsploso(TKLDistintaBaseNodo* n, RecordFields& r, const std::array<int, 3>& assi) {
+    const double nominali[3] = {r.Number("n_dim1"), r.Number("n_dim2"), r.Number("n_dim3")};
+    const double esplose[3] = {n->n_dim_1_esp_rid(), n->n_dim_2_esp_rid(), n->n_dim_3_esp_rid()};
+    const double sezionate[3] = {n->n_dim_sez_1(), n->n_dim_sez_2(), n->n_dim_sez_3()};
+    for (int k = 0; k < 3; ++k) {
+        switch (assi[k]) {
+        case 0:
+            n->Setn_dim_x_orig(nominali[k]);
+            n->Setn_dim_x_eff(esplose[k]);
+            n->Setn_dim_sez_x(sezionate[k]);
+            break;
+        case 1:
+            n->Setn_dim_y_orig(nominali[k]);
+            n->Setn_dim_y_eff(esplose[k]);
+            n->Setn_dim_sez_y(sezionate[k]);
+            break;
+        case 2:
+            n->Setn_dim_z_orig(nominali[k]);
+            n->Setn_dim_z_eff(esplose[k]);
+            n->Setn_dim_sez_z(sezionate[k]);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the flat list's cursor
@@ -214,13 +473,7 @@ void TKLDistintaBase::MemorizzaAlias(const std::string& Alias, int Anno, const s
     ScrittoreEsploso s;
     const KLDBTipoTransazione transazione = FGestoreConnessioni->KLDB_ApriTransazione();
     try {
-        KLDatabase* primaria = FGestoreConnessioni->ConnessionePrimaria();
-        s.nota.SetConnection(primaria);
-        s.nota.SQL.Add(SqlInserisciNota);
-        s.alternativa.SetConnection(primaria);
-        s.alternativa.SQL.Add(SqlInserisciAlternativa);
-        s.nodo.SetConnection(primaria);
-        s.nodo.SQL.Add(SqlInserisciNodo);
+        PreparaScrittore(s, FGestoreConnessioni->ConnessionePrimaria());
 
         // What every row shares.
         const bool chiaveNeutra = FDimensioniDefinite && !F_esp_mod_man;
@@ -256,134 +509,11 @@ void TKLDistintaBase::MemorizzaAlias(const std::string& Alias, int Anno, const s
             }
             n->Setc_alias_distinta(Alias);
 
-            q("c_articolo_esploso")->SetAsAnsiString(n->c_articolo_componente());
-            q("c_articolo_esploso_alias")->SetAsAnsiString(n->c_articolo_alias());
-            q("c_scheda_esploso")->SetAsAnsiString(n->c_scheda_esplosa());
-            q("c_articolo_padre")->SetAsAnsiString(n->c_articolo_padre());
-            q("c_scheda_padre")->SetAsAnsiString(n->c_scheda_padre());
-            q("c_famiglia")->SetAsAnsiString(n->c_famiglia());
-            q("c_modello")->SetAsAnsiString(n->c_modello());
-            q("n_inc_esc_dim_padre")->SetAsInteger(n->n_inc_esc_dim_padre());
-            q("c_articolo_componente")->SetAsAnsiString(n->c_articolo_componente());
-            q("c_scheda_componente")->SetAsAnsiString(n->c_scheda_componente());
-            q("n_sequenza")->SetAsInteger(n->n_sequenza());
-            q("n_livello")->SetAsInteger(n->Livello());
-            q("n_sequenza_esploso")->SetAsInteger(n->n_sequenza_esploso());
-            q("n_sequenza_esploso_padre")->SetAsInteger(padre ? padre->n_sequenza_esploso() : 0);
-            q("n_coefficente_impiego")->SetAsFloat(n->n_coefficente_esploso());
-            q("n_qta_confezione")->SetAsFloat(n->n_qta_confezione_esploso());
-            q("n_qta_ricavabile")->SetAsFloat(n->n_qta_ricavabile_esploso());
-            q("c_um_dim_esploso")->SetAsAnsiString(n->c_um_dim_esploso());
-            q("sg_um_dim1_esploso")->SetAsAnsiString(n->sg_um_dim1_esploso());
-            q("sg_um_dim2_esploso")->SetAsAnsiString(n->sg_um_dim2_esploso());
-            q("sg_um_dim3_esploso")->SetAsAnsiString(n->sg_um_dim3_esploso());
-            q("n_dim_1_esploso")->SetAsFloat(n->n_dim_1_esp_rid());
-            q("n_dim_2_esploso")->SetAsFloat(n->n_dim_2_esp_rid());
-            q("n_dim_3_esploso")->SetAsFloat(n->n_dim_3_esp_rid());
-            q("n_dim1_originale")->SetAsFloat(n->n_dim_1_esp());
-            q("n_dim2_originale")->SetAsFloat(n->n_dim_2_esp());
-            q("n_dim3_originale")->SetAsFloat(n->n_dim_3_esp());
-            q("n_dim_1_sezionatura")->SetAsFloat(n->n_dim_sez_1());
-            q("n_dim_2_sezionatura")->SetAsFloat(n->n_dim_sez_2());
-            q("n_dim_3_sezionatura")->SetAsFloat(n->n_dim_sez_3());
-            q("n_coeff_impiego_scarto")->SetAsFloat(n->n_coeff_impiego_scarto());
-            q("fg_tipo_creazione")->SetAsInteger(n->fg_primo_gestito_montaggio());
-            q("c_tipo_collo")->SetAsAnsiString(n->c_tipo_collo());
-            q("part_number_proprio")->SetAsAnsiString(n->part_number_proprio());
-            q("part_number_padre")->SetAsAnsiString(n->part_number_padre());
-            q("fg_padre_collo")->SetAsInteger(n->fg_padre_collo());
-            q("fg_e_collo")->SetAsInteger(n->fg_e_collo());
-            q("c_centro_lavoro")->SetAsAnsiString(n->c_centro_lavoro());
-            q("c_centro_montaggio")->SetAsAnsiString(n->c_centro_montaggio());
-            q("fg_x_dim_non_definite")->SetAsInteger(n->fg_x_dim_non_definite());
-            q("fg_y_dim_non_definite")->SetAsInteger(n->fg_y_dim_non_definite());
-            q("fg_z_dim_non_definite")->SetAsInteger(n->fg_z_dim_non_definite());
-            q("riferimento_disegno")->SetAsAnsiString(n->riferimento_disegno());
-            q("fg_qta_in_sottordine")->SetAsInteger(n->fg_qta_in_sottordine());
-            q("c_magazzino_esp")->SetAsAnsiString(n->c_magazzino());
-            const int primo = n->fg_primo_gestito_montaggio();
-            q("fg_tipo_esploso")
-                ->SetAsInteger(Ffg_tipo_esploso != 0 ? Ffg_tipo_esploso
-                               : (primo == 1 || primo == 2 || primo == 3) && n->GetNodoFiglio() != nullptr
-                                   ? 1
-                                   : 0);
-            q("fg_collassa_phantom")->SetAsInteger(n->fg_collassa_phantom());
-            q("n_IDX")->SetAsInteger(n->nIDX());
-            q("n_IDX_padre")->SetAsInteger(n->nIDX_padre());
-            q("fg_speciale")->SetAsInteger(n->fg_articolo_speciale());
-            q("fg_tipologia_legame")->SetAsInteger(n->fg_tipologia_legame());
-            q("fg_modificato")->SetAsInteger(n->fg_tipo_operazione() != 0 ? 1 : 0);
-            if (n->c_part_program_impostato()) {
-                q("c_part_program")->SetAsAnsiString(n->c_part_program());
-                q("fg_tipo_part_program")->SetAsInteger(n->fg_tipo_part_program());
-                q("pp_parametro_1")->SetAsFloat(n->pp_parametro_1());
-                q("pp_parametro_2")->SetAsFloat(n->pp_parametro_2());
-            } else {
-                for (const char* p :
-                     {"c_part_program", "fg_tipo_part_program", "pp_parametro_1", "pp_parametro_2"})
-                    q(p)->Clear();
-            }
-            Lega(q("c_part_program1"), n->c_part_program1());
-            Lega(q("c_part_program2"), n->c_part_program2());
-            Lega(q("c_part_program3"), n->c_part_program3());
-            Lega(q("c_part_program4"), n->c_part_program4());
-            Lega(q("c_part_program5"), n->c_part_program5());
-            Lega(q("c_part_program6"), n->c_part_program6());
-            Lega(q("c_combinazione_mista"), n->c_combinazione_mista());
-            q("n_progressivo_sequenza")->SetAsInteger(n->n_progressivo_sequenza());
-            q("n_progressivo_modulo")->SetAsInteger(n->n_progressivo_modulo());
-            q("fg_da_definire")->SetAsInteger(n->fg_da_definire());
-            if (rtl::Trim(n->informazione_1()).empty())
-                q("informazione_1")->Clear();
-            else
-                q("informazione_1")->SetAsAnsiString(n->informazione_1());
-            if (n->TipoNodo() == tnGrafico)
-                q("fg_tipo_nodo")->SetAsInteger(1);
-            else
-                q("fg_tipo_nodo")->Clear();
-            Lega(q("fg_provenienza_preferenziale"), n->fg_provenienza_preferenziale());
-            Lega(q("c_fornitore"), n->c_fornitore());
-            Lega(q("gg_lead_time"), n->gg_lead_time());
-            Lega(q("c_tipo_gestione"), n->c_tipo_gestione());
-            Lega(q("gg_rilascio"), n->gg_rilascio());
-            Lega(q("fg_calcolo_atp"), n->fg_calcolo_atp());
-            Lega(q("fg_tipo_calcolo_atp"), n->fg_tipo_calcolo_atp());
-            Lega(q("dt_fabbisogno"), n->dt_fabbisogno());
-            Lega(q("gg_lead_time_pianificazione"), n->gg_lead_time_pianificazione());
-            Lega(q("gg_lead_time_controllo"), n->gg_lead_time_controllo());
-            Lega(q("fg_tipo_gg_rilascio"), n->fg_tipo_gg_rilascio());
+            LegaNodo(q, n, padre, Ffg_tipo_esploso);
             s.nodo.Execute();
 
-            for (int i = 0; i < n->NumeroNote(); ++i) {
-                const TKLDBNodoNota* n_nota = n->ListaNote().GetNota(i);
-                ParametriPerNome& t = nota;
-                t("n_sequenza_esploso")->SetAsInteger(n->n_sequenza_esploso());
-                t("n_progressivo_nota")->SetAsInteger(i);
-                t("c_nota")->SetAsAnsiString(n_nota->c_nota);
-                t("c_raggr_documento1")->SetAsAnsiString(n_nota->c_raggr_documento_1);
-                t("c_raggr_documento2")->SetAsAnsiString(n_nota->c_raggr_documento_2);
-                t("c_raggr_documento3")->SetAsAnsiString(n_nota->c_raggr_documento_3);
-                t("c_raggr_documento4")->SetAsAnsiString(n_nota->c_raggr_documento_4);
-                t("c_raggr_documento5")->SetAsAnsiString(n_nota->c_raggr_documento_5);
-                t("testo")->SetAsAnsiString(n_nota->testo);
-                s.nota.Execute();
-            }
-            if (n->NumeroAlternative() > 0) {
-                int progressivo = 0;
-                for (const auto& [codice, alt] : n->ListaAlternativa()) {
-                    ParametriPerNome& t = alternativa;
-                    t("n_sequenza_esploso")->SetAsInteger(n->n_sequenza_esploso());
-                    t("n_progressivo")->SetAsInteger(++progressivo);
-                    t("c_distinta_alternativa")->SetAsAnsiString(alt->c_distinta_alternativa);
-                    t("c_articolo_padre")->SetAsAnsiString(alt->c_articolo_padre);
-                    t("c_modello")->SetAsAnsiString(alt->c_modello);
-                    t("c_famiglia")->SetAsAnsiString(alt->c_famiglia);
-                    t("c_scheda_padre")->SetAsAnsiString(alt->c_scheda_padre);
-                    t("n_inc_esc_dim_padre")->SetAsInteger(alt->n_inc_esc_dim_padre);
-                    t("fg_in_uso")->SetAsInteger(alt->fg_in_uso);
-                    s.alternativa.Execute();
-                }
-            }
+            InserisciNote(s, nota, n);
+            InserisciAlternative(s, alternativa, n);
             RegistraModifica(*n, Alias, Anno, Numeratore, Ordine, Riga, Progressivo);
         }
         FGestoreConnessioni->KLDB_CommitTransazione(transazione);
@@ -457,7 +587,7 @@ bool TKLDistintaBase::PopolaAlbero(const std::string& Alias, std::string* PNonRi
     }
     try {
         LeggiParametriEsplosione();
-        LivelloAvanzamento avanzamento(
+        ProgressLevel avanzamento(
             FGestoreConnessioni,
             KLMessaggio(FGestoreConnessioni->KLGesAPPENV()->LinguaMessaggi(), 101124, {}));
         auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlLeggiEsploso);
@@ -539,9 +669,6 @@ bool TKLDistintaBase::PopolaAlbero(const std::string& Alias, std::string* PNonRi
 void TKLDistintaBase::RiempiNodoDaEsploso(TKLDistintaBaseNodo* n, RecordFields& r,
                                           const std::string& PAlias) {
     const auto nullo = [&](const char* PCampo) { return r(PCampo).IsNull(); };
-    const auto intero = [&](const char* PCampo, TKLIntegerRecord& PValore) {
-        PValore.LeggiDaCampo(r(PCampo));
-    };
 
     n->Setc_articolo_componente(r.Text("c_articolo_esploso"));
     n->Setc_articolo_alias(r.Text("c_articolo_esploso_alias"));
@@ -611,102 +738,15 @@ void TKLDistintaBase::RiempiNodoDaEsploso(TKLDistintaBaseNodo* n, RecordFields& 
     n->Setfg_da_definire(r.Integer("fg_da_definire"));
     n->Setinformazione_1(r.Text("informazione_1"));
     if (r.Integer("fg_modificato") != 0) n->Setfg_tipo_operazione(2);
-    {
-        TKLIntegerRecord v;
-        TKLStringRecord t;
-        TKLDateTimeRecord d;
-        intero("fg_provenienza_preferenziale", v);
-        n->Setfg_provenienza_preferenziale(v);
-        intero("c_fornitore", v);
-        n->Setc_fornitore(v);
-        intero("gg_lead_time", v);
-        n->Setgg_lead_time(v);
-        intero("gg_lead_time_pianificazione", v);
-        n->Setgg_lead_time_pianificazione(v);
-        intero("gg_lead_time_controllo", v);
-        n->Setgg_lead_time_controllo(v);
-        t.LeggiDaCampo(r("c_tipo_gestione"));
-        n->Setc_tipo_gestione(t);
-        intero("gg_rilascio", v);
-        n->Setgg_rilascio(v);
-        intero("fg_calcolo_atp", v);
-        n->Setfg_calcolo_atp(v);
-        intero("fg_tipo_calcolo_atp", v);
-        n->Setfg_tipo_calcolo_atp(v);
-        d.LeggiDaCampo(r("dt_fabbisogno"));
-        n->Setdt_fabbisogno(d);
-        intero("fg_tipo_gg_rilascio", v);
-        n->Setfg_tipo_gg_rilascio(v);
-    }
+    LeggiPianificazioneEsploso(n, r);
 
     // From the article, sheet and warehouse rows.
-    if (FEsplosioneArticoliMagazzino && !nullo("c_codice_magazzino")) {
-        n->Setcodice_articolo_tv(r.Text("c_codice_magazzino"));
-    }
-    n->Setds_estesa_padre(r.Text("ds_padre"));
-    n->Setds_estesa_figlio(r.Text("ds_figlio"));
-    if (FEsplosioneArticoliMagazzino && !nullo("c_codice_magazzino") && r.Integer("fg_convalidato") == 1)
-        n->Setds_estesa_figlio(r.Text("ds_estesa"));
-    n->Setds_aggiuntiva_padre(r.Text("ds_aggiuntiva_padre"));
-    n->Setds_aggiuntiva_figlio(r.Text("ds_aggiuntiva_figlio"));
-    n->Setfg_articolo_phantom(r.Integer("fg_articolo_phantom"));
-    n->Setfg_calcolo_prezzo_vendita(r.Integer("fg_calcolo_prezzo_vendita"));
-    n->Setpc_sfrido(r.Number("pc_sfrido"));
-    n->Setc_um_tecnica(r.Text("c_um_tecnica"));
-    n->Setfg_coord_venatura_1(r.Integer("fg_coord_venatura_1"));
-    n->Setfg_coord_venatura_2(r.Integer("fg_coord_venatura_2"));
-    n->Setfg_coord_venatura_3(r.Integer("fg_coord_venatura_3"));
-    const int assi[3] = {r.Integer("fg_coord_spaziale_1"), r.Integer("fg_coord_spaziale_2"),
-                         r.Integer("fg_coord_spaziale_3")};
-    n->Setfg_coord_spaziale_1(assi[0]);
-    n->Setfg_coord_spaziale_2(assi[1]);
-    n->Setfg_coord_spaziale_3(assi[2]);
-    n->Setc_griglia_padre(r.Text("c_griglia_padre"));
-    n->Setc_griglia_figlio(r.Text("c_griglia_figlio"));
-    n->Setc_categoria_preferenziale(r.Text("c_categoria_preferenziale"));
-    n->Setc_categoria_preferenziale_1(r.Text("c_categoria_preferenziale_1"));
-    n->Setc_raggr_art_tempo(r.Text("c_raggr_art_tempo"));
-    n->Setc_scheda_secondaria(r.Text("c_scheda_secondaria"));
-    n->Setfg_provenienza_preferenziale_anagrafica(r.Integer("fg_provenienza_preferenziale_anagrafica"));
-    n->Setfg_partecipa_nei_materiali(1);
-    n->Setfg_esplodi_oltre_il_pgm(0);
-    n->Setfg_imp_validi(1);
-    n->Setfg_nodo_esploso(false);
+    std::array<int, 3> assi{};
+    LeggiAnagraficaEsploso(n, r, FEsplosioneArticoliMagazzino, assi);
 
-    // The exploded sheet: its code, family and model, to be loaded when needed.
-    const std::string scheda = r.Text("c_scheda_esploso");
-    n->Setc_scheda_esplosa(scheda);
-    TKLdmSchedaTecnica& s = n->SchedaEsplosa();
-    s.SetScheda(scheda);
-    s.SetFamiglia(r.Text("c_famiglia_scheda"));
-    s.SetModello(r.Text("c_modello_scheda"));
-    n->SetSchedaCaricata(false);
+    ImpostaSchedaEsplosa(n, r);
 
-    // Each dimension goes to the axis its spatial code names (a later one over an earlier one).
-    const double nominali[3] = {r.Number("n_dim1"), r.Number("n_dim2"), r.Number("n_dim3")};
-    const double esplose[3] = {n->n_dim_1_esp_rid(), n->n_dim_2_esp_rid(), n->n_dim_3_esp_rid()};
-    const double sezionate[3] = {n->n_dim_sez_1(), n->n_dim_sez_2(), n->n_dim_sez_3()};
-    for (int k = 0; k < 3; ++k) {
-        switch (assi[k]) {
-        case 0:
-            n->Setn_dim_x_orig(nominali[k]);
-            n->Setn_dim_x_eff(esplose[k]);
-            n->Setn_dim_sez_x(sezionate[k]);
-            break;
-        case 1:
-            n->Setn_dim_y_orig(nominali[k]);
-            n->Setn_dim_y_eff(esplose[k]);
-            n->Setn_dim_sez_y(sezionate[k]);
-            break;
-        case 2:
-            n->Setn_dim_z_orig(nominali[k]);
-            n->Setn_dim_z_eff(esplose[k]);
-            n->Setn_dim_sez_z(sezionate[k]);
-            break;
-        default:
-            break;
-        }
-    }
+    ImpostaDimensioniEsploso(n, r, assi);
 
     // The node kind, and the public graphic index of a graphic node only.
     if ((n->n_sequenza_esploso() > 0 && !n->part_number_proprio().empty()) || r.Integer("fg_tipo_nodo") == 1)

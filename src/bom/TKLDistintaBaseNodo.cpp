@@ -174,7 +174,7 @@ void TKLDistintaBaseNodo::Setc_articolo_componente(const std::string& Value) {
 // ---- tree queries
 
 TKLDistintaBaseNodo* TKLDistintaBaseNodo::GetUltimoFiglio() const {
-    return KLUltimoFiglio(this);
+    return LastChild(this);
 }
 
 TKLDistintaBaseNodo* TKLDistintaBaseNodo::GetNodoPadreNoCollassa() const {
@@ -210,7 +210,7 @@ TKLDistintaBaseNodo* TKLDistintaBaseNodo::AddFiglio(TKLDistintaBaseNodo* Nodo) {
 TKLDistintaBaseNodo* TKLDistintaBaseNodo::AddFiglioDopo(TKLDistintaBaseNodo* Nodo,
                                                         TKLDistintaBaseNodo* PUltimo) {
     TKLDistintaBaseNodo* nuovo = New();
-    KLAppendiFiglioDopo(Nodo, KLUltimoFiglioNoto(Nodo, PUltimo), nuovo);
+    AppendChildAfter(Nodo, LastChildFrom(Nodo, PUltimo), nuovo);
     nuovo->Setn_progressivo_sequenza(Nodo->n_progressivo_sequenza());
     nuovo->Setn_progressivo_modulo(Nodo->n_progressivo_modulo());
     return nuovo;
@@ -257,12 +257,12 @@ void TKLDistintaBaseNodo::Collapse() {
 }
 
 void TKLDistintaBaseNodo::Delete() {
-    KLScollega(this);
-    KLLiberaSottoalbero(this);
+    UnlinkSibling(this);
+    FreeSubtree(this);
 }
 
 void TKLDistintaBaseNodo::DeleteFigli() {
-    KLLiberaFigli(this);
+    FreeChildren(this);
 }
 
 // ---- computed data

@@ -250,7 +250,7 @@ bool Prova(TKLDistintaBase& PDistinta, TKLDistintaBaseNodo& PNodo, TKLDistintaBa
 
 } // namespace
 
-KLDatiPartProgram KLDatiPartProgramNodo(const TKLDistintaBaseNodo& PNodo) {
+KLDatiPartProgram NodePartProgram(const TKLDistintaBaseNodo& PNodo) {
     KLDatiPartProgram dati;
     dati.c_part_program = PNodo.c_part_program();
     dati.fg_tipo_part_program = PNodo.fg_tipo_part_program();
@@ -261,7 +261,7 @@ KLDatiPartProgram KLDatiPartProgramNodo(const TKLDistintaBaseNodo& PNodo) {
     return dati;
 }
 
-void KLImpostaDatiPartProgramNodo(TKLDistintaBaseNodo& PNodo, const KLDatiPartProgram& PDati) {
+void SetNodePartProgram(TKLDistintaBaseNodo& PNodo, const KLDatiPartProgram& PDati) {
     PNodo.Setc_part_program(PDati.c_part_program);
     PNodo.Setfg_tipo_part_program(PDati.fg_tipo_part_program);
     PNodo.Setc_part_program1(PDati.c_part_program_n[0]);

@@ -12,6 +12,7 @@
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TdmBuffers.h"
 #include "dressing/TKLIncEscGriglieVestizione.h"
+#include "dressing/TKLIncEscListaIncEscGriglieVestizione.h"
 #include "dressing/TKLRDGestoreVariantiTecniche.h"
 #include "dressing/TW9disGriglia.h"
 #include "platform/rtl/Clock.h"

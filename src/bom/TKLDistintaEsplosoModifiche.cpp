@@ -2,6 +2,7 @@
 
 #include "core/KLDatabase.h"
 #include "core/KLUtilita.h"
+#include "core/QueryHelpers.h"
 #include "core/TKLGesDatiAziendali.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TQueryW9.h"
@@ -48,15 +49,6 @@ const char* const SqlElimina = KL_SQL(
     ":n_riga   AND n_progressivo = :n_progressivo  AND n_sequenza_esploso = :n_sequenza_esploso  AND "
     "fg_tipo_riga = :fg_tipo_riga ");
 
-void TestoONull(data::Param& PParametro, const std::string& PValore) {
-    if (PValore.empty()) {
-        PParametro.SetDataType(data::FieldType::String);
-        PParametro.Clear();
-    } else {
-        PParametro.SetAsAnsiString(PValore);
-    }
-}
-
 } // namespace
 
 TKLDistintaEsplosoModifiche::TKLDistintaEsplosoModifiche(TKLGestoreConnessioni* PGestoreConnessioni)
@@ -100,8 +92,8 @@ void TKLDistintaEsplosoModifiche::Inserisci(int Pfg_esploso_nuovo, int Pfg_tipo_
         ->SetAsAnsiString(FGestoreConnessioni->KLGesDatiAziendali()->KLUserName());
     q->ParamByName("dt_creazione")->SetAsDateTime(KLDataOra());
     q->ParamByName("fg_tipo_riga")->SetAsInteger(RigaDistinta);
-    TestoONull(*q->ParamByName("c_alias_origine"), c_prog_esploso_new);
-    TestoONull(*q->ParamByName("c_alias_ciclo_origine"), c_alias_ciclo_new);
+    SetTextOrNull(*q->ParamByName("c_alias_origine"), c_prog_esploso_new);
+    SetTextOrNull(*q->ParamByName("c_alias_ciclo_origine"), c_alias_ciclo_new);
     q->ParamByName("c_alias")->SetAsAnsiString(c_prog_esploso);
     q->ParamByName("n_sequenza_esploso")->SetAsInteger(n_sequenza_esploso);
     q->ExecSQL();

@@ -10,6 +10,7 @@
 #include "catalogue/TKLListaArticoloMultipla.h"
 #include "catalogue/TKLListaSchedaTecnica.h"
 #include "core/KLDatabase.h"
+#include "core/QueryHelpers.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TKLGestorePlugInCST.h"
 #include "core/TQueryW9.h"
@@ -43,17 +44,17 @@ template <class T>
 T* Cerca(std::unique_ptr<rtl::ObjectDictionary<std::string, T>>& PElenco, TKLGestoreConnessioni* PGestore,
          const char* PTesto, const char* PColonnaCodice, const std::string& PCodice,
          const std::function<std::unique_ptr<T>(RecordFields&)>& PRiga) {
-    if (!PElenco) {
-        auto elenco = std::make_unique<rtl::ObjectDictionary<std::string, T>>(rtl::doOwnsValues);
+    const auto& elenco = ReadOnce(PElenco, [&] {
+        auto letto = std::make_unique<rtl::ObjectDictionary<std::string, T>>(rtl::doOwnsValues);
         auto q = NewQuery(PGestore->ConnessionePrimaria(), PTesto);
         ForEachRecord(*q, [&](RecordFields& campi) {
             std::unique_ptr<T> record = PRiga(campi);
-            if (record) elenco->AddOrSetValue(campi.Text(PColonnaCodice), record.release());
+            if (record) letto->AddOrSetValue(campi.Text(PColonnaCodice), record.release());
         });
-        PElenco = std::move(elenco);
-    }
+        return letto;
+    });
     T* record = nullptr;
-    PElenco->TryGetValue(PCodice, record);
+    elenco.TryGetValue(PCodice, record);
     return record;
 }
 

@@ -1,6 +1,7 @@
 #include "bom/TKLGetPartProgram.h"
 
 #include "core/KLDatabase.h"
+#include "core/KLUtilita.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TQueryW9.h"
 #include "platform/data/SqlCatalog.h"
@@ -17,16 +18,6 @@ KL_SQL_SAMPLE(
     "('A01'),('B''02') INSERT INTO @articolo_pp VALUES ('C03')\nSET NOCOUNT OFF\nSELECT E.contenitore "
     "AS c_articolo, (SELECT TOP 1 PP.c_part_program FROM tab_part_program_testa PP WHERE PP.c_articolo "
     "= E.contenitore) c_part_program FROM @articolo_pp AS E");
-
-// The article as an SQL literal: in apostrophes, its own apostrophes doubled.
-void AggiungiLetterale(std::string& PTesto, const std::string& PArticolo) {
-    PTesto += "('";
-    for (char c : PArticolo) {
-        if (c == '\'') PTesto += '\'';
-        PTesto += c;
-    }
-    PTesto += "')";
-}
 
 } // namespace
 
@@ -51,7 +42,8 @@ std::string TKLGetPartProgram::TestoBatch(const std::vector<std::string>& PArtic
                 testo += ",";
             }
         }
-        AggiungiLetterale(testo, PArticoli[i]);
+        // The article as an SQL literal: in apostrophes, its own apostrophes doubled.
+        testo += "(" + KLQuotedSQL(PArticoli[i], true) + ")";
     }
     testo += SqlCoda;
     return testo;

@@ -34,7 +34,7 @@ const TKLIEDTesta& TKLIEDGestore::CaricaRegolaDimensioni(int Pn_inc_esc) {
     // Read whole before it is kept: a failed query keeps nothing.
     auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlRegola);
     q->ParamByName("n_inc_esc")->SetAsInteger(Pn_inc_esc);
-    auto nuova = KLLeggiRegolaLegame<TKLIEDTesta, TKLIEDAtomicaTesta>(
+    auto nuova = ReadLinkRule<TKLIEDTesta, TKLIEDAtomicaTesta>(
         *q, Pn_inc_esc, "n_inc_esc_atomica",
         [&](RecordFields& campi, TKLIEDAtomicaTesta& testa) {
             testa.n_inc_esc_atomica = campi.Integer("n_inc_esc_atomica");
@@ -48,7 +48,7 @@ const TKLIEDTesta& TKLIEDGestore::CaricaRegolaDimensioni(int Pn_inc_esc) {
         [](RecordFields& campi, TKLIEDAtomicaTesta& testa) {
             auto atomo = std::make_unique<TKLIEDAtomicaRiga>();
             atomo->n_inc_esc_atomica = testa.n_inc_esc_atomica;
-            atomo->n_dim = KLArrotonda15Cifre(campi.Number("n_dim"));
+            atomo->n_dim = RoundTo15Digits(campi.Number("n_dim"));
             atomo->fg_tipo_dimensione = campi.Integer("fg_tipo_dimensione");
             atomo->fg_tipo_operatore = campi.Integer("fg_tipo_operatore");
             testa.ListaAtomiRiga.AddOrSetValue(std::to_string(campi.Integer("n_progressivo")),
@@ -67,16 +67,16 @@ bool TKLIEDGestore::RegolaInclusa(const TKLdmSchedaTecnica& PobjScheda, int Pn_i
     const TKLIEDTesta& regola = CaricaRegolaDimensioni(Pn_inc_esc);
     const double padre[3] = {Pn_dim_padre_x, Pn_dim_padre_y, Pn_dim_padre_z};
     const double figlio[3] = {Pn_dim_figlio_x, Pn_dim_figlio_y, Pn_dim_figlio_z};
-    return KLDecidiRegolaLegame(regola.ListaRiga, [&](const TKLIEDAtomicaTesta& riga) {
-        const bool ambito = KLAmbitoRegolaLegame(riga.c_famiglia, riga.c_modello, PobjScheda.GetFamiglia(),
-                                                 PobjScheda.GetModello());
-        return KLEsitoRigaLegame(ambito, riga.fg_inclus_esclus, riga.fg_su_altri_modelli, [&] {
+    return DecideLinkRule(regola.ListaRiga, [&](const TKLIEDAtomicaTesta& riga) {
+        const bool ambito = LinkRuleCovers(riga.c_famiglia, riga.c_modello, PobjScheda.GetFamiglia(),
+                                           PobjScheda.GetModello());
+        return LinkRowOutcome(ambito, riga.fg_inclus_esclus, riga.fg_su_altri_modelli, [&] {
             const double* dimensioni = riga.fg_tipo_articolo == 1 ? figlio : padre;
             for (const auto& voce : riga.ListaAtomiRiga) {
                 const TKLIEDAtomicaRiga& atomo = *voce.second;
                 const int asse = atomo.fg_tipo_dimensione;
-                const double dimensione = asse >= 0 && asse <= 2 ? KLArrotonda15Cifre(dimensioni[asse]) : 0.0;
-                if (!KLConfrontaOperatore(dimensione, atomo.fg_tipo_operatore, atomo.n_dim)) return false;
+                const double dimensione = asse >= 0 && asse <= 2 ? RoundTo15Digits(dimensioni[asse]) : 0.0;
+                if (!CompareByOperator(dimensione, atomo.fg_tipo_operatore, atomo.n_dim)) return false;
             }
             return true;
         });

@@ -3,7 +3,7 @@
 // names atomic rules, each with a scope (family and model), a kind (inclusion or exclusion),
 // the dimensions it tests (the component's or the parent's) and atoms comparing one axis
 // with a fixed dimension. Rules are read once per number and kept as the other link rules
-// are (TKLIEVGestore.h); the decision over the atomic rules is KLDecidiRegolaLegame.
+// are (TKLIEVGestore.h); the decision over the atomic rules is DecideLinkRule.
 #include "core/TObjectDictionaryW9MT.h"
 #include "core/TObjectW9.h"
 #include "dressing/TKLIEDValGestore.h"

@@ -52,10 +52,10 @@ bool StessoValore(const TKLIEVAtomicaTesta& PRiga, const TKLdmSchedaTecnica& PSc
 
 } // namespace
 
-bool KLAtomoTrovatoInScheda(TKLRDGestoreVariantiTecniche& PGestoreVT, const std::string& Pc_categoria,
-                            const std::string& Pc_gruppo_categoria, const std::string& Pc_valore,
-                            int Pfg_significativo, int Pfg_tecnico, const TKLdmSchedaTecnica& PScheda,
-                            const std::string& Pc_griglia_varianti, const TKLSchedaTecnicaCategorie** PVoce) {
+bool AtomFoundInSheet(TKLRDGestoreVariantiTecniche& PGestoreVT, const std::string& Pc_categoria,
+                      const std::string& Pc_gruppo_categoria, const std::string& Pc_valore,
+                      int Pfg_significativo, int Pfg_tecnico, const TKLdmSchedaTecnica& PScheda,
+                      const std::string& Pc_griglia_varianti, const TKLSchedaTecnicaCategorie** PVoce) {
     if (PVoce) *PVoce = nullptr;
     if (Pc_categoria == "*" && Pc_valore == "*") return true;
     const TKLListaSchedaTecnicaCategorie& valori = PScheda.SchedaTecnicaCategorie();
@@ -89,7 +89,7 @@ const TKLIEVTesta& TKLIEVGestore::CaricaRegolaLegami(int Pn_inc_esc) {
     // Read whole before it is kept: a failed query keeps nothing.
     auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlRegola);
     q->ParamByName("n_inc_esc")->SetAsInteger(Pn_inc_esc);
-    auto nuova = KLLeggiRegolaLegame<TKLIEVTesta, TKLIEVAtomicaTesta>(
+    auto nuova = ReadLinkRule<TKLIEVTesta, TKLIEVAtomicaTesta>(
         *q, Pn_inc_esc, "n_inc_esc_atomica",
         [&](RecordFields& campi, TKLIEVAtomicaTesta& testa) {
             testa.n_inc_esc_atomica = campi.Integer("n_inc_esc_atomica");
@@ -122,9 +122,9 @@ const TKLIEVTesta& TKLIEVGestore::CaricaRegolaLegami(int Pn_inc_esc) {
 bool TKLIEVGestore::AtomiValgono(const TKLIEVAtomicaTesta& PRiga, const TKLdmSchedaTecnica& PScheda,
                                  const std::string& Pc_griglia_varianti) {
     for (const auto& atomo : PRiga.ListaAtomiRiga) {
-        const bool trovato = KLAtomoTrovatoInScheda(
-            *FGestoreVT, atomo->c_categoria, atomo->c_gruppo_categoria, atomo->c_valore,
-            atomo->fg_significativo, atomo->fg_tecnico, PScheda, Pc_griglia_varianti, nullptr);
+        const bool trovato = AtomFoundInSheet(*FGestoreVT, atomo->c_categoria, atomo->c_gruppo_categoria,
+                                              atomo->c_valore, atomo->fg_significativo, atomo->fg_tecnico,
+                                              PScheda, Pc_griglia_varianti, nullptr);
         if (trovato == (atomo->fg_operatore_not == 1)) return false;
     }
     return PRiga.fg_stesso_valore != 1 || StessoValore(PRiga, PScheda);
@@ -135,13 +135,13 @@ bool TKLIEVGestore::RegolaInclusa(int Pn_inc_esc, const std::string& Pc_griglia_
                                   const TKLdmSchedaTecnica& PobjSchedaRadice) {
     if (Pn_inc_esc == 0) return true;
     const TKLIEVTesta& regola = CaricaRegolaLegami(Pn_inc_esc);
-    return KLDecidiRegolaLegame(regola.ListaRiga, [&](const TKLIEVAtomicaTesta& riga) {
+    return DecideLinkRule(regola.ListaRiga, [&](const TKLIEVAtomicaTesta& riga) {
         const bool radice = riga.fg_radice == 1;
         const TKLdmSchedaTecnica& scheda = radice ? PobjSchedaRadice : PobjScheda;
         const std::string& griglia = radice ? Pc_griglia_radice : Pc_griglia_varianti;
-        const bool ambito = KLAmbitoRegolaLegame(riga.c_famiglia_inclusione, riga.c_modello_inclusione,
-                                                 scheda.GetFamiglia(), scheda.GetModello());
-        return KLEsitoRigaLegame(ambito, riga.fg_inclus_esclus, riga.fg_su_altri_modelli,
-                                 [&] { return AtomiValgono(riga, scheda, griglia); });
+        const bool ambito = LinkRuleCovers(riga.c_famiglia_inclusione, riga.c_modello_inclusione,
+                                           scheda.GetFamiglia(), scheda.GetModello());
+        return LinkRowOutcome(ambito, riga.fg_inclus_esclus, riga.fg_su_altri_modelli,
+                              [&] { return AtomiValgono(riga, scheda, griglia); });
     });
 }

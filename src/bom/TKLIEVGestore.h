@@ -64,10 +64,10 @@ public:
 // of a non-significant value (not significant, not technical), that value's non-significant
 // value, or, for an atom of a technical value, when the technical value covers it. With
 // PVoce, the sheet value that found it is given back (null for the "*" atom or when none).
-bool KLAtomoTrovatoInScheda(TKLRDGestoreVariantiTecniche& PGestoreVT, const std::string& Pc_categoria,
-                            const std::string& Pc_gruppo_categoria, const std::string& Pc_valore,
-                            int Pfg_significativo, int Pfg_tecnico, const TKLdmSchedaTecnica& PScheda,
-                            const std::string& Pc_griglia_varianti, const TKLSchedaTecnicaCategorie** PVoce);
+bool AtomFoundInSheet(TKLRDGestoreVariantiTecniche& PGestoreVT, const std::string& Pc_categoria,
+                      const std::string& Pc_gruppo_categoria, const std::string& Pc_valore,
+                      int Pfg_significativo, int Pfg_tecnico, const TKLdmSchedaTecnica& PScheda,
+                      const std::string& Pc_griglia_varianti, const TKLSchedaTecnicaCategorie** PVoce);
 
 class TKLIEVGestore : public TObjectW9MTest {
 public:
@@ -83,7 +83,7 @@ public:
     // Pc_griglia_varianti. Each atomic rule does not concern the link (another scope, on an
     // inclusion row not looking at other models), does not match (another scope otherwise, an
     // atom that does not hold, or for fg_stesso_valore categories of a group with different
-    // values), includes or excludes (every atom holds); see KLDecidiRegolaLegame.
+    // values), includes or excludes (every atom holds); see DecideLinkRule.
     bool RegolaInclusa(int Pn_inc_esc, const std::string& Pc_griglia_varianti,
                        const TKLdmSchedaTecnica& PobjScheda, const std::string& Pc_griglia_radice,
                        const TKLdmSchedaTecnica& PobjSchedaRadice);

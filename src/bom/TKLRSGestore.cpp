@@ -65,7 +65,7 @@ const TKLRSTesta& TKLRSGestore::CaricaRegolaSostituzione(int Pn_sostituzione) {
     // Read whole before it is kept: a failed query keeps nothing.
     auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlRegola);
     q->ParamByName("n_sostituzione")->SetAsInteger(Pn_sostituzione);
-    auto nuova = KLLeggiRegolaLegame<TKLRSTesta, TKLRSAtomicaTesta>(
+    auto nuova = ReadLinkRule<TKLRSTesta, TKLRSAtomicaTesta>(
         *q, Pn_sostituzione, "n_sostituzione_atomica",
         [&](RecordFields& campi, TKLRSAtomicaTesta& testa) {
             testa.n_sostituzione_atomica = campi.Integer("n_sostituzione_atomica");
@@ -130,16 +130,16 @@ void TKLRSGestore::SostituisciValori(int Pn_sostituzione, const std::string& Pc_
                                          risultato.valore, descrizione);
             }
         } else {
-            if (!KLAmbitoRegolaLegame(riga.c_famiglia_sostituzione, riga.c_modello_sostituzione,
-                                      PobjSchedaPadre.GetFamiglia(), PobjSchedaPadre.GetModello()))
+            if (!LinkRuleCovers(riga.c_famiglia_sostituzione, riga.c_modello_sostituzione,
+                                PobjSchedaPadre.GetFamiglia(), PobjSchedaPadre.GetModello()))
                 continue;
             bool valgono = true;
             for (const auto& atomo : riga.ListaAtomiRiga) {
                 const TKLSchedaTecnicaCategorie* trovata = nullptr;
-                const bool trovato = KLAtomoTrovatoInScheda(
-                    *FGestoreVT, atomo->c_categoria_padre, atomo->c_gruppo_categoria_padre,
-                    atomo->c_valore_padre, atomo->fg_significativo, atomo->fg_tecnico, PobjSchedaPadre,
-                    Pc_griglia_varianti, &trovata);
+                const bool trovato =
+                    AtomFoundInSheet(*FGestoreVT, atomo->c_categoria_padre, atomo->c_gruppo_categoria_padre,
+                                     atomo->c_valore_padre, atomo->fg_significativo, atomo->fg_tecnico,
+                                     PobjSchedaPadre, Pc_griglia_varianti, &trovata);
                 if (trovato == (atomo->fg_operatore_not == 1)) {
                     valgono = false;
                     break;

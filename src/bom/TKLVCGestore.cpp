@@ -32,7 +32,7 @@ const TKLVCTesta& TKLVCGestore::CaricaRegolaVestizioneComponenti(int Pn_vestizio
     // Read whole before it is kept: a failed query keeps nothing.
     auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlRegola);
     q->ParamByName("n_vestizione")->SetAsInteger(Pn_vestizione);
-    auto nuova = KLLeggiRegolaLegame<TKLVCTesta, TKLVCAtomicaTesta>(
+    auto nuova = ReadLinkRule<TKLVCTesta, TKLVCAtomicaTesta>(
         *q, Pn_vestizione, "n_vestizione_atomica",
         [&](RecordFields& campi, TKLVCAtomicaTesta& testa) {
             testa.n_vestizione_atomica = campi.Integer("n_vestizione_atomica");
@@ -60,8 +60,7 @@ bool TKLVCGestore::CategoriaEsclusa(int Pn_vestizione, const std::string& Pc_fam
     for (const auto& voce : regola.ListaRiga) {
         const TKLVCAtomicaTesta& riga = *voce.second;
         if (!riga.ListaAtomiRiga.ContainsKey(Pc_categoria)) continue;
-        if (KLAmbitoRegolaLegame(riga.c_famiglia_vestizione, riga.c_modello_vestizione, Pc_famiglia,
-                                 Pc_modello))
+        if (LinkRuleCovers(riga.c_famiglia_vestizione, riga.c_modello_vestizione, Pc_famiglia, Pc_modello))
             return true;
     }
     return false;

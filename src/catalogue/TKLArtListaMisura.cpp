@@ -118,8 +118,8 @@ void TKLArtListaMisura::AddMisura(double Pn_dim1, double Pn_dim2, double Pn_dim3
         Limite limiti[3] = {{Pfg_estremi_n_dim1, Pn_dim1_min, Pn_dim1_max},
                             {Pfg_estremi_n_dim2, Pn_dim2_min, Pn_dim2_max},
                             {Pfg_estremi_n_dim3, Pn_dim3_min, Pn_dim3_max}};
-        KLRuotaTerna(codice, terna[0], terna[1], terna[2]);
-        KLRuotaTerna(codice, limiti[0], limiti[1], limiti[2]);
+        RotateTriple(codice, terna[0], terna[1], terna[2]);
+        RotateTriple(codice, limiti[0], limiti[1], limiti[2]);
         bool valida = true;
         for (int n = 0; n < 3 && valida; ++n)
             valida = Pfg_esiste_regola ? NeiLimiti(limiti[n].estremi, Fn_dim[n], limiti[n].min, limiti[n].max)
@@ -158,7 +158,7 @@ const TKLMisura* TKLArtListaMisura::GetUltimaTernaValida() const {
 void TKLArtListaMisura::SetMisurePerScheda(const TKLMisura& PMisura, double& Pn_dim1_scheda,
                                            double& Pn_dim2_scheda, double& Pn_dim3_scheda) const {
     double a[3] = {PMisura.Fn_dim[0], PMisura.Fn_dim[1], PMisura.Fn_dim[2]};
-    KLRuotaTerna(KLRuotaTernaInversa(PMisura.Ffg_metodo_rotazione), a[0], a[1], a[2]);
+    RotateTriple(InverseRotation(PMisura.Ffg_metodo_rotazione), a[0], a[1], a[2]);
     double* asse[3] = {&Pn_dim1_scheda, &Pn_dim2_scheda, &Pn_dim3_scheda};
     for (double* d : asse)
         *d = 0;

@@ -10,7 +10,7 @@
 // the rule's limits instead (fg_estremi: 0 x <= max, 1 min < x < max, 2 min <= x < max,
 // 3 min < x <= max, 4 min <= x <= max, any other never). With fg_ruota_misure 1 the triple
 // is also tried turned, with its limits turned alongside (fg_metodo_rotazione 1: code 2;
-// 2: code 5; 3: code 1; 4: codes 2, 5, 1, 3, 4 in this order; the codes as KLRuotaTerna).
+// 2: code 5; 3: code 1; 4: codes 2, 5, 1, 3, 4 in this order; the codes as RotateTriple).
 //
 // Ordering key: with fg_tipo_formula 0 the template with "n_dim1", "n_dim2", "n_dim3"
 // replaced by the triple's dimensions, each "%.8f" right-aligned in 30 characters (equal
@@ -30,7 +30,7 @@ class TKLFormula;
 
 // The permutation PCodice (0 to 5; any other value: none) of a dimension triple (d1, d2, d3):
 // 1 (d1, d3, d2), 2 (d2, d1, d3), 3 (d2, d3, d1), 4 (d3, d1, d2), 5 (d3, d2, d1).
-template <class T> void KLRuotaTerna(int PCodice, T& d1, T& d2, T& d3) {
+template <class T> void RotateTriple(int PCodice, T& d1, T& d2, T& d3) {
     const T a = d1, b = d2, c = d3;
     switch (PCodice) {
     case 1:
@@ -54,7 +54,7 @@ template <class T> void KLRuotaTerna(int PCodice, T& d1, T& d2, T& d3) {
 }
 // The code that turns a triple turned by PCodice back (3 and 4 undo each other; the others
 // undo themselves).
-inline int KLRuotaTernaInversa(int PCodice) {
+inline int InverseRotation(int PCodice) {
     return PCodice == 3 ? 4 : PCodice == 4 ? 3 : PCodice;
 }
 

@@ -327,7 +327,7 @@ protected:
         }
         RuotaDimensioniSchedaSecondaria();
     }
-    // Turns the secondary sheet's dimensions by fg_rotazione_misure (KLRuotaTerna).
+    // Turns the secondary sheet's dimensions by fg_rotazione_misure (RotateTriple).
     void RuotaDimensioniSchedaSecondaria();
     [[noreturn]] void Errore(int PMessaggio, const std::string& PTesto) const;
     // A catalogue text in the language of the view's user.

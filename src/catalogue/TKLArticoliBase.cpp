@@ -11,6 +11,7 @@
 #include "core/KLExcW9.h"
 #include "core/KLMessaggio.h"
 #include "core/KLUtilita.h"
+#include "core/QueryHelpers.h"
 #include "core/Rounding.h"
 #include "core/TDMDBLeggiDatiArticoli.h"
 #include "core/TKLGestoreConnessioni.h"
@@ -300,15 +301,6 @@ private:
     bool FPrima;
 };
 
-// A text parameter, NULL when empty.
-void TestoONull(data::Param* PParametro, const std::string& PValore) {
-    if (PValore.empty()) {
-        PParametro->SetDataType(data::FieldType::String);
-        PParametro->Clear();
-    } else
-        PParametro->SetAsAnsiString(PValore);
-}
-
 // An integer parameter, NULL when 0.
 void InteroONull(data::Param* PParametro, int PValore) {
     if (PValore == 0) {
@@ -522,9 +514,9 @@ void TKLArticoliBase::CreaAssociazioneArticoloScheda(const std::string& Magazzin
     const char* nomiPreferiti[4] = {"c_gruppo_categoria_pref", "c_valore_preferenziale",
                                     "c_gruppo_categoria_pref_1", "c_valore_preferenziale_1"};
     for (int i = 0; i < 4; ++i)
-        TestoONull(q.ParamByName(nomiPreferiti[i]), preferiti[i]);
+        SetTextOrNull(*q.ParamByName(nomiPreferiti[i]), preferiti[i]);
     for (int n = 0; n < 10; ++n)
-        TestoONull(q.ParamByName("chiave_" + std::to_string(n + 1)), chiavi[n]);
+        SetTextOrNull(*q.ParamByName("chiave_" + std::to_string(n + 1)), chiavi[n]);
     q.ExecSQL();
 }
 
@@ -674,7 +666,7 @@ void TKLArticoliBase::CopiaDatiArticoloMagazzino() {
 // ---------------------------------------------------------------- dimensions
 
 void TKLArticoliBase::RuotaDimensioniSchedaSecondaria() {
-    KLRuotaTerna(Ffg_rotazione_misure, F_n_dim_scheda_sec[0], F_n_dim_scheda_sec[1], F_n_dim_scheda_sec[2]);
+    RotateTriple(Ffg_rotazione_misure, F_n_dim_scheda_sec[0], F_n_dim_scheda_sec[1], F_n_dim_scheda_sec[2]);
 }
 
 void TKLArticoliBase::DimensioniArticoloScheda(double& Dim1, double& Dim2, double& Dim3) const {
@@ -884,9 +876,9 @@ bool TKLArticoliBase::ScegliRegolaSpecificazione(bool PGestionale, bool PAmminis
     T.SetFamiglia(Famiglia);
     T.SetModello(Modello);
     if (PDimDaScheda) {
-        T.SetDimX(KLDimensioneDecimillesimi(Dim1));
-        T.SetDimY(KLDimensioneDecimillesimi(Dim2));
-        T.SetDimZ(KLDimensioneDecimillesimi(Dim3));
+        T.SetDimX(DimensionTenThousandths(Dim1));
+        T.SetDimY(DimensionTenThousandths(Dim2));
+        T.SetDimZ(DimensionTenThousandths(Dim3));
     }
     TKLListaSchedaTecnicaCategorie& valori = T.SchedaTecnicaCategorie();
     if (Categorie != nullptr) {
@@ -1007,9 +999,9 @@ bool TKLArticoliBase::GetDaListaArticoli(const std::string& Articolo, const std:
     TKLdmSchedaTecnica T(FGestoreConnessioni);
     T.SetFamiglia(Famiglia);
     T.SetModello(Modello);
-    T.SetDimX(KLDimensioneDecimillesimi(Dim1));
-    T.SetDimY(KLDimensioneDecimillesimi(Dim2));
-    T.SetDimZ(KLDimensioneDecimillesimi(Dim3));
+    T.SetDimX(DimensionTenThousandths(Dim1));
+    T.SetDimY(DimensionTenThousandths(Dim2));
+    T.SetDimZ(DimensionTenThousandths(Dim3));
     if (PListaVarianti != nullptr) T.SchedaTecnicaCategorie().CopiaDa(*PListaVarianti);
     int gestionali = -1, amministrativi = -1, spedizione = -1;
     return CercaIdInterni(magazzino, Articolo, T, false, true, gestionali, amministrativi, spedizione);

@@ -293,7 +293,7 @@ void TKLArticoloGestionaleMagazzino::CodiciDaPiano(TKLVistaArticoloMagazzino& PV
     // Every name is checked before the first call.
     for (const std::string& nome : PPiano.procedure) {
         const std::string n = rtl::Trim(nome);
-        if (!n.empty() && !KLNomeProceduraValido(n))
+        if (!n.empty() && !IsValidProcedureName(n))
             throw KLExcW9(
                 FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName,
                 100047,

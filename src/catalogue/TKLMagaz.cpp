@@ -437,9 +437,9 @@ std::string TKLMagaz::CalcolaSecondaria() {
     scheda.SetModello(griglia.modello);
     scheda.SchedaTecnicaCategorie().AddValoriNS(categorie, gruppi, valori, valoriNS);
     scheda.SetCorrispondenzeDimensioni(dmX, dmY, dmZ);
-    scheda.SetDim1(KLDimensioneDecimillesimi(D[0]));
-    scheda.SetDim2(KLDimensioneDecimillesimi(D[1]));
-    scheda.SetDim3(KLDimensioneDecimillesimi(D[2]));
+    scheda.SetDim1(DimensionTenThousandths(D[0]));
+    scheda.SetDim2(DimensionTenThousandths(D[1]));
+    scheda.SetDim3(DimensionTenThousandths(D[2]));
     std::string secondaria;
     scheda.InserisciSchedaTecnica(secondaria, "", tcsAutomatica);
     Ffg_rotazione_misure = rotazione;

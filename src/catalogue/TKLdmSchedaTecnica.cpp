@@ -42,7 +42,7 @@ double DimensioneSQL(int64_t PValore) {
 
 // A dimension read back: ten-thousandths, halves to even.
 int64_t DimensioneLetta(const data::Field* PCampo) {
-    return KLDimensioneDecimillesimi(PCampo->AsFloat());
+    return DimensionTenThousandths(PCampo->AsFloat());
 }
 
 // A non-negative decimal integer written with digits only.

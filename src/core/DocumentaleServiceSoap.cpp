@@ -127,19 +127,19 @@ private:
 
 } // namespace
 
-const KLRegistrazioneDocumentale& KLRegistroDocumentale() {
+const KLRegistrazioneDocumentale& DocumentServiceRegistration() {
     static const KLRegistrazioneDocumentale registro = Registra();
     return registro;
 }
 
-std::string KLScriviXml(const WSDAClientContext2& header) {
+std::string WriteMessageXml(const WSDAClientContext2& header) {
     Scrittore s("WSDAClientContext");
     s.Membro("ServizioAlias", header.ServizioAlias);
     if (header.Ticket) s.Membro("Ticket", Base64(*header.Ticket));
     return s.Testo();
 }
 
-std::string KLScriviXml(const KLRequestDocumentale& request) {
+std::string WriteMessageXml(const KLRequestDocumentale& request) {
     Scrittore s("KLRequestDocumentale");
     s.Membro("internalTicketKELO", request.internalTicketKELO);
     s.Membro("RawData", request.RawData);
@@ -147,7 +147,7 @@ std::string KLScriviXml(const KLRequestDocumentale& request) {
     return s.Testo();
 }
 
-std::string KLScriviXml(const KLResponseDocumentale& response) {
+std::string WriteMessageXml(const KLResponseDocumentale& response) {
     Scrittore s("KLResponseDocumentale");
     s.Membro("CodiceErrore", response.CodiceErrore);
     s.Membro("DescrizioneErrore", response.DescrizioneErrore);
@@ -155,7 +155,7 @@ std::string KLScriviXml(const KLResponseDocumentale& response) {
     return s.Testo();
 }
 
-KLResponseDocumentale KLLeggiRispostaDocumentale(std::string_view xml) {
+KLResponseDocumentale ReadResponseXml(std::string_view xml) {
     const Lettore l(xml, "KLResponseDocumentale");
     KLResponseDocumentale r;
     l.Membro("CodiceErrore", r.CodiceErrore);
@@ -164,7 +164,7 @@ KLResponseDocumentale KLLeggiRispostaDocumentale(std::string_view xml) {
     return r;
 }
 
-KLRequestDocumentale KLLeggiRichiestaDocumentale(std::string_view xml) {
+KLRequestDocumentale ReadRequestXml(std::string_view xml) {
     const Lettore l(xml, "KLRequestDocumentale");
     KLRequestDocumentale r;
     l.Membro("internalTicketKELO", r.internalTicketKELO);
@@ -173,7 +173,7 @@ KLRequestDocumentale KLLeggiRichiestaDocumentale(std::string_view xml) {
     return r;
 }
 
-WSDAClientContext KLLeggiContestoDocumentale(std::string_view xml) {
+WSDAClientContext ReadClientContextXml(std::string_view xml) {
     const Lettore l(xml, "WSDAClientContext");
     WSDAClientContext c;
     l.Membro("ServizioAlias", c.ServizioAlias);

@@ -87,15 +87,15 @@ struct KLRegistrazioneDocumentale {
 };
 
 // The service's registration, made once for the process.
-const KLRegistrazioneDocumentale& KLRegistroDocumentale();
+const KLRegistrazioneDocumentale& DocumentServiceRegistration();
 
 // ---- messages: an element named as the type is known in messages, in the service's namespace,
 // holding one child element per specified member.
-std::string KLScriviXml(const WSDAClientContext2& header);
-std::string KLScriviXml(const KLRequestDocumentale& request);
-std::string KLScriviXml(const KLResponseDocumentale& response);
+std::string WriteMessageXml(const WSDAClientContext2& header);
+std::string WriteMessageXml(const KLRequestDocumentale& request);
+std::string WriteMessageXml(const KLResponseDocumentale& response);
 // Reads such an element; members it does not hold stay unspecified. Raises rtl::Exception for a
 // text that is not such an element (not XML, another element, a ticket that is not base64).
-KLResponseDocumentale KLLeggiRispostaDocumentale(std::string_view xml);
-KLRequestDocumentale KLLeggiRichiestaDocumentale(std::string_view xml);
-WSDAClientContext KLLeggiContestoDocumentale(std::string_view xml);
+KLResponseDocumentale ReadResponseXml(std::string_view xml);
+KLRequestDocumentale ReadRequestXml(std::string_view xml);
+WSDAClientContext ReadClientContextXml(std::string_view xml);

@@ -87,7 +87,7 @@ void KLAPPENV::AddInStack(const std::string& Argomento, const std::string& Class
     item->FIDMessaggio = IDMessaggioRegistrato > 0 ? IDMessaggioRegistrato : IDMessaggio;
     try {
         item->FMessaggio = KLMessaggioDaIndice(IDMessaggio, Parametri, FLinguaMessaggi);
-        if (A_fg_debugging || Tipo == 3) ScriviElemento(*item);
+        ScriviSubito(*item);
     } catch (...) {
         Aggiungi(std::move(item));
         throw;
@@ -104,12 +104,20 @@ void KLAPPENV::AddInStackStr(const std::string& Argomento, const std::string& Cl
     item->FTipo = Tipo;
     item->FMessaggio = Messaggio;
     try {
-        if (A_fg_debugging || Tipo == 3) ScriviElemento(*item);
+        ScriviSubito(*item);
     } catch (...) {
         Aggiungi(std::move(item));
         throw;
     }
     Aggiungi(std::move(item));
+}
+
+void KLAPPENV::ScriviSubito(KLAPPENVItem& item) {
+    if (!A_fg_debugging && item.FTipo != 3) return;
+    ScriviElemento(item);
+    // A message or error written now is not written again when the stack is flushed: each
+    // failure stands once in the error log.
+    item.FScritto = item.FTipo == 2 || item.FTipo == 3;
 }
 
 void KLAPPENV::ScriviElemento(const KLAPPENVItem& item) {
@@ -134,11 +142,15 @@ void KLAPPENV::ResetStack(const std::string& p_procedura) {
 }
 
 void KLAPPENV::SvuotaSuLog() {
-    // Items that writing adds (failures of the error log) are not written again.
+    // Items that writing adds (failures of the error log) are not written again; items already
+    // written when they were added (errors, and messages while tracing) are not written twice.
     const std::size_t count = A_stack_msg.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const KLAPPENVItem& item = *A_stack_msg[i];
-        if (item.FTipo == 2 || item.FTipo == 3) ScriviElemento(item);
+        KLAPPENVItem& item = *A_stack_msg[i];
+        if ((item.FTipo == 2 || item.FTipo == 3) && !item.FScritto) {
+            ScriviElemento(item);
+            item.FScritto = true;
+        }
     }
     ResetStack("");
 }
@@ -171,8 +183,8 @@ std::string KLAPPENV::GetFileLogUtente() {
         cartella = PathLogPredefinito;
     }
     if (cartella == PathLogPredefinito) cartella += "\\Log";
-    cartella = KLEspandiCartellaIni(cartella);
-    KLCreaCartelle(cartella);
+    cartella = ExpandIniFolder(cartella);
+    CreateFolders(cartella);
 
     int y, m, d, h, mi, s, ms;
     const rtl::TDateTime now = rtl::Now();
@@ -182,7 +194,7 @@ std::string KLAPPENV::GetFileLogUtente() {
                                 TwoDigits(h) + "." + TwoDigits(mi) + "." + TwoDigits(s) + "." +
                                 ThreeDigits(ms);
     const std::string nome =
-        Fc_utente + rtl::LowerCase(HostProgramName()) + dataOra + rtl::LowerCase(KLNuovoGuidTesto()) + ".txt";
+        Fc_utente + rtl::LowerCase(HostProgramName()) + dataOra + rtl::LowerCase(NewGuidText()) + ".txt";
     FKL_APPLICATION_LOG_FILE = cartella + KLPulisciNomeFile(nome);
     return FKL_APPLICATION_LOG_FILE;
 }
@@ -214,7 +226,7 @@ void KLAPPENV::ScriviSuLog(const std::string& Putente, const std::string& Ppc, c
         std::string record = "<recordlog>";
         const auto campo = [&record](const char* nome, const std::string& valore) {
             record += std::string(" <") + nome + "> ";
-            rtl::AppendXmlEscaped(record, KLTestoPerLog(valore));
+            rtl::AppendXmlEscaped(record, TextForLog(valore));
             record += std::string(" </") + nome + "> ";
         };
         campo("datetime", dataOra);

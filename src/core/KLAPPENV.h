@@ -3,7 +3,7 @@
 // computer and database user, the trace switch with its topic and class
 // filters, and the stack of messages produced during a call. Errors are written
 // to the user's error log at once; other messages wait until the stack is
-// flushed; verbose messages go only to the trace log.
+// flushed; verbose messages go only to the trace log. Each item is written once.
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -23,6 +23,8 @@ public:
     int FTipo = 0;
     int FIDMessaggio = 0;
     bool FMessaggioElaborato = false;
+    // Written to the error log already (an error when it was added, a message while tracing).
+    bool FScritto = false;
 
     const std::string& Classe() const { return FClasse; }
     const std::string& Argomento() const { return FArgomento; }
@@ -87,7 +89,8 @@ public:
                        int Tipo);
 
     void ResetStack(const std::string& p_procedura);
-    // Writes every message and error of the stack to the error log, then empties it.
+    // Writes every message and error of the stack that is not in the error log yet (errors are
+    // written when they are added), then empties the stack.
     void SvuotaSuLog();
     void AssegnaDebugging(bool pb_Debug);
     // Appends one record to the error log (creating it with its header).
@@ -102,6 +105,8 @@ public:
 
 private:
     void Aggiungi(std::unique_ptr<KLAPPENVItem> item);
+    // Writes a new item at once when it is an error or tracing is on, and marks it written.
+    void ScriviSubito(KLAPPENVItem& item);
 
     bool A_fg_debugging = false;
     KLtyModalitaAPPENV A_fg_esecuzione = KLtyModalitaAPPENV::tymodInterattivo;

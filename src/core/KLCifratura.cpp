@@ -288,9 +288,9 @@ std::string KLDecifraMcbf(const std::string& PTesto) {
 std::string KLDecifraMccc(const std::string& PTesto) {
     return TCrittografia("mccc").Decifra(PTesto);
 }
-std::string KLCifraMcbf(const std::string& PTesto) {
+std::string EncipherMcbf(const std::string& PTesto) {
     return TCrittografia("mcbf").Cifra(PTesto);
 }
-std::string KLCifraMccc(const std::string& PTesto) {
+std::string EncipherMccc(const std::string& PTesto) {
     return TCrittografia("mccc").Cifra(PTesto);
 }

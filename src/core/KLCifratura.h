@@ -73,5 +73,5 @@ std::string KLDecifraMcbf(const std::string& PTesto);
 std::string KLDecifraMccc(const std::string& PTesto);
 
 // Enciphering, for the tools that write the configuration file.
-std::string KLCifraMcbf(const std::string& PTesto);
-std::string KLCifraMccc(const std::string& PTesto);
+std::string EncipherMcbf(const std::string& PTesto);
+std::string EncipherMccc(const std::string& PTesto);

@@ -117,162 +117,204 @@ bool KLCambioValuta(KLDatabase& PConnection, rtl::TDateTime PData, int PTipoData
     return true;
 }
 
+namespace {
+
+// The two rates of a conversion through the euro as they are worked out, with the decimals of
+// the currency and whether every rate was found.
+struct PivotRates {
+    double valuta = 0;
+    double riferimento = 0;
+    int decimali = 0;
+    bool trovato = true;
+};
+
+// The rate between two currencies through `tab_cambi_tra_valute`: the direct rate
+// (valuta1 -> valuta2), else the inverse one. A direct rate multiplies the side of valuta2, an
+// inverse one the side of valuta1; the other side stays 1. Neither found: both sides 1.
+struct PairRate {
+    bool trovato = false;
+    double diretto = 1; // the direct rate, when found so
+    double inverso = 1; // the inverse rate, when found so
+    int decimali = 0;
+};
+
+PairRate DirectOrInverseRate(KLDatabase& db, rtl::TDateTime data, int tipoData, const std::string& valuta1,
+                             const std::string& valuta2, const std::string& lingua) {
+    PairRate p;
+    double cambio = 0;
+    if (KLCambioValuta(db, data, tipoData, true, valuta1, valuta2, p.decimali, cambio, lingua)) {
+        p.trovato = true;
+        p.diretto = cambio;
+    } else if (KLCambioValuta(db, data, tipoData, false, valuta1, valuta2, p.decimali, cambio, lingua)) {
+        p.trovato = true;
+        p.inverso = cambio;
+    }
+    return p;
+}
+
+// The quotation kind of the reference currency (`fg_tipo_valuta`); an unknown currency raises 106854.
+int ReferenceQuotationKind(KLDatabase& db, KLAPPENV* ambiente, const std::string& valutaRiferimento) {
+    TQueryW9 q;
+    q.SetConnection(&db);
+    q.SQL.Add(KL_SQL("SELECT fg_tipo_valuta FROM tab_valute  WHERE c_valuta = "
+                     ":c_valuta_riferimento "));
+    q.ParamByName("c_valuta_riferimento")->SetAsAnsiString(valutaRiferimento);
+    q.Open();
+    if (q.IsEmpty()) throw KLExcW9(&db, ambiente, ClasseDBUtili, 106854, {valutaRiferimento});
+    return q.FieldByName("fg_tipo_valuta")->AsInteger();
+}
+
+// A reference currency quoted against the euro (kind 1), through the pairs of currencies: the
+// euro against the currency, then the euro against the reference currency.
+PivotRates EuroPairRates(KLDatabase& db, const std::string& lingua, rtl::TDateTime data, int tipoData,
+                         const std::string& valuta, const std::string& valutaEuro,
+                         const std::string& valutaRiferimento) {
+    PivotRates r;
+    const PairRate a = DirectOrInverseRate(db, data, tipoData, valutaEuro, valuta, lingua);
+    r.valuta = a.diretto;
+    r.riferimento = a.inverso;
+    if (a.trovato) {
+        r.decimali = a.decimali;
+    } else {
+        r.decimali = KLNumDecimaliValuta(db, valuta, lingua);
+        r.trovato = false;
+    }
+    const PairRate b = DirectOrInverseRate(db, data, tipoData, valutaEuro, valutaRiferimento, lingua);
+    if (b.trovato) {
+        r.riferimento = r.riferimento * b.diretto;
+        r.valuta = r.valuta * b.inverso;
+    } else {
+        r.valuta = 1;
+        r.riferimento = 1;
+        r.trovato = false;
+    }
+    return r;
+}
+
+// A reference currency quoted against the euro (kind 1), through the daily rates: the currency
+// against the euro, then the reference currency against the euro.
+PivotRates EuroDailyRates(KLDatabase& db, const std::string& lingua, rtl::TDateTime data, int tipoData,
+                          const std::string& valuta, const std::string& valutaEuro,
+                          const std::string& valutaRiferimento) {
+    PivotRates r;
+    const std::string condizione = DateCondition(tipoData);
+    const Cambio a =
+        ReadRate(db,
+                 KL_SQL_PART("SELECT TOP 1 A.c_valuta valuta, A.c_valuta_riferimento valuta_euro, "
+                             "A.dt_cambio, "
+                             "A.im_cambio_del_giorno, B.fg_divisa_gestita_con_decimali FROM "
+                             "tab_cambi_giornalieri A, tab_valute "
+                             "B WHERE A.c_valuta = :c_valuta   AND A.c_valuta_riferimento = "
+                             ":c_valuta_euro ") +
+                     condizione +
+                     KL_SQL_PART("  AND A.c_valuta = B.c_valuta  ORDER BY valuta, valuta_euro, "
+                                 "A.dt_cambio DESC"),
+                 "c_valuta", valuta, "c_valuta_euro", valutaEuro, data);
+    if (a.trovato) {
+        r.valuta = a.cambio;
+        r.decimali = a.decimali;
+    } else {
+        r.decimali = KLNumDecimaliValuta(db, valuta, lingua);
+    }
+    const Cambio b = ReadRate(db,
+                              KL_SQL_PART("SELECT TOP 1 A.c_valuta valuta_euro, A.c_valuta_riferimento "
+                                          "valuta_rif, A.dt_cambio, "
+                                          "A.im_cambio_del_giorno, B.fg_divisa_gestita_con_decimali FROM "
+                                          "tab_cambi_giornalieri A, tab_valute "
+                                          "B WHERE A.c_valuta = :c_valuta_riferimento   AND "
+                                          "A.c_valuta_riferimento = :c_valuta_euro") +
+                                  condizione +
+                                  KL_SQL_PART("  AND A.c_valuta = B.c_valuta  ORDER BY valuta_euro, "
+                                              "valuta_rif, A.dt_cambio DESC"),
+                              "c_valuta_riferimento", valutaRiferimento, "c_valuta_euro", valutaEuro, data);
+    if (b.trovato) {
+        r.riferimento = b.cambio;
+        if (!a.trovato) r.decimali = b.decimali;
+    }
+    return r;
+}
+
+// A reference currency quoted directly (kinds 2 and 3), through the pairs of currencies: the
+// reference currency against the currency.
+PivotRates DirectPairRates(KLDatabase& db, const std::string& lingua, rtl::TDateTime data, int tipoData,
+                           const std::string& valuta, const std::string& valutaRiferimento) {
+    PivotRates r;
+    const PairRate a = DirectOrInverseRate(db, data, tipoData, valutaRiferimento, valuta, lingua);
+    r.valuta = a.diretto;
+    r.riferimento = a.inverso;
+    r.decimali = a.decimali;
+    r.trovato = a.trovato;
+    return r;
+}
+
+// A reference currency quoted directly (kinds 2 and 3), through the daily rates: the currency
+// against the reference currency.
+PivotRates DirectDailyRates(KLDatabase& db, const std::string& lingua, rtl::TDateTime data, int tipoData,
+                            const std::string& valuta, const std::string& valutaRiferimento) {
+    PivotRates r;
+    const Cambio a =
+        ReadRate(db,
+                 KL_SQL_PART("SELECT TOP 1 A.c_valuta valuta, A.c_valuta_riferimento valuta_rif, "
+                             "A.dt_cambio, "
+                             "A.im_cambio_del_giorno, B.fg_divisa_gestita_con_decimali FROM "
+                             "tab_cambi_giornalieri A, tab_valute "
+                             "B WHERE A.c_valuta = :c_valuta   AND A.c_valuta_riferimento = "
+                             ":c_valuta_riferimento ") +
+                     DateCondition(tipoData) +
+                     KL_SQL_PART("  AND A.c_valuta = B.c_valuta  ORDER BY valuta, valuta_rif, "
+                                 "A.dt_cambio DESC"),
+                 "c_valuta", valuta, "c_valuta_riferimento", valutaRiferimento, data);
+    if (a.trovato) {
+        r.valuta = a.cambio;
+        r.decimali = a.decimali;
+        r.riferimento = 1;
+    } else {
+        r.decimali = KLNumDecimaliValuta(db, valuta, lingua);
+    }
+    return r;
+}
+
+} // namespace
+
 double EuroPivotRate(KLDatabase& PConnection, const EuroRateSettings& settings, rtl::TDateTime PData,
                      int PTipoData, const std::string& PValuta, const std::string& PValutaEuro,
                      const std::string& PValutaRiferimento, int& PDecimali, double& PCambioRiferimento,
                      bool& PTrovato) {
-    KLAPPENV* const PKLGesAPPENV = settings.raisingEnvironment;
-    const std::string& lingua = settings.language;
-    const bool inverso = settings.inverseSearch;
-
     if (SameCurrency(PValuta, PValutaRiferimento)) {
         PCambioRiferimento = 1;
         PDecimali = settings.referenceDecimals;
         PTrovato = true;
         return 1;
     }
-
-    double PCambioValuta = 0;
     PCambioRiferimento = 0;
     PDecimali = 0;
     PTrovato = true;
 
-    int tipo = 0;
-    {
-        TQueryW9 q;
-        q.SetConnection(&PConnection);
-        q.SQL.Add(KL_SQL("SELECT fg_tipo_valuta FROM tab_valute  WHERE c_valuta = "
-                         ":c_valuta_riferimento "));
-        q.ParamByName("c_valuta_riferimento")->SetAsAnsiString(PValutaRiferimento);
-        q.Open();
-        if (q.IsEmpty())
-            throw KLExcW9(&PConnection, PKLGesAPPENV, ClasseDBUtili, 106854, {PValutaRiferimento});
-        tipo = q.FieldByName("fg_tipo_valuta")->AsInteger();
+    const std::string& lingua = settings.language;
+    PivotRates r;
+    switch (ReferenceQuotationKind(PConnection, settings.raisingEnvironment, PValutaRiferimento)) {
+    case 1:
+        r = settings.inverseSearch ? EuroPairRates(PConnection, lingua, PData, PTipoData, PValuta,
+                                                   PValutaEuro, PValutaRiferimento)
+                                   : EuroDailyRates(PConnection, lingua, PData, PTipoData, PValuta,
+                                                    PValutaEuro, PValutaRiferimento);
+        break;
+    case 2:
+    case 3:
+        r = settings.inverseSearch
+                ? DirectPairRates(PConnection, lingua, PData, PTipoData, PValuta, PValutaRiferimento)
+                : DirectDailyRates(PConnection, lingua, PData, PTipoData, PValuta, PValutaRiferimento);
+        break;
+    default:
+        break;
     }
 
-    const std::string data = DateCondition(PTipoData);
-    if (tipo == 1) {
-        if (inverso) {
-            int dec = 0;
-            double r = 0;
-            if (KLCambioValuta(PConnection, PData, PTipoData, true, PValutaEuro, PValuta, dec, r, lingua)) {
-                PCambioValuta = r;
-                PCambioRiferimento = 1;
-                PDecimali = dec;
-            } else if (KLCambioValuta(PConnection, PData, PTipoData, false, PValutaEuro, PValuta, dec, r,
-                                      lingua)) {
-                PCambioValuta = 1;
-                PCambioRiferimento = r;
-                PDecimali = dec;
-            } else {
-                PCambioValuta = 1;
-                PCambioRiferimento = 1;
-                PDecimali = KLNumDecimaliValuta(PConnection, PValuta, lingua);
-                PTrovato = false;
-            }
-            if (KLCambioValuta(PConnection, PData, PTipoData, true, PValutaEuro, PValutaRiferimento, dec, r,
-                               lingua)) {
-                PCambioRiferimento = PCambioRiferimento * r;
-            } else if (KLCambioValuta(PConnection, PData, PTipoData, false, PValutaEuro, PValutaRiferimento,
-                                      dec, r, lingua)) {
-                PCambioValuta = PCambioValuta * r;
-            } else {
-                PCambioValuta = 1;
-                PCambioRiferimento = 1;
-                PTrovato = false;
-            }
-        } else {
-            const Cambio a =
-                ReadRate(PConnection,
-                         KL_SQL_PART("SELECT TOP 1 A.c_valuta valuta, A.c_valuta_riferimento valuta_euro, "
-                                     "A.dt_cambio, "
-                                     "A.im_cambio_del_giorno, B.fg_divisa_gestita_con_decimali FROM "
-                                     "tab_cambi_giornalieri A, tab_valute "
-                                     "B WHERE A.c_valuta = :c_valuta   AND A.c_valuta_riferimento = "
-                                     ":c_valuta_euro ") +
-                             data +
-                             KL_SQL_PART("  AND A.c_valuta = B.c_valuta  ORDER BY valuta, valuta_euro, "
-                                         "A.dt_cambio DESC"),
-                         "c_valuta", PValuta, "c_valuta_euro", PValutaEuro, PData);
-            if (a.trovato) {
-                PCambioValuta = a.cambio;
-                PDecimali = a.decimali;
-            } else {
-                PCambioValuta = 0;
-                PCambioRiferimento = 0;
-                PDecimali = KLNumDecimaliValuta(PConnection, PValuta, lingua);
-            }
-            const Cambio b =
-                ReadRate(PConnection,
-                         KL_SQL_PART("SELECT TOP 1 A.c_valuta valuta_euro, A.c_valuta_riferimento "
-                                     "valuta_rif, A.dt_cambio, "
-                                     "A.im_cambio_del_giorno, B.fg_divisa_gestita_con_decimali FROM "
-                                     "tab_cambi_giornalieri A, tab_valute "
-                                     "B WHERE A.c_valuta = :c_valuta_riferimento   AND "
-                                     "A.c_valuta_riferimento = :c_valuta_euro") +
-                             data +
-                             KL_SQL_PART("  AND A.c_valuta = B.c_valuta  ORDER BY valuta_euro, "
-                                         "valuta_rif, A.dt_cambio DESC"),
-                         "c_valuta_riferimento", PValutaRiferimento, "c_valuta_euro", PValutaEuro, PData);
-            if (b.trovato) {
-                PCambioRiferimento = b.cambio;
-                if (!a.trovato) PDecimali = b.decimali;
-            } else {
-                PCambioRiferimento = 0;
-            }
-            if (PCambioValuta == 0 || PCambioRiferimento == 0) PTrovato = false;
-        }
-    } else if (tipo == 2 || tipo == 3) {
-        if (inverso) {
-            int dec = 0;
-            double r = 0;
-            if (KLCambioValuta(PConnection, PData, PTipoData, true, PValutaRiferimento, PValuta, dec, r,
-                               lingua)) {
-                PCambioValuta = r;
-                PCambioRiferimento = 1;
-                PDecimali = dec;
-            } else if (KLCambioValuta(PConnection, PData, PTipoData, false, PValutaRiferimento, PValuta, dec,
-                                      r, lingua)) {
-                PCambioValuta = 1;
-                PCambioRiferimento = r;
-                PDecimali = dec;
-            } else {
-                PCambioValuta = 1;
-                PCambioRiferimento = 1;
-                PTrovato = false;
-            }
-        } else {
-            const Cambio a =
-                ReadRate(PConnection,
-                         KL_SQL_PART("SELECT TOP 1 A.c_valuta valuta, A.c_valuta_riferimento valuta_rif, "
-                                     "A.dt_cambio, "
-                                     "A.im_cambio_del_giorno, B.fg_divisa_gestita_con_decimali FROM "
-                                     "tab_cambi_giornalieri A, tab_valute "
-                                     "B WHERE A.c_valuta = :c_valuta   AND A.c_valuta_riferimento = "
-                                     ":c_valuta_riferimento ") +
-                             data +
-                             KL_SQL_PART("  AND A.c_valuta = B.c_valuta  ORDER BY valuta, valuta_rif, "
-                                         "A.dt_cambio DESC"),
-                         "c_valuta", PValuta, "c_valuta_riferimento", PValutaRiferimento, PData);
-            if (a.trovato) {
-                PCambioValuta = a.cambio;
-                PDecimali = a.decimali;
-                PCambioRiferimento = 1;
-            } else {
-                PCambioValuta = 0;
-                PCambioRiferimento = 0;
-                PDecimali = KLNumDecimaliValuta(PConnection, PValuta, lingua);
-            }
-        }
-    }
-
-    // A missing rate (also one stored as 0, or a currency of unknown quotation
-    // kind) becomes 1 so that nothing divides by zero, and is reported as not
-    // found.
-    if (PCambioValuta == 0 || PCambioRiferimento == 0) PTrovato = false;
-    if (PCambioValuta == 0) PCambioValuta = 1;
-    if (PCambioRiferimento == 0) PCambioRiferimento = 1;
-    return PCambioValuta;
+    // A missing rate (also one stored as 0, or a currency of unknown quotation kind) becomes 1 so
+    // that nothing divides by zero, and is reported as not found.
+    PTrovato = r.trovato && r.valuta != 0 && r.riferimento != 0;
+    PDecimali = r.decimali;
+    PCambioRiferimento = r.riferimento == 0 ? 1 : r.riferimento;
+    return r.valuta == 0 ? 1 : r.valuta;
 }
 
 void KLLinguaGruppoUtente(KLDatabase& PConnection, const std::string& Utente, std::string& Gruppo,
@@ -293,7 +335,7 @@ void KLLinguaGruppoUtente(KLDatabase& PConnection, const std::string& Utente, st
     Lingua = "*";
 }
 
-bool KLNomeProceduraValido(const std::string& PNome) {
+bool IsValidProcedureName(const std::string& PNome) {
     const auto iniziale = [](unsigned char c) { return std::isalpha(c) || c == '_' || c == '@' || c == '#'; };
     const auto seguente = [&](unsigned char c) { return iniziale(c) || std::isdigit(c) || c == '$'; };
     int parti = 0;

@@ -56,4 +56,4 @@ void KLLinguaGruppoUtente(KLDatabase& PConnection, const std::string& Utente, st
 // "$"; at most 128 characters), optionally qualified by schema and database ("dbo.name",
 // "db.dbo.name"), each part possibly between square brackets ("[dbo].[name]"). Anything
 // else (blanks, quotes, semicolons, comments, empty parts) is refused.
-bool KLNomeProceduraValido(const std::string& PNome);
+bool IsValidProcedureName(const std::string& PNome);

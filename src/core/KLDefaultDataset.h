@@ -5,7 +5,7 @@
 #include "core/KLQueryTimeOut.h"
 #include "platform/data/Dataset.h"
 
-template <class DatasetWithTimeout> void KLApplicaDefaultDataset(DatasetWithTimeout& ds) {
+template <class DatasetWithTimeout> void ApplyDatasetDefaults(DatasetWithTimeout& ds) {
     ds.CommandTimeout = KLQueryTimeOut;
     ds.SetFilterOptions(data::FilterOptions{false, true}); // exact match, case-sensitive
     ds.SetReadOnly(true);
@@ -15,8 +15,8 @@ template <class DatasetWithTimeout> void KLApplicaDefaultDataset(DatasetWithTime
 
 // After the object was set up from a stored description: the same defaults, but
 // read-only stays as set (there are no cached updates in this model).
-template <class DatasetWithTimeout> void KLApplicaDefaultDatasetCaricato(DatasetWithTimeout& ds) {
+template <class DatasetWithTimeout> void ApplyLoadedDatasetDefaults(DatasetWithTimeout& ds) {
     const bool readOnly = ds.ReadOnly();
-    KLApplicaDefaultDataset(ds);
+    ApplyDatasetDefaults(ds);
     ds.SetReadOnly(readOnly);
 }

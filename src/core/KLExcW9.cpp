@@ -10,15 +10,15 @@
 
 namespace {
 
-KLColonneVincolo ReadConstraint(KLDatabase& connection, const char* sql, const std::string& vincolo,
-                                const char* campoTabella, const char* campoColonna,
-                                const char* campoCondizione) {
+ConstraintColumns ReadConstraint(KLDatabase& connection, const char* sql, const std::string& vincolo,
+                                 const char* campoTabella, const char* campoColonna,
+                                 const char* campoCondizione) {
     TQueryW9 query;
     query.SetConnection(&connection);
     query.SQL.Add(sql);
     query.ParamByName("name")->SetAsString(vincolo);
     query.Open();
-    KLColonneVincolo result;
+    ConstraintColumns result;
     bool primo = true;
     for (query.First(); !query.Eof(); query.Next()) {
         if (primo) {
@@ -55,7 +55,7 @@ std::string FromFirst(const std::string& testo, const char* inizio) {
 
 // A catalogue that cannot be read (no connection, lost connection) leaves the
 // names empty, so the original error is still explained and never replaced.
-template <typename F> KLColonneVincolo ReadOrEmpty(KLCatalogoVincoli* catalogo, F lettura) {
+template <typename F> ConstraintColumns ReadOrEmpty(ConstraintLookup* catalogo, F lettura) {
     if (!catalogo) return {};
     try {
         return lettura(*catalogo);
@@ -66,52 +66,52 @@ template <typename F> KLColonneVincolo ReadOrEmpty(KLCatalogoVincoli* catalogo, 
 
 } // namespace
 
-KLCatalogoVincoliDB::KLCatalogoVincoliDB(KLDatabase& connection) : FConnection(connection) {}
+DatabaseConstraintLookup::DatabaseConstraintLookup(KLDatabase& connection) : FConnection(connection) {}
 
-KLColonneVincolo KLCatalogoVincoliDB::ColonnePK(const std::string& vincolo) {
+ConstraintColumns DatabaseConstraintLookup::KLColonnePK(const std::string& vincolo) {
     return ReadConstraint(FConnection, data::catalog::kPrimaryKeyColumns, vincolo, "PK_table", "PK_field",
                           nullptr);
 }
-KLColonneVincolo KLCatalogoVincoliDB::ColonneFK(const std::string& vincolo) {
+ConstraintColumns DatabaseConstraintLookup::KLColonneFK(const std::string& vincolo) {
     return ReadConstraint(FConnection, data::catalog::kForeignKeyColumns, vincolo, "FK_table", "FK_field",
                           nullptr);
 }
-KLColonneVincolo KLCatalogoVincoliDB::ColonneRiferite(const std::string& vincolo) {
+ConstraintColumns DatabaseConstraintLookup::KLColonneRiferite(const std::string& vincolo) {
     return ReadConstraint(FConnection, data::catalog::kReferencedColumns, vincolo, "FK_table", "FK_field",
                           nullptr);
 }
-KLColonneVincolo KLCatalogoVincoliDB::VincoloCheck(const std::string& vincolo) {
+ConstraintColumns DatabaseConstraintLookup::KLVincoloCheck(const std::string& vincolo) {
     return ReadConstraint(FConnection, data::catalog::kCheckConstraintColumns, vincolo, "CK_table",
                           "CK_field", "CK_comment");
 }
 
 std::string KLExcW9::TraduciErroreSQL(KLDatabase* PConnection, const std::string& Testo,
                                       const std::string& PLingua) {
-    if (!PConnection) return TraduciErroreSQL(static_cast<KLCatalogoVincoli*>(nullptr), Testo, PLingua);
-    KLCatalogoVincoliDB catalogo(*PConnection);
+    if (!PConnection) return TraduciErroreSQL(static_cast<ConstraintLookup*>(nullptr), Testo, PLingua);
+    DatabaseConstraintLookup catalogo(*PConnection);
     return TraduciErroreSQL(&catalogo, Testo, PLingua);
 }
 
-std::string KLExcW9::TraduciErroreSQL(KLCatalogoVincoli* PCatalogo, const std::string& Testo,
+std::string KLExcW9::TraduciErroreSQL(ConstraintLookup* PCatalogo, const std::string& Testo,
                                       const std::string& PLingua) {
     auto msg = [&](int numero, std::vector<rtl::Variant> argomenti = {}) {
         return KLMessaggioDaIndice(numero, argomenti, PLingua);
     };
-    auto numero = [&](const KLColonneVincolo& v, int singolare, int plurale) {
+    auto numero = [&](const ConstraintColumns& v, int singolare, int plurale) {
         return msg(v.Colonne.size() == 1 ? singolare : plurale);
     };
     auto contiene = [&](const char* parte) { return Testo.find(parte) != std::string::npos; };
     auto pk = [&](const std::string& n) {
-        return ReadOrEmpty(PCatalogo, [&](auto& c) { return c.ColonnePK(n); });
+        return ReadOrEmpty(PCatalogo, [&](auto& c) { return c.KLColonnePK(n); });
     };
     auto fk = [&](const std::string& n) {
-        return ReadOrEmpty(PCatalogo, [&](auto& c) { return c.ColonneFK(n); });
+        return ReadOrEmpty(PCatalogo, [&](auto& c) { return c.KLColonneFK(n); });
     };
     auto rif = [&](const std::string& n) {
-        return ReadOrEmpty(PCatalogo, [&](auto& c) { return c.ColonneRiferite(n); });
+        return ReadOrEmpty(PCatalogo, [&](auto& c) { return c.KLColonneRiferite(n); });
     };
     auto ck = [&](const std::string& n) {
-        return ReadOrEmpty(PCatalogo, [&](auto& c) { return c.VincoloCheck(n); });
+        return ReadOrEmpty(PCatalogo, [&](auto& c) { return c.KLVincoloCheck(n); });
     };
     auto eliminazione = [&]() {
         const std::string nome = ConstraintName(FromFirst(Testo, "DELETE statement"));
@@ -229,7 +229,10 @@ void KLExcW9::SegnalaErrore(KLDatabase* PConnection, KLAPPENV* PKLGesAPPENV, con
                             const std::exception* Excp) noexcept {
     try {
         KLExcW9 errore(PConnection, PKLGesAPPENV, Classe, Messaggio, Parametri, Excp);
-        if (PKLGesAPPENV && dynamic_cast<const KLExcW9*>(Excp))
+        // The system's own exception is recorded with its message when it was raised; it is
+        // recorded here only when it was raised for another environment, or for none.
+        const auto* interno = dynamic_cast<const KLExcW9*>(Excp);
+        if (PKLGesAPPENV && interno && interno->KLGesAPPENV() != PKLGesAPPENV)
             PKLGesAPPENV->AddInStack("*", Classe, 3, 100047, {rtl::Variant(std::string(Excp->what()))});
     } catch (const std::exception&) {
         // Recording never raises.

@@ -20,35 +20,35 @@ enum tyKLEccezioneW9 { eW9DivisionePer0, eW9Database, eW9Generica };
 
 // What the database's catalogue tells about a constraint: the table, its
 // columns in order and, for a check constraint, the condition.
-struct KLColonneVincolo {
+struct ConstraintColumns {
     std::string Tabella;
     std::vector<std::string> Colonne;
     std::string Condizione;
 };
 
 // The four catalogue look-ups behind the translation of database errors.
-class KLCatalogoVincoli {
+class ConstraintLookup {
 public:
-    virtual ~KLCatalogoVincoli() = default;
+    virtual ~ConstraintLookup() = default;
     // Table and primary-key columns of the table that owns the constraint.
-    virtual KLColonneVincolo ColonnePK(const std::string& vincolo) = 0;
+    virtual ConstraintColumns KLColonnePK(const std::string& vincolo) = 0;
     // Referencing table and its columns of a foreign key.
-    virtual KLColonneVincolo ColonneFK(const std::string& vincolo) = 0;
+    virtual ConstraintColumns KLColonneFK(const std::string& vincolo) = 0;
     // Referenced table and its columns of a foreign key.
-    virtual KLColonneVincolo ColonneRiferite(const std::string& vincolo) = 0;
+    virtual ConstraintColumns KLColonneRiferite(const std::string& vincolo) = 0;
     // Table, column and condition of a check constraint.
-    virtual KLColonneVincolo VincoloCheck(const std::string& vincolo) = 0;
+    virtual ConstraintColumns KLVincoloCheck(const std::string& vincolo) = 0;
 };
 
 // The look-ups on a connection: the catalogue queries of SQL Server, which the
 // embedded engine answers from its own catalogue.
-class KLCatalogoVincoliDB : public KLCatalogoVincoli {
+class DatabaseConstraintLookup : public ConstraintLookup {
 public:
-    explicit KLCatalogoVincoliDB(KLDatabase& connection);
-    KLColonneVincolo ColonnePK(const std::string& vincolo) override;
-    KLColonneVincolo ColonneFK(const std::string& vincolo) override;
-    KLColonneVincolo ColonneRiferite(const std::string& vincolo) override;
-    KLColonneVincolo VincoloCheck(const std::string& vincolo) override;
+    explicit DatabaseConstraintLookup(KLDatabase& connection);
+    ConstraintColumns KLColonnePK(const std::string& vincolo) override;
+    ConstraintColumns KLColonneFK(const std::string& vincolo) override;
+    ConstraintColumns KLColonneRiferite(const std::string& vincolo) override;
+    ConstraintColumns KLVincoloCheck(const std::string& vincolo) override;
 
 private:
     KLDatabase& FConnection;
@@ -61,7 +61,9 @@ public:
     KLExcW9(KLDatabase* PConnection, KLAPPENV* PKLGesAPPENV, const std::string& Classe, int Messaggio,
             std::span<const rtl::Variant> Parametri, const std::exception* Excp);
 
-    // Records the error as the constructor does and raises nothing.
+    // Records the error as the constructor does and raises nothing. A wrapped KLExcW9 is
+    // recorded with its own message too, unless it was raised for the same environment (which
+    // recorded it then).
     static void SegnalaErrore(KLDatabase* PConnection, KLAPPENV* PKLGesAPPENV, const std::string& Classe,
                               int Messaggio, std::initializer_list<rtl::Variant> Parametri = {},
                               const std::exception* Excp = nullptr) noexcept;
@@ -71,7 +73,7 @@ public:
     // cannot be read, table and column names stay empty.
     static std::string TraduciErroreSQL(KLDatabase* PConnection, const std::string& Testo,
                                         const std::string& PLingua);
-    static std::string TraduciErroreSQL(KLCatalogoVincoli* PCatalogo, const std::string& Testo,
+    static std::string TraduciErroreSQL(ConstraintLookup* PCatalogo, const std::string& Testo,
                                         const std::string& PLingua);
 
     tyKLEccezioneW9 Tipo() const { return FTipo; }

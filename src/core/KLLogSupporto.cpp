@@ -11,7 +11,7 @@
 #include "platform/data/Connection.h"
 #include "platform/rtl/Exception.h"
 
-std::string KLNuovoGuidTesto() {
+std::string NewGuidText() {
     static thread_local std::mt19937_64 generator{std::random_device{}()};
     unsigned char b[16];
     for (int i = 0; i < 16; i += 8) {
@@ -28,7 +28,7 @@ std::string KLNuovoGuidTesto() {
     return text;
 }
 
-void KLCreaCartelle(const std::string& folder) {
+void CreateFolders(const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder))
@@ -72,7 +72,7 @@ bool ChiudeRiferimentoXml(const std::string& text, std::size_t valore, std::size
 
 } // namespace
 
-std::string KLTestoPerLog(const std::string& text) {
+std::string TextForLog(const std::string& text) {
     // Every "PWD=" or "Password=" (any letter case, blanks allowed around "=")
     // keeps its key; its value becomes "***". The value is read as a connect
     // string's value is (data::ConnectValueEnd): a braced or quoted value with

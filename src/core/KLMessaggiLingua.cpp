@@ -61,5 +61,5 @@ void KLCaricaMessaggiLingua(KLDatabase& PConnection, const std::string& PLingua)
         testi[numero] = LeadingCharacters(campoTesto->AsString(), LunghezzaMassima);
     }
     query.Close();
-    KLImpostaMessaggiLingua(PLingua, std::move(testi));
+    SetLanguageMessages(PLingua, std::move(testi));
 }

@@ -205,6 +205,6 @@ static_assert(Testi[0].Numero >= KLPrimoMessaggio && Testi[std::size(Testi) - 1]
 
 } // namespace
 
-std::span<const KLTestoCompilato> KLTestiCompilati() {
+std::span<const KLTestoCompilato> CompiledTexts() {
     return Testi;
 }

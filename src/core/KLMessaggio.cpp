@@ -35,7 +35,7 @@ std::shared_ptr<const TabellaLingua> TableOf(const std::string& lingua) {
 }
 
 const char* CompiledText(int numero) {
-    auto testi = KLTestiCompilati();
+    auto testi = CompiledTexts();
     auto it = std::lower_bound(testi.begin(), testi.end(), numero,
                                [](const KLTestoCompilato& t, int n) { return t.Numero < n; });
     return it != testi.end() && it->Numero == numero ? it->Testo : nullptr;
@@ -43,7 +43,7 @@ const char* CompiledText(int numero) {
 
 } // namespace
 
-std::string KLTestoMessaggio(int PNumero, const std::string& PLingua, std::size_t PNumeroArgomenti) {
+std::string MessageText(int PNumero, const std::string& PLingua, std::size_t PNumeroArgomenti) {
     const long long indice = static_cast<long long>(PNumero) - 100000;
     if (indice < 1 || indice > KLUltimoMessaggio - 100000)
         return "INDICE NON VALIDO " + std::to_string(indice);
@@ -88,7 +88,7 @@ std::string KLSostituisciParametri(std::string PTesto, std::span<const rtl::Vari
 
 std::string KLMessaggioDaIndice(int PNumero, std::span<const rtl::Variant> PArgomenti,
                                 const std::string& PLingua) {
-    return KLSostituisciParametri(KLTestoMessaggio(PNumero, PLingua, PArgomenti.size()), PArgomenti);
+    return KLSostituisciParametri(MessageText(PNumero, PLingua, PArgomenti.size()), PArgomenti);
 }
 
 std::string KLMessaggio(const std::string& PLingua, int PNumero,
@@ -105,7 +105,7 @@ std::string KLMessaggioDaCodice(const std::vector<int>& PNumeri, const std::vect
     return KLMessaggioDaIndice(105741, {}, PLingua);
 }
 
-void KLImpostaMessaggiLingua(const std::string& PLingua, std::map<int, std::string> PTesti) {
+void SetLanguageMessages(const std::string& PLingua, std::map<int, std::string> PTesti) {
     std::erase_if(PTesti, [](const auto& voce) {
         return voce.first < KLPrimoMessaggio || voce.first > KLUltimoMessaggio;
     });
@@ -115,13 +115,13 @@ void KLImpostaMessaggiLingua(const std::string& PLingua, std::map<int, std::stri
     catalogo.Lingue[PLingua] = std::move(tabella);
 }
 
-void KLLiberaMessaggiLingua() {
+void FreeLanguageMessages() {
     auto& catalogo = Catalogue();
     std::unique_lock lock(catalogo.Lock);
     catalogo.Lingue.clear();
 }
 
-const std::array<std::string, 10>& KLOperatori() {
+const std::array<std::string, 10>& OperatorKeywords() {
     static const std::array<std::string, 10> operatori = {">",
                                                           ">=",
                                                           "<",

@@ -47,7 +47,7 @@ std::string KLMessaggioDaIndice(int PNumero, std::span<const rtl::Variant> PArgo
 // give "INDICE NON VALIDO " followed by PNumero - 100000. Numbers of the catalogue
 // that have no text of their own give "MESSAGGIO <n>" followed by one placeholder
 // per argument, so the arguments of the caller stay visible.
-std::string KLTestoMessaggio(int PNumero, const std::string& PLingua, std::size_t PNumeroArgomenti = 0);
+std::string MessageText(int PNumero, const std::string& PLingua, std::size_t PNumeroArgomenti = 0);
 
 // Replaces "@k" by argument k, for k from the number of arguments down to 1.
 std::string KLSostituisciParametri(std::string PTesto, std::span<const rtl::Variant> PArgomenti);
@@ -67,14 +67,14 @@ void KLCaricaMessaggiLingua(KLDatabase& PConnection, const std::string& PLingua)
 
 // Installs the texts of a language (number -> text) as KLCaricaMessaggiLingua
 // does after reading them. Numbers outside the catalogue are ignored.
-void KLImpostaMessaggiLingua(const std::string& PLingua, std::map<int, std::string> PTesti);
+void SetLanguageMessages(const std::string& PLingua, std::map<int, std::string> PTesti);
 
 // Forgets every loaded language (library unload, tests).
-void KLLiberaMessaggiLingua();
+void FreeLanguageMessages();
 
 // Operator keyword table: ">", ">=", "<", "<=", "=", "<>", "WORDS", "LIKE", and the
 // compiled texts of 107000 "LIBERO" and 107001 "SQL-LIBERO".
-const std::array<std::string, 10>& KLOperatori();
+const std::array<std::string, 10>& OperatorKeywords();
 
 // The compiled texts the catalogue holds, sorted by number (numbers absent from
 // this table get the generic text).
@@ -82,4 +82,4 @@ struct KLTestoCompilato {
     int Numero;
     const char* Testo;
 };
-std::span<const KLTestoCompilato> KLTestiCompilati();
+std::span<const KLTestoCompilato> CompiledTexts();

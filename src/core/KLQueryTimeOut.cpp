@@ -2,7 +2,7 @@
 
 std::atomic<int> KLQueryTimeOut = 300;
 
-int KLCalcolaQueryTimeOut(int queryTimeOut, int lockTimeoutMs) {
+int ComputeQueryTimeOut(int queryTimeOut, int lockTimeoutMs) {
     if (queryTimeOut > 0 &&
         static_cast<long long>(lockTimeoutMs) >= static_cast<long long>(queryTimeOut) * 1000)
         return lockTimeoutMs / 1000 + 2;

@@ -10,4 +10,4 @@ extern std::atomic<int> KLQueryTimeOut;
 // The time-out that reading the configuration file sets: queryTimeOut, raised
 // to lockTimeoutMs / 1000 + 2 when queryTimeOut > 0 and lockTimeoutMs is at
 // least queryTimeOut * 1000 (302 with the defaults 300 and 300000).
-int KLCalcolaQueryTimeOut(int queryTimeOut, int lockTimeoutMs);
+int ComputeQueryTimeOut(int queryTimeOut, int lockTimeoutMs);

@@ -16,12 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string WithoutTrailingSlash(std::string path) {
-    while (!path.empty() && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
 bool Exists(const std::string& path) {
     std::error_code ec;
     return !path.empty() && fs::exists(path, ec);
@@ -127,13 +121,13 @@ std::string KLNomeComputer(const std::string& PLingua) {
 
 std::string KLEspandiVariabili(const std::string& PPath) {
     std::string risultato =
-        rtl::StringReplaceAll(PPath, "%APPDATA%", WithoutTrailingSlash(rtl::UserAppDataFolder()), true);
+        rtl::StringReplaceAll(PPath, "%APPDATA%", rtl::FolderAsPrefix(rtl::UserAppDataFolder()), true);
     risultato = rtl::StringReplaceAll(risultato, "%ALLUSERSPROFILE%",
-                                      WithoutTrailingSlash(rtl::CommonAppDataFolder()), true);
+                                      rtl::FolderAsPrefix(rtl::CommonAppDataFolder()), true);
     return KLIncludiBackslash(risultato);
 }
 
-std::string KLEspandiCartellaIni(const std::string& PPath) {
+std::string ExpandIniFolder(const std::string& PPath) {
     return KLEspandiVariabili(rtl::StringReplaceAll(PPath, "\\", "/", false));
 }
 

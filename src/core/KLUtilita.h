@@ -47,11 +47,12 @@ bool KLConfrontaFloat(double a, double b);
 // with the text of message 105738 in language PLingua.
 std::string KLNomeComputer(const std::string& PLingua);
 // "%APPDATA%" and "%ALLUSERSPROFILE%" (any letter case, every occurrence) replaced by the user's
-// and the common application-data folder; the result ends with '/'.
+// and the common application-data folder (rtl::FolderAsPrefix: the root as nothing, since the
+// path goes on with its own separator); the result ends with '/'.
 std::string KLEspandiVariabili(const std::string& PPath);
 // A folder as configuration files write it (Windows form, '\' separators, "%APPDATA%"...):
 // separators turned into '/', then KLEspandiVariabili; the result ends with one '/'.
-std::string KLEspandiCartellaIni(const std::string& PPath);
+std::string ExpandIniFolder(const std::string& PPath);
 // The path with '/' appended unless it already ends with one.
 std::string KLIncludiBackslash(const std::string& PPath);
 // The name without '\', '/', ':', '*', '?', '<', '>', '|' and '"'.

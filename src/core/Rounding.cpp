@@ -145,7 +145,7 @@ double KLArrotondaAPasso(double o, double v, double s) {
     return SeenDecimalValue(o + s * std::trunc(SeenDecimalValue((v - o) / s)));
 }
 
-int64_t KLDimensioneDecimillesimi(double x) {
+int64_t DimensionTenThousandths(double x) {
     const double scaled = std::nearbyint(x * 10000.0);
     // NaN, infinities and values beyond the 64-bit range have no ten-thousandths to give.
     if (!(std::fabs(scaled) < 9.2e18))
@@ -153,10 +153,10 @@ int64_t KLDimensioneDecimillesimi(double x) {
     return static_cast<int64_t>(scaled);
 }
 
-bool KLDimensioniUguali(double a, double b) {
+bool SameDimension(double a, double b) {
     if (a == b) return true;
     try {
-        return KLDimensioneDecimillesimi(a) == KLDimensioneDecimillesimi(b);
+        return DimensionTenThousandths(a) == DimensionTenThousandths(b);
     } catch (const rtl::EConvertError&) {
         return false;
     }

@@ -27,8 +27,8 @@ double KLArrotondaAPasso(double o, double v, double s);
 // price object's, the article views', a sheet read back) uses this one routine, so equal
 // dimensions give equal sheets. A value with no ten-thousandths (not a number, an infinity,
 // beyond the 64-bit range) raises rtl::EConvertError naming it.
-int64_t KLDimensioneDecimillesimi(double x);
-// Whether two dimensions are one dimension in ten-thousandths (KLDimensioneDecimillesimi): values
+int64_t DimensionTenThousandths(double x);
+// Whether two dimensions are one dimension in ten-thousandths (DimensionTenThousandths): values
 // that differ only by floating-point noise compare equal. A value with no ten-thousandths (not a
 // number, beyond the 64-bit range) equals only itself.
-bool KLDimensioniUguali(double a, double b);
+bool SameDimension(double a, double b);

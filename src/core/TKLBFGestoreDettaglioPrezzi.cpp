@@ -38,7 +38,7 @@ TRDettaglioPrezzi ReadDetail(const TQueryW9& q) {
 TDettaglioPrezzi::TDettaglioPrezzi(KLDatabase* PConnessionePrimaria, const std::string& PStore)
     : TObjectW9MT(PConnessionePrimaria) {
     if (PStore.empty()) return;
-    if (!KLNomeProceduraValido(PStore))
+    if (!IsValidProcedureName(PStore))
         throw rtl::Exception("Nome di procedura non valido per il dettaglio prezzi: " + PStore);
     Store = std::make_unique<TStoredProcW9>();
     Store->SetConnection(PConnessionePrimaria);

@@ -1,6 +1,10 @@
 #pragma once
 // Company parameters, configuration-file settings and the current user of one
-// connection manager.
+// connection manager. The class's sources are one per concern: the company parameters
+// (TKLGesDatiAziendali.cpp), the configuration file with the plug-in time limit
+// (TKLGesDatiAziendaliIni.cpp), the week numbers (TKLGesDatiAziendaliSettimane.cpp), the
+// current user and the user's company (TKLGesDatiAziendaliUtente.cpp), the server's date
+// (TKLGesDatiAziendaliData.cpp) and the printer (TKLGesDatiAziendaliStampante.cpp).
 //
 // Company parameters live in `tab_valori_aziendali` (user group, program,
 // parameter name, value, description). They are read per program into a cache;

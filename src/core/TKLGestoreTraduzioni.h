@@ -9,6 +9,11 @@
 //
 // A load that fails leaves its cache not loaded and empty: the error reaches the
 // caller and the next look-up reads again.
+//
+// The caches and the manager depend on each other (a cache reads the manager's language, the
+// manager owns and resets the caches), so they share this header; the records they keep are in
+// TKLTraduzione.h.
+#include "core/TKLTraduzione.h"
 #include "core/TObjectW9.h"
 #include "core/tstringlistW9.h"
 #include "platform/rtl/ObjectDictionary.h"
@@ -20,54 +25,6 @@
 class KLDatabase;
 class TKLGestoreConnessioni;
 class TKLGestoreTraduzioni;
-
-// ---------------------------------------------------------------- records
-
-class TKLValoreTradotto : public TObjectW9 {
-public:
-    std::string Fc_valore;
-    std::string Fds_valore_lingua;
-    std::string Fds_abbr_valore_lingua;
-};
-
-class TKLGruppoTradotto : public TObjectW9 {
-public:
-    std::string Fc_gruppo_categoria;
-    rtl::ObjectDictionary<std::string, TKLValoreTradotto> FListaValoreTradotto{rtl::doOwnsValues};
-};
-
-class TKLCategoriaTradotta : public TObjectW9 {
-public:
-    std::string Fc_categoria;
-    std::string Fds_categoria_lingua;
-};
-
-class TKLArticoloTradotto : public TObjectW9 {
-public:
-    std::string Fc_articolo;
-    std::string Fds_estesa_lingua;
-    std::string Fds_aggiuntiva_lingua;
-};
-
-class TKLCausaleTradotta : public TObjectW9 {
-public:
-    std::string Fds_causale_lingua;
-};
-
-class TKLTraduzione : public TObjectW9 {
-public:
-    std::string Fds_lingua;
-};
-
-class TKLTraduzioneTabella : public TObjectW9 {
-public:
-    std::string Fds_lingua;
-    std::string Fds_abbr_lingua;
-    std::string Fds_lingua_campo1;
-    std::string Fds_lingua_campo2;
-    std::string Fds_lingua_campo3;
-    std::string Fds_lingua_campo4;
-};
 
 // ---------------------------------------------------------------- caches
 

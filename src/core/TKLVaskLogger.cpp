@@ -74,7 +74,7 @@ void TKLVaskLogger::ForgetOwner(const void* owner) {
     if (instance->FOwners.erase(owner) > 0) instance->FActive = !instance->FOwners.empty();
 }
 
-TKLVaskLogger::TKLVaskLogger() : FGuid(KLNuovoGuidTesto()), FApplication(ModuleFileName()) {
+TKLVaskLogger::TKLVaskLogger() : FGuid(NewGuidText()), FApplication(ModuleFileName()) {
     try {
         FComputerName = KLNomeComputer(KLLinguaCompilata); // the failure is not shown: no language needed
     } catch (const std::exception&) {
@@ -212,7 +212,7 @@ void TKLVaskLogger::Init(const std::string& filePrefix, const std::string& fileP
 
     const std::string folder = WithSlash(filePath.empty() ? DefaultFolder() : filePath);
     const std::string fileName = folder + PulisciNomeFile(name);
-    KLCreaCartelle(folder);
+    CreateFolders(folder);
 
     CloseFile();
     const int file = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -236,7 +236,7 @@ void TKLVaskLogger::Log(TKLLoggerLevel ALevel, const std::string& ALabel, const 
     line = rtl::StringReplaceAll(line, "%u", UserNameLocked(owner));
     line = rtl::StringReplaceAll(line, "%c", FComputerName);
     line = rtl::StringReplaceAll(line, "%w", FWindowsUserName);
-    line = KLTestoPerLog(line) + "\r\n";
+    line = TextForLog(line) + "\r\n";
     const char* data = line.data();
     std::size_t left = line.size();
     while (left > 0) {

@@ -3,13 +3,13 @@
 #include "core/KLDefaultDataset.h"
 
 TQueryW9::TQueryW9() {
-    KLApplicaDefaultDataset(*this);
+    ApplyDatasetDefaults(*this);
     InModificaDaDatiAziendali = false;
     SnapshotActive = false;
 }
 
 void TQueryW9::Loaded() {
-    KLApplicaDefaultDatasetCaricato(*this);
+    ApplyLoadedDatasetDefaults(*this);
 }
 
 std::unique_ptr<TQueryW9> NewQuery(data::Connection* connection, std::string_view sql) {

@@ -5,9 +5,9 @@
 TStoredProcW9::TStoredProcW9() {
     SnapshotActive = false;
     FLimitazioneAccessoStored.clear();
-    KLApplicaDefaultDataset(*this);
+    ApplyDatasetDefaults(*this);
 }
 
 void TStoredProcW9::Loaded() {
-    KLApplicaDefaultDatasetCaricato(*this);
+    ApplyLoadedDatasetDefaults(*this);
 }

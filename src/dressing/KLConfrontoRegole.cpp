@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-double KLArrotonda15Cifre(double x) {
+double RoundTo15Digits(double x) {
     if (!std::isfinite(x)) return x;
     return rtl::StrToFloat(rtl::FloatToStr(x, '.'), '.');
 }
 
-bool KLConfrontaOperatore(double PSinistra, int Pfg_tipo_operatore, double PDestra) {
+bool CompareByOperator(double PSinistra, int Pfg_tipo_operatore, double PDestra) {
     switch (Pfg_tipo_operatore) {
     case 0:
         return PSinistra <= PDestra;
@@ -28,12 +28,11 @@ bool KLConfrontaOperatore(double PSinistra, int Pfg_tipo_operatore, double PDest
     }
 }
 
-bool KLTestaApplicabile(const std::string& c_articolo, const std::string& c_griglia_varianti,
-                        const std::string& c_famiglia, const std::string& c_modello,
-                        rtl::TDateTime dt_inizio_validita, rtl::TDateTime dt_fine_validita,
-                        bool PControllaArticolo, const std::string& Pc_articolo,
-                        const std::string& Pc_griglia_varianti, const std::string& Pc_famiglia,
-                        const std::string& Pc_modello, rtl::TDateTime Pdt_regola) {
+bool HeadApplies(const std::string& c_articolo, const std::string& c_griglia_varianti,
+                 const std::string& c_famiglia, const std::string& c_modello,
+                 rtl::TDateTime dt_inizio_validita, rtl::TDateTime dt_fine_validita, bool PControllaArticolo,
+                 const std::string& Pc_articolo, const std::string& Pc_griglia_varianti,
+                 const std::string& Pc_famiglia, const std::string& Pc_modello, rtl::TDateTime Pdt_regola) {
     if (PControllaArticolo) {
         if (c_articolo != "*") {
             if (c_articolo != Pc_articolo) return false;

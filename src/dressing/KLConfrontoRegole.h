@@ -11,11 +11,11 @@ class KLDatabase;
 
 // x written in the general form with 15 significant digits and read back (0.1 + 0.2 gives
 // 0.3). A value that is not finite is returned unchanged (every comparison with NaN fails).
-double KLArrotonda15Cifre(double x);
+double RoundTo15Digits(double x);
 
 // PSinistra compared with PDestra by operator Pfg_tipo_operatore: 0 <=, 1 <, 2 >, 3 >=,
 // 4 =, 5 <>. Any other operator gives false. The operands are compared as given.
-bool KLConfrontaOperatore(double PSinistra, int Pfg_tipo_operatore, double PDestra);
+bool CompareByOperator(double PSinistra, int Pfg_tipo_operatore, double PDestra);
 
 // What one head of a numbered rule says about an element.
 enum class KLEsitoTesta { NonApplicabile, Includi, Escludi };
@@ -28,18 +28,17 @@ enum class KLEsitoTesta { NonApplicabile, Includi, Escludi };
 //    apply (a head with a model is not tested on the family);
 //  - its start date must be zero or not later than Pdt_regola, its end date zero or not
 //    earlier.
-bool KLTestaApplicabile(const std::string& c_articolo, const std::string& c_griglia_varianti,
-                        const std::string& c_famiglia, const std::string& c_modello,
-                        rtl::TDateTime dt_inizio_validita, rtl::TDateTime dt_fine_validita,
-                        bool PControllaArticolo, const std::string& Pc_articolo,
-                        const std::string& Pc_griglia_varianti, const std::string& Pc_famiglia,
-                        const std::string& Pc_modello, rtl::TDateTime Pdt_regola);
+bool HeadApplies(const std::string& c_articolo, const std::string& c_griglia_varianti,
+                 const std::string& c_famiglia, const std::string& c_modello,
+                 rtl::TDateTime dt_inizio_validita, rtl::TDateTime dt_fine_validita, bool PControllaArticolo,
+                 const std::string& Pc_articolo, const std::string& Pc_griglia_varianti,
+                 const std::string& Pc_famiglia, const std::string& Pc_modello, rtl::TDateTime Pdt_regola);
 
 // The decision of a rule over its heads, visited in order: the first head that applies
 // decides (include or exclude); when none applies, the element is excluded if the first
 // head is an inclusion head (fg_inclus_esclus = 1) and included otherwise. A rule without
 // heads includes. PTeste iterates (key, head pointer) pairs; PEsito gives a head's outcome.
-template <class Teste, class Esito> bool KLDecidiRegola(const Teste& PTeste, Esito PEsito) {
+template <class Teste, class Esito> bool DecideRule(const Teste& PTeste, Esito PEsito) {
     bool primaInclusione = false;
     bool prima = true;
     for (const auto& voce : PTeste) {
@@ -66,8 +65,8 @@ template <class Teste, class Esito> bool KLDecidiRegola(const Teste& PTeste, Esi
 // order of the rows; every row appends its atom to its head with PAggiungiAtomo (DA&,
 // Testa&). A rule without rows has no heads. Failures of the query reach the caller.
 template <class Regola, class Testa, class DA, class RiempiTesta, class AggiungiAtomo>
-std::unique_ptr<Regola> KLLeggiRegolaNumerata(KLDatabase* PConnessione, int Pn_inc_esc,
-                                              RiempiTesta PRiempiTesta, AggiungiAtomo PAggiungiAtomo) {
+std::unique_ptr<Regola> ReadNumberedRule(KLDatabase* PConnessione, int Pn_inc_esc, RiempiTesta PRiempiTesta,
+                                         AggiungiAtomo PAggiungiAtomo) {
     auto regola = std::make_unique<Regola>();
     regola->n_inc_esc = Pn_inc_esc;
     DA da(PConnessione);

@@ -10,7 +10,7 @@ const TKLIEDValTesta& TKLIEDValListaTesta::GetRegola(int Pn_inc_esc) {
     TKLIEDValTesta* regola = nullptr;
     if (TryGetValue(Pn_inc_esc, regola)) return *regola;
     // Read whole before it is kept: a failed query caches nothing.
-    auto nuova = KLLeggiRegolaNumerata<TKLIEDValTesta, TKLIEDValAtomicaTesta, TGIEDimValoriDA>(
+    auto nuova = ReadNumberedRule<TKLIEDValTesta, TKLIEDValAtomicaTesta, TGIEDimValoriDA>(
         FGestoreConnessioni->ConnessionePrimaria(), Pn_inc_esc,
         [](const TGIEDimValoriDA& da, TKLIEDValAtomicaTesta& testa) {
             testa.c_famiglia = da.c_famiglia->AsString();
@@ -27,7 +27,7 @@ const TKLIEDValTesta& TKLIEDValListaTesta::GetRegola(int Pn_inc_esc) {
             if (testa.ListaAtomiRiga.ContainsKey(progressivo)) return;
             auto atomo = std::make_unique<TKLIEDValAtomicaRiga>();
             atomo->n_inc_esc_atomica = testa.n_inc_esc_atomica;
-            atomo->n_dim = KLArrotonda15Cifre(da.n_dim->AsFloat());
+            atomo->n_dim = RoundTo15Digits(da.n_dim->AsFloat());
             atomo->fg_tipo_dimensione = da.fg_tipo_dimensione->AsInteger();
             atomo->fg_tipo_operatore = da.fg_tipo_operatore->AsInteger();
             testa.ListaAtomiRiga.Add(progressivo, atomo.release());
@@ -46,18 +46,18 @@ bool TKLIEDValGestore::RegolaInclusa(int Pn_inc_esc, const std::string& Pc_artic
                                      double Pn_dim_x, double Pn_dim_y, double Pn_dim_z) {
     if (Pn_inc_esc == 0) return true;
     const TKLIEDValTesta& regola = FListaTesta.GetRegola(Pn_inc_esc);
-    const double dimensioni[3] = {KLArrotonda15Cifre(Pn_dim_x), KLArrotonda15Cifre(Pn_dim_y),
-                                  KLArrotonda15Cifre(Pn_dim_z)};
-    return KLDecidiRegola(regola.ListaRiga, [&](const TKLIEDValAtomicaTesta& testa) {
-        if (!KLTestaApplicabile(testa.c_articolo, testa.c_griglia_varianti, testa.c_famiglia, testa.c_modello,
-                                testa.dt_inizio_validita, testa.dt_fine_validita, true, Pc_articolo,
-                                Pc_griglia_varianti, Pc_famiglia, Pc_modello, Pdt_regola))
+    const double dimensioni[3] = {RoundTo15Digits(Pn_dim_x), RoundTo15Digits(Pn_dim_y),
+                                  RoundTo15Digits(Pn_dim_z)};
+    return DecideRule(regola.ListaRiga, [&](const TKLIEDValAtomicaTesta& testa) {
+        if (!HeadApplies(testa.c_articolo, testa.c_griglia_varianti, testa.c_famiglia, testa.c_modello,
+                         testa.dt_inizio_validita, testa.dt_fine_validita, true, Pc_articolo,
+                         Pc_griglia_varianti, Pc_famiglia, Pc_modello, Pdt_regola))
             return KLEsitoTesta::NonApplicabile;
         for (const auto& voce : testa.ListaAtomiRiga) {
             const TKLIEDValAtomicaRiga& atomo = *voce.second;
             const int asse = atomo.fg_tipo_dimensione;
             const double dimensione = asse >= 0 && asse <= 2 ? dimensioni[asse] : 0.0;
-            if (!KLConfrontaOperatore(dimensione, atomo.fg_tipo_operatore, atomo.n_dim))
+            if (!CompareByOperator(dimensione, atomo.fg_tipo_operatore, atomo.n_dim))
                 return KLEsitoTesta::NonApplicabile;
         }
         return testa.fg_inclus_esclus == 1 ? KLEsitoTesta::Includi : KLEsitoTesta::Escludi;

@@ -24,10 +24,10 @@ bool TestaApplicabile(const TKLIEVValAtomicaTesta& testa, bool PControllaArticol
                       const std::string& Pc_articolo, const std::string& Pc_griglia_varianti,
                       const std::string& Pc_famiglia, const std::string& Pc_modello,
                       rtl::TDateTime Pdt_regola, const std::string& Pc_listino) {
-    return KLTestaApplicabile(testa.c_articolo, testa.c_griglia_varianti, testa.c_famiglia_inclusione,
-                              testa.c_modello_inclusione, testa.dt_inizio_validita, testa.dt_fine_validita,
-                              PControllaArticolo, Pc_articolo, Pc_griglia_varianti, Pc_famiglia, Pc_modello,
-                              Pdt_regola) &&
+    return HeadApplies(testa.c_articolo, testa.c_griglia_varianti, testa.c_famiglia_inclusione,
+                       testa.c_modello_inclusione, testa.dt_inizio_validita, testa.dt_fine_validita,
+                       PControllaArticolo, Pc_articolo, Pc_griglia_varianti, Pc_famiglia, Pc_modello,
+                       Pdt_regola) &&
            (testa.c_listino == "*" || testa.c_listino == Pc_listino);
 }
 
@@ -41,7 +41,7 @@ const TKLIEVValTesta& TKLIEVValListaTesta::GetRegola(int Pn_inc_esc) {
     TKLIEVValTesta* regola = nullptr;
     if (TryGetValue(Pn_inc_esc, regola)) return *regola;
     // Read whole before it is kept: a failed query caches nothing.
-    auto nuova = KLLeggiRegolaNumerata<TKLIEVValTesta, TKLIEVValAtomicaTesta, TGIEValoriDA>(
+    auto nuova = ReadNumberedRule<TKLIEVValTesta, TKLIEVValAtomicaTesta, TGIEValoriDA>(
         FGestoreConnessioni->ConnessionePrimaria(), Pn_inc_esc,
         [](const TGIEValoriDA& da, TKLIEVValAtomicaTesta& testa) {
             testa.c_famiglia_inclusione = da.c_famiglia_inclusione->AsString();
@@ -126,7 +126,7 @@ bool TKLIEVValGestore::RegolaInclusa(int Pn_inc_esc, const TKLListaSchedaTecnica
                                      const std::string& Pc_listino) {
     if (Pn_inc_esc == 0) return true;
     const TKLIEVValTesta& regola = FListaTesta.GetRegola(Pn_inc_esc);
-    return KLDecidiRegola(regola.ListaRiga, [&](const TKLIEVValAtomicaTesta& testa) {
+    return DecideRule(regola.ListaRiga, [&](const TKLIEVValAtomicaTesta& testa) {
         if (!TestaApplicabile(testa, true, Pc_articolo, Pc_griglia_varianti, Pc_famiglia, Pc_modello,
                               Pdt_regola, Pc_listino))
             return KLEsitoTesta::NonApplicabile;
@@ -147,7 +147,7 @@ bool TKLIEVValGestore::VarianteInclusaInRegola(int Pn_inc_esc, const std::string
                                                const std::string& Pc_listino) {
     if (Pn_inc_esc == 0) return true;
     const TKLIEVValTesta& regola = FListaTesta.GetRegola(Pn_inc_esc);
-    return KLDecidiRegola(regola.ListaRiga, [&](const TKLIEVValAtomicaTesta& testa) {
+    return DecideRule(regola.ListaRiga, [&](const TKLIEVValAtomicaTesta& testa) {
         if (!TestaApplicabile(testa, !PPerAllestimento, Pc_articolo, Pc_griglia_varianti, Pc_famiglia,
                               Pc_modello, Pdt_regola, Pc_listino))
             return KLEsitoTesta::NonApplicabile;

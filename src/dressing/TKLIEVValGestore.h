@@ -12,7 +12,7 @@
 // reading anything.
 //
 // Heads are decided in the order of their query (descending gruppo_inclus_esclus, then
-// head number); the first head that applies decides; see KLDecidiRegola.
+// head number); the first head that applies decides; see DecideRule.
 #include "core/TObjectDictionaryW9MT.h"
 #include "core/TObjectW9.h"
 #include "core/tstringlistW9.h"

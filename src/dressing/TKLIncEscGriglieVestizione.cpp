@@ -7,41 +7,15 @@
 #include "core/TQueryW9.h"
 #include "core/tstringlistW9.h"
 #include "dressing/TKLIncEscVariante.h"
+#include "dressing/TKLTipoRegolaInclusEsclus.h"
 #include "dressing/TVskElementoVariabili.h"
 #include "dressing/TW9comGestoreRegoleRiga.h"
 #include "dressing/TW9comGruppoVestizioneDA.h"
-#include "platform/rtl/Exception.h"
-#include "platform/rtl/Format.h"
-#include "platform/rtl/Strings.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 namespace {
-
-constexpr std::size_t CaratteriPerCodice = 10;
-
-// The byte length of the first `caratteri` UTF-8 characters of text (all of it when shorter).
-std::size_t LunghezzaCaratteri(std::string_view testo, std::size_t caratteri) {
-    std::size_t i = 0;
-    for (; i < testo.size() && caratteri > 0; --caratteri) {
-        ++i;
-        while (i < testo.size() && (static_cast<unsigned char>(testo[i]) & 0xC0) == 0x80)
-            ++i;
-    }
-    return i;
-}
-
-bool Qualsiasi(const std::string& Pcodice) {
-    return Pcodice.size() == 1 && Pcodice[0] == '*';
-}
-
-// Codes compared exactly; the last characters differ first in most codes that differ.
-inline bool Uguale(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           (a.empty() || (a.back() == b.back() && std::memcmp(a.data(), b.data(), a.size()) == 0));
-}
 
 bool Inclusione(const TKLIncEscCategoria& R) {
     return R.Riga().fg_inclus_esclus == 1;
@@ -78,179 +52,21 @@ private:
     std::vector<Record> FRecord;
 };
 
-std::string DataChiave(rtl::TDateTime PData) {
-    int anno = 0, mese = 0, giorno = 0, ore = 0, minuti = 0, secondi = 0, millesimi = 0;
-    rtl::DecodeDate(PData, anno, mese, giorno);
-    rtl::DecodeTime(PData, ore, minuti, secondi, millesimi);
-    return rtl::Format("%.4d-%.2d-%.2d %.2d:%.2d:%.2d:%.3d",
-                       {anno, mese, giorno, ore, minuti, secondi, millesimi});
+// A row on the other values of the category that took part: the kind's inclusion row (kept for
+// debugging) or its exclusion; either way the last row that took part.
+template <class Record>
+void AnnotaAltriValori(Record& rec, const TKLIncEscCategoria* R, bool inclusione,
+                       const TKLIncEscCategoria*& ultima) {
+    if (inclusione) {
+        rec.FOBJRegolaDebug = R;
+        rec.FEsisteRegolaInclusione = true;
+    } else {
+        rec.FEsisteRegolaEsclusione = true;
+    }
+    ultima = R;
 }
 
 } // namespace
-
-// ---------------------------------------------------------------- rule row
-
-TKLIncEscCategoria::TKLIncEscCategoria(TKLGestoreConnessioni* PGestoreConnessioni,
-                                       TW9comGestoreRegoleRiga* PGestoreRegoleRiga, int32_t Pn_regola,
-                                       int32_t Pn_tipo, const DressingRuleRecord& PRiga)
-    : TObjectW9MTest(PGestoreConnessioni), FGestoreRegoleRiga(PGestoreRegoleRiga), Fn_regola(Pn_regola),
-      Fn_tipo(Pn_tipo), FRiga(PRiga),
-      FQualsiasiValoreSecondario(std::all_of(PRiga.c_valori.begin(), PRiga.c_valori.end(), Qualsiasi)) {
-    // The value list: consecutive slots of 10 characters, each without its trailing blanks
-    // (a blank slot holds no code).
-    std::string_view resto(FRiga.elenco_valori);
-    while (!resto.empty()) {
-        const std::size_t lunghezza = LunghezzaCaratteri(resto, CaratteriPerCodice);
-        std::string codice = rtl::TrimRight(resto.substr(0, lunghezza));
-        resto.remove_prefix(lunghezza);
-        if (codice.empty()) continue;
-        if (!FElencovalori.insert(codice).second)
-            throw rtl::EListError("Duplicates not allowed: value '" + codice +
-                                  "' twice in the value list of rule row " + std::to_string(FRiga.n_id));
-    }
-}
-
-TKLIncEscCategoria::~TKLIncEscCategoria() = default;
-
-const TKLIncEscElencoVarianti* TKLIncEscCategoria::Condizioni() const {
-    if (!FCondizioniLette) {
-        if (FGestoreRegoleRiga != nullptr) {
-            FCondizioni = FGestoreRegoleRiga->GetCondizioniRegola(FRiga.n_id, FRiga.n_vars);
-        } else if (FRiga.n_vars <= 0) {
-            FCondizioni = std::make_shared<const TKLIncEscElencoVarianti>();
-        }
-        FCondizioniLette = true;
-    }
-    return FCondizioni.get();
-}
-
-bool TKLIncEscCategoria::ValoriSecondari(const TKLValoriSecondari& Valori) const {
-    if (!Qualsiasi(FRiga.c_valore)) return false;
-    if (FQualsiasiValoreSecondario) return true;
-    for (std::size_t i = 0; i < Valori.size(); ++i)
-        if (!Qualsiasi(FRiga.c_valori[i]) && !Uguale(FRiga.c_valori[i], Valori[i])) return false;
-    return true;
-}
-
-bool TKLIncEscCategoria::SuCategoria(const std::string& Categoria, const std::string& Gruppo) const {
-    return Uguale(FRiga.c_categoria, Categoria) ||
-           (Qualsiasi(FRiga.c_categoria) && Uguale(FRiga.c_gruppo_categoria, Gruppo));
-}
-
-bool TKLIncEscCategoria::RegolaRiguardaValore(const std::string& Categoria, const std::string& Valore,
-                                              const std::string& ValoreNonS, const std::string& Gruppo,
-                                              const TKLValoriSecondari& Valori) const {
-    const bool bersaglio =
-        (Uguale(FRiga.c_categoria, Categoria) || Qualsiasi(FRiga.c_categoria)) &&
-        Uguale(FRiga.c_gruppo_categoria, Gruppo) &&
-        (Uguale(FRiga.c_valore, Valore) || Uguale(FRiga.c_valore, ValoreNonS) || ValoriSecondari(Valori));
-    if (bersaglio) {
-        if (FElencovalori.empty()) return FRiga.fg_elenco_valori_incluso == 1;
-        const bool elencato = FElencovalori.count(Valore) != 0 ||
-                              (ValoreNonS != Valore && FElencovalori.count(ValoreNonS) != 0);
-        return elencato ? FRiga.fg_elenco_valori_incluso == 1 : FRiga.fg_elenco_valori_incluso == 0;
-    }
-    return FRiga.fg_elenco_valori_incluso == 0 && SuCategoria(Categoria, Gruppo);
-}
-
-bool TKLIncEscCategoria::RegolaGVARiguardaValore(const std::string& Categoria, const std::string& Valore,
-                                                 const std::string& Gruppo,
-                                                 const TKLValoriSecondari& Valori) const {
-    const bool bersaglio = (Uguale(FRiga.c_categoria, Categoria) || Qualsiasi(FRiga.c_categoria)) &&
-                           Uguale(FRiga.c_gruppo_categoria, Gruppo) &&
-                           (Uguale(FRiga.c_valore, Valore) || ValoriSecondari(Valori));
-    if (bersaglio) {
-        if (FElencovalori.empty()) return FRiga.fg_elenco_valori_incluso == 1;
-        return FElencovalori.count(Valore) != 0 ? FRiga.fg_elenco_valori_incluso == 1
-                                                : FRiga.fg_elenco_valori_incluso == 0;
-    }
-    return FRiga.fg_elenco_valori_incluso == 0 && SuCategoria(Categoria, Gruppo);
-}
-
-// ---------------------------------------------------------------- switch-off record
-
-TKLIncEscRegolaEsclusa::TKLIncEscRegolaEsclusa(const DressingRuleRecord& PRiga)
-    : Fn_id_regola(PRiga.n_id), Fc_gruppo_vestizione(PRiga.c_gruppo_vestizione),
-      Fc_famiglia_contenitore(PRiga.c_famiglia_contenitore),
-      Fc_modello_contenitore(PRiga.c_modello_contenitore),
-      Fc_griglia_varianti_contenitore(PRiga.c_griglia_varianti_contenitore),
-      Fc_gruppo_vestizione_contenitore(PRiga.c_gruppo_vestizione_contenitore),
-      Fc_articolo_contenitore(PRiga.c_articolo_contenitore) {}
-
-// ---------------------------------------------------------------- lists and indexes
-
-void TKLIncEscElencoRegole::Sort() {
-    std::stable_sort(FRegole.begin(), FRegole.end(), TCompareIncEscGVARegola());
-}
-
-void TKLGestioneIncEscGVARegole::Add(TKLIncEscCategoria* PRegola) {
-    const DressingRuleRecord& riga = PRegola->Riga();
-    if (Qualsiasi(riga.c_valore))
-        FQualsiasiValore.push_back(PRegola);
-    else
-        FPerValore[riga.c_valore].push_back(PRegola);
-    if (riga.fg_elenco_valori_incluso == 0) FAltriValori.push_back(PRegola);
-}
-
-void TKLGestioneIncEscGVARegole::Candidati(const std::string& Valore, const std::string& ValoreNonS,
-                                           std::vector<TKLIncEscCategoria*>& PCandidati) const {
-    PCandidati.clear();
-    PCandidati.insert(PCandidati.end(), FQualsiasiValore.begin(), FQualsiasiValore.end());
-    PCandidati.insert(PCandidati.end(), FAltriValori.begin(), FAltriValori.end());
-    for (const std::string* codice : {&Valore, &ValoreNonS}) {
-        if (codice == &ValoreNonS && ValoreNonS == Valore) break;
-        const auto trovato = FPerValore.find(*codice);
-        if (trovato != FPerValore.end())
-            PCandidati.insert(PCandidati.end(), trovato->second.begin(), trovato->second.end());
-    }
-    std::sort(PCandidati.begin(), PCandidati.end(), TCompareIncEscGVARegola());
-    PCandidati.erase(std::unique(PCandidati.begin(), PCandidati.end()), PCandidati.end());
-}
-
-const TKLIncEscGVACategoria* TKLIncEscGVACategoriaElencoRegole::Cerca(const std::string& PChiave) const {
-    const auto trovato = FVoci.find(PChiave);
-    return trovato == FVoci.end() ? nullptr : trovato->second.get();
-}
-
-TKLIncEscGVACategoria& TKLIncEscGVACategoriaElencoRegole::Voce(const std::string& PChiave) {
-    auto& voce = FVoci[PChiave];
-    if (!voce) voce = std::make_unique<TKLIncEscGVACategoria>();
-    return *voce;
-}
-
-void TKLIncEscGVACategoriaElencoRegole::Clear() {
-    FVoci.clear();
-    Esistono.fill(false);
-}
-
-const TKLIncEscElencoRegole* TKLGestioneIncEscRegoleTesta::Cerca(const std::string& PChiave) const {
-    const auto trovato = FPerChiave.find(PChiave);
-    return trovato == FPerChiave.end() ? nullptr : &trovato->second;
-}
-
-void TKLGestioneIncEscRegoleTesta::Add(TKLIncEscCategoria* PRegola) {
-    const DressingRuleRecord& riga = PRegola->Riga();
-    if (Qualsiasi(riga.c_categoria) && Qualsiasi(riga.c_gruppo_categoria))
-        FQualsiasiCategoria.Add(PRegola);
-    else
-        FPerChiave[riga.c_categoria + "-" + riga.c_gruppo_categoria].Add(PRegola);
-}
-
-void TKLGestioneIncEscRegoleTesta::Clear() {
-    FPerChiave.clear();
-    FQualsiasiCategoria.Clear();
-}
-
-const TKLIncEscRegoleCATOBB* TKLIncEscElencoRegoleCATOBB::Cerca(const std::string& Pc_categoria) const {
-    const auto trovato = FVoci.find(Pc_categoria);
-    return trovato == FVoci.end() ? nullptr : trovato->second.get();
-}
-
-TKLIncEscRegoleCATOBB& TKLIncEscElencoRegoleCATOBB::Voce(const std::string& Pc_categoria) {
-    auto& voce = FVoci[Pc_categoria];
-    if (!voce) voce = std::make_unique<TKLIncEscRegoleCATOBB>();
-    return *voce;
-}
 
 // ---------------------------------------------------------------- grid: loading
 
@@ -337,7 +153,7 @@ void TKLIncEscGriglieVestizione::Carica(const std::vector<DressingRuleRecord>& P
             if (riga.dt_inizio_validita && *riga.dt_inizio_validita > Pdt_oggi) continue;
             if (riga.dt_fine_validita && *riga.dt_fine_validita < Pdt_oggi) continue;
             if (riga.fg_not == 1) {
-                const bool perArticolo = Qualsiasi(riga.c_articolo) || riga.c_articolo == FArticolo ||
+                const bool perArticolo = IsAnyCode(riga.c_articolo) || riga.c_articolo == FArticolo ||
                                          riga.c_articolo == FArticoloAlias;
                 if (!perArticolo) continue;
                 FListaRegoleEscluseTotali.push_back(std::make_unique<TKLIncEscRegolaEsclusa>(riga));
@@ -373,7 +189,7 @@ void TKLIncEscGriglieVestizione::AggiungiRiga(const DressingRuleRecord& PRiga,
         FIndiceINCESC.Add(regola);
     }
     const bool perArticolo =
-        Qualsiasi(PRiga.c_articolo) || PRiga.c_articolo == FArticolo || PRiga.c_articolo == FArticoloAlias;
+        IsAnyCode(PRiga.c_articolo) || PRiga.c_articolo == FArticolo || PRiga.c_articolo == FArticoloAlias;
     if (!perArticolo) return;
 
     using G = TKLIncEscGVACategoria;
@@ -388,7 +204,7 @@ void TKLIncEscGriglieVestizione::AggiungiRiga(const DressingRuleRecord& PRiga,
     for (const auto& p : proprieta) {
         if (p.flag != 1) continue;
         const std::string chiave =
-            Qualsiasi(PRiga.c_categoria) ? "G" + PRiga.c_gruppo_categoria : "C" + PRiga.c_categoria;
+            IsAnyCode(PRiga.c_categoria) ? "G" + PRiga.c_gruppo_categoria : "C" + PRiga.c_categoria;
         G& voce = FProprieta.Voce(chiave);
         voce.Elenco(p.tipo).Add(regola);
         if (p.tipo == G::LINCOM || p.tipo == G::STAVAR) voce.Indice(p.tipo).Add(regola);
@@ -405,7 +221,7 @@ void TKLIncEscGriglieVestizione::SetRegoleINCESC(TKLIncEscElencoRegole& PListaRe
                                                  const std::string& Pc_gruppo_categoria) const {
     const auto aggiungi = [&](const TKLIncEscElencoRegole& PRegole) {
         for (TKLIncEscCategoria* regola : PRegole) {
-            if (Qualsiasi(regola->Riga().c_articolo))
+            if (IsAnyCode(regola->Riga().c_articolo))
                 PListaRegoleArticoloNeutro.Add(regola);
             else
                 PListaRegoleArticolo.Add(regola);
@@ -502,14 +318,14 @@ bool Spenta(const TKLIncEscCategoria& R, const TKLIncEscRegoleEscluse* escluse) 
 
 bool ArticoloContenitoreInAmbito(const DressingRuleRecord& r, const TW9ComContenitore& c) {
     if (r.fg_articolo_contenitore != 1)
-        return Qualsiasi(r.c_articolo_contenitore) || r.c_articolo_contenitore == c.c_articolo() ||
+        return IsAnyCode(r.c_articolo_contenitore) || r.c_articolo_contenitore == c.c_articolo() ||
                r.c_articolo_contenitore == c.c_articolo_alias();
-    return !Qualsiasi(r.c_articolo_contenitore) && r.c_articolo_contenitore != c.c_articolo() &&
+    return !IsAnyCode(r.c_articolo_contenitore) && r.c_articolo_contenitore != c.c_articolo() &&
            r.c_articolo_contenitore != c.c_articolo_alias();
 }
 
 bool GruppoContenitoreInAmbito(const DressingRuleRecord& r, const TW9ComContenitore& c) {
-    if (Qualsiasi(r.c_gruppo_vestizione_contenitore)) return true;
+    if (IsAnyCode(r.c_gruppo_vestizione_contenitore)) return true;
     const bool presente = InLista(c.ListaGruppiVestizione(), r.c_gruppo_vestizione_contenitore);
     return r.fg_gruppo_contenitore == 1 ? !presente : presente;
 }
@@ -521,10 +337,10 @@ bool TKLIncEscGriglieVestizione::InAmbitoContenitore(const TKLIncEscCategoria& R
     if (s.condizioni.Contenitore != nullptr) {
         const TW9ComContenitore& c = *s.condizioni.Contenitore;
         if (r.fg_proprieta_contesto == 1) {
-            if (!Qualsiasi(r.c_famiglia_contenitore) && r.c_famiglia_contenitore != c.c_famiglia())
+            if (!IsAnyCode(r.c_famiglia_contenitore) && r.c_famiglia_contenitore != c.c_famiglia())
                 return false;
-            if (!Qualsiasi(r.c_modello_contenitore) && r.c_modello_contenitore != c.c_modello()) return false;
-            if (!Qualsiasi(r.c_griglia_varianti_contenitore) &&
+            if (!IsAnyCode(r.c_modello_contenitore) && r.c_modello_contenitore != c.c_modello()) return false;
+            if (!IsAnyCode(r.c_griglia_varianti_contenitore) &&
                 r.c_griglia_varianti_contenitore != c.c_griglia_varianti)
                 return false;
         } else if (r.fg_proprieta_contesto != 0) {
@@ -559,7 +375,7 @@ bool TKLIncEscGriglieVestizione::InAmbitoGruppoContenitore(const TKLIncEscCatego
 
 bool TKLIncEscGriglieVestizione::InAmbitoGruppo(const TKLIncEscCategoria& R, const Situazione& s) const {
     const DressingRuleRecord& r = R.Riga();
-    if (Qualsiasi(r.c_gruppo_vestizione)) return true;
+    if (IsAnyCode(r.c_gruppo_vestizione)) return true;
     if (s.gruppi == nullptr) return r.fg_gruppo == 1;
     const bool presente = InLista(*s.gruppi, r.c_gruppo_vestizione);
     return r.fg_gruppo == 1 ? !presente : presente;
@@ -570,19 +386,19 @@ bool TKLIncEscGriglieVestizione::PerArticolo(const TKLIncEscCategoria& R, const 
     static const std::string nessuno = "*";
     const std::string& articoloContenitore =
         s.condizioni.Contenitore != nullptr ? s.condizioni.Contenitore->c_articolo() : nessuno;
-    if (Uguale(r.c_articolo, FArticolo) && !Qualsiasi(FArticolo) && r.fg_articolo != 1) return true;
-    if (Uguale(r.c_articolo_contenitore, articoloContenitore) && !Qualsiasi(articoloContenitore) &&
+    if (IsSameCode(r.c_articolo, FArticolo) && !IsAnyCode(FArticolo) && r.fg_articolo != 1) return true;
+    if (IsSameCode(r.c_articolo_contenitore, articoloContenitore) && !IsAnyCode(articoloContenitore) &&
         r.fg_articolo_contenitore != 1)
         return true;
-    if (!Qualsiasi(r.c_articolo) && !Uguale(r.c_articolo, FArticolo) && r.fg_articolo == 1) return true;
-    return !Qualsiasi(r.c_articolo_contenitore) && !Uguale(r.c_articolo_contenitore, articoloContenitore) &&
-           r.fg_articolo_contenitore == 1;
+    if (!IsAnyCode(r.c_articolo) && !IsSameCode(r.c_articolo, FArticolo) && r.fg_articolo == 1) return true;
+    return !IsAnyCode(r.c_articolo_contenitore) &&
+           !IsSameCode(r.c_articolo_contenitore, articoloContenitore) && r.fg_articolo_contenitore == 1;
 }
 
 bool TKLIncEscGriglieVestizione::PerAltroArticolo(const TKLIncEscCategoria& R, const Situazione& s) const {
     const DressingRuleRecord& r = R.Riga();
-    if (!Qualsiasi(r.c_articolo) && !Uguale(r.c_articolo, FArticolo) && r.fg_articolo != 1) return true;
-    return s.condizioni.Contenitore != nullptr && !Qualsiasi(r.c_articolo_contenitore) &&
+    if (!IsAnyCode(r.c_articolo) && !IsSameCode(r.c_articolo, FArticolo) && r.fg_articolo != 1) return true;
+    return s.condizioni.Contenitore != nullptr && !IsAnyCode(r.c_articolo_contenitore) &&
            r.c_articolo_contenitore != s.condizioni.Contenitore->c_articolo() &&
            r.fg_articolo_contenitore != 1;
 }
@@ -601,86 +417,101 @@ bool TKLIncEscGriglieVestizione::VerificaRegoleVariante(
     // The last row that took part (concerned, valid, other values, other article).
     const TKLIncEscCategoria* ultima = nullptr;
 
-    // Article pass.
-    if (!Qualsiasi(FArticolo)) {
-        RecordPerTipo<TKLTipoRegolaInclusEsclusArticolo> record(FTipiRegola.size());
-        for (const TKLIncEscCategoria* R : PListaRegoleArticolo) {
-            TKLTipoRegolaInclusEsclusArticolo& rec = record.Di(R->Tipo());
-            if (!InAmbitoContenitore(*R, s)) continue;
-            const bool inclusione = Inclusione(*R);
-            const bool riguarda = R->RegolaRiguardaValore(Categoria, Valore, ValoreNonS, Gruppo, Valori);
-            const auto annotaAltriValori = [&] {
-                if (inclusione) {
-                    rec.FOBJRegolaDebug = R;
-                    rec.FEsisteRegolaInclusione = true;
-                } else {
-                    rec.FEsisteRegolaEsclusione = true;
-                }
+    if (!IsAnyCode(FArticolo) &&
+        !VerificaRegolePerArticolo(PListaRegoleArticolo, s, Categoria, Valore, ValoreNonS, Gruppo, Valori,
+                                   risultato, ultima, POBJRegolaDebug))
+        return false;
+    return VerificaRegolePerQualsiasiArticolo(PListaRegoleArticoloNeutro, s, Categoria, Valore, ValoreNonS,
+                                              Gruppo, Valori, risultato, ultima, POBJRegolaDebug,
+                                              POBJRegolaIncDebug);
+}
+
+// The article pass: the rows for the element's article, recorded per rule kind, then each
+// kind's record decides. False as soon as a record excludes the value.
+bool TKLIncEscGriglieVestizione::VerificaRegolePerArticolo(
+    const TKLIncEscElencoRegole& PListaRegoleArticolo, const Situazione& s, const std::string& Categoria,
+    const std::string& Valore, const std::string& ValoreNonS, const std::string& Gruppo,
+    const TKLValoriSecondari& Valori, Esito& risultato, const TKLIncEscCategoria*& ultima,
+    const TKLIncEscCategoria*& POBJRegolaDebug) const {
+    RecordPerTipo<TKLTipoRegolaInclusEsclusArticolo> record(FTipiRegola.size());
+    for (const TKLIncEscCategoria* R : PListaRegoleArticolo) {
+        TKLTipoRegolaInclusEsclusArticolo& rec = record.Di(R->Tipo());
+        if (!InAmbitoContenitore(*R, s)) continue;
+        const bool inclusione = Inclusione(*R);
+        const bool riguarda = R->RegolaRiguardaValore(Categoria, Valore, ValoreNonS, Gruppo, Valori);
+        const auto annotaAltriValori = [&] { AnnotaAltriValori(rec, R, inclusione, ultima); };
+        bool fermata = false;
+        if (PerArticolo(*R, s)) {
+            if (riguarda) {
+                rec.FOBJvarianteEsisteArticolo = R;
+                rec.FOBJvarianteEsisteDebugArticolo = R;
                 ultima = R;
-            };
-            bool fermata = false;
-            if (PerArticolo(*R, s)) {
-                if (riguarda) {
-                    rec.FOBJvarianteEsisteArticolo = R;
-                    rec.FOBJvarianteEsisteDebugArticolo = R;
-                    ultima = R;
-                    if (InAmbitoGruppo(*R, s)) {
-                        if (CondizioniVerificate(*R, s)) {
-                            risultato = inclusione ? Esito::Inclusa : Esito::Esclusa;
-                            rec.FEsisteRegolaValidaArticolo = true;
-                            if (rec.FOBJEsistePerArticolo == nullptr) rec.FOBJEsistePerArticolo = R;
-                            if (!inclusione) {
-                                POBJRegolaDebug = R;
-                                fermata = true;
-                            }
-                        } else if (R->Riga().fg_articolo == 1 && R->fg_su_altri_valori() == 1 &&
-                                   rec.FOBJRegolaDebug == nullptr && R->SuCategoria(Categoria, Gruppo)) {
-                            annotaAltriValori();
+                if (InAmbitoGruppo(*R, s)) {
+                    if (CondizioniVerificate(*R, s)) {
+                        risultato = inclusione ? Esito::Inclusa : Esito::Esclusa;
+                        rec.FEsisteRegolaValidaArticolo = true;
+                        if (rec.FOBJEsistePerArticolo == nullptr) rec.FOBJEsistePerArticolo = R;
+                        if (!inclusione) {
+                            POBJRegolaDebug = R;
+                            fermata = true;
                         }
+                    } else if (R->Riga().fg_articolo == 1 && R->fg_su_altri_valori() == 1 &&
+                               rec.FOBJRegolaDebug == nullptr && R->SuCategoria(Categoria, Gruppo)) {
+                        annotaAltriValori();
                     }
-                } else if (R->fg_su_altri_valori() == 1 && rec.FOBJRegolaDebug == nullptr &&
-                           R->SuCategoria(Categoria, Gruppo) && CondizioniVerificate(*R, s)) {
-                    annotaAltriValori();
                 }
-            }
-            if (fermata) break;
-            if (PerAltroArticolo(*R, s) && riguarda && CondizioniVerificate(*R, s) && InAmbitoGruppo(*R, s)) {
-                rec.FEsisteRegolaValidaArticolo = true;
-                if (rec.FOBJEsisteAltroArticolo == nullptr ||
-                    (!Inclusione(*rec.FOBJEsisteAltroArticolo) && inclusione))
-                    rec.FOBJEsisteAltroArticolo = R;
-                ultima = R;
+            } else if (R->fg_su_altri_valori() == 1 && rec.FOBJRegolaDebug == nullptr &&
+                       R->SuCategoria(Categoria, Gruppo) && CondizioniVerificate(*R, s)) {
+                annotaAltriValori();
             }
         }
-        for (TKLTipoRegolaInclusEsclusArticolo& rec : record) {
-            if (rec.FOBJEsisteAltroArticolo != nullptr && rec.FOBJEsistePerArticolo == nullptr) {
-                const TKLIncEscCategoria* altro = rec.FOBJEsisteAltroArticolo;
-                if (altro->Riga().fg_articolo == 2) {
-                    if (Inclusione(*altro)) {
-                        risultato = Esito::Esclusa;
-                        POBJRegolaDebug = altro;
-                    } else if (Esclusione(*altro)) {
-                        risultato = Esito::Inclusa;
-                    }
-                }
-            } else if (rec.FOBJvarianteEsisteArticolo != nullptr && !rec.FEsisteRegolaValidaArticolo) {
-                const TKLIncEscCategoria* riga = rec.FOBJvarianteEsisteArticolo;
-                if (Inclusione(*riga)) {
-                    risultato = Esito::Esclusa;
-                    POBJRegolaDebug = riga;
-                } else if (Esclusione(*riga)) {
-                    risultato = Esito::Inclusa;
-                }
-            } else if (rec.FOBJRegolaDebug != nullptr && !rec.FEsisteRegolaEsclusione &&
-                       !rec.FEsisteRegolaValidaArticolo) {
-                risultato = Esito::Esclusa;
-                POBJRegolaDebug = rec.FOBJRegolaDebug;
-            }
-            if (risultato == Esito::Esclusa) return false;
+        if (fermata) break;
+        if (PerAltroArticolo(*R, s) && riguarda && CondizioniVerificate(*R, s) && InAmbitoGruppo(*R, s)) {
+            rec.FEsisteRegolaValidaArticolo = true;
+            if (rec.FOBJEsisteAltroArticolo == nullptr ||
+                (!Inclusione(*rec.FOBJEsisteAltroArticolo) && inclusione))
+                rec.FOBJEsisteAltroArticolo = R;
+            ultima = R;
         }
     }
+    for (TKLTipoRegolaInclusEsclusArticolo& rec : record) {
+        if (rec.FOBJEsisteAltroArticolo != nullptr && rec.FOBJEsistePerArticolo == nullptr) {
+            const TKLIncEscCategoria* altro = rec.FOBJEsisteAltroArticolo;
+            if (altro->Riga().fg_articolo == 2) {
+                if (Inclusione(*altro)) {
+                    risultato = Esito::Esclusa;
+                    POBJRegolaDebug = altro;
+                } else if (Esclusione(*altro)) {
+                    risultato = Esito::Inclusa;
+                }
+            }
+        } else if (rec.FOBJvarianteEsisteArticolo != nullptr && !rec.FEsisteRegolaValidaArticolo) {
+            const TKLIncEscCategoria* riga = rec.FOBJvarianteEsisteArticolo;
+            if (Inclusione(*riga)) {
+                risultato = Esito::Esclusa;
+                POBJRegolaDebug = riga;
+            } else if (Esclusione(*riga)) {
+                risultato = Esito::Inclusa;
+            }
+        } else if (rec.FOBJRegolaDebug != nullptr && !rec.FEsisteRegolaEsclusione &&
+                   !rec.FEsisteRegolaValidaArticolo) {
+            risultato = Esito::Esclusa;
+            POBJRegolaDebug = rec.FOBJRegolaDebug;
+        }
+        if (risultato == Esito::Esclusa) return false;
+    }
 
-    // Any-article pass.
+    return true;
+}
+
+// The any-article pass: the rows for any article, recorded per rule kind; a valid exclusion row
+// that concerns the value decides at once, else each kind's record decides.
+bool TKLIncEscGriglieVestizione::VerificaRegolePerQualsiasiArticolo(
+    const TKLIncEscElencoRegole& PListaRegoleArticoloNeutro, const Situazione& s,
+    const std::string& Categoria, const std::string& Valore, const std::string& ValoreNonS,
+    const std::string& Gruppo, const TKLValoriSecondari& Valori, Esito& risultato,
+    const TKLIncEscCategoria*& ultima, const TKLIncEscCategoria*& POBJRegolaDebug,
+    const TKLIncEscCategoria*& POBJRegolaIncDebug) const {
     const TKLIncEscCategoria* primaInclusione = nullptr;
     RecordPerTipo<TKLTipoRegolaInclusEsclus> record(FTipiRegola.size());
     for (const TKLIncEscCategoria* R : PListaRegoleArticoloNeutro) {
@@ -695,15 +526,8 @@ bool TKLIncEscGriglieVestizione::VerificaRegoleVariante(
             TKLTipoRegolaInclusEsclus& rec = record.Di(R->Tipo());
             if (riguarda && inclusione && verificate() && primaInclusione == nullptr) primaInclusione = R;
             if (R->fg_su_altri_valori() == 1 && rec.FOBJRegolaDebug == nullptr &&
-                R->SuCategoria(Categoria, Gruppo) && verificate()) {
-                if (inclusione) {
-                    rec.FOBJRegolaDebug = R;
-                    rec.FEsisteRegolaInclusione = true;
-                } else {
-                    rec.FEsisteRegolaEsclusione = true;
-                }
-                ultima = R;
-            }
+                R->SuCategoria(Categoria, Gruppo) && verificate())
+                AnnotaAltriValori(rec, R, inclusione, ultima);
             if (riguarda) {
                 if (rec.FOBJvarianteEsiste == nullptr ||
                     (!Inclusione(*rec.FOBJvarianteEsiste) && inclusione)) {
@@ -881,7 +705,7 @@ bool TKLIncEscGriglieVestizione::ValoreInclusoRegoleGVA(
         if (!InAmbitoContenitore(R, s) || !InAmbitoGruppo(R, s) || !CondizioniVerificateOSenza(R, s))
             return false;
         POBJRegolaVALSTDDebug = &R;
-        if (Qualsiasi(R.c_categoria_contenitore())) return true;
+        if (IsAnyCode(R.c_categoria_contenitore())) return true;
         std::string valore = valoreCategoria(R);
         if (valore.empty()) return false;
         Pc_valore_da_contenitore = std::move(valore);
@@ -913,7 +737,7 @@ int32_t TKLIncEscGriglieVestizione::GetOrdinamentoGVACategoria(
     const TKLIncEscCategoria*& POBJRegolaORDCATDebug) const {
     POBJRegolaORDCATDebug = nullptr;
     const TKLIncEscGVACategoria* voce =
-        FProprieta.Cerca(Qualsiasi(Pc_categoria) ? "G" + Pc_gruppo_categoria : "C" + Pc_categoria);
+        FProprieta.Cerca(IsAnyCode(Pc_categoria) ? "G" + Pc_gruppo_categoria : "C" + Pc_categoria);
     if (voce == nullptr || voce->Elenco(TKLIncEscGVACategoria::ORDCAT).Count() == 0)
         return Pn_ord_categoria_gv;
     POBJRegolaORDCATDebug = voce->Elenco(TKLIncEscGVACategoria::ORDCAT).Items(0);
@@ -966,9 +790,9 @@ void AggiungiSenzaRipetere(tstringlistW9& PLista, const std::string& Pcodice) {
 void AggiungiDipendenze(const TKLIncEscElencoVarianti& PNodi, tstringlistW9& PListaCategorie,
                         tstringlistW9& PListaGruppiCategorie) {
     for (const auto& nodo : PNodi) {
-        if (!Qualsiasi(nodo->c_categoria_ie))
+        if (!IsAnyCode(nodo->c_categoria_ie))
             AggiungiSenzaRipetere(PListaCategorie, nodo->c_categoria_ie);
-        else if (!Qualsiasi(nodo->c_gruppo_categoria_ie))
+        else if (!IsAnyCode(nodo->c_gruppo_categoria_ie))
             AggiungiSenzaRipetere(PListaGruppiCategorie, nodo->c_gruppo_categoria_ie);
         AggiungiDipendenze(nodo->Figli(), PListaCategorie, PListaGruppiCategorie);
     }
@@ -986,7 +810,7 @@ void TKLIncEscGriglieVestizione::CategoriaDipendeDa(const std::string& Pc_catego
             if (const TKLIncEscElencoVarianti* condizioni = R->Condizioni())
                 AggiungiDipendenze(*condizioni, PListaCategorie, PListaGruppiCategorie);
             const DressingRuleRecord& r = R->Riga();
-            if (PValoreStandard && r.fg_opzione_standard == 11 && !Qualsiasi(r.c_categoria_contenitore) &&
+            if (PValoreStandard && r.fg_opzione_standard == 11 && !IsAnyCode(r.c_categoria_contenitore) &&
                 r.fg_proprieta_contesto == 0)
                 AggiungiSenzaRipetere(PListaCategorie, r.c_categoria_contenitore);
         }
@@ -1036,9 +860,9 @@ void TKLIncEscGriglieVestizione::CalcolaArticoliContenitoriPossibili(
             for (const TKLIncEscCategoria* R : *regole) {
                 const DressingRuleRecord& r = R->Riga();
                 if (r.fg_proprieta_contesto != 1) continue;
-                if (Qualsiasi(r.c_articolo_contenitore) && Qualsiasi(r.c_gruppo_vestizione_contenitore))
+                if (IsAnyCode(r.c_articolo_contenitore) && IsAnyCode(r.c_gruppo_vestizione_contenitore))
                     continue;
-                if (!Qualsiasi(r.c_articolo) && r.c_articolo != Pc_articolo) continue;
+                if (!IsAnyCode(r.c_articolo) && r.c_articolo != Pc_articolo) continue;
                 if (Spenta(*R, s.escluse)) continue;
                 bool qualifica = false;
                 if (!Valore.empty()) {
@@ -1049,9 +873,9 @@ void TKLIncEscGriglieVestizione::CalcolaArticoliContenitoriPossibili(
                     qualifica = CondizioniVerificate(*R, s);
                 }
                 if (!qualifica) continue;
-                if (!Qualsiasi(r.c_articolo_contenitore))
+                if (!IsAnyCode(r.c_articolo_contenitore))
                     PListaArticoliContenitoriPossibili.Add(r.c_articolo_contenitore);
-                if (!Qualsiasi(r.c_gruppo_vestizione_contenitore)) {
+                if (!IsAnyCode(r.c_gruppo_vestizione_contenitore)) {
                     articoli.clear();
                     LeggiArticoliGruppo(r.c_gruppo_vestizione_contenitore, articoli);
                     for (const std::string& articolo : articoli)
@@ -1066,52 +890,4 @@ void TKLIncEscGriglieVestizione::CalcolaArticoliContenitoriPossibili(
         for (const TW9ComContenitore* contenitore : *PListaContenitore)
             passo(contenitore);
     }
-}
-
-// ---------------------------------------------------------------- grid cache
-
-TKLIncEscListaIncEscGriglieVestizione::TKLIncEscListaIncEscGriglieVestizione(
-    TKLGestoreConnessioni* PGestoreConnessioni)
-    : TObjectW9MTest(PGestoreConnessioni) {}
-
-TKLIncEscListaIncEscGriglieVestizione::~TKLIncEscListaIncEscGriglieVestizione() = default;
-
-std::string TKLIncEscListaIncEscGriglieVestizione::Chiave(
-    const std::string& Canale, const std::string& Listino, const std::string& Griglia,
-    const std::string& Famiglia, const std::string& Modello, const std::string& Articolo,
-    const std::string& ArticoloAlias, rtl::TDateTime PDtListino, rtl::TDateTime Pdt_oggi,
-    int32_t Pfg_tipo_reperimento, int32_t Pfg_proprieta_contesto, const std::string& Ptb_gruppo,
-    const std::string& Ptb_famiglia_contenitore, const std::string& Ptb_modello_contenitore,
-    const std::string& Ptb_griglia_varianti_contenitore, const std::string& Ptb_articolo_contenitore,
-    const std::string& Ptb_gruppo_contenitore) {
-    return rtl::Format("C%sL%sG%sF%sM%sA%sA%sD%sD%sR%dC%dG%sFC%sMC%sGC%sAC%sGC%s",
-                       {Canale, Listino, Griglia, Famiglia, Modello, Articolo, ArticoloAlias,
-                        DataChiave(PDtListino), DataChiave(Pdt_oggi), Pfg_tipo_reperimento,
-                        Pfg_proprieta_contesto, Ptb_gruppo, Ptb_famiglia_contenitore, Ptb_modello_contenitore,
-                        Ptb_griglia_varianti_contenitore, Ptb_articolo_contenitore, Ptb_gruppo_contenitore});
-}
-
-TKLIncEscGriglieVestizione* TKLIncEscListaIncEscGriglieVestizione::AddIE(
-    const std::string& Canale, const std::string& Listino, const std::string& Griglia,
-    const std::string& Famiglia, const std::string& Modello, const std::string& Articolo,
-    const std::string& ArticoloAlias, rtl::TDateTime PDtListino, rtl::TDateTime Pdt_oggi,
-    int32_t Pfg_tipo_reperimento, TW9comGestoreRegoleRiga* PGestoreRegoleRiga, int32_t Pfg_proprieta_contesto,
-    const std::string& Ptb_gruppo, const std::string& Ptb_famiglia_contenitore,
-    const std::string& Ptb_modello_contenitore, const std::string& Ptb_griglia_varianti_contenitore,
-    const std::string& Ptb_articolo_contenitore, const std::string& Ptb_gruppo_contenitore) {
-    const std::string chiave =
-        Chiave(Canale, Listino, Griglia, Famiglia, Modello, Articolo, ArticoloAlias, PDtListino, Pdt_oggi,
-               Pfg_tipo_reperimento, Pfg_proprieta_contesto, Ptb_gruppo, Ptb_famiglia_contenitore,
-               Ptb_modello_contenitore, Ptb_griglia_varianti_contenitore, Ptb_articolo_contenitore,
-               Ptb_gruppo_contenitore);
-    TKLIncEscGriglieVestizione* griglia = nullptr;
-    if (FGriglie.TryGetValue(chiave, griglia)) return griglia;
-    auto nuova = std::make_unique<TKLIncEscGriglieVestizione>(FGestoreConnessioni);
-    nuova->SetChiavi(Canale, Listino, Griglia, Famiglia, Modello, Articolo, ArticoloAlias, PDtListino,
-                     Pdt_oggi, Pfg_tipo_reperimento, PGestoreRegoleRiga, Pfg_proprieta_contesto, Ptb_gruppo,
-                     Ptb_famiglia_contenitore, Ptb_modello_contenitore, Ptb_griglia_varianti_contenitore,
-                     Ptb_articolo_contenitore, Ptb_gruppo_contenitore, "*", "*");
-    griglia = nuova.release();
-    FGriglie.Add(chiave, griglia);
-    return griglia;
 }

@@ -29,232 +29,33 @@
 //   - a row whose conditions the condition procedure does not return (n_vars > 0, no row) has
 //     its conditions not met;
 //   - CalcolaArticoliContenitoriPossibili skips switched-off rows like every scope test does.
+//
+// The grid's parts have files of their own: the rule row (TKLIncEscCategoria), the switch-off
+// records (TKLIncEscRegolaEsclusa), the row lists (TKLIncEscElencoRegole), the INCESC index
+// (TKLGestioneIncEscRegoleTesta), the property rows by kind (TKLIncEscGVACategoria), the CATOBB
+// rows (TKLIncEscRegoleCATOBB), the records of an evaluation (TKLTipoRegolaInclusEsclus) and the
+// grid cache of an explosion (TKLIncEscListaIncEscGriglieVestizione).
 #include "core/TObjectW9.h"
+#include "dressing/TKLGestioneIncEscRegoleTesta.h"
+#include "dressing/TKLIncEscCategoria.h"
+#include "dressing/TKLIncEscElencoRegole.h"
+#include "dressing/TKLIncEscGVACategoria.h"
+#include "dressing/TKLIncEscRegolaEsclusa.h"
+#include "dressing/TKLIncEscRegoleCATOBB.h"
 #include "dressing/TW9ComContenitore.h"
 #include "dressing/Tw9comRegoleVestizioneDA.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/rtl/ObjectDictionary.h"
 
-#include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
-class TKLIncEscElencoVarianti;
 class TKLListaSchedaTecnicaCategorie;
 class TVskElementoVariabili;
 class TW9comGestoreRegoleRiga;
 class tstringlistW9;
-
-// The nine sub-value codes c_valore_1 .. c_valore_9 of a value (or of a rule target).
-using TKLValoriSecondari = std::array<std::string, 9>;
-
-// One rule row of a grid.
-class TKLIncEscCategoria : public TObjectW9MTest {
-public:
-    TKLIncEscCategoria(TKLGestoreConnessioni* PGestoreConnessioni,
-                       TW9comGestoreRegoleRiga* PGestoreRegoleRiga, int32_t Pn_regola, int32_t Pn_tipo,
-                       const DressingRuleRecord& PRiga);
-    ~TKLIncEscCategoria() override;
-    TKLIncEscCategoria(const TKLIncEscCategoria&) = delete;
-    TKLIncEscCategoria& operator=(const TKLIncEscCategoria&) = delete;
-
-    // The row's ordinal in its load (1, 2, ...): the sort key of property lists.
-    int32_t n_regola() const { return Fn_regola; }
-    int32_t n_id_regola() const { return FRiga.n_id; }
-    int32_t fg_opzione_standard() const { return FRiga.fg_opzione_standard; }
-    const std::string& c_categoria_contenitore() const { return FRiga.c_categoria_contenitore; }
-    const std::string& c_valore() const { return FRiga.c_valore; }
-    int32_t fg_su_altri_valori() const { return FRiga.fg_su_altri_valori; }
-    // The value list: the codes of elenco_valori, cut into 10-character slots and trimmed.
-    const std::unordered_set<std::string>& Elencovalori() const { return FElencovalori; }
-    // Every column of the row as loaded.
-    const DressingRuleRecord& Riga() const { return FRiga; }
-    // The rule kind, as the position of its c_tipo_regola among the grid's kinds.
-    int32_t Tipo() const { return Fn_tipo; }
-    // The row's conditions, fetched from the condition cache on first use and kept; null when
-    // the cache has none for a row that should have some.
-    const TKLIncEscElencoVarianti* Condizioni() const;
-
-    // Whether an INCESC row concerns the value (Valore and its non-significant value).
-    bool RegolaRiguardaValore(const std::string& Categoria, const std::string& Valore,
-                              const std::string& ValoreNonS, const std::string& Gruppo,
-                              const TKLValoriSecondari& Valori) const;
-    // Whether a property row concerns one code (the value or its non-significant value).
-    bool RegolaGVARiguardaValore(const std::string& Categoria, const std::string& Valore,
-                                 const std::string& Gruppo, const TKLValoriSecondari& Valori) const;
-
-private:
-    friend class TKLIncEscGriglieVestizione;
-    // c_valore "*" with every c_valore_i "*" or equal to the value's.
-    bool ValoriSecondari(const TKLValoriSecondari& Valori) const;
-    bool SuCategoria(const std::string& Categoria, const std::string& Gruppo) const;
-
-    TW9comGestoreRegoleRiga* FGestoreRegoleRiga;
-    int32_t Fn_regola;
-    int32_t Fn_tipo;
-    DressingRuleRecord FRiga;
-    std::unordered_set<std::string> FElencovalori;
-    bool FQualsiasiValoreSecondario;
-    mutable bool FCondizioniLette = false;
-    mutable std::shared_ptr<const TKLIncEscElencoVarianti> FCondizioni;
-};
-
-// A switch-off record: the rule id it switches off and the container keys it applies to.
-class TKLIncEscRegolaEsclusa : public TObjectW9 {
-public:
-    explicit TKLIncEscRegolaEsclusa(const DressingRuleRecord& PRiga);
-    int32_t n_id_regola() const { return Fn_id_regola; }
-    const std::string& c_gruppo_vestizione() const { return Fc_gruppo_vestizione; }
-    const std::string& c_famiglia_contenitore() const { return Fc_famiglia_contenitore; }
-    const std::string& c_modello_contenitore() const { return Fc_modello_contenitore; }
-    const std::string& c_griglia_varianti_contenitore() const { return Fc_griglia_varianti_contenitore; }
-    const std::string& c_gruppo_vestizione_contenitore() const { return Fc_gruppo_vestizione_contenitore; }
-    const std::string& c_articolo_contenitore() const { return Fc_articolo_contenitore; }
-
-private:
-    int32_t Fn_id_regola;
-    std::string Fc_gruppo_vestizione;
-    std::string Fc_famiglia_contenitore;
-    std::string Fc_modello_contenitore;
-    std::string Fc_griglia_varianti_contenitore;
-    std::string Fc_gruppo_vestizione_contenitore;
-    std::string Fc_articolo_contenitore;
-};
-
-// The switched-off rule ids of an element: rule id -> switch-off record (not owned; create it
-// as TKLIncEscRegoleEscluse escluse(0)).
-using TKLIncEscRegoleEscluse = rtl::ObjectDictionary<int32_t, TKLIncEscRegolaEsclusa>;
-
-// A list of rule rows (not owned), in the order they were added.
-class TKLIncEscElencoRegole {
-public:
-    int Count() const { return static_cast<int>(FRegole.size()); }
-    TKLIncEscCategoria* Items(int Pn_idx) const { return FRegole.at(static_cast<std::size_t>(Pn_idx)); }
-    void Add(TKLIncEscCategoria* PRegola) { FRegole.push_back(PRegola); }
-    void Clear() { FRegole.clear(); }
-    // Sorts by n_regola ascending (TCompareIncEscGVARegola).
-    void Sort();
-    std::vector<TKLIncEscCategoria*>::const_iterator begin() const { return FRegole.begin(); }
-    std::vector<TKLIncEscCategoria*>::const_iterator end() const { return FRegole.end(); }
-
-private:
-    std::vector<TKLIncEscCategoria*> FRegole;
-};
-
-// Orders rule rows by n_regola ascending.
-struct TCompareIncEscGVARegola {
-    bool operator()(const TKLIncEscCategoria* a, const TKLIncEscCategoria* b) const {
-        return a->n_regola() < b->n_regola();
-    }
-};
-
-// The rows of one kind of one property entry (LINCOM, VALSTD, ORDCAT, ORDVAL or STAVAR).
-class TKLIncEscGVAElencoRegola : public TKLIncEscElencoRegole {};
-
-// Index of a LINCOM or STAVAR list by c_valore.
-class TKLGestioneIncEscGVARegole {
-public:
-    void Add(TKLIncEscCategoria* PRegola);
-    // The rows that may concern the codes: rows for any value, rows under either code and rows
-    // under other values with fg_elenco_valori_incluso 0, in n_regola order.
-    void Candidati(const std::string& Valore, const std::string& ValoreNonS,
-                   std::vector<TKLIncEscCategoria*>& PCandidati) const;
-
-private:
-    std::unordered_map<std::string, std::vector<TKLIncEscCategoria*>> FPerValore;
-    std::vector<TKLIncEscCategoria*> FQualsiasiValore;
-    std::vector<TKLIncEscCategoria*> FAltriValori;
-};
-
-// The property rows of one category ("C" + category) or group ("G" + group).
-class TKLIncEscGVACategoria : public TObjectW9 {
-public:
-    enum Tipo { LINCOM, VALSTD, ORDCAT, ORDVAL, STAVAR, NumeroTipi };
-    TKLIncEscGVAElencoRegola& Elenco(Tipo PTipo) { return FElenchi[PTipo]; }
-    const TKLIncEscGVAElencoRegola& Elenco(Tipo PTipo) const { return FElenchi[PTipo]; }
-    // The value index of the LINCOM and STAVAR lists.
-    TKLGestioneIncEscGVARegole& Indice(Tipo PTipo) { return PTipo == LINCOM ? FIndiceLINCOM : FIndiceSTAVAR; }
-    const TKLGestioneIncEscGVARegole& Indice(Tipo PTipo) const {
-        return PTipo == LINCOM ? FIndiceLINCOM : FIndiceSTAVAR;
-    }
-
-private:
-    std::array<TKLIncEscGVAElencoRegola, NumeroTipi> FElenchi;
-    TKLGestioneIncEscGVARegole FIndiceLINCOM;
-    TKLGestioneIncEscGVARegole FIndiceSTAVAR;
-};
-
-// The property entries by key, and whether rows of LINCOM, VALSTD, ORDVAL and STAVAR exist.
-class TKLIncEscGVACategoriaElencoRegole {
-public:
-    const TKLIncEscGVACategoria* Cerca(const std::string& PChiave) const;
-    TKLIncEscGVACategoria& Voce(const std::string& PChiave);
-    int Count() const { return static_cast<int>(FVoci.size()); }
-    void Clear();
-    std::array<bool, TKLIncEscGVACategoria::NumeroTipi> Esistono{};
-
-private:
-    std::unordered_map<std::string, std::unique_ptr<TKLIncEscGVACategoria>> FVoci;
-};
-
-// The INCESC rows of one index key.
-class TKLGestioneIncEscRegoleTesta {
-public:
-    const TKLIncEscElencoRegole* Cerca(const std::string& PChiave) const;
-    void Add(TKLIncEscCategoria* PRegola);
-    void Clear();
-    const TKLIncEscElencoRegole& QualsiasiCategoria() const { return FQualsiasiCategoria; }
-
-private:
-    std::unordered_map<std::string, TKLIncEscElencoRegole> FPerChiave;
-    TKLIncEscElencoRegole FQualsiasiCategoria;
-};
-
-// The CATOBB rows of one category.
-class TKLIncEscCATOBBElencoCategoria : public TKLIncEscElencoRegole {};
-class TKLIncEscRegoleCATOBB : public TObjectW9 {
-public:
-    TKLIncEscCATOBBElencoCategoria Regole;
-};
-class TKLIncEscElencoRegoleCATOBB {
-public:
-    const TKLIncEscRegoleCATOBB* Cerca(const std::string& Pc_categoria) const;
-    TKLIncEscRegoleCATOBB& Voce(const std::string& Pc_categoria);
-    void Clear() { FVoci.clear(); }
-
-private:
-    std::unordered_map<std::string, std::unique_ptr<TKLIncEscRegoleCATOBB>> FVoci;
-};
-
-// Outcome record of one rule kind in the article pass.
-class TKLTipoRegolaInclusEsclusArticolo : public TObjectW9 {
-public:
-    const TKLIncEscCategoria* FOBJRegolaDebug = nullptr;
-    const TKLIncEscCategoria* FOBJEsisteAltroArticolo = nullptr;
-    const TKLIncEscCategoria* FOBJEsistePerArticolo = nullptr;
-    bool FEsisteRegolaValidaArticolo = false;
-    const TKLIncEscCategoria* FOBJvarianteEsisteArticolo = nullptr;
-    const TKLIncEscCategoria* FOBJvarianteEsisteDebugArticolo = nullptr;
-    bool FEsisteRegolaInclusione = false;
-    bool FEsisteRegolaEsclusione = false;
-};
-
-// Outcome record of one rule kind in the any-article pass.
-class TKLTipoRegolaInclusEsclus : public TObjectW9 {
-public:
-    const TKLIncEscCategoria* FOBJRegolaDebug = nullptr;
-    const TKLIncEscCategoria* FOBJvarianteEsiste = nullptr;
-    const TKLIncEscCategoria* FOBJvarianteEsisteDebug = nullptr;
-    const TKLIncEscCategoria* FOBJVarianteComplementare = nullptr;
-    bool FEsisteRegolaValida = false;
-    bool FEsisteRegolaInclusione = false;
-    bool FEsisteRegolaEsclusione = false;
-};
 
 class TKLIncEscGriglieVestizione : public TObjectW9MTest {
 public:
@@ -459,6 +260,19 @@ private:
                                 const std::string& ValoreNonS, const std::string& Gruppo,
                                 const TKLValoriSecondari& Valori, const TKLIncEscCategoria*& POBJRegolaDebug,
                                 const TKLIncEscCategoria*& POBJRegolaIncDebug) const;
+    bool VerificaRegolePerArticolo(const TKLIncEscElencoRegole& PListaRegoleArticolo, const Situazione& s,
+                                   const std::string& Categoria, const std::string& Valore,
+                                   const std::string& ValoreNonS, const std::string& Gruppo,
+                                   const TKLValoriSecondari& Valori, Esito& risultato,
+                                   const TKLIncEscCategoria*& ultima,
+                                   const TKLIncEscCategoria*& POBJRegolaDebug) const;
+    bool VerificaRegolePerQualsiasiArticolo(const TKLIncEscElencoRegole& PListaRegoleArticoloNeutro,
+                                            const Situazione& s, const std::string& Categoria,
+                                            const std::string& Valore, const std::string& ValoreNonS,
+                                            const std::string& Gruppo, const TKLValoriSecondari& Valori,
+                                            Esito& risultato, const TKLIncEscCategoria*& ultima,
+                                            const TKLIncEscCategoria*& POBJRegolaDebug,
+                                            const TKLIncEscCategoria*& POBJRegolaIncDebug) const;
     const TKLIncEscCategoria* PrimaApplicabile(const TKLIncEscElencoRegole& PListaRegole, Situazione& s,
                                                const TW9ComListaContenitori* PListaContenitore,
                                                bool PSenzaVariantiSenzaCondizioni) const;
@@ -484,37 +298,4 @@ private:
     TKLIncEscElencoRegoleCATOBB FCATOBB;
     std::vector<std::unique_ptr<TKLIncEscRegolaEsclusa>> FListaRegoleEscluseTotali;
     TKLIncEscRegoleEscluse FRegoleEscluse{0};
-};
-
-// The grid cache of an explosion: one loaded grid per key, made on first use.
-class TKLIncEscListaIncEscGriglieVestizione : public TObjectW9MTest {
-public:
-    explicit TKLIncEscListaIncEscGriglieVestizione(TKLGestoreConnessioni* PGestoreConnessioni);
-    ~TKLIncEscListaIncEscGriglieVestizione() override;
-
-    // The grid of the key, loaded by SetChiavi (with Ptb_categorie and Ptb_gruppi_categorie "*")
-    // when it is not cached yet. A load that fails caches nothing.
-    TKLIncEscGriglieVestizione*
-    AddIE(const std::string& Canale, const std::string& Listino, const std::string& Griglia,
-          const std::string& Famiglia, const std::string& Modello, const std::string& Articolo,
-          const std::string& ArticoloAlias, rtl::TDateTime PDtListino, rtl::TDateTime Pdt_oggi,
-          int32_t Pfg_tipo_reperimento, TW9comGestoreRegoleRiga* PGestoreRegoleRiga,
-          int32_t Pfg_proprieta_contesto, const std::string& Ptb_gruppo,
-          const std::string& Ptb_famiglia_contenitore, const std::string& Ptb_modello_contenitore,
-          const std::string& Ptb_griglia_varianti_contenitore, const std::string& Ptb_articolo_contenitore,
-          const std::string& Ptb_gruppo_contenitore);
-
-    int Count() const { return FGriglie.Count(); }
-    // The key of a load.
-    static std::string
-    Chiave(const std::string& Canale, const std::string& Listino, const std::string& Griglia,
-           const std::string& Famiglia, const std::string& Modello, const std::string& Articolo,
-           const std::string& ArticoloAlias, rtl::TDateTime PDtListino, rtl::TDateTime Pdt_oggi,
-           int32_t Pfg_tipo_reperimento, int32_t Pfg_proprieta_contesto, const std::string& Ptb_gruppo,
-           const std::string& Ptb_famiglia_contenitore, const std::string& Ptb_modello_contenitore,
-           const std::string& Ptb_griglia_varianti_contenitore, const std::string& Ptb_articolo_contenitore,
-           const std::string& Ptb_gruppo_contenitore);
-
-private:
-    rtl::ObjectDictionary<std::string, TKLIncEscGriglieVestizione> FGriglie;
 };

@@ -37,8 +37,7 @@ bool OperatoreDiConfronto(int32_t Pfg_tipo_operatore) {
 // Texts compared byte by byte (code point order for UTF-8) by an operator 0 to 5.
 bool ConfrontaTesti(const std::string& PSinistro, int32_t Pfg_tipo_operatore, const std::string& PDestro) {
     const int confronto = PSinistro.compare(PDestro);
-    return KLConfrontaOperatore(static_cast<double>((confronto > 0) - (confronto < 0)), Pfg_tipo_operatore,
-                                0.0);
+    return CompareByOperator(static_cast<double>((confronto > 0) - (confronto < 0)), Pfg_tipo_operatore, 0.0);
 }
 
 // The variable's value compared with the node's value, both converted by the variable's
@@ -48,11 +47,11 @@ std::optional<bool> ConfrontaVariabile(const TKLIncEscVariante& nodo, const TVsk
     try {
         switch (v.fg_tipo()) {
         case 1:
-            return KLConfrontaOperatore(rtl::StrToInt(v.n_valore()), op, rtl::StrToInt(nodo.n_valore));
+            return CompareByOperator(rtl::StrToInt(v.n_valore()), op, rtl::StrToInt(nodo.n_valore));
         case 2:
-            return KLConfrontaOperatore(KLStrToFloatSQL(v.n_valore()), op, KLStrToFloatSQL(nodo.n_valore));
+            return CompareByOperator(KLStrToFloatSQL(v.n_valore()), op, KLStrToFloatSQL(nodo.n_valore));
         case 4:
-            return KLConfrontaOperatore(KLStrISOToData(v.n_valore()), op, KLStrISOToData(nodo.n_valore));
+            return CompareByOperator(KLStrISOToData(v.n_valore()), op, KLStrISOToData(nodo.n_valore));
         default:
             return ConfrontaTesti(v.n_valore(), op, nodo.n_valore);
         }
@@ -65,7 +64,7 @@ std::optional<bool> ConfrontaVariabile(const TKLIncEscVariante& nodo, const TVsk
 // both on 15 significant digits; an operator outside 0 to 5 holds.
 bool TestDimensione(const TKLIncEscVariante& nodo, double dimensione) {
     if (!OperatoreDiConfronto(nodo.fg_tipo_operatore)) return true;
-    return KLConfrontaOperatore(dimensione, nodo.fg_tipo_operatore, nodo.n_dim_arrotondato);
+    return CompareByOperator(dimensione, nodo.fg_tipo_operatore, nodo.n_dim_arrotondato);
 }
 
 bool TestVariabile(const TKLIncEscVariante& nodo, const Situazione& s) {
@@ -103,9 +102,7 @@ bool TestProprio(const TKLIncEscVariante& nodo, const Situazione& s) {
     if (asse < 0 || asse > 2) return TestDimensione(nodo, 0.0);
     if (!contenitore) return TestDimensione(nodo, s.Dimensione(asse));
     const TW9ComContenitore& c = *s.Contenitore;
-    return TestDimensione(nodo, KLArrotonda15Cifre(asse == 0   ? c.n_dim_x
-                                                   : asse == 1 ? c.n_dim_y
-                                                               : c.n_dim_z));
+    return TestDimensione(nodo, RoundTo15Digits(asse == 0 ? c.n_dim_x : asse == 1 ? c.n_dim_y : c.n_dim_z));
 }
 
 bool Valuta(const TKLIncEscVariante& nodo, const Situazione& s, int profondita) {
@@ -179,7 +176,7 @@ TKLIncEscVariante::TKLIncEscVariante(const RuleConditionRecord& PRiga)
       c_categoria_ie(PRiga.c_categoria), c_gruppo_categoria_ie(PRiga.c_gruppo_categoria),
       c_valore_ie(PRiga.c_valore), fg_operatore_not_ie(PRiga.fg_operatore_not), c_valori(PRiga.c_valori),
       fg_tipo_dimensione(PRiga.fg_tipo_dimensione), n_dim(PRiga.n_dim),
-      n_dim_arrotondato(KLArrotonda15Cifre(n_dim)), fg_tipo_operatore(PRiga.fg_tipo_operatore),
+      n_dim_arrotondato(RoundTo15Digits(n_dim)), fg_tipo_operatore(PRiga.fg_tipo_operatore),
       fg_proprieta_regola(PRiga.fg_proprieta_regola), c_variabile(PRiga.c_variabile.value_or("")),
       n_valore(PRiga.n_valore), fg_c_variabile(PRiga.c_variabile.has_value()),
       FTestCategoria(c_categoria_ie != "*" || c_gruppo_categoria_ie != "*" || c_valore_ie != "*") {}
@@ -219,8 +216,8 @@ TKLIncEscSituazione::TKLIncEscSituazione(const TKLListaSchedaTecnicaCategorie* P
                                          double Pn_dim_y, double Pn_dim_z,
                                          const TVskElementoVariabili* PVariabili, std::string PLingua)
     : Varianti(PListaVarianti), Contenitore(PContenitore), Variabili(PVariabili),
-      Lingua(std::move(PLingua)), FDimensioni{KLArrotonda15Cifre(Pn_dim_x), KLArrotonda15Cifre(Pn_dim_y),
-                                              KLArrotonda15Cifre(Pn_dim_z)} {}
+      Lingua(std::move(PLingua)), FDimensioni{RoundTo15Digits(Pn_dim_x), RoundTo15Digits(Pn_dim_y),
+                                              RoundTo15Digits(Pn_dim_z)} {}
 
 bool VerificaCondizioni(const TKLIncEscElencoVarianti& PCondizioni, const TKLIncEscSituazione& PSituazione) {
     if (PSituazione.Varianti == nullptr) return false;

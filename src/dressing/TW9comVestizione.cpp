@@ -100,16 +100,18 @@ TW9comVestizione::TW9comVestizione(TKLGestoreConnessioni* PGestoreConnessioni,
                                                     ? PGestoreVestizioni
                                                     : FGestoreVestizioniCreato.get()),
       Fn_anno(Pn_anno), Fc_numeratore(Pc_numeratore), Fn_ordine(Pn_ordine),
-      FSchedaTecnica(std::make_unique<TKLdmSchedaTecnica>(PGestoreConnessioni)),
-      FQryValoriRighePrecedenti(
-          std::make_unique<Tw9comValoriRighePrecedentiDA>(PGestoreConnessioni->ConnessionePrimaria())) {
+      FSchedaTecnica(std::make_unique<TKLdmSchedaTecnica>(PGestoreConnessioni)) {
     Fc_canale = Pc_canale;
     Fc_listino = Pc_listino;
     Fdt_listino = Pdt_listino;
     Fdt_oggi = KLData();
     FGruppiVestizioneExtra.SetSorted(true);
     FGruppiVestizioneExtra.SetDuplicates(rtl::StringList::Duplicates::Ignore);
+    // The reader of the order's earlier rows is made for an order only (a dressing of an element,
+    // a child of an explosion among them, has none).
     if (Fn_ordine != 0) {
+        FQryValoriRighePrecedenti =
+            std::make_unique<Tw9comValoriRighePrecedentiDA>(PGestoreConnessioni->ConnessionePrimaria());
         FQryValoriRighePrecedenti->LoadDati(Fn_anno, Fc_numeratore, Fn_ordine);
         FQryValoriRighePrecedenti->Query()->Open();
     }
@@ -382,9 +384,9 @@ void TW9comVestizione::CalcolaScheda(double Pn_dimx, double Pn_dimy, double Pn_d
     // In ten-thousandths, halves to the even neighbour, by the one routine every path from an
     // element's dimensions to a sheet uses; a value with none (not a number, out of range) is
     // refused before the sheet changes, one the sheet cannot store by the sheet before it writes.
-    const int64_t dim1 = KLDimensioneDecimillesimi(Pn_dimx);
-    const int64_t dim2 = KLDimensioneDecimillesimi(Pn_dimy);
-    const int64_t dim3 = KLDimensioneDecimillesimi(Pn_dimz);
+    const int64_t dim1 = DimensionTenThousandths(Pn_dimx);
+    const int64_t dim2 = DimensionTenThousandths(Pn_dimy);
+    const int64_t dim3 = DimensionTenThousandths(Pn_dimz);
     TKLdmSchedaTecnica& scheda = *FSchedaTecnica;
     scheda.SetArticolo(FOBJVestizioneCST->c_articolo());
     scheda.SetFamiglia(FOBJVestizioneCST->c_famiglia());

@@ -160,7 +160,7 @@ private:
     int32_t Fn_ordine;
     std::unique_ptr<TKLdmSchedaTecnica> FSchedaTecnica;
     std::string Fc_scheda;
-    std::unique_ptr<Tw9comValoriRighePrecedentiDA> FQryValoriRighePrecedenti;
+    std::unique_ptr<Tw9comValoriRighePrecedentiDA> FQryValoriRighePrecedenti; // with an order key only
     bool FCalcolaSchedaDaVariantiInScheda = false;
     std::string FMessaggioErrore;
     TW9comCategoria* FCategoriaConErrore = nullptr;

@@ -223,61 +223,72 @@ bool TW9comCategoria::ChiedeDefault(int32_t ValoriStandardInModifica,
            (ValoriStandardInModifica == 1 && op == opModifica);
 }
 
-void TW9comCategoria::ImpostaValoreStandard(const TKLListaSchedaTecnicaCategorie* PListaVarianti,
-                                            const tstringlistW9* PListaGruppiVestizione,
-                                            int32_t ValoriStandardInModifica,
-                                            int32_t ValoriStandardInInserimento,
-                                            const TKLIncEscRegoleEscluse* PListaRegoleEscluse,
-                                            const TVskElementoVariabili* PVariabili,
-                                            const TW9ComListaContenitori* PListaContenitore) {
-    TW9comVestizioneBase& ve = *FOBJVestizione;
-    const TKLIncEscGriglieVestizione& g = FOBJCategoria->OBJVestizione()->IncEscGriglie();
-    const double x = ve.n_dim_x(), y = ve.n_dim_y(), z = ve.n_dim_z();
-    const TW9comListaValori& standard = FOBJCategoria->lista_valori_standard();
-    const TW9comListaValori& completa = FOBJCategoria->ListaValoriCompleta();
-    auto includeStandard = [&](const TW9comvalore* v, const TKLIncEscCategoria*& riga,
-                               std::string& contenitore, const TKLIncEscCategoria* daVerificare) {
+// What the steps of ImpostaValoreStandard share: the element, its rules and its situation.
+struct TW9comCategoria::SituazioneStandard {
+    TW9comVestizioneBase& ve;
+    const TKLIncEscGriglieVestizione& g;
+    const double x, y, z;
+    const TW9comListaValori& standard;
+    const TW9comListaValori& completa;
+    const TKLListaSchedaTecnicaCategorie* PListaVarianti;
+    const tstringlistW9* PListaGruppiVestizione;
+    const TKLIncEscRegoleEscluse* PListaRegoleEscluse;
+    const TVskElementoVariabili* PVariabili;
+    const TW9ComListaContenitori* PListaContenitore;
+
+    // Whether a VALSTD row makes the value standard here (with daVerificare, only that row).
+    bool IncludeStandard(const TW9comvalore* v, const TKLIncEscCategoria*& riga, std::string& contenitore,
+                         const TKLIncEscCategoria* daVerificare) const {
         riga = nullptr;
         contenitore.clear();
         return g.ValoreInclusoRegoleGVA(v->FListaRegoleVALSTD, PListaVarianti, PListaGruppiVestizione,
                                         PListaContenitore, PVariabili, PListaRegoleEscluse, x, y, z, riga,
                                         contenitore, daVerificare);
-    };
-    auto sceltoDaRegola = [&](TW9comvalore* v, const TKLIncEscCategoria* riga) {
-        Scegli(v);
-        TW9comStatoValore& st = Stato(v);
-        st.fg_opzione_standard = riga->fg_opzione_standard();
-        st.OBJRegolaVALSTDDebug = riga;
-    };
-    // A standard value that is significant, admissible here and chosen by rules.
-    auto standardDaRegole = [&](const TW9comvalore* v) {
-        return v->fg_significativo() == 1 && FListaValori.Contiene(v) && v->FListaRegoleVALSTD.Count() > 0;
-    };
-    auto soloQuesto = [&](TW9comvalore* v) {
-        FListaValori.Clear();
-        FListaValori.AddObject(v->c_valore(), static_cast<void*>(v));
-    };
+    }
+};
 
-    // 1. Whether defaults are chosen.
+// A standard value that is significant, admissible here and chosen by rules.
+bool TW9comCategoria::StandardDaRegole(const TW9comvalore* v) {
+    return v->fg_significativo() == 1 && FListaValori.Contiene(v) && v->FListaRegoleVALSTD.Count() > 0;
+}
+
+// Chooses the value as the rule row decided it.
+void TW9comCategoria::SceltoDaRegola(TW9comvalore* v, const TKLIncEscCategoria* riga) {
+    Scegli(v);
+    TW9comStatoValore& st = Stato(v);
+    st.fg_opzione_standard = riga->fg_opzione_standard();
+    st.OBJRegolaVALSTDDebug = riga;
+}
+
+// Leaves the value the only admissible one.
+void TW9comCategoria::SoloQuesto(TW9comvalore* v) {
+    FListaValori.Clear();
+    FListaValori.AddObject(v->c_valore(), static_cast<void*>(v));
+}
+
+// 1. Whether defaults are chosen; a value the user chose is kept unless a rule takes the value
+// from another category.
+bool TW9comCategoria::DefaultDaScegliere(const SituazioneStandard& s, int32_t ValoriStandardInModifica,
+                                         int32_t ValoriStandardInInserimento) {
     bool D = false;
     if (!FValoreImpostatoUtente) {
         D = true;
     } else if (Fc_valore_impostato != nullptr && FListaValori.Contiene(Fc_valore_impostato)) {
-        for (int i = 0; i < standard.Count(); ++i) {
-            TW9comvalore* sv = standard.GetValore(i);
-            if (!standardDaRegole(sv)) continue;
+        for (int i = 0; i < s.standard.Count(); ++i) {
+            TW9comvalore* sv = s.standard.GetValore(i);
+            if (!StandardDaRegole(sv)) continue;
             const TKLIncEscCategoria* riga = nullptr;
             std::string contenitore;
-            if (!includeStandard(sv, riga, contenitore, nullptr) || contenitore.empty() ||
+            if (!s.IncludeStandard(sv, riga, contenitore, nullptr) || contenitore.empty() ||
                 contenitore == Fc_valore_impostato->c_valore())
                 continue;
             if (riga == nullptr || riga->fg_opzione_standard() != 11 || riga->c_valore() != "*") break;
-            TW9comvalore* t = completa.GetDaValore(contenitore);
+            TW9comvalore* t = s.completa.GetDaValore(contenitore);
             if (t == nullptr) continue;
             Scegli(t);
             Stato(t).fg_opzione_standard = 11;
             Stato(t).OBJRegolaVALSTDDebug = riga;
-            soloQuesto(t);
+            SoloQuesto(t);
             FValoreImpostatoUtente = false;
             break;
         }
@@ -291,41 +302,44 @@ void TW9comCategoria::ImpostaValoreStandard(const TKLListaSchedaTecnicaCategorie
             Scegli(FListaValori.GetValore(0));
     }
 
-    // 2. Choosing the defaults.
-    if (!D || !OperazioneConDefault(ve.Operazione())) return;
-    if (!(Ffg_non_obbligatorio == 0 || (Ffg_non_obbligatorio == 1 && ve.AllestimentoSuCatNonObbligatorie())))
-        return;
+    return D;
+}
 
-    // a. A value chosen by a rule that no longer chooses it is cleared.
+// 2a. A value chosen by a rule that no longer chooses it is cleared.
+void TW9comCategoria::AzzeraSceltaNonPiuStandard(const SituazioneStandard& s) {
     if (Fc_valore_impostato != nullptr && Fc_valore_impostato->FListaRegoleVALSTD.Count() > 0) {
         const TKLIncEscCategoria* registrata = Stato(Fc_valore_impostato).OBJRegolaVALSTDDebug;
         const TKLIncEscCategoria* riga = nullptr;
         std::string contenitore;
-        const bool incluso = includeStandard(Fc_valore_impostato, riga, contenitore, registrata);
+        const bool incluso = s.IncludeStandard(Fc_valore_impostato, riga, contenitore, registrata);
         if (!incluso || (registrata != nullptr && (registrata->fg_opzione_standard() == 10 ||
                                                    registrata->fg_opzione_standard() == 11)))
             AzzeraScelta();
     }
+}
 
-    // b. The standard values.
-    if (standard.Count() > 0 && Ffg_non_obbligatorio == 0) {
-        if (FOBJCategoria->Ffg_accetta_categorie_doppie == 1 && standard.Ffg_valori_multipli_in_vestizione) {
+// 2b. The standard values: every one the rules choose when the category takes several, else the
+// first that applies.
+void TW9comCategoria::ScegliValoriStandard(const SituazioneStandard& s) {
+    if (s.standard.Count() > 0 && Ffg_non_obbligatorio == 0) {
+        if (FOBJCategoria->Ffg_accetta_categorie_doppie == 1 &&
+            s.standard.Ffg_valori_multipli_in_vestizione) {
             AzzeraScelta();
             FListaValoriMultipliScelti.Clear();
-            for (int i = 0; i < standard.Count(); ++i) {
-                TW9comvalore* sv = standard.GetValore(i);
-                if (!standardDaRegole(sv)) continue;
+            for (int i = 0; i < s.standard.Count(); ++i) {
+                TW9comvalore* sv = s.standard.GetValore(i);
+                if (!StandardDaRegole(sv)) continue;
                 const TKLIncEscCategoria* riga = nullptr;
                 std::string contenitore;
-                if (!includeStandard(sv, riga, contenitore, nullptr) || riga == nullptr) continue;
+                if (!s.IncludeStandard(sv, riga, contenitore, nullptr) || riga == nullptr) continue;
                 if (Fc_valore_impostato == nullptr)
-                    sceltoDaRegola(sv, riga);
+                    SceltoDaRegola(sv, riga);
                 else
                     FListaValoriMultipliScelti.AddSeAssente(sv);
             }
         } else {
-            for (int i = 0; i < standard.Count(); ++i) {
-                TW9comvalore* sv = standard.GetValore(i);
+            for (int i = 0; i < s.standard.Count(); ++i) {
+                TW9comvalore* sv = s.standard.GetValore(i);
                 if (sv->fg_significativo() != 1 || !FListaValori.Contiene(sv)) continue;
                 if (sv->FListaRegoleVALSTD.Count() == 0) {
                     if (Fc_valore_impostato == nullptr) Scegli(sv);
@@ -333,29 +347,30 @@ void TW9comCategoria::ImpostaValoreStandard(const TKLListaSchedaTecnicaCategorie
                 }
                 const TKLIncEscCategoria* riga = nullptr;
                 std::string contenitore;
-                if (!includeStandard(sv, riga, contenitore, nullptr)) continue;
+                if (!s.IncludeStandard(sv, riga, contenitore, nullptr)) continue;
                 if (!(Fc_valore_impostato == nullptr ||
                       Fc_valore_impostato->FListaRegoleVALSTD.Count() == 0 ||
                       (!contenitore.empty() && contenitore != Fc_valore_impostato->c_valore())))
                     continue;
                 if (riga == nullptr || riga->fg_opzione_standard() == 0) break;
                 if (contenitore.empty() || riga->c_valore() != "*") {
-                    sceltoDaRegola(sv, riga);
+                    SceltoDaRegola(sv, riga);
                     break;
                 }
-                if (TW9comvalore* t = completa.GetDaValore(contenitore)) {
-                    sceltoDaRegola(t, riga);
-                    if (riga->fg_opzione_standard() == 11) soloQuesto(t);
+                if (TW9comvalore* t = s.completa.GetDaValore(contenitore)) {
+                    SceltoDaRegola(t, riga);
+                    if (riga->fg_opzione_standard() == 11) SoloQuesto(t);
                     break;
                 }
                 if (riga->fg_opzione_standard() != 10 && riga->fg_opzione_standard() != 11) break;
             }
         }
     }
+}
 
-    // c. The set-up header.
-    const TW9comCategoriaAllestimento* testata =
-        ve.AllestimentoTestata().GetCategoriaDaAllestimento(Fc_categoria);
+// 2c. The values of the set-up header's category; true when they end the choice.
+bool TW9comCategoria::ScegliDaTestata(const SituazioneStandard& s,
+                                      const TW9comCategoriaAllestimento* testata) {
     if (testata != nullptr &&
         (Fc_valore_impostato == nullptr ||
          (fg_opzione_standard_valore_impostato() != 2 && fg_opzione_standard_valore_impostato() != 10 &&
@@ -364,16 +379,16 @@ void TW9comCategoria::ImpostaValoreStandard(const TKLListaSchedaTecnicaCategorie
             const std::string& codice = testata->ListaValori.GetVariante(i)->c_valore;
             TW9comvalore* v = FListaValori.GetDaValore(codice);
             if (v == nullptr && FOBJCategoria->Ffg_tipo_gruppo != 0) {
-                v = completa.GetDaValore(codice);
+                v = s.completa.GetDaValore(codice);
                 if (v == nullptr) v = NuovoValoreDaTestata(codice);
                 const TW9comStatoValore& st = Stato(v);
                 const TKLIncEscCategoria* esc = st.OBJRegolaEscDebug;
                 const TKLIncEscCategoria* inc = st.OBJRegolaIncDebug;
-                if (g.VarianteInclusaVestizione(v->FListaRegolePerArticolo, v->FListaRegolePerArticoloNeutro,
-                                                PListaVarianti, PListaGruppiVestizione, PListaContenitore,
-                                                PVariabili, PListaRegoleEscluse, Fc_categoria, v->c_valore(),
-                                                v->c_valore_non_sign(), Fc_gruppo_categoria, v->c_valori(),
-                                                esc, inc, x, y, z))
+                if (s.g.VarianteInclusaVestizione(
+                        v->FListaRegolePerArticolo, v->FListaRegolePerArticoloNeutro, s.PListaVarianti,
+                        s.PListaGruppiVestizione, s.PListaContenitore, s.PVariabili, s.PListaRegoleEscluse,
+                        Fc_categoria, v->c_valore(), v->c_valore_non_sign(), Fc_gruppo_categoria,
+                        v->c_valori(), esc, inc, s.x, s.y, s.z))
                     FListaValori.AddSeAssente(v);
                 else
                     v = nullptr;
@@ -384,11 +399,55 @@ void TW9comCategoria::ImpostaValoreStandard(const TKLListaSchedaTecnicaCategorie
             else if (FOBJCategoria->Ffg_accetta_categorie_doppie == 1)
                 FListaValoriMultipliScelti.AddSeAssente(v);
         }
-        if (Fc_valore_impostato != nullptr) return;
+        if (Fc_valore_impostato != nullptr) return true;
     }
+    return false;
+}
+
+void TW9comCategoria::ImpostaValoreStandard(const TKLListaSchedaTecnicaCategorie* PListaVarianti,
+                                            const tstringlistW9* PListaGruppiVestizione,
+                                            int32_t ValoriStandardInModifica,
+                                            int32_t ValoriStandardInInserimento,
+                                            const TKLIncEscRegoleEscluse* PListaRegoleEscluse,
+                                            const TVskElementoVariabili* PVariabili,
+                                            const TW9ComListaContenitori* PListaContenitore) {
+    TW9comVestizioneBase& ve = *FOBJVestizione;
+    const TKLIncEscGriglieVestizione& g = FOBJCategoria->OBJVestizione()->IncEscGriglie();
+    const double x = ve.n_dim_x(), y = ve.n_dim_y(), z = ve.n_dim_z();
+    const SituazioneStandard s{ve,
+                               g,
+                               x,
+                               y,
+                               z,
+                               FOBJCategoria->lista_valori_standard(),
+                               FOBJCategoria->ListaValoriCompleta(),
+                               PListaVarianti,
+                               PListaGruppiVestizione,
+                               PListaRegoleEscluse,
+                               PVariabili,
+                               PListaContenitore};
+
+    // 1. Whether defaults are chosen.
+    const bool D = DefaultDaScegliere(s, ValoriStandardInModifica, ValoriStandardInInserimento);
+
+    // 2. Choosing the defaults.
+    if (!D || !OperazioneConDefault(ve.Operazione())) return;
+    if (!(Ffg_non_obbligatorio == 0 || (Ffg_non_obbligatorio == 1 && ve.AllestimentoSuCatNonObbligatorie())))
+        return;
+
+    // a. A value chosen by a rule that no longer chooses it is cleared.
+    AzzeraSceltaNonPiuStandard(s);
+
+    // b. The standard values.
+    ScegliValoriStandard(s);
+
+    // c. The set-up header.
+    const TW9comCategoriaAllestimento* testata =
+        ve.AllestimentoTestata().GetCategoriaDaAllestimento(Fc_categoria);
+    if (ScegliDaTestata(s, testata)) return;
 
     // d. Fallbacks.
-    if (Ffg_non_obbligatorio == 0 && (Fc_valore_impostato == nullptr || standard.Count() == 0)) {
+    if (Ffg_non_obbligatorio == 0 && (Fc_valore_impostato == nullptr || s.standard.Count() == 0)) {
         if (FOBJCategoria->OBJVestizione()->fg_recupera_da_righe_precedenti() && testata == nullptr) {
             TW9comvalore* v = FListaValori.GetDaValore(ve.GetValoreDaCategoriaRigaOrdine(Fc_categoria));
             if (v != nullptr && v->fg_significativo() == 1) Scegli(v);

@@ -28,6 +28,7 @@ class TKLListaSchedaTecnicaCategorie;
 class TKLVestizioneImpostazioni;
 class TKLVSTGestoreVestizioni;
 class TVskElementoVariabili;
+class TW9comCategoriaAllestimento;
 class TW9comListaCategorie;
 class TW9comListaCategoriaAllestimento;
 class TW9comVestizioneBase;
@@ -274,6 +275,16 @@ private:
     void CopiaInCategorieSuccessive();
     void OrdinaValori(bool PConStato);
     TW9comvalore* NuovoValoreDaTestata(const std::string& Pc_valore);
+    // The steps of ImpostaValoreStandard, on the rules and the situation it was given.
+    struct SituazioneStandard;
+    bool StandardDaRegole(const TW9comvalore* PValore);
+    void SceltoDaRegola(TW9comvalore* PValore, const TKLIncEscCategoria* PRiga);
+    void SoloQuesto(TW9comvalore* PValore);
+    bool DefaultDaScegliere(const SituazioneStandard& s, int32_t ValoriStandardInModifica,
+                            int32_t ValoriStandardInInserimento);
+    void AzzeraSceltaNonPiuStandard(const SituazioneStandard& s);
+    void ScegliValoriStandard(const SituazioneStandard& s);
+    bool ScegliDaTestata(const SituazioneStandard& s, const TW9comCategoriaAllestimento* testata);
 
     TW9comVestizioneBase* FOBJVestizione;
     std::string Fc_categoria;

@@ -37,7 +37,7 @@ void Tw9VariabiliScriptDA::LoadDati(int Pfg_destinazione, int Pfg_contesto) {
 void TW9StoreContestoDA::Prepara(const std::string& Pstore_name, const std::string& PParametri,
                                  std::initializer_list<const char*> PIngressi) {
     if (FQuery.GetConnection() != nullptr) return;
-    if (!KLNomeProceduraValido(Pstore_name))
+    if (!IsValidProcedureName(Pstore_name))
         throw rtl::Exception("Nome di procedura di contesto non valido per le variabili script: <" +
                              Pstore_name + ">");
     FQuery.SetStoredProcName(Pstore_name);

@@ -42,7 +42,7 @@ private:
 };
 
 // The call of one context procedure, named by the installation. The name goes into the
-// call text as it stands, so it must be a plain procedure name (KLNomeProceduraValido):
+// call text as it stands, so it must be a plain procedure name (IsValidProcedureName):
 // anything else raises before anything is sent. The call text is made at the first load
 // and kept; every load sets the inputs and opens the procedure again.
 class TW9StoreContestoDA : public TObjectW9MT {

@@ -4,9 +4,11 @@
 #include "core/KLUtilita.h"
 #include "core/TQueryW9.h"
 #include "platform/data/SqlCatalog.h"
+#include "platform/data/SqlLexer.h"
 #include "platform/rtl/Exception.h"
 
-#include <cctype>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -155,38 +157,20 @@ std::string Tw9comRegoleVestizioneDA::RigheCodici(std::span<const std::string> P
 
 bool Tw9comRegoleVestizioneDA::ListaValida(const std::string& PLista) {
     if (Vuota(PLista)) return true;
-    std::size_t i = 0;
-    const std::size_t n = PLista.size();
-    const auto spazi = [&] {
-        while (i < n && std::isspace(static_cast<unsigned char>(PLista[i])))
-            ++i;
+    // Read as the lexer reads statements: rows "('code')" separated by commas, white space
+    // between the tokens; a comment or anything else makes the list no list.
+    using data::sql::TokenKind;
+    std::vector<data::sql::Token> parti;
+    for (data::sql::Token& t : data::sql::Tokenize(PLista))
+        if (t.kind != TokenKind::Space) parti.push_back(std::move(t));
+    const auto simbolo = [&](std::size_t i, const char* testo) {
+        return i < parti.size() && parti[i].kind == TokenKind::Symbol && parti[i].text == testo;
     };
-    for (;;) {
-        spazi();
-        if (i >= n || PLista[i] != '(') return false;
-        ++i;
-        spazi();
-        if (i >= n || PLista[i] != '\'') return false;
-        ++i;
-        // The code: any character, an apostrophe only doubled.
-        for (;;) {
-            if (i >= n) return false;
-            if (PLista[i] == '\'') {
-                if (i + 1 < n && PLista[i + 1] == '\'') {
-                    i += 2;
-                    continue;
-                }
-                ++i;
-                break;
-            }
-            ++i;
-        }
-        spazi();
-        if (i >= n || PLista[i] != ')') return false;
-        ++i;
-        spazi();
-        if (i == n) return true;
-        if (PLista[i] != ',') return false;
-        ++i;
+    // A string never closed runs to the end of the text, so no ")" can follow it.
+    const auto codice = [&](std::size_t i) { return i < parti.size() && parti[i].kind == TokenKind::String; };
+    for (std::size_t i = 0;; i += 4) {
+        if (!simbolo(i, "(") || !codice(i + 1) || !simbolo(i + 2, ")")) return false;
+        if (i + 3 == parti.size()) return true;
+        if (!simbolo(i + 3, ",")) return false;
     }
 }

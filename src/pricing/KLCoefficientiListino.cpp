@@ -20,7 +20,7 @@ const char* const NomeUnita = "KLCoefficientiListino";
 // The columns read, the conditions on everything but the sheet's category groups and values, the
 // lists of the sheet's groups and values, and the order: the first row is the most specific
 // (specific codes before "*", a customer before 0). One row: "SELECT TOP 1 " + columns +
-// conditions + the groups and values; every row (KLRigheCoefficientiListino): "SELECT " + the
+// conditions + the groups and values; every row (ReadCoefficientRows): "SELECT " + the
 // group and value + columns + conditions, in the same order.
 const char* const SqlCampi =
     KL_SQL_PART("formula, n_coefficente_presente, c_sconto1_presente,c_sconto2_presente, "
@@ -265,11 +265,11 @@ double KLCoefficientiListino(TKLGestoreConnessioni* PGestoreConnessioni, const s
 }
 
 std::vector<KLRigaCoefficiente>
-KLRigheCoefficientiListino(TKLGestoreConnessioni* PGestoreConnessioni, const std::string& Pc_listino,
-                           const std::string& Pc_area_listino, int32_t Pc_cliente,
-                           const std::string& Pc_marchio, const std::string& Pc_famiglia,
-                           const std::string& Pc_modello, const std::string& Pc_articolo,
-                           const std::string& Pc_valuta, rtl::TDateTime Pdt_acquisizione) {
+ReadCoefficientRows(TKLGestoreConnessioni* PGestoreConnessioni, const std::string& Pc_listino,
+                    const std::string& Pc_area_listino, int32_t Pc_cliente, const std::string& Pc_marchio,
+                    const std::string& Pc_famiglia, const std::string& Pc_modello,
+                    const std::string& Pc_articolo, const std::string& Pc_valuta,
+                    rtl::TDateTime Pdt_acquisizione) {
     TQueryW9& query = *PGestoreConnessioni->dbqryglobal();
     ChiudiQuery chiudi{query};
     query.Close();
@@ -286,12 +286,12 @@ KLRigheCoefficientiListino(TKLGestoreConnessioni* PGestoreConnessioni, const std
     return righe;
 }
 
-double KLCoefficienteDaRighe(TKLGestoreConnessioni* PGestoreConnessioni,
-                             const std::vector<KLRigaCoefficiente>& PRighe, const std::string& Pc_listino,
-                             const tstringlistW9& PGruppiCategorie, const tstringlistW9& PValori,
-                             std::string& PFormula, rtl::TDateTime Pdt_listino, std::string& PSconto1,
-                             std::string& PSconto2, std::string& PSconto3, int32_t& Pfg_applica_coefficente,
-                             int32_t& Pfg_applica_coefficente_sp) {
+double CoefficientFromRows(TKLGestoreConnessioni* PGestoreConnessioni,
+                           const std::vector<KLRigaCoefficiente>& PRighe, const std::string& Pc_listino,
+                           const tstringlistW9& PGruppiCategorie, const tstringlistW9& PValori,
+                           std::string& PFormula, rtl::TDateTime Pdt_listino, std::string& PSconto1,
+                           std::string& PSconto2, std::string& PSconto3, int32_t& Pfg_applica_coefficente,
+                           int32_t& Pfg_applica_coefficente_sp) {
     PFormula.clear();
     PSconto1 = PSconto2 = PSconto3 = "*";
     for (const KLRigaCoefficiente& riga : PRighe)

@@ -70,7 +70,7 @@ double KLCoefficientiListino(TKLGestoreConnessioni* PGestoreConnessioni, const s
                              std::string& PSconto3, int32_t& Pfg_applica_coefficente,
                              int32_t& Pfg_applica_coefficente_sp);
 
-// One row of listino_coefficenti as KLRigheCoefficientiListino reads it: its category group and
+// One row of listino_coefficenti as ReadCoefficientRows reads it: its category group and
 // value, rounding formula (trimmed), the coefficient and discount codes of each release (present,
 // future, past 1, past 2), the release dates and the two modes.
 struct KLRigaCoefficiente {
@@ -87,21 +87,21 @@ struct KLRigaCoefficiente {
 };
 
 // The coefficient in two steps, for a search that keeps the rows while only the sheet's values
-// change: KLRigheCoefficientiListino reads every row KLCoefficientiListino would choose from,
+// change: ReadCoefficientRows reads every row KLCoefficientiListino would choose from,
 // whatever its category group and value, in the order it would choose in (on the shared query,
-// closed also on failure); KLCoefficienteDaRighe then gives, with the sheet's groups and values,
+// closed also on failure); CoefficientFromRows then gives, with the sheet's groups and values,
 // what KLCoefficientiListino gives: the first row whose group and value are "*" or the sheet's
 // (codes compared as the database compares them, without case and trailing blanks), and its
 // coefficient for the list date, raising as KLCoefficientiListino does.
 std::vector<KLRigaCoefficiente>
-KLRigheCoefficientiListino(TKLGestoreConnessioni* PGestoreConnessioni, const std::string& Pc_listino,
-                           const std::string& Pc_area_listino, int32_t Pc_cliente,
-                           const std::string& Pc_marchio, const std::string& Pc_famiglia,
-                           const std::string& Pc_modello, const std::string& Pc_articolo,
-                           const std::string& Pc_valuta, rtl::TDateTime Pdt_acquisizione);
-double KLCoefficienteDaRighe(TKLGestoreConnessioni* PGestoreConnessioni,
-                             const std::vector<KLRigaCoefficiente>& PRighe, const std::string& Pc_listino,
-                             const tstringlistW9& PGruppiCategorie, const tstringlistW9& PValori,
-                             std::string& PFormula, rtl::TDateTime Pdt_listino, std::string& PSconto1,
-                             std::string& PSconto2, std::string& PSconto3, int32_t& Pfg_applica_coefficente,
-                             int32_t& Pfg_applica_coefficente_sp);
+ReadCoefficientRows(TKLGestoreConnessioni* PGestoreConnessioni, const std::string& Pc_listino,
+                    const std::string& Pc_area_listino, int32_t Pc_cliente, const std::string& Pc_marchio,
+                    const std::string& Pc_famiglia, const std::string& Pc_modello,
+                    const std::string& Pc_articolo, const std::string& Pc_valuta,
+                    rtl::TDateTime Pdt_acquisizione);
+double CoefficientFromRows(TKLGestoreConnessioni* PGestoreConnessioni,
+                           const std::vector<KLRigaCoefficiente>& PRighe, const std::string& Pc_listino,
+                           const tstringlistW9& PGruppiCategorie, const tstringlistW9& PValori,
+                           std::string& PFormula, rtl::TDateTime Pdt_listino, std::string& PSconto1,
+                           std::string& PSconto2, std::string& PSconto3, int32_t& Pfg_applica_coefficente,
+                           int32_t& Pfg_applica_coefficente_sp);

@@ -61,35 +61,26 @@ bool ContenutoIn(const TKLDPUPDeltaPunti& a, const TKLDPUPDeltaPunti& b) {
     return true;
 }
 
-bool Raffina(const TKLDPUPDeltaPunti& b, const TKLDPUPDeltaPunti& a) {
-    const TKLDPUPListaVarianti& va = a.FListaVarianti;
-    const TKLDPUPListaVarianti& vb = b.FListaVarianti;
-    if (va.Count() < 1 || vb.Count() < va.Count()) return false;
+bool Raffina(const TKLDPUPDeltaPunti& specifico, const TKLDPUPDeltaPunti& generale,
+             TKLDPUPDimensioni dimensioni) {
+    const bool uguali = dimensioni == TKLDPUPDimensioni::Uguali;
+    const TKLDPUPListaVarianti& vs = specifico.FListaVarianti;
+    const TKLDPUPListaVarianti& vg = generale.FListaVarianti;
+    // The walked variants, each paired with the first variant of its category in the other list:
+    // the specific candidate's with equal sizes, the general one's otherwise.
+    const TKLDPUPListaVarianti& percorse = uguali ? vs : vg;
+    const TKLDPUPListaVarianti& altre = uguali ? vg : vs;
+    if (percorse.Count() < 1 || (uguali ? vs.Count() != vg.Count() : vs.Count() < vg.Count())) return false;
     bool raffinato = false;
-    for (int i = 0; i < va.Count(); ++i) {
-        const TKLDPUPVariante& x = va.Get(i);
-        const TKLDPUPVariante* partner = vb.FirstOfCategory(x.Fc_categoria);
+    for (int i = 0; i < percorse.Count(); ++i) {
+        const TKLDPUPVariante& x = percorse.Get(i);
+        const TKLDPUPVariante* partner = altre.FirstOfCategory(x.Fc_categoria);
         if (partner == nullptr || partner->Fc_valore_scheda != x.Fc_valore_scheda) return false;
         if (partner->Fc_valore == x.Fc_valore) continue;
-        // a's general value where b names another one: only when a's is not the sheet's own.
-        if (x.Fc_valore == x.Fc_valore_scheda) return false;
-        raffinato = true;
-    }
-    return raffinato;
-}
-
-bool RaffinaUgualeDimensione(const TKLDPUPDeltaPunti& a, const TKLDPUPDeltaPunti& b) {
-    const TKLDPUPListaVarianti& va = a.FListaVarianti;
-    const TKLDPUPListaVarianti& vb = b.FListaVarianti;
-    if (va.Count() < 1 || va.Count() != vb.Count()) return false;
-    bool raffinato = false;
-    for (int i = 0; i < va.Count(); ++i) {
-        const TKLDPUPVariante& x = va.Get(i);
-        const TKLDPUPVariante* partner = vb.FirstOfCategory(x.Fc_categoria);
-        if (partner == nullptr || partner->Fc_valore_scheda != x.Fc_valore_scheda) return false;
-        if (partner->Fc_valore == x.Fc_valore) continue;
-        // b's general value where a names another one: only when b's is not the sheet's own.
-        if (partner->Fc_valore == partner->Fc_valore_scheda) return false;
+        // The general candidate's value where the specific one names another: only when it is
+        // not the sheet's own value.
+        const TKLDPUPVariante& delGenerale = uguali ? *partner : x;
+        if (delGenerale.Fc_valore == delGenerale.Fc_valore_scheda) return false;
         raffinato = true;
     }
     return raffinato;
@@ -113,8 +104,8 @@ enum class Esito { Continua, Rimuovi, Rifiuta };
 Esito ConfrontaStessoTipo(const TKLDPUPDeltaPunti& n, const TKLDPUPDeltaPunti& e) {
     if (ContenutoIn(e, n)) return Esito::Rimuovi;
     if (ContenutoIn(n, e)) return Esito::Rifiuta;
-    if (Raffina(n, e)) return Esito::Rimuovi;
-    if (Raffina(e, n)) return Esito::Rifiuta;
+    if (Raffina(n, e, TKLDPUPDimensioni::Qualsiasi)) return Esito::Rimuovi;
+    if (Raffina(e, n, TKLDPUPDimensioni::Qualsiasi)) return Esito::Rifiuta;
     return Esito::Continua;
 }
 
@@ -122,9 +113,11 @@ Esito ConfrontaPrezzo(const TKLDPUPDeltaPunti& n, const TKLDPUPDeltaPunti& e) {
     if (n.Ffg_sovrapprezzo == 0) {
         const Esito esito = ConfrontaStessoTipo(n, e);
         if (esito != Esito::Continua) return esito;
-        return RaffinaUgualeDimensione(n, e) ? Esito::Rimuovi : Esito::Continua;
+        return Raffina(n, e, TKLDPUPDimensioni::Uguali) ? Esito::Rimuovi : Esito::Continua;
     }
-    if (ContenutoIn(n, e) || Raffina(e, n) || RaffinaUgualeDimensione(e, n)) return Esito::Rifiuta;
+    if (ContenutoIn(n, e) || Raffina(e, n, TKLDPUPDimensioni::Qualsiasi) ||
+        Raffina(e, n, TKLDPUPDimensioni::Uguali))
+        return Esito::Rifiuta;
     return Esito::Continua;
 }
 
@@ -132,10 +125,12 @@ Esito ConfrontaSovrapprezzo(const TKLDPUPDeltaPunti& n, const TKLDPUPDeltaPunti&
     if (n.Ffg_sovrapprezzo == 1) {
         const Esito esito = ConfrontaStessoTipo(n, e);
         if (esito != Esito::Continua) return esito;
-        if (RaffinaUgualeDimensione(n, e)) return Esito::Rifiuta;
-        return RaffinaUgualeDimensione(e, n) ? Esito::Rimuovi : Esito::Continua;
+        if (Raffina(n, e, TKLDPUPDimensioni::Uguali)) return Esito::Rifiuta;
+        return Raffina(e, n, TKLDPUPDimensioni::Uguali) ? Esito::Rimuovi : Esito::Continua;
     }
-    if (ContenutoIn(e, n) || Raffina(n, e) || RaffinaUgualeDimensione(n, e)) return Esito::Rimuovi;
+    if (ContenutoIn(e, n) || Raffina(n, e, TKLDPUPDimensioni::Qualsiasi) ||
+        Raffina(n, e, TKLDPUPDimensioni::Uguali))
+        return Esito::Rimuovi;
     return Esito::Continua;
 }
 
@@ -201,7 +196,7 @@ bool TKLDPUPGestore::AddDeltaPunti(std::unique_ptr<TKLDPUPDeltaPunti> POBJDPUPDe
 void TKLDPUPGestore::PulisciDeltaPuntiSovrapprezzi(const TKLDPUPDeltaPunti* PPrezzo) {
     TKLDPUPListaDeltaPunti& sovrapprezzi = FListaDeltaPuntiSovrapprezzi;
     const auto coperto = [](const TKLDPUPDeltaPunti& copre, const TKLDPUPDeltaPunti& s) {
-        return ContenutoIn(s, copre) || Raffina(copre, s);
+        return ContenutoIn(s, copre) || Raffina(copre, s, TKLDPUPDimensioni::Qualsiasi);
     };
     if (PPrezzo != nullptr)
         for (int i = sovrapprezzi.Count() - 1; i >= 0; --i)

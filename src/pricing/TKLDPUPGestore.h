@@ -92,9 +92,14 @@ public:
 
 // The relations of the top of this file.
 bool ContenutoIn(const TKLDPUPDeltaPunti& a, const TKLDPUPDeltaPunti& b); // a contained in b
-bool Raffina(const TKLDPUPDeltaPunti& b, const TKLDPUPDeltaPunti& a);     // b refines a
-bool RaffinaUgualeDimensione(const TKLDPUPDeltaPunti& a,
-                             const TKLDPUPDeltaPunti& b); // a refines b, equal sizes
+// Whether `specifico` refines `generale`: each variant walked has a partner of its category (the
+// first) on the same sheet value, at least one pair names two values, and where they differ the
+// general candidate's value is not the sheet's own. With Qualsiasi the specific candidate holds
+// at least as many variants and the general one's are walked; with Uguali both hold as many and
+// the specific one's are walked.
+enum class TKLDPUPDimensioni { Qualsiasi, Uguali };
+bool Raffina(const TKLDPUPDeltaPunti& specifico, const TKLDPUPDeltaPunti& generale,
+             TKLDPUPDimensioni dimensioni);
 
 // Candidates in insertion order, each under the decimal text of its group number.
 class TKLDPUPListaDeltaPunti {

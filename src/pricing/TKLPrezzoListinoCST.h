@@ -250,6 +250,11 @@ private:
     void PrimoGruppo(Ricerca& r);
     void CandidatiGruppi(Ricerca& r);
     void LeggiDeltaPunti(Ricerca& r);
+    void ImpostaFlagRighe(const Ricerca& r);
+    void PuntiTesta(Ricerca& r);
+    void RaccogliDeltaPunti(Ricerca& r, int32_t K);
+    void AggiungiValoriNeutri(Ricerca& r, bool primoGruppo);
+    void TrasferisciCandidati(Ricerca& r, int32_t K, bool primoGruppo);
     void LeggiDimensioni(Ricerca& r);
     // The coefficient, discount codes, modes and rounding formula of the list for the article
     // given and the sheet's groups and values, read or taken from what is kept.

@@ -8,6 +8,7 @@
 #include "core/KLDatabase.h"
 #include "core/KLExcW9.h"
 #include "core/KLMessaggio.h"
+#include "core/QueryHelpers.h"
 #include "core/TKLGesDatiAziendali.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TQueryW9.h"
@@ -619,15 +620,15 @@ void TKLPrezzoListinoCST::Coefficiente(Ricerca& r, const std::string& articolo) 
            << FGestoreConnessioni->KLGesDatiAziendali()->c_valuta_rif << scheda.GetFamiglia() << FModello
            << articolo << rtl::DateOf(r.dt_acquisizione);
     Conservato& m = r.memoria;
-    if (m.chiaveCoefficiente != chiave.Testo() || !m.coefficienti) {
-        m.coefficienti = std::make_shared<const std::vector<KLRigaCoefficiente>>(
-            KLRigheCoefficientiListino(FGestoreConnessioni, FListino, FAreaListino, FCliente, FMarchio,
-                                       scheda.GetFamiglia(), FModello, articolo, FValuta, r.dt_acquisizione));
-        m.chiaveCoefficiente = chiave.Testo();
-    }
-    c.coefficient = KLCoefficienteDaRighe(FGestoreConnessioni, *m.coefficienti, FListino, gruppi, valori,
-                                          c.roundingFormula, FDataListino, FSconto1, FSconto2, FSconto3,
-                                          c.priceMode, c.surchargeMode);
+    if (m.chiaveCoefficiente != chiave.Testo()) m.coefficienti.reset();
+    const std::vector<KLRigaCoefficiente>& righe = ReadOnce(m.coefficienti, [&] {
+        return ReadCoefficientRows(FGestoreConnessioni, FListino, FAreaListino, FCliente, FMarchio,
+                                   scheda.GetFamiglia(), FModello, articolo, FValuta, r.dt_acquisizione);
+    });
+    m.chiaveCoefficiente = chiave.Testo();
+    c.coefficient =
+        CoefficientFromRows(FGestoreConnessioni, righe, FListino, gruppi, valori, c.roundingFormula,
+                            FDataListino, FSconto1, FSconto2, FSconto3, c.priceMode, c.surchargeMode);
 }
 
 void TKLPrezzoListinoCST::PrezzoSchedaIntera(Ricerca& r, double punti, int32_t flag) {
@@ -663,11 +664,12 @@ void TKLPrezzoListinoCST::CaricaScheda(Ricerca& r) {
 namespace {
 
 // The combination rows of the list for the article or its alias and the family and model or "*".
-std::shared_ptr<const std::vector<RigaCombinazione>>
-LeggiCombinazioni(TKLGestoreConnessioni* PGestoreConnessioni, const ColonneFascia& colonne,
-                  const std::string& Pc_listino, const std::string& Pc_articolo,
-                  const std::string& Pc_articolo_alias, const std::string& Pc_famiglia,
-                  const std::string& Pc_modello) {
+std::vector<RigaCombinazione> LeggiCombinazioni(TKLGestoreConnessioni* PGestoreConnessioni,
+                                                const ColonneFascia& colonne, const std::string& Pc_listino,
+                                                const std::string& Pc_articolo,
+                                                const std::string& Pc_articolo_alias,
+                                                const std::string& Pc_famiglia,
+                                                const std::string& Pc_modello) {
     auto query =
         NewQuery(PGestoreConnessioni->ConnessionePrimaria(),
                  std::string(SqlCombinazioniTesta) + colonne.suffisso + " IN (2, 3, 4) THEN " +
@@ -679,9 +681,7 @@ LeggiCombinazioni(TKLGestoreConnessioni* PGestoreConnessioni, const ColonneFasci
     query->ParamByName("c_articolo_alias")->SetAsAnsiString(Pc_articolo_alias);
     query->ParamByName("c_famiglia")->SetAsAnsiString(Pc_famiglia);
     query->ParamByName("c_modello")->SetAsAnsiString(Pc_modello);
-    std::vector<RigaCombinazione> righe;
-    ForEachRecord(*query, [&](RecordFields& f) {
-        RigaCombinazione c;
+    return ReadRows<RigaCombinazione>(*query, [](RecordFields& f, RigaCombinazione& c) {
         c.n_card = f.Integer("n_card");
         c.c_articolo = f.Text("c_articolo");
         c.c_famiglia = f.Text("c_famiglia");
@@ -710,9 +710,7 @@ LeggiCombinazioni(TKLGestoreConnessioni* PGestoreConnessioni, const ColonneFasci
         c.ds_abbr_valore = f.Text("ds_abbr_valore");
         c.fg_tipo_calcolo_prezzo = f.Integer("fg_tipo_calcolo_prezzo");
         c.n_dp = f.Number("n_dp");
-        righe.push_back(std::move(c));
     });
-    return std::make_shared<const std::vector<RigaCombinazione>>(std::move(righe));
 }
 
 } // namespace
@@ -731,9 +729,10 @@ void TKLPrezzoListinoCST::RisolviChiavi(Ricerca& r) {
         m.griglia.reset();
         m.dimensioni.reset();
     }
-    if (!m.combinazioni)
-        m.combinazioni = LeggiCombinazioni(FGestoreConnessioni, colonne, FListino, FArticolo, FArticoloAlias,
-                                           scheda.GetFamiglia(), scheda.GetModello());
+    ReadOnce(m.combinazioni, [&] {
+        return LeggiCombinazioni(FGestoreConnessioni, colonne, FListino, FArticolo, FArticoloAlias,
+                                 scheda.GetFamiglia(), scheda.GetModello());
+    });
     r.combinazioni = m.combinazioni;
     if (r.combinazioni->empty()) return;
 
@@ -808,13 +807,11 @@ void TKLPrezzoListinoCST::CaricaFascePrezzo(Ricerca& r) {
             aggiungi(c.c_categoria, c.c_gruppo_categoria, c.c_valore, c.n_inc_esc_dim, c.n_inc_esc_var,
                      c.ds_categoria, c.fg_usa_priorita_fp, c.n_priorita_fp);
     Conservato& m = r.memoria;
-    if (!m.fasce) {
+    const std::vector<RigaFascia>& fasce = ReadOnce(m.fasce, [&] {
         auto query = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlFasce);
         r.ImpostaChiavi(*query, FListino);
         query->ParamByName("fg_tipo_gestione")->SetAsInteger(1);
-        std::vector<RigaFascia> righe;
-        ForEachRecord(*query, [&](RecordFields& f) {
-            RigaFascia riga;
+        return ReadRows<RigaFascia>(*query, [](RecordFields& f, RigaFascia& riga) {
             riga.c_categoria = f.Text("c_categoria");
             riga.c_gruppo_categoria = f.Text("c_gruppo_categoria");
             riga.c_valore = f.Text("c_valore");
@@ -823,24 +820,21 @@ void TKLPrezzoListinoCST::CaricaFascePrezzo(Ricerca& r) {
             riga.ds_categoria = f.Text("ds_categoria");
             riga.fg_usa_priorita_fp = f.Integer("fg_usa_priorita_fp");
             riga.n_priorita_fp = f.Integer("n_priorita_fp");
-            righe.push_back(std::move(riga));
         });
-        m.fasce = std::make_shared<const std::vector<RigaFascia>>(std::move(righe));
-    }
-    for (const RigaFascia& f : *m.fasce)
+    });
+    for (const RigaFascia& f : fasce)
         aggiungi(f.c_categoria, f.c_gruppo_categoria, f.c_valore, f.n_inc_esc_dim, f.n_inc_esc_var,
                  f.ds_categoria, f.fg_usa_priorita_fp, f.n_priorita_fp);
     if (categorie.empty()) return;
 
     // The article's grid and its dimensions on the axes, the sheet's where it has them.
-    if (!m.griglia) {
+    const std::string& griglia = ReadOnce(m.griglia, [&] {
         std::string letta;
         auto query = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlGriglia);
         query->ParamByName("c_articolo")->SetAsAnsiString(r.articoloLis);
         ForEachRecord(*query, [&](RecordFields& f) { letta = f.Text("c_griglia_varianti"); });
-        m.griglia = std::make_shared<const std::string>(std::move(letta));
-    }
-    const std::string& griglia = *m.griglia;
+        return letta;
+    });
     const std::array<double, 3> dimensioni = DimensioniArticolo(r.articolo, true);
 
     TKLGestoreRegoleValori regole(FGestoreConnessioni);
@@ -978,6 +972,136 @@ void TKLPrezzoListinoCST::CandidatiGruppi(Ricerca& r) {
     }
 }
 
+// 13. The flags of the order rows, from the head row of the main query.
+void TKLPrezzoListinoCST::ImpostaFlagRighe(const Ricerca& r) {
+    const RigaDeltaPunti* testa = r.principale.empty() ? nullptr : &r.principale.front();
+    if (testa) {
+        if (r.tipo == tcpvSostituzione || r.tipo == tcpvSommaComponenti) {
+            Ffg_prezzo_listino_escluso = testa->fg_escluso_in_sostituzione;
+            Ffg_calcolo_in_sostituzione = testa->fg_calcolo_in_sostituzione;
+        }
+        Ffg_prezzo_netto_da_figli = testa->fg_prezzo_netto == 2   ? 1
+                                    : testa->fg_prezzo_netto == 3 ? 0
+                                                                  : testa->fg_prezzo_netto_da_figli;
+        Ffg_calcolo_prezzo_netto = testa->fg_calcolo_prezzo_netto != 0 ? testa->fg_calcolo_prezzo_netto
+                                                                       : testa->fg_calcolo_prezzo_netto_lis;
+    }
+}
+
+// The head row's points (its formula applied) go to the totals, apart when the head is excluded
+// from the percentage base.
+void TKLPrezzoListinoCST::PuntiTesta(Ricerca& r) {
+    const RigaDeltaPunti* testa = r.principale.empty() ? nullptr : &r.principale.front();
+    if (!testa) return;
+    double punti = testa->puntiTesta;
+    if (!rtl::Trim(testa->formulaTesta).empty()) ApplicaFormulaDeltaPunti(punti, testa->formulaTesta);
+    FTotali.FPrezzoTestataEsclusoDaCalcoloPerc = testa->escludiTesta != 0;
+    (FTotali.FPrezzoTestataEsclusoDaCalcoloPerc ? FTotali.FPrezzoEscludiCalcolo : FTotali.FPrezzo) += punti;
+    FTotali.FprezzoTestata = punti;
+}
+
+// 14. The delta points of the sheet's values: the main rows, with points and formula inherited
+// from the article-neutral rows, as items (kinds 1 and 2) or price candidates (kind 3 and the
+// rest), then what the candidates give.
+void TKLPrezzoListinoCST::RaccogliDeltaPunti(Ricerca& r, int32_t K) {
+    const TKLdmSchedaTecnica& scheda = *FKLdmSchedaTecnica;
+    const TKLListaSchedaTecnicaCategorie& valori = scheda.SchedaTecnicaCategorie();
+    // Points and formula of a value inherited from the article-neutral rows.
+    const bool soloSeAssente =
+        FGestoreConnessioni->KLGesDatiAziendali()->DPArticoloNeutroPrezziOVSoloSeAssente();
+    const auto eredita = [&](const RigaDeltaPunti& riga, double& punti, std::string& formula) {
+        if (soloSeAssente || !r.neutriAperti) return;
+        const RigaDeltaPunti* trovate[2] = {nullptr, nullptr};
+        const std::pair<std::string, std::string> chiavi[] = {{scheda.GetFamiglia(), scheda.GetModello()},
+                                                              {ChiaveNeutra, ChiaveNeutra}};
+        for (int k = 0; k < 2; ++k)
+            for (const RigaDeltaPunti& n : r.neutri)
+                if (n.c_famiglia == chiavi[k].first && n.c_modello == chiavi[k].second && n.haValore &&
+                    n.c_categoria == riga.c_categoria && n.c_gruppo_categoria == riga.c_gruppo_categoria &&
+                    n.c_valore == riga.c_valore) {
+                    trovate[k] = &n;
+                    break;
+                }
+        for (const RigaDeltaPunti* n : trovate)
+            if (n && punti == 0 && n->punti != 0) punti = n->punti;
+        for (const RigaDeltaPunti* n : trovate)
+            if (n && rtl::Trim(formula).empty() && !rtl::Trim(n->formula).empty())
+                formula = rtl::Trim(n->formula);
+    };
+    const bool primoGruppo = K == 1 || K == 2;
+    if (K >= 1 && K <= 3) PuntiTesta(r);
+    for (const RigaDeltaPunti& riga : r.principale) {
+        if (!riga.haValore) continue;
+        double punti = riga.punti;
+        std::string formula = riga.formula;
+        if (punti == 0 || rtl::Trim(formula).empty()) eredita(riga, punti, formula);
+        const std::string valoreScheda = ValoreScheda(valori, riga.c_categoria, riga.c_valore);
+        if (primoGruppo)
+            AddItem(FElencoVarianti, VoceValore(riga, valoreScheda, punti, formula, ++r.gruppo));
+        else if (punti != 0)
+            r.univoci.AddDeltaPunti(CandidatoValore(riga, valoreScheda, punti, formula));
+    }
+    AggiungiValoriNeutri(r, primoGruppo);
+    TrasferisciCandidati(r, K, primoGruppo);
+    LeggiDimensioni(r);
+}
+
+// The values of the article-neutral rows that the article's own rows do not price.
+void TKLPrezzoListinoCST::AggiungiValoriNeutri(Ricerca& r, bool primoGruppo) {
+    const TKLListaSchedaTecnicaCategorie& valori = FKLdmSchedaTecnica->SchedaTecnicaCategorie();
+    if (r.neutriAperti) {
+        const auto nelPrincipale = [&](const RigaDeltaPunti& n) {
+            for (const RigaDeltaPunti& p : r.principale)
+                if (p.haValore && p.c_categoria == n.c_categoria && p.c_valore == n.c_valore) return true;
+            return false;
+        };
+        bool aggiunta = false;
+        for (const RigaDeltaPunti& n : r.neutri) {
+            // Only a value the article's own rows do not price, as item (kinds 1 and 2) or
+            // candidate (kind 3) alike: the article's own row is never displaced.
+            if (!n.haValore || nelPrincipale(n)) continue;
+            const std::string valoreScheda = ValoreScheda(valori, n.c_categoria, n.c_valore);
+            if (primoGruppo) {
+                AddItem(FElencoVarianti, VoceValore(n, valoreScheda, n.punti, n.formula, ++r.gruppo));
+                aggiunta = true;
+            } else if (n.punti != 0) {
+                r.univoci.AddDeltaPunti(CandidatoValore(n, valoreScheda, n.punti, n.formula));
+            }
+        }
+        if (primoGruppo && !aggiunta) --r.gruppo;
+    }
+}
+
+// Kind 3 takes every candidate; the other kinds past the first group take the candidates that
+// survive (the head row only when none priced), or raise 112014 / 112015.
+void TKLPrezzoListinoCST::TrasferisciCandidati(Ricerca& r, int32_t K, bool primoGruppo) {
+    if (K == 3) {
+        r.univoci.TrasferisciTutti(FElencoVarianti, r.gruppo);
+    } else if (!primoGruppo) {
+        // The head row counts only when no price candidate survived.
+        double prezzoTestata = 0;
+        if (!r.univoci.HaPrezzi() && !r.principale.empty()) {
+            PuntiTesta(r);
+            prezzoTestata = FTotali.FprezzoTestata;
+        }
+        std::string gruppo1, gruppo2;
+        const TKLDPUPErroreTrasferimento errore =
+            r.univoci.Trasferisci(FElencoVarianti, r.gruppo, prezzoTestata, gruppo1, gruppo2);
+        if (errore != TKLDPUPErroreTrasferimento::Nessuno) {
+            KLAPPENV* ambiente = FGestoreConnessioni->KLGesAPPENV();
+            const std::string fascia =
+                SlotName(FPuntiDaUsarsi, ambiente ? ambiente->LinguaMessaggi() : KLLinguaCompilata);
+            std::vector<rtl::Variant> argomenti = {rtl::Variant(FListino), rtl::Variant(r.articoloLis),
+                                                   rtl::Variant(r.famigliaLis), rtl::Variant(r.modelloLis),
+                                                   rtl::Variant(fascia)};
+            if (errore == TKLDPUPErroreTrasferimento::SovrapprezziSenzaPrezzo) Solleva(112014, argomenti);
+            argomenti.emplace_back(gruppo1);
+            argomenti.emplace_back(gruppo2);
+            Solleva(112015, argomenti);
+        }
+    }
+}
+
 void TKLPrezzoListinoCST::LeggiDeltaPunti(Ricerca& r) {
     const ColonneFascia& colonne = Colonne(FPuntiDaUsarsi);
     const TKLdmSchedaTecnica& scheda = *FKLdmSchedaTecnica;
@@ -1038,125 +1162,21 @@ void TKLPrezzoListinoCST::LeggiDeltaPunti(Ricerca& r) {
     }
 
     // 13. The flags of the order rows.
-    if (testa) {
-        if (r.tipo == tcpvSostituzione || r.tipo == tcpvSommaComponenti) {
-            Ffg_prezzo_listino_escluso = testa->fg_escluso_in_sostituzione;
-            Ffg_calcolo_in_sostituzione = testa->fg_calcolo_in_sostituzione;
-        }
-        Ffg_prezzo_netto_da_figli = testa->fg_prezzo_netto == 2   ? 1
-                                    : testa->fg_prezzo_netto == 3 ? 0
-                                                                  : testa->fg_prezzo_netto_da_figli;
-        Ffg_calcolo_prezzo_netto = testa->fg_calcolo_prezzo_netto != 0 ? testa->fg_calcolo_prezzo_netto
-                                                                       : testa->fg_calcolo_prezzo_netto_lis;
-    }
+    ImpostaFlagRighe(r);
 
     // 14. The delta points, unless the head keeps the list price out of a substitution.
     const bool raccogli = r.tipo == tcpvNormale || !testa || testa->fg_escluso_in_sostituzione != 1;
-    if (raccogli) {
-        const auto leggiTesta = [&] {
-            if (!testa) return;
-            double punti = testa->puntiTesta;
-            if (!rtl::Trim(testa->formulaTesta).empty()) ApplicaFormulaDeltaPunti(punti, testa->formulaTesta);
-            FTotali.FPrezzoTestataEsclusoDaCalcoloPerc = testa->escludiTesta != 0;
-            (FTotali.FPrezzoTestataEsclusoDaCalcoloPerc ? FTotali.FPrezzoEscludiCalcolo : FTotali.FPrezzo) +=
-                punti;
-            FTotali.FprezzoTestata = punti;
-        };
-        // Points and formula of a value inherited from the article-neutral rows.
-        const bool soloSeAssente =
-            FGestoreConnessioni->KLGesDatiAziendali()->DPArticoloNeutroPrezziOVSoloSeAssente();
-        const auto eredita = [&](const RigaDeltaPunti& riga, double& punti, std::string& formula) {
-            if (soloSeAssente || !r.neutriAperti) return;
-            const RigaDeltaPunti* trovate[2] = {nullptr, nullptr};
-            const std::pair<std::string, std::string> chiavi[] = {{scheda.GetFamiglia(), scheda.GetModello()},
-                                                                  {ChiaveNeutra, ChiaveNeutra}};
-            for (int k = 0; k < 2; ++k)
-                for (const RigaDeltaPunti& n : r.neutri)
-                    if (n.c_famiglia == chiavi[k].first && n.c_modello == chiavi[k].second && n.haValore &&
-                        n.c_categoria == riga.c_categoria &&
-                        n.c_gruppo_categoria == riga.c_gruppo_categoria && n.c_valore == riga.c_valore) {
-                        trovate[k] = &n;
-                        break;
-                    }
-            for (const RigaDeltaPunti* n : trovate)
-                if (n && punti == 0 && n->punti != 0) punti = n->punti;
-            for (const RigaDeltaPunti* n : trovate)
-                if (n && rtl::Trim(formula).empty() && !rtl::Trim(n->formula).empty())
-                    formula = rtl::Trim(n->formula);
-        };
-        const bool primoGruppo = K == 1 || K == 2;
-        if (K >= 1 && K <= 3) leggiTesta();
-        for (const RigaDeltaPunti& riga : r.principale) {
-            if (!riga.haValore) continue;
-            double punti = riga.punti;
-            std::string formula = riga.formula;
-            if (punti == 0 || rtl::Trim(formula).empty()) eredita(riga, punti, formula);
-            const std::string valoreScheda = ValoreScheda(valori, riga.c_categoria, riga.c_valore);
-            if (primoGruppo)
-                AddItem(FElencoVarianti, VoceValore(riga, valoreScheda, punti, formula, ++r.gruppo));
-            else if (punti != 0)
-                r.univoci.AddDeltaPunti(CandidatoValore(riga, valoreScheda, punti, formula));
-        }
-        if (r.neutriAperti) {
-            const auto nelPrincipale = [&](const RigaDeltaPunti& n) {
-                for (const RigaDeltaPunti& p : r.principale)
-                    if (p.haValore && p.c_categoria == n.c_categoria && p.c_valore == n.c_valore) return true;
-                return false;
-            };
-            bool aggiunta = false;
-            for (const RigaDeltaPunti& n : r.neutri) {
-                // Only a value the article's own rows do not price, as item (kinds 1 and 2) or
-                // candidate (kind 3) alike: the article's own row is never displaced.
-                if (!n.haValore || nelPrincipale(n)) continue;
-                const std::string valoreScheda = ValoreScheda(valori, n.c_categoria, n.c_valore);
-                if (primoGruppo) {
-                    AddItem(FElencoVarianti, VoceValore(n, valoreScheda, n.punti, n.formula, ++r.gruppo));
-                    aggiunta = true;
-                } else if (n.punti != 0) {
-                    r.univoci.AddDeltaPunti(CandidatoValore(n, valoreScheda, n.punti, n.formula));
-                }
-            }
-            if (primoGruppo && !aggiunta) --r.gruppo;
-        }
-        if (K == 3) {
-            r.univoci.TrasferisciTutti(FElencoVarianti, r.gruppo);
-        } else if (!primoGruppo) {
-            // The head row counts only when no price candidate survived.
-            double prezzoTestata = 0;
-            if (!r.univoci.HaPrezzi() && testa) {
-                leggiTesta();
-                prezzoTestata = FTotali.FprezzoTestata;
-            }
-            std::string gruppo1, gruppo2;
-            const TKLDPUPErroreTrasferimento errore =
-                r.univoci.Trasferisci(FElencoVarianti, r.gruppo, prezzoTestata, gruppo1, gruppo2);
-            if (errore != TKLDPUPErroreTrasferimento::Nessuno) {
-                KLAPPENV* ambiente = FGestoreConnessioni->KLGesAPPENV();
-                const std::string fascia =
-                    SlotName(FPuntiDaUsarsi, ambiente ? ambiente->LinguaMessaggi() : KLLinguaCompilata);
-                std::vector<rtl::Variant> argomenti = {rtl::Variant(FListino), rtl::Variant(r.articoloLis),
-                                                       rtl::Variant(r.famigliaLis),
-                                                       rtl::Variant(r.modelloLis), rtl::Variant(fascia)};
-                if (errore == TKLDPUPErroreTrasferimento::SovrapprezziSenzaPrezzo) Solleva(112014, argomenti);
-                argomenti.emplace_back(gruppo1);
-                argomenti.emplace_back(gruppo2);
-                Solleva(112015, argomenti);
-            }
-        }
-        LeggiDimensioni(r);
-    }
+    if (raccogli) RaccogliDeltaPunti(r, K);
 }
 
 void TKLPrezzoListinoCST::LeggiDimensioni(Ricerca& r) {
     const ColonneFascia& colonne = Colonne(FPuntiDaUsarsi);
     Conservato& m = r.memoria;
-    if (!m.dimensioni) {
-        std::vector<RigaDimensione> righe;
+    const std::vector<RigaDimensione>& righe = ReadOnce(m.dimensioni, [&] {
         auto query = NewQuery(FGestoreConnessioni->ConnessionePrimaria(),
                               std::string(SqlDimensioniTesta) + colonne.punti + SqlDimensioniCoda);
         r.ImpostaChiavi(*query, FListino);
-        ForEachRecord(*query, [&](RecordFields& f) {
-            RigaDimensione d;
+        return ReadRows<RigaDimensione>(*query, [](RecordFields& f, RigaDimensione& d) {
             d.fg_dimensione = f.Integer("fg_dimensione");
             d.fg_delta_punti_percentuale = f.Integer("fg_delta_punti_percentuale");
             d.fg_sovrapprezzo = f.Integer("fg_sovrapprezzo");
@@ -1167,11 +1187,8 @@ void TKLPrezzoListinoCST::LeggiDimensioni(Ricerca& r) {
             d.fg_estremi = f.Integer("fg_estremi");
             d.formula = f.Text("formula");
             d.point = f.Number("point");
-            righe.push_back(std::move(d));
         });
-        m.dimensioni = std::make_shared<const std::vector<RigaDimensione>>(std::move(righe));
-    }
-    const std::vector<RigaDimensione>& righe = *m.dimensioni;
+    });
     const TKLdmSchedaTecnica& scheda = *FKLdmSchedaTecnica;
     const int coordinate[] = {r.articolo->fg_coord_spaziale_1(), r.articolo->fg_coord_spaziale_2(),
                               r.articolo->fg_coord_spaziale_3()};

@@ -368,7 +368,9 @@ bool TKLRigaPerSostituzioni::SpostaPrezzoSuFoglia() {
     return true;
 }
 
-void TKLRigaPerSostituzioni::CalcolaPrezziRiga() {
+// The imposed prices (the children's shares), the master-list values and the VAT, cleared before
+// the computation.
+void TKLRigaPerSostituzioni::AzzeraImposti() {
     Fn_prezzo_listino_imposto = 0.0;
     Fn_sovrapprezzo_listino_imposto = 0.0;
     Fn_prezzo_listino_attuale = 0.0;
@@ -379,8 +381,11 @@ void TKLRigaPerSostituzioni::CalcolaPrezziRiga() {
     Fn_sovrapprezzo_listino_imposto_delta_punti = 0.0;
     Fn_sovrapprezzo_fuori_misura_imposto = 0.0;
     Fn_importo_iva = 0.0;
-    double L0 = 0.0; // the children's out-of-size surcharges
-    double L1 = 0.0; // the children's unit nets
+}
+
+// Computes each child's prices (children first) and adds its share by quantity to this row's
+// imposed prices; L0 and L1 receive the children's out-of-size surcharges and unit nets.
+void TKLRigaPerSostituzioni::SommaPrezziFigli(double& L0, double& L1) {
     const double q = Fn_qta;
     for (TKLRigaPerSostituzioni* K : FListaRigaFigli) {
         K->CalcolaPrezziRiga();
@@ -400,11 +405,11 @@ void TKLRigaPerSostituzioni::CalcolaPrezziRiga() {
         Fn_sovrapprezzo_listino_imposto_delta_punti =
             Fn_sovrapprezzo_listino_imposto_delta_punti + K->Fn_sovrapprezzo_listino_delta_punti * qk / q;
     }
-    // In substitution the children's list price replaces nothing (their surcharges still count).
-    if (Ffg_calcolo_in_sostituzione == 1) Fn_prezzo_listino_imposto = 0.0;
-    if (Ffg_calcolo_in_sostituzione_attuale == 1) Fn_prezzo_listino_imposto_attuale = 0.0;
+}
 
-    // Composition by rule (any other rule leaves the prices as they are).
+// Composition by rule (any other rule leaves the prices as they are); L0: the children's
+// out-of-size surcharges.
+void TKLRigaPerSostituzioni::ComponiPrezziPerRegola(double L0) {
     double& Fc = Fn_sovrapprezzo_fuori_misura_corrente;
     switch (RegolaEffettiva(Ffg_prezzo_listino_escluso)) {
     case 0: // own and children
@@ -444,8 +449,10 @@ void TKLRigaPerSostituzioni::CalcolaPrezziRiga() {
     default:
         break;
     }
+}
 
-    // Master-list values by their own rule (any other rule leaves them at 0).
+// Master-list values by their own rule (any other rule leaves them at 0).
+void TKLRigaPerSostituzioni::ComponiPrezziAttuali() {
     switch (RegolaEffettiva(Ffg_prezzo_listino_escluso_attuale)) {
     case 0:
         Fn_prezzo_listino_attuale = Fn_prezzo_listino_corrente_attuale + Fn_prezzo_listino_imposto_attuale;
@@ -468,8 +475,11 @@ void TKLRigaPerSostituzioni::CalcolaPrezziRiga() {
     default:
         break;
     }
+}
 
-    // Prices fixed by the graphic configurator.
+// Prices fixed by the graphic configurator.
+void TKLRigaPerSostituzioni::ApplicaPrezziGrafica() {
+    double& Fc = Fn_sovrapprezzo_fuori_misura_corrente;
     if (Ffg_tipo_prezzo_grafica == 2) {
         Fn_prezzo_listino = Fn_prezzo_listino_grafica;
         Fn_sovrapprezzo_listino = Fn_sovrapprezzo_listino_grafica;
@@ -486,8 +496,10 @@ void TKLRigaPerSostituzioni::CalcolaPrezziRiga() {
             Fc = Fn_sovrapprezzo_fuori_misura;
         }
     }
+}
 
-    // Gross rounding of invoice rows (the out-of-size surcharge is not rounded).
+// Gross rounding of invoice rows (the out-of-size surcharge is not rounded).
+void TKLRigaPerSostituzioni::ArrotondaLordiFattura() {
     const int32_t arrotonda = FOBJGestore->Ffg_arrotonda_prezzo_lordo;
     if (Ffg_riga_in_fattura == 1 && (arrotonda == 1 || arrotonda == 2 || arrotonda == 3)) {
         Fn_prezzo_listino = FOBJGestore->ArrotondaPrezzoLordo(Fn_prezzo_listino);
@@ -495,8 +507,13 @@ void TKLRigaPerSostituzioni::CalcolaPrezziRiga() {
         Fn_prezzo_listino_attuale = FOBJGestore->ArrotondaPrezzoLordo(Fn_prezzo_listino_attuale);
         Fn_sovrapprezzo_listino_attuale = FOBJGestore->ArrotondaPrezzoLordo(Fn_sovrapprezzo_listino_attuale);
     }
+}
 
-    // Nets.
+// The nets: from the children's (L1: their unit nets) when the row takes its net from them, else
+// the row's own; a net fixed by the graphic configurator wins.
+void TKLRigaPerSostituzioni::CalcolaNettiRiga(double L1) {
+    const double q = Fn_qta;
+    double& Fc = Fn_sovrapprezzo_fuori_misura_corrente;
     if (Ffg_prezzo_netto_da_figli == 1 && HaFigli()) {
         if (Ffg_regola_calcolo_campagna == 4) {
             Fc = 0.0;
@@ -520,6 +537,22 @@ void TKLRigaPerSostituzioni::CalcolaPrezziRiga() {
         Fn_prezzo_netto_totale = Fn_prezzo_netto_totale_grafica;
         Fn_prezzo_netto_unitario = PrezzoNetto(Fn_prezzo_netto_totale, 0, 0, 1, false);
     }
+}
+
+void TKLRigaPerSostituzioni::CalcolaPrezziRiga() {
+    AzzeraImposti();
+    double L0 = 0.0; // the children's out-of-size surcharges
+    double L1 = 0.0; // the children's unit nets
+    SommaPrezziFigli(L0, L1);
+    // In substitution the children's list price replaces nothing (their surcharges still count).
+    if (Ffg_calcolo_in_sostituzione == 1) Fn_prezzo_listino_imposto = 0.0;
+    if (Ffg_calcolo_in_sostituzione_attuale == 1) Fn_prezzo_listino_imposto_attuale = 0.0;
+
+    ComponiPrezziPerRegola(L0);
+    ComponiPrezziAttuali();
+    ApplicaPrezziGrafica();
+    ArrotondaLordiFattura();
+    CalcolaNettiRiga(L1);
 
     // VAT of invoice rows, not rounded.
     if (Ffg_riga_in_fattura == 1 && Ffg_esente_fattura == 0)

@@ -303,6 +303,14 @@ private:
     // The composition rule as it acts on this row: rule 3 is 0 on a top row and 1 below, rule 4
     // is 0 on a top row, rule 5 is 0 when the row uses its own price and 1 otherwise.
     int RegolaEffettiva(int32_t regola) const;
+    // The steps of CalcolaPrezziRiga, in their order.
+    void AzzeraImposti();
+    void SommaPrezziFigli(double& L0, double& L1);
+    void ComponiPrezziPerRegola(double L0);
+    void ComponiPrezziAttuali();
+    void ApplicaPrezziGrafica();
+    void ArrotondaLordiFattura();
+    void CalcolaNettiRiga(double L1);
     // The manual surcharge step of kinds 5, 6 and 7.
     void AggiungiSovrapprezzoManuale(const CompositionDetailInput& d);
     // The first leaf of the subtree, depth first in child order, that can take a price: neither

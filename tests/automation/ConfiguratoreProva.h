@@ -11,7 +11,7 @@
 #include "catalogue/RegoleSpecificaProva.h"
 #include "catalogue/SchedeTecnicheProva.h"
 #include "catalogue/TKLArticoli.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "dressing/VestizioneProva.h"
 
 #include <memory>

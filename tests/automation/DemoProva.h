@@ -2,9 +2,9 @@
 // A root object connected (ConnettiLocalDB) to a fresh copy of the demo database, its members
 // called by name as a script host does. The demo's base cabinet BASE60 (family CUCINA, model
 // ALBA) dresses with door finish, carcass finish and handle.
-#include "automation/DispatchCall.h"
+#include "automation/DispatchCallProva.h"
 #include "automation/TvkKelo.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "fixtures/TestDatabase.h"
 #include "platform/data/sqlite/SchemaBuilder.h"
 

@@ -2,9 +2,9 @@
 // freed object deeper down (a registry's weak reference, LockTarget) both reach the caller as
 // E_UNEXPECTED with the same text, through the vtable and through Invoke.
 #include "automation/ObjectLifetime.h"
-#include "automation/DispatchCall.h"
+#include "automation/DispatchCallProva.h"
+#include "automation/WrapperProva.h"
 #include "automation/WrapperTarget.h"
-#include "automation/WrapperTestSupport.h"
 #include "dressing/TW9comListaFamiglieModelli.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "automation/TW9comElemento.h"
 #include "automation/TW9comGestore.h"
 #include "automation/TW9comPrezzi.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "dressing/TW9comVestizione.h"
 #include "platform/data/sqlite/SchemaBuilder.h"
 

@@ -3,7 +3,7 @@
 // tables; then both generations of rules read from a database, the answers kept, and a failure at
 // each statement of every load leaving nothing kept.
 #include "automation/TKLGestioneStampa.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "fixtures/FaultSweep.h"
 
 #include <gtest/gtest.h>

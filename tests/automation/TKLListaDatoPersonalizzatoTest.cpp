@@ -4,9 +4,9 @@
 // element's article and sheet; both through their wrappers.
 #include "automation/TKLListaDatoPersonalizzato.h"
 #include "automation/ConfiguratoreProva.h"
-#include "automation/ErrorLogs.h"
+#include "automation/ErrorLogsProva.h"
 #include "automation/TvkKelo.h"
-#include "automation/WrapperTestSupport.h"
+#include "automation/WrapperProva.h"
 #include "fixtures/FaultSweep.h"
 
 #include <gtest/gtest.h>

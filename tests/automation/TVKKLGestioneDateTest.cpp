@@ -6,7 +6,7 @@
 // empty the list, and failures that leave nothing half computed.
 #include "automation/TVKKLGestioneDate.h"
 #include "automation/DateProva.h"
-#include "automation/ErrorLogs.h"
+#include "automation/ErrorLogsProva.h"
 #include "automation/TW9comElemento.h"
 #include "automation/TW9comGestore.h"
 #include "dressing/TW9comVestizione.h"

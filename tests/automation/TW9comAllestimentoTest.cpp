@@ -3,7 +3,7 @@
 // the price list passed on to its dressing, and the hub keeping headers until Reset.
 #include "automation/TW9comAllestimento.h"
 #include "automation/ConfiguratoreProva.h"
-#include "automation/ErrorLogs.h"
+#include "automation/ErrorLogsProva.h"
 #include "dressing/TKLVestizioneImpostazioni.h"
 #include "dressing/TVskElementoVariabili.h"
 #include "dressing/TW9comVestizione.h"

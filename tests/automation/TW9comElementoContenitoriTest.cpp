@@ -4,10 +4,10 @@
 // values admit, the internal ids the article's rules give, the positioning script,
 // the drawing paths; failures at every statement; the new members through the interface.
 #include "automation/ConfiguratoreProva.h"
-#include "automation/ErrorLogs.h"
+#include "automation/ErrorLogsProva.h"
 #include "automation/ObjectLifetime.h"
 #include "automation/TvkKelo.h"
-#include "automation/WrapperTestSupport.h"
+#include "automation/WrapperProva.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "dressing/TW9comVestizione.h"
 #include "dressing/TW9comVestizioneBase.h"

@@ -6,10 +6,10 @@
 // explosion leaves the explosion marked failed while the next one succeeds; SalvaEsploso stores
 // tree and cycles whole or not at all.
 #include "automation/ConfiguratoreProva.h"
-#include "automation/ErrorLogs.h"
+#include "automation/ErrorLogsProva.h"
 #include "automation/ObjectLifetime.h"
 #include "automation/TvkElemento.h"
-#include "automation/WrapperTestSupport.h"
+#include "automation/WrapperProva.h"
 #include "bom/EsplosioneProva.h"
 #include "bom/KLAlbero.h"
 #include "bom/TKLCiclo.h"
@@ -30,6 +30,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -240,26 +241,85 @@ TEST_F(ElementoEsplosione, AnArticleWithoutABillGivesNoChildrenButItsRootData) {
     EXPECT_EQ(e->OBJDistinta()->Radice()->id_nodo_grafica(), std::to_string(e->n_id()));
 }
 
-TEST_F(ElementoEsplosione, ASecondExplosionReplacesTheChildrenWhoStayInTheHub) {
+// A new explosion frees the children it replaces and every element below them (an element the
+// caller added there too): nothing holds them any more, the hub included. A child moved to another
+// parent before is not replaced and stays; taking children out of the list (DeleteFigli) frees
+// none.
+TEST_F(ElementoEsplosione, ASecondExplosionReplacesTheChildrenAndFreesThem) {
     auto e = Nuovo();
     e->EsplosioneScalare(false);
-    const std::shared_ptr<TW9comElemento> primo = e->ListaElementiFigli().GetElemento(0);
+    std::vector<std::weak_ptr<TW9comElemento>> sostituiti;
+    int idKit = 0;
+    {
+        const std::shared_ptr<TW9comElemento> kit = e->ListaElementiFigli().GetElemento(1);
+        const std::shared_ptr<TW9comElemento> aggiunto = hub->NuovoElemento();
+        kit->AddElementoFiglio(aggiunto);
+        idKit = kit->n_id();
+        sostituiti = {e->ListaElementiFigli().GetElemento(0), kit, kit->ListaElementiFigli().GetElemento(0),
+                      aggiunto};
+    }
+    ASSERT_EQ(hub->ElementiRegistrati(), 5);
     const TKLDistintaBase* primaDistinta = e->OBJDistinta();
     // For the price only: the kit, whose sale price is not made of its components, stays whole.
     e->EsplosioneScalare(true);
     EXPECT_EQ(Figli(*e), "PAN*2 KIT*1");
     EXPECT_NE(e->OBJDistinta(), primaDistinta);
     EXPECT_TRUE(e->OBJDistinta()->SoloPerPrezzi());
-    EXPECT_EQ(e->ListaElementiFigli().GetElemento(0)->n_id(), e->n_id() + 4) << "ids keep growing";
+    EXPECT_EQ(e->ListaElementiFigli().GetElemento(0)->n_id(), e->n_id() + 5) << "ids keep growing";
+    for (const std::weak_ptr<TW9comElemento>& sostituito : sostituiti)
+        EXPECT_TRUE(sostituito.expired());
+    EXPECT_EQ(hub->GetElementoDaId(idKit), nullptr);
+    EXPECT_EQ(hub->ElementiRegistrati(), 3) << "the element and its two new children";
+
+    const auto altro = hub->NuovoElemento();
+    const std::shared_ptr<TW9comElemento> spostato = e->ListaElementiFigli().GetElemento(0);
+    altro->AddElementoFiglio(spostato);
     e->EsplosioneScalare(false);
     EXPECT_EQ(Figli(*e), "PAN*2 KIT*1[VITE*8]");
-    EXPECT_EQ(hub->GetElementoDaId(primo->n_id()), primo) << "still registered";
-    EXPECT_EQ(primo->NodoPadreVivo(), nullptr) << "no longer a child";
+    EXPECT_EQ(hub->GetElementoDaId(spostato->n_id()), spostato) << "moved before: not replaced";
+    EXPECT_EQ(spostato->NodoPadre(), altro);
+
+    const std::shared_ptr<TW9comElemento> pan = e->ListaElementiFigli().GetElemento(0);
+    e->DeleteFigli();
+    EXPECT_EQ(hub->GetElementoDaId(pan->n_id()), pan) << "out of the list, not freed";
+    EXPECT_EQ(pan->NodoPadreVivo(), nullptr);
 
     // Reset frees the explosion; ResetOrdine frees every child.
     e->Reset();
     EXPECT_EQ(e->OBJDistinta(), nullptr);
     EXPECT_FALSE(e->EsplosioneValida());
+}
+
+// An element exploded 200 times (a user changing its width, the price asking for its own tree
+// in between): after each explosion the root object holds the elements it held after the first,
+// and a wrapper kept of a child of any explosion but the last reports the object freed.
+TEST_F(ElementoEsplosione, TwoHundredExplosionsOfOneElementKeepTheRootObjectsListsAsTheyWere) {
+    auto e = Nuovo();
+    e->EsplosioneScalare(false);
+    const int registrati = hub->ElementiRegistrati();
+    ASSERT_EQ(registrati, 4) << "the element, a panel, the kit and its screws";
+    std::vector<com::ComPtr<ivkelemento>> tenuti;
+    for (int i = 0; i < 100; ++i) {
+        e->Setn_dim_1(i % 2 == 0 ? 600 : 800);
+        e->EsplosioneScalare(true);
+        e->EsplosioneScalare(false);
+        ASSERT_EQ(hub->ElementiRegistrati(), registrati) << i;
+        if (i % 10 == 0) {
+            const std::shared_ptr<TW9comElemento> kit = e->ListaElementiFigli().GetElemento(1);
+            tenuti.push_back(TvkElemento::Avvolgi(kit));
+            tenuti.push_back(TvkElemento::Avvolgi(kit->ListaElementiFigli().GetElemento(0)));
+        }
+    }
+    EXPECT_EQ(Figli(*e), "PAN*2 KIT*1[VITE*8]");
+    // Three ids for the first tree, five for each pair (two for prices only, three whole).
+    EXPECT_EQ(e->ListaElementiFigli().GetElemento(0)->n_id(), e->n_id() + 3 + 100 * 5 - 2)
+        << "200 explosions made their children";
+    e->EsplosioneScalare(false);
+    for (const com::ComPtr<ivkelemento>& tenuto : tenuti) {
+        double qta = -1;
+        EXPECT_EQ(tenuto->get_n_qta(&qta), E_UNEXPECTED);
+        EXPECT_EQ(wrappertest::TakeError().description, automation::kOggettoLiberato);
+    }
 }
 
 TEST_F(ElementoEsplosione, ThePriceListDateDatesTheExplosionWhenTheElementAsks) {
@@ -341,14 +401,22 @@ TEST_F(ElementoEsplosione, SalvaEsplosoStoresTheTreeUnderANewAliasAndNumbersItsE
 }
 
 // Children the explosion made report themselves freed through the wrappers a caller kept once
-// the hub frees them (ResetOrdine, then Reset for a second explosion).
+// the hub frees them: ResetOrdine, Reset, or a new explosion of their parent.
 TEST_F(ElementoEsplosione, ChildrenOfAnExplosionFreedByTheHubReportItThroughTheirWrappers) {
-    for (const bool completo : {false, true}) {
-        SCOPED_TRACE(completo ? "Reset" : "ResetOrdine");
+    const struct {
+        const char* modo;
+        std::function<void(TW9comElemento&)> libera;
+    } modi[] = {
+        {"ResetOrdine", [this](TW9comElemento&) { hub->ResetOrdine(); }},
+        {"Reset", [this](TW9comElemento&) { hub->Reset(); }},
+        {"a new explosion", [](TW9comElemento& e) { e.EsplosioneScalare(false); }},
+    };
+    for (const auto& m : modi) {
+        SCOPED_TRACE(m.modo);
         com::ComPtr<ivkelemento> figlio, nipote;
+        auto e = Nuovo();
+        e->EsplosioneScalare(false);
         {
-            auto e = Nuovo();
-            e->EsplosioneScalare(false);
             const std::shared_ptr<TW9comElemento> kit = e->ListaElementiFigli().GetElemento(1);
             figlio = TvkElemento::Avvolgi(kit);
             nipote = TvkElemento::Avvolgi(kit->ListaElementiFigli().GetElemento(0));
@@ -356,7 +424,7 @@ TEST_F(ElementoEsplosione, ChildrenOfAnExplosionFreedByTheHubReportItThroughThei
         EXPECT_EQ(wrappertest::Text(nipote.get(), &ivkelemento::get_c_articolo), "VITE");
         com::ComPtr<ivklistaelemento> figliDelKit =
             wrappertest::Property(figlio.get(), &ivkelemento::get_ListaElementiFigli);
-        completo ? hub->Reset() : hub->ResetOrdine();
+        m.libera(*e);
         BSTR articolo = reinterpret_cast<BSTR>(0x1);
         EXPECT_EQ(nipote->get_c_articolo(&articolo), E_UNEXPECTED);
         EXPECT_EQ(articolo, nullptr);
@@ -408,8 +476,26 @@ TEST_F(ElementoEsplosione, ABillThatMultipliesStopsAtTheCompanysNodeBoundLeaving
     intero->EsplosioneScalare(false);
     EXPECT_TRUE(intero->EsplosioneValida());
     int nodi = 0;
-    KLVisitaPreordine(intero->OBJDistinta()->Radice(), [&nodi](const TKLDistintaBaseNodo*) { ++nodi; });
+    VisitPreorder(intero->OBJDistinta()->Radice(), [&nodi](const TKLDistintaBaseNodo*) { ++nodi; });
     EXPECT_EQ(nodi, 514);
+}
+
+// A new explosion that fails frees the children of the explosion before it all the same and makes
+// none: the element is left without children, its explosion with its root alone. Below the screws
+// a bill of 14 nodes (17 below ART); the company then allows 10.
+TEST_F(ElementoEsplosione, AFailedExplosionFreesTheChildrenItReplacesAndLeavesNone) {
+    esplosioneprova::DistintaCheRaddoppia(db_, "VITE", "M", 3, 500);
+    auto e = Nuovo();
+    e->EsplosioneScalare(false);
+    ASSERT_EQ(hub->ElementiRegistrati(), 18);
+    const std::weak_ptr<TW9comElemento> kit = e->ListaElementiFigli().GetElemento(1);
+    Manager()->KLGesDatiAziendali()->SetValoreAziendale("*", "*", "ESP DB NODI MASSIMI", "10", "");
+    EXPECT_THROW(e->EsplosioneScalare(false), std::exception);
+    EXPECT_FALSE(e->EsplosioneValida());
+    EXPECT_EQ(e->OBJDistinta()->Radice()->GetNodoFiglio(), nullptr);
+    EXPECT_EQ(Figli(*e), "");
+    EXPECT_TRUE(kit.expired());
+    EXPECT_EQ(hub->ElementiRegistrati(), 1);
 }
 
 // A failure at each statement of an explosion member called on element 1 of a world W made by
@@ -499,12 +585,12 @@ TEST_F(ElementoEsplosioneGrafica, OnlyTheDrawnNodesAreExploredFurtherAndEveryNod
     EXPECT_EQ(e->c_um_tecnica(), "PZ") << "the root's data";
 
     // The kit is not drawn: it stays a child, but what it holds is not explored. The children of
-    // the first explosion leave the list.
+    // the first explosion leave the list and the hub.
     db_.Exec("UPDATE art_gestionali SET fg_flaggrafica = 0 WHERE c_articolo = 'KIT'");
     e->EsplosioneScalareGrafica();
     EXPECT_EQ(Figli(*e), "PAN*6 KIT*3");
     EXPECT_EQ(pan->NodoPadreVivo(), nullptr);
-    EXPECT_EQ(hub->GetElementoDaId(pan->n_id()), pan);
+    EXPECT_EQ(hub->GetElementoDaId(pan->n_id()), nullptr);
 }
 
 TEST_F(ElementoEsplosioneGrafica, AFailureIsRecordedUnderItsOwnNameAndTheExplosionKeptFailed) {

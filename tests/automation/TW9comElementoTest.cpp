@@ -3,7 +3,7 @@
 // after a failure at any statement), the dimensions and their axes, the customer's warehouse,
 // variables, children and parent links (also after the elements were freed).
 #include "automation/ConfiguratoreProva.h"
-#include "automation/ErrorLogs.h"
+#include "automation/ErrorLogsProva.h"
 #include "automation/ObjectLifetime.h"
 #include "automation/TKLPListaArticolo.h"
 #include "catalogue/TKLListaArticoloMultipla.h"
@@ -280,6 +280,38 @@ TEST_F(Elemento, ADimensionThatIsNotAFiniteNonNegativeNumberIsRefused) {
     EXPECT_EQ(e->n_dim_3(), 0) << "zero is a dimension";
     e->Setn_dim_3(0.00006);
     EXPECT_EQ(e->n_dim_3(), 0.00006) << "a ten-thousandth once rounded";
+}
+
+// A quantity is a finite number: NaN and the infinities are refused with a message naming them
+// and change nothing; 0 and a negative quantity (an order row may carry a return) are taken.
+TEST_F(Elemento, AQuantityThatIsNotAFiniteNumberIsRefused) {
+    const double infinito = std::numeric_limits<double>::infinity();
+    const struct {
+        double qta;
+        const char* rifiuto; // null: taken
+    } casi[] = {{std::nan(""), "NaN"}, {infinito, "INF"}, {-infinito, "-INF"}, {0, nullptr},
+                {-3, nullptr},         {0.25, nullptr},   {1e300, nullptr},    {-1e-300, nullptr}};
+    auto e = hub->NuovoElemento();
+    e->Setn_qta(2);
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.qta);
+        const double prima = e->n_qta();
+        if (c.rifiuto == nullptr) {
+            e->Setn_qta(c.qta);
+            EXPECT_EQ(e->n_qta(), c.qta);
+            continue;
+        }
+        try {
+            e->Setn_qta(c.qta);
+            ADD_FAILURE() << "taken";
+        } catch (const KLExcW9& errore) {
+            EXPECT_NE(
+                std::string(errore.what()).find(std::string("Quantita' non valida: ") + c.rifiuto + " ("),
+                std::string::npos)
+                << errore.what();
+        }
+        EXPECT_EQ(e->n_qta(), prima);
+    }
 }
 
 TEST_F(Elemento, ChildrenAreListedOnceWithTheirParent) {

@@ -3,7 +3,7 @@
 // what Reset and ResetOrdine empty (and what they keep), and caches that keep nothing after a
 // failure at any statement of their load.
 #include "automation/ConfiguratoreProva.h"
-#include "automation/ErrorLogs.h"
+#include "automation/ErrorLogsProva.h"
 #include "automation/TKLListaArticoloListino.h"
 #include "automation/TKLPListaArticolo.h"
 #include "catalogue/TKLListaArticoloMultipla.h"

@@ -13,14 +13,18 @@
 #include "core/KLExcW9.h"
 #include "dressing/TW9comVestizione.h"
 #include "fixtures/FaultSweep.h"
+#include "fixtures/LimitedChild.h"
 #include "platform/data/FaultInjection.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/NumberText.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <iomanip>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -254,6 +258,13 @@ TEST_F(PrezziDemo, AChangeOfAnyPriceInputMarksThePriceNotComputed) {
         {"quantity", [](TW9comElemento& e) { e.Setn_qta(3); }, 465.6},
         {"element's price list", [](TW9comElemento& e) { e.Setc_listino("CH2026"); }, 465.6},
         {"element's customer", [](TW9comElemento& e) { e.Setc_cliente(1001); }, 465.6},
+        // Whether it has children or a parent decides how it is priced.
+        {"a child added", [](TW9comElemento& e) { e.AddElementoFiglio(e.Gestore()->NuovoElemento()); },
+         465.6},
+        {"made a child",
+         [](TW9comElemento& e) { e.Gestore()->NuovoElemento()->AddElementoFiglio(e.shared_from_this()); },
+         465.6},
+        {"exploded", [](TW9comElemento& e) { e.EsplosioneScalare(false); }, 465.6},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.cosa);
@@ -269,6 +280,58 @@ TEST_F(PrezziDemo, AChangeOfAnyPriceInputMarksThePriceNotComputed) {
         EXPECT_GT(Statements(), 0u);
         EXPECT_TRUE(e->prezzo_calcolato());
     }
+}
+
+// Every change of an element's children marks its price not computed, also one that leaves it with
+// children: added, removed, moved to another parent, replaced by an explosion or completed.
+TEST_F(PrezziDemo, EveryChangeOfTheChildrenMarksThePriceNotComputed) {
+    auto e = Mobile();
+    e->AddElementoFiglio(hub->NuovoElemento());
+    const auto secondo = hub->NuovoElemento();
+    const struct {
+        const char* cosa;
+        std::function<void()> cambia;
+    } casi[] = {
+        {"another child", [&] { e->AddElementoFiglio(secondo); }},
+        {"a child removed", [&] { e->DelElementoFiglioDaId(secondo->n_id()); }},
+        {"a child moved to another parent",
+         [&] { hub->NuovoElemento()->AddElementoFiglio(e->ListaElementiFigli().GetElemento(0)); }},
+        {"exploded", [&] { e->EsplosioneScalare(false); }},
+        {"exploded again", [&] { e->EsplosioneScalare(true); }},
+        {"completed", [&] { e->CompletaEsplosioneScalarePerPrezzi(); }},
+        {"children deleted", [&] { e->DeleteFigli(); }},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.cosa);
+        ASSERT_DOUBLE_EQ(Prezzo(*e), 465.6);
+        ASSERT_TRUE(e->prezzo_calcolato());
+        c.cambia();
+        EXPECT_FALSE(e->prezzo_calcolato());
+    }
+}
+
+// An element that outlives the root object's other elements (one of a warehouse code) loses a child
+// ResetOrdine frees: it is priced again alone, with the customer's rounding (465.6 up to 466).
+TEST_F(PrezziDemo, AChildFreedWithTheRootObjectsElementsPricesItsParentAgain) {
+    db_.Exec(
+        "INSERT INTO art_codici_magazzino_scheda (c_articolo, c_scheda, c_codice_magazzino, fg_convalidato) "
+        "VALUES ('BASE60', '*', 'CMBASE', 1)");
+    const std::shared_ptr<TW9comElemento> e = hub->GetElementoDaCodiceMagazzino("CMBASE");
+    ASSERT_NE(e, nullptr);
+    e->SetDatiArticolo("BASE60");
+    e->Setc_famiglia("CUCINA");
+    e->Setc_modello("ALBA");
+    e->LeggiVestizione();
+    e->OBJPrezzi().Listino().SetListino("PUB2026");
+    e->OBJPrezzi().Listino().SetValuta("EUR");
+    e->OBJPrezzi().Listino().SetCliente(1001);
+    e->OBJPrezzi().Listino().SetMarchio("CD");
+    e->AddElementoFiglio(hub->NuovoElemento());
+    ASSERT_DOUBLE_EQ(Prezzo(*e), 465.6) << "with a child";
+    hub->ResetOrdine();
+    ASSERT_EQ(e->ListaElementiFigli().Count(), 0);
+    EXPECT_FALSE(e->prezzo_calcolato());
+    EXPECT_EQ(Prezzo(*e), 466);
 }
 
 TEST_F(PrezziDemo, APriceListInAnotherCurrencyIsConvertedAtTheCompanysRate) {
@@ -714,6 +777,110 @@ TEST_F(PrezziDemo, AnElementOfAnotherKindIsComposedWithThePriceItHas) {
             EXPECT_DOUBLE_EQ(figlio->OBJPrezzi().n_prezzo_listino(), 465.6);
         }
     }
+}
+
+// An element made as an explosion makes its children makes its price-list search and its release
+// manager when it is first priced. Its first price gives what an element whose price objects were
+// used before gives; a failure at any statement of it leaves the element priced whole or not
+// priced, and the next price gives the price.
+TEST(PrezziGuasti, AnElementsFirstPriceThatFailsAtAnyStatementLeavesItToTheNextOne) {
+    struct Mondo : MondoPrezzi {
+        Mondo() {
+            for (int i = 0; i < 2; ++i) {
+                // Made and dressed as an explosion makes its children: nothing asks for a price.
+                auto e = hub->NuovoElemento();
+                e->SetDatiArticolo("BASE60");
+                e->Setc_famiglia("CUCINA");
+                e->Setc_modello("ALBA");
+                e->LeggiVestizione();
+                // Its sheet is made before: the statements of the price are swept.
+                e->CalcolaDati();
+                elementi.push_back(e);
+            }
+            elementi[1]->Setn_qta(2);
+        }
+        // The first price of each element, given the root's list, currency and customer as a
+        // composition gives them.
+        std::vector<double> Prezzi() {
+            std::vector<double> prezzi;
+            for (const auto& e : elementi) {
+                TKLPrezzoListinoCST& listino = e->OBJPrezzi().Listino();
+                listino.SetListino("PUB2026");
+                listino.SetValuta("EUR");
+                listino.SetCliente(1001);
+                listino.SetMarchio("CD");
+                prezzi.push_back(Prezzo(*e));
+            }
+            return prezzi;
+        }
+        std::vector<std::shared_ptr<TW9comElemento>> elementi;
+    };
+    {
+        Mondo m;
+        auto prima = m.Mobile();
+        prima->CalcolaDati();
+        prima->OBJPrezzi().Listino().SetCliente(1001);
+        prima->OBJPrezzi().Listino().SetMarchio("CD");
+        const double atteso = MondoPrezzi::Prezzo(*prima);
+        EXPECT_DOUBLE_EQ(atteso, 466) << "465.6, rounded up by the customer";
+        EXPECT_EQ(m.Prezzi(), (std::vector<double>{atteso, atteso}));
+    }
+    fixtures::FaultSweep<Mondo> sweep;
+    sweep.database = [](Mondo& m) { return &m.db_; };
+    // Company values read are stored with their default (once).
+    sweep.unchanged = false;
+    sweep.afterFailure = [](Mondo& m, const fixtures::FaultPoint&) {
+        for (const auto& e : m.elementi)
+            if (e->prezzo_calcolato()) {
+                EXPECT_DOUBLE_EQ(e->OBJPrezzi().n_prezzo_listino(), 466);
+            }
+        EXPECT_FALSE(m.elementi[1]->prezzo_calcolato()) << "priced last";
+    };
+    const fixtures::FaultSweepResult r = fixtures::SweepFaults(sweep, [](Mondo& m) { return m.Prezzi(); });
+    EXPECT_GT(r.runs, 0);
+}
+
+// A tree the caller builds may be deeper than a host thread's stack holds frames of a walk: the
+// composition walks it without a frame per level. In a child process (a crash ends the child, not
+// the test), on a thread of 128 KB (a host's small stack): a chain of 1,100 screws below a cabinet,
+// each of kind 2, is priced to its end and its composition refused with the composition's own
+// message (deeper than it takes); with the first screw of kind 0, the cabinet composes with it
+// alone: 465.6 + 0 (the screw has no price).
+TEST_F(PrezziDemo, ADeepChainOfChildrenIsPricedOnASmallStack) {
+    std::shared_ptr<TW9comElemento> radice, primo, ultimo;
+    const auto catena = [&] {
+        radice = Mobile();
+        radice->Setfg_calcolo_prezzo_vendita(2);
+        ultimo = radice;
+        for (int i = 0; i < 1100; ++i) {
+            const std::shared_ptr<TW9comElemento> vite = hub->NuovoElemento();
+            vite->SetDatiArticolo("VITE");
+            vite->Setfg_calcolo_prezzo_vendita(2);
+            ultimo->AddElementoFiglio(vite);
+            ultimo = vite;
+            if (!primo) primo = vite;
+        }
+    };
+    const auto componi = [&] {
+        std::string rifiuto = "none";
+        try {
+            radice->CalcolaPrezziComposizione();
+        } catch (const std::exception& e) {
+            rifiuto = e.what();
+        }
+        if (rifiuto != "Order row 1: row 1-1-1001 lies deeper than 1000 levels below its top row")
+            throw std::runtime_error("the whole chain composed with the refusal: " + rifiuto);
+        if (!ultimo->prezzo_calcolato() || ultimo->OBJPrezzi().Listino().Listino() != "PUB2026")
+            throw std::runtime_error("the last screw is not priced with the cabinet's list");
+        primo->Setfg_calcolo_prezzo_vendita(0);
+        radice->CalcolaPrezziComposizione();
+        if (rtl::FloatToStr(radice->n_prezzo_listino_composizione()) != "465.6")
+            throw std::runtime_error("the cut chain composed to " +
+                                     rtl::FloatToStr(radice->n_prezzo_listino_composizione()));
+    };
+    fixtures::ChildLimits limiti;
+    limiti.stackBytes = 128 * 1024;
+    EXPECT_EQ(fixtures::RunInLimitedChild(catena, componi, limiti), "");
 }
 
 } // namespace

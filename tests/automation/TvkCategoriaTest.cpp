@@ -3,7 +3,7 @@
 // before it), 108913 in the error information, multiple choices, the categories one depends on,
 // the members read from the shared definition and the reference caches, and wrappers of
 // categories the dressing freed.
-#include "automation/WrapperTestSupport.h"
+#include "automation/WrapperProva.h"
 
 #include "automation/TvkCategoria.h"
 #include "automation/TvkValore.h"

@@ -5,10 +5,10 @@
 // and its lists answer once the element or its dressing was freed; bad input through Invoke.
 #include "automation/TvkElemento.h"
 #include "automation/ConfiguratoreProva.h"
-#include "automation/DispatchCall.h"
+#include "automation/DispatchCallProva.h"
 #include "automation/TW9comGestore.h"
 #include "automation/TvkKelo.h"
-#include "automation/WrapperTestSupport.h"
+#include "automation/WrapperProva.h"
 #include "core/KLDatabase.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "platform/rtl/Clock.h"

@@ -2,11 +2,11 @@
 // with its failure recording, members that need the session, and the object's lifetime for both
 // ways of creation.
 #include "automation/TvkKelo.h"
-#include "automation/ErrorLogs.h"
+#include "automation/ErrorLogsProva.h"
 #include "automation/KeloServer.h"
 #include "automation/TW9comGestore.h"
 #include "automation/TypeLibraryServer.h"
-#include "automation/WrapperTestSupport.h"
+#include "automation/WrapperProva.h"
 #include "core/KLAPPENV.h"
 #include "core/KLDatabase.h"
 #include "core/TKLGesDatiAziendali.h"
@@ -20,7 +20,7 @@
 #include "platform/com/Module.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Folders.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // language), positions outside a list, a load that fails, bad input through Invoke, and wrappers
 // kept after the hub freed what they show (Reset, a new load, the root object's release).
 #include "automation/TvkListino.h"
-#include "automation/DispatchCall.h"
+#include "automation/DispatchCallProva.h"
 #include "automation/TKLListaArticoloListino.h"
 #include "automation/TW9comGestore.h"
 #include "automation/TvkKelo.h"
-#include "automation/WrapperTestSupport.h"
+#include "automation/WrapperProva.h"
 #include "core/KLMessaggio.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "dressing/TW9comListaFamiglieModelli.h"
@@ -106,7 +106,7 @@ protected:
     }
     void TearDown() override {
         if (kelo_) kelo_->Release();
-        KLLiberaMessaggiLingua();
+        FreeLanguageMessages();
     }
 
     HRESULT Connect() {

@@ -2,7 +2,7 @@
 // non-significant value carries the same category) and values of a list without category (as the
 // root object's technical-value lists give them): the members, the text of the numeric value,
 // positions outside the list and the price band of a value without category.
-#include "automation/WrapperTestSupport.h"
+#include "automation/WrapperProva.h"
 
 #include "automation/TvkValore.h"
 #include "dressing/TW9comVestizioneBase.h"

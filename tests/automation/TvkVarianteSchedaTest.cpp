@@ -1,7 +1,7 @@
 // The wrappers of a technical sheet's category values and of family-model pairs, over lists
 // owned as an element owns them: the members, positions outside the list, and the wrapper of an
 // entry the list freed when it was filled again (the list wrapper shows the new entries).
-#include "automation/WrapperTestSupport.h"
+#include "automation/WrapperProva.h"
 
 #include "automation/TvkFamigliaModello.h"
 #include "automation/TvkVarianteScheda.h"

@@ -1,7 +1,7 @@
 // The price wrappers over a price object whose groups are made in memory: what a group's price
 // and surcharge are under the list's coefficient modes and rounding formula, the group and value
 // flags, the puts that only store, and positions outside the lists.
-#include "automation/WrapperTestSupport.h"
+#include "automation/WrapperProva.h"
 
 #include "automation/ConfiguratoreProva.h"
 #include "automation/TW9comPrezzi.h"

@@ -2,8 +2,8 @@
 // counts and types, null BSTRs, positions outside a list, members a wrapper does not have, and
 // wrappers whose object was freed. Each case gets the automation result and text it should,
 // and the dressing is left as it was.
-#include "automation/DispatchCall.h"
-#include "automation/WrapperTestSupport.h"
+#include "automation/DispatchCallProva.h"
+#include "automation/WrapperProva.h"
 
 #include <gtest/gtest.h>
 

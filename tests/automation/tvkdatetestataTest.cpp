@@ -4,11 +4,11 @@
 // the root object's release, and what a member gives back on bad input.
 #include "automation/tvkdatetestata.h"
 #include "automation/DateProva.h"
-#include "automation/DispatchCall.h"
+#include "automation/DispatchCallProva.h"
 #include "automation/TW9comElemento.h"
 #include "automation/TW9comGestore.h"
 #include "automation/TvkKelo.h"
-#include "automation/WrapperTestSupport.h"
+#include "automation/WrapperProva.h"
 #include "platform/rtl/DateTime.h"
 
 #include <gtest/gtest.h>

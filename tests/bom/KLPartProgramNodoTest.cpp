@@ -11,13 +11,13 @@
 #include "bom/TKLDistintaBaseNodo.h"
 #include "bom/TKLGestoreRegoleDistinta.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLAPPENV.h"
 #include "core/KLExcW9.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TKLGestorePlugInCST.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 
 #include <gtest/gtest.h>
 
@@ -257,9 +257,9 @@ TEST_F(PartProgramPlugInTest, ThePlugInsGetTheNodeItsContextAndTheRootAndCompute
     r->Setc_scheda_esplosa("SR");
     r->Setqta_esplosa(1);
     n->Setpp_parametro_1(99);
-    KLDatiPartProgram d = KLDatiPartProgramNodo(*n);
+    KLDatiPartProgram d = NodePartProgram(*n);
     ASSERT_TRUE(CercaPartProgramNodo(distinta, *n, "*", "*", "*", "*", nullptr, d));
-    KLImpostaDatiPartProgramNodo(*n, d);
+    SetNodePartProgram(*n, d);
     EXPECT_EQ(n->c_part_program(), "PP1");
     EXPECT_EQ(n->fg_tipo_part_program(), 1);
     EXPECT_EQ(n->c_part_program2(), rtl::Variant("A2"));

@@ -6,7 +6,7 @@
 #include "bom/TDMDBLegamiDistinta.h"
 
 #include "catalogue/RegoleSpecificaProva.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 
 #include <gtest/gtest.h>
 

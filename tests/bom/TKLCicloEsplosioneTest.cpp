@@ -10,10 +10,10 @@
 #include "bom/TKLDistintaBase.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLAPPENV.h"
 #include "core/KLExcW9.h"
-#include "core/MessaggioSollevato.h"
+#include "core/MessaggioSollevatoProva.h"
 #include "fixtures/FaultSweep.h"
 #include "fixtures/LimitedChild.h"
 #include "platform/rtl/DateTime.h"
@@ -347,6 +347,25 @@ TEST(CicloLetture, RowsBeyondTheBoundAreNotKeptAndTakeNoRoom) {
     EXPECT_EQ(letture.Tempi("poche")->size(), 2u);
     EXPECT_FALSE(letture.Tieni(TKLCicloLetture::RigheMassime)) << "the room the kept rows take is counted";
     EXPECT_TRUE(letture.Tieni(1));
+}
+
+TEST(CicloLetture, TheCyclesOfATreeRunOneQueryOfEachText) {
+    // The cycles exploded for one tree take their queries from the rows kept for the tree: each
+    // text is made (and parsed) once per tree, and outlives the cycle that made it.
+    MondoCicli m;
+    TKLCicloLetture letture;
+    TKLCiclo primo(m.Manager(), nullptr);
+    TKLCiclo secondo(m.Manager(), nullptr);
+    primo.Letture = &letture;
+    secondo.Letture = &letture;
+    primo.KLCL_PreparaPerEsplosione();
+    TQueryW9* tempo = &primo.QueryTempo();
+    primo.KLCL_ChiudiDopoEsplosione();
+    secondo.KLCL_PreparaPerEsplosione();
+    EXPECT_EQ(&secondo.QueryTempo(), tempo);
+    // A cycle exploded on its own has queries of its own.
+    TKLCiclo solo(m.Manager(), nullptr);
+    EXPECT_NE(&solo.QueryTempo(), tempo);
 }
 
 TEST_F(CicloEsplosioneTest, AlternativePhasesAndCentresOnlyWhenTheCompanyManagesThem) {

@@ -5,7 +5,7 @@
 #include "bom/TKLCiclo.h"
 
 #include "bom/TKLDistintaBaseNodo.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLExcW9.h"
 #include "fixtures/FaultSweep.h"
 #include "platform/data/Query.h"

@@ -4,7 +4,7 @@
 #include "bom/TKLCiclo.h"
 
 #include "bom/TKLDistintaBaseNodo.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include "bom/KLAlbero.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLAPPENV.h"
 #include "core/KLExcW9.h"
-#include "core/MessaggioSollevato.h"
+#include "core/MessaggioSollevatoProva.h"
 #include "fixtures/AllocationCount.h"
 #include "platform/data/FaultInjection.h"
 
@@ -417,7 +417,7 @@ TEST_F(EsplosioneTest, ARepeatIsCyclicOnlyWhenNoRuleOfItsPathReadsTheContext) {
 // The nodes of the tree below a node.
 int Nodi(const TKLDistintaBaseNodo* PNodo) {
     int nodi = 0;
-    KLVisitaPreordine(PNodo, [&nodi](const TKLDistintaBaseNodo*) { ++nodi; });
+    VisitPreorder(PNodo, [&nodi](const TKLDistintaBaseNodo*) { ++nodi; });
     return nodi - 1;
 }
 

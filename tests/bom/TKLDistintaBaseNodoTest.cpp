@@ -7,7 +7,7 @@
 #include "catalogue/RegoleSpecificaProva.h"
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "fixtures/AllocationCount.h"
 #include "fixtures/FaultSweep.h"
 #include "fixtures/LimitedChild.h"

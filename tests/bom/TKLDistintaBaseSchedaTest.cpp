@@ -11,8 +11,8 @@
 #include "catalogue/RegoleSpecificaProva.h"
 #include "catalogue/SchedeTecnicheProva.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "core/CacheTestSupport.h"
-#include "core/MessaggioSollevato.h"
+#include "core/CacheProva.h"
+#include "core/MessaggioSollevatoProva.h"
 #include "fixtures/FaultSweep.h"
 
 #include <gtest/gtest.h>

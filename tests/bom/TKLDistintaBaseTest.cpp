@@ -11,7 +11,7 @@
 #include "catalogue/RegoleSpecificaProva.h"
 #include "catalogue/TKLFormula.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLAPPENV.h"
 #include "core/KLExcW9.h"
 #include "fixtures/FaultSweep.h"

@@ -3,7 +3,7 @@
 // programs recording changes of one order row at once.
 #include "bom/TKLDistintaEsplosoModifiche.h"
 
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "fixtures/FaultSweep.h"
 #include "fixtures/TwoProcesses.h"
 

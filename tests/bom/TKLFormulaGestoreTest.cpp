@@ -5,7 +5,7 @@
 #include "bom/TKLFormulaGestore.h"
 
 #include "bom/TKLGestoreRegoleDistinta.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "fixtures/FaultSweep.h"
 
 #include <gtest/gtest.h>

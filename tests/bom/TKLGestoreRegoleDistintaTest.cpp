@@ -11,7 +11,7 @@
 #include "bom/TKLIEVGestore.h"
 #include "bom/TKLRSGestore.h"
 #include "bom/TKLVCGestore.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/TKLGestorePlugInCST.h"
 #include "fixtures/FaultSweep.h"
 

@@ -4,7 +4,7 @@
 #include "bom/TKLGetPartProgram.h"
 
 #include "bom/TKLGestoreRegoleDistinta.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "fixtures/FaultSweep.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +70,40 @@ TEST_F(GetPartProgramTest, AThousandArticlesGoInTwoInsertsOf998And2Rows) {
     EXPECT_TRUE(pp.ArticoloConPP("ART999"));
     EXPECT_FALSE(pp.ArticoloConPP("ART1"));
     EXPECT_FALSE(pp.ArticoloConPP("ART998"));
+    EXPECT_EQ(Statements(), 1u);
+}
+
+// Each article goes into the batch as one literal (KLQuotedSQL): apostrophes doubled, blanks and
+// statement characters kept inside, so that the database reads back the code that was asked.
+TEST_F(GetPartProgramTest, ArticlesGoIntoTheBatchAsLiterals) {
+    struct Caso {
+        std::string articolo;
+        std::string letterale;
+    };
+    const Caso casi[] = {
+        {"'", "('''')"},        {"''", "('''''')"}, {"A'B'C", "('A''B''C')"},  {"X;--Y", "('X;--Y')"},
+        {" ANTA", "(' ANTA')"}, {"", "('')"},       {"A),('B", "('A),(''B')"}, {"/*Z*/", "('/*Z*/')"},
+    };
+    int id = 10;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.articolo);
+        const std::string testo = TKLGetPartProgram::TestoBatch({c.articolo});
+        EXPECT_NE(testo.find("INSERT INTO @articolo_pp VALUES " + c.letterale + "\nSET NOCOUNT OFF"),
+                  std::string::npos)
+            << testo;
+        if (c.articolo.empty()) continue;
+        db_.Insert("tab_part_program_testa",
+                   {{"n_id", ++id}, {"c_articolo", c.articolo}, {"c_part_program", "PP1"}});
+        pp.AddArticolo(c.articolo);
+    }
+    pp.AddArticolo("'NONE'");
+    Statements();
+    for (const Caso& c : casi) {
+        if (!c.articolo.empty()) {
+            EXPECT_TRUE(pp.ArticoloConPP(c.articolo)) << c.articolo;
+        }
+    }
+    EXPECT_FALSE(pp.ArticoloConPP("'NONE'"));
     EXPECT_EQ(Statements(), 1u);
 }
 

@@ -3,7 +3,7 @@
 #include "bom/TKLIEMGestore.h"
 
 #include "bom/TKLGestoreRegoleDistinta.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "fixtures/FaultSweep.h"
 
 #include <gtest/gtest.h>

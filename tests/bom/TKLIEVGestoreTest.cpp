@@ -6,7 +6,7 @@
 
 #include "bom/RegoleLegamiProva.h"
 #include "bom/TKLGestoreRegoleDistinta.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "fixtures/FaultSweep.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "bom/TKLVCGestore.h"
 
 #include "bom/TKLGestoreRegoleDistinta.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "fixtures/FaultSweep.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // coding plan's code, on a numbered sheet and on the neutral one.
 #include "catalogue/SchedeTecnicheProva.h"
 #include "catalogue/TKLListaArticoloMultipla.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "fixtures/TestDatabase.h"
 #include "platform/data/sqlite/SchemaBuilder.h"
 

@@ -4,7 +4,7 @@
 #include "catalogue/TKLArticoli.h"
 #include "catalogue/TKLTabPersTipologiaArticoliBase.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "fixtures/TestDatabase.h"
 #include "platform/data/sqlite/SchemaBuilder.h"
 

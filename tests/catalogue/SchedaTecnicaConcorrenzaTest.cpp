@@ -3,7 +3,7 @@
 // creation), and two processes racing on the same contents.
 #include "catalogue/SchedeTecnicheProva.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // and the demo articles see their non-significant finishes.
 #include "catalogue/SchedeTecnicheProva.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "fixtures/TestDatabase.h"
 #include "platform/data/Query.h"
 #include "platform/data/sqlite/SchemaBuilder.h"

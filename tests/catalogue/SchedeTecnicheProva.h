@@ -2,7 +2,7 @@
 // Small fixtures of the technical-sheet tests: a manager on a fresh database with a few
 // categories and values, and sheets filled in one call.
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLAPPENV.h"
 #include "core/KLDatabase.h"
 #include "core/TKLGesDatiAziendali.h"

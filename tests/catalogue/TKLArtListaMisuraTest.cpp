@@ -2,7 +2,7 @@
 // rules, turned or not), their order by template or by formula, and the sheet dimensions a
 // chosen triple gives back.
 #include "catalogue/TKLArtListaMisura.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLExcW9.h"
 
 #include <gtest/gtest.h>

@@ -7,10 +7,10 @@
 #include "catalogue/SchedeTecnicheProva.h"
 #include "catalogue/TKLArticoli.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLExcW9.h"
 #include "core/KLMessaggio.h"
-#include "core/MessaggioSollevato.h"
+#include "core/MessaggioSollevatoProva.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "fixtures/FaultSweep.h"
 

@@ -7,7 +7,7 @@
 #include "catalogue/TKLArticoli.h"
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLExcW9.h"
 #include "core/TQueryW9.h"
 #include "fixtures/FaultSweep.h"
@@ -771,9 +771,9 @@ TEST(ArticoliBaseDimensioni, TheSixPermutationsOfATripleAndTheirInverses) {
     for (const auto& [codice, atteso] : casi) {
         SCOPED_TRACE(codice);
         double d[3] = {1, 2, 3};
-        KLRuotaTerna(codice, d[0], d[1], d[2]);
+        RotateTriple(codice, d[0], d[1], d[2]);
         EXPECT_EQ(Tre(d), atteso);
-        KLRuotaTerna(KLRuotaTernaInversa(codice), d[0], d[1], d[2]);
+        RotateTriple(InverseRotation(codice), d[0], d[1], d[2]);
         EXPECT_EQ(Tre(d), (std::vector<double>{1, 2, 3}));
     }
 }

@@ -4,10 +4,10 @@
 // taken; a second opening that adds nothing; a failure at each statement; bad plans; the
 // decision of the automatic opening; the demo's coding plan.
 #include "catalogue/TKLArticoloGestionaleMagazzino.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLColonneArticoloMagazzino.h"
 #include "core/KLExcW9.h"
-#include "core/MessaggioSollevato.h"
+#include "core/MessaggioSollevatoProva.h"
 #include "fixtures/FaultSweep.h"
 #include "platform/data/sqlite/SchemaBuilder.h"
 #include "platform/rtl/Clock.h"

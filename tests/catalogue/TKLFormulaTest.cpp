@@ -4,7 +4,7 @@
 #include "catalogue/TKLFormula.h"
 
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLExcW9.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "fixtures/FaultSweep.h"

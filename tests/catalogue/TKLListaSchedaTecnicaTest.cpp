@@ -3,7 +3,7 @@
 #include "catalogue/TKLListaSchedaTecnica.h"
 #include "catalogue/SchedeTecnicheProva.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLExcW9.h"
 #include "fixtures/FaultSweep.h"
 

@@ -3,7 +3,7 @@
 // definition gives.
 #include "catalogue/TKLTabPersTipologiaArticoliBase.h"
 #include "catalogue/SchedeTecnicheProva.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLExcW9.h"
 #include "fixtures/FaultSweep.h"
 

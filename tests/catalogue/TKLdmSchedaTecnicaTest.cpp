@@ -2,7 +2,7 @@
 // the association with the article, and what bad input and failures leave behind.
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "catalogue/SchedeTecnicheProva.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLExcW9.h"
 #include "fixtures/FaultSweep.h"
 #include "platform/rtl/Clock.h"

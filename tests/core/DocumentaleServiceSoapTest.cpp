@@ -12,22 +12,22 @@ namespace {
 
 TEST(Documentale, OnlyTheMembersSetAreWrittenAndAnEmptyOneAsAnEmptyElement) {
     KLRequestDocumentale richiesta;
-    EXPECT_EQ(KLScriviXml(richiesta), "<KLRequestDocumentale xmlns=\"http://tempuri.org/\"/>");
+    EXPECT_EQ(WriteMessageXml(richiesta), "<KLRequestDocumentale xmlns=\"http://tempuri.org/\"/>");
     richiesta.internalTicketKELO = "T1 & <2>";
     richiesta.RawData = "";
-    EXPECT_EQ(KLScriviXml(richiesta), "<KLRequestDocumentale xmlns=\"http://tempuri.org/\">"
-                                      "<internalTicketKELO>T1 &amp; &lt;2&gt;</internalTicketKELO>"
-                                      "<RawData></RawData></KLRequestDocumentale>");
-    const KLRequestDocumentale letta = KLLeggiRichiestaDocumentale(KLScriviXml(richiesta));
+    EXPECT_EQ(WriteMessageXml(richiesta), "<KLRequestDocumentale xmlns=\"http://tempuri.org/\">"
+                                          "<internalTicketKELO>T1 &amp; &lt;2&gt;</internalTicketKELO>"
+                                          "<RawData></RawData></KLRequestDocumentale>");
+    const KLRequestDocumentale letta = ReadRequestXml(WriteMessageXml(richiesta));
     EXPECT_EQ(letta.internalTicketKELO, richiesta.internalTicketKELO);
     EXPECT_EQ(letta.RawData, std::optional<std::string>(""));
     EXPECT_FALSE(letta.TicketDocumentale.has_value());
 }
 
 TEST(Documentale, AResponseReadsTheMembersItHoldsAndTheTicketTravelsAsBase64) {
-    const KLResponseDocumentale r = KLLeggiRispostaDocumentale(
-        "<KLResponseDocumentale xmlns=\"http://tempuri.org/\"><CodiceErrore>0</CodiceErrore>"
-        "<Dato>https://archivio/x</Dato></KLResponseDocumentale>");
+    const KLResponseDocumentale r =
+        ReadResponseXml("<KLResponseDocumentale xmlns=\"http://tempuri.org/\"><CodiceErrore>0</CodiceErrore>"
+                        "<Dato>https://archivio/x</Dato></KLResponseDocumentale>");
     EXPECT_EQ(r.CodiceErrore, std::optional<std::string>("0"));
     EXPECT_FALSE(r.DescrizioneErrore.has_value());
     EXPECT_EQ(r.Dato, std::optional<std::string>("https://archivio/x"));
@@ -35,9 +35,9 @@ TEST(Documentale, AResponseReadsTheMembersItHoldsAndTheTicketTravelsAsBase64) {
     WSDAClientContext contesto;
     contesto.ServizioAlias = "KELO";
     contesto.Ticket = std::vector<uint8_t>{0, 1, 2, 250, 255};
-    const std::string xml = KLScriviXml(contesto);
+    const std::string xml = WriteMessageXml(contesto);
     EXPECT_NE(xml.find("<Ticket>AAEC+v8=</Ticket>"), std::string::npos) << xml;
-    const WSDAClientContext letto = KLLeggiContestoDocumentale(xml);
+    const WSDAClientContext letto = ReadClientContextXml(xml);
     EXPECT_EQ(letto.ServizioAlias, contesto.ServizioAlias);
     EXPECT_EQ(letto.Ticket, contesto.Ticket);
 }
@@ -47,13 +47,13 @@ TEST(Documentale, AMessageThatIsNotTheTypesElementIsRefused) {
                               "<WSDAClientContext xmlns=\"http://tempuri.org/\"><Ticket>!!</Ticket>"
                               "</WSDAClientContext>"}) {
         SCOPED_TRACE(testo);
-        EXPECT_THROW(KLLeggiContestoDocumentale(testo), rtl::Exception);
+        EXPECT_THROW(ReadClientContextXml(testo), rtl::Exception);
     }
-    EXPECT_THROW(KLLeggiRispostaDocumentale("<KLRequestDocumentale/>"), rtl::Exception);
+    EXPECT_THROW(ReadResponseXml("<KLRequestDocumentale/>"), rtl::Exception);
 }
 
 TEST(Documentale, TheRegistrationNamesActionsResultsHeaderAndTypes) {
-    const KLRegistrazioneDocumentale& r = KLRegistroDocumentale();
+    const KLRegistrazioneDocumentale& r = DocumentServiceRegistration();
     EXPECT_EQ(r.codifica, "utf-8");
     EXPECT_TRUE(r.stileDocumento);
     ASSERT_EQ(r.operazioni.size(), 8u);

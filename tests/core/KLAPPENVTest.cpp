@@ -52,7 +52,7 @@ protected:
         fs::remove_all(cartellaIni_ / "ERROR.INI");
         fs::remove_all(radice_);
         TKLVaskLogger::FreeInstances();
-        KLLiberaMessaggiLingua();
+        FreeLanguageMessages();
     }
     void ScriviIni(const std::string& path) {
         std::ofstream(cartellaIni_ / "ERROR.INI") << "[DESTINAZIONE_LOG]\r\nPath=" << path << "\r\n";
@@ -71,7 +71,7 @@ protected:
     rtl::ScopedClock orologio_{rtl::EncodeDate(2024, 5, 17) + rtl::EncodeTime(14, 3, 9, 42)};
 };
 
-TEST_F(KLAPPENVTest, ErrorIsLoggedAtOnceAndAgainOnFlush) {
+TEST_F(KLAPPENVTest, ErrorIsLoggedAtOnceAndNotAgainOnFlush) {
     KLAPPENV env;
     env.set_c_utente("mario");
     env.AddInStack("*", "TKLProva", 3, 112136, {"Interprete.dll"});
@@ -89,9 +89,17 @@ TEST_F(KLAPPENVTest, ErrorIsLoggedAtOnceAndAgainOnFlush) {
         "</recordlog>\r\n";
     EXPECT_EQ(fixtures::ReadFile(files[0]), Intestazione + record);
 
+    // A flush writes what the log does not hold yet: a message added after the error, once.
+    env.AddInStackStr("*", "TKLProva", "dopo", 2);
     env.SvuotaSuLog();
     EXPECT_EQ(env.StackCount(), 0);
-    EXPECT_EQ(fixtures::ReadFile(files[0]), Intestazione + record + record);
+    const std::string testo = fixtures::ReadFile(files[0]);
+    EXPECT_EQ(testo.rfind(Intestazione + record + "<recordlog> ", 0), 0u) << testo;
+    EXPECT_EQ(fixtures::Occurrences(testo, "<recordlog>"), 2u) << testo;
+    EXPECT_EQ(fixtures::Occurrences(testo, "NON TROVATA"), 1u) << testo;
+    EXPECT_EQ(fixtures::Occurrences(testo, "<message> dopo </message>"), 1u) << testo;
+    env.SvuotaSuLog();
+    EXPECT_EQ(fixtures::ReadFile(files[0]), testo) << "an empty stack writes nothing";
 }
 
 TEST_F(KLAPPENVTest, MessagesWaitForTheFlushVerboseNeedsTracing) {
@@ -203,9 +211,13 @@ TEST_F(KLAPPENVTest, TraceFiltersByTopicAndClass) {
     EXPECT_EQ(fixtures::Occurrences(testo, "\r\n"), 1u);
     EXPECT_NE(testo.find(" | TKLDistinta.Calcolo | BEGIN TRAN\r\n"), std::string::npos) << testo;
 
-    // While tracing, a message is written at once.
+    // While tracing, a message is written at once, and not again when the stack is flushed.
     env.AddInStack("*", "C", 2, 100545);
-    ASSERT_EQ(FileDiLog(radice_ / "errori").size(), 1u);
+    const auto files = FileDiLog(radice_ / "errori");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(fixtures::Occurrences(fixtures::ReadFile(files[0]), "COMMIT TRAN"), 1u);
+    env.SvuotaSuLog();
+    EXPECT_EQ(fixtures::Occurrences(fixtures::ReadFile(files[0]), "COMMIT TRAN"), 1u);
 
     env.AssegnaDebugging(false);
     EXPECT_FALSE(TKLVaskLogger::GetInstance().Active());
@@ -286,8 +298,8 @@ TEST_F(KLAPPENVTest, ResetStackRestoresEarlierMessages) {
 }
 
 TEST_F(KLAPPENVTest, EachEnvironmentRecordsInItsUsersLanguage) {
-    KLImpostaMessaggiLingua("EN", {{100545, "COMMIT (EN)"}});
-    KLImpostaMessaggiLingua("DE", {{100545, "COMMIT (DE)"}});
+    SetLanguageMessages("EN", {{100545, "COMMIT (EN)"}});
+    SetLanguageMessages("DE", {{100545, "COMMIT (DE)"}});
     KLAPPENV inglese, tedesco, senzaUtente;
     inglese.SetLinguaMessaggi("EN");
     tedesco.SetLinguaMessaggi("DE");
@@ -347,6 +359,26 @@ TEST_F(KLAPPENVTest, ReportingAnExceptionRecordsBothMessages) {
     EXPECT_EQ(env.StackItem(1).Messaggio(), "DLL b.so NON TROVATA\r\n");
     EXPECT_EQ(env.StackItem(1).Tipo(), 3);
     EXPECT_NO_THROW(KLExcW9::SegnalaErrore(nullptr, nullptr, "C", 100047, {"senza ambiente"}));
+}
+
+// A failure of the system reported by the operation it failed in: the log holds the failure
+// once (recorded when it was raised) and the operation's message once, however the stack is
+// flushed after it.
+TEST_F(KLAPPENVTest, ReportingAnExceptionOfTheSameEnvironmentLogsEachMessageOnce) {
+    KLAPPENV env;
+    KLExcW9 interno(nullptr, &env, "TKLCausa", 112136, {"c.so"});
+    KLExcW9::SegnalaErrore(nullptr, &env, "TKLProva", 100047, {"Errore in metodo Prova"}, &interno);
+    env.SvuotaSuLog();
+    EXPECT_EQ(env.StackCount(), 0);
+    const auto files = FileDiLog(radice_ / "errori");
+    ASSERT_EQ(files.size(), 1u);
+    const RecordLog log = LeggiLog(fixtures::ReadFile(files[0]));
+    ASSERT_TRUE(log.wellFormed);
+    ASSERT_EQ(log.records.size(), 2u);
+    EXPECT_EQ(log.records[0].at("classname"), "TKLCausa");
+    EXPECT_EQ(log.records[0].at("message"), "DLL c.so NON TROVATA\r\n");
+    EXPECT_EQ(log.records[1].at("classname"), "TKLProva");
+    EXPECT_EQ(log.records[1].at("message"), "Errore in metodo Prova\r\n");
 }
 
 } // namespace

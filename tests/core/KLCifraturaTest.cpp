@@ -11,7 +11,7 @@ namespace {
 
 TEST(KLCifratura, McccShiftsOnlyLowerCaseLetters) {
     const std::string plain = "Abc-XYZ-09-xyz";
-    const std::string cipher = KLCifraMccc(plain);
+    const std::string cipher = EncipherMccc(plain);
     EXPECT_NE(cipher, plain);
     ASSERT_EQ(cipher.size(), plain.size());
     for (std::size_t i = 0; i < plain.size(); ++i) {
@@ -30,8 +30,8 @@ TEST(KLCifratura, McbfRoundTripsShortLongAndEmptyTexts) {
     for (const std::string plain :
          {"", "p", "segreto", "fourteen-chars", "exactly15chars!", "a much longer password 123", "àccénto €",
           "!?M?!x", "a long password with !?M?! inside"}) {
-        const std::string a = KLCifraMcbf(plain);
-        const std::string b = KLCifraMcbf(plain);
+        const std::string a = EncipherMcbf(plain);
+        const std::string b = EncipherMcbf(plain);
         EXPECT_NE(a, b) << plain; // random filler and chaining vector
         EXPECT_EQ(KLDecifraMcbf(a), plain) << plain;
         EXPECT_EQ(KLDecifraMcbf(b), plain) << plain;
@@ -49,14 +49,14 @@ TEST(KLCifratura, McbfShortTextsArePaddedLongTextsAreNot) {
             ++pad;
         return b64.size() / 4 * 3 - pad;
     };
-    EXPECT_EQ(decodedLength(KLCifraMcbf("abc")), 40u);
-    EXPECT_EQ(decodedLength(KLCifraMcbf("exactly15chars!")), 32u);
+    EXPECT_EQ(decodedLength(EncipherMcbf("abc")), 40u);
+    EXPECT_EQ(decodedLength(EncipherMcbf("exactly15chars!")), 32u);
 }
 
 TEST(KLCifratura, McbfReturnsATextThatIsNotAValidEncipheredValueUnchanged) {
     // A plain password in a file marked as enciphered keeps working; an altered or foreign text is
     // not turned into some other password, and deciphering never raises.
-    const std::string good = KLCifraMcbf("password-del-db");
+    const std::string good = EncipherMcbf("password-del-db");
     ASSERT_EQ(KLDecifraMcbf(good), "password-del-db");
     for (std::size_t i = 0; i + 2 < good.size(); ++i) {
         std::string bad = good;
@@ -80,18 +80,18 @@ TEST(KLCifratura, McbfReturnsATextThatIsNotAValidEncipheredValueUnchanged) {
 }
 
 TEST(KLCifratura, McbfKeyTextIsASetting) {
-    const std::string cipher = KLCifraMcbf("segreto");
+    const std::string cipher = EncipherMcbf("segreto");
     setenv("KELO_CIPHER_KEY", "0123456789ABCDE", 1);
     EXPECT_EQ(KLDecifraMcbf(cipher), cipher) << "made with another key: not a value of this key";
-    const std::string other = KLCifraMcbf("segreto");
+    const std::string other = EncipherMcbf("segreto");
     EXPECT_EQ(KLDecifraMcbf(other), "segreto");
     unsetenv("KELO_CIPHER_KEY");
     EXPECT_EQ(KLDecifraMcbf(cipher), "segreto");
 }
 
 TEST(KLCifratura, MethodIsChosenByNameInAnyCase) {
-    EXPECT_EQ(TCrittografia("MCCC").Decifra(KLCifraMccc("abc")), "abc");
-    EXPECT_EQ(TCrittografia("McBf").Decifra(KLCifraMcbf("abc")), "abc");
+    EXPECT_EQ(TCrittografia("MCCC").Decifra(EncipherMccc("abc")), "abc");
+    EXPECT_EQ(TCrittografia("McBf").Decifra(EncipherMcbf("abc")), "abc");
     try {
         TCrittografia("rot13");
         FAIL() << "unknown method accepted";
@@ -118,21 +118,21 @@ protected:
 
 TEST_F(KLDecifraConIniTest, UsesTheMethodOfTheFile) {
     Write("[SICUREZZA]\r\nCriptato=1\r\nMC=mcbf\r\n");
-    EXPECT_EQ(KLDecifraConIni(ini_, KLCifraMcbf("pw")), "pw");
+    EXPECT_EQ(KLDecifraConIni(ini_, EncipherMcbf("pw")), "pw");
     Write("[SICUREZZA]\r\nMC = MCCC \r\n");
-    EXPECT_EQ(KLDecifraConIni(ini_, KLCifraMccc("abc-XY")), "abc-XY");
+    EXPECT_EQ(KLDecifraConIni(ini_, EncipherMccc("abc-XY")), "abc-XY");
 }
 
 TEST_F(KLDecifraConIniTest, MissingMethodOrFileRaises) {
     Write("[SICUREZZA]\r\nCriptato=1\r\n");
-    EXPECT_THROW(KLDecifraConIni(ini_, KLCifraMcbf("pw")), rtl::Exception);
+    EXPECT_THROW(KLDecifraConIni(ini_, EncipherMcbf("pw")), rtl::Exception);
     EXPECT_THROW(KLDecifraConIni((dir_ / "missing.ini").string(), "x"), rtl::Exception);
 }
 
 TEST_F(KLDecifraConIniTest, APasswordThatDoesNotDecipherIsTakenAsItStands) {
     Write("[SICUREZZA]\r\nCriptato=1\r\nMC=mcbf\r\n");
     EXPECT_EQ(KLDecifraConIni(ini_, "plain-password"), "plain-password");
-    std::string cipher = KLCifraMcbf("pw");
+    std::string cipher = EncipherMcbf("pw");
     cipher[3] = cipher[3] == 'z' ? 'y' : 'z';
     EXPECT_EQ(KLDecifraConIni(ini_, cipher), cipher);
 }

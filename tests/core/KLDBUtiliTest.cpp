@@ -167,6 +167,79 @@ TEST_F(CambiTest, InverseSearchTakesTheSwappedPair) {
     EXPECT_DOUBLE_EQ(e.riferimento, 0.92 * 0.85);
 }
 
+// With the inverse search each pair of currencies is looked up directly, else inversely, else not
+// at all: the rate lands on the side the look-up names, the decimals come from the rate's row.
+TEST_F(CambiTest, InverseSearchTakesTheDirectRateElseTheInverseElseNone) {
+    db_.Exec("DELETE FROM tab_valori_aziendali");
+    Inverso(true);
+    da_ = std::make_unique<TKLGesDatiAziendali>(&kl_, &env_);
+    struct Tasso {
+        const char* valuta;
+        const char* riferimento;
+        double cambio;
+    };
+    struct Caso {
+        const char* cosa;
+        const char* valuta;
+        const char* riferimento;
+        std::vector<Tasso> tassi; // each with its pair (riferimento, valuta)
+        double cambio, cambioRiferimento;
+        int decimali;
+        bool trovato;
+    };
+    const Caso casi[] = {
+        {"against the euro: both pairs direct",
+         "JPY",
+         "GBP",
+         {{"JPY", "EUR", 150}, {"GBP", "EUR", 0.85}},
+         150,
+         0.85,
+         0,
+         true},
+        {"against the euro: both pairs inverse",
+         "JPY",
+         "GBP",
+         {{"EUR", "JPY", 0.006}, {"EUR", "GBP", 1.17}},
+         1.17,
+         0.006,
+         2,
+         true},
+        {"against the euro: the currency's pair missing",
+         "JPY",
+         "GBP",
+         {{"GBP", "EUR", 0.85}},
+         1,
+         0.85,
+         0,
+         false},
+        {"against the euro: the reference's pair missing",
+         "JPY",
+         "GBP",
+         {{"JPY", "EUR", 150}},
+         1,
+         1,
+         0,
+         false},
+        {"quoted directly: direct", "GBP", "CHF", {{"GBP", "CHF", 0.9}}, 0.9, 1, 3, true},
+        {"quoted directly: inverse", "GBP", "CHF", {{"CHF", "GBP", 1.1}}, 1, 1.1, 2, true},
+        {"quoted directly: missing", "GBP", "CHF", {}, 1, 1, 0, false},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.cosa);
+        db_.Exec("DELETE FROM tab_cambi_tra_valute");
+        db_.Exec("DELETE FROM tab_cambi_giornalieri");
+        for (const Tasso& t : c.tassi) {
+            Coppia(t.riferimento, t.valuta);
+            Cambio(t.valuta, t.riferimento, EncodeDate(2024, 3, 1), t.cambio);
+        }
+        const auto e = Euro(EncodeDate(2024, 3, 5), 0, c.valuta, c.riferimento);
+        EXPECT_DOUBLE_EQ(e.cambio, c.cambio);
+        EXPECT_DOUBLE_EQ(e.riferimento, c.cambioRiferimento);
+        EXPECT_EQ(e.decimali, c.decimali);
+        EXPECT_EQ(e.trovato, c.trovato);
+    }
+}
+
 TEST_F(CambiTest, UnknownReferenceCurrencyRaises) {
     try {
         Euro(EncodeDate(2024, 3, 5), 0, "USD", "ZZZ");
@@ -191,9 +264,9 @@ TEST_F(CambiTest, CurrencyDecimals) {
 }
 
 TEST_F(CambiTest, UnknownCodesAreReportedInTheUsersLanguage) {
-    KLImpostaMessaggiLingua("EN", {{106852, "USER @1 NOT FOUND"}, {106854, "CURRENCY @1 UNKNOWN"}});
+    SetLanguageMessages("EN", {{106852, "USER @1 NOT FOUND"}, {106854, "CURRENCY @1 UNKNOWN"}});
     struct Libera {
-        ~Libera() { KLLiberaMessaggiLingua(); }
+        ~Libera() { FreeLanguageMessages(); }
     } libera;
     auto testo = [](const auto& chiamata) -> std::string {
         try {
@@ -273,7 +346,7 @@ TEST(NomeProcedura, OnlyPlainIdentifiersOptionallyQualifiedGoIntoACallText) {
     for (const std::string& nome :
          std::vector<std::string>{"w9_sp_codice", "dbo.w9_sp_codice", "[dbo].[w9_sp_codice]", "erp.dbo.sp_x",
                                   "_sp", "#tmp_sp", "@sp", "sp$1", "[sp1]", lungo})
-        EXPECT_TRUE(KLNomeProceduraValido(nome)) << nome;
+        EXPECT_TRUE(IsValidProcedureName(nome)) << nome;
     for (const std::string& nome : std::vector<std::string>{"",
                                                             " ",
                                                             "sp x",
@@ -295,7 +368,7 @@ TEST(NomeProcedura, OnlyPlainIdentifiersOptionallyQualifiedGoIntoACallText) {
                                                             "sp\n",
                                                             lungo + "p",
                                                             "sp" + std::string(1, '\0')})
-        EXPECT_FALSE(KLNomeProceduraValido(nome)) << nome;
+        EXPECT_FALSE(IsValidProcedureName(nome)) << nome;
 }
 
 } // namespace

@@ -9,8 +9,8 @@
 #include "fixtures/FakeOdbcDriver.h"
 #include "fixtures/TextFiles.h"
 #include "platform/data/DataError.h"
-#include "platform/data/odbc/OdbcTestSupport.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/data/odbc/OdbcProva.h"
+#include "platform/rtl/ScratchFolderProva.h"
 #include "platform/rtl/Strings.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "fixtures/TestDatabase.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Query.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +147,7 @@ TEST_F(KLDatabaseIni, TrustedOnlyForExactlyOne) {
 }
 
 TEST_F(KLDatabaseIni, EncipheredPasswordIsDecipheredWithTheFile) {
-    std::string enciphered = KLCifraMccc("segreto");
+    std::string enciphered = EncipherMccc("segreto");
     ASSERT_NE(enciphered, "segreto");
     struct Case {
         const char* criptato; // nullptr: key absent

@@ -17,34 +17,36 @@ std::string KLMessaggio(int numero, std::initializer_list<rtl::Variant> argoment
 }
 
 // A catalogue answering from a fixed table of constraints.
-class CatalogoFisso : public KLCatalogoVincoli {
+class CatalogoFisso : public ConstraintLookup {
 public:
-    std::map<std::string, KLColonneVincolo> pk, fk, rif, ck;
+    std::map<std::string, ConstraintColumns> pk, fk, rif, ck;
     std::vector<std::string> richieste;
-    KLColonneVincolo ColonnePK(const std::string& v) override { return Trova(pk, "PK " + v, v); }
-    KLColonneVincolo ColonneFK(const std::string& v) override { return Trova(fk, "FK " + v, v); }
-    KLColonneVincolo ColonneRiferite(const std::string& v) override { return Trova(rif, "RIF " + v, v); }
-    KLColonneVincolo VincoloCheck(const std::string& v) override { return Trova(ck, "CK " + v, v); }
+    ConstraintColumns KLColonnePK(const std::string& v) override { return Trova(pk, "PK " + v, v); }
+    ConstraintColumns KLColonneFK(const std::string& v) override { return Trova(fk, "FK " + v, v); }
+    ConstraintColumns KLColonneRiferite(const std::string& v) override { return Trova(rif, "RIF " + v, v); }
+    ConstraintColumns KLVincoloCheck(const std::string& v) override { return Trova(ck, "CK " + v, v); }
 
 private:
-    KLColonneVincolo Trova(const std::map<std::string, KLColonneVincolo>& m, std::string richiesta,
-                           const std::string& v) {
+    ConstraintColumns Trova(const std::map<std::string, ConstraintColumns>& m, std::string richiesta,
+                            const std::string& v) {
         richieste.push_back(std::move(richiesta));
         auto it = m.find(v);
-        return it == m.end() ? KLColonneVincolo{} : it->second;
+        return it == m.end() ? ConstraintColumns{} : it->second;
     }
 };
 
-class CatalogoGuasto : public KLCatalogoVincoli {
+class CatalogoGuasto : public ConstraintLookup {
 public:
-    KLColonneVincolo ColonnePK(const std::string&) override {
+    ConstraintColumns KLColonnePK(const std::string&) override {
         throw data::EConnectionError("connessione persa");
     }
-    KLColonneVincolo ColonneFK(const std::string&) override {
+    ConstraintColumns KLColonneFK(const std::string&) override {
         throw data::EConnectionError("connessione persa");
     }
-    KLColonneVincolo ColonneRiferite(const std::string&) override { throw data::EConnectionError("persa"); }
-    KLColonneVincolo VincoloCheck(const std::string&) override { throw data::EConnectionError("persa"); }
+    ConstraintColumns KLColonneRiferite(const std::string&) override {
+        throw data::EConnectionError("persa");
+    }
+    ConstraintColumns KLVincoloCheck(const std::string&) override { throw data::EConnectionError("persa"); }
 };
 
 TEST(TraduciErroreSQL, CannedServerTexts) {
@@ -131,11 +133,11 @@ TEST(TraduciErroreSQL, MalformedConstraintNamesDoNotBreakTheTranslation) {
 }
 
 TEST(TraduciErroreSQL, UsesTheGivenLanguage) {
-    KLImpostaMessaggiLingua("EN", {{100561, "CONNECTION TIME-OUT"}});
-    EXPECT_EQ(KLExcW9::TraduciErroreSQL(static_cast<KLCatalogoVincoli*>(nullptr),
+    SetLanguageMessages("EN", {{100561, "CONNECTION TIME-OUT"}});
+    EXPECT_EQ(KLExcW9::TraduciErroreSQL(static_cast<ConstraintLookup*>(nullptr),
                                         "Timeout della connessione SQL Server.", "EN"),
               "CONNECTION TIME-OUT");
-    KLLiberaMessaggiLingua();
+    FreeLanguageMessages();
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(KLTestoPerLog, PasswordsOfConnectStringsAreMasked) {
+TEST(TextForLog, PasswordsOfConnectStringsAreMasked) {
     struct Caso {
         const char* testo;
         const char* atteso;
@@ -49,14 +49,14 @@ TEST(KLTestoPerLog, PasswordsOfConnectStringsAreMasked) {
         {"", ""},
     };
     for (const auto& caso : casi)
-        EXPECT_EQ(KLTestoPerLog(caso.testo), caso.atteso) << caso.testo;
+        EXPECT_EQ(TextForLog(caso.testo), caso.atteso) << caso.testo;
 }
 
-TEST(KLNuovoGuidTesto, BracedUpperCaseAndNew) {
+TEST(NewGuidText, BracedUpperCaseAndNew) {
     const std::regex forma(R"(\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\})");
     std::set<std::string> visti;
     for (int i = 0; i < 100; ++i) {
-        const std::string guid = KLNuovoGuidTesto();
+        const std::string guid = NewGuidText();
         EXPECT_TRUE(std::regex_match(guid, forma)) << guid;
         visti.insert(guid);
     }

@@ -16,7 +16,7 @@ namespace {
 class KLMessaggiLinguaTest : public ::testing::Test {
 protected:
     void SetUp() override { db_.Open(kl_); }
-    void TearDown() override { KLLiberaMessaggiLingua(); }
+    void TearDown() override { FreeLanguageMessages(); }
     void Testo(const char* lingua, int numero, const rtl::Variant& testo) {
         db_.Insert("tab_messaggi", {{"c_lingua", lingua}, {"c_messaggio", numero}, {"ds_messaggio", testo}});
     }

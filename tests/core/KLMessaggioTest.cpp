@@ -21,7 +21,7 @@ concept MessaggioSenzaLingua = requires(N n, std::span<const rtl::Variant> argom
     KLMessaggioDaIndice(n, a);
 }
 || requires(N n) {
-    KLTestoMessaggio(n);
+    MessageText(n);
 }
 || requires(N n, std::vector<int> v) {
     KLMessaggioDaCodice(v, v, n);
@@ -31,13 +31,13 @@ static_assert(requires(std::string l, std::span<const rtl::Variant> a, std::vect
     KLMessaggio(l, 100001);
     KLMessaggio(l, 100001, {"x"});
     KLMessaggioDaIndice(100001, a, l);
-    KLTestoMessaggio(100001, l);
+    MessageText(100001, l);
     KLMessaggioDaCodice(v, v, 1, l);
 });
 
 class KLMessaggioTest : public ::testing::Test {
 protected:
-    void TearDown() override { KLLiberaMessaggiLingua(); }
+    void TearDown() override { FreeLanguageMessages(); }
 };
 
 TEST_F(KLMessaggioTest, CompiledTextWithArgument) {
@@ -65,7 +65,7 @@ TEST_F(KLMessaggioTest, EveryNumberOfTheCatalogueResolvesAndKeepsItsArguments) {
         const std::string testo = KLMessaggio(KLLinguaCompilata, n, {"ARG-UNO"});
         ASSERT_EQ(testo.find("INDICE NON VALIDO"), std::string::npos) << n;
         // A text with placeholders shows the argument; a text without any shows none.
-        if (KLTestoMessaggio(n, KLLinguaCompilata, 1).find("@1") != std::string::npos) {
+        if (MessageText(n, KLLinguaCompilata, 1).find("@1") != std::string::npos) {
             EXPECT_NE(testo.find("ARG-UNO"), std::string::npos) << n;
         }
     }
@@ -99,7 +99,7 @@ TEST_F(KLMessaggioTest, SubstitutionTable) {
 }
 
 TEST_F(KLMessaggioTest, LanguageOverrideFallsBackToCompiledTexts) {
-    KLImpostaMessaggiLingua("EN", {{112136, "LIBRARY @1 NOT FOUND"}, {99999, "ignored"}});
+    SetLanguageMessages("EN", {{112136, "LIBRARY @1 NOT FOUND"}, {99999, "ignored"}});
     EXPECT_EQ(KLMessaggio("EN", 112136, {"x.so"}), "LIBRARY x.so NOT FOUND");
     EXPECT_EQ(KLMessaggio("EN", 106854, {"EUR"}), "VALUTA EUR NON TROVATA");
     EXPECT_EQ(KLMessaggio("EN", 99999), "INDICE NON VALIDO -1");
@@ -109,13 +109,13 @@ TEST_F(KLMessaggioTest, LanguageOverrideFallsBackToCompiledTexts) {
 }
 
 TEST_F(KLMessaggioTest, TwoLanguagesDoNotSeeEachOthersTexts) {
-    KLImpostaMessaggiLingua("EN", {{100545, "COMMIT (EN)"}, {100546, "BEGIN (EN)"}});
-    KLImpostaMessaggiLingua("DE", {{100545, "COMMIT (DE)"}});
+    SetLanguageMessages("EN", {{100545, "COMMIT (EN)"}, {100546, "BEGIN (EN)"}});
+    SetLanguageMessages("DE", {{100545, "COMMIT (DE)"}});
     EXPECT_EQ(KLMessaggio("EN", 100545), "COMMIT (EN)");
     EXPECT_EQ(KLMessaggio("DE", 100545), "COMMIT (DE)");
     EXPECT_EQ(KLMessaggio("DE", 100546), "BEGIN TRAN");
     // Loading a language again replaces its texts; texts it no longer has are not kept.
-    KLImpostaMessaggiLingua("EN", {{100546, "BEGIN (EN2)"}});
+    SetLanguageMessages("EN", {{100546, "BEGIN (EN2)"}});
     EXPECT_EQ(KLMessaggio("EN", 100545), "COMMIT TRAN");
     EXPECT_EQ(KLMessaggio("EN", 100546), "BEGIN (EN2)");
     EXPECT_EQ(KLMessaggio("DE", 100545), "COMMIT (DE)");
@@ -131,7 +131,7 @@ TEST_F(KLMessaggioTest, MessageByCode) {
 TEST_F(KLMessaggioTest, OperatorKeywords) {
     const std::array<std::string, 10> attesi = {">",  ">=",    "<",    "<=",     "=",
                                                 "<>", "WORDS", "LIKE", "LIBERO", "SQL-LIBERO"};
-    EXPECT_EQ(KLOperatori(), attesi);
+    EXPECT_EQ(OperatorKeywords(), attesi);
 }
 
 TEST_F(KLMessaggioTest, SqlServerErrorTextsKeepTheirQuotesAndLineBreaks) {
@@ -139,7 +139,7 @@ TEST_F(KLMessaggioTest, SqlServerErrorTextsKeepTheirQuotesAndLineBreaks) {
                           {"UN VALORE DUPLICATO NEL CAMPO", "c_valuta", "tab_valute", "PK_tab_valute"}),
               "INSERIMENTO DI UN VALORE DUPLICATO NEL CAMPO\n\"c_valuta\"\nDELL'ARCHIVIO\n\"tab_valute\"\n\n"
               "ERRORE SQL SERVER N. 2627.\nVIOLAZIONE DEL VINCOLO DI CHIAVE PRIMARIA \"PK_tab_valute\"");
-    EXPECT_EQ(KLTestoMessaggio(100559, KLLinguaCompilata)
+    EXPECT_EQ(MessageText(100559, KLLinguaCompilata)
                   .rfind("AGGIORNAMENTO DEL RECORD NON CONSENTITO. IL CAMPO\n", 0),
               0u);
 }

@@ -12,7 +12,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/RegionalSettings.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 #include "platform/rtl/System.h"
 
 namespace fs = std::filesystem;
@@ -148,14 +148,34 @@ TEST(KLUtilita, PathRoutinesUseTheSlash) {
     EXPECT_EQ(KLEspandiVariabili("%APPDATA%:%AppData%"), "/home/u/.config:/home/u/.config/");
     EXPECT_EQ(KLEspandiVariabili("/plain"), "/plain/");
     // Folders as configuration files write them: one '/' at the end, with or without a final '\'.
-    EXPECT_EQ(KLEspandiCartellaIni("%appdata%\\Ombrix\\Kelo"), "/home/u/.config/Ombrix/Kelo/");
-    EXPECT_EQ(KLEspandiCartellaIni("%appdata%\\Ombrix\\Kelo\\"), "/home/u/.config/Ombrix/Kelo/");
-    EXPECT_EQ(KLEspandiCartellaIni("%ALLUSERSPROFILE%\\Log/"), "/srv/common/Log/");
+    EXPECT_EQ(ExpandIniFolder("%appdata%\\Ombrix\\Kelo"), "/home/u/.config/Ombrix/Kelo/");
+    EXPECT_EQ(ExpandIniFolder("%appdata%\\Ombrix\\Kelo\\"), "/home/u/.config/Ombrix/Kelo/");
+    EXPECT_EQ(ExpandIniFolder("%ALLUSERSPROFILE%\\Log/"), "/srv/common/Log/");
     EXPECT_EQ(KLIncludiBackslash("a"), "a/");
     EXPECT_EQ(KLIncludiBackslash("a/"), "a/");
     EXPECT_EQ(KLIncludiBackslash(""), "/");
     EXPECT_EQ(KLPulisciNomeFile("a\\b/c:d*e?f<g>h|i\"j k.txt"), "abcdefghij k.txt");
     EXPECT_EQ(KLCartellaTemporanea(), "/home/u/.config/Ombrix/Kelo/Temp");
+}
+
+// Folders at the root: the variable stands for nothing before the path's own separator, so a
+// folder configured under it is not written with a doubled '/'.
+TEST(KLUtilita, FolderVariablesAtTheRoot) {
+    rtl_test::ScopedEnv utente("XDG_CONFIG_HOME", "/");
+    rtl_test::ScopedEnv comune("KELO_COMMON_APPDATA", "//");
+    struct Caso {
+        const char* percorso;
+        const char* atteso;
+    };
+    const Caso casi[] = {
+        {"%appdata%\\Ombrix\\Kelo", "/Ombrix/Kelo/"},
+        {"%ALLUSERSPROFILE%\\Log\\", "/Log/"},
+        {"%APPDATA%", "/"},
+        {"%APPDATA%\\", "/"},
+    };
+    for (const Caso& c : casi)
+        EXPECT_EQ(ExpandIniFolder(c.percorso), c.atteso) << c.percorso;
+    EXPECT_EQ(KLCartellaTemporanea(), "/Ombrix/Kelo/Temp");
 }
 
 TEST(KLNomeFileTemporaneo, NewNamesInTheFolder) {

@@ -24,7 +24,7 @@ TEST(PowerOfTen, TheDoublePowGivesForEveryExponent) {
     }
 }
 
-TEST(KLDimensioneDecimillesimi, TimesTenThousandRoundedHalfToEven) {
+TEST(DimensionTenThousandths, TimesTenThousandRoundedHalfToEven) {
     const struct {
         double dimensione;
         int64_t attesa;
@@ -46,16 +46,16 @@ TEST(KLDimensioneDecimillesimi, TimesTenThousandRoundedHalfToEven) {
         {12.34565, 123456}, // the product lies just below the half
     };
     for (const auto& c : casi)
-        EXPECT_EQ(KLDimensioneDecimillesimi(c.dimensione), c.attesa) << c.dimensione;
+        EXPECT_EQ(DimensionTenThousandths(c.dimensione), c.attesa) << c.dimensione;
 }
 
-TEST(KLDimensioneDecimillesimi, NotANumberOrOutOfRangeIsAnError) {
+TEST(DimensionTenThousandths, NotANumberOrOutOfRangeIsAnError) {
     for (double cattivo : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                            -std::numeric_limits<double>::infinity(), 1e300})
-        EXPECT_THROW(KLDimensioneDecimillesimi(cattivo), rtl::EConvertError) << cattivo;
+        EXPECT_THROW(DimensionTenThousandths(cattivo), rtl::EConvertError) << cattivo;
 }
 
-TEST(KLDimensioniUguali, OneDimensionInTenThousandths) {
+TEST(SameDimension, OneDimensionInTenThousandths) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Caso {
         double a, b;
@@ -67,8 +67,8 @@ TEST(KLDimensioniUguali, OneDimensionInTenThousandths) {
         {1e300, 2e300, false},  {nan, nan, false},      {nan, 0, false},
     };
     for (const Caso& c : casi) {
-        EXPECT_EQ(KLDimensioniUguali(c.a, c.b), c.uguali) << c.a << " " << c.b;
-        EXPECT_EQ(KLDimensioniUguali(c.b, c.a), c.uguali) << c.b << " " << c.a;
+        EXPECT_EQ(SameDimension(c.a, c.b), c.uguali) << c.a << " " << c.b;
+        EXPECT_EQ(SameDimension(c.b, c.a), c.uguali) << c.b << " " << c.a;
     }
 }
 

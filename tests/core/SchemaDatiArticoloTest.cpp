@@ -1,6 +1,6 @@
 // The article tables and procedures of schema/ are the ones the readers' column
 // tables make: a column added to a reader and not to its procedure fails here.
-#include "SchemaDatiArticolo.h"
+#include "SchemaDatiArticoloProva.h"
 #include "fixtures/TestDatabase.h"
 #include "fixtures/TextFiles.h"
 

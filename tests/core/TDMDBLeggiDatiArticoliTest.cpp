@@ -3,7 +3,7 @@
 // a missing article or association row leaves the dataset open at end of data, a procedure that
 // lacks a column fails the open, and the dealer-database descriptions.
 #include "core/TDMDBLeggiDatiArticoli.h"
-#include "SchemaDatiArticolo.h"
+#include "SchemaDatiArticoloProva.h"
 #include "core/KLDatabase.h"
 #include "core/TdtmStoreProcedure.h"
 #include "fixtures/TestDatabase.h"

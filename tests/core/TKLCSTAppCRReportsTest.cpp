@@ -4,10 +4,10 @@
 // an in-memory spooler (the names of a device mode cut to 32 characters), and the objects made
 // and freed with the connection manager.
 #include "core/TKLCSTAppCRReports.h"
-#include "core/CacheTestSupport.h"
-#include "core/FakeReportServer.h"
+#include "core/CacheProva.h"
+#include "core/FakeReportServerProva.h"
 #include "core/KLExcW9.h"
-#include "core/ReportTraceLog.h"
+#include "core/ReportTraceLogProva.h"
 #include "core/TKLGestoreCRApplication.h"
 #include "core/TPrinter.h"
 #include "platform/rtl/Format.h"

@@ -2,7 +2,7 @@
 // in the rows' order; a form without rows empties the lists; a failed read keeps the lists of
 // the form loaded before.
 #include "core/TKLCampiGestioneListe.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "fixtures/FaultSweep.h"
 
 #include <gtest/gtest.h>

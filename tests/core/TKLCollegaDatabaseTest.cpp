@@ -2,12 +2,12 @@
 // beside the primary file; names that would lead elsewhere are refused; the credentials come
 // from the company parameters unless the configuration file's alias section gives others.
 #include "core/TKLCollegaDatabase.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLCifratura.h"
 #include "core/KLExcW9.h"
 #include "core/TQueryW9.h"
 #include "fixtures/FaultSweep.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +138,7 @@ TEST(CollegaDatabaseGuasti, AFailedReadOfTheVersionsLeavesTheLinkOffAndTheNextOn
 // ---------------------------------------------------------------- credentials
 
 TEST(CollegaDatabase, TheAliasSectionGivesTheCredentialsOfItsServerAndDatabase) {
-    const std::string cifrata = KLCifraMcbf("segreta");
+    const std::string cifrata = EncipherMcbf("segreta");
     const struct {
         const char* nome;
         std::string ini;
@@ -181,7 +181,7 @@ TEST(CollegaDatabase, TheMcccMethodDeciphersTheAliasPasswordByDefault) {
     MondoArchivio m;
     fs::create_directories(m.config.File("Ombrix/Kelo"));
     m.config.Write("Ombrix/Kelo/KELO.INI",
-                   "[KELOINITIALIZER_ALIAS]\nA1=SRV DB User ID=u;Password=" + KLCifraMccc("altra") + "\n");
+                   "[KELOINITIALIZER_ALIAS]\nA1=SRV DB User ID=u;Password=" + EncipherMccc("altra") + "\n");
     std::string user, password;
     KLCredenzialiAlias("srv", "db", user, password);
     EXPECT_EQ(user, "u");

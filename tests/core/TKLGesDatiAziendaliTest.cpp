@@ -26,7 +26,7 @@
 #include "platform/data/sqlite/Dialect.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exception.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 
 namespace fs = std::filesystem;
 
@@ -383,7 +383,7 @@ TEST_F(DatiAziendaliTest, TrustedIsExactlyOne) {
 }
 
 TEST_F(DatiAziendaliTest, CriptatoOtherThanZeroDeciphersBothPasswords) {
-    const std::string cifrata = KLCifraMcbf("segreta");
+    const std::string cifrata = EncipherMcbf("segreta");
     struct Caso {
         std::string sicurezza;
         std::string password;
@@ -393,7 +393,7 @@ TEST_F(DatiAziendaliTest, CriptatoOtherThanZeroDeciphersBothPasswords) {
         {"Criptato=0\nMC=mcbf\n", "chiara", "chiara"}, // "0": as stored
         {"Criptato=1\nMC=mcbf\n", cifrata, "segreta"},
         {"Criptato=yes\nMC=mcbf\n", cifrata, "segreta"},
-        {"Criptato=1\nMC=mccc\n", KLCifraMccc("abc-XY"), "abc-XY"},
+        {"Criptato=1\nMC=mccc\n", EncipherMccc("abc-XY"), "abc-XY"},
     };
     for (const auto& c : casi) {
         auto da = Connetti(ScriviIni("[SICUREZZA]\n" + c.sicurezza + "[DB]\nPassword=" + c.password + "\n"));
@@ -401,14 +401,14 @@ TEST_F(DatiAziendaliTest, CriptatoOtherThanZeroDeciphersBothPasswords) {
         EXPECT_EQ(da->GetDBPasswordStorico(), c.attesa) << c.sicurezza; // absent: the same stored text
     }
     auto da = Connetti(ScriviIni("[SICUREZZA]\nCriptato=1\nMC=mcbf\n[DB]\nPassword=" + cifrata +
-                                 "\nPasswordStorico=" + KLCifraMcbf("storica") + "\n"));
+                                 "\nPasswordStorico=" + EncipherMcbf("storica") + "\n"));
     EXPECT_EQ(da->GetDBPassword(), "segreta");
     EXPECT_EQ(da->GetDBPasswordStorico(), "storica");
 }
 
 TEST_F(DatiAziendaliTest, APasswordThatDoesNotDecipherIsKeptAndAMissingMethodFailsTheConnect) {
     // A plain password in a file marked as enciphered, or an altered text, is used as it stands.
-    std::string cifrata = KLCifraMcbf("segreta");
+    std::string cifrata = EncipherMcbf("segreta");
     cifrata[5] = cifrata[5] == 'Q' ? 'R' : 'Q';
     for (const std::string& password : {cifrata, std::string("chiara-1")}) {
         auto da = Connetti(ScriviIni("[SICUREZZA]\nCriptato=1\nMC=mcbf\n[DB]\nPassword=" + password + "\n"));
@@ -416,7 +416,7 @@ TEST_F(DatiAziendaliTest, APasswordThatDoesNotDecipherIsKeptAndAMissingMethodFai
         EXPECT_EQ(da->GetDBPasswordStorico(), password);
     }
     // Marked as enciphered but without a method.
-    EXPECT_THROW(Connetti(ScriviIni("[SICUREZZA]\nCriptato=1\n[DB]\nPassword=" + KLCifraMcbf("x") + "\n")),
+    EXPECT_THROW(Connetti(ScriviIni("[SICUREZZA]\nCriptato=1\n[DB]\nPassword=" + EncipherMcbf("x") + "\n")),
                  rtl::Exception);
 }
 
@@ -447,7 +447,8 @@ TEST_F(DatiAziendaliTest, IniTextNeverKeepsThePasswordInClear) {
     ASSERT_EQ(da4->GetDBPassword(), "Quarta-4");
     EXPECT_EQ(da4->IniFileText().find("Quarta-4"), std::string::npos) << da4->IniFileText();
     EXPECT_EQ(Connetti(ScriviIni(da4->IniFileText(), "quarta-copia.ini"))->GetDBPassword(), "Quarta-4");
-    const std::string cifrata = "[SICUREZZA]\nCriptato=1\nMC=mcbf\n[DB]\nPassword=" + KLCifraMcbf("q") + "\n";
+    const std::string cifrata =
+        "[SICUREZZA]\nCriptato=1\nMC=mcbf\n[DB]\nPassword=" + EncipherMcbf("q") + "\n";
     EXPECT_EQ(Connetti(ScriviIni(cifrata, "cifrata.ini"))->IniFileText(), cifrata);
 }
 
@@ -564,7 +565,7 @@ TEST_F(UtenteTest, UnknownUserRaisesAndKeepsThePreviousUser) {
     db_.Insert("tab_messaggi",
                {{"c_messaggio", 106852}, {"c_lingua", "EN"}, {"ds_messaggio", "USER @1 NOT FOUND"}});
     struct Libera {
-        ~Libera() { KLLiberaMessaggiLingua(); }
+        ~Libera() { FreeLanguageMessages(); }
     } libera;
     da_->SetUser("MARIO");
     try {
@@ -591,7 +592,7 @@ TEST_F(UtenteTest, MessageTextsAreLoadedOnlyWhenTheLanguageChanges) {
     da_->SetUser("*");
     da_->SetUser("MARIO"); // language changed twice: loaded again
     EXPECT_EQ(KLMessaggio("EN", 106852, {"X"}), "CHANGED X");
-    KLLiberaMessaggiLingua();
+    FreeLanguageMessages();
 }
 
 TEST_F(UtenteTest, TraceSwitchAndEnabledGroupsFollowTheUser) {
@@ -733,12 +734,12 @@ struct MondoDatiAziendali {
         db.Insert("tab_messaggi",
                   {{"c_messaggio", 106852}, {"c_lingua", "EN"}, {"ds_messaggio", "USER @1?"}});
         db.Exec("INSERT INTO versioni (c_main, c_minor, c_maint, c_build) VALUES (9, 1, 1, 3)");
-        KLLiberaMessaggiLingua();
+        FreeLanguageMessages();
         da.InizializzaOggetti(false, false, false, false, "");
         da.SetUser("*");
     }
     ~MondoDatiAziendali() {
-        KLLiberaMessaggiLingua();
+        FreeLanguageMessages();
         KLQueryTimeOut = 300;
     }
     // What a connect or a change of user leaves for later calls to read (a message

@@ -20,7 +20,7 @@
 #include "platform/data/DataError.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/IniFile.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 #include "platform/rtl/System.h"
 
 #include <gtest/gtest.h>

@@ -5,11 +5,11 @@
 // run; the database password in no log, error text or file left behind.
 #include "core/TKLGestorePlugInCST.h"
 
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLExcW9.h"
 #include "core/KLUtilita.h"
 #include "core/TKLBFListaDll.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 #include "platform/rtl/Strings.h"
 
 #include <gtest/gtest.h>

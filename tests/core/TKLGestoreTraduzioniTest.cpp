@@ -1,7 +1,7 @@
 // Translations: per-language caches loaded once, reloaded only when the language
 // changes, the caller's text when there is no translation, the same answer in
 // both call orders, every translated entity, catalogued tables and failed loads.
-#include "CacheTestSupport.h"
+#include "CacheProva.h"
 #include "fixtures/FaultSweep.h"
 
 #include "core/TKLGestoreTraduzioni.h"

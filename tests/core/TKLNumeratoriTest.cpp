@@ -3,7 +3,7 @@
 // transaction, the custom-numbering list, blocked years, failures that leave
 // nothing half-written, and the package-number text.
 #include "core/TKLNumeratori.h"
-#include "SchemaDatiArticolo.h"
+#include "SchemaDatiArticoloProva.h"
 #include "core/KLDatabase.h"
 #include "core/KLExcW9.h"
 #include "core/TKLGestoreConnessioni.h"
@@ -11,7 +11,7 @@
 #include "fixtures/FaultSweep.h"
 #include "fixtures/TestDatabase.h"
 #include "platform/data/sqlite/SqliteBackend.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 
 #include <sqlite3.h>
 

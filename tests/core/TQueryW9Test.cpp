@@ -51,7 +51,7 @@ TEST(KLQueryTimeOut, RaisedToTheLockTimeOut) {
         {-1, 300000, -1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(KLCalcolaQueryTimeOut(c.queryTimeOut, c.lockTimeOutMs), c.expected)
+        EXPECT_EQ(ComputeQueryTimeOut(c.queryTimeOut, c.lockTimeOutMs), c.expected)
             << c.queryTimeOut << " " << c.lockTimeOutMs;
 }
 

@@ -3,8 +3,8 @@
 // raises the server's text; without a registered server the first call fails after its "Pre"
 // line; the connection string's password never reaches the trace.
 #include "core/TReportKelo.h"
-#include "core/FakeReportServer.h"
-#include "core/ReportTraceLog.h"
+#include "core/FakeReportServerProva.h"
+#include "core/ReportTraceLogProva.h"
 #include "platform/rtl/Exception.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // before the catalogue message, refresh operations, in-place reload of category
 // groups, unit-conversion factors, coding-plan expiry, failed loads, and the two
 // direct warehouse look-ups.
-#include "CacheTestSupport.h"
+#include "CacheProva.h"
 #include "fixtures/FaultSweep.h"
 
 #include "core/KLMessaggio.h"
@@ -125,7 +125,7 @@ TEST_F(BuffersTest, AMissReloadsOnceAndThenRaisesTheCatalogueMessageInTheUsersLa
     std::map<int, std::string> inglese;
     for (const int n : {112164, 105497, 112163, 105532, 105533, 106850, 105502, 105518, 109911})
         inglese[n] = "XT" + std::to_string(n) + " @1 @2 @3 @4 @5";
-    KLImpostaMessaggiLingua("XT", inglese);
+    SetLanguageMessages("XT", inglese);
 
     for (const std::string& lingua : {KLLinguaCompilata, std::string("XT")}) {
         env_.SetLinguaMessaggi(lingua);
@@ -156,7 +156,7 @@ TEST_F(BuffersTest, AMissReloadsOnceAndThenRaisesTheCatalogueMessageInTheUsersLa
     } catch (const rtl::Exception& e) {
         EXPECT_EQ(e.Message(), "XT109911 ART SCH F PZ ML");
     }
-    KLImpostaMessaggiLingua("XT", {});
+    SetLanguageMessages("XT", {});
 }
 
 TEST_F(BuffersTest, SilentLookupsGiveNothingAfterTheirReload) {

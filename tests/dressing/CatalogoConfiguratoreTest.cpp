@@ -7,7 +7,7 @@
 #include "dressing/TW9ComItemStampaValoreDA.h"
 #include "dressing/TW9comArticoloListinoDA.h"
 
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "platform/data/DataTypes.h"
 
 #include <gtest/gtest.h>

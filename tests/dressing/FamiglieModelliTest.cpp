@@ -4,8 +4,8 @@
 #include "dressing/KLVestizioneCST.h"
 #include "dressing/TW9comListaFamiglieModelli.h"
 
-#include "core/CacheTestSupport.h"
-#include "core/MessaggioSollevato.h"
+#include "core/CacheProva.h"
+#include "core/MessaggioSollevatoProva.h"
 #include "platform/rtl/DateTime.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "dressing/KLVestizioneCST.h"
 
 #include "catalogue/SchedeTecnicheProva.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLExcW9.h"
 #include "fixtures/FaultSweep.h"
 #include "fixtures/TwoProcesses.h"

@@ -2,7 +2,7 @@
 // admit the handles they are documented to admit, and a demo base cabinet dresses with a
 // cascade from its door finish to its handle.
 #include "catalogue/TKLArticoli.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "dressing/RegoleVestizioneProva.h"
 #include "dressing/TW9comVestizione.h"
 #include "dressing/TW9comVestizioneBase.h"

@@ -3,7 +3,7 @@
 // test database, and a grid made from the same rows either in memory or through the rule
 // procedures, so that one case table runs both ways.
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/tstringlistW9.h"
 #include "dressing/TKLIncEscGriglieVestizione.h"
 #include "dressing/TVskElementoVariabili.h"

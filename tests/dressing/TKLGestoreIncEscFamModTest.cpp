@@ -2,7 +2,7 @@
 // order, only the rules of the list's heads, and a rule number asked for that has none.
 #include "dressing/TKLGestoreIncEscFamMod.h"
 
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLMessaggio.h"
 
 #include <gtest/gtest.h>

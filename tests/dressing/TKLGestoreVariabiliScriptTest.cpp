@@ -7,7 +7,7 @@
 #include "dressing/TKLGestoreVariabiliScript.h"
 
 #include "catalogue/SchedeTecnicheProva.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLExcW9.h"
 #include "fixtures/FaultSweep.h"
 #include "platform/data/sqlite/SchemaBuilder.h"
@@ -377,12 +377,13 @@ TEST(VariabiliScriptGuasti, AFailedContextCallKeepsNoRowAndTheNextValuationCalls
     for (const auto& [codice, istruzioni] : {std::pair{"V_TESTO", 1u}, std::pair{"V_TAB2", 2u}}) {
         SCOPED_TRACE(codice);
         fixtures::FaultSweep<Mondo> sweep;
-        sweep.afterFailure = [codice](Mondo& m, const fixtures::FaultPoint&) {
+        // The lambdas copy the code by name: clang 14 cannot capture a structured binding.
+        sweep.afterFailure = [codice = codice](Mondo& m, const fixtures::FaultPoint&) {
             EXPECT_EQ(m.V(codice).ContestoVariabiliScript()->ListaContesti().Count(), 0);
             EXPECT_EQ(m.V(codice).valore(), rtl::Variant(""));
         };
         const fixtures::FaultSweepResult r =
-            fixtures::SweepFaults(sweep, [codice](Mondo& m) { return m.Valuta(codice).AsString(); });
+            fixtures::SweepFaults(sweep, [codice = codice](Mondo& m) { return m.Valuta(codice).AsString(); });
         EXPECT_EQ(r.statements, istruzioni);
     }
 }

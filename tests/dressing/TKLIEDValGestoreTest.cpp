@@ -4,8 +4,8 @@
 // reading that keeps nothing.
 #include "dressing/TKLIEDValGestore.h"
 
-#include "core/CacheTestSupport.h"
-#include "dressing/RegoleValoriTestSupport.h"
+#include "core/CacheProva.h"
+#include "dressing/RegoleValoriProva.h"
 #include "dressing/TKLGestoreRegoleValori.h"
 #include "fixtures/FaultSweep.h"
 

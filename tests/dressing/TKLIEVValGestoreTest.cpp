@@ -4,8 +4,8 @@
 // per rule, and a failed reading that keeps nothing.
 #include "dressing/TKLIEVValGestore.h"
 
-#include "core/CacheTestSupport.h"
-#include "dressing/RegoleValoriTestSupport.h"
+#include "core/CacheProva.h"
+#include "dressing/RegoleValoriProva.h"
 #include "dressing/TKLGestoreRegoleValori.h"
 #include "dressing/TKLValoreFasciaPrezzo.h"
 #include "fixtures/FaultSweep.h"

@@ -6,6 +6,7 @@
 #include "dressing/RegoleVestizioneProva.h"
 
 #include "core/TKLGestoreConnessioni.h"
+#include "dressing/TKLIncEscListaIncEscGriglieVestizione.h"
 #include "fixtures/FaultSweep.h"
 #include "platform/rtl/Exception.h"
 

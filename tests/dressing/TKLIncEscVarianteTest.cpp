@@ -173,7 +173,7 @@ TEST_F(Condizioni, DimensionTestsRoundTo15Digits) {
     EXPECT_TRUE(Valuta(Dimensione(2, 4, 0)));  // z
     EXPECT_TRUE(Valuta(Dimensione(7, 4, 0)));  // any other axis reads 0
     EXPECT_TRUE(Valuta(Dimensione(0, 9, 99))); // any other operator holds
-    EXPECT_EQ(KLArrotonda15Cifre(0.1 + 0.2), 0.3);
+    EXPECT_EQ(RoundTo15Digits(0.1 + 0.2), 0.3);
     EXPECT_NE(0.1 + 0.2, 0.3);
 }
 

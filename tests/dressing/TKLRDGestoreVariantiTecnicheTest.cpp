@@ -4,7 +4,7 @@
 // that keeps nothing.
 #include "dressing/TKLRDGestoreVariantiTecniche.h"
 
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "dressing/TGValoreTecnicoDA.h"
 #include "fixtures/FaultSweep.h"
 

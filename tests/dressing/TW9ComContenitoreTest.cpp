@@ -3,7 +3,7 @@
 #include "dressing/TW9ComContenitore.h"
 
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "fixtures/FaultSweep.h"
 
 #include <gtest/gtest.h>

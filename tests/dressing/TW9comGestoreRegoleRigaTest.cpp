@@ -3,7 +3,7 @@
 // (malformed rows, a database failure at each statement) keeping nothing.
 #include "dressing/TW9comGestoreRegoleRiga.h"
 
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "dressing/RegoleVestizioneProva.h"
 #include "dressing/TKLIncEscVariante.h"
 #include "fixtures/FaultSweep.h"

@@ -62,12 +62,12 @@ TEST(FamigliaModello, GetArticoloAttivoAllaDataFirstFailingRuleDecides) {
 }
 
 TEST(FamigliaModello, MessageInTheCallersLanguage) {
-    KLImpostaMessaggiLingua("EN", {{106872, "ITEM <@1> CANCELLED"}});
+    SetLanguageMessages("EN", {{106872, "ITEM <@1> CANCELLED"}});
     TW9comFamigliaModello coppia;
     coppia.fg_annullato = 1;
     EXPECT_FALSE(coppia.GetArticoloAttivoAllaData(Oggi, "EN"));
     EXPECT_EQ(coppia.messaggio, "ITEM <> CANCELLED");
-    KLLiberaMessaggiLingua();
+    FreeLanguageMessages();
 }
 
 TEST(ListaArticoloListino, AnArticleAddedTwiceIsTheFirstOne) {

@@ -7,7 +7,7 @@
 #include "dressing/VestizioneProva.h"
 
 #include "core/KLExcW9.h"
-#include "dressing/RegoleValoriTestSupport.h"
+#include "dressing/RegoleValoriProva.h"
 #include "dressing/TKLFascePrezzo.h"
 #include "dressing/TKLGestoreVariabiliScript.h"
 #include "dressing/TKLVestizioneImpostazioni.h"

@@ -2,7 +2,7 @@
 // values belong to the grid, one load per grid, and a failed load that keeps nothing.
 #include "dressing/TW9disGriglia.h"
 
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "fixtures/FaultSweep.h"
 #include "platform/rtl/Exception.h"
 

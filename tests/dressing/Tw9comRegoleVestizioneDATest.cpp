@@ -124,6 +124,50 @@ TEST_F(RegoleQuery, MalformedListsAreRefusedBeforeAnythingIsSent) {
     EXPECT_TRUE(Tw9comRegoleVestizioneDA::ListaValida(lista));
 }
 
+// Lists are read by the statement lexer: quotes inside codes, white space of any kind between
+// the tokens, and nothing else (comments, a trailing or doubled comma, an empty row, a code
+// without quotes or a string never closed) is a list. A list taken reaches the batch as written
+// and the batch runs; one refused sends nothing.
+TEST_F(RegoleQuery, ListsAreReadAsTheStatementLexerReadsThem) {
+    struct Caso {
+        std::string lista;
+        bool valida;
+    };
+    const Caso casi[] = {
+        {"('A')", true},        {"\t('A')\n,\r\n('B')\v,\f('C')", true},
+        {"('''')", true},       {"('A''B'''), ('''C')", true},
+        {"(' ')", true},        {"('a--b'),('/*'),('x;y')", true},
+        {"('\xC3\xA8')", true}, {" ", false},
+        {"()", false},          {"('A'),", false},
+        {",('A')", false},      {"('A'),,('B')", false},
+        {"('A') -- x", false},  {"/*x*/('A')", false},
+        {"('A' 'B')", false},   {"('A','B')", false},
+        {"(N'A')", false},      {"(('A'))", false},
+        {"('A)", false},        {"('A'')", false},
+        {"(\"A\")", false},     {"([A])", false},
+        {"(:c_neutra)", false},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.lista);
+        EXPECT_EQ(Tw9comRegoleVestizioneDA::ListaValida(c.lista), c.valida);
+        Tw9comRegoleVestizioneDA da(&connessione);
+        const uint64_t prima = connessione.StatementCount();
+        const auto carica = [&] {
+            da.LoadDati("F1", "M1", "G1", "CAN", "LIS", "ART", "ALI", 0, 1, "", c.lista, "", "", "", "", "",
+                        "");
+        };
+        if (!c.valida) {
+            EXPECT_THROW(carica(), rtl::Exception);
+            EXPECT_EQ(connessione.StatementCount(), prima);
+            continue;
+        }
+        carica();
+        EXPECT_EQ(da.Query()->SQL.Strings(11),
+                  "INSERT INTO @famiglia_contenitore VALUES (:c_neutra)," + c.lista);
+        EXPECT_TRUE(Ids(da).empty());
+    }
+}
+
 TEST_F(RegoleQuery, PlainProcedureSelection) {
     DressingRuleRecord r;
     std::vector<DressingRuleRecord> righe;

@@ -4,7 +4,7 @@
 // exclusion of M01 when COL is NER) written into a test database, and an element dressing
 // that runs the cascade over the categories of its definition.
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "dressing/RegoleVestizioneProva.h"
 #include "dressing/TKLCanale.h"
 #include "dressing/TKLVSTGestoreVestizioni.h"

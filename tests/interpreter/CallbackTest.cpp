@@ -1,5 +1,5 @@
 // Scripts that walk the host's bill of materials through IKeloCallBack.
-#include "InterpreterLibrary.h"
+#include "InterpreterLibraryProva.h"
 
 #include <map>
 #include <stdexcept>

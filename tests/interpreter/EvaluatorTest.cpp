@@ -1,5 +1,5 @@
 // Evaluating formulas and scripts against a variable set.
-#include "InterpreterLibrary.h"
+#include "InterpreterLibraryProva.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // get_InstanceByName: which names give which objects, and who owns them.
-#include "InterpreterLibrary.h"
+#include "InterpreterLibraryProva.h"
 
 namespace interpreter_test {
 namespace {

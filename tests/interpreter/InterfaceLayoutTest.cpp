@@ -1,6 +1,6 @@
 // The slot of every method of the interpreter's interfaces, and calls by slot on the
 // objects of the built shared object, as the library makes them.
-#include "InterpreterLibrary.h"
+#include "InterpreterLibraryProva.h"
 
 #include <cstddef>
 #include <cstring>

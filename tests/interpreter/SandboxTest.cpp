@@ -1,5 +1,5 @@
 // Formulas that must fail: bad texts, runaway scripts, and every way out of the sandbox.
-#include "InterpreterLibrary.h"
+#include "InterpreterLibraryProva.h"
 
 #include <filesystem>
 #include <fstream>

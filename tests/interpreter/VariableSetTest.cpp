@@ -1,5 +1,5 @@
 // The variable set and its variable handles, used directly as the library uses them.
-#include "InterpreterLibrary.h"
+#include "InterpreterLibraryProva.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // object reached and every member called by name (GetIDsOfNames + Invoke) on a fresh copy of the
 // demo database. The demo's base cabinet BASE60 (family CUCINA, model ALBA) dresses with door
 // finish, carcass finish and handle; the rules tie the handle to the door finish.
-#include "ByName.h"
+#include "ByNameProva.h"
 
 #include <cstdint>
 #include <latch>

@@ -3,7 +3,7 @@
 // copy of the demo database. The demo's base cabinet BASE60 (family CUCINA, model ALBA) takes no
 // 160 mm bar handle when it is placed in the worktop TOP240 (a container rule); its handle's row
 // of the custom table MANIGLIE gives its custom data.
-#include "ByName.h"
+#include "ByNameProva.h"
 
 #include <cstdint>
 #include <string>

@@ -6,8 +6,9 @@
 // hardware of a phantom kit collapsed into the cabinet: sixteen screws and four shelf supports.
 // The same cabinet exploded for a graphic configurator, and a tree of its components the caller
 // builds completed below it and stored.
-#include "ByName.h"
+#include "ByNameProva.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -98,12 +99,41 @@ TEST_F(ExplosionByName, TheCabinetExplodesIntoItsPanelsAndHardwareWhoseSizesFoll
     EXPECT_EQ(found.GetText("c_articolo"), "ANTA");
 
     // 800 wide: the bottom, the back, the shelf and the door follow; a new tree of new elements.
+    const std::int32_t doorId = door.GetInteger("n_id");
     ASSERT_EQ(element.Put("n_dim_x", R8(800)).hr, S_OK);
     EXPECT_EQ(Exploded(element), Cabinet(800, "MAN128"));
     Object again = element.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET)
                        .CallObject("GetElemento", DISPATCH_METHOD, {I4(0)});
-    EXPECT_GT(again.GetInteger("n_id"), door.GetInteger("n_id"));
-    EXPECT_EQ(door.GetText("c_articolo"), "ANTA") << "the earlier children stay in the root object";
+    EXPECT_GT(again.GetInteger("n_id"), doorId);
+    // The children the new tree replaced are freed: their wrappers say so, their ids name nothing.
+    ExpectFreed(door.Invoke("c_articolo", DISPATCH_PROPERTYGET), "c_articolo");
+    ExpectFreed(door.Invoke("ListaElementiFigli", DISPATCH_PROPERTYGET), "ListaElementiFigli");
+    Outcome gone = root_.Invoke("GetElemento", DISPATCH_METHOD, {I4(doorId)});
+    EXPECT_EQ(gone.hr, S_OK);
+    EXPECT_EQ(gone.result.vt, VT_DISPATCH);
+    EXPECT_EQ(gone.result.pdispVal, nullptr);
+    VariantClear(&gone.result);
+    EXPECT_EQ(children.GetInteger("Count"), 9) << "the element's own list shows the new tree";
+}
+
+// A quantity that is not a finite number is refused with a clear message and changes nothing, so
+// the explosion that follows is the cabinet's own; 0 and a negative quantity (a return) are taken.
+TEST_F(ExplosionByName, AQuantityThatIsNotAFiniteNumberIsRefusedAndTheExplosionKeepsTheOneBefore) {
+    Object element = BaseCabinet();
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        SCOPED_TRACE(bad);
+        Outcome o = element.Put("n_qta", R8(bad));
+        EXPECT_EQ(o.hr, DISP_E_EXCEPTION);
+        EXPECT_EQ(o.scode, E_UNEXPECTED);
+        EXPECT_NE(o.description.find("Quantita' non valida"), std::string::npos) << o.description;
+        EXPECT_EQ(element.GetReal("n_qta"), 1);
+    }
+    EXPECT_EQ(Exploded(element), Cabinet(600, "MAN128"));
+    for (const double good : {0.0, -2.0, 2.5}) {
+        SCOPED_TRACE(good);
+        EXPECT_EQ(element.Put("n_qta", R8(good)).hr, S_OK);
+        EXPECT_EQ(element.GetReal("n_qta"), good);
+    }
 }
 
 TEST_F(ExplosionByName, TheHandleFollowsTheChosenValue) {

@@ -1,11 +1,11 @@
 // The library as a calling program sees it: loaded with dlopen, reached only through its exports,
 // the vtables and IDispatch.
+#include "ByNameProva.h"
 #include "automation/Interfaces.h"
 #include "fixtures/TestDatabase.h"
 #include "fixtures/TextFiles.h"
 #include "platform/com/ClassFactory.h"
 
-#include <dlfcn.h>
 #include <elf.h>
 #include <gtest/gtest.h>
 
@@ -25,7 +25,11 @@
 
 namespace {
 
-using GetInstanceByNameFn = HRESULT (*)(const char*, void**);
+using bynametest::Bool;
+using bynametest::GetInstanceByNameFn;
+using bynametest::I4;
+using bynametest::LibraryPath;
+using bynametest::Text;
 using DllGetClassObjectFn = HRESULT (*)(REFCLSID, REFIID, void**);
 using DllCanUnloadNowFn = HRESULT (*)();
 using DllRegisterServerFn = HRESULT (*)();
@@ -37,30 +41,22 @@ constexpr IID kIidIvkkelo = {0xD3ACBE0F, 0x35C0, 0x4ACE, {0xAA, 0x72, 0x3F, 0x4D
 constexpr CLSID kClsidTvkkelo = {
     0x08C5E849, 0x1C77, 0x41C2, {0x94, 0xE5, 0x9E, 0x2F, 0x8E, 0xA6, 0xDA, 0x80}};
 
-std::string LibraryPath() {
-    return std::string(KELO_BUILD_DIR) + "/lib/libkelo.so";
-}
-
 class Library : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        handle_ = dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle_, nullptr) << dlerror();
-        getInstance_ = reinterpret_cast<GetInstanceByNameFn>(dlsym(handle_, "get_InstanceByName"));
-        getClassObject_ = reinterpret_cast<DllGetClassObjectFn>(dlsym(handle_, "DllGetClassObject"));
-        canUnloadNow_ = reinterpret_cast<DllCanUnloadNowFn>(dlsym(handle_, "DllCanUnloadNow"));
-        register_ = reinterpret_cast<DllRegisterServerFn>(dlsym(handle_, "DllRegisterServer"));
-        unregister_ = reinterpret_cast<DllRegisterServerFn>(dlsym(handle_, "DllUnregisterServer"));
-        getErrorInfo_ = reinterpret_cast<GetErrorInfoFn>(dlsym(handle_, "KeloGetErrorInfo"));
-        ASSERT_TRUE(getInstance_ && getClassObject_ && canUnloadNow_ && register_ && unregister_ &&
-                    getErrorInfo_);
+        library_.Open();
+        library_.Find(getInstance_, "get_InstanceByName");
+        library_.Find(getClassObject_, "DllGetClassObject");
+        library_.Find(canUnloadNow_, "DllCanUnloadNow");
+        library_.Find(register_, "DllRegisterServer");
+        library_.Find(unregister_, "DllUnregisterServer");
+        library_.Find(getErrorInfo_, "KeloGetErrorInfo");
     }
-    static void TearDownTestSuite() {
-        if (handle_) dlclose(handle_);
-        handle_ = nullptr;
-    }
+    static void TearDownTestSuite() { library_.Close(); }
 
     void SetUp() override {
+        ASSERT_TRUE(getInstance_ && getClassObject_ && canUnloadNow_ && register_ && unregister_ &&
+                    getErrorInfo_);
         db_.Insert("tab_utenti", {{"c_utente", "*"}, {"c_lingua", "*"}, {"c_gruppo_utenti", "*"}});
         db_.Exec("INSERT INTO versioni (c_main, c_minor, c_maint, c_build) VALUES (9, 1, 1, 3)");
         void* instance = nullptr;
@@ -81,66 +77,17 @@ protected:
     }
 
     DISPID Id(const std::string& name) {
-        std::u16string wide(name.begin(), name.end());
-        LPOLESTR names[] = {wide.data()};
         DISPID id = 12345;
-        const HRESULT hr = kelo_->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
-        return hr == S_OK ? id : DISPID_UNKNOWN;
+        return bynametest::IdOfName(kelo_, name, id) == S_OK ? id : DISPID_UNKNOWN;
     }
 
-    struct Call {
-        HRESULT hr = E_FAIL;
-        std::string text; // a BSTR result
-        std::string description;
-        SCODE scode = 0;
-        UINT argErr = 0;
-    };
-    // Invoke with the arguments in the caller's order (they are freed here).
+    // A call through IDispatch::Invoke, its result read as a text.
+    using Call = bynametest::TextOutcome;
     Call Invoke(DISPID id, WORD flags, std::vector<VARIANT> args = {}) {
-        std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-        DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), nullptr,
-                          static_cast<UINT>(reversed.size()), 0};
-        VARIANT result;
-        VariantInit(&result);
-        EXCEPINFO excep{};
-        Call call;
-        call.argErr = 999;
-        call.hr = kelo_->Invoke(id, IID_NULL, 0, flags, &params, &result, &excep, &call.argErr);
-        if (result.vt == VT_BSTR) call.text = com::BstrToUtf8(result.bstrVal);
-        call.description = com::BstrToUtf8(excep.bstrDescription);
-        call.scode = excep.scode;
-        SysFreeString(excep.bstrSource);
-        SysFreeString(excep.bstrDescription);
-        SysFreeString(excep.bstrHelpFile);
-        VariantClear(&result);
-        for (VARIANT& v : args)
-            VariantClear(&v);
-        return call;
+        return bynametest::WithText(bynametest::InvokeId(kelo_, id, flags, std::move(args)));
     }
     Call Invoke(const std::string& name, WORD flags, std::vector<VARIANT> args = {}) {
         return Invoke(Id(name), flags, std::move(args));
-    }
-
-    static VARIANT Text(const std::string& value) {
-        VARIANT v;
-        VariantInit(&v);
-        v.vt = VT_BSTR;
-        v.bstrVal = com::AllocBstrAlways(value);
-        return v;
-    }
-    static VARIANT I4(std::int32_t value) {
-        VARIANT v;
-        VariantInit(&v);
-        v.vt = VT_I4;
-        v.lVal = value;
-        return v;
-    }
-    static VARIANT Bool(bool value) {
-        VARIANT v;
-        VariantInit(&v);
-        v.vt = VT_BOOL;
-        v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-        return v;
     }
 
     void ConnectByName() {
@@ -148,7 +95,7 @@ protected:
         ASSERT_EQ(c.hr, S_OK) << c.description;
     }
 
-    static inline void* handle_ = nullptr;
+    static inline bynametest::LoadedLibrary library_;
     static inline GetInstanceByNameFn getInstance_ = nullptr;
     static inline DllGetClassObjectFn getClassObject_ = nullptr;
     static inline DllCanUnloadNowFn canUnloadNow_ = nullptr;

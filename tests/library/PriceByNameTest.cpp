@@ -5,7 +5,7 @@
 // them, 0.2 points a millimetre of width above 600 up to 1200, 380 points before the 2026 release;
 // coefficient 1.13 and a rounding to one decimal; customer 1001 of brand CD rounds its gross prices
 // up to the euro. Price list CH2026 (francs, 0.9412 a euro): 450 points, the handles as PUB2026.
-#include "ByName.h"
+#include "ByNameProva.h"
 
 #include "platform/rtl/DateTime.h"
 
@@ -163,6 +163,53 @@ TEST_F(PriceByName, ThePriceFollowsThePriceListTheDateAndTheWidthAcrossItsRange)
         EXPECT_DOUBLE_EQ(Priced(element, price), w.price);
         EXPECT_EQ(Groups(price), w.groups);
     }
+}
+
+// Whether the cabinet has children decides how it is priced: alone, with the customer's rounding
+// of gross prices (465.56 up to 466); with children, in substitution for its composition, without
+// it (465.6). Every change of its children prices it again: a price after the change is the one a
+// cabinet that had those children from the start is given.
+TEST_F(PriceByName, EveryChangeOfTheChildrenPricesTheCabinetAgain) {
+    const auto forCustomer = [](const Object& element) {
+        Object price = Price(element);
+        EXPECT_EQ(price.Put("c_cliente", I4(1001)).hr, S_OK);
+        EXPECT_EQ(price.Put("c_marchio", Text("CD")).hr, S_OK);
+        return price;
+    };
+    Object exploded = BaseCabinet();
+    Object explodedPrice = forCustomer(exploded);
+    exploded.Call("EsplosioneScalare");
+    ASSERT_DOUBLE_EQ(Priced(exploded, explodedPrice), 465.6) << "exploded, then priced";
+
+    Object element = BaseCabinet();
+    Object price = forCustomer(element);
+    ASSERT_EQ(Priced(element, price), 466) << "alone";
+    Object added;
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        double price;
+    } changes[] = {
+        {"explosion", [&] { element.Call("EsplosioneScalare"); }, 465.6},
+        {"children deleted", [&] { element.Call("DeleteFigli"); }, 466},
+        {"completion", [&] { element.Call("CompletaEsplosioneScalare"); }, 465.6},
+        {"children deleted again", [&] { element.Call("DeleteFigli"); }, 466},
+        {"a child added", [&] { added = element.CallObject("AddElementoFiglio", DISPATCH_METHOD); }, 465.6},
+        {"the child removed", [&] { element.Call("DelElementoFiglioDaId", {I4(added.GetInteger("n_id"))}); },
+         466},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        EXPECT_DOUBLE_EQ(Priced(element, price), c.price);
+    }
+
+    // A cabinet priced alone, then made a child of another: it is priced again as a child.
+    Object child = BaseCabinet();
+    Object childPrice = forCustomer(child);
+    ASSERT_EQ(Priced(child, childPrice), 466);
+    element.CallObject("AddElementoFigliodaId", DISPATCH_METHOD, {I4(child.GetInteger("n_id"))});
+    EXPECT_DOUBLE_EQ(Priced(child, childPrice), 465.6);
 }
 
 // The element's sheet and its price's sheet are one sheet at every rounding boundary of the width

@@ -1,10 +1,10 @@
 // The automation runtime the library exports for hosts (SysAllocString, SysAllocStringLen,
 // SysFreeString, SysStringLen, VariantInit, VariantClear, VariantCopy), reached as a host reaches
 // it: looked up by its C name in the library loaded with dlopen.
-#include "platform/com/CountingDispatch.h"
+#include "ByNameProva.h"
+#include "platform/com/CountingDispatchProva.h"
 #include "platform/com/Dispatch.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -28,24 +28,16 @@ struct Exports {
 class RuntimeExports : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        handle_ = dlopen((std::string(KELO_BUILD_DIR) + "/lib/libkelo.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle_, nullptr) << dlerror();
-        auto find = [](auto& entry, const char* name) {
-            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(handle_, name));
-            EXPECT_NE(entry, nullptr) << name;
-        };
-        find(x_.allocString, "SysAllocString");
-        find(x_.allocStringLen, "SysAllocStringLen");
-        find(x_.freeString, "SysFreeString");
-        find(x_.stringLen, "SysStringLen");
-        find(x_.init, "VariantInit");
-        find(x_.clear, "VariantClear");
-        find(x_.copy, "VariantCopy");
+        library_.Open();
+        library_.Find(x_.allocString, "SysAllocString");
+        library_.Find(x_.allocStringLen, "SysAllocStringLen");
+        library_.Find(x_.freeString, "SysFreeString");
+        library_.Find(x_.stringLen, "SysStringLen");
+        library_.Find(x_.init, "VariantInit");
+        library_.Find(x_.clear, "VariantClear");
+        library_.Find(x_.copy, "VariantCopy");
     }
-    static void TearDownTestSuite() {
-        if (handle_) dlclose(handle_);
-        handle_ = nullptr;
-    }
+    static void TearDownTestSuite() { library_.Close(); }
     void SetUp() override {
         if (!x_.allocString || !x_.allocStringLen || !x_.freeString || !x_.stringLen || !x_.init ||
             !x_.clear || !x_.copy)
@@ -55,18 +47,16 @@ protected:
     // The units of a BSTR, with the one after its end (the terminator).
     static std::u16string Units(BSTR b, std::size_t length) { return std::u16string(b, length + 1); }
 
+    // A text allocated by the library's own runtime, so that its clear and copy free it.
     VARIANT Text(const std::u16string& value) const {
-        VARIANT v;
-        x_.init(&v);
-        v.vt = VT_BSTR;
-        v.bstrVal = x_.allocStringLen(value.data(), static_cast<UINT>(value.size()));
-        return v;
+        return bynametest::MakeVariant(VT_BSTR, [&](VARIANT& v) {
+            v.bstrVal = x_.allocStringLen(value.data(), static_cast<UINT>(value.size()));
+        });
     }
 
-    static void* handle_;
+    static inline bynametest::LoadedLibrary library_;
     static Exports x_;
 };
-void* RuntimeExports::handle_ = nullptr;
 Exports RuntimeExports::x_;
 
 TEST_F(RuntimeExports, StringsKeepTheirLengthEmbeddedZerosAndTerminator) {
@@ -115,12 +105,7 @@ TEST_F(RuntimeExports, VariantClearFreesWhatItOwnsAndRejectsUnknownTypes) {
         HRESULT result;
         VARTYPE after;
     };
-    auto make = [](VARTYPE vt, auto fill) {
-        VARIANT v{};
-        v.vt = vt;
-        fill(v);
-        return v;
-    };
+    const auto make = [](VARTYPE vt, auto fill) { return bynametest::MakeVariant(vt, fill); };
     auto none = [](VARIANT&) {};
     std::vector<Case> cases = {
         {"empty", make(VT_EMPTY, none), S_OK, VT_EMPTY},

@@ -4,9 +4,9 @@
 // coefficient function of the customer databases.
 #include "pricing/KLCoefficientiListino.h"
 
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLDatabase.h"
-#include "core/MessaggioSollevato.h"
+#include "core/MessaggioSollevatoProva.h"
 #include "core/TQueryW9.h"
 #include "core/tstringlistW9.h"
 #include "fixtures/FaultSweep.h"
@@ -83,14 +83,13 @@ protected:
     // The same in two steps.
     Letto LeggiDaRighe(rtl::TDateTime dataListino, rtl::TDateTime acquisizione = Giorno(2024, 6, 1)) {
         const std::vector<KLRigaCoefficiente> righe =
-            KLRigheCoefficientiListino(Manager(), "L1", "IT", 7, "B1", "F1", "M1", "A1", "USD", acquisizione);
+            ReadCoefficientRows(Manager(), "L1", "IT", 7, "B1", "F1", "M1", "A1", "USD", acquisizione);
         EXPECT_FALSE(Manager()->dbqryglobal()->Active()) << "the shared query is closed";
         Letto l;
         l.modo = 7;
         l.modoSovrapprezzo = 8;
-        l.coefficiente =
-            KLCoefficienteDaRighe(Manager(), righe, "L1", gruppi_, valori_, l.formula, dataListino, l.sconto1,
-                                  l.sconto2, l.sconto3, l.modo, l.modoSovrapprezzo);
+        l.coefficiente = CoefficientFromRows(Manager(), righe, "L1", gruppi_, valori_, l.formula, dataListino,
+                                             l.sconto1, l.sconto2, l.sconto3, l.modo, l.modoSovrapprezzo);
         return l;
     }
 

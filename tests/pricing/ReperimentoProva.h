@@ -8,7 +8,7 @@
 #include "catalogue/RegoleSpecificaProva.h"
 #include "catalogue/TKLArticoliScopo.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "platform/rtl/NumberText.h"
 #include "pricing/TKLPrezzoListinoCST.h"
 

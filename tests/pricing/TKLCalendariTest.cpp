@@ -3,8 +3,8 @@
 // failed load that caches nothing.
 #include "pricing/TKLCalendari.h"
 #include "ConsegneProva.h"
-#include "core/CacheTestSupport.h"
-#include "core/MessaggioSollevato.h"
+#include "core/CacheProva.h"
+#include "core/MessaggioSollevatoProva.h"
 #include "fixtures/FaultSweep.h"
 #include "pricing/TKLGestoreCalendari.h"
 #include "pricing/TKLGestoreOrari.h"

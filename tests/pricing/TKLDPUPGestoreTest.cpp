@@ -60,8 +60,8 @@ TEST(TKLDPUPRelazioni, ContainedRefinesAndRefinesWithEqualSizes) {
         const auto a = Candidato(1, 0, casi[i].a);
         const auto b = Candidato(2, 0, casi[i].b);
         EXPECT_EQ(ContenutoIn(*a, *b), casi[i].aInB) << "case " << i;
-        EXPECT_EQ(Raffina(*b, *a), casi[i].bRaffinaA) << "case " << i;
-        EXPECT_EQ(RaffinaUgualeDimensione(*a, *b), casi[i].aRaffinaBUguale) << "case " << i;
+        EXPECT_EQ(Raffina(*b, *a, TKLDPUPDimensioni::Qualsiasi), casi[i].bRaffinaA) << "case " << i;
+        EXPECT_EQ(Raffina(*a, *b, TKLDPUPDimensioni::Uguali), casi[i].aRaffinaBUguale) << "case " << i;
     }
 }
 

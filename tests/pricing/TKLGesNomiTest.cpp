@@ -2,7 +2,7 @@
 // of the brand's company when the customer has none.
 #include "pricing/TKLGesNomi.h"
 #include "ConsegneProva.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 
 #include <gtest/gtest.h>
 

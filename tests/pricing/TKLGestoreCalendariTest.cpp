@@ -3,9 +3,9 @@
 // checks, all as one table of cases on the fixture's production calendar, and a failed load.
 #include "pricing/TKLGestoreCalendari.h"
 #include "ConsegneProva.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/KLExcW9.h"
-#include "core/MessaggioSollevato.h"
+#include "core/MessaggioSollevatoProva.h"
 #include "platform/data/FaultInjection.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"

@@ -3,8 +3,8 @@
 // family and model.
 #include "pricing/TKLGestoreRilasci.h"
 
-#include "core/CacheTestSupport.h"
-#include "core/MessaggioSollevato.h"
+#include "core/CacheProva.h"
+#include "core/MessaggioSollevatoProva.h"
 #include "fixtures/FaultSweep.h"
 #include "pricing/ListiniProva.h"
 

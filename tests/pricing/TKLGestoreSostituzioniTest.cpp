@@ -3,7 +3,7 @@
 #include "pricing/TKLGestoreSostituzioni.h"
 
 #include "SostituzioniProva.h"
-#include "core/CacheTestSupport.h"
+#include "core/CacheProva.h"
 #include "core/TKLBFGestoreDettaglioPrezzi.h"
 #include "core/TKLGesPrezziOrdine.h"
 #include "fixtures/FaultSweep.h"

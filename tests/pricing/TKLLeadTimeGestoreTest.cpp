@@ -4,8 +4,8 @@
 // calendars with its log, end to end on the delivery-date fixture.
 #include "pricing/TKLLeadTimeGestore.h"
 #include "ConsegneProva.h"
-#include "core/CacheTestSupport.h"
-#include "core/MessaggioSollevato.h"
+#include "core/CacheProva.h"
+#include "core/MessaggioSollevatoProva.h"
 #include "fixtures/FaultSweep.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"

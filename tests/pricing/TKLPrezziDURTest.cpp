@@ -5,7 +5,7 @@
 // formula context and an article view.
 #include "pricing/TKLPrezziDUR.h"
 #include "catalogue/TKLArticoliScopo.h"
-#include "core/MessaggioSollevato.h"
+#include "core/MessaggioSollevatoProva.h"
 #include "pricing/ClientiProva.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // or surcharge, over the sheet's own values and its grid's value lists; the custom category
 // group; failures of the search's customer step at each statement.
 #include "core/KLExcW9.h"
-#include "core/MessaggioSollevato.h"
+#include "core/MessaggioSollevatoProva.h"
 #include "fixtures/FaultSweep.h"
 #include "platform/rtl/NumberText.h"
 #include "pricing/ClientiProva.h"

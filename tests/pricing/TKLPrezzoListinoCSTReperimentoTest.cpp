@@ -5,9 +5,9 @@
 // count on the embedded engine); the uniqueness errors; a failure at each statement.
 #include "catalogue/TKLListaArticoloMultipla.h"
 #include "core/KLExcW9.h"
-#include "core/MessaggioSollevato.h"
+#include "core/MessaggioSollevatoProva.h"
 #include "core/TQueryW9.h"
-#include "dressing/RegoleValoriTestSupport.h"
+#include "dressing/RegoleValoriProva.h"
 #include "fixtures/FaultSweep.h"
 #include "platform/data/FaultInjection.h"
 #include "platform/data/SqlCatalog.h"

@@ -4,7 +4,7 @@
 // surcharge); through the price-list search and on the module.
 #include "pricing/TKLPrezzoListinoWuvo.h"
 #include "catalogue/TKLArticoliScopo.h"
-#include "core/MessaggioSollevato.h"
+#include "core/MessaggioSollevatoProva.h"
 #include "platform/rtl/NumberText.h"
 #include "pricing/ClientiProva.h"
 

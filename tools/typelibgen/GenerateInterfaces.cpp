@@ -381,14 +381,139 @@ constexpr NullResult kNullResults[] = {
     {"ivklistadatopersonalizzato", "GetDatoPersonalizzatoTabellaCampo", "not found"},
 };
 
-// What the public header says of a member: its DISPID and, for a lookup, when it returns null.
+// One line the public header adds to a member (to each of its slots, a property's get and put
+// alike) where a host would otherwise guess: what an argument is, which member a computation
+// reads, and the label the sample caller prints beside the value (README, "The main job").
+struct MemberNote {
+    const char* interfaceName;
+    const char* member;
+    const char* note;
+};
+constexpr MemberNote kMemberNotes[] = {
+    {"ivkkelo", "ConnettiLocalDB",
+     "connects to an embedded database: ConnectString is not read to open it (pass an empty text); "
+     "InitialFileName is the database file kelo-makedb made, with its auxiliary file (the same name "
+     "and \"-aux\") beside it"},
+    {"ivkkelo", "GetSQLResult",
+     "runs the text as it stands under the connection's login; the rows come back as an XML data "
+     "packet, one <ROW name=\"value\" .../> per row, a null field left out of its row"},
+    {"ivkkelo", "GestioneDate", "the delivery-date calculator the sample caller's \"delivery\" uses"},
+    {"ivkelemento", "ListaCategorieVestizione",
+     "empty until LeggiVestizione has read the dressing (after SetArticolo, c_famiglia, c_modello)"},
+    {"ivkelemento", "LeggiVestizione",
+     "reads the dressing: the categories with their chosen and admissible values; again after the "
+     "dimensions change (the values chosen stay)"},
+    {"ivkelemento", "prezzo",
+     "the element's price object: put c_listino, c_valuta, c_cliente and c_marchio on it, then call "
+     "the element's CalcolaPrezzo"},
+    {"ivkelemento", "c_listino",
+     "not read by CalcolaPrezzo (the price's list is prezzo's c_listino); the element's own list, "
+     "\"*\" unless set, in which SetArticolo looks up its article's alias, families and models"},
+    {"ivkelemento", "c_cliente",
+     "not read by CalcolaPrezzo nor GestioneDate (each has a c_cliente of its own); with c_marchio, "
+     "the customer whose warehouse the explosions use by default"},
+    {"ivkelemento", "c_marchio",
+     "not read by CalcolaPrezzo nor GestioneDate (each has a c_marchio of its own); the brand whose "
+     "company the dressing's rules follow and, with c_cliente, whose customer's warehouse the "
+     "explosions use by default"},
+    {"ivkelemento", "AddVarianteScheda",
+     "adds the value, unchecked, to the element's sheet and switches the element to a sheet made of "
+     "the values in it: the dressing no longer drives its sheet; to choose a value under the rules, "
+     "put the category's c_valore_impostato instead"},
+    {"ivkelemento", "n_dim_1",
+     "the first dimension, the width (L) of the demo's articles; n_dim_x is the same value while "
+     "the article puts dimension 1 on the x axis (fg_coord_spaziale_1 = 0, the default)"},
+    {"ivkelemento", "n_dim_x",
+     "the dimension on the x axis: not a value of its own but the one of n_dim_1, n_dim_2, n_dim_3 "
+     "the article puts there (fg_coord_spaziale_1..3), n_dim_1 by default; setting it sets that one"},
+    {"ivkelemento", "n_id", "the element's id (the sample caller's \"element N\" and \"id\")"},
+    {"ivkelemento", "n_qta", "the sample caller's \"qty\" of a child element"},
+    {"ivkelemento", "CalcolaDati",
+     "computes the technical sheet of the dressing; c_scheda then holds its code"},
+    {"ivkelemento", "CompletaEsplosioneScalare",
+     "completes the tree of child elements and asks for the production cycle, which the next "
+     "SalvaEsploso stores with the tree"},
+    {"ivkelemento", "c_alias_distinta", "after SalvaEsploso: the stored tree's alias (\"tree alias\")"},
+    {"ivkelemento", "c_alias_ciclo",
+     "after SalvaEsploso: the stored cycle's alias (\"cycle alias\"), empty when no cycle was stored; "
+     "its operations are the rows of table ciclo_esploso with that c_alias_ciclo"},
+    {"ivkcategoria", "c_valore_impostato",
+     "the chosen value (\"chosen\"): putting it applies the dressing's rules (a value they exclude is "
+     "refused) and narrows the later categories"},
+    {"ivkprezzi", "c_listino",
+     "the price list CalcolaPrezzo prices in; without it the price fails with \"LISTINO <> INESISTENTE\""},
+    {"ivkprezzi", "c_valuta",
+     "the currency of the price; without it the price fails with \"VALUTA <> INESISTENTE\""},
+    {"ivkprezzi", "c_cliente",
+     "the customer (a number) of brand c_marchio the price is for (the demo rounds customer 1001's "
+     "gross prices up to the euro); 0: none"},
+    {"ivkprezzi", "c_marchio", "the brand of the customer c_cliente; \"*\": none"},
+    {"ivkprezzi", "n_prezzo_listino", "the price (the sample caller's \"price in LIST: <this> CURRENCY\")"},
+    {"ivkprezzi", "n_sovrapprezzo_listino", "the sample caller's \"surcharge\""},
+    {"ivkprezzi", "fg_tipo_delta_punti_usato",
+     "the sample caller's \"time slot\": the price list's time slot the last price used (1 current, "
+     "0 future, 2 to 7 past 1 to 6; -1 before the first price)"},
+    {"ivkprezzi", "n_coefficente_listino",
+     "the sample caller's \"coefficient\": the price list's coefficient that turns points into prices"},
+    {"ivkprezzi", "n_cambio_listino",
+     "the sample caller's \"exchange\": the exchange factor applied to the prices (1 in the list's own "
+     "currency)"},
+    {"ivkprezzi", "ListaGruppiCheFannoPrezzo", "the price groups that make the last price, in order"},
+    {"ivkgruppoprezzo", "fg_tipo_gruppo",
+     "the sample caller's \"kind\": 1 the article's own row, 2 a single value, 3 a combination, 4 to 6 a "
+     "dimension range"},
+    {"ivkgruppoprezzo", "fg_gruppo_percentuale",
+     "the \"%\" after the kind: the group's price is a percentage of the points before it"},
+    {"ivkgruppoprezzo", "n_prezzo_listino", "the group's \"price\""},
+    {"ivkgruppoprezzo", "n_sovrapprezzo_listino", "the group's \"surcharge\""},
+    {"ivkgruppoprezzo", "ListaVarianti",
+     "the category values the group is for (the sample caller's \"values\")"},
+    {"ivkdatetestata", "c_cliente",
+     "the customer (a number) whose warehouse and calendars date the elements; without it and "
+     "c_marchio Getdt_consegna fails with \"MAGAZZINO <*> INESISTENTE\" and log_calcolo says why"},
+    {"ivkdatetestata", "c_marchio", "the brand of the customer c_cliente"},
+    {"ivkdatetestata", "Getdt_consegna",
+     "the delivery date of the elements added (AddElemento with their n_id), a DATE: days since "
+     "1899-12-30"},
+    {"ivkdatetestata", "dt_partenza_calcolo",
+     "the day the calculation leaves from (\"leaving\"), today unless set"},
+    {"ivkdatetestata", "log_calcolo",
+     "the log of the last calculation, lines ended by CR LF; after a failure, its cause"},
+};
+
+// What the public header says of a member: its DISPID, for a lookup when it returns null, and
+// its note.
 std::string MemberDoc(const InterfaceDesc& d, const MemberDesc& m) {
     std::ostringstream o;
     o << "DISPID 0x" << std::hex << static_cast<std::uint32_t>(m.dispid);
     for (const NullResult& n : kNullResults)
         if (d.name == std::string(n.interfaceName) && m.name == std::string(n.member))
             o << "; may return null with S_OK: " << n.when;
+    for (const MemberNote& n : kMemberNotes)
+        if (d.name == std::string(n.interfaceName) && m.name == std::string(n.member)) o << "; " << n.note;
     return o.str();
+}
+
+// Every member named in kMemberNotes exists and is named once; no note can close its comment.
+void CheckMemberNotes(const com::TypeLibraryDesc& lib) {
+    for (const MemberNote& n : kMemberNotes) {
+        bool found = false;
+        for (std::size_t k = 0; k < lib.interfaceCount; ++k) {
+            const InterfaceDesc& d = lib.interfaces[k];
+            if (d.name != std::string(n.interfaceName)) continue;
+            for (std::size_t m = 0; m < d.memberCount; ++m)
+                found = found || d.members[m].name == std::string(n.member);
+        }
+        if (!found) throw std::logic_error(std::string("no member ") + n.interfaceName + "." + n.member);
+        if (std::string(n.note).find("*/") != std::string::npos ||
+            std::string(n.note).find("/*") != std::string::npos)
+            throw std::logic_error(std::string("a note that ends its comment: ") + n.interfaceName + "." +
+                                   n.member);
+        for (const MemberNote& other : kMemberNotes)
+            if (&other != &n && std::string(other.interfaceName) == n.interfaceName &&
+                std::string(other.member) == n.member)
+                throw std::logic_error(std::string("two notes for ") + n.interfaceName + "." + n.member);
+    }
 }
 
 // Every member named in kNullResults exists and returns an interface.
@@ -470,6 +595,7 @@ std::vector<PublicInterface> RuntimeInterfaces() {
 
 std::string PublicInterfaces(const com::TypeLibraryDesc& lib) {
     CheckNullResults(lib);
+    CheckMemberNotes(lib);
     std::vector<PublicInterface> all = RuntimeInterfaces();
     for (std::size_t k = 0; k < lib.interfaceCount; ++k) {
         const InterfaceDesc& d = lib.interfaces[k];

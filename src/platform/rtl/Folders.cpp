@@ -17,12 +17,6 @@ std::string Env(const char* name) {
     return value ? std::string(value) : std::string();
 }
 
-std::string WithoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
 std::string ParentFolder(const std::string& file) {
     std::error_code ec;
     std::filesystem::path p = std::filesystem::weakly_canonical(file, ec);
@@ -44,11 +38,22 @@ std::string HomeFolder() {
 
 } // namespace
 
+std::string WithoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string FolderAsPrefix(const std::string& folder) {
+    const std::string path = WithoutTrailingSlash(folder);
+    return path == "/" ? std::string() : path;
+}
+
 std::string UserAppDataFolder() {
     const std::string xdg = Env("XDG_CONFIG_HOME");
     if (!xdg.empty()) return WithoutTrailingSlash(xdg);
     const std::string home = HomeFolder();
-    return home.empty() ? std::string() : WithoutTrailingSlash(home) + "/.config";
+    return home.empty() ? std::string() : FolderAsPrefix(home) + "/.config";
 }
 
 std::string CommonAppDataFolder() {

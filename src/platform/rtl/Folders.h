@@ -6,6 +6,13 @@
 
 namespace rtl {
 
+// The path without the '/' at its end ("a/b//" gives "a/b"); the root stays "/", so that a
+// folder never turns into the empty text that stands for no folder.
+std::string WithoutTrailingSlash(std::string path);
+// The folder as the start of a longer path that goes on with '/': without its trailing '/', and
+// empty for the root ("/" + "/name" would name "//name").
+std::string FolderAsPrefix(const std::string& folder);
+
 // $XDG_CONFIG_HOME, else ~/.config (home from $HOME or the password database).
 std::string UserAppDataFolder();
 // $KELO_COMMON_APPDATA, else /etc/xdg.

@@ -269,6 +269,31 @@ std::string FloatToStrFixed(double value, int decimals) {
     return FormatFixed(value, decimals, false);
 }
 
+double RoundFixed(double value, int decimals) {
+    static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                             1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    if (std::isfinite(value) && decimals >= 0 && decimals <= 18) {
+        // Every power up to 10^22 is exact, so the product is the scaled value within half an ulp
+        // (2^-53 of it); the 18 digits the text rounds differ from the value by 5e-18 of it. Below
+        // 2^44 both together stay under 0.0021, so a fraction farther than 1/64 from one half is
+        // rounded by the text as by the number.
+        const double scaled = std::fabs(value) * PowersOfTen[decimals];
+        if (scaled < 0x1p44) {
+            const double whole = std::floor(scaled);
+            const double fraction = scaled - whole; // exact below 2^52
+            if (std::fabs(fraction - 0.5) > 0x1p-6) {
+                const double digits = fraction > 0.5 ? whole + 1 : whole;
+                if (digits == 0) return 0.0;
+                // Both exact: the quotient is the nearest double to the decimal text, as the
+                // text's reading gives it.
+                const double rounded = digits / PowersOfTen[decimals];
+                return std::signbit(value) ? -rounded : rounded;
+            }
+        }
+    }
+    return StrToFloat(FloatToStrFixed(value, decimals));
+}
+
 std::string FloatToStrNumber(double value, int decimals) {
     return FormatFixed(value, decimals, true);
 }

@@ -17,6 +17,13 @@ std::string FloatToStrGeneral(double value, int precision);
 // Fixed notation with a given number of decimals ("1234.50"), halves rounded away from zero
 // on the value's 18-digit decimal expansion as the platform does.
 std::string FloatToStrFixed(double value, int decimals);
+// The value FloatToStrFixed(value, decimals) writes, read back (StrToFloat with the same
+// separator): the value's 18-digit decimal expansion rounded half away from zero at `decimals`
+// decimals, as the nearest double; +0 for anything that rounds to zero. Computed on the number;
+// the text is made only where the number cannot tell (a half closer than the product's rounding
+// error can resolve, 2^44 and more after scaling, decimals outside 0 to 18, values that are not
+// finite, whose text raises EConvertError as StrToFloat does).
+double RoundFixed(double value, int decimals);
 // The same with thousands separators (Format's %n).
 std::string FloatToStrNumber(double value, int decimals);
 // Scientific notation with `precision` significant digits, "-1.50000000000000E+003" (Format's %e).

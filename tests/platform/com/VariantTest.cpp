@@ -1,5 +1,5 @@
 #include "platform/com/Variant.h"
-#include "platform/com/CountingDispatch.h"
+#include "platform/com/CountingDispatchProva.h"
 #include "platform/com/Dispatch.h"
 #include "platform/rtl/DateTime.h"
 

@@ -4,11 +4,11 @@
 // the server would leave it, and the plan's filters pick the statements that count.
 #include "platform/data/FaultInjection.h"
 #include "fixtures/TestDatabase.h"
-#include "odbc/OdbcTestSupport.h"
+#include "odbc/OdbcProva.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Query.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 #include "platform/data/SqlStatement.h"
 #include "fixtures/FaultSweep.h"
 #include "fixtures/TestDatabase.h"
-#include "odbc/OdbcTestSupport.h"
+#include "odbc/OdbcProva.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/FaultInjection.h"
 #include "platform/data/Query.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/RegionalSettings.h"
 
 using namespace rtl;
@@ -114,6 +116,113 @@ TEST(FloatConversions, StrToFloatAllowsBlanksAtBothEnds) {
         EXPECT_EQ(StrToFloat(c.text), c.value) << c.text;
     for (const char* bad : {"12a", "", " ", "1,5", "1.5.2", "e5", "1e", "- 1", ".", "1e400", "1 000"}) {
         EXPECT_THROW(StrToFloat(bad), EConvertError) << bad;
+    }
+}
+
+// The value a number's fixed text reads back as: the reference RoundFixed must give.
+double ValueOfFixedText(double value, int decimals) {
+    return StrToFloat(FloatToStrFixed(value, decimals));
+}
+
+bool SameDouble(double a, double b) {
+    return a == b && std::signbit(a) == std::signbit(b);
+}
+
+TEST(FloatConversions, RoundFixedIsTheValueOfTheFixedTextAtTheRoundingBoundaries) {
+    struct Case {
+        double value;
+        int decimals;
+        double expected;
+    };
+    const double up = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        // Halves exact in binary go away from zero.
+        {0.125, 2, 0.13},
+        {-0.125, 2, -0.13},
+        {0.5, 0, 1},
+        {1.5, 0, 2},
+        {2.5, 0, 3},
+        {-2.5, 0, -3},
+        // Their neighbours go to the nearer side.
+        {std::nextafter(0.125, up), 2, 0.13},
+        {std::nextafter(0.125, 0.0), 2, 0.12},
+        {std::nextafter(2.5, 0.0), 0, 2},
+        {0.49999999999999994, 0, 0},
+        // Decimal halves whose binary value lies just below them go down.
+        {2.675, 2, 2.67},
+        {1.005, 2, 1},
+        {9.995, 2, 9.99},
+        {0.285, 2, 0.28},
+        // Just past such a half, and carries into a new digit.
+        {9.9951, 2, 10},
+        {99.5, 0, 100},
+        {0.006, 2, 0.01},
+        // What rounds to zero is +0, whatever its sign.
+        {-0.004, 2, 0},
+        {-0.0, 2, 0},
+        {0.0, 0, 0},
+        // Times as the cycles compute them.
+        {2.0 * 3 / 7, 2, 0.86},
+        {60 * 0.1234, 3, 7.404},
+        {1.0 / 3, 6, 0.333333},
+        {2.0 / 3, 0, 1},
+        {-2.0 / 3, 4, -0.6667},
+        // Many decimals: the 18 digits of the text decide.
+        {0.1, 18, 0.1},
+        {123456.789, 12, 123456.789},
+        {1.0 / 3, 18, 0.333333333333333315},
+    };
+    for (const Case& c : cases) {
+        const double rounded = RoundFixed(c.value, c.decimals);
+        EXPECT_TRUE(SameDouble(rounded, ValueOfFixedText(c.value, c.decimals)))
+            << c.value << " at " << c.decimals << ": " << rounded;
+        EXPECT_TRUE(SameDouble(rounded, c.expected)) << c.value << " at " << c.decimals << ": " << rounded;
+    }
+    // Scaled to 2^44 and beyond the number cannot tell: the text decides, as before.
+    for (const double value : {0x1p44 / 100, std::nextafter(0x1p44 / 100, 0.0), 0x1p44 / 100 + 0.005,
+                               1e15 + 0.5, 1e300, -1e300, 5e-324})
+        for (const int decimals : {0, 2, 4, 18})
+            EXPECT_TRUE(SameDouble(RoundFixed(value, decimals), ValueOfFixedText(value, decimals)))
+                << value << " at " << decimals;
+    // What has no text of digits raises as its text does.
+    for (const double value : {std::nan(""), up, -up}) {
+        EXPECT_THROW(RoundFixed(value, 2), EConvertError) << value;
+        EXPECT_THROW(ValueOfFixedText(value, 2), EConvertError) << value;
+    }
+}
+
+TEST(FloatConversions, RoundFixedMatchesTheTextAcrossHalvesIntegersAndTheirNeighbours) {
+    // From 0 to 6 decimals, around every k and k + 1/2 of the last decimal: the values themselves,
+    // their neighbours a few ulps away, the values just outside the margin the number keeps from
+    // a half (1/64 of the last decimal), the quarters, their negatives and the same in minutes
+    // (times 60). The number gives what the text gives.
+    const double up = std::numeric_limits<double>::infinity();
+    for (int decimals = 0; decimals <= 6; ++decimals) {
+        const double unit = std::pow(10.0, decimals);
+        for (int k = 0; k < 1000; ++k) {
+            std::vector<double> values;
+            for (const double exact : {k / unit, (k + 0.5) / unit}) {
+                double below = exact;
+                double above = exact;
+                values.push_back(exact);
+                for (int step = 0; step < 3; ++step) {
+                    below = std::nextafter(below, 0.0);
+                    above = std::nextafter(above, up);
+                    values.push_back(below);
+                    values.push_back(above);
+                }
+            }
+            for (const double fraction : {0.25, 0.5 - 0.0157, 0.5 + 0.0157, 0.75})
+                values.push_back((k + fraction) / unit);
+            const size_t count = values.size();
+            for (size_t i = 0; i < count; ++i)
+                values.push_back(60 * values[i]);
+            for (const double value : values)
+                for (const double signedValue : {value, -value})
+                    ASSERT_TRUE(SameDouble(RoundFixed(signedValue, decimals),
+                                           ValueOfFixedText(signedValue, decimals)))
+                        << signedValue << " at " << decimals;
+        }
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ScratchFolder.h"
+#include "ScratchFolderProva.h"
 #include "platform/rtl/Exception.h"
 
 using namespace rtl;

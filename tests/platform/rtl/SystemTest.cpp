@@ -6,7 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "ScratchFolder.h"
+#include "ScratchFolderProva.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Folders.h"
 
@@ -36,6 +36,39 @@ TEST(Folders, EnvironmentOverridesAndDefaults) {
     EXPECT_EQ(CommonAppDataFolder(), "/etc/xdg");
     EXPECT_EQ(WindowsFolder(), "/etc");
     EXPECT_EQ(LogFolder(), "");
+}
+
+// The root stays a folder ("/", never the empty text that stands for "not set"); a folder that
+// goes on into a longer path does not double its separator.
+TEST(Folders, TheRootFolder) {
+    struct Case {
+        const char* variable;
+        const char* value;
+        std::string (*folder)();
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"TMPDIR", "/", TempFolder, "/"},
+        {"TMPDIR", "///", TempFolder, "/"},
+        {"KELO_LOG_DIR", "/", LogFolder, "/"},
+        {"KELO_WINDOWS_DIR", "//", WindowsFolder, "/"},
+        {"KELO_COMMON_APPDATA", "/", CommonAppDataFolder, "/"},
+        {"XDG_CONFIG_HOME", "/", UserAppDataFolder, "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+        ScopedEnv e(c.variable, c.value);
+        EXPECT_EQ(c.folder(), c.expected);
+    }
+    ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+    for (const char* home : {"/", "//"}) {
+        ScopedEnv e("HOME", home);
+        EXPECT_EQ(UserAppDataFolder(), "/.config") << home;
+    }
+    EXPECT_EQ(WithoutTrailingSlash("/a/b//"), "/a/b");
+    EXPECT_EQ(WithoutTrailingSlash(""), "");
+    EXPECT_EQ(FolderAsPrefix("/a/"), "/a");
+    EXPECT_EQ(FolderAsPrefix("/"), "");
 }
 
 TEST(Folders, ProgramAndModuleFolders) {

@@ -388,170 +388,216 @@ bool NamesTarget(const FromItem& item, const std::string& target) {
     return item.alias.empty() ? SameName(item.table, target) : SameName(item.alias, target);
 }
 
-// UPDATE x SET ... FROM ... where x is a table or alias of the FROM list.
-// SQLite's UPDATE FROM keeps the target out of its FROM list: a comma list
-// loses the target's item; a join chain keeps it under a new alias joined to
-// the target by rowid.
-std::vector<Token> RewriteUpdateFrom(const std::vector<Token>& in) {
-    size_t first = NextSolid(in, 0);
-    if (first >= in.size() || !IsWord(in[first], "UPDATE")) return in;
-    size_t targetAt = NextSolid(in, first + 1);
-    if (targetAt >= in.size()) return in;
-    std::string target = in[targetAt].text;
-    size_t set = in.size(), from = in.size(), where = in.size();
+// The clauses of an UPDATE statement's tokens, by the position of their keyword (the size of the
+// tokens when absent).
+struct UpdateClauses {
+    size_t first = 0; // UPDATE
+    std::string target;
+    size_t set = 0, from = 0, where = 0;
+};
+
+// Finds SET, then FROM and WHERE at the statement's own level after the target named at targetAt.
+void FindUpdateClauses(const std::vector<Token>& in, size_t targetAt, UpdateClauses& c) {
+    c.set = in.size();
+    c.from = in.size();
+    c.where = in.size();
     int depth = 0;
     for (size_t i = targetAt + 1; i < in.size(); ++i) {
         if (IsSym(in[i], "(")) ++depth;
         if (IsSym(in[i], ")")) --depth;
         if (depth != 0) continue;
-        if (set == in.size() && IsWord(in[i], "SET"))
-            set = i;
-        else if (set < in.size() && from == in.size() && where == in.size() && IsWord(in[i], "FROM"))
-            from = i;
-        else if (set < in.size() && where == in.size() && IsWord(in[i], "WHERE"))
-            where = i;
+        if (c.set == in.size() && IsWord(in[i], "SET"))
+            c.set = i;
+        else if (c.set < in.size() && c.from == in.size() && c.where == in.size() && IsWord(in[i], "FROM"))
+            c.from = i;
+        else if (c.set < in.size() && c.where == in.size() && IsWord(in[i], "WHERE"))
+            c.where = i;
     }
-    if (set == in.size()) return in;
-    size_t setEnd = std::min(from, where);
-    // SET list with bare assigned columns (SQLite takes no qualifier there).
+}
+
+// The SET list between set and setEnd with bare assigned columns (SQLite takes no qualifier there).
+std::vector<Token> BareSetList(const std::vector<Token>& in, size_t set, size_t setEnd) {
     std::vector<Token> setList;
-    {
-        bool atStart = true;
-        int d = 0;
-        for (size_t i = set + 1; i < setEnd; ++i) {
-            const Token& t = in[i];
-            if (IsSym(t, "(")) ++d;
-            if (IsSym(t, ")")) --d;
-            if (atStart && t.kind != Token::Kind::Space) {
-                atStart = false;
-                if ((t.kind == Token::Kind::Word || t.kind == Token::Kind::QIdent) && i + 2 < setEnd &&
-                    IsSym(in[i + 1], ".")) {
-                    ++i;
-                    continue;
-                }
+    bool atStart = true;
+    int d = 0;
+    for (size_t i = set + 1; i < setEnd; ++i) {
+        const Token& t = in[i];
+        if (IsSym(t, "(")) ++d;
+        if (IsSym(t, ")")) --d;
+        if (atStart && t.kind != Token::Kind::Space) {
+            atStart = false;
+            if ((t.kind == Token::Kind::Word || t.kind == Token::Kind::QIdent) && i + 2 < setEnd &&
+                IsSym(in[i + 1], ".")) {
+                ++i;
+                continue;
             }
-            if (d == 0 && IsSym(t, ",")) atStart = true;
-            setList.push_back(t);
         }
+        if (d == 0 && IsSym(t, ",")) atStart = true;
+        setList.push_back(t);
     }
-    auto word = [](const std::string& s) { return Token{Token::Kind::Word, s}; };
-    std::vector<Token> out(in.begin(), in.begin() + static_cast<long>(first) + 1);
-    if (from == in.size()) {
-        out.insert(out.end(), in.begin() + static_cast<long>(first) + 1,
-                   in.begin() + static_cast<long>(set) + 1);
-        out.insert(out.end(), setList.begin(), setList.end());
-        out.push_back({Token::Kind::Space, " "});
-        out.insert(out.end(), in.begin() + static_cast<long>(setEnd), in.end());
-        return out;
-    }
-    size_t fromEnd = where;
+    return setList;
+}
+
+Token UpdateWord(const std::string& s) {
+    return Token{Token::Kind::Word, s};
+}
+
+// Appends the statement as SQLite writes it when the target is not in a FROM list: the tokens
+// after UPDATE up to SET, the bare SET list, then the rest from restAt.
+void AppendOwnUpdateForm(const std::vector<Token>& in, const UpdateClauses& c,
+                         const std::vector<Token>& setList, size_t restAt, std::vector<Token>& out) {
+    out.insert(out.end(), in.begin() + static_cast<long>(c.first) + 1,
+               in.begin() + static_cast<long>(c.set) + 1);
+    out.insert(out.end(), setList.begin(), setList.end());
+    out.push_back({Token::Kind::Space, " "});
+    out.insert(out.end(), in.begin() + static_cast<long>(restAt), in.end());
+}
+
+// Whether the FROM list between from and fromEnd joins with JOIN at its own level.
+bool FromListJoins(const std::vector<Token>& in, size_t from, size_t fromEnd) {
     bool joins = false;
-    {
-        int d = 0;
-        for (size_t i = from + 1; i < fromEnd; ++i) {
+    int d = 0;
+    for (size_t i = from + 1; i < fromEnd; ++i) {
+        if (IsSym(in[i], "(")) ++d;
+        if (IsSym(in[i], ")")) --d;
+        if (d == 0 && IsWord(in[i], "JOIN")) joins = true;
+    }
+    return joins;
+}
+
+// A comma FROM list: the target's item leaves the list and becomes the UPDATE's table; a target
+// that is not in the list leaves SQLite's own form.
+void RewriteCommaFrom(const std::vector<Token>& in, const UpdateClauses& c, size_t fromEnd,
+                      const std::vector<Token>& setList, const std::vector<Token>& whereTokens,
+                      std::vector<Token>& out) {
+    std::vector<std::pair<size_t, size_t>> items;
+    size_t itemStart = c.from + 1;
+    int d = 0;
+    for (size_t i = c.from + 1; i <= fromEnd; ++i) {
+        if (i < fromEnd) {
             if (IsSym(in[i], "(")) ++d;
             if (IsSym(in[i], ")")) --d;
-            if (d == 0 && IsWord(in[i], "JOIN")) joins = true;
+        }
+        if (i == fromEnd || (d == 0 && IsSym(in[i], ","))) {
+            items.push_back({itemStart, i});
+            itemStart = i + 1;
         }
     }
-    std::vector<Token> whereTokens;
-    if (where < in.size()) whereTokens.assign(in.begin() + static_cast<long>(where) + 1, in.end());
-
-    if (!joins) {
-        std::vector<std::pair<size_t, size_t>> items;
-        size_t itemStart = from + 1;
-        int d = 0;
-        for (size_t i = from + 1; i <= fromEnd; ++i) {
-            if (i < fromEnd) {
-                if (IsSym(in[i], "(")) ++d;
-                if (IsSym(in[i], ")")) --d;
-            }
-            if (i == fromEnd || (d == 0 && IsSym(in[i], ","))) {
-                items.push_back({itemStart, i});
-                itemStart = i + 1;
-            }
+    int found = -1;
+    FromItem targetItem;
+    for (size_t k = 0; k < items.size(); ++k) {
+        FromItem it;
+        ParseTableItem(in, items[k].first, items[k].second, it);
+        if (found < 0 && NamesTarget(it, c.target)) {
+            found = static_cast<int>(k);
+            targetItem = it;
         }
-        int found = -1;
-        FromItem targetItem;
-        for (size_t k = 0; k < items.size(); ++k) {
-            FromItem it;
-            ParseTableItem(in, items[k].first, items[k].second, it);
-            if (found < 0 && NamesTarget(it, target)) {
-                found = static_cast<int>(k);
-                targetItem = it;
-            }
-        }
-        if (found < 0) { // target not in the FROM list: SQLite's own form
-            out.insert(out.end(), in.begin() + static_cast<long>(first) + 1,
-                       in.begin() + static_cast<long>(set) + 1);
-            out.insert(out.end(), setList.begin(), setList.end());
-            out.push_back({Token::Kind::Space, " "});
-            out.insert(out.end(), in.begin() + static_cast<long>(from), in.end());
-            return out;
-        }
-        out.push_back(word(" " + targetItem.table +
-                           (targetItem.alias.empty() ? "" : " AS " + targetItem.alias) + " SET"));
-        out.insert(out.end(), setList.begin(), setList.end());
-        bool any = false;
-        for (size_t k = 0; k < items.size(); ++k) {
-            if (static_cast<int>(k) == found) continue;
-            out.push_back(word(any ? "," : " FROM "));
-            out.insert(out.end(), in.begin() + static_cast<long>(items[k].first),
-                       in.begin() + static_cast<long>(items[k].second));
-            any = true;
-        }
-        if (where < in.size()) {
-            out.push_back(word(" WHERE "));
-            out.insert(out.end(), whereTokens.begin(), whereTokens.end());
-        }
-        return out;
     }
+    if (found < 0) { // target not in the FROM list: SQLite's own form
+        AppendOwnUpdateForm(in, c, setList, c.from, out);
+        return;
+    }
+    out.push_back(UpdateWord(" " + targetItem.table +
+                             (targetItem.alias.empty() ? "" : " AS " + targetItem.alias) + " SET"));
+    out.insert(out.end(), setList.begin(), setList.end());
+    bool any = false;
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (static_cast<int>(k) == found) continue;
+        out.push_back(UpdateWord(any ? "," : " FROM "));
+        out.insert(out.end(), in.begin() + static_cast<long>(items[k].first),
+                   in.begin() + static_cast<long>(items[k].second));
+        any = true;
+    }
+    if (c.where < in.size()) {
+        out.push_back(UpdateWord(" WHERE "));
+        out.insert(out.end(), whereTokens.begin(), whereTokens.end());
+    }
+}
 
-    // Join chain: find the target's item (after FROM or after a JOIN keyword).
+// A join chain: the target's item (after FROM or after a JOIN keyword) stays in the chain under a
+// new alias joined to the target by rowid, and every column qualified by the target is
+// requalified by that alias. False when the target is not in the chain.
+bool RewriteJoinFrom(const std::vector<Token>& in, const UpdateClauses& c, size_t fromEnd,
+                     const std::vector<Token>& setList, const std::vector<Token>& whereTokens,
+                     std::vector<Token>& out) {
     FromItem targetItem;
     bool found = false;
     {
         int d = 0;
-        for (size_t i = from; i < fromEnd && !found; ++i) {
+        for (size_t i = c.from; i < fromEnd && !found; ++i) {
             if (IsSym(in[i], "(")) ++d;
             if (IsSym(in[i], ")")) --d;
-            if (d != 0 || !(i == from || IsWord(in[i], "JOIN"))) continue;
+            if (d != 0 || !(i == c.from || IsWord(in[i], "JOIN"))) continue;
             FromItem it;
             ParseTableItem(in, i + 1, fromEnd, it);
-            if (NamesTarget(it, target)) {
+            if (NamesTarget(it, c.target)) {
                 targetItem = it;
                 found = true;
             }
         }
     }
-    if (!found) return in;
+    if (!found) return false;
     const std::string alias = "kl_update_target";
     auto requalify = [&](std::vector<Token> tokens) {
         for (size_t i = 0; i + 1 < tokens.size(); ++i)
             if ((tokens[i].kind == Token::Kind::Word || tokens[i].kind == Token::Kind::QIdent) &&
-                SameName(tokens[i].text, target) && IsSym(tokens[i + 1], ".") &&
+                SameName(tokens[i].text, c.target) && IsSym(tokens[i + 1], ".") &&
                 (i == 0 || !IsSym(tokens[i - 1], ".")))
                 tokens[i].text = alias;
         return tokens;
     };
-    std::vector<Token> fromTokens(in.begin() + static_cast<long>(from) + 1,
+    std::vector<Token> fromTokens(in.begin() + static_cast<long>(c.from) + 1,
                                   in.begin() + static_cast<long>(targetItem.begin));
-    fromTokens.push_back(word("(SELECT rowid AS kl_rowid, * FROM " + targetItem.table + ") AS " + alias));
+    fromTokens.push_back(
+        UpdateWord("(SELECT rowid AS kl_rowid, * FROM " + targetItem.table + ") AS " + alias));
     fromTokens.insert(fromTokens.end(), in.begin() + static_cast<long>(targetItem.end),
                       in.begin() + static_cast<long>(fromEnd));
-    out.push_back(word(" " + targetItem.table + " SET"));
+    out.push_back(UpdateWord(" " + targetItem.table + " SET"));
     std::vector<Token> setOut = requalify(setList);
     out.insert(out.end(), setOut.begin(), setOut.end());
-    out.push_back(word(" FROM "));
+    out.push_back(UpdateWord(" FROM "));
     std::vector<Token> fromOut = requalify(fromTokens);
     out.insert(out.end(), fromOut.begin(), fromOut.end());
-    out.push_back(word(" WHERE " + alias + ".kl_rowid = " + targetItem.table + ".rowid"));
-    if (where < in.size()) {
-        out.push_back(word(" AND ("));
+    out.push_back(UpdateWord(" WHERE " + alias + ".kl_rowid = " + targetItem.table + ".rowid"));
+    if (c.where < in.size()) {
+        out.push_back(UpdateWord(" AND ("));
         std::vector<Token> w = requalify(whereTokens);
         out.insert(out.end(), w.begin(), w.end());
-        out.push_back(word(")"));
+        out.push_back(UpdateWord(")"));
     }
+    return true;
+}
+
+// UPDATE x SET ... FROM ... where x is a table or alias of the FROM list.
+// SQLite's UPDATE FROM keeps the target out of its FROM list: a comma list
+// loses the target's item; a join chain keeps it under a new alias joined to
+// the target by rowid.
+std::vector<Token> RewriteUpdateFrom(const std::vector<Token>& in) {
+    UpdateClauses c;
+    c.first = NextSolid(in, 0);
+    if (c.first >= in.size() || !IsWord(in[c.first], "UPDATE")) return in;
+    size_t targetAt = NextSolid(in, c.first + 1);
+    if (targetAt >= in.size()) return in;
+    c.target = in[targetAt].text;
+    FindUpdateClauses(in, targetAt, c);
+    if (c.set == in.size()) return in;
+    size_t setEnd = std::min(c.from, c.where);
+    std::vector<Token> setList = BareSetList(in, c.set, setEnd);
+    std::vector<Token> out(in.begin(), in.begin() + static_cast<long>(c.first) + 1);
+    if (c.from == in.size()) {
+        AppendOwnUpdateForm(in, c, setList, setEnd, out);
+        return out;
+    }
+    size_t fromEnd = c.where;
+    bool joins = FromListJoins(in, c.from, fromEnd);
+    std::vector<Token> whereTokens;
+    if (c.where < in.size()) whereTokens.assign(in.begin() + static_cast<long>(c.where) + 1, in.end());
+
+    if (!joins) {
+        RewriteCommaFrom(in, c, fromEnd, setList, whereTokens, out);
+        return out;
+    }
+    if (!RewriteJoinFrom(in, c, fromEnd, setList, whereTokens, out)) return in;
     return out;
 }
 
@@ -615,10 +661,11 @@ bool IsBatch(std::string_view tsql) {
     return false;
 }
 
-std::vector<BatchItem> SplitBatch(std::string_view tsql) {
-    std::vector<Token> tokens = Tokenize(tsql);
-    // Statement boundaries at depth 0: ";" and the words that start a statement,
-    // except SET inside UPDATE, SELECT inside INSERT ... SELECT or after UNION.
+namespace {
+
+// The token ranges of the batch's statements. Statement boundaries at depth 0: ";" and the words
+// that start a statement, except SET inside UPDATE, SELECT inside INSERT ... SELECT or after UNION.
+std::vector<std::pair<size_t, size_t>> StatementRanges(const std::vector<Token>& tokens) {
     std::vector<std::pair<size_t, size_t>> ranges;
     size_t start = NextSolid(tokens, 0);
     int depth = 0;
@@ -666,6 +713,12 @@ std::vector<BatchItem> SplitBatch(std::string_view tsql) {
     }
     if (start < tokens.size()) ranges.push_back({start, tokens.size()});
 
+    return ranges;
+}
+
+// The variables of table types the batch declares (DECLARE @a Type, @b Type), in lower case.
+std::set<std::string> TableVariables(const std::vector<Token>& tokens,
+                                     const std::vector<std::pair<size_t, size_t>>& ranges) {
     std::set<std::string> tableVars;
     for (auto [b, e] : ranges) {
         size_t f = NextSolid(tokens, b);
@@ -686,6 +739,99 @@ std::vector<BatchItem> SplitBatch(std::string_view tsql) {
             }
         }
     }
+    return tableVars;
+}
+
+// Appends one Declare item per variable of the DECLARE statement st whose DECLARE is at f.
+void AppendDeclareItems(const std::vector<Token>& st, size_t f, std::vector<BatchItem>& items) {
+    size_t i = f + 1;
+    while (true) {
+        i = NextSolid(st, i);
+        if (i >= st.size()) break;
+        if (st[i].kind != Token::Kind::Variable)
+            throw EDatabaseError("Incorrect syntax near 'DECLARE'.", 102);
+        BatchItem d;
+        d.kind = BatchItem::Kind::Declare;
+        d.variable = st[i].text;
+        size_t ty = NextSolid(st, i + 1);
+        if (ty < st.size() && IsWord(st[ty], "AS")) ty = NextSolid(st, ty + 1);
+        size_t k = ty;
+        int dd = 0;
+        for (; k < st.size(); ++k) {
+            if (IsSym(st[k], "(")) ++dd;
+            if (IsSym(st[k], ")")) --dd;
+            if (dd == 0 && IsSym(st[k], ",")) break;
+        }
+        d.typeName = rtl::Trim(Join(st, ty, k));
+        items.push_back(d);
+        if (k >= st.size()) break;
+        i = k + 1;
+    }
+}
+
+// A SET statement st whose SET is at f: an option (SET NOCOUNT ON) or an assignment SET @v = expr,
+// which becomes SELECT expr AS "@v" (the backend assigns it). False for any other form.
+bool SetItem(const std::vector<Token>& st, size_t f, const std::set<std::string>& tableVars,
+             BatchItem& item) {
+    size_t n = NextSolid(st, f + 1);
+    if (n < st.size() && st[n].kind == Token::Kind::Word) {
+        item.kind = BatchItem::Kind::SetOption;
+        item.text = Join(st);
+        return true;
+    }
+    if (n < st.size() && st[n].kind == Token::Kind::Variable) {
+        size_t eq = NextSolid(st, n + 1);
+        if (eq < st.size() && IsSym(st[eq], "=")) {
+            std::vector<Token> expr(st.begin() + static_cast<long>(eq) + 1, st.end());
+            item.kind = BatchItem::Kind::Sql;
+            item.variable = st[n].text;
+            item.text = "SELECT " + TranslateTokens(expr, tableVars) + " AS \"" + st[n].text + "\"";
+            return true;
+        }
+    }
+    return false;
+}
+
+// The Exec item of an EXEC statement st whose EXEC is at f: the procedure's name without owner or
+// brackets, and each argument translated.
+BatchItem ExecItem(const std::vector<Token>& st, size_t f) {
+    BatchItem item;
+    item.kind = BatchItem::Kind::Exec;
+    size_t n = NextSolid(st, f + 1);
+    size_t k = n;
+    std::string name;
+    while (k < st.size() &&
+           (st[k].kind == Token::Kind::Word || st[k].kind == Token::Kind::QIdent || IsSym(st[k], "."))) {
+        name += st[k].text;
+        ++k;
+    }
+    if (name.empty()) throw EDatabaseError("Incorrect syntax near 'EXEC'.", 102);
+    size_t dot = name.rfind('.');
+    item.procedure = dot == std::string::npos ? name : name.substr(dot + 1);
+    if (item.procedure.size() >= 2 && item.procedure.front() == '[')
+        item.procedure = item.procedure.substr(1, item.procedure.size() - 2);
+    size_t argStart = k;
+    int dd = 0;
+    for (size_t a = k; a <= st.size(); ++a) {
+        if (a < st.size()) {
+            if (IsSym(st[a], "(")) ++dd;
+            if (IsSym(st[a], ")")) --dd;
+        }
+        if (a == st.size() || (dd == 0 && IsSym(st[a], ","))) {
+            std::string arg = rtl::Trim(Join(st, argStart, a));
+            if (!arg.empty()) item.arguments.push_back(TranslateStatement(arg));
+            argStart = a + 1;
+        }
+    }
+    return item;
+}
+
+} // namespace
+
+std::vector<BatchItem> SplitBatch(std::string_view tsql) {
+    std::vector<Token> tokens = Tokenize(tsql);
+    std::vector<std::pair<size_t, size_t>> ranges = StatementRanges(tokens);
+    std::set<std::string> tableVars = TableVariables(tokens, ranges);
     std::vector<BatchItem> items;
     for (auto [b, e] : ranges) {
         std::vector<Token> st(tokens.begin() + static_cast<long>(b), tokens.begin() + static_cast<long>(e));
@@ -693,82 +839,15 @@ std::vector<BatchItem> SplitBatch(std::string_view tsql) {
         if (f >= st.size()) continue;
         BatchItem item;
         if (IsWord(st[f], "DECLARE")) {
-            // DECLARE @a Type, @b Type
-            size_t i = f + 1;
-            while (true) {
-                i = NextSolid(st, i);
-                if (i >= st.size()) break;
-                if (st[i].kind != Token::Kind::Variable)
-                    throw EDatabaseError("Incorrect syntax near 'DECLARE'.", 102);
-                BatchItem d;
-                d.kind = BatchItem::Kind::Declare;
-                d.variable = st[i].text;
-                size_t ty = NextSolid(st, i + 1);
-                if (ty < st.size() && IsWord(st[ty], "AS")) ty = NextSolid(st, ty + 1);
-                size_t k = ty;
-                int dd = 0;
-                for (; k < st.size(); ++k) {
-                    if (IsSym(st[k], "(")) ++dd;
-                    if (IsSym(st[k], ")")) --dd;
-                    if (dd == 0 && IsSym(st[k], ",")) break;
-                }
-                d.typeName = rtl::Trim(Join(st, ty, k));
-                items.push_back(d);
-                if (k >= st.size()) break;
-                i = k + 1;
-            }
+            AppendDeclareItems(st, f, items);
             continue;
         }
-        if (IsWord(st[f], "SET")) {
-            size_t n = NextSolid(st, f + 1);
-            if (n < st.size() && st[n].kind == Token::Kind::Word) {
-                item.kind = BatchItem::Kind::SetOption;
-                item.text = Join(st);
-                items.push_back(item);
-                continue;
-            }
-            if (n < st.size() && st[n].kind == Token::Kind::Variable) {
-                // SET @v = expr -> SELECT expr AS "@v" (the backend assigns it)
-                size_t eq = NextSolid(st, n + 1);
-                if (eq < st.size() && IsSym(st[eq], "=")) {
-                    std::vector<Token> expr(st.begin() + static_cast<long>(eq) + 1, st.end());
-                    item.kind = BatchItem::Kind::Sql;
-                    item.variable = st[n].text;
-                    item.text = "SELECT " + TranslateTokens(expr, tableVars) + " AS \"" + st[n].text + "\"";
-                    items.push_back(item);
-                    continue;
-                }
-            }
+        if (IsWord(st[f], "SET") && SetItem(st, f, tableVars, item)) {
+            items.push_back(item);
+            continue;
         }
         if (IsWord(st[f], "EXEC") || IsWord(st[f], "EXECUTE")) {
-            item.kind = BatchItem::Kind::Exec;
-            size_t n = NextSolid(st, f + 1);
-            size_t k = n;
-            std::string name;
-            while (k < st.size() && (st[k].kind == Token::Kind::Word || st[k].kind == Token::Kind::QIdent ||
-                                     IsSym(st[k], "."))) {
-                name += st[k].text;
-                ++k;
-            }
-            if (name.empty()) throw EDatabaseError("Incorrect syntax near 'EXEC'.", 102);
-            size_t dot = name.rfind('.');
-            item.procedure = dot == std::string::npos ? name : name.substr(dot + 1);
-            if (item.procedure.size() >= 2 && item.procedure.front() == '[')
-                item.procedure = item.procedure.substr(1, item.procedure.size() - 2);
-            size_t argStart = k;
-            int dd = 0;
-            for (size_t a = k; a <= st.size(); ++a) {
-                if (a < st.size()) {
-                    if (IsSym(st[a], "(")) ++dd;
-                    if (IsSym(st[a], ")")) --dd;
-                }
-                if (a == st.size() || (dd == 0 && IsSym(st[a], ","))) {
-                    std::string arg = rtl::Trim(Join(st, argStart, a));
-                    if (!arg.empty()) item.arguments.push_back(TranslateStatement(arg));
-                    argStart = a + 1;
-                }
-            }
-            items.push_back(item);
+            items.push_back(ExecItem(st, f));
             continue;
         }
         item.kind = BatchItem::Kind::Sql;

@@ -170,6 +170,14 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
         RunPlain("PRAGMA journal_mode=WAL");
         RunPlain("PRAGMA foreign_keys=ON");
         RunPlain("PRAGMA synchronous=NORMAL");
+        // The engine's temporary tables and indexes (the value lists of an IN that drives an index,
+        // a DISTINCT, a table variable) and its sorts are kept in memory, as for an in-memory
+        // database: their pages are then taken one at a time as they are needed, where a
+        // file-backed temporary cache takes a block of twenty fresh pages for each, which a query
+        // that opens several per run (the cycles' time query opens seven) pays in page faults. They
+        // hold what a statement sorts or collects in memory, none of it in a temporary file. A
+        // setting of this connection alone: other users of the engine in the process keep theirs.
+        RunPlain("PRAGMA temp_store=MEMORY");
         RunPlain("ATTACH DATABASE " + Quote(AuxiliaryPath(path_)) + " AS aux");
         RunPlain("PRAGMA aux.journal_mode=WAL");
         RunPlain("PRAGMA aux.synchronous=NORMAL");

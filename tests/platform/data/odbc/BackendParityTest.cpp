@@ -2,12 +2,12 @@
 // embedded SQLite backend and the ODBC backend over the SQLite ODBC driver.
 // The SQL is what both run (plain SELECT / INSERT / UPDATE / DELETE with
 // ":name" parameters); the results must be the same.
-#include "OdbcTestSupport.h"
+#include "OdbcProva.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Query.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 
 #include <gtest/gtest.h>
 

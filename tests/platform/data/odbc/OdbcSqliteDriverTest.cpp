@@ -1,11 +1,11 @@
 // The ODBC backend itself, run through the SQLite ODBC driver: connecting
 // (built connect string, failures), the backend's state, transactions left
 // open at disconnect, and a procedure call that the driver refuses.
-#include "OdbcTestSupport.h"
+#include "OdbcProva.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Query.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 
 #include <gtest/gtest.h>
 

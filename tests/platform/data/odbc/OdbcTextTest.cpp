@@ -2,7 +2,7 @@
 // expansion, the call escape, column type mapping and diagnostics to errors.
 #include "platform/data/DataError.h"
 #include "platform/data/odbc/OdbcBackend.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 
 #include <gtest/gtest.h>
 #include <sql.h>

@@ -7,7 +7,7 @@
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TdmBuffers.h"
 #include "fixtures/TestDatabase.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 
 #include <gtest/gtest.h>
 

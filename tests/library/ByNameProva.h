@@ -1,7 +1,8 @@
 #pragma once
 // What the end-to-end tests of the library share: the library loaded with dlopen as a scripting
-// host loads it, objects reached and members called by name only (GetIDsOfNames + Invoke), and a
-// fresh copy of the demo database for each test with a root object connected to it.
+// host loads it and its entries looked up by their C names, the VARIANT arguments, objects reached
+// and members called by name only (GetIDsOfNames + Invoke), and a fresh copy of the demo database
+// for each test with a root object connected to it.
 #include "fixtures/TestDatabase.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Dispatch.h"
@@ -20,33 +21,55 @@ namespace bynametest {
 
 using GetInstanceByNameFn = HRESULT (*)(const char*, void**);
 
-inline VARIANT Text(const std::string& value) {
+inline std::string LibraryPath() {
+    return std::string(KELO_BUILD_DIR) + "/lib/libkelo.so";
+}
+
+// The library loaded as a host loads it (a test suite's SetUpTestSuite opens it, its
+// TearDownTestSuite closes it).
+class LoadedLibrary {
+public:
+    // A failure is reported with the loader's message (a fatal failure of the caller).
+    void Open() {
+        handle_ = dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle_, nullptr) << dlerror();
+    }
+    void Close() {
+        if (handle_) dlclose(handle_);
+        handle_ = nullptr;
+    }
+    // The entry of that C name as `entry`'s type; null, reported as a failure, when there is none.
+    template <class Entry> void Find(Entry& entry, const char* name) const {
+        entry = handle_ ? reinterpret_cast<Entry>(dlsym(handle_, name)) : nullptr;
+        EXPECT_NE(entry, nullptr) << name;
+    }
+
+private:
+    void* handle_ = nullptr;
+};
+
+// A VARIANT of that type, its value set by `fill`.
+template <class Fill> VARIANT MakeVariant(VARTYPE type, Fill fill) {
     VARIANT v;
     VariantInit(&v);
-    v.vt = VT_BSTR;
-    v.bstrVal = com::AllocBstrAlways(value);
+    v.vt = type;
+    fill(v);
     return v;
+}
+inline VARIANT Text(const std::string& value) {
+    return MakeVariant(VT_BSTR, [&](VARIANT& v) { v.bstrVal = com::AllocBstrAlways(value); });
 }
 inline VARIANT R8(double value) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_R8;
-    v.dblVal = value;
-    return v;
+    return MakeVariant(VT_R8, [&](VARIANT& v) { v.dblVal = value; });
 }
 inline VARIANT I4(std::int32_t value) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = value;
-    return v;
+    return MakeVariant(VT_I4, [&](VARIANT& v) { v.lVal = value; });
 }
 inline VARIANT Date(double value) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_DATE;
-    v.date = value;
-    return v;
+    return MakeVariant(VT_DATE, [&](VARIANT& v) { v.date = value; });
+}
+inline VARIANT Bool(bool value) {
+    return MakeVariant(VT_BOOL, [&](VARIANT& v) { v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE; });
 }
 
 // What one Invoke gave back.
@@ -55,7 +78,52 @@ struct Outcome {
     VARIANT result{};
     std::string description; // EXCEPINFO's, on DISP_E_EXCEPTION
     SCODE scode = 0;
+    UINT argErr = 0; // the argument a type mismatch names, counted from the end
 };
+
+// The DISPID of a member name (GetIDsOfNames' result).
+inline HRESULT IdOfName(IDispatch* object, const std::string& name, DISPID& id) {
+    std::u16string wide(name.begin(), name.end());
+    LPOLESTR names[] = {wide.data()};
+    return object->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+}
+
+// Invoke of a member with the arguments in the caller's order (they are freed here); the caller
+// clears the result.
+inline Outcome InvokeId(IDispatch* object, DISPID id, WORD flags, std::vector<VARIANT> args = {}) {
+    Outcome o;
+    VariantInit(&o.result);
+    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+    DISPID put = DISPID_PROPERTYPUT;
+    const bool isPut = flags == DISPATCH_PROPERTYPUT;
+    DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), isPut ? &put : nullptr,
+                      static_cast<UINT>(reversed.size()), isPut ? 1u : 0u};
+    EXCEPINFO excep{};
+    o.hr = object->Invoke(id, IID_NULL, 0, flags, &params, &o.result, &excep, &o.argErr);
+    o.description = com::BstrToUtf8(excep.bstrDescription);
+    o.scode = excep.scode;
+    SysFreeString(excep.bstrSource);
+    SysFreeString(excep.bstrDescription);
+    SysFreeString(excep.bstrHelpFile);
+    for (VARIANT& v : args)
+        VariantClear(&v);
+    return o;
+}
+
+// An outcome with its result read as a text (empty when it is none) and cleared.
+struct TextOutcome {
+    HRESULT hr = E_FAIL;
+    std::string text;
+    std::string description;
+    SCODE scode = 0;
+    UINT argErr = 0;
+};
+inline TextOutcome WithText(Outcome o) {
+    TextOutcome t{o.hr, o.result.vt == VT_BSTR ? com::BstrToUtf8(o.result.bstrVal) : std::string(),
+                  std::move(o.description), o.scode, o.argErr};
+    VariantClear(&o.result);
+    return t;
+}
 
 // A call that failed because its object was freed: the automation failure with the freed-object
 // text. The outcome is cleared.
@@ -84,30 +152,14 @@ public:
     // Invoke by name with the arguments in the caller's order (they are freed here); the caller
     // clears the result.
     Outcome Invoke(const std::string& name, WORD flags, std::vector<VARIANT> args = {}) const {
-        Outcome o;
-        VariantInit(&o.result);
-        std::u16string wide(name.begin(), name.end());
-        LPOLESTR names[] = {wide.data()};
         DISPID id = DISPID_UNKNOWN;
+        Outcome o;
         if (!object_)
             ADD_FAILURE() << name << " called on no object";
         else
-            o.hr = object_->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
-        if (object_ && o.hr == S_OK) {
-            std::vector<VARIANT> reversed(args.rbegin(), args.rend());
-            DISPID put = DISPID_PROPERTYPUT;
-            const bool isPut = flags == DISPATCH_PROPERTYPUT;
-            DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), isPut ? &put : nullptr,
-                              static_cast<UINT>(reversed.size()), isPut ? 1u : 0u};
-            EXCEPINFO excep{};
-            UINT argErr = 0;
-            o.hr = object_->Invoke(id, IID_NULL, 0, flags, &params, &o.result, &excep, &argErr);
-            o.description = com::BstrToUtf8(excep.bstrDescription);
-            o.scode = excep.scode;
-            SysFreeString(excep.bstrSource);
-            SysFreeString(excep.bstrDescription);
-            SysFreeString(excep.bstrHelpFile);
-        }
+            o.hr = IdOfName(object_, name, id);
+        if (object_ && o.hr == S_OK) return InvokeId(object_, id, flags, std::move(args));
+        VariantInit(&o.result);
         for (VARIANT& v : args)
             VariantClear(&v);
         return o;
@@ -169,17 +221,13 @@ private:
 class LibraryByName : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        handle_ = dlopen((std::string(KELO_BUILD_DIR) + "/lib/libkelo.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle_, nullptr) << dlerror();
-        getInstance_ = reinterpret_cast<GetInstanceByNameFn>(dlsym(handle_, "get_InstanceByName"));
-        ASSERT_NE(getInstance_, nullptr);
+        library_.Open();
+        library_.Find(getInstance_, "get_InstanceByName");
     }
-    static void TearDownTestSuite() {
-        if (handle_) dlclose(handle_);
-        handle_ = nullptr;
-    }
+    static void TearDownTestSuite() { library_.Close(); }
 
     void SetUp() override {
+        ASSERT_NE(getInstance_, nullptr) << "the library was not loaded";
         // A fresh demo database for each test: the schema plus the demo catalogue.
         data::sqlite::ApplyDataFolder(db_.Connection(), fixtures::SchemaFolder() + "/demo");
         db_.Disconnect();
@@ -240,7 +288,7 @@ protected:
         return Object();
     }
 
-    static inline void* handle_ = nullptr;
+    static inline LoadedLibrary library_;
     static inline GetInstanceByNameFn getInstance_ = nullptr;
 
     fixtures::TestDatabase db_;

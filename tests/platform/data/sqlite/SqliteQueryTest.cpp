@@ -7,6 +7,7 @@
 #include "platform/rtl/Clock.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -262,6 +263,25 @@ TEST_F(SqliteQuery, PersistentFieldMissingOrOfAnotherKindFailsOpen) {
         else
             EXPECT_THROW(t.Open(), data::EDatasetError) << c.column;
     }
+}
+
+TEST_F(SqliteQuery, TheEnginesTemporaryTablesAreKeptInMemoryOnTheConnectionAlone) {
+    // The value lists and other temporary tables of a statement live in memory on the system's
+    // connections; another user of the engine in the same process keeps its own setting.
+    EXPECT_EQ(Column("PRAGMA temp_store", "temp_store"), std::vector<std::string>{"2"});
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db.Path().c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(other, "PRAGMA temp_store", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 0) << "the engine's default";
+    sqlite3_finalize(st);
+    sqlite3_close(other);
+    // A statement whose IN list drives an index still gives its rows.
+    EXPECT_EQ(
+        Column("SELECT c_utente FROM tab_utenti WHERE c_utente IN ('ROSSI', 'Verdi', '10') ORDER BY c_utente",
+               "c_utente"),
+        (std::vector<std::string>{"10", "ROSSI", "Verdi"}));
 }
 
 TEST_F(SqliteQuery, StatementCounterCountsWhatReachesTheDatabase) {

@@ -1,4 +1,4 @@
-#include "SchemaDatiArticolo.h"
+#include "SchemaDatiArticoloProva.h"
 
 #include "core/KLColonneArticoloMagazzino.h"
 #include "core/TDMDBLeggiDatiArticoli.h"
@@ -401,7 +401,7 @@ std::string GeneraSchemaDatiArticolo(bool PRivenditore) {
     out << "-- Articles: general data, managed data (one row per internal id), warehouse articles,\n"
            "-- the association of article, sheet and warehouse, warehouse codes, technical sheets;\n"
            "-- and the procedures that read them. Made from the readers' column tables\n"
-           "-- (tests/core/SchemaDatiArticolo.cpp): change the readers, then this file follows.\n\n";
+           "-- (tests/core/SchemaDatiArticoloProva.cpp): change the readers, then this file follows.\n\n";
     out << GeneraTabelleDatiArticolo(PRivenditore) << "GO\n\n";
 
     const std::string joins =

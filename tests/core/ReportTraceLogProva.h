@@ -3,7 +3,7 @@
 // with one label, for the tests of the print-server client.
 #include "core/TKLVaskLogger.h"
 #include "fixtures/TextFiles.h"
-#include "platform/rtl/ScratchFolder.h"
+#include "platform/rtl/ScratchFolderProva.h"
 
 #include <string>
 #include <vector>
