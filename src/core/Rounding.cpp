@@ -19,9 +19,29 @@ constexpr double kPowersOfTen[] = {
     1e8,   1e9,   1e10,  1e11,  1e12,  1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21, 1e22};
 constexpr int kLastTabledPower = kFirstTabledPower + static_cast<int>(std::size(kPowersOfTen)) - 1;
 
+// The bodies of PowerOfTen, KLArrotondaMezzo and KLArrotondaDecimali, here so that the rounding routines of
+// this file, called several times for each priced row, make no call through the library's exported names.
+inline double TabledPowerOfTen(int n) {
+    if (n >= kFirstTabledPower && n <= kLastTabledPower) return kPowersOfTen[n - kFirstTabledPower];
+    return std::pow(10.0, n);
+}
+
+inline double RoundHalf(double x, double t) {
+    const double I = std::trunc(x);
+    // std::nearbyint rounds ties to even under the default rounding mode.
+    const double F = std::nearbyint((x - I) * 10000.0);
+    if (F >= 0) return F >= t * 10000.0 ? I + 1 : I;
+    return std::fabs(F) / 10000.0 >= t ? I - 1 : I;
+}
+
+inline double RoundAtDecimals(int cifre, double x, double t) {
+    const double p = TabledPowerOfTen(cifre);
+    return RoundHalf(x * p, t) / p;
+}
+
 // To an integer when cifre is 0, else at cifre decimals; threshold 0.5.
 double RoundHalfAwayFromZero(int cifre, double x) {
-    return cifre == 0 ? KLArrotondaMezzo(x, 0.5) : KLArrotondaDecimali(cifre, x, 0.5);
+    return cifre == 0 ? RoundHalf(x, 0.5) : RoundAtDecimals(cifre, x, 0.5);
 }
 
 // Number of decimals of a non-negative x as the length of the general text of its fractional
@@ -71,21 +91,15 @@ double SeenDecimalValue(double x) {
 } // namespace
 
 double PowerOfTen(int n) {
-    if (n >= kFirstTabledPower && n <= kLastTabledPower) return kPowersOfTen[n - kFirstTabledPower];
-    return std::pow(10.0, n);
+    return TabledPowerOfTen(n);
 }
 
 double KLArrotondaMezzo(double x, double t) {
-    const double I = std::trunc(x);
-    // std::nearbyint rounds ties to even under the default rounding mode.
-    const double F = std::nearbyint((x - I) * 10000.0);
-    if (F >= 0) return F >= t * 10000.0 ? I + 1 : I;
-    return std::fabs(F) / 10000.0 >= t ? I - 1 : I;
+    return RoundHalf(x, t);
 }
 
 double KLArrotondaDecimali(int cifre, double x, double t) {
-    const double p = PowerOfTen(cifre);
-    return KLArrotondaMezzo(x * p, t) / p;
+    return RoundAtDecimals(cifre, x, t);
 }
 
 double KLSommaArrotondata(int cifre, double a, double b) {

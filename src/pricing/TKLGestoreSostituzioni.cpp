@@ -20,11 +20,12 @@ std::string Chiave(int32_t Pn_riga, int32_t Pn_progressivo, int32_t Pn_sequenza_
            std::to_string(Pn_sequenza_esploso);
 }
 
-// Raises when a value the caller gives is NaN or infinite.
-void ControllaFinito(const std::string& chiave, const char* nome, double valore) {
+// Raises when a value the caller gives for the row of the input `p` is NaN or infinite (the row's
+// key is written only then: a valid row costs no text).
+template <typename Input> void ControllaFinito(const Input& p, const char* nome, double valore) {
     if (std::isfinite(valore)) return;
-    throw rtl::Exception("Row " + chiave + ": " + nome + " is not a finite number (" +
-                         rtl::FloatToStr(valore) + ")");
+    throw rtl::Exception("Row " + Chiave(p.Pn_riga, p.Pn_progressivo, p.Pn_sequenza_esploso) + ": " + nome +
+                         " is not a finite number (" + rtl::FloatToStr(valore) + ")");
 }
 
 // Every value the recomputation writes is a finite number.
@@ -283,7 +284,6 @@ TKLGestoreRigaPerSostituzioni* TKLGestoreSostituzioni::GruppoDi(int32_t Pn_riga)
 }
 
 void TKLGestoreSostituzioni::AddRiga(const CompositionRowInput& p) {
-    const std::string chiave = Chiave(p.Pn_riga, p.Pn_progressivo, p.Pn_sequenza_esploso);
     const std::pair<const char*, double> valori[] = {
         {"Pn_prezzo_listino", p.Pn_prezzo_listino},
         {"Pn_sovrapprezzo_listino", p.Pn_sovrapprezzo_listino},
@@ -297,16 +297,15 @@ void TKLGestoreSostituzioni::AddRiga(const CompositionRowInput& p) {
         {"Ppc_sconto_5", p.Ppc_sconto_5},
         {"Ppc_iva_ordcli", p.Ppc_iva_ordcli}};
     for (const auto& [nome, valore] : valori)
-        ControllaFinito(chiave, nome, valore);
+        ControllaFinito(p, nome, valore);
     GruppoDi(p.Pn_riga)->AggiungiRiga(p);
 }
 
 void TKLGestoreSostituzioni::AddDettaglioRiga(const CompositionDetailInput& d) {
-    const std::string chiave = Chiave(d.Pn_riga, d.Pn_progressivo, d.Pn_sequenza_esploso);
-    ControllaFinito(chiave, "Pn_valore", d.Pn_valore);
-    ControllaFinito(chiave, "Pn_valore_condizione", d.Pn_valore_condizione);
-    ControllaFinito(chiave, "Pn_valore_manuale", d.Pn_valore_manuale);
-    ControllaFinito(chiave, "Pn_valore_imponibile", d.Pn_valore_imponibile);
+    ControllaFinito(d, "Pn_valore", d.Pn_valore);
+    ControllaFinito(d, "Pn_valore_condizione", d.Pn_valore_condizione);
+    ControllaFinito(d, "Pn_valore_manuale", d.Pn_valore_manuale);
+    ControllaFinito(d, "Pn_valore_imponibile", d.Pn_valore_imponibile);
     TKLGestoreRigaPerSostituzioni* gruppo = GruppoDi(d.Pn_riga);
     if (TKLRigaPerSostituzioni* riga = gruppo->CercaRiga(d.Pn_progressivo, d.Pn_sequenza_esploso))
         riga->ImpostaDettaglioPrezzo(d);
