@@ -21,8 +21,9 @@ for run in python caller; do
   "$prefix/bin/kelo-makedb" "$schema" "$work/$run.db" "$schema/demo"
 done
 # An instrumented library needs its sanitizers' runtime loaded first in a program that was not
-# built with them; the interpreter's own leaks at exit are not the library's.
-export XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# built with them; the interpreter's own leaks at exit (and those of any shell it starts) are not
+# the library's, so leak detection is off whatever the caller's options hold (the last one wins).
+export XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 env -u LD_LIBRARY_PATH ${preload:+LD_PRELOAD="$preload"} "$python" "$source/tests/install/host.py" \
   "$prefix/lib/libkelo.so" "$work/python.db" >"$work/python.out"
 # shellcheck source=../../scripts/main-job.sh
