@@ -11,6 +11,7 @@
 // The manager reads of its cycle only what TKLCicloBase offers (the rule manager, the formula
 // context and the root's sheet), so the cycle, its nodes and their time managers stay apart.
 #include "bom/TKLCICTemArticolo.h"
+#include "bom/TKLCICTemIntervallo.h"
 #include "bom/TKLCICTemRigaQuery.h"
 #include "core/TObjectW9.h"
 

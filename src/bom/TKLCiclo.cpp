@@ -3,6 +3,7 @@
 #include "bom/CycleNumberTexts.h"
 #include "bom/KLAlbero.h"
 #include "bom/TKLCICTemGestore.h"
+#include "bom/TKLCICTemRigaQuery.h"
 #include "bom/TKLCicloFaseNodo.h"
 #include "bom/TKLCicloLetture.h"
 #include "bom/TKLDistintaBaseNodo.h"

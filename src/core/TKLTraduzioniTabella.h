@@ -1,5 +1,6 @@
 #pragma once
 // The translation cache of the rows of one table listed in the translation catalogue.
+#include "core/TKLGestoreTraduzioniBase.h"
 #include "core/TKLTraduzione.h"
 #include "core/TKLTraduzioniBase.h"
 #include "platform/rtl/ObjectDictionary.h"
