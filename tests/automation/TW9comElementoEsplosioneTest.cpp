@@ -238,6 +238,10 @@ TEST_F(ElementoEsplosione, AChildsDressingMadeLateHasItsNodesValuesAndTheInputsI
                {{"c_scheda", "PANBIANCO"}, {"c_famiglia", "F1"}, {"c_modello", "M1"}, {"n_categorie", 1}});
     db_.Exec("INSERT INTO schede_tecniche_categorie (c_scheda, c_categoria, c_valore, c_gruppo_categoria) "
              "VALUES ('PANBIANCO', 'COL', 'BIANCO', 'COLORI')");
+    db_.Insert("articolo_scheda_tecnica", {{"c_magazzino_ast", "*"},
+                                           {"c_articolo", "PAN"},
+                                           {"c_scheda", "PANBIANCO"},
+                                           {"n_id_gestionali", 101}});
     db_.Exec(
         "UPDATE distinte_basi SET c_scheda_componente = 'PANBIANCO' WHERE c_articolo_componente = 'PAN'");
     auto e = Nuovo();
@@ -264,8 +268,9 @@ TEST_F(ElementoEsplosione, AChildsDressingMadeLateHasItsNodesValuesAndTheInputsI
     EXPECT_EQ(&pan->Vestizione(), &vestizione);
     EXPECT_EQ(pan->Vestizione().SchedaTecnica().SchedaTecnicaCategorie().Count(), 1);
     // A child the hub frees lets go of its node's values as it lets go of a dressing.
-    e->EsplosioneScalare(false);
-    const std::shared_ptr<TW9comElemento> altro = e->ListaElementiFigli().GetElemento(0);
+    auto nuovo = Nuovo();
+    nuovo->EsplosioneScalare(false);
+    const std::shared_ptr<TW9comElemento> altro = nuovo->ListaElementiFigli().GetElemento(0);
     ASSERT_EQ(altro->c_scheda(), "PANBIANCO");
     hub->LiberaElemento(*altro);
     EXPECT_EQ(altro->Vestizione().SchedaTecnica().SchedaTecnicaCategorie().Count(), 0);
