@@ -8,8 +8,9 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,10 @@ bool ValoriFiniti(const TKLRigaPerSostituzioni& r) {
     return true;
 }
 
+// The values of ValoriRicalcolati, copied.
+template <typename... T> std::tuple<std::remove_cvref_t<T>...> Copiati(const std::tuple<T&...>&);
+using ValoriRiga = decltype(Copiati(std::declval<TKLRigaPerSostituzioni&>().ValoriRicalcolati()));
+
 } // namespace
 
 // ---- groups
@@ -72,7 +77,7 @@ uint64_t TKLGestoreRigaPerSostituzioni::ChiaveIndice(int32_t Pn_progressivo, int
 TKLRigaPerSostituzioni* TKLGestoreRigaPerSostituzioni::CercaRiga(int32_t Pn_progressivo,
                                                                  int32_t Pn_sequenza_esploso) const {
     const auto it = FIndice.find(ChiaveIndice(Pn_progressivo, Pn_sequenza_esploso));
-    return it == FIndice.end() ? nullptr : it->second;
+    return it == FIndice.end() ? nullptr : FRighe[it->second].get();
 }
 
 TKLRigaPerSostituzioni* TKLGestoreRigaPerSostituzioni::AggiungiRiga(const CompositionRowInput& p) {
@@ -80,7 +85,7 @@ TKLRigaPerSostituzioni* TKLGestoreRigaPerSostituzioni::AggiungiRiga(const Compos
     TKLRigaPerSostituzioni* R = FRighe.back().get();
     R->Imposta(p);
     FListaRighe.Add(R);
-    FIndice.emplace(ChiaveIndice(R->Fn_progressivo, R->Fn_sequenza_esploso), R);
+    FIndice.emplace(ChiaveIndice(R->Fn_progressivo, R->Fn_sequenza_esploso), FRighe.size() - 1);
     return R;
 }
 
@@ -89,94 +94,113 @@ bool TKLGestoreRigaPerSostituzioni::NominaSeStessa(const TKLRigaPerSostituzioni*
            R->Fn_sequenza_esploso_padre == R->Fn_sequenza_esploso;
 }
 
-TKLRigaPerSostituzioni* TKLGestoreRigaPerSostituzioni::Padre(const TKLRigaPerSostituzioni* R) const {
-    if (NominaSeStessa(R)) return nullptr;
-    return CercaRiga(R->Fn_progressivo_riga_padre, R->Fn_sequenza_esploso_padre);
+std::vector<size_t> TKLGestoreRigaPerSostituzioni::Padri() const {
+    std::vector<size_t> padri(FRighe.size(), Nessuno);
+    for (size_t i = 0; i < FRighe.size(); ++i) {
+        const TKLRigaPerSostituzioni* R = FRighe[i].get();
+        if (NominaSeStessa(R)) continue;
+        const auto it =
+            FIndice.find(ChiaveIndice(R->Fn_progressivo_riga_padre, R->Fn_sequenza_esploso_padre));
+        if (it != FIndice.end()) padri[i] = it->second;
+    }
+    return padri;
 }
 
 void TKLGestoreRigaPerSostituzioni::ControllaAlberi() const {
+    ControllaAlberi(Padri());
+}
+
+void TKLGestoreRigaPerSostituzioni::ControllaAlberi(const std::vector<size_t>& PPadri) const {
     const std::string gruppo = "Order row " + std::to_string(Fn_riga) + ": ";
-    std::unordered_map<const TKLRigaPerSostituzioni*, int> profondita; // levels below the top
-    profondita.reserve(FListaRighe.Count());
-    for (const TKLRigaPerSostituzioni* R : FListaRighe) {
-        if (CercaRiga(R->Fn_progressivo, R->Fn_sequenza_esploso) != R)
+    const size_t n = FRighe.size();
+    for (size_t i = 0; i < n; ++i) {
+        const TKLRigaPerSostituzioni* R = FRighe[i].get();
+        if (FIndice.find(ChiaveIndice(R->Fn_progressivo, R->Fn_sequenza_esploso))->second != i)
             throw rtl::Exception(gruppo + "two rows have the key " + R->Chiave() +
                                  ", so the tree of its rows is ambiguous");
-        if (!NominaSeStessa(R) && Padre(R) == nullptr)
+        if (!NominaSeStessa(R) && PPadri[i] == Nessuno)
             throw rtl::Exception(gruppo + "row " + R->Chiave() + " names as its parent the row " +
                                  Chiave(Fn_riga, R->Fn_progressivo_riga_padre, R->Fn_sequenza_esploso_padre) +
                                  ", which is not among its rows (a top row names itself)");
     }
     // Walks up from every row to a row of known depth or a top row; a row met twice on one walk
     // closes a cycle.
-    std::vector<const TKLRigaPerSostituzioni*> cammino;
-    std::unordered_set<const TKLRigaPerSostituzioni*> sulCammino;
-    for (const TKLRigaPerSostituzioni* R : FListaRighe) {
+    constexpr int ignota = -1;
+    std::vector<int> profondita(n, ignota); // levels below the top
+    std::vector<char> sulCammino(n, 0);
+    std::vector<size_t> cammino;
+    for (size_t i = 0; i < n; ++i) {
         cammino.clear();
-        sulCammino.clear();
-        const TKLRigaPerSostituzioni* r = R;
+        size_t r = i;
         int base = -1;
-        while (r != nullptr) {
-            const auto nota = profondita.find(r);
-            if (nota != profondita.end()) {
-                base = nota->second;
+        while (r != Nessuno) {
+            if (profondita[r] != ignota) {
+                base = profondita[r];
                 break;
             }
-            if (!sulCammino.insert(r).second) {
+            if (sulCammino[r] != 0) {
                 std::string ciclo;
                 bool dentro = false;
-                for (const TKLRigaPerSostituzioni* c : cammino) {
+                for (const size_t c : cammino) {
                     dentro = dentro || c == r;
-                    if (dentro) ciclo += c->Chiave() + " -> ";
+                    if (dentro) ciclo += FRighe[c]->Chiave() + " -> ";
                 }
-                throw rtl::Exception(gruppo + "the rows form a cycle of parents: " + ciclo + r->Chiave());
+                throw rtl::Exception(gruppo + "the rows form a cycle of parents: " + ciclo +
+                                     FRighe[r]->Chiave());
             }
+            sulCammino[r] = 1;
             cammino.push_back(r);
-            r = Padre(r);
+            r = PPadri[r];
         }
+        for (const size_t c : cammino)
+            sulCammino[c] = 0;
         for (auto it = cammino.rbegin(); it != cammino.rend(); ++it) {
             base = base + 1;
             if (base > TKLGestoreSostituzioni::MaxProfondita)
-                throw rtl::Exception(gruppo + "row " + (*it)->Chiave() + " lies deeper than " +
+                throw rtl::Exception(gruppo + "row " + FRighe[*it]->Chiave() + " lies deeper than " +
                                      std::to_string(TKLGestoreSostituzioni::MaxProfondita) +
                                      " levels below its top row");
-            profondita.emplace(*it, base);
+            profondita[*it] = base;
         }
     }
 }
 
-void TKLGestoreRigaPerSostituzioni::CostruisciAlberi() {
-    if (FListaRighe.Empty()) return;
-    for (TKLRigaPerSostituzioni* R : FListaRighe) {
-        TKLRigaPerSostituzioni* P = Padre(R);
-        if (P == nullptr) continue;
-        R->FNodoPadre = P;
-        P->FListaRigaFigli.Add(R);
+void TKLGestoreRigaPerSostituzioni::CostruisciAlberi(const std::vector<size_t>& PPadri) {
+    const size_t n = FRighe.size();
+    if (n == 0) return;
+    std::vector<int> figli(n, 0);
+    for (size_t i = 0; i < n; ++i)
+        if (PPadri[i] != Nessuno) ++figli[PPadri[i]];
+    for (size_t i = 0; i < n; ++i)
+        if (figli[i] != 0) FRighe[i]->FListaRigaFigli.Reserve(figli[i]);
+    for (size_t i = 0; i < n; ++i) {
+        if (PPadri[i] == Nessuno) continue;
+        TKLRigaPerSostituzioni* P = FRighe[PPadri[i]].get();
+        FRighe[i]->FNodoPadre = P;
+        P->FListaRigaFigli.Add(FRighe[i].get());
     }
     // The top rows in the order of the first row of each tree.
-    std::unordered_map<TKLRigaPerSostituzioni*, TKLRigaPerSostituzioni*> cima;
-    cima.reserve(FListaRighe.Count());
-    std::vector<TKLRigaPerSostituzioni*> cammino;
-    for (TKLRigaPerSostituzioni* R : FListaRighe) {
+    std::vector<size_t> cima(n, Nessuno);
+    std::vector<size_t> cammino;
+    for (size_t i = 0; i < n; ++i) {
         cammino.clear();
-        TKLRigaPerSostituzioni* r = R;
-        TKLRigaPerSostituzioni* T = nullptr;
+        size_t r = i;
+        size_t T = Nessuno;
         while (true) {
-            const auto nota = cima.find(r);
-            if (nota != cima.end()) {
-                T = nota->second;
+            if (cima[r] != Nessuno) {
+                T = cima[r];
                 break;
             }
             cammino.push_back(r);
-            if (r->FNodoPadre == nullptr) {
+            if (PPadri[r] == Nessuno) {
                 T = r;
-                FListaRigaPadre.Add(T);
+                FListaRigaPadre.Add(FRighe[T].get());
                 break;
             }
-            r = r->FNodoPadre;
+            r = PPadri[r];
         }
-        for (TKLRigaPerSostituzioni* c : cammino)
-            cima.emplace(c, T);
+        for (const size_t c : cammino)
+            cima[c] = T;
     }
     for (TKLRigaPerSostituzioni* T : FListaRigaPadre)
         ImponiNettoDaFigli(T);
@@ -315,13 +339,19 @@ void TKLGestoreSostituzioni::AggiornaRigheCOM() {
     if (FRicalcolato)
         throw rtl::Exception("The rows of this composition were already recomputed: an engine recomputes "
                              "its rows once");
-    for (int i = 0; i < FListaGestoriRighe.Count(); ++i)
-        FListaGestoriRighe.GetRigaDaIdx(i)->ControllaAlberi();
-    // What the recomputation may change, kept so that a failure leaves every row as it was.
+    // The parent of each row of each group, by its place among the group's rows.
+    std::vector<std::vector<size_t>> padri;
+    padri.reserve(FListaGestoriRighe.Count());
+    for (int i = 0; i < FListaGestoriRighe.Count(); ++i) {
+        const TKLGestoreRigaPerSostituzioni* g = FListaGestoriRighe.GetRigaDaIdx(i);
+        g->ControllaAlberi(padri.emplace_back(g->Padri()));
+    }
+    // What the recomputation may change, kept so that a failure leaves every row as it was: the
+    // top rows of each group and the values each row's recomputation writes.
     struct Copia {
         TKLGestoreRigaPerSostituzioni* gruppo;
         TKLListaRigaPerSostituzioni padri;
-        std::vector<TKLRigaPerSostituzioni> righe;
+        std::vector<ValoriRiga> righe;
     };
     std::vector<Copia> copie;
     copie.reserve(FListaGestoriRighe.Count());
@@ -329,13 +359,13 @@ void TKLGestoreSostituzioni::AggiornaRigheCOM() {
         TKLGestoreRigaPerSostituzioni* g = FListaGestoriRighe.GetRigaDaIdx(i);
         Copia& c = copie.emplace_back(Copia{g, g->FListaRigaPadre, {}});
         c.righe.reserve(g->FListaRighe.Count());
-        for (const TKLRigaPerSostituzioni* r : g->FListaRighe)
-            c.righe.push_back(*r);
+        for (TKLRigaPerSostituzioni* r : g->FListaRighe)
+            c.righe.push_back(r->ValoriRicalcolati());
     }
     try {
-        for (Copia& c : copie) {
-            c.gruppo->CostruisciAlberi();
-            c.gruppo->RicalcolaRighe();
+        for (size_t i = 0; i < copie.size(); ++i) {
+            copie[i].gruppo->CostruisciAlberi(padri[i]);
+            copie[i].gruppo->RicalcolaRighe();
         }
         for (Copia& c : copie)
             for (const TKLRigaPerSostituzioni* r : c.gruppo->FListaRighe)
@@ -346,7 +376,7 @@ void TKLGestoreSostituzioni::AggiornaRigheCOM() {
         for (Copia& c : copie) {
             c.gruppo->FListaRigaPadre = c.padri;
             for (int k = 0; k < c.gruppo->FListaRighe.Count(); ++k)
-                *c.gruppo->FListaRighe.GetRigadaIdx(k) = c.righe[static_cast<size_t>(k)];
+                c.gruppo->FListaRighe.GetRigadaIdx(k)->ValoriRicalcolati() = c.righe[static_cast<size_t>(k)];
         }
         throw;
     }

@@ -36,12 +36,19 @@ public:
     // lookups find the first).
     TKLRigaPerSostituzioni* AggiungiRiga(const CompositionRowInput& p);
 
+    // Marks a row with no parent among the rows (a top row, or a parent missing) in Padri.
+    static constexpr size_t Nessuno = static_cast<size_t>(-1);
+    // The place among the rows (FListaRighe) of the parent each row names, Nessuno for a top row
+    // and for a parent not among the rows.
+    std::vector<size_t> Padri() const;
     // Checks the rows form trees (see TKLGestoreSostituzioni::AggiornaRigheCOM): raises a clear
-    // error naming the rows otherwise. Changes nothing.
+    // error naming the rows otherwise. Changes nothing. PPadri: what Padri gives.
     void ControllaAlberi() const;
-    // Links every row to its parent and children and lists the top rows; then the nets of the
-    // top rows priced from their children.
-    void CostruisciAlberi();
+    void ControllaAlberi(const std::vector<size_t>& PPadri) const;
+    // Links every row to the parent PPadri names for it (the rows checked by ControllaAlberi)
+    // and to its children and lists the top rows; then the nets of the top rows priced from
+    // their children.
+    void CostruisciAlberi(const std::vector<size_t>& PPadri);
     // Prices every tree: the preparation pass, then the composition of its top row.
     void RicalcolaRighe();
 
@@ -53,15 +60,13 @@ public:
 private:
     // A top row names itself as its parent.
     static bool NominaSeStessa(const TKLRigaPerSostituzioni* R);
-    // The row a row names as its parent; null for a top row and for a parent not among the rows.
-    TKLRigaPerSostituzioni* Padre(const TKLRigaPerSostituzioni* R) const;
     static uint64_t ChiaveIndice(int32_t Pn_progressivo, int32_t Pn_sequenza_esploso);
     // The nets of a top row priced from its children, and of its descendants that compose.
     static void ImponiNettoDaFigli(TKLRigaPerSostituzioni* T);
     static void ImponiNettoFigli(TKLRigaPerSostituzioni* R);
 
-    std::vector<std::unique_ptr<TKLRigaPerSostituzioni>> FRighe;   // owns the rows of FListaRighe
-    std::unordered_map<uint64_t, TKLRigaPerSostituzioni*> FIndice; // first row of each key
+    std::vector<std::unique_ptr<TKLRigaPerSostituzioni>> FRighe; // owns the rows of FListaRighe
+    std::unordered_map<uint64_t, size_t> FIndice;                // place of the first row of each key
 };
 
 // The row groups, one per order row number, in the order created.

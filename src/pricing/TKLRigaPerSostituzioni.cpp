@@ -321,7 +321,7 @@ void TKLRigaPerSostituzioni::PreparaPrezziDaFigli() {
         // twice.
         std::vector<std::pair<TKLRigaPerSostituzioni*, double>> propri;
         RaccogliFuoriMisuraPropri(propri);
-        CalcolaPrezziRiga();
+        Componi(false);
         for (const auto& [r, fc] : propri)
             r->Fn_sovrapprezzo_fuori_misura_corrente = fc;
         double importo = Fn_prezzo_campagna;
@@ -329,7 +329,8 @@ void TKLRigaPerSostituzioni::PreparaPrezziDaFigli() {
         Fn_sovrapprezzo_fuori_misura_corrente = 0.0;
         Fn_sovrapprezzo_fuori_misura_manuale = 0.0;
         Fn_sovrapprezzo_fuori_misura = 0.0;
-        RipartisciImporto(true, importo);
+        ControllaImporto(importo);
+        Ripartisci(true, importo, true, false);
     }
 }
 
@@ -385,10 +386,10 @@ void TKLRigaPerSostituzioni::AzzeraImposti() {
 
 // Computes each child's prices (children first) and adds its share by quantity to this row's
 // imposed prices; L0 and L1 receive the children's out-of-size surcharges and unit nets.
-void TKLRigaPerSostituzioni::SommaPrezziFigli(double& L0, double& L1) {
+void TKLRigaPerSostituzioni::SommaPrezziFigli(double& L0, double& L1, bool PCompleta) {
     const double q = Fn_qta;
     for (TKLRigaPerSostituzioni* K : FListaRigaFigli) {
-        K->CalcolaPrezziRiga();
+        K->Componi(PCompleta);
         if (q == 0 || K->Annullata()) continue;
         const double qk = K->Fn_qta;
         Fn_prezzo_listino_imposto = Fn_prezzo_listino_imposto + K->Fn_prezzo_listino * qk / q;
@@ -511,7 +512,7 @@ void TKLRigaPerSostituzioni::ArrotondaLordiFattura() {
 
 // The nets: from the children's (L1: their unit nets) when the row takes its net from them, else
 // the row's own; a net fixed by the graphic configurator wins.
-void TKLRigaPerSostituzioni::CalcolaNettiRiga(double L1) {
+void TKLRigaPerSostituzioni::CalcolaNettiRiga(double L1, bool PCompleta) {
     const double q = Fn_qta;
     double& Fc = Fn_sovrapprezzo_fuori_misura_corrente;
     if (Ffg_prezzo_netto_da_figli == 1 && HaFigli()) {
@@ -526,12 +527,16 @@ void TKLRigaPerSostituzioni::CalcolaNettiRiga(double L1) {
             Fn_sovrapprezzo_fuori_misura =
                 L1 + Fn_sovrapprezzo_fuori_misura_manuale - Fn_prezzo_listino - Fn_sovrapprezzo_listino;
         }
-        Fn_prezzo_netto_totale =
-            PrezzoNetto(Fn_prezzo_listino, Fn_sovrapprezzo_listino, Fn_sovrapprezzo_fuori_misura, q, false);
+        if (PCompleta)
+            Fn_prezzo_netto_totale = PrezzoNetto(Fn_prezzo_listino, Fn_sovrapprezzo_listino,
+                                                 Fn_sovrapprezzo_fuori_misura, q, false);
         Fn_prezzo_netto_unitario =
             PrezzoNetto(Fn_prezzo_listino, Fn_sovrapprezzo_listino, Fn_sovrapprezzo_fuori_misura, 1, false);
-    } else {
+    } else if (PCompleta) {
         AggiornaNettiRiga();
+    } else {
+        Fn_prezzo_netto_unitario =
+            PrezzoNetto(Fn_prezzo_listino, Fn_sovrapprezzo_listino, Fn_sovrapprezzo_fuori_misura, 1, true);
     }
     if (Ffg_tipo_prezzo_netto_grafica == 1) {
         Fn_prezzo_netto_totale = Fn_prezzo_netto_totale_grafica;
@@ -540,10 +545,14 @@ void TKLRigaPerSostituzioni::CalcolaNettiRiga(double L1) {
 }
 
 void TKLRigaPerSostituzioni::CalcolaPrezziRiga() {
+    Componi(true);
+}
+
+void TKLRigaPerSostituzioni::Componi(bool PCompleta) {
     AzzeraImposti();
     double L0 = 0.0; // the children's out-of-size surcharges
     double L1 = 0.0; // the children's unit nets
-    SommaPrezziFigli(L0, L1);
+    SommaPrezziFigli(L0, L1, PCompleta);
     // In substitution the children's list price replaces nothing (their surcharges still count).
     if (Ffg_calcolo_in_sostituzione == 1) Fn_prezzo_listino_imposto = 0.0;
     if (Ffg_calcolo_in_sostituzione_attuale == 1) Fn_prezzo_listino_imposto_attuale = 0.0;
@@ -552,10 +561,10 @@ void TKLRigaPerSostituzioni::CalcolaPrezziRiga() {
     ComponiPrezziAttuali();
     ApplicaPrezziGrafica();
     ArrotondaLordiFattura();
-    CalcolaNettiRiga(L1);
+    CalcolaNettiRiga(L1, PCompleta);
 
     // VAT of invoice rows, not rounded.
-    if (Ffg_riga_in_fattura == 1 && Ffg_esente_fattura == 0)
+    if (PCompleta && Ffg_riga_in_fattura == 1 && Ffg_esente_fattura == 0)
         Fn_importo_iva = Fn_prezzo_netto_totale * Fpc_iva_ordcli / 100;
 }
 
@@ -570,24 +579,29 @@ void TKLRigaPerSostituzioni::AggiornaNettiRiga() {
 
 void TKLRigaPerSostituzioni::RipartisciImporto(bool PForza, double PImporto) {
     if (Ffg_prezzo_listino_escluso != 2 && !PForza) return;
-    if (!std::isfinite(PImporto))
-        throw rtl::Exception("Row " + Chiave() + ": the amount to apportion is not a finite number");
-    Ripartisci(PForza, PImporto, true);
+    ControllaImporto(PImporto);
+    Ripartisci(PForza, PImporto, true, true);
 }
 
-void TKLRigaPerSostituzioni::Assegna(TKLRigaPerSostituzioni* K, bool PForza, double u) {
+void TKLRigaPerSostituzioni::ControllaImporto(double PImporto) const {
+    if (!std::isfinite(PImporto))
+        throw rtl::Exception("Row " + Chiave() + ": the amount to apportion is not a finite number");
+}
+
+void TKLRigaPerSostituzioni::Assegna(TKLRigaPerSostituzioni* K, bool PForza, double u, bool PNetti) {
     K->Fn_sovrapprezzo_fuori_misura = K->Fn_sovrapprezzo_fuori_misura + u;
     K->Fn_sovrapprezzo_fuori_misura_imposto = u;
     // The child's unit share goes on down its own subtree. The child keeps it as its own
     // out-of-size surcharge unless its children took it and it composes its out-of-size
     // surcharge from theirs, where it would count twice.
-    const bool passata = (K->Ffg_prezzo_listino_escluso == 2 || PForza) && K->Ripartisci(PForza, u, false);
+    const bool passata =
+        (K->Ffg_prezzo_listino_escluso == 2 || PForza) && K->Ripartisci(PForza, u, false, PNetti);
     if (!passata || !K->ComponeFuoriMisuraDaFigli())
         K->Fn_sovrapprezzo_fuori_misura_corrente = K->Fn_sovrapprezzo_fuori_misura_corrente + u;
-    K->AggiornaNettiRiga();
+    if (PNetti) K->AggiornaNettiRiga();
 }
 
-bool TKLRigaPerSostituzioni::Ripartisci(bool PForza, double A, bool PObbligatoria) {
+bool TKLRigaPerSostituzioni::Ripartisci(bool PForza, double A, bool PObbligatoria, bool PNetti) {
     if (A == 0 || !HaFigli()) return false;
     const double q = Fn_qta;
     const int32_t D = FOBJGestore->Ffg_decimali;
@@ -599,7 +613,7 @@ bool TKLRigaPerSostituzioni::Ripartisci(bool PForza, double A, bool PObbligatori
     // rest. Where its quantity keeps a rounded unit share from that (a share of 3.33 for three
     // units carries 9.99 of a rest of 10), the share stays unrounded, so that the parts always
     // add up to A to the last decimal.
-    const double mezzaUnita = 0.5 * std::pow(10.0, -D) * (1 - 1e-6);
+    const double mezzaUnita = 0.5 * PowerOfTen(-D) * (1 - 1e-6);
     const auto distribuisci = [&](const std::vector<TKLRigaPerSostituzioni*>& figli, const auto& quota) {
         size_t ultimo = 0;
         for (size_t i = 0; i < figli.size(); ++i)
@@ -620,7 +634,7 @@ bool TKLRigaPerSostituzioni::Ripartisci(bool PForza, double A, bool PObbligatori
                 }
             }
             sigma = sigma + u * w;
-            if (u != 0) Assegna(K, PForza, u);
+            if (u != 0) Assegna(K, PForza, u, PNetti);
         }
     };
 

@@ -453,6 +453,22 @@ std::vector<CasoCattivo> CasiCattivi() {
              {Dettaglio(1, tdpPrezzoListinoCorrente, 1e300), Dettaglio(2, tdpPrezzoListinoCorrente, 1e300)},
              "out of range"});
     }
+    {
+        // The top invoice row takes its net from its children: its discounts and those of the
+        // composing middle row are cleared before the composition fails.
+        CompositionRowInput top = TopPreparato(1e-300, 0);
+        top.Pfg_riga_in_fattura = 1;
+        top.Pfg_non_scontato = 0;
+        top.Ppc_sconto_2 = 3;
+        top.Pc_sconto_4 = "T";
+        CompositionRowInput mezzo = Riga(1, 0, 1e300);
+        mezzo.Ppc_sconto_3 = 7;
+        mezzo.Pc_sconto_3 = "M";
+        casi.push_back({"price out of range after the discounts are cleared",
+                        {top, mezzo, Riga(2, 1, 1e300)},
+                        {Dettaglio(2, tdpPrezzoListinoCorrente, 1e300)},
+                        "out of range"});
+    }
     return casi;
 }
 
