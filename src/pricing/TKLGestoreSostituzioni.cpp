@@ -5,6 +5,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -57,10 +58,6 @@ bool ValoriFiniti(const TKLRigaPerSostituzioni& r) {
     return true;
 }
 
-// The values of ValoriRicalcolati, copied.
-template <typename... T> std::tuple<std::remove_cvref_t<T>...> Copiati(const std::tuple<T&...>&);
-using ValoriRiga = decltype(Copiati(std::declval<TKLRigaPerSostituzioni&>().ValoriRicalcolati()));
-
 } // namespace
 
 // ---- groups
@@ -76,17 +73,47 @@ uint64_t TKLGestoreRigaPerSostituzioni::ChiaveIndice(int32_t Pn_progressivo, int
 
 TKLRigaPerSostituzioni* TKLGestoreRigaPerSostituzioni::CercaRiga(int32_t Pn_progressivo,
                                                                  int32_t Pn_sequenza_esploso) const {
-    const auto it = FIndice.find(ChiaveIndice(Pn_progressivo, Pn_sequenza_esploso));
-    return it == FIndice.end() ? nullptr : FRighe[it->second].get();
+    const size_t posto = FIndice.Cerca(ChiaveIndice(Pn_progressivo, Pn_sequenza_esploso));
+    return posto == Nessuno ? nullptr : Riga(posto);
 }
 
 TKLRigaPerSostituzioni* TKLGestoreRigaPerSostituzioni::AggiungiRiga(const CompositionRowInput& p) {
-    FRighe.push_back(std::make_unique<TKLRigaPerSostituzioni>(FOBJGestore, this));
-    TKLRigaPerSostituzioni* R = FRighe.back().get();
+    if (FBlocchi.empty() || FBlocchi.back().size() == FBlocchi.back().capacity())
+        FBlocchi.emplace_back().reserve(RigheBlocco);
+    TKLRigaPerSostituzioni* R = &FBlocchi.back().emplace_back(FOBJGestore, this);
     R->Imposta(p);
     FListaRighe.Add(R);
-    FIndice.emplace(ChiaveIndice(R->Fn_progressivo, R->Fn_sequenza_esploso), FRighe.size() - 1);
+    FIndice.Aggiungi(ChiaveIndice(R->Fn_progressivo, R->Fn_sequenza_esploso),
+                     static_cast<size_t>(FListaRighe.Count()) - 1);
     return R;
+}
+
+size_t TKLGestoreRigaPerSostituzioni::IndiceRighe::Cella(uint64_t PChiave) const {
+    // Fibonacci hashing: the high bits of the key times 2^64 over the golden ratio.
+    const size_t maschera = FCelle.size() - 1;
+    size_t c = static_cast<size_t>((PChiave * 0x9E3779B97F4A7C15ULL) >> 32) & maschera;
+    while (FCelle[c].posto != Nessuno && FCelle[c].chiave != PChiave)
+        c = (c + 1) & maschera;
+    return c;
+}
+
+size_t TKLGestoreRigaPerSostituzioni::IndiceRighe::Cerca(uint64_t PChiave) const {
+    if (FCelle.empty()) return Nessuno;
+    return FCelle[Cella(PChiave)].posto;
+}
+
+void TKLGestoreRigaPerSostituzioni::IndiceRighe::Aggiungi(uint64_t PChiave, size_t PPosto) {
+    // At most half the cells full: a search meets an empty cell after a few.
+    if (2 * (FPiene + 1) > FCelle.size()) {
+        std::vector<Voce> vecchie(std::max<size_t>(16, 2 * FCelle.size()));
+        vecchie.swap(FCelle);
+        for (const Voce& v : vecchie)
+            if (v.posto != Nessuno) FCelle[Cella(v.chiave)] = v;
+    }
+    Voce& v = FCelle[Cella(PChiave)];
+    if (v.posto != Nessuno) return;
+    v = Voce{PChiave, PPosto};
+    ++FPiene;
 }
 
 bool TKLGestoreRigaPerSostituzioni::NominaSeStessa(const TKLRigaPerSostituzioni* R) {
@@ -95,13 +122,11 @@ bool TKLGestoreRigaPerSostituzioni::NominaSeStessa(const TKLRigaPerSostituzioni*
 }
 
 std::vector<size_t> TKLGestoreRigaPerSostituzioni::Padri() const {
-    std::vector<size_t> padri(FRighe.size(), Nessuno);
-    for (size_t i = 0; i < FRighe.size(); ++i) {
-        const TKLRigaPerSostituzioni* R = FRighe[i].get();
+    std::vector<size_t> padri(static_cast<size_t>(FListaRighe.Count()), Nessuno);
+    for (size_t i = 0; i < static_cast<size_t>(FListaRighe.Count()); ++i) {
+        const TKLRigaPerSostituzioni* R = Riga(i);
         if (NominaSeStessa(R)) continue;
-        const auto it =
-            FIndice.find(ChiaveIndice(R->Fn_progressivo_riga_padre, R->Fn_sequenza_esploso_padre));
-        if (it != FIndice.end()) padri[i] = it->second;
+        padri[i] = FIndice.Cerca(ChiaveIndice(R->Fn_progressivo_riga_padre, R->Fn_sequenza_esploso_padre));
     }
     return padri;
 }
@@ -112,10 +137,10 @@ void TKLGestoreRigaPerSostituzioni::ControllaAlberi() const {
 
 void TKLGestoreRigaPerSostituzioni::ControllaAlberi(const std::vector<size_t>& PPadri) const {
     const std::string gruppo = "Order row " + std::to_string(Fn_riga) + ": ";
-    const size_t n = FRighe.size();
+    const size_t n = static_cast<size_t>(FListaRighe.Count());
     for (size_t i = 0; i < n; ++i) {
-        const TKLRigaPerSostituzioni* R = FRighe[i].get();
-        if (FIndice.find(ChiaveIndice(R->Fn_progressivo, R->Fn_sequenza_esploso))->second != i)
+        const TKLRigaPerSostituzioni* R = Riga(i);
+        if (FIndice.Cerca(ChiaveIndice(R->Fn_progressivo, R->Fn_sequenza_esploso)) != i)
             throw rtl::Exception(gruppo + "two rows have the key " + R->Chiave() +
                                  ", so the tree of its rows is ambiguous");
         if (!NominaSeStessa(R) && PPadri[i] == Nessuno)
@@ -143,10 +168,10 @@ void TKLGestoreRigaPerSostituzioni::ControllaAlberi(const std::vector<size_t>& P
                 bool dentro = false;
                 for (const size_t c : cammino) {
                     dentro = dentro || c == r;
-                    if (dentro) ciclo += FRighe[c]->Chiave() + " -> ";
+                    if (dentro) ciclo += Riga(c)->Chiave() + " -> ";
                 }
                 throw rtl::Exception(gruppo + "the rows form a cycle of parents: " + ciclo +
-                                     FRighe[r]->Chiave());
+                                     Riga(r)->Chiave());
             }
             sulCammino[r] = 1;
             cammino.push_back(r);
@@ -157,7 +182,7 @@ void TKLGestoreRigaPerSostituzioni::ControllaAlberi(const std::vector<size_t>& P
         for (auto it = cammino.rbegin(); it != cammino.rend(); ++it) {
             base = base + 1;
             if (base > TKLGestoreSostituzioni::MaxProfondita)
-                throw rtl::Exception(gruppo + "row " + FRighe[*it]->Chiave() + " lies deeper than " +
+                throw rtl::Exception(gruppo + "row " + Riga(*it)->Chiave() + " lies deeper than " +
                                      std::to_string(TKLGestoreSostituzioni::MaxProfondita) +
                                      " levels below its top row");
             profondita[*it] = base;
@@ -166,18 +191,18 @@ void TKLGestoreRigaPerSostituzioni::ControllaAlberi(const std::vector<size_t>& P
 }
 
 void TKLGestoreRigaPerSostituzioni::CostruisciAlberi(const std::vector<size_t>& PPadri) {
-    const size_t n = FRighe.size();
+    const size_t n = static_cast<size_t>(FListaRighe.Count());
     if (n == 0) return;
     std::vector<int> figli(n, 0);
     for (size_t i = 0; i < n; ++i)
         if (PPadri[i] != Nessuno) ++figli[PPadri[i]];
     for (size_t i = 0; i < n; ++i)
-        if (figli[i] != 0) FRighe[i]->FListaRigaFigli.Reserve(figli[i]);
+        if (figli[i] != 0) Riga(i)->FListaRigaFigli.Reserve(figli[i]);
     for (size_t i = 0; i < n; ++i) {
         if (PPadri[i] == Nessuno) continue;
-        TKLRigaPerSostituzioni* P = FRighe[PPadri[i]].get();
-        FRighe[i]->FNodoPadre = P;
-        P->FListaRigaFigli.Add(FRighe[i].get());
+        TKLRigaPerSostituzioni* P = Riga(PPadri[i]);
+        Riga(i)->FNodoPadre = P;
+        P->FListaRigaFigli.Add(Riga(i));
     }
     // The top rows in the order of the first row of each tree.
     std::vector<size_t> cima(n, Nessuno);
@@ -194,7 +219,7 @@ void TKLGestoreRigaPerSostituzioni::CostruisciAlberi(const std::vector<size_t>& 
             cammino.push_back(r);
             if (PPadri[r] == Nessuno) {
                 T = r;
-                FListaRigaPadre.Add(FRighe[T].get());
+                FListaRigaPadre.Add(Riga(T));
                 break;
             }
             r = PPadri[r];
@@ -206,10 +231,18 @@ void TKLGestoreRigaPerSostituzioni::CostruisciAlberi(const std::vector<size_t>& 
         ImponiNettoDaFigli(T);
 }
 
+void TKLGestoreRigaPerSostituzioni::RipristinaImposti(bool PRipristina) {
+    if (PRipristina)
+        for (auto it = FImpostiPrima.rbegin(); it != FImpostiPrima.rend(); ++it)
+            it->first->ValoriImposti() = it->second;
+    FImpostiPrima.clear();
+}
+
 void TKLGestoreRigaPerSostituzioni::ImponiNettoDaFigli(TKLRigaPerSostituzioni* T) {
     if (!T->HaFigli() || T->Ffg_prezzo_netto_da_figli != 1 || T->Ffg_riga_in_fattura != 1 ||
         !T->ConsideraPrezzoProprio(false))
         return;
+    FImpostiPrima.emplace_back(T, CopiaDiValori(T->ValoriImposti()));
     T->Ffg_non_scontato = 1;
     T->Fpc_sconto_1 = T->Fpc_sconto_2 = T->Fpc_sconto_3 = T->Fpc_sconto_4 = T->Fpc_sconto_5 = 0.0;
     T->Fc_sconto_1 = T->Fc_sconto_2 = T->Fc_sconto_3 = T->Fc_sconto_4 = T->Fc_sconto_5 = "*";
@@ -221,6 +254,7 @@ void TKLGestoreRigaPerSostituzioni::ImponiNettoFigli(TKLRigaPerSostituzioni* R) 
         const int32_t regola = C->Ffg_prezzo_listino_escluso;
         if (regola < 0 || regola > 5 || regola == 2) continue;
         if (!C->HaFigli()) continue;
+        FImpostiPrima.emplace_back(C, CopiaDiValori(C->ValoriImposti()));
         C->Ffg_prezzo_netto_da_figli = 1;
         C->Ffg_non_scontato = 1;
         C->Fpc_sconto_1 = C->Fpc_sconto_2 = C->Fpc_sconto_3 = C->Fpc_sconto_4 = C->Fpc_sconto_5 = 0.0;
@@ -303,8 +337,13 @@ TKLGestoreSostituzioni::CreateCOM(TKLGestoreConnessioni* PGestoreConnessioni, in
 }
 
 TKLGestoreRigaPerSostituzioni* TKLGestoreSostituzioni::GruppoDi(int32_t Pn_riga) {
-    if (TKLGestoreRigaPerSostituzioni* g = FListaGestoriRighe.Cerca(Pn_riga)) return g;
-    return FListaGestoriRighe.Aggiungi(std::make_unique<TKLGestoreRigaPerSostituzioni>(this, Pn_riga));
+    // Rows and details come order row after order row: the group of the last call first.
+    if (FUltimoGruppo != nullptr && FUltimoGruppo->Fn_riga == Pn_riga) return FUltimoGruppo;
+    FUltimoGruppo = FListaGestoriRighe.Cerca(Pn_riga);
+    if (FUltimoGruppo == nullptr)
+        FUltimoGruppo =
+            FListaGestoriRighe.Aggiungi(std::make_unique<TKLGestoreRigaPerSostituzioni>(this, Pn_riga));
+    return FUltimoGruppo;
 }
 
 void TKLGestoreSostituzioni::AddRiga(const CompositionRowInput& p) {
@@ -351,7 +390,7 @@ void TKLGestoreSostituzioni::AggiornaRigheCOM() {
     struct Copia {
         TKLGestoreRigaPerSostituzioni* gruppo;
         TKLListaRigaPerSostituzioni padri;
-        std::vector<ValoriRiga> righe;
+        std::vector<ValoriRicalcolatiRiga> righe;
     };
     std::vector<Copia> copie;
     copie.reserve(FListaGestoriRighe.Count());
@@ -360,7 +399,7 @@ void TKLGestoreSostituzioni::AggiornaRigheCOM() {
         Copia& c = copie.emplace_back(Copia{g, g->FListaRigaPadre, {}});
         c.righe.reserve(g->FListaRighe.Count());
         for (TKLRigaPerSostituzioni* r : g->FListaRighe)
-            c.righe.push_back(r->ValoriRicalcolati());
+            c.righe.push_back(CopiaDiValori(r->ValoriRicalcolati()));
     }
     try {
         for (size_t i = 0; i < copie.size(); ++i) {
@@ -377,8 +416,11 @@ void TKLGestoreSostituzioni::AggiornaRigheCOM() {
             c.gruppo->FListaRigaPadre = c.padri;
             for (int k = 0; k < c.gruppo->FListaRighe.Count(); ++k)
                 c.gruppo->FListaRighe.GetRigadaIdx(k)->ValoriRicalcolati() = c.righe[static_cast<size_t>(k)];
+            c.gruppo->RipristinaImposti();
         }
         throw;
     }
+    for (Copia& c : copie)
+        c.gruppo->RipristinaImposti(false);
     FRicalcolato = true;
 }

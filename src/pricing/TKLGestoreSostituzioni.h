@@ -15,10 +15,12 @@
 #include "pricing/TKLGestoreSostituzioniBase.h"
 #include "pricing/TKLRigaPerSostituzioni.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TKLGestoreSostituzioni;
@@ -51,6 +53,9 @@ public:
     void CostruisciAlberi(const std::vector<size_t>& PPadri);
     // Prices every tree: the preparation pass, then the composition of its top row.
     void RicalcolaRighe();
+    // Puts back (with PRipristina) what CostruisciAlberi imposed on the rows whose net comes from
+    // their children, and forgets it.
+    void RipristinaImposti(bool PRipristina = true);
 
     TKLGestoreSostituzioni* FOBJGestore;
     int32_t Fn_riga;
@@ -62,11 +67,41 @@ private:
     static bool NominaSeStessa(const TKLRigaPerSostituzioni* R);
     static uint64_t ChiaveIndice(int32_t Pn_progressivo, int32_t Pn_sequenza_esploso);
     // The nets of a top row priced from its children, and of its descendants that compose.
-    static void ImponiNettoDaFigli(TKLRigaPerSostituzioni* T);
-    static void ImponiNettoFigli(TKLRigaPerSostituzioni* R);
+    void ImponiNettoDaFigli(TKLRigaPerSostituzioni* T);
+    void ImponiNettoFigli(TKLRigaPerSostituzioni* R);
 
-    std::vector<std::unique_ptr<TKLRigaPerSostituzioni>> FRighe; // owns the rows of FListaRighe
-    std::unordered_map<uint64_t, size_t> FIndice;                // place of the first row of each key
+    // The row at place i of FListaRighe.
+    TKLRigaPerSostituzioni* Riga(size_t i) const {
+        return *(FListaRighe.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    // Rows of a block: fewer allocations than one a row, a block staying below the size the
+    // allocator maps on its own.
+    static constexpr size_t RigheBlocco = 16;
+    // Owns the rows of FListaRighe, in blocks of RigheBlocco rows that never move (a block is
+    // never filled beyond the room it reserved).
+    std::vector<std::vector<TKLRigaPerSostituzioni>> FBlocchi;
+    // The place among the rows of the first row of each key (ChiaveIndice): a table of open
+    // addressing, so that a row added costs no allocation of its own.
+    class IndiceRighe {
+    public:
+        // The place of the key's row; Nessuno when none.
+        size_t Cerca(uint64_t PChiave) const;
+        // Gives the key the place PPosto, unless it has one already.
+        void Aggiungi(uint64_t PChiave, size_t PPosto);
+
+    private:
+        struct Voce {
+            uint64_t chiave = 0;
+            size_t posto = Nessuno; // Nessuno: an empty cell
+        };
+        // The cell of the key, or the empty cell where it would go.
+        size_t Cella(uint64_t PChiave) const;
+        std::vector<Voce> FCelle; // a power of two of them
+        size_t FPiene = 0;
+    };
+    IndiceRighe FIndice;
+    // What CostruisciAlberi imposed on, each row with its values before, in the order imposed.
+    std::vector<std::pair<TKLRigaPerSostituzioni*, ValoriImpostiRiga>> FImpostiPrima;
 };
 
 // The row groups, one per order row number, in the order created.
@@ -150,5 +185,6 @@ private:
     TKLGestoreRigaPerSostituzioni* GruppoDi(int32_t Pn_riga);
 
     TKLListaGestoreRigaPerSostituzioni FListaGestoriRighe;
+    TKLGestoreRigaPerSostituzioni* FUltimoGruppo = nullptr; // the group GruppoDi gave last
     bool FRicalcolato = false;
 };

@@ -513,7 +513,6 @@ void TKLRigaPerSostituzioni::ArrotondaLordiFattura() {
 // The nets: from the children's (L1: their unit nets) when the row takes its net from them, else
 // the row's own; a net fixed by the graphic configurator wins.
 void TKLRigaPerSostituzioni::CalcolaNettiRiga(double L1, bool PCompleta) {
-    const double q = Fn_qta;
     double& Fc = Fn_sovrapprezzo_fuori_misura_corrente;
     if (Ffg_prezzo_netto_da_figli == 1 && HaFigli()) {
         if (Ffg_regola_calcolo_campagna == 4) {
@@ -527,16 +526,9 @@ void TKLRigaPerSostituzioni::CalcolaNettiRiga(double L1, bool PCompleta) {
             Fn_sovrapprezzo_fuori_misura =
                 L1 + Fn_sovrapprezzo_fuori_misura_manuale - Fn_prezzo_listino - Fn_sovrapprezzo_listino;
         }
-        if (PCompleta)
-            Fn_prezzo_netto_totale = PrezzoNetto(Fn_prezzo_listino, Fn_sovrapprezzo_listino,
-                                                 Fn_sovrapprezzo_fuori_misura, q, false);
-        Fn_prezzo_netto_unitario =
-            PrezzoNetto(Fn_prezzo_listino, Fn_sovrapprezzo_listino, Fn_sovrapprezzo_fuori_misura, 1, false);
-    } else if (PCompleta) {
-        AggiornaNettiRiga();
+        CalcolaNetti(false, PCompleta);
     } else {
-        Fn_prezzo_netto_unitario =
-            PrezzoNetto(Fn_prezzo_listino, Fn_sovrapprezzo_listino, Fn_sovrapprezzo_fuori_misura, 1, true);
+        CalcolaNetti(true, PCompleta);
     }
     if (Ffg_tipo_prezzo_netto_grafica == 1) {
         Fn_prezzo_netto_totale = Fn_prezzo_netto_totale_grafica;
@@ -569,10 +561,21 @@ void TKLRigaPerSostituzioni::Componi(bool PCompleta) {
 }
 
 void TKLRigaPerSostituzioni::AggiornaNettiRiga() {
-    Fn_prezzo_netto_totale =
-        PrezzoNetto(Fn_prezzo_listino, Fn_sovrapprezzo_listino, Fn_sovrapprezzo_fuori_misura, Fn_qta, true);
-    Fn_prezzo_netto_unitario =
-        PrezzoNetto(Fn_prezzo_listino, Fn_sovrapprezzo_listino, Fn_sovrapprezzo_fuori_misura, 1, true);
+    CalcolaNetti(true, true);
+}
+
+void TKLRigaPerSostituzioni::CalcolaNetti(bool PSconti, bool PCompleta) {
+    const double P = Fn_prezzo_listino;
+    const double S = Fn_sovrapprezzo_listino;
+    const double F = Fn_sovrapprezzo_fuori_misura;
+    if (!PCompleta) {
+        Fn_prezzo_netto_unitario = PrezzoNetto(P, S, F, 1, PSconti);
+        return;
+    }
+    // The net of the quantity first, then the unit's: the calculator keeps the values of the
+    // last (the unit's). For one unit the two are one computation with the same arguments.
+    Fn_prezzo_netto_totale = PrezzoNetto(P, S, F, Fn_qta, PSconti);
+    Fn_prezzo_netto_unitario = Fn_qta == 1 ? Fn_prezzo_netto_totale : PrezzoNetto(P, S, F, 1, PSconti);
 }
 
 // ---- apportionment

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -132,6 +133,7 @@ private:
 };
 
 class TKLRigaPerSostituzioni : public TObjectW9MTest {
+    // (ValoriRicalcolati and ValoriImposti below.)
 public:
     // A row of the engine's group: every number 0, every text empty, no detail present.
     TKLRigaPerSostituzioni(TKLGestoreSostituzioniBase* PGestore, TKLGestoreRigaPerSostituzioni* PGestoreRiga);
@@ -180,13 +182,11 @@ public:
     // rtl::EZeroDivide and changes nothing.
     void RipartisciImporto(bool PForza, double PImporto);
     // Every value of the row that building its tree (TKLGestoreRigaPerSostituzioni) and the
-    // recomputation write, bound by reference: what a failed recomputation puts back. A value
-    // they come to write goes here too.
+    // recomputation write, bound by reference, but for ValoriImposti: what a failed
+    // recomputation puts back. A value they come to write goes here too.
     auto ValoriRicalcolati() {
-        return std::tie(FNodoPadre, FListaRigaFigli, Ffg_non_scontato, Ffg_prezzo_netto_da_figli,
-                        Fpc_sconto_1, Fpc_sconto_2, Fpc_sconto_3, Fpc_sconto_4, Fpc_sconto_5, Fc_sconto_1,
-                        Fc_sconto_2, Fc_sconto_3, Fc_sconto_4, Fc_sconto_5, Fn_prezzo_listino,
-                        Fn_sovrapprezzo_listino, Fn_sovrapprezzo_fuori_misura, Fn_prezzo_listino_corrente,
+        return std::tie(FNodoPadre, FListaRigaFigli, Fn_prezzo_listino, Fn_sovrapprezzo_listino,
+                        Fn_sovrapprezzo_fuori_misura, Fn_prezzo_listino_corrente,
                         Fn_sovrapprezzo_listino_corrente, Fn_prezzo_listino_imposto,
                         Fn_sovrapprezzo_listino_imposto, Fn_sovrapprezzo_fuori_misura_imposto,
                         Fn_sovrapprezzo_fuori_misura_corrente, Fn_sovrapprezzo_fuori_misura_manuale,
@@ -195,6 +195,13 @@ public:
                         Fn_sovrapprezzo_listino_imposto_attuale, Fn_prezzo_listino_delta_punti,
                         Fn_sovrapprezzo_listino_delta_punti, Fn_prezzo_listino_imposto_delta_punti,
                         Fn_sovrapprezzo_listino_imposto_delta_punti, Fn_importo_iva);
+    }
+    // What building the trees imposes on a row whose net comes from its children (no discount,
+    // the net from its own children), bound by reference: kept for the rows it changes only.
+    auto ValoriImposti() {
+        return std::tie(Ffg_non_scontato, Ffg_prezzo_netto_da_figli, Fpc_sconto_1, Fpc_sconto_2, Fpc_sconto_3,
+                        Fpc_sconto_4, Fpc_sconto_5, Fc_sconto_1, Fc_sconto_2, Fc_sconto_3, Fc_sconto_4,
+                        Fc_sconto_5);
     }
 
     TKLGestoreSostituzioniBase* FOBJGestore;
@@ -337,6 +344,9 @@ private:
     void ApplicaPrezziGrafica();
     void ArrotondaLordiFattura();
     void CalcolaNettiRiga(double L1, bool PCompleta);
+    // The unit net of the row's prices and, with PCompleta, first the net of its quantity; with
+    // PSconti the head and row discounts of the row (PrezzoNetto).
+    void CalcolaNetti(bool PSconti, bool PCompleta);
     // The manual surcharge step of kinds 5, 6 and 7.
     void AggiungiSovrapprezzoManuale(const CompositionDetailInput& d);
     // The first leaf of the subtree, depth first in child order, that can take a price: neither
@@ -361,3 +371,12 @@ private:
     // Every row below this one with its own out-of-size surcharge.
     void RaccogliFuoriMisuraPropri(std::vector<std::pair<TKLRigaPerSostituzioni*, double>>& PLista);
 };
+
+// The values a tuple of references (ValoriRicalcolati, ValoriImposti) binds, as a copy.
+template <typename... T>
+std::tuple<std::remove_cvref_t<T>...> CopiaDiValori(const std::tuple<T&...>& PValori) {
+    return PValori;
+}
+using ValoriRicalcolatiRiga =
+    decltype(CopiaDiValori(std::declval<TKLRigaPerSostituzioni&>().ValoriRicalcolati()));
+using ValoriImpostiRiga = decltype(CopiaDiValori(std::declval<TKLRigaPerSostituzioni&>().ValoriImposti()));

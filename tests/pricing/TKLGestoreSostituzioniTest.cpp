@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -279,6 +281,45 @@ TEST(TKLGestoreSostituzioni, RowsWithOneKeyAreBothKeptAndDetailsGoToTheFirst) {
     ASSERT_EQ(gruppo.FListaRighe.Count(), 2);
     EXPECT_EQ(gruppo.FListaRighe.GetRigadaIdx(0)->Fn_prezzo_listino_corrente, 10);
     EXPECT_EQ(gruppo.FListaRighe.GetRigadaIdx(1)->Fn_prezzo_listino_corrente, 0);
+}
+
+// Keys of every sign and size, the progressives interleaved with the sequences, across order
+// rows: each finds its own row, groups and keys never met find none, and rows keep the places
+// they were added at while the group grows.
+TEST(TKLGestoreSostituzioni, EachKeyFindsItsRowAmongManyAcrossGroups) {
+    TKLGestoreSostituzioni g(Impostazioni());
+    const int32_t valori[] = {0, 1, -1, 2, 16, 17, 1000, -1000, INT32_MAX, INT32_MIN};
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> chiavi;
+    for (const int32_t riga : {1, 2})
+        for (const int32_t progressivo : valori)
+            for (const int32_t sequenza : valori) {
+                CompositionRowInput p = Riga(sequenza, sequenza);
+                p.Pn_riga = riga;
+                p.Pn_progressivo = p.Pn_progressivo_riga_padre = progressivo;
+                g.AddRiga(p);
+                chiavi.emplace_back(riga, progressivo, sequenza);
+            }
+    std::vector<const TKLRigaPerSostituzioni*> righe;
+    for (const auto& [riga, progressivo, sequenza] : chiavi) {
+        const TKLGestoreRigaPerSostituzioni* gruppo = g.ListaGestoriRighe().Cerca(riga);
+        ASSERT_NE(gruppo, nullptr);
+        const TKLRigaPerSostituzioni* r = gruppo->CercaRiga(progressivo, sequenza);
+        ASSERT_NE(r, nullptr) << riga << " " << progressivo << " " << sequenza;
+        EXPECT_EQ(r->Fn_riga, riga);
+        EXPECT_EQ(r->Fn_progressivo, progressivo);
+        EXPECT_EQ(r->Fn_sequenza_esploso, sequenza);
+        righe.push_back(r);
+        EXPECT_EQ(gruppo->CercaRiga(progressivo, 3), nullptr);
+        EXPECT_EQ(gruppo->CercaRiga(5, sequenza), nullptr);
+    }
+    EXPECT_EQ(g.ListaGestoriRighe().Cerca(3), nullptr);
+    // The rows in the order added, each once.
+    for (size_t i = 0; i < righe.size(); ++i)
+        EXPECT_EQ(righe[i], g.ListaGestoriRighe()
+                                .GetRigaDaIdx(static_cast<int>(i / 100))
+                                ->FListaRighe.GetRigadaIdx(static_cast<int>(i % 100)));
+    g.AggiornaRigheCOM();
+    EXPECT_EQ(g.ListaGestoriRighe().GetRigaDaIdx(0)->FListaRigaPadre.Count(), 100);
 }
 
 TEST(TKLGestoreSostituzioni, ADetailOfAMissingRowIsDroppedAndItsEmptyGroupIsSkipped) {
