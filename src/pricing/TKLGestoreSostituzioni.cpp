@@ -227,6 +227,9 @@ void TKLGestoreRigaPerSostituzioni::CostruisciAlberi(const std::vector<size_t>& 
         for (const size_t c : cammino)
             cima[c] = T;
     }
+    // A row whose net comes from its children has children.
+    FImpostiPrima.reserve(
+        static_cast<size_t>(std::count_if(figli.begin(), figli.end(), [](int k) { return k != 0; })));
     for (TKLRigaPerSostituzioni* T : FListaRigaPadre)
         ImponiNettoDaFigli(T);
 }
@@ -238,14 +241,22 @@ void TKLGestoreRigaPerSostituzioni::RipristinaImposti(bool PRipristina) {
     FImpostiPrima.clear();
 }
 
+void TKLGestoreRigaPerSostituzioni::ImponiNettoSenzaSconti(TKLRigaPerSostituzioni* R) {
+    FImpostiPrima.emplace_back(R, CopiaDiValori(R->ValoriImposti()));
+    R->Ffg_prezzo_netto_da_figli = 1;
+    R->Ffg_non_scontato = 1;
+    R->Fpc_sconto_1 = R->Fpc_sconto_2 = R->Fpc_sconto_3 = R->Fpc_sconto_4 = R->Fpc_sconto_5 = 0.0;
+    // A code that is "*" already stays as it is.
+    for (std::string* c :
+         {&R->Fc_sconto_1, &R->Fc_sconto_2, &R->Fc_sconto_3, &R->Fc_sconto_4, &R->Fc_sconto_5})
+        if (c->size() != 1 || (*c)[0] != '*') c->assign(1, '*');
+}
+
 void TKLGestoreRigaPerSostituzioni::ImponiNettoDaFigli(TKLRigaPerSostituzioni* T) {
     if (!T->HaFigli() || T->Ffg_prezzo_netto_da_figli != 1 || T->Ffg_riga_in_fattura != 1 ||
         !T->ConsideraPrezzoProprio(false))
         return;
-    FImpostiPrima.emplace_back(T, CopiaDiValori(T->ValoriImposti()));
-    T->Ffg_non_scontato = 1;
-    T->Fpc_sconto_1 = T->Fpc_sconto_2 = T->Fpc_sconto_3 = T->Fpc_sconto_4 = T->Fpc_sconto_5 = 0.0;
-    T->Fc_sconto_1 = T->Fc_sconto_2 = T->Fc_sconto_3 = T->Fc_sconto_4 = T->Fc_sconto_5 = "*";
+    ImponiNettoSenzaSconti(T); // its net rule is 1 already
     ImponiNettoFigli(T);
 }
 
@@ -254,11 +265,7 @@ void TKLGestoreRigaPerSostituzioni::ImponiNettoFigli(TKLRigaPerSostituzioni* R) 
         const int32_t regola = C->Ffg_prezzo_listino_escluso;
         if (regola < 0 || regola > 5 || regola == 2) continue;
         if (!C->HaFigli()) continue;
-        FImpostiPrima.emplace_back(C, CopiaDiValori(C->ValoriImposti()));
-        C->Ffg_prezzo_netto_da_figli = 1;
-        C->Ffg_non_scontato = 1;
-        C->Fpc_sconto_1 = C->Fpc_sconto_2 = C->Fpc_sconto_3 = C->Fpc_sconto_4 = C->Fpc_sconto_5 = 0.0;
-        C->Fc_sconto_1 = C->Fc_sconto_2 = C->Fc_sconto_3 = C->Fc_sconto_4 = C->Fc_sconto_5 = "*";
+        ImponiNettoSenzaSconti(C);
         ImponiNettoFigli(C);
     }
 }

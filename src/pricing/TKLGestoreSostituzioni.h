@@ -68,6 +68,8 @@ private:
     static uint64_t ChiaveIndice(int32_t Pn_progressivo, int32_t Pn_sequenza_esploso);
     // The nets of a top row priced from its children, and of its descendants that compose.
     void ImponiNettoDaFigli(TKLRigaPerSostituzioni* T);
+    // Gives a row its net from its children, no discount, after recording its values before.
+    void ImponiNettoSenzaSconti(TKLRigaPerSostituzioni* R);
     void ImponiNettoFigli(TKLRigaPerSostituzioni* R);
 
     // The row at place i of FListaRighe.

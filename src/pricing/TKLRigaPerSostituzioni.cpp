@@ -6,6 +6,7 @@
 #include "platform/rtl/NumberText.h"
 #include "pricing/TKLGestoreSostituzioniBase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -319,7 +320,8 @@ void TKLRigaPerSostituzioni::PreparaPrezziDaFigli() {
         // row; a composing row takes its children's out-of-size surcharges into its own, so the
         // own ones are put back after this composition, lest the next one count the children's
         // twice.
-        std::vector<std::pair<TKLRigaPerSostituzioni*, double>> propri;
+        std::vector<std::pair<TKLRigaPerSostituzioni*, double>>& propri = FOBJGestore->FFuoriMisuraPropri;
+        propri.clear();
         RaccogliFuoriMisuraPropri(propri);
         Componi(false);
         for (const auto& [r, fc] : propri)
@@ -617,18 +619,20 @@ bool TKLRigaPerSostituzioni::Ripartisci(bool PForza, double A, bool PObbligatori
     // units carries 9.99 of a rest of 10), the share stays unrounded, so that the parts always
     // add up to A to the last decimal.
     const double mezzaUnita = 0.5 * PowerOfTen(-D) * (1 - 1e-6);
-    const auto distribuisci = [&](const std::vector<TKLRigaPerSostituzioni*>& figli, const auto& quota) {
-        size_t ultimo = 0;
-        for (size_t i = 0; i < figli.size(); ++i)
-            if (figli[i]->Fn_qta != 0) ultimo = i;
+    // Over the children `scelto` takes, in their order (a share changes its child and the
+    // child's subtree only, so what `scelto` and `quota` read of the others stays as it was).
+    const auto distribuisci = [&](const auto& scelto, const auto& quota) {
+        const TKLRigaPerSostituzioni* ultimo = nullptr;
+        for (const TKLRigaPerSostituzioni* K : FListaRigaFigli)
+            if (scelto(K) && K->Fn_qta != 0) ultimo = K;
         double sigma = 0.0;
-        for (size_t i = 0; i < figli.size(); ++i) {
-            TKLRigaPerSostituzioni* K = figli[i];
+        for (TKLRigaPerSostituzioni* K : FListaRigaFigli) {
+            if (!scelto(K)) continue;
             double w = 0.0;
             double u = 0.0;
             if (K->Fn_qta != 0) {
                 w = K->Fn_qta / q;
-                if (i != ultimo) {
+                if (K != ultimo) {
                     u = KLMoltiplicaArrotondato(D, 1, FOBJGestore->ArrotondaRipartizione(quota(K, w)));
                 } else {
                     const double resto = (A - sigma) / w;
@@ -643,25 +647,21 @@ bool TKLRigaPerSostituzioni::Ripartisci(bool PForza, double A, bool PObbligatori
 
     // By value, over the children whose gross total is not 0, when their total is not 0 (it is
     // not 0 only when q is not 0 and a chosen child has a quantity).
-    std::vector<TKLRigaPerSostituzioni*> scelti;
-    for (TKLRigaPerSostituzioni* K : FListaRigaFigli)
-        if (K->TotaleLordo() != 0) scelti.push_back(K);
-    const double T2 = scelti.empty() ? 0.0 : TotaleLordoFigli();
+    const auto conValore = [](const TKLRigaPerSostituzioni* K) { return K->TotaleLordo() != 0; };
+    const bool scelti = std::any_of(FListaRigaFigli.begin(), FListaRigaFigli.end(), conValore);
+    const double T2 = scelti ? TotaleLordoFigli() : 0.0;
     if (T2 != 0) {
-        distribuisci(scelti, [&](const TKLRigaPerSostituzioni* K, double w) {
+        distribuisci(conValore, [&](const TKLRigaPerSostituzioni* K, double w) {
             return K->TotaleLordo() * K->Fn_qta * A / (w * T2 * q);
         });
         return true;
     }
 
     // Else by quantity, over the children that count (a cancelled or free row would lose its part).
-    std::vector<TKLRigaPerSostituzioni*> figli;
+    const auto conta = [](const TKLRigaPerSostituzioni* K) { return !K->Annullata(); };
     double Q = 0.0;
-    for (TKLRigaPerSostituzioni* K : FListaRigaFigli) {
-        if (K->Annullata()) continue;
-        figli.push_back(K);
-        Q = Q + K->Fn_qta;
-    }
+    for (const TKLRigaPerSostituzioni* K : FListaRigaFigli)
+        if (conta(K)) Q = Q + K->Fn_qta;
     if (q == 0 || Q == 0) {
         if (!PObbligatoria) return false;
         throw rtl::EZeroDivide("Row " + Chiave() + ": the amount " + rtl::FloatToStr(A) +
@@ -671,7 +671,7 @@ bool TKLRigaPerSostituzioni::Ripartisci(bool PForza, double A, bool PObbligatori
                                     : std::string("the quantities of its children that count add up to 0")) +
                                " (division by zero)");
     }
-    distribuisci(figli,
+    distribuisci(conta,
                  [&](const TKLRigaPerSostituzioni* K, double w) { return A * K->Fn_qta / (w * Q * q); });
     return true;
 }
