@@ -79,7 +79,8 @@ TKLRigaPerSostituzioni* TKLGestoreRigaPerSostituzioni::CercaRiga(int32_t Pn_prog
 
 TKLRigaPerSostituzioni* TKLGestoreRigaPerSostituzioni::AggiungiRiga(const CompositionRowInput& p) {
     if (FBlocchi.empty() || FBlocchi.back().size() == FBlocchi.back().capacity())
-        FBlocchi.emplace_back().reserve(RigheBlocco);
+        FBlocchi.emplace_back().reserve(
+            std::max(RighePrimoBlocco, 2 * static_cast<size_t>(FListaRighe.Count())));
     TKLRigaPerSostituzioni* R = &FBlocchi.back().emplace_back(FOBJGestore, this);
     R->Imposta(p);
     FListaRighe.Add(R);

@@ -76,11 +76,13 @@ private:
     TKLRigaPerSostituzioni* Riga(size_t i) const {
         return *(FListaRighe.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    // Rows of a block: fewer allocations than one a row, a block staying below the size the
-    // allocator maps on its own.
-    static constexpr size_t RigheBlocco = 16;
-    // Owns the rows of FListaRighe, in blocks of RigheBlocco rows that never move (a block is
-    // never filled beyond the room it reserved).
+    // Rows of the first block; each further block has room for twice the rows before it, so the
+    // last holds most of them: few allocations, and one large block whose memory the allocator
+    // keeps for the next composition of the size (many small blocks freed together are given
+    // back to the system and faulted in again page by page, a cost many times the composition's).
+    static constexpr size_t RighePrimoBlocco = 16;
+    // Owns the rows of FListaRighe, in blocks whose rows never move (a block is never filled
+    // beyond the room it reserved).
     std::vector<std::vector<TKLRigaPerSostituzioni>> FBlocchi;
     // The place among the rows of the first row of each key (ChiaveIndice): a table of open
     // addressing, so that a row added costs no allocation of its own.
