@@ -133,7 +133,6 @@ private:
 };
 
 class TKLRigaPerSostituzioni : public TObjectW9MTest {
-    // (ValoriRicalcolati and ValoriImposti below.)
 public:
     // A row of the engine's group: every number 0, every text empty, no detail present.
     TKLRigaPerSostituzioni(TKLGestoreSostituzioniBase* PGestore, TKLGestoreRigaPerSostituzioni* PGestoreRiga);
