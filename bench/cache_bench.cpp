@@ -17,6 +17,7 @@
 #include "core/TKLGesDatiAziendali.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TKLGestoreTraduzioni.h"
+#include "core/TKLTraduzioniCategorie.h"
 #include "core/TdmBuffers.h"
 #include "fixtures/TestDatabase.h"
 

@@ -18,6 +18,16 @@ function(kelo_make_link target link)
   file(CREATE_LINK ${target} ${link} SYMBOLIC)
 endfunction()
 
+# kelo_library_code(<target>): the library's own code (not a test or a benchmark) gets
+# KELO_LIBRARY_OPTIONS and, in a build with the fuzz targets, libFuzzer's coverage, which the
+# targets' driver reads and any other program's sanitizer run-time ignores.
+function(kelo_library_code target)
+  target_compile_options(${target} PRIVATE ${KELO_LIBRARY_OPTIONS})
+  if(KELO_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()
+
 # kelo_layer(<layer> <folder> [USES <layers>...] [LIBS <libraries>...])
 #   kl_<layer>          the static library of every .cpp under <folder> (an interface library
 #                       while the folder holds no code yet)
@@ -55,6 +65,7 @@ function(kelo_layer layer folder)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.c)
   if(srcs)
     add_library(${name} STATIC ${srcs})
+    kelo_library_code(${name})
     target_link_libraries(${name} PUBLIC ${name}_headers ${used} ${arg_LIBS})
     kelo_layer_link_check(${name})
   else()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of fuzz/ with clang (AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs each for a bounded time on a copy of its seed corpus (fuzz/corpus/<target>), as many at
-# once as there are processors.
+# Builds the libFuzzer targets of fuzz/ in the sanitized build (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, scripts/sanitized-build.sh) and runs each for a bounded time on a
+# copy of its seed corpus (fuzz/corpus/<target>), as many at once as there are processors.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     SECONDS per target (default 60); TARGET e.g. "dialect"
 #
@@ -19,11 +19,12 @@ if [ ${#targets[@]} -eq 0 ]; then
   targets=(dialect batch ini datapacket invoke sandbox)
 fi
 
-build="${KELO_FUZZ_BUILD_DIR:-$root/build-fuzz}"
-# Line tables are all a report's stack needs (file, line, inlined frames), at less build time.
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  "-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" \
-  -DKELO_SANITIZE=ON -DKELO_FUZZ=ON -DKELO_TESTS=OFF -DKELO_BENCH=OFF >/dev/null
+# The sanitized build of the tests (scripts/test.sh): after the tests, only the targets are left to
+# build.
+build="${KELO_FUZZ_BUILD_DIR:-${KELO_TEST_BUILD_DIR:-$root/build-test}}"
+# shellcheck source=sanitized-build.sh
+source "$root/scripts/sanitized-build.sh"
+configure_sanitized_build "$build"
 cmake --build "$build" --target fuzz_all --parallel "$(nproc)"
 
 artifacts="$build/artifacts"

@@ -11,9 +11,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 build="${KELO_TSAN_BUILD_DIR:-$root/build-tsan}"
-# Optimised a little (ThreadSanitizer's own advice) with line tables for the reports.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" \
-  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DKELO_SANITIZE_THREAD=ON -DKELO_BENCH=OFF >/dev/null
+# Optimised a little (ThreadSanitizer's own advice) with line tables for the reports; clang, as the
+# other sanitized build (scripts/sanitized-build.sh).
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only" \
+  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" -DKELO_SANITIZE_THREAD=ON -DKELO_BENCH=OFF >/dev/null
 programs=(test_com test_data test_core test_interpreter test_library)
 started=$SECONDS
 cmake --build "$build" --target "${programs[@]}" --parallel "$(nproc)"

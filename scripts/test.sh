@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
-# Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test.
+# Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer (the build the fuzz targets
+# share, scripts/sanitized-build.sh), and runs every test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 build="${KELO_TEST_BUILD_DIR:-$root/build-test}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELO_SANITIZE=ON
+# shellcheck source=sanitized-build.sh
+source "$root/scripts/sanitized-build.sh"
+configure_sanitized_build "$build"
 started=$SECONDS
 cmake --build "$build" --parallel "$(nproc)"
 echo "Build took $((SECONDS - started)) s."
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 started=$SECONDS
-# Every GoogleTest test runs in a process of its own, as ctest would run it, but each program
-# starts once and forks a fresh child for each test (tests/TestMain.cpp): the start-up of a large
-# sanitized program is paid once, not once per test. Each test is listed with its outcome; a failed
-# one is followed by its output. The other tests (installation, layers) run through ctest.
+# The GoogleTest tests run in processes of their own: each program starts once and forks a fresh
+# child for each run of up to eight tests of one suite (tests/TestMain.cpp), so the start-up of a
+# large sanitized program is paid once and the end of a process (the leak check) once per run.
+# Each test is listed with its outcome; a failed one is followed by its process's output. The other
+# tests (installation, layers) run through ctest.
 failed=0
 export KELO_BUILD_DIR="$build" KELO_SOURCE_DIR="$root"
 programs=$(find "$build/tests" -maxdepth 1 -name 'test_*' -type f -executable | sort)

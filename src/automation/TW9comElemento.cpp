@@ -9,6 +9,7 @@
 #include "catalogue/TKLArticoliScopo.h"
 #include "catalogue/TKLListaArticoloMultipla.h"
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
+#include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/KLDatabase.h"
 #include "core/KLExcW9.h"
 #include "core/Rounding.h"
@@ -110,10 +111,8 @@ void TKLListaElemento::Rimuovi(int Pn_id) {
 
 TW9comElemento::TW9comElemento(TW9comGestoreBase* PGestore)
     : TObjectW9MTest(PGestore->GestoreConnessioni()), FGestore(PGestore),
-      FOBJPrezzi(std::make_shared<TW9comPrezzi>(PGestore, this)),
-      FListaDatoPersonalizzato(std::make_unique<TKLListaDatoPersonalizzato>(
-          [this] { return DatiPerPersonalizzati(); }, &Fdatipersonalizzaticalcolati)),
-      FListaElementiFigli(PGestore), FListaFListaContenitoriPotenziali(PGestore) {
+      FOBJPrezzi(std::make_shared<TW9comPrezzi>(PGestore, this)), FListaElementiFigli(PGestore),
+      FListaFListaContenitoriPotenziali(PGestore) {
     Fn_id = FGestore->NuovoIdElemento();
     Inizializza();
 }
@@ -195,20 +194,28 @@ void TW9comElemento::Reset() {
     FListaFamigliaModelli = nullptr;
     FOBJPrezzi = std::make_shared<TW9comPrezzi>(FGestore, this);
     FOBJVestizione.reset();
+    FValoriDaNodo.reset();
     Fvariabili.reset();
     ++FGenerazioneVariabili;
     LiberaContenitori();
-    FListaDatoPersonalizzato->Svuota();
+    if (FListaDatoPersonalizzato) FListaDatoPersonalizzato->Svuota();
     FOBJDistinta.reset();
     FDistintaValida = false;
     Inizializza();
+}
+
+TKLListaDatoPersonalizzato& TW9comElemento::ListaDatoPersonalizzato() {
+    if (!FListaDatoPersonalizzato)
+        FListaDatoPersonalizzato = std::make_unique<TKLListaDatoPersonalizzato>(
+            [this] { return DatiPerPersonalizzati(); }, &Fdatipersonalizzaticalcolati);
+    return *FListaDatoPersonalizzato;
 }
 
 TKLElementoDatiPersonalizzati TW9comElemento::DatiPerPersonalizzati() {
     TKLElementoDatiPersonalizzati d;
     d.gestore = FGestore;
     d.connessioni = FGestoreConnessioni;
-    d.vestizione = FOBJVestizione.get();
+    d.vestizione = VestizioneSeEsiste();
     GetDimensioniVariate(d.x, d.y, d.z);
     d.c_articolo = Fc_articolo;
     d.c_magazzino = Fc_magazzino;
@@ -221,6 +228,7 @@ TKLElementoDatiPersonalizzati TW9comElemento::DatiPerPersonalizzati() {
 
 void TW9comElemento::Scollega() {
     FOBJVestizione.reset();
+    FValoriDaNodo.reset();
     FListaFamigliaModelli = nullptr;
     Ffg_modelli_letti = false;
 }
@@ -390,9 +398,13 @@ void TW9comElemento::Setdt_regole_vestizione(rtl::TDateTime v) {
 
 void TW9comElemento::CreaOggettoVestizione() {
     if (FOBJVestizione) return;
-    auto vestizione =
-        std::make_unique<TW9comVestizione>(FGestoreConnessioni, &FGestore->GestoreVestizione(), 0, "", 0,
-                                           FGestore->c_canale(), Fc_listino, Fdt_listino);
+    // A child of an explosion has its dressing made as it would have been when its node gave it
+    // the values.
+    const ValoriDaNodo* daNodo = FValoriDaNodo.get();
+    auto vestizione = std::make_unique<TW9comVestizione>(
+        FGestoreConnessioni, &FGestore->GestoreVestizione(), 0, "", 0,
+        daNodo ? daNodo->c_canale : FGestore->c_canale(), daNodo ? daNodo->c_listino : Fc_listino,
+        daNodo ? daNodo->dt_listino : Fdt_listino);
     vestizione->OnChangeValoreInCategoria = [this] { InvalidaDatiCalcolati(); };
     // The element's codes come from the calling program: its sheets check them against the
     // catalogue before a number is drawn.
@@ -405,7 +417,20 @@ void TW9comElemento::CreaOggettoVestizione() {
             return articoli->AssociaArticoloScheda(Pc_articolo, Pc_scheda);
         });
     vestizione->Setdt_oggi(Fdt_regole_vestizione);
+    if (daNodo) {
+        TKLListaSchedaTecnicaCategorie& valori = vestizione->SchedaTecnica().SchedaTecnicaCategorie();
+        const TKLListaSchedaTecnicaCategorie& delNodo = daNodo->scheda->SchedaTecnicaCategorie();
+        for (int i = 0; i < delNodo.Count(); ++i)
+            valori.AddDaObject(*delNodo.GetDaIdx(i));
+    }
+    // Kept only once made whole: a failure above leaves the values to the next need.
     FOBJVestizione = std::move(vestizione);
+    FValoriDaNodo.reset();
+}
+
+TW9comVestizione* TW9comElemento::VestizioneSeEsiste() {
+    if (FValoriDaNodo) CreaOggettoVestizione();
+    return FOBJVestizione.get();
 }
 
 TW9comVestizione& TW9comElemento::Vestizione() {

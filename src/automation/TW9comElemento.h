@@ -8,7 +8,8 @@
 //
 // The element makes its dressing (TW9comVestizione) on first need, feeds it article, family,
 // model, dimensions, display filters and variables, and listens to its change event; the
-// technical sheet comes from the dressing (AggiornaScheda).
+// technical sheet comes from the dressing (AggiornaScheda). A child element an explosion makes
+// keeps its node's sheet instead, and its dressing takes the sheet's values when it is made.
 //
 // It owns its price object (TW9comPrezzi), made with it and anew at every Reset.
 //
@@ -41,6 +42,7 @@ class TKLDistintaBaseNodo;
 class TKLListaDatoPersonalizzato;
 class TKLPArticoloAlias;
 class TKLSchedaTecnicaCategorie;
+class TKLdmSchedaTecnica;
 class TKLVSTGestoreVestizioni;
 class TVKDatiBDM;
 class TVskElementoVariabili;
@@ -280,11 +282,12 @@ public:
     // without any, one per value of the dressing's sheet (with the sheet's model); without
     // either, one neutral item with the sheet's model. An element whose dressing was never made
     // gives one neutral item with its own model.
-    std::vector<TW9comVoceConsegna> VociConsegna() const;
+    std::vector<TW9comVoceConsegna> VociConsegna();
 
     // ---- custom data (automation/TKLListaDatoPersonalizzato.h)
     // The element's custom data, made with it and emptied by Reset.
-    TKLListaDatoPersonalizzato& ListaDatoPersonalizzato() { return *FListaDatoPersonalizzato; }
+    // The element's custom data (the list made on first need).
+    TKLListaDatoPersonalizzato& ListaDatoPersonalizzato();
 
     // ---- containers, internal ids, positioning script, drawings (TW9comElementoContenitori.cpp)
     // Stores the container element's id, then the container of that id (see AddContenitoreExtra).
@@ -524,7 +527,10 @@ private:
     // containers when there is none); PPerContenitori: the dressing for containers.
     void ImpostaVestizione(TW9comVestizione& PVestizione, bool PPerContenitori);
     // The chosen values of the element's dressing in a list (empty without a dressing).
-    void ValoriScelti(TKLListaSchedaTecnicaCategorie& PLista) const;
+    void ValoriScelti(TKLListaSchedaTecnicaCategorie& PLista);
+    // The element's dressing when it has one (made now when the values of its node wait for
+    // it), else null.
+    TW9comVestizione* VestizioneSeEsiste();
     // The internal id of a kind unless computed since InvalidaDatiCalcolati (the flag is set only
     // once it is).
     int32_t IdInterno(bool& PCalcolato, int32_t& PId, bool PGestionale, bool PSpedizione,
@@ -563,8 +569,10 @@ private:
     void PrendiDaRadice(TKLDistintaBaseNodo& PRadice);
     // What a node gives the element of a node and the element of an explosion of a named
     // article and sheet: dimensions of the node's sheet, grid, descriptions, grid flags, sale-price
-    // flag, and the family, model and values of the node's exploded sheet.
-    void PrendiConfigurazione(TKLDistintaBaseNodo& PNodo);
+    // flag, and the family, model and values of the node's exploded sheet. With PValoriAlBisogno
+    // an element without a dressing keeps the node's sheet, whose values its dressing takes
+    // when it is made (ValoriDaNodo).
+    void PrendiConfigurazione(TKLDistintaBaseNodo& PNodo, bool PValoriAlBisogno);
     void PrendiDaNodo(const TW9comElemento& PPadre, TKLDistintaBaseNodo& PNodo);
     // Every node below PNodo becomes a new child element of its parent node's element, named by
     // its node; in a completed tree a node of the caller's tree goes on with the element it
@@ -576,9 +584,21 @@ private:
     TW9comGestoreBase* FGestore;
     // Shared only so that TestPrezzi can watch it; the element is its one owner.
     std::shared_ptr<TW9comPrezzi> FOBJPrezzi;
+    // Made on first need: the child elements of an explosion seldom read custom data.
     std::unique_ptr<TKLListaDatoPersonalizzato> FListaDatoPersonalizzato;
     // Shared only so that TestVestizione can watch it; the element is its one owner.
     std::shared_ptr<TW9comVestizione> FOBJVestizione;
+    // The values of its node's sheet an explosion gave an element that had no dressing, with
+    // what the dressing would have been made with then (the hub's channel, the element's price
+    // list and its date): the dressing is made with them, and takes the values, when first
+    // needed. Most child elements are never asked for their dressing.
+    struct ValoriDaNodo {
+        std::shared_ptr<const TKLdmSchedaTecnica> scheda; // the node's, kept past the tree's end
+        std::string c_canale;
+        std::string c_listino;
+        rtl::TDateTime dt_listino = 0;
+    };
+    std::unique_ptr<ValoriDaNodo> FValoriDaNodo;
     TW9comListaFamiglieModelli* FListaFamigliaModelli = nullptr; // owned by the alias entry
     TKLListaElemento FListaElementiFigli;
     std::weak_ptr<TW9comElemento> FNodoPadre;

@@ -141,9 +141,9 @@ void TW9comElemento::AggiornaContenitore(int32_t Pn_id_contenitore) {
     }
 }
 
-void TW9comElemento::ValoriScelti(TKLListaSchedaTecnicaCategorie& PLista) const {
-    if (FOBJVestizione)
-        FOBJVestizione->TravasaSchedaVarianti(&PLista);
+void TW9comElemento::ValoriScelti(TKLListaSchedaTecnicaCategorie& PLista) {
+    if (TW9comVestizione* vestizione = VestizioneSeEsiste())
+        vestizione->TravasaSchedaVarianti(&PLista);
     else
         PLista.LiberaOggetti();
 }
@@ -162,7 +162,7 @@ TKLListaElemento& TW9comElemento::ListaContenitoriPotenziali() {
 }
 
 void TW9comElemento::CalcolaContenitoriPotenziali() {
-    if (!Ffg_lista_contenitori_da_ricalcolare || !FOBJVestizione) return;
+    if (!Ffg_lista_contenitori_da_ricalcolare || VestizioneSeEsiste() == nullptr) return;
     // A dressing of the same inputs for containers, with no change event: the element's own
     // dressing and data stay as they are.
     TW9comVestizione vestizione(FGestoreConnessioni, &FGestore->GestoreVestizione(), 0, "", 0,

@@ -6,11 +6,13 @@
 #include "dressing/TW9comVestizione.h"
 #include "dressing/TW9comVestizioneBase.h"
 
-std::vector<TW9comVoceConsegna> TW9comElemento::VociConsegna() const {
+std::vector<TW9comVoceConsegna> TW9comElemento::VociConsegna() {
     // An element whose dressing was never made has no category and no sheet: one neutral item
-    // with its own model (nothing is made for the question).
-    if (!FOBJVestizione) return {{Fc_modello, "*", "*", "*", "*"}};
-    TW9comVestizione& vestizione = *FOBJVestizione;
+    // with its own model (nothing is made for the question). A child of an explosion whose
+    // dressing waits for its node's values has one.
+    TW9comVestizione* daVestizione = VestizioneSeEsiste();
+    if (daVestizione == nullptr) return {{Fc_modello, "*", "*", "*", "*"}};
+    TW9comVestizione& vestizione = *daVestizione;
     std::vector<TW9comVoceConsegna> voci;
     TW9comListaCategorie& categorie = vestizione.ListaCategorie();
     for (int i = 0; i < categorie.Count(); ++i) {

@@ -116,7 +116,7 @@ void TW9comElemento::EsplosioneScalareMTS(const std::string& Pc_articolo, const 
         distinta.SetDistintaAlias(Pc_articolo);
         distinta.SetSchedaTecnica(Pc_scheda);
         EseguiEsplosione(distinta, false, false, [this](TKLDistintaBaseNodo& radice) {
-            PrendiConfigurazione(radice);
+            PrendiConfigurazione(radice, false);
             InvalidaDatiCalcolati();
         });
     });
@@ -246,7 +246,7 @@ void TW9comElemento::PrendiDaRadice(TKLDistintaBaseNodo& PRadice) {
     PRadice.Setid_nodo_grafica(std::to_string(Fn_id));
 }
 
-void TW9comElemento::PrendiConfigurazione(TKLDistintaBaseNodo& PNodo) {
+void TW9comElemento::PrendiConfigurazione(TKLDistintaBaseNodo& PNodo, bool PValoriAlBisogno) {
     // The dimensions of the node's sheet: the nominal ones are its article's own.
     Fn_dim[0] = PNodo.n_dim_1_esp_rid();
     Fn_dim[1] = PNodo.n_dim_2_esp_rid();
@@ -263,6 +263,14 @@ void TW9comElemento::PrendiConfigurazione(TKLDistintaBaseNodo& PNodo) {
     Fc_modello = scheda ? scheda->GetModello() : std::string();
     if (scheda == nullptr) return;
     const TKLListaSchedaTecnicaCategorie& valori = scheda->SchedaTecnicaCategorie();
+    if (valori.Count() == 0) return;
+    // The dressing would be made now, with the values: it is made when needed, as it would
+    // have been made now, and takes them then.
+    if (PValoriAlBisogno && !FOBJVestizione && !FValoriDaNodo) {
+        FValoriDaNodo = std::make_unique<ValoriDaNodo>(
+            ValoriDaNodo{PNodo.SchedaEsplosaCondivisa(), FGestore->c_canale(), Fc_listino, Fdt_listino});
+        return;
+    }
     for (int i = 0; i < valori.Count(); ++i)
         AddVariante(*valori.GetDaIdx(i));
 }
@@ -278,7 +286,7 @@ void TW9comElemento::PrendiDaNodo(const TW9comElemento& PPadre, TKLDistintaBaseN
     Fc_script_posizionamento = PNodo.c_script_posizionamento();
     Fid_nodo_distinta = PNodo.Getid_nodo_distinta();
     Ffg_tipo_elemento = 0;
-    PrendiConfigurazione(PNodo);
+    PrendiConfigurazione(PNodo, true);
 }
 
 void TW9comElemento::CreaFigliDaDistinta(TKLDistintaBaseNodo& PNodo) {

@@ -23,6 +23,8 @@
 #include "core/TKLGesDatiAziendali.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TKLGestoreTraduzioni.h"
+#include "core/TKLTraduzioniCategorie.h"
+#include "core/TKLTraduzioniValori.h"
 #include "core/TdmBuffers.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"

@@ -3,6 +3,7 @@
 #include "bom/BomExplosionContext.h"
 #include "bom/KLVariabiliScriptDistinta.h"
 #include "bom/TKLCiclo.h"
+#include "bom/TKLCicloFaseNodo.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/KLAPPENV.h"

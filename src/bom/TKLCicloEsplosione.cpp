@@ -4,7 +4,11 @@
 #include "bom/TKLCiclo.h"
 
 #include "bom/BomExplosionContext.h"
+#include "bom/CycleRows.h"
 #include "bom/KLPartProgramNodo.h"
+#include "bom/TKLCICTemGestore.h"
+#include "bom/TKLCicloFaseNodo.h"
+#include "bom/TKLCicloLetture.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "bom/TKLFormulaGestore.h"
 #include "bom/TKLGestoreRegoleDistinta.h"
@@ -30,8 +34,9 @@
 #include <tuple>
 #include <vector>
 
-// The rows of the queries, kept by TKLCicloLetture (so not in an unnamed namespace).
-namespace kl_ciclo_righe {
+namespace {
+
+using namespace kl_ciclo_righe;
 
 const char* const ClasseCiclo = "TKLCiclo";
 
@@ -106,97 +111,6 @@ bool SenzaScript(const std::string& Pc_script) {
     return Pc_script.empty() || Pc_script == "*";
 }
 
-// The management data and lead times of an operation row or an alternative centre (nullable).
-struct DatiGestione {
-    TKLIntegerRecord fg_provenienza_preferenziale, c_fornitore, gg_lead_time;
-    TKLStringRecord c_tipo_gestione;
-    TKLIntegerRecord gg_rilascio, gg_lead_time_pianificazione, gg_lead_time_controllo, fg_tipo_gg_rilascio;
-
-    void Leggi(RecordFields& c) {
-        fg_provenienza_preferenziale.LeggiDaCampo(c("fg_provenienza_preferenziale"));
-        c_fornitore.LeggiDaCampo(c("c_fornitore"));
-        gg_lead_time.LeggiDaCampo(c("gg_lead_time"));
-        c_tipo_gestione.LeggiDaCampo(c("c_tipo_gestione"));
-        gg_rilascio.LeggiDaCampo(c("gg_rilascio"));
-        gg_lead_time_pianificazione.LeggiDaCampo(c("gg_lead_time_pianificazione"));
-        gg_lead_time_controllo.LeggiDaCampo(c("gg_lead_time_controllo"));
-        fg_tipo_gg_rilascio.LeggiDaCampo(c("fg_tipo_gg_rilascio"));
-    }
-    void Imposta(TKLCicloFaseNodo& n) const {
-        n.c_fornitore = c_fornitore;
-        n.c_tipo_gestione = c_tipo_gestione;
-        n.fg_provenienza_preferenziale = fg_provenienza_preferenziale;
-        n.gg_rilascio = gg_rilascio;
-        n.gg_lead_time = gg_lead_time;
-        n.gg_lead_time_pianificazione = gg_lead_time_pianificazione;
-        n.gg_lead_time_controllo = gg_lead_time_controllo;
-        n.fg_tipo_gg_rilascio = fg_tipo_gg_rilascio;
-    }
-};
-
-// The times of an operation as its phase row gives them, before any scaling.
-struct TempiRiga {
-    double tempo_attrezzaggio = 0, tempo_setup = 0, tempo_macchina = 0, tempo_uomo = 0;
-    int n_addetti = 0;
-    double n_qta_pezzi_per_tempo = 0, n_prezzo_lav_esterna = 0;
-    std::string c_raggr_lavorazione;
-
-    void Leggi(RecordFields& c) {
-        tempo_attrezzaggio = c.Number("tempo_attrezzaggio");
-        tempo_setup = c.Number("tempo_setup");
-        tempo_macchina = c.Number("tempo_macchina");
-        tempo_uomo = c.Number("tempo_uomo");
-        n_addetti = c.Integer("n_addetti");
-        n_qta_pezzi_per_tempo = c.Number("n_qta_pezzi_per_tempo");
-        n_prezzo_lav_esterna = c.Number("n_prezzo_lav_esterna");
-        c_raggr_lavorazione = c.Text("c_raggr_lavorazione");
-    }
-    void Imposta(TKLCicloFaseNodo& n) const {
-        ImpostaTempi(n);
-        n.n_addetti = n_addetti;
-        n.n_qta_pezzi_per_tempo = n_qta_pezzi_per_tempo;
-        n.n_prezzo_lav_esterna = n_prezzo_lav_esterna;
-        n.c_raggr_lavorazione = c_raggr_lavorazione;
-    }
-    // The four times only.
-    void ImpostaTempi(TKLCicloFaseNodo& n) const {
-        n.tempo_attrezzaggio = tempo_attrezzaggio;
-        n.tempo_setup = tempo_setup;
-        n.tempo_macchina = tempo_macchina;
-        n.tempo_uomo = tempo_uomo;
-    }
-};
-
-// One row of the phase query.
-struct RigaFase {
-    std::string c_scheda_padre, c_famiglia, c_modello;
-    int n_inc_esc_dim_padre = 0;
-    std::string c_fase;
-    int n_operazione = 0;
-    std::string c_lavorazione, c_centro_lavoro;
-    int fg_tipo_lavorazione = 0, fg_ritorno_materiale = 0;
-    std::string c_risorsa_macchina, c_risorsa_uomo, c_tempo;
-    TempiRiga tempi;
-    std::optional<rtl::TDateTime> dt_inizio_validita, dt_fine_validita;
-    std::string ds_aggiuntiva, ds_lavorazione, c_fase_alternativa_a, ds_fase;
-    int fg_utilizzo_materiale = 0;
-    int n_inc_esc = 0, n_inc_esc_modelli = 0, n_inc_esc_formula = 0, n_inc_esc_dim = 0;
-    int n_progressivo_fase = 0;
-    std::string ds_centro_lavoro;
-    int n_inc_esc_lavorazione = 0, n_inc_esc_modelli_lavorazione = 0, n_inc_esc_formula_lavorazione = 0,
-        n_inc_esc_dim_lavorazione = 0;
-    int fg_part_program_obbligatorio = 0, fg_attiva_centri_lavoro_alternativi = 0;
-    DatiGestione gestione;
-    std::string c_script_ciclo, c_script_ciclo_l;
-    int fg_riporta_centro_su_articolo = 0;
-    int fg_calcolo_lead_time = 0;
-    std::optional<rtl::TDateTime> dt_inizio_validita_cf, dt_fine_validita_cf;
-    std::string c_ciclo_alternativo;
-    int fg_chiudi_opn = 0;
-    int fg_part_program_in_lavorazione = 0;
-    std::string c_script_ciclo_fase, c_script_ciclo_fase_1;
-};
-
 std::vector<RigaFase> LeggiFasi(TQueryW9& q) {
     std::vector<RigaFase> righe;
     ForEachRecord(q, [&](RecordFields& c) {
@@ -252,8 +166,6 @@ std::vector<RigaFase> LeggiFasi(TQueryW9& q) {
 }
 
 // The key of a material row and of the phase row it belongs to.
-using ChiaveMateriale = std::tuple<std::string, std::string, std::string, std::string, int, int, int>;
-
 template <class Riga> ChiaveMateriale Chiave(const Riga& r) {
     return {r.c_scheda_padre, r.c_famiglia,         r.c_modello,          r.c_fase,
             r.n_operazione,   r.n_progressivo_fase, r.n_inc_esc_dim_padre};
@@ -271,56 +183,6 @@ template <class Riga> void ImpostaChiave(TKLCicloFaseNodo& n, const std::string&
     n.Setn_progressivo_fase(r.n_progressivo_fase);
     n.n_operazione = r.n_operazione;
 }
-
-// One row of the material query.
-struct RigaMateriale {
-    std::string c_scheda_padre, c_famiglia, c_modello, c_fase;
-    int n_inc_esc_dim_padre = 0, n_operazione = 0;
-    std::string c_articolo_padre_materiale, c_scheda_padre_materiale, c_famiglia_materiale,
-        c_modello_materiale;
-    int n_inc_esc_dim_padre_materiale = 0;
-    std::string c_articolo_componente_material, c_scheda_componente_materiale;
-    int n_sequenza_materiale = 0;
-    std::string c_tempo, c_part_program;
-    double n_quantita = 0;
-    std::string ds_part_program;
-    int n_progressivo_fase = 0;
-    std::string c_nota, c_raggr_lavorazione;
-    int fg_ritorno_materiale = 0, fg_tipo_materiale = 0;
-    std::array<rtl::Variant, 6> c_part_program_n;
-    int fg_verifica_primo_livello = 0;
-};
-
-using RigheMateriali = std::map<ChiaveMateriale, std::vector<RigaMateriale>>;
-
-} // namespace kl_ciclo_righe
-
-struct TKLCicloLetture::Fasi {
-    std::unordered_map<std::string, std::shared_ptr<const std::vector<kl_ciclo_righe::RigaFase>>> fasi;
-    std::unordered_map<std::string, std::shared_ptr<const kl_ciclo_righe::RigheMateriali>> materiali;
-};
-
-TKLCicloLetture::TKLCicloLetture() : FFasi(std::make_unique<Fasi>()) {}
-TKLCicloLetture::~TKLCicloLetture() = default;
-
-bool TKLCicloLetture::Tieni(std::size_t PRighe) {
-    if (FRigheTenute + PRighe > RigheMassime) return false;
-    FRigheTenute += PRighe;
-    return true;
-}
-
-const std::vector<TKLCICTemRigaQuery>* TKLCicloLetture::Tempi(const std::string& PChiave) const {
-    const auto trovate = FTempi.find(PChiave);
-    return trovate == FTempi.end() ? nullptr : &trovate->second;
-}
-
-void TKLCicloLetture::TieniTempi(const std::string& PChiave, const std::vector<TKLCICTemRigaQuery>& PRighe) {
-    if (Tieni(PRighe.size() + 1)) FTempi.emplace(PChiave, PRighe);
-}
-
-namespace {
-
-using namespace kl_ciclo_righe;
 
 RigheMateriali LeggiMateriali(TQueryW9& q) {
     static const char* const Codici[6] = {"c_part_program1", "c_part_program2", "c_part_program3",

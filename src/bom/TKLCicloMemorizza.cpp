@@ -1,8 +1,10 @@
 // Storing the cycles of an exploded tree under a cycle alias (TKLCiclo::NuovoAlias,
 // MemorizzaAliasOrdine): the numbering of cycles, phases and successors on the tree, then one
 // insert per operation, material, alternative and replacement, all in one transaction.
+#include "bom/CycleNumberTexts.h"
 #include "bom/KLAlbero.h"
 #include "bom/TKLCiclo.h"
+#include "bom/TKLCicloFaseNodo.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "core/KLDatabase.h"
 #include "core/KLExcW9.h"

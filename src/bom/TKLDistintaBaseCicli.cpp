@@ -5,6 +5,8 @@
 #include "bom/ProgressLevel.h"
 #include "bom/TKLCallback.h"
 #include "bom/TKLCiclo.h"
+#include "bom/TKLCicloFaseNodo.h"
+#include "bom/TKLCicloLetture.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "bom/TKLFormulaGestore.h"
 #include "bom/TKLGestoreRegoleDistinta.h"

@@ -158,7 +158,7 @@ void TKLDistintaBaseNodo::SetPrezzoListino(std::unique_ptr<TObjectW9MTest> PPrez
 
 TKLdmSchedaTecnica& TKLDistintaBaseNodo::SchedaEsplosa() {
     if (!FSchedaEsplosa) {
-        FSchedaEsplosa = std::make_unique<TKLdmSchedaTecnica>(FGestoreConnessioni);
+        FSchedaEsplosa = std::make_shared<TKLdmSchedaTecnica>(FGestoreConnessioni);
         FSchedaEsplosa->Associa = false;
     }
     return *FSchedaEsplosa;

@@ -155,6 +155,9 @@ public:
     TKLdmSchedaTecnica& SchedaEsplosa();
     // The sheet when it was made, else null.
     TKLdmSchedaTecnica* SchedaEsplosaSeCreata() const { return FSchedaEsplosa.get(); }
+    // The same, shared: whoever keeps it (an element made from the node, to read its values when
+    // it needs them) keeps it past the end of the tree.
+    std::shared_ptr<const TKLdmSchedaTecnica> SchedaEsplosaCondivisa() const { return FSchedaEsplosa; }
     // The cycle, null when none; SetCiclo takes over a new one and frees the older.
     TKLCiclo* GetCiclo() const { return FCiclo; }
     // (A template, so that the cycle's type is complete where it is handed over and this
@@ -384,7 +387,7 @@ private:
     std::string Fc_um_tecnica;
     TKLndTipoNodo FTipoNodo = tnDistinta;
     bool FModificato = false;
-    std::unique_ptr<TKLdmSchedaTecnica> FSchedaEsplosa;
+    std::shared_ptr<TKLdmSchedaTecnica> FSchedaEsplosa;
     std::unique_ptr<TObjectW9MTest> FCicloPosseduto; // the cycle, owned through its base
     TKLCiclo* FCiclo = nullptr;
     std::unique_ptr<Liste> FListe;

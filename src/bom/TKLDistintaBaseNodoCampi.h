@@ -31,6 +31,9 @@
     X(I, n_ordinamento, 0, M)                                                                 \
     X(D, n_coefficente_impiego, 0.0, M)                                                       \
     X(S, c_script_posizionamento, "*", M)                                                     \
+    /* The element a graphic configurator or the element front gives the node: every node of */ \
+    /* an explosion through the front names one, so it is held in the node itself. */          \
+    X(S, id_nodo_grafica, "", P)                                                              \
     X(T, dt_inizio_validita, 0.0, M)                                                          \
     X(T, dt_fine_validita, 0.0, M)                                                            \
     X(I, fg_legame_confermato, 0, M)                                                          \
@@ -418,7 +421,6 @@
 
 // Graphic data of the node: the graphic explosion's attributes, indexes and sizes.
 #define KL_NODO_CAMPI_GRAFICA(X)                                                              \
-    X(S, id_nodo_grafica, "", P)                                                              \
     X(I, nIDX_padre, 0, P)                                                                    \
     X(I, nIDX, 0, P)                                                                          \
     X(S, lista_idx, "", P)                                                                    \

@@ -2,6 +2,7 @@
 
 #include "core/KLMessaggio.h"
 #include "core/TKLGestoreTraduzioni.h"
+#include "core/TKLTraduzioniArticolo.h"
 #include "platform/rtl/Variant.h"
 
 #include <memory>

@@ -5,6 +5,8 @@
 #include "core/TKLGesDatiAziendali.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TKLGestoreTraduzioni.h"
+#include "core/TKLTraduzioniCategorie.h"
+#include "core/TKLTraduzioniValori.h"
 #include "core/TQueryW9.h"
 #include "core/TStoredProcW9.h"
 #include "core/TdmBuffers.h"

@@ -230,6 +230,47 @@ TEST_F(ElementoEsplosione, EveryNodeBecomesARegisteredChildElementWithTheNodesDa
     EXPECT_EQ(e->n_dim_1_originali(), 600);
 }
 
+// A child whose node's sheet has values has them in its dressing however late the dressing is
+// made: made with the price list and date the child had when exploded, the values kept past the
+// end of the tree (the root's Reset frees the tree and keeps the children).
+TEST_F(ElementoEsplosione, AChildsDressingMadeLateHasItsNodesValuesAndTheInputsItHadWhenExploded) {
+    db_.Insert("schede_tecniche",
+               {{"c_scheda", "PANBIANCO"}, {"c_famiglia", "F1"}, {"c_modello", "M1"}, {"n_categorie", 1}});
+    db_.Exec("INSERT INTO schede_tecniche_categorie (c_scheda, c_categoria, c_valore, c_gruppo_categoria) "
+             "VALUES ('PANBIANCO', 'COL', 'BIANCO', 'COLORI')");
+    db_.Exec(
+        "UPDATE distinte_basi SET c_scheda_componente = 'PANBIANCO' WHERE c_articolo_componente = 'PAN'");
+    auto e = Nuovo();
+    e->Setc_listino("L1");
+    e->EsplosioneScalare(false);
+    const std::shared_ptr<TW9comElemento> pan = e->ListaElementiFigli().GetElemento(0);
+    ASSERT_EQ(pan->c_scheda(), "PANBIANCO");
+    const rtl::TDateTime data = pan->dt_listino();
+    pan->Setc_listino("L2");
+    pan->Setdt_listino(data + 1);
+    e->Reset();
+    ASSERT_EQ(e->OBJDistinta(), nullptr) << "the tree is freed";
+    ASSERT_EQ(hub->GetElementoDaId(pan->n_id()), pan) << "the child stays";
+
+    TW9comVestizione& vestizione = pan->Vestizione();
+    EXPECT_EQ(vestizione.c_listino(), "L1");
+    EXPECT_EQ(vestizione.dt_listino(), data);
+    const TKLListaSchedaTecnicaCategorie& valori = vestizione.SchedaTecnica().SchedaTecnicaCategorie();
+    ASSERT_EQ(valori.Count(), 1);
+    const TKLSchedaTecnicaCategorie& valore = *valori.GetDaIdx(0);
+    EXPECT_EQ(valore.Categoria() + " " + valore.GruppoCategoria() + " " + valore.Valore(),
+              "COL COLORI BIANCO");
+    // Taken once: the dressing is the element's from now on.
+    EXPECT_EQ(&pan->Vestizione(), &vestizione);
+    EXPECT_EQ(pan->Vestizione().SchedaTecnica().SchedaTecnicaCategorie().Count(), 1);
+    // A child the hub frees lets go of its node's values as it lets go of a dressing.
+    e->EsplosioneScalare(false);
+    const std::shared_ptr<TW9comElemento> altro = e->ListaElementiFigli().GetElemento(0);
+    ASSERT_EQ(altro->c_scheda(), "PANBIANCO");
+    hub->LiberaElemento(*altro);
+    EXPECT_EQ(altro->Vestizione().SchedaTecnica().SchedaTecnicaCategorie().Count(), 0);
+}
+
 TEST_F(ElementoEsplosione, AnArticleWithoutABillGivesNoChildrenButItsRootData) {
     auto e = hub->NuovoElemento();
     e->SetDatiArticolo("ARTB");

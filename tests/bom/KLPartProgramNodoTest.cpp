@@ -7,6 +7,7 @@
 
 #include "bom/RegoleLegamiProva.h"
 #include "bom/TKLCiclo.h"
+#include "bom/TKLCicloFaseNodo.h"
 #include "bom/TKLDistintaBase.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "bom/TKLGestoreRegoleDistinta.h"

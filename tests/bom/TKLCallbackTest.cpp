@@ -6,6 +6,7 @@
 #include "bom/TKLCallback.h"
 
 #include "bom/TKLCiclo.h"
+#include "bom/TKLCicloFaseNodo.h"
 #include "bom/TKLDistintaBase.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "catalogue/TKLdmSchedaTecnica.h"

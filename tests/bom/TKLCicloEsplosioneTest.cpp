@@ -4,7 +4,10 @@
 // (phantoms included, duplicates), cycle scripts (cancelling, changing the work centre, an
 // empty script code), part programs of operations, the data carried back to the nodes, 100945
 // and a failure at each statement.
+#include "bom/TKLCICTemRigaQuery.h"
 #include "bom/TKLCiclo.h"
+#include "bom/TKLCicloFaseNodo.h"
+#include "bom/TKLCicloLetture.h"
 
 #include "bom/EsplosioneProva.h"
 #include "bom/TKLDistintaBase.h"

@@ -2,7 +2,10 @@
 // tree (operations, materials, alternatives, numbering of cycles, phases and successors),
 // texts are bound as they are, nothing is stored when a statement fails and the next store
 // succeeds.
+#include "bom/TKLCICTemGestore.h"
+#include "bom/TKLCICTemRigaQuery.h"
 #include "bom/TKLCiclo.h"
+#include "bom/TKLCicloFaseNodo.h"
 
 #include "bom/TKLDistintaBaseNodo.h"
 #include "core/CacheProva.h"

@@ -2,6 +2,7 @@
 // bill-of-materials node of a cycle node, the change marks of the tracked properties, the
 // copy of a phase and of an operation, and the alternatives freed with the tree.
 #include "bom/TKLCiclo.h"
+#include "bom/TKLCicloFaseNodo.h"
 
 #include "bom/TKLDistintaBaseNodo.h"
 #include "core/CacheProva.h"

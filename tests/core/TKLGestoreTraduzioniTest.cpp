@@ -5,6 +5,9 @@
 #include "fixtures/FaultSweep.h"
 
 #include "core/TKLGestoreTraduzioni.h"
+#include "core/TKLTraduzioniArticolo.h"
+#include "core/TKLTraduzioniCategorie.h"
+#include "core/TKLTraduzioniValori.h"
 
 namespace {
 

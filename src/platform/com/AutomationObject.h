@@ -129,10 +129,12 @@ private:
 };
 
 // Whether an IID argument came as a null pointer. A host in C passes REFIID as a pointer and may
-// pass NULL; the address is read through a volatile so the compiler keeps the test (it may
-// otherwise take the address of a reference for never null).
-inline bool NullArgument(REFIID riid) noexcept {
-    const IID* volatile address = &riid;
+// pass NULL. The caller hands over the reference's address, not the reference: binding another
+// reference to it would be undefined for NULL (the sanitizers check each binding). The address is
+// read through a volatile so the compiler keeps the test (it may otherwise take the address of a
+// reference for never null).
+inline bool NullArgument(const IID* riid) noexcept {
+    const IID* volatile address = riid;
     return address == nullptr;
 }
 
@@ -195,14 +197,14 @@ public:
         return S_OK;
     }
     HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID, DISPID* rgDispId) override {
-        if (NullArgument(riid) || riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+        if (NullArgument(&riid) || riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
         return Traits::Info().GetIDsOfNames(rgszNames, cNames, rgDispId);
     }
     HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags, DISPPARAMS* pDispParams,
                    VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override {
         // A call refused before it reaches the member leaves no earlier failure behind either.
         SetErrorInfo(0, nullptr);
-        if (NullArgument(riid) || riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+        if (NullArgument(&riid) || riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
         return Traits::Info().Invoke(static_cast<Interface*>(this), dispIdMember, wFlags, pDispParams,
                                      pVarResult, pExcepInfo, puArgErr);
     }

@@ -4,7 +4,11 @@
 // sums with the generic rows, scaling to the exploded quantity and the company's unit and
 // decimals; the description of what was used, read back by libxml2; and a failure at each
 // statement leaving the operation as it was.
+#include "bom/TKLCICTemGestore.h"
+#include "bom/CycleNumberTexts.h"
+#include "bom/TKLCICTemRigaQuery.h"
 #include "bom/TKLCiclo.h"
+#include "bom/TKLCicloFaseNodo.h"
 
 #include "bom/TKLDistintaBase.h"
 #include "bom/TKLDistintaBaseNodo.h"

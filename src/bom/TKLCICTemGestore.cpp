@@ -1,6 +1,8 @@
-// The cycle times of an operation (TKLCICTemGestore and its rows) and their description.
-#include "bom/TKLCiclo.h"
+// The cycle times of an operation (TKLCICTemGestore) and their description.
+#include "bom/TKLCICTemGestore.h"
 
+#include "bom/CycleNumberTexts.h"
+#include "bom/TKLCicloBase.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "bom/TKLGestoreRegoleDistinta.h"
 #include "catalogue/TKLFormula.h"
@@ -8,91 +10,9 @@
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "dressing/TKLRDGestoreVariantiTecniche.h"
 #include "platform/rtl/Format.h"
-#include "platform/rtl/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
-
-// ---- conditions and ranges
-
-TKLCICTemVariante* TKLCICTemListaVarianti::Add(const std::string& Pc_categoria, const std::string& Pc_valore,
-                                               int Pfg_operatore_not, int Pfg_significativo) {
-    for (const auto& v : FVarianti)
-        if (v->Fc_categoria == Pc_categoria && v->Fc_valore == Pc_valore) return v.get();
-    auto v = std::make_unique<TKLCICTemVariante>();
-    v->Fc_categoria = Pc_categoria;
-    v->Fc_valore = Pc_valore;
-    v->Ffg_operatore_not = Pfg_operatore_not;
-    v->Ffg_significativo = Pfg_significativo;
-    FVarianti.push_back(std::move(v));
-    return FVarianti.back().get();
-}
-
-TKLCICTemIntervallo* TKLCICTemListaIntervallo::Add(double Pn_da, double Pn_a) {
-    // Bounds compare by value: ranges that differ below a hundredth stay apart.
-    for (const auto& i : FIntervalli)
-        if (i->Fn_da == Pn_da && i->Fn_a == Pn_a) return nullptr;
-    auto i = std::make_unique<TKLCICTemIntervallo>();
-    i->Fn_da = Pn_da;
-    i->Fn_a = Pn_a;
-    FIntervalli.push_back(std::move(i));
-    return FIntervalli.back().get();
-}
-
-// ---- time rows
-
-TKLCICTemArticolo::TKLCICTemArticolo(
-    TKLGestoreConnessioni* PGestoreConnessioni, TKLGestoreRegoleDistinta* PGestoreRegoleDistinta,
-    const std::string& Pc_tempo, const std::string& Pc_centro_lavoro, const std::string& Pc_risorsa,
-    const std::string& Pc_lavorazione, const std::string& Pc_raggr_art_tempo, const std::string& Pc_articolo,
-    const std::string& Pc_scheda, const std::string& Pc_famiglia, const std::string& Pc_modello,
-    TKLCICFormula* Pformula, int Pn_inc_var_lav, int Pn_inc_atomica, rtl::TDateTime Pdt_inizio_validita,
-    double Ptempo_attrezzaggio_articolo, double Ptempo_setup_articolo, double Ptempo_macchina_articolo,
-    double Ptempo_uomo_articolo, int Pn_addetti_articolo, int Pfg_calcolo_tempi,
-    double Pn_qta_pezzi_per_tempo_articolo, double Pn_prezzo_lav_esterna_articolo,
-    const std::string& Pc_raggr_lavorazione)
-    : TObjectW9MTest(PGestoreConnessioni), FGestoreRegoleDistinta(PGestoreRegoleDistinta), Fc_tempo(Pc_tempo),
-      Fc_centro_lavoro(Pc_centro_lavoro), Fc_risorsa(Pc_risorsa), Fc_lavorazione(Pc_lavorazione),
-      Fc_raggr_art_tempo(Pc_raggr_art_tempo), Fc_articolo(Pc_articolo), Fc_scheda(Pc_scheda),
-      Fc_famiglia(Pc_famiglia), Fc_modello(Pc_modello), Fn_inc_var_lav(Pn_inc_var_lav),
-      Fn_inc_atomica(Pn_inc_atomica), Fdt_inizio_validita(Pdt_inizio_validita), Fformula(Pformula),
-      Ftempo_attrezzaggio(Ptempo_attrezzaggio_articolo), Ftempo_setup(Ptempo_setup_articolo),
-      Ftempo_macchina(Ptempo_macchina_articolo), Ftempo_uomo(Ptempo_uomo_articolo),
-      Fn_addetti(Pn_addetti_articolo), Fn_qta_pezzi_per_tempo(Pn_qta_pezzi_per_tempo_articolo),
-      Fn_prezzo_lav_esterna(Pn_prezzo_lav_esterna_articolo), Fc_raggr_lavorazione(Pc_raggr_lavorazione),
-      Ffg_calcolo_tempi(Pfg_calcolo_tempi) {}
-
-std::string TKLCICTemArticolo::Chiave(const std::string& Pc_tempo, const std::string& Pc_centro_lavoro,
-                                      const std::string& Pc_risorsa, const std::string& Pc_lavorazione,
-                                      const std::string& Pc_articolo, const std::string& Pc_raggr_art_tempo,
-                                      const std::string& Pc_scheda, const std::string& Pc_famiglia,
-                                      const std::string& Pc_modello, int Pn_inc_var_lav, int Pn_inc_atomica) {
-    return "TMP<" + Pc_tempo + "> CL<" + Pc_centro_lavoro + "> RS<" + Pc_risorsa + "> LAV<" + Pc_lavorazione +
-           "> ART<" + Pc_articolo + "> RAT<" + Pc_raggr_art_tempo + "> SCH<" + Pc_scheda + "> FAM<" +
-           Pc_famiglia + "> MOD<" + Pc_modello + "> IE<" + std::to_string(Pn_inc_var_lav) + "> IEA<" +
-           std::to_string(Pn_inc_atomica) + ">";
-}
-
-std::string TKLCICTemArticolo::Chiave() const {
-    return Chiave(Fc_tempo, Fc_centro_lavoro, Fc_risorsa, Fc_lavorazione, Fc_articolo, Fc_raggr_art_tempo,
-                  Fc_scheda, Fc_famiglia, Fc_modello, Fn_inc_var_lav, Fn_inc_atomica);
-}
-
-TKLCICTemArticolo* TKLCICTemListaTemArticolo::Cerca(const std::string& PChiave) const {
-    for (const auto& r : FRighe)
-        if (r->Chiave() == PChiave) return r.get();
-    return nullptr;
-}
-
-void TKLCICTemListaTemArticolo::Add(std::unique_ptr<TKLCICTemArticolo> PRiga) {
-    FRighe.push_back(std::move(PRiga));
-}
-
-void TKLCICTemListaTemArticolo::Elimina(int Pn_idx) {
-    FRighe.erase(FRighe.begin() + Pn_idx);
-}
-
-// ---- the manager
 
 TKLCICTemGestore::TKLCICTemGestore(TKLGestoreConnessioni* PGestoreConnessioni)
     : TObjectW9MTest(PGestoreConnessioni) {}
@@ -121,7 +41,7 @@ TKLCICFormula* TKLCICTemGestore::FormulaCIC(const std::string& Pc_formula) const
 }
 
 void TKLCICTemGestore::CaricaTempi(const std::vector<TKLCICTemRigaQuery>& PRighe, const std::string& Pc_tempo,
-                                   TKLDistintaBaseNodo* PNodo, TKLCiclo* PCiclo) {
+                                   TKLDistintaBaseNodo* PNodo, TKLCicloBase* PCiclo) {
     FCiclo = PCiclo;
     FNodoDistinta = PNodo;
     FDatiCaricati = true;
@@ -406,7 +326,7 @@ double TKLCICTemGestore::ValutaFormulaTempo(const TKLCICFormula& PFormula) {
     f.SetVarForTempiComponentez_effettiva(nodo.n_dim_z_eff());
     f.SetVarForTempiQuantita(nodo.qta_esplosa());
     const TKLdmSchedaTecnica& radice =
-        FCiclo->SchedaEsplosaRadice != nullptr ? *FCiclo->SchedaEsplosaRadice : scheda;
+        FCiclo->ExplodedRootSheet() != nullptr ? *FCiclo->ExplodedRootSheet() : scheda;
     f.SetVarForTempiFamigliaRadice(radice.GetFamiglia());
     f.SetVarForTempiModelloRadice(radice.GetModello());
     double fiamma = 0, controfiamma = 0, spessore = 0;
@@ -574,12 +494,4 @@ std::string TKLCICTemGestore::DescrizioneXML() const {
         out += "</C>";
     }
     return out;
-}
-
-std::string KLFloatToStrPunto(double x) {
-    return rtl::FloatToStr(x, '.');
-}
-
-std::string KLIntToStr(int n) {
-    return std::to_string(n);
 }
