@@ -5,11 +5,13 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -71,17 +73,48 @@ uint64_t TKLGestoreRigaPerSostituzioni::ChiaveIndice(int32_t Pn_progressivo, int
 
 TKLRigaPerSostituzioni* TKLGestoreRigaPerSostituzioni::CercaRiga(int32_t Pn_progressivo,
                                                                  int32_t Pn_sequenza_esploso) const {
-    const auto it = FIndice.find(ChiaveIndice(Pn_progressivo, Pn_sequenza_esploso));
-    return it == FIndice.end() ? nullptr : it->second;
+    const size_t posto = FIndice.Cerca(ChiaveIndice(Pn_progressivo, Pn_sequenza_esploso));
+    return posto == Nessuno ? nullptr : Riga(posto);
 }
 
 TKLRigaPerSostituzioni* TKLGestoreRigaPerSostituzioni::AggiungiRiga(const CompositionRowInput& p) {
-    FRighe.push_back(std::make_unique<TKLRigaPerSostituzioni>(FOBJGestore, this));
-    TKLRigaPerSostituzioni* R = FRighe.back().get();
+    if (FBlocchi.empty() || FBlocchi.back().size() == FBlocchi.back().capacity())
+        FBlocchi.emplace_back().reserve(
+            std::max(RighePrimoBlocco, 2 * static_cast<size_t>(FListaRighe.Count())));
+    TKLRigaPerSostituzioni* R = &FBlocchi.back().emplace_back(FOBJGestore, this);
     R->Imposta(p);
     FListaRighe.Add(R);
-    FIndice.emplace(ChiaveIndice(R->Fn_progressivo, R->Fn_sequenza_esploso), R);
+    FIndice.Aggiungi(ChiaveIndice(R->Fn_progressivo, R->Fn_sequenza_esploso),
+                     static_cast<size_t>(FListaRighe.Count()) - 1);
     return R;
+}
+
+size_t TKLGestoreRigaPerSostituzioni::IndiceRighe::Cella(uint64_t PChiave) const {
+    // Fibonacci hashing: the high bits of the key times 2^64 over the golden ratio.
+    const size_t maschera = FCelle.size() - 1;
+    size_t c = static_cast<size_t>((PChiave * 0x9E3779B97F4A7C15ULL) >> 32) & maschera;
+    while (FCelle[c].posto != Nessuno && FCelle[c].chiave != PChiave)
+        c = (c + 1) & maschera;
+    return c;
+}
+
+size_t TKLGestoreRigaPerSostituzioni::IndiceRighe::Cerca(uint64_t PChiave) const {
+    if (FCelle.empty()) return Nessuno;
+    return FCelle[Cella(PChiave)].posto;
+}
+
+void TKLGestoreRigaPerSostituzioni::IndiceRighe::Aggiungi(uint64_t PChiave, size_t PPosto) {
+    // At most half the cells full: a search meets an empty cell after a few.
+    if (2 * (FPiene + 1) > FCelle.size()) {
+        std::vector<Voce> vecchie(std::max<size_t>(16, 2 * FCelle.size()));
+        vecchie.swap(FCelle);
+        for (const Voce& v : vecchie)
+            if (v.posto != Nessuno) FCelle[Cella(v.chiave)] = v;
+    }
+    Voce& v = FCelle[Cella(PChiave)];
+    if (v.posto != Nessuno) return;
+    v = Voce{PChiave, PPosto};
+    ++FPiene;
 }
 
 bool TKLGestoreRigaPerSostituzioni::NominaSeStessa(const TKLRigaPerSostituzioni* R) {
@@ -89,106 +122,142 @@ bool TKLGestoreRigaPerSostituzioni::NominaSeStessa(const TKLRigaPerSostituzioni*
            R->Fn_sequenza_esploso_padre == R->Fn_sequenza_esploso;
 }
 
-TKLRigaPerSostituzioni* TKLGestoreRigaPerSostituzioni::Padre(const TKLRigaPerSostituzioni* R) const {
-    if (NominaSeStessa(R)) return nullptr;
-    return CercaRiga(R->Fn_progressivo_riga_padre, R->Fn_sequenza_esploso_padre);
+std::vector<size_t> TKLGestoreRigaPerSostituzioni::Padri() const {
+    std::vector<size_t> padri(static_cast<size_t>(FListaRighe.Count()), Nessuno);
+    for (size_t i = 0; i < static_cast<size_t>(FListaRighe.Count()); ++i) {
+        const TKLRigaPerSostituzioni* R = Riga(i);
+        if (NominaSeStessa(R)) continue;
+        padri[i] = FIndice.Cerca(ChiaveIndice(R->Fn_progressivo_riga_padre, R->Fn_sequenza_esploso_padre));
+    }
+    return padri;
 }
 
 void TKLGestoreRigaPerSostituzioni::ControllaAlberi() const {
+    ControllaAlberi(Padri());
+}
+
+void TKLGestoreRigaPerSostituzioni::ControllaAlberi(const std::vector<size_t>& PPadri) const {
     const std::string gruppo = "Order row " + std::to_string(Fn_riga) + ": ";
-    std::unordered_map<const TKLRigaPerSostituzioni*, int> profondita; // levels below the top
-    profondita.reserve(FListaRighe.Count());
-    for (const TKLRigaPerSostituzioni* R : FListaRighe) {
-        if (CercaRiga(R->Fn_progressivo, R->Fn_sequenza_esploso) != R)
+    const size_t n = static_cast<size_t>(FListaRighe.Count());
+    for (size_t i = 0; i < n; ++i) {
+        const TKLRigaPerSostituzioni* R = Riga(i);
+        if (FIndice.Cerca(ChiaveIndice(R->Fn_progressivo, R->Fn_sequenza_esploso)) != i)
             throw rtl::Exception(gruppo + "two rows have the key " + R->Chiave() +
                                  ", so the tree of its rows is ambiguous");
-        if (!NominaSeStessa(R) && Padre(R) == nullptr)
+        if (!NominaSeStessa(R) && PPadri[i] == Nessuno)
             throw rtl::Exception(gruppo + "row " + R->Chiave() + " names as its parent the row " +
                                  Chiave(Fn_riga, R->Fn_progressivo_riga_padre, R->Fn_sequenza_esploso_padre) +
                                  ", which is not among its rows (a top row names itself)");
     }
     // Walks up from every row to a row of known depth or a top row; a row met twice on one walk
     // closes a cycle.
-    std::vector<const TKLRigaPerSostituzioni*> cammino;
-    std::unordered_set<const TKLRigaPerSostituzioni*> sulCammino;
-    for (const TKLRigaPerSostituzioni* R : FListaRighe) {
+    constexpr int ignota = -1;
+    std::vector<int> profondita(n, ignota); // levels below the top
+    std::vector<char> sulCammino(n, 0);
+    std::vector<size_t> cammino;
+    for (size_t i = 0; i < n; ++i) {
         cammino.clear();
-        sulCammino.clear();
-        const TKLRigaPerSostituzioni* r = R;
+        size_t r = i;
         int base = -1;
-        while (r != nullptr) {
-            const auto nota = profondita.find(r);
-            if (nota != profondita.end()) {
-                base = nota->second;
+        while (r != Nessuno) {
+            if (profondita[r] != ignota) {
+                base = profondita[r];
                 break;
             }
-            if (!sulCammino.insert(r).second) {
+            if (sulCammino[r] != 0) {
                 std::string ciclo;
                 bool dentro = false;
-                for (const TKLRigaPerSostituzioni* c : cammino) {
+                for (const size_t c : cammino) {
                     dentro = dentro || c == r;
-                    if (dentro) ciclo += c->Chiave() + " -> ";
+                    if (dentro) ciclo += Riga(c)->Chiave() + " -> ";
                 }
-                throw rtl::Exception(gruppo + "the rows form a cycle of parents: " + ciclo + r->Chiave());
+                throw rtl::Exception(gruppo + "the rows form a cycle of parents: " + ciclo +
+                                     Riga(r)->Chiave());
             }
+            sulCammino[r] = 1;
             cammino.push_back(r);
-            r = Padre(r);
+            r = PPadri[r];
         }
+        for (const size_t c : cammino)
+            sulCammino[c] = 0;
         for (auto it = cammino.rbegin(); it != cammino.rend(); ++it) {
             base = base + 1;
             if (base > TKLGestoreSostituzioni::MaxProfondita)
-                throw rtl::Exception(gruppo + "row " + (*it)->Chiave() + " lies deeper than " +
+                throw rtl::Exception(gruppo + "row " + Riga(*it)->Chiave() + " lies deeper than " +
                                      std::to_string(TKLGestoreSostituzioni::MaxProfondita) +
                                      " levels below its top row");
-            profondita.emplace(*it, base);
+            profondita[*it] = base;
         }
     }
 }
 
-void TKLGestoreRigaPerSostituzioni::CostruisciAlberi() {
-    if (FListaRighe.Empty()) return;
-    for (TKLRigaPerSostituzioni* R : FListaRighe) {
-        TKLRigaPerSostituzioni* P = Padre(R);
-        if (P == nullptr) continue;
-        R->FNodoPadre = P;
-        P->FListaRigaFigli.Add(R);
+void TKLGestoreRigaPerSostituzioni::CostruisciAlberi(const std::vector<size_t>& PPadri) {
+    const size_t n = static_cast<size_t>(FListaRighe.Count());
+    if (n == 0) return;
+    std::vector<int> figli(n, 0);
+    for (size_t i = 0; i < n; ++i)
+        if (PPadri[i] != Nessuno) ++figli[PPadri[i]];
+    for (size_t i = 0; i < n; ++i)
+        if (figli[i] != 0) Riga(i)->FListaRigaFigli.Reserve(figli[i]);
+    for (size_t i = 0; i < n; ++i) {
+        if (PPadri[i] == Nessuno) continue;
+        TKLRigaPerSostituzioni* P = Riga(PPadri[i]);
+        Riga(i)->FNodoPadre = P;
+        P->FListaRigaFigli.Add(Riga(i));
     }
     // The top rows in the order of the first row of each tree.
-    std::unordered_map<TKLRigaPerSostituzioni*, TKLRigaPerSostituzioni*> cima;
-    cima.reserve(FListaRighe.Count());
-    std::vector<TKLRigaPerSostituzioni*> cammino;
-    for (TKLRigaPerSostituzioni* R : FListaRighe) {
+    std::vector<size_t> cima(n, Nessuno);
+    std::vector<size_t> cammino;
+    for (size_t i = 0; i < n; ++i) {
         cammino.clear();
-        TKLRigaPerSostituzioni* r = R;
-        TKLRigaPerSostituzioni* T = nullptr;
+        size_t r = i;
+        size_t T = Nessuno;
         while (true) {
-            const auto nota = cima.find(r);
-            if (nota != cima.end()) {
-                T = nota->second;
+            if (cima[r] != Nessuno) {
+                T = cima[r];
                 break;
             }
             cammino.push_back(r);
-            if (r->FNodoPadre == nullptr) {
+            if (PPadri[r] == Nessuno) {
                 T = r;
-                FListaRigaPadre.Add(T);
+                FListaRigaPadre.Add(Riga(T));
                 break;
             }
-            r = r->FNodoPadre;
+            r = PPadri[r];
         }
-        for (TKLRigaPerSostituzioni* c : cammino)
-            cima.emplace(c, T);
+        for (const size_t c : cammino)
+            cima[c] = T;
     }
+    // A row whose net comes from its children has children.
+    FImpostiPrima.reserve(
+        static_cast<size_t>(std::count_if(figli.begin(), figli.end(), [](int k) { return k != 0; })));
     for (TKLRigaPerSostituzioni* T : FListaRigaPadre)
         ImponiNettoDaFigli(T);
+}
+
+void TKLGestoreRigaPerSostituzioni::RipristinaImposti(bool PRipristina) {
+    if (PRipristina)
+        for (auto it = FImpostiPrima.rbegin(); it != FImpostiPrima.rend(); ++it)
+            it->first->ValoriImposti() = it->second;
+    FImpostiPrima.clear();
+}
+
+void TKLGestoreRigaPerSostituzioni::ImponiNettoSenzaSconti(TKLRigaPerSostituzioni* R) {
+    FImpostiPrima.emplace_back(R, CopiaDiValori(R->ValoriImposti()));
+    R->Ffg_prezzo_netto_da_figli = 1;
+    R->Ffg_non_scontato = 1;
+    R->Fpc_sconto_1 = R->Fpc_sconto_2 = R->Fpc_sconto_3 = R->Fpc_sconto_4 = R->Fpc_sconto_5 = 0.0;
+    // A code that is "*" already stays as it is.
+    for (std::string* c :
+         {&R->Fc_sconto_1, &R->Fc_sconto_2, &R->Fc_sconto_3, &R->Fc_sconto_4, &R->Fc_sconto_5})
+        if (c->size() != 1 || (*c)[0] != '*') c->assign(1, '*');
 }
 
 void TKLGestoreRigaPerSostituzioni::ImponiNettoDaFigli(TKLRigaPerSostituzioni* T) {
     if (!T->HaFigli() || T->Ffg_prezzo_netto_da_figli != 1 || T->Ffg_riga_in_fattura != 1 ||
         !T->ConsideraPrezzoProprio(false))
         return;
-    T->Ffg_non_scontato = 1;
-    T->Fpc_sconto_1 = T->Fpc_sconto_2 = T->Fpc_sconto_3 = T->Fpc_sconto_4 = T->Fpc_sconto_5 = 0.0;
-    T->Fc_sconto_1 = T->Fc_sconto_2 = T->Fc_sconto_3 = T->Fc_sconto_4 = T->Fc_sconto_5 = "*";
+    ImponiNettoSenzaSconti(T); // its net rule is 1 already
     ImponiNettoFigli(T);
 }
 
@@ -197,10 +266,7 @@ void TKLGestoreRigaPerSostituzioni::ImponiNettoFigli(TKLRigaPerSostituzioni* R) 
         const int32_t regola = C->Ffg_prezzo_listino_escluso;
         if (regola < 0 || regola > 5 || regola == 2) continue;
         if (!C->HaFigli()) continue;
-        C->Ffg_prezzo_netto_da_figli = 1;
-        C->Ffg_non_scontato = 1;
-        C->Fpc_sconto_1 = C->Fpc_sconto_2 = C->Fpc_sconto_3 = C->Fpc_sconto_4 = C->Fpc_sconto_5 = 0.0;
-        C->Fc_sconto_1 = C->Fc_sconto_2 = C->Fc_sconto_3 = C->Fc_sconto_4 = C->Fc_sconto_5 = "*";
+        ImponiNettoSenzaSconti(C);
         ImponiNettoFigli(C);
     }
 }
@@ -279,8 +345,13 @@ TKLGestoreSostituzioni::CreateCOM(TKLGestoreConnessioni* PGestoreConnessioni, in
 }
 
 TKLGestoreRigaPerSostituzioni* TKLGestoreSostituzioni::GruppoDi(int32_t Pn_riga) {
-    if (TKLGestoreRigaPerSostituzioni* g = FListaGestoriRighe.Cerca(Pn_riga)) return g;
-    return FListaGestoriRighe.Aggiungi(std::make_unique<TKLGestoreRigaPerSostituzioni>(this, Pn_riga));
+    // Rows and details come order row after order row: the group of the last call first.
+    if (FUltimoGruppo != nullptr && FUltimoGruppo->Fn_riga == Pn_riga) return FUltimoGruppo;
+    FUltimoGruppo = FListaGestoriRighe.Cerca(Pn_riga);
+    if (FUltimoGruppo == nullptr)
+        FUltimoGruppo =
+            FListaGestoriRighe.Aggiungi(std::make_unique<TKLGestoreRigaPerSostituzioni>(this, Pn_riga));
+    return FUltimoGruppo;
 }
 
 void TKLGestoreSostituzioni::AddRiga(const CompositionRowInput& p) {
@@ -315,13 +386,19 @@ void TKLGestoreSostituzioni::AggiornaRigheCOM() {
     if (FRicalcolato)
         throw rtl::Exception("The rows of this composition were already recomputed: an engine recomputes "
                              "its rows once");
-    for (int i = 0; i < FListaGestoriRighe.Count(); ++i)
-        FListaGestoriRighe.GetRigaDaIdx(i)->ControllaAlberi();
-    // What the recomputation may change, kept so that a failure leaves every row as it was.
+    // The parent of each row of each group, by its place among the group's rows.
+    std::vector<std::vector<size_t>> padri;
+    padri.reserve(FListaGestoriRighe.Count());
+    for (int i = 0; i < FListaGestoriRighe.Count(); ++i) {
+        const TKLGestoreRigaPerSostituzioni* g = FListaGestoriRighe.GetRigaDaIdx(i);
+        g->ControllaAlberi(padri.emplace_back(g->Padri()));
+    }
+    // What the recomputation may change, kept so that a failure leaves every row as it was: the
+    // top rows of each group and the values each row's recomputation writes.
     struct Copia {
         TKLGestoreRigaPerSostituzioni* gruppo;
         TKLListaRigaPerSostituzioni padri;
-        std::vector<TKLRigaPerSostituzioni> righe;
+        std::vector<ValoriRicalcolatiRiga> righe;
     };
     std::vector<Copia> copie;
     copie.reserve(FListaGestoriRighe.Count());
@@ -329,13 +406,13 @@ void TKLGestoreSostituzioni::AggiornaRigheCOM() {
         TKLGestoreRigaPerSostituzioni* g = FListaGestoriRighe.GetRigaDaIdx(i);
         Copia& c = copie.emplace_back(Copia{g, g->FListaRigaPadre, {}});
         c.righe.reserve(g->FListaRighe.Count());
-        for (const TKLRigaPerSostituzioni* r : g->FListaRighe)
-            c.righe.push_back(*r);
+        for (TKLRigaPerSostituzioni* r : g->FListaRighe)
+            c.righe.push_back(CopiaDiValori(r->ValoriRicalcolati()));
     }
     try {
-        for (Copia& c : copie) {
-            c.gruppo->CostruisciAlberi();
-            c.gruppo->RicalcolaRighe();
+        for (size_t i = 0; i < copie.size(); ++i) {
+            copie[i].gruppo->CostruisciAlberi(padri[i]);
+            copie[i].gruppo->RicalcolaRighe();
         }
         for (Copia& c : copie)
             for (const TKLRigaPerSostituzioni* r : c.gruppo->FListaRighe)
@@ -346,9 +423,12 @@ void TKLGestoreSostituzioni::AggiornaRigheCOM() {
         for (Copia& c : copie) {
             c.gruppo->FListaRigaPadre = c.padri;
             for (int k = 0; k < c.gruppo->FListaRighe.Count(); ++k)
-                *c.gruppo->FListaRighe.GetRigadaIdx(k) = c.righe[static_cast<size_t>(k)];
+                c.gruppo->FListaRighe.GetRigadaIdx(k)->ValoriRicalcolati() = c.righe[static_cast<size_t>(k)];
+            c.gruppo->RipristinaImposti();
         }
         throw;
     }
+    for (Copia& c : copie)
+        c.gruppo->RipristinaImposti(false);
     FRicalcolato = true;
 }

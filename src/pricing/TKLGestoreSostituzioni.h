@@ -15,10 +15,12 @@
 #include "pricing/TKLGestoreSostituzioniBase.h"
 #include "pricing/TKLRigaPerSostituzioni.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TKLGestoreSostituzioni;
@@ -36,14 +38,24 @@ public:
     // lookups find the first).
     TKLRigaPerSostituzioni* AggiungiRiga(const CompositionRowInput& p);
 
+    // Marks a row with no parent among the rows (a top row, or a parent missing) in Padri.
+    static constexpr size_t Nessuno = static_cast<size_t>(-1);
+    // The place among the rows (FListaRighe) of the parent each row names, Nessuno for a top row
+    // and for a parent not among the rows.
+    std::vector<size_t> Padri() const;
     // Checks the rows form trees (see TKLGestoreSostituzioni::AggiornaRigheCOM): raises a clear
-    // error naming the rows otherwise. Changes nothing.
+    // error naming the rows otherwise. Changes nothing. PPadri: what Padri gives.
     void ControllaAlberi() const;
-    // Links every row to its parent and children and lists the top rows; then the nets of the
-    // top rows priced from their children.
-    void CostruisciAlberi();
+    void ControllaAlberi(const std::vector<size_t>& PPadri) const;
+    // Links every row to the parent PPadri names for it (the rows checked by ControllaAlberi)
+    // and to its children and lists the top rows; then the nets of the top rows priced from
+    // their children.
+    void CostruisciAlberi(const std::vector<size_t>& PPadri);
     // Prices every tree: the preparation pass, then the composition of its top row.
     void RicalcolaRighe();
+    // Puts back (with PRipristina) what CostruisciAlberi imposed on the rows whose net comes from
+    // their children, and forgets it.
+    void RipristinaImposti(bool PRipristina = true);
 
     TKLGestoreSostituzioni* FOBJGestore;
     int32_t Fn_riga;
@@ -53,15 +65,47 @@ public:
 private:
     // A top row names itself as its parent.
     static bool NominaSeStessa(const TKLRigaPerSostituzioni* R);
-    // The row a row names as its parent; null for a top row and for a parent not among the rows.
-    TKLRigaPerSostituzioni* Padre(const TKLRigaPerSostituzioni* R) const;
     static uint64_t ChiaveIndice(int32_t Pn_progressivo, int32_t Pn_sequenza_esploso);
     // The nets of a top row priced from its children, and of its descendants that compose.
-    static void ImponiNettoDaFigli(TKLRigaPerSostituzioni* T);
-    static void ImponiNettoFigli(TKLRigaPerSostituzioni* R);
+    void ImponiNettoDaFigli(TKLRigaPerSostituzioni* T);
+    // Gives a row its net from its children, no discount, after recording its values before.
+    void ImponiNettoSenzaSconti(TKLRigaPerSostituzioni* R);
+    void ImponiNettoFigli(TKLRigaPerSostituzioni* R);
 
-    std::vector<std::unique_ptr<TKLRigaPerSostituzioni>> FRighe;   // owns the rows of FListaRighe
-    std::unordered_map<uint64_t, TKLRigaPerSostituzioni*> FIndice; // first row of each key
+    // The row at place i of FListaRighe.
+    TKLRigaPerSostituzioni* Riga(size_t i) const {
+        return *(FListaRighe.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    // Rows of the first block; each further block has room for twice the rows before it, so the
+    // last holds most of them: few allocations, and one large block whose memory the allocator
+    // keeps for the next composition of the size (many small blocks freed together are given
+    // back to the system and faulted in again page by page, a cost many times the composition's).
+    static constexpr size_t RighePrimoBlocco = 16;
+    // Owns the rows of FListaRighe, in blocks whose rows never move (a block is never filled
+    // beyond the room it reserved).
+    std::vector<std::vector<TKLRigaPerSostituzioni>> FBlocchi;
+    // The place among the rows of the first row of each key (ChiaveIndice): a table of open
+    // addressing, so that a row added costs no allocation of its own.
+    class IndiceRighe {
+    public:
+        // The place of the key's row; Nessuno when none.
+        size_t Cerca(uint64_t PChiave) const;
+        // Gives the key the place PPosto, unless it has one already.
+        void Aggiungi(uint64_t PChiave, size_t PPosto);
+
+    private:
+        struct Voce {
+            uint64_t chiave = 0;
+            size_t posto = Nessuno; // Nessuno: an empty cell
+        };
+        // The cell of the key, or the empty cell where it would go.
+        size_t Cella(uint64_t PChiave) const;
+        std::vector<Voce> FCelle; // a power of two of them
+        size_t FPiene = 0;
+    };
+    IndiceRighe FIndice;
+    // What CostruisciAlberi imposed on, each row with its values before, in the order imposed.
+    std::vector<std::pair<TKLRigaPerSostituzioni*, ValoriImpostiRiga>> FImpostiPrima;
 };
 
 // The row groups, one per order row number, in the order created.
@@ -145,5 +189,6 @@ private:
     TKLGestoreRigaPerSostituzioni* GruppoDi(int32_t Pn_riga);
 
     TKLListaGestoreRigaPerSostituzioni FListaGestoriRighe;
+    TKLGestoreRigaPerSostituzioni* FUltimoGruppo = nullptr; // the group GruppoDi gave last
     bool FRicalcolato = false;
 };

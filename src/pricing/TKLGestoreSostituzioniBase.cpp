@@ -1,5 +1,6 @@
 #include "pricing/TKLGestoreSostituzioniBase.h"
 
+#include "core/Rounding.h"
 #include "core/TKLGesPrezziOrdine.h"
 
 #include <cmath>
@@ -25,8 +26,8 @@ TKLGestoreSostituzioniBase::~TKLGestoreSostituzioniBase() = default;
 double TKLGestoreSostituzioniBase::ArrotondaRipartizione(double x) const {
     const int32_t n = Ffg_cifre_arrotondamento;
     if (n == 0) return x;
-    const double potenzaN = std::pow(10.0, n);
-    const double potenzaD = std::pow(10.0, Ffg_decimali);
+    const double potenzaN = PowerOfTen(n);
+    const double potenzaD = PowerOfTen(Ffg_decimali);
     return potenzaN * std::nearbyint(x * potenzaD / potenzaN) / potenzaD;
 }
 

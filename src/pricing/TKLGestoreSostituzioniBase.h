@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TKLGesPrezziOrdine;
+class TKLRigaPerSostituzioni;
 
 // The company values a composition computes with.
 struct CompositionSettings {
@@ -59,6 +62,9 @@ public:
     double Fpc_sconto_3_t = 0.0;
     double Fpc_sconto_4_t = 0.0;
     double Fpc_sconto_5_t = 0.0;
+    // Room the preparation pass of a row keeps its subtree's own out-of-size surcharges in
+    // while it composes the subtree, kept from one top row to the next.
+    std::vector<std::pair<TKLRigaPerSostituzioni*, double>> FFuoriMisuraPropri;
 
 protected:
     // With the connection manager's calculator, or (null) one of its own.

@@ -6,6 +6,7 @@
 #include "platform/rtl/NumberText.h"
 #include "pricing/TKLGestoreSostituzioniBase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -319,9 +320,10 @@ void TKLRigaPerSostituzioni::PreparaPrezziDaFigli() {
         // row; a composing row takes its children's out-of-size surcharges into its own, so the
         // own ones are put back after this composition, lest the next one count the children's
         // twice.
-        std::vector<std::pair<TKLRigaPerSostituzioni*, double>> propri;
+        std::vector<std::pair<TKLRigaPerSostituzioni*, double>>& propri = FOBJGestore->FFuoriMisuraPropri;
+        propri.clear();
         RaccogliFuoriMisuraPropri(propri);
-        CalcolaPrezziRiga();
+        Componi(false);
         for (const auto& [r, fc] : propri)
             r->Fn_sovrapprezzo_fuori_misura_corrente = fc;
         double importo = Fn_prezzo_campagna;
@@ -329,7 +331,8 @@ void TKLRigaPerSostituzioni::PreparaPrezziDaFigli() {
         Fn_sovrapprezzo_fuori_misura_corrente = 0.0;
         Fn_sovrapprezzo_fuori_misura_manuale = 0.0;
         Fn_sovrapprezzo_fuori_misura = 0.0;
-        RipartisciImporto(true, importo);
+        ControllaImporto(importo);
+        Ripartisci(true, importo, true, false);
     }
 }
 
@@ -385,10 +388,10 @@ void TKLRigaPerSostituzioni::AzzeraImposti() {
 
 // Computes each child's prices (children first) and adds its share by quantity to this row's
 // imposed prices; L0 and L1 receive the children's out-of-size surcharges and unit nets.
-void TKLRigaPerSostituzioni::SommaPrezziFigli(double& L0, double& L1) {
+void TKLRigaPerSostituzioni::SommaPrezziFigli(double& L0, double& L1, bool PCompleta) {
     const double q = Fn_qta;
     for (TKLRigaPerSostituzioni* K : FListaRigaFigli) {
-        K->CalcolaPrezziRiga();
+        K->Componi(PCompleta);
         if (q == 0 || K->Annullata()) continue;
         const double qk = K->Fn_qta;
         Fn_prezzo_listino_imposto = Fn_prezzo_listino_imposto + K->Fn_prezzo_listino * qk / q;
@@ -511,8 +514,7 @@ void TKLRigaPerSostituzioni::ArrotondaLordiFattura() {
 
 // The nets: from the children's (L1: their unit nets) when the row takes its net from them, else
 // the row's own; a net fixed by the graphic configurator wins.
-void TKLRigaPerSostituzioni::CalcolaNettiRiga(double L1) {
-    const double q = Fn_qta;
+void TKLRigaPerSostituzioni::CalcolaNettiRiga(double L1, bool PCompleta) {
     double& Fc = Fn_sovrapprezzo_fuori_misura_corrente;
     if (Ffg_prezzo_netto_da_figli == 1 && HaFigli()) {
         if (Ffg_regola_calcolo_campagna == 4) {
@@ -526,12 +528,9 @@ void TKLRigaPerSostituzioni::CalcolaNettiRiga(double L1) {
             Fn_sovrapprezzo_fuori_misura =
                 L1 + Fn_sovrapprezzo_fuori_misura_manuale - Fn_prezzo_listino - Fn_sovrapprezzo_listino;
         }
-        Fn_prezzo_netto_totale =
-            PrezzoNetto(Fn_prezzo_listino, Fn_sovrapprezzo_listino, Fn_sovrapprezzo_fuori_misura, q, false);
-        Fn_prezzo_netto_unitario =
-            PrezzoNetto(Fn_prezzo_listino, Fn_sovrapprezzo_listino, Fn_sovrapprezzo_fuori_misura, 1, false);
+        CalcolaNetti(false, PCompleta);
     } else {
-        AggiornaNettiRiga();
+        CalcolaNetti(true, PCompleta);
     }
     if (Ffg_tipo_prezzo_netto_grafica == 1) {
         Fn_prezzo_netto_totale = Fn_prezzo_netto_totale_grafica;
@@ -540,10 +539,14 @@ void TKLRigaPerSostituzioni::CalcolaNettiRiga(double L1) {
 }
 
 void TKLRigaPerSostituzioni::CalcolaPrezziRiga() {
+    Componi(true);
+}
+
+void TKLRigaPerSostituzioni::Componi(bool PCompleta) {
     AzzeraImposti();
     double L0 = 0.0; // the children's out-of-size surcharges
     double L1 = 0.0; // the children's unit nets
-    SommaPrezziFigli(L0, L1);
+    SommaPrezziFigli(L0, L1, PCompleta);
     // In substitution the children's list price replaces nothing (their surcharges still count).
     if (Ffg_calcolo_in_sostituzione == 1) Fn_prezzo_listino_imposto = 0.0;
     if (Ffg_calcolo_in_sostituzione_attuale == 1) Fn_prezzo_listino_imposto_attuale = 0.0;
@@ -552,42 +555,58 @@ void TKLRigaPerSostituzioni::CalcolaPrezziRiga() {
     ComponiPrezziAttuali();
     ApplicaPrezziGrafica();
     ArrotondaLordiFattura();
-    CalcolaNettiRiga(L1);
+    CalcolaNettiRiga(L1, PCompleta);
 
     // VAT of invoice rows, not rounded.
-    if (Ffg_riga_in_fattura == 1 && Ffg_esente_fattura == 0)
+    if (PCompleta && Ffg_riga_in_fattura == 1 && Ffg_esente_fattura == 0)
         Fn_importo_iva = Fn_prezzo_netto_totale * Fpc_iva_ordcli / 100;
 }
 
 void TKLRigaPerSostituzioni::AggiornaNettiRiga() {
-    Fn_prezzo_netto_totale =
-        PrezzoNetto(Fn_prezzo_listino, Fn_sovrapprezzo_listino, Fn_sovrapprezzo_fuori_misura, Fn_qta, true);
-    Fn_prezzo_netto_unitario =
-        PrezzoNetto(Fn_prezzo_listino, Fn_sovrapprezzo_listino, Fn_sovrapprezzo_fuori_misura, 1, true);
+    CalcolaNetti(true, true);
+}
+
+void TKLRigaPerSostituzioni::CalcolaNetti(bool PSconti, bool PCompleta) {
+    const double P = Fn_prezzo_listino;
+    const double S = Fn_sovrapprezzo_listino;
+    const double F = Fn_sovrapprezzo_fuori_misura;
+    if (!PCompleta) {
+        Fn_prezzo_netto_unitario = PrezzoNetto(P, S, F, 1, PSconti);
+        return;
+    }
+    // The net of the quantity first, then the unit's: the calculator keeps the values of the
+    // last (the unit's). For one unit the two are one computation with the same arguments.
+    Fn_prezzo_netto_totale = PrezzoNetto(P, S, F, Fn_qta, PSconti);
+    Fn_prezzo_netto_unitario = Fn_qta == 1 ? Fn_prezzo_netto_totale : PrezzoNetto(P, S, F, 1, PSconti);
 }
 
 // ---- apportionment
 
 void TKLRigaPerSostituzioni::RipartisciImporto(bool PForza, double PImporto) {
     if (Ffg_prezzo_listino_escluso != 2 && !PForza) return;
-    if (!std::isfinite(PImporto))
-        throw rtl::Exception("Row " + Chiave() + ": the amount to apportion is not a finite number");
-    Ripartisci(PForza, PImporto, true);
+    ControllaImporto(PImporto);
+    Ripartisci(PForza, PImporto, true, true);
 }
 
-void TKLRigaPerSostituzioni::Assegna(TKLRigaPerSostituzioni* K, bool PForza, double u) {
+void TKLRigaPerSostituzioni::ControllaImporto(double PImporto) const {
+    if (!std::isfinite(PImporto))
+        throw rtl::Exception("Row " + Chiave() + ": the amount to apportion is not a finite number");
+}
+
+void TKLRigaPerSostituzioni::Assegna(TKLRigaPerSostituzioni* K, bool PForza, double u, bool PNetti) {
     K->Fn_sovrapprezzo_fuori_misura = K->Fn_sovrapprezzo_fuori_misura + u;
     K->Fn_sovrapprezzo_fuori_misura_imposto = u;
     // The child's unit share goes on down its own subtree. The child keeps it as its own
     // out-of-size surcharge unless its children took it and it composes its out-of-size
     // surcharge from theirs, where it would count twice.
-    const bool passata = (K->Ffg_prezzo_listino_escluso == 2 || PForza) && K->Ripartisci(PForza, u, false);
+    const bool passata =
+        (K->Ffg_prezzo_listino_escluso == 2 || PForza) && K->Ripartisci(PForza, u, false, PNetti);
     if (!passata || !K->ComponeFuoriMisuraDaFigli())
         K->Fn_sovrapprezzo_fuori_misura_corrente = K->Fn_sovrapprezzo_fuori_misura_corrente + u;
-    K->AggiornaNettiRiga();
+    if (PNetti) K->AggiornaNettiRiga();
 }
 
-bool TKLRigaPerSostituzioni::Ripartisci(bool PForza, double A, bool PObbligatoria) {
+bool TKLRigaPerSostituzioni::Ripartisci(bool PForza, double A, bool PObbligatoria, bool PNetti) {
     if (A == 0 || !HaFigli()) return false;
     const double q = Fn_qta;
     const int32_t D = FOBJGestore->Ffg_decimali;
@@ -599,19 +618,21 @@ bool TKLRigaPerSostituzioni::Ripartisci(bool PForza, double A, bool PObbligatori
     // rest. Where its quantity keeps a rounded unit share from that (a share of 3.33 for three
     // units carries 9.99 of a rest of 10), the share stays unrounded, so that the parts always
     // add up to A to the last decimal.
-    const double mezzaUnita = 0.5 * std::pow(10.0, -D) * (1 - 1e-6);
-    const auto distribuisci = [&](const std::vector<TKLRigaPerSostituzioni*>& figli, const auto& quota) {
-        size_t ultimo = 0;
-        for (size_t i = 0; i < figli.size(); ++i)
-            if (figli[i]->Fn_qta != 0) ultimo = i;
+    const double mezzaUnita = 0.5 * PowerOfTen(-D) * (1 - 1e-6);
+    // Over the children `scelto` takes, in their order (a share changes its child and the
+    // child's subtree only, so what `scelto` and `quota` read of the others stays as it was).
+    const auto distribuisci = [&](const auto& scelto, const auto& quota) {
+        const TKLRigaPerSostituzioni* ultimo = nullptr;
+        for (const TKLRigaPerSostituzioni* K : FListaRigaFigli)
+            if (scelto(K) && K->Fn_qta != 0) ultimo = K;
         double sigma = 0.0;
-        for (size_t i = 0; i < figli.size(); ++i) {
-            TKLRigaPerSostituzioni* K = figli[i];
+        for (TKLRigaPerSostituzioni* K : FListaRigaFigli) {
+            if (!scelto(K)) continue;
             double w = 0.0;
             double u = 0.0;
             if (K->Fn_qta != 0) {
                 w = K->Fn_qta / q;
-                if (i != ultimo) {
+                if (K != ultimo) {
                     u = KLMoltiplicaArrotondato(D, 1, FOBJGestore->ArrotondaRipartizione(quota(K, w)));
                 } else {
                     const double resto = (A - sigma) / w;
@@ -620,31 +641,27 @@ bool TKLRigaPerSostituzioni::Ripartisci(bool PForza, double A, bool PObbligatori
                 }
             }
             sigma = sigma + u * w;
-            if (u != 0) Assegna(K, PForza, u);
+            if (u != 0) Assegna(K, PForza, u, PNetti);
         }
     };
 
     // By value, over the children whose gross total is not 0, when their total is not 0 (it is
     // not 0 only when q is not 0 and a chosen child has a quantity).
-    std::vector<TKLRigaPerSostituzioni*> scelti;
-    for (TKLRigaPerSostituzioni* K : FListaRigaFigli)
-        if (K->TotaleLordo() != 0) scelti.push_back(K);
-    const double T2 = scelti.empty() ? 0.0 : TotaleLordoFigli();
+    const auto conValore = [](const TKLRigaPerSostituzioni* K) { return K->TotaleLordo() != 0; };
+    const bool scelti = std::any_of(FListaRigaFigli.begin(), FListaRigaFigli.end(), conValore);
+    const double T2 = scelti ? TotaleLordoFigli() : 0.0;
     if (T2 != 0) {
-        distribuisci(scelti, [&](const TKLRigaPerSostituzioni* K, double w) {
+        distribuisci(conValore, [&](const TKLRigaPerSostituzioni* K, double w) {
             return K->TotaleLordo() * K->Fn_qta * A / (w * T2 * q);
         });
         return true;
     }
 
     // Else by quantity, over the children that count (a cancelled or free row would lose its part).
-    std::vector<TKLRigaPerSostituzioni*> figli;
+    const auto conta = [](const TKLRigaPerSostituzioni* K) { return !K->Annullata(); };
     double Q = 0.0;
-    for (TKLRigaPerSostituzioni* K : FListaRigaFigli) {
-        if (K->Annullata()) continue;
-        figli.push_back(K);
-        Q = Q + K->Fn_qta;
-    }
+    for (const TKLRigaPerSostituzioni* K : FListaRigaFigli)
+        if (conta(K)) Q = Q + K->Fn_qta;
     if (q == 0 || Q == 0) {
         if (!PObbligatoria) return false;
         throw rtl::EZeroDivide("Row " + Chiave() + ": the amount " + rtl::FloatToStr(A) +
@@ -654,7 +671,7 @@ bool TKLRigaPerSostituzioni::Ripartisci(bool PForza, double A, bool PObbligatori
                                     : std::string("the quantities of its children that count add up to 0")) +
                                " (division by zero)");
     }
-    distribuisci(figli,
+    distribuisci(conta,
                  [&](const TKLRigaPerSostituzioni* K, double w) { return A * K->Fn_qta / (w * Q * q); });
     return true;
 }

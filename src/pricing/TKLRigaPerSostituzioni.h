@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -120,6 +122,7 @@ public:
     // The row at PIdx; rtl::EListError outside the list.
     TKLRigaPerSostituzioni* GetRigadaIdx(int PIdx) const;
     void Add(TKLRigaPerSostituzioni* PRiga) { FRighe.push_back(PRiga); }
+    void Reserve(int PRighe) { FRighe.reserve(static_cast<size_t>(PRighe)); }
     void Clear() { FRighe.clear(); }
     bool Empty() const { return FRighe.empty(); }
     std::vector<TKLRigaPerSostituzioni*>::const_iterator begin() const { return FRighe.begin(); }
@@ -160,7 +163,9 @@ public:
 
     // ---- the recomputation (over a tree the engine built)
     // The preparation pass of a top row: its own price moved down to a leaf, a campaign price
-    // apportioned over the children.
+    // apportioned over the children. It leaves the nets of the rows it apportions over (and their
+    // VAT) to the CalcolaPrezziRiga of the top row that follows it, which composes every row of
+    // the tree again.
     void PreparaPrezziDaFigli();
     // Gives this row's own price to the first leaf that can take it; true when one did.
     bool SpostaPrezzoSuFoglia();
@@ -175,6 +180,28 @@ public:
     // no child can take (no child with a quantity, or this row's quantity 0) raises
     // rtl::EZeroDivide and changes nothing.
     void RipartisciImporto(bool PForza, double PImporto);
+    // Every value of the row that building its tree (TKLGestoreRigaPerSostituzioni) and the
+    // recomputation write, bound by reference, but for ValoriImposti: what a failed
+    // recomputation puts back. A value they come to write goes here too.
+    auto ValoriRicalcolati() {
+        return std::tie(FNodoPadre, FListaRigaFigli, Fn_prezzo_listino, Fn_sovrapprezzo_listino,
+                        Fn_sovrapprezzo_fuori_misura, Fn_prezzo_listino_corrente,
+                        Fn_sovrapprezzo_listino_corrente, Fn_prezzo_listino_imposto,
+                        Fn_sovrapprezzo_listino_imposto, Fn_sovrapprezzo_fuori_misura_imposto,
+                        Fn_sovrapprezzo_fuori_misura_corrente, Fn_sovrapprezzo_fuori_misura_manuale,
+                        Fn_prezzo_netto_totale, Fn_prezzo_netto_unitario, Fn_prezzo_listino_attuale,
+                        Fn_sovrapprezzo_listino_attuale, Fn_prezzo_listino_imposto_attuale,
+                        Fn_sovrapprezzo_listino_imposto_attuale, Fn_prezzo_listino_delta_punti,
+                        Fn_sovrapprezzo_listino_delta_punti, Fn_prezzo_listino_imposto_delta_punti,
+                        Fn_sovrapprezzo_listino_imposto_delta_punti, Fn_importo_iva);
+    }
+    // What building the trees imposes on a row whose net comes from its children (no discount,
+    // the net from its own children), bound by reference: kept for the rows it changes only.
+    auto ValoriImposti() {
+        return std::tie(Ffg_non_scontato, Ffg_prezzo_netto_da_figli, Fpc_sconto_1, Fpc_sconto_2, Fpc_sconto_3,
+                        Fpc_sconto_4, Fpc_sconto_5, Fc_sconto_1, Fc_sconto_2, Fc_sconto_3, Fc_sconto_4,
+                        Fc_sconto_5);
+    }
 
     TKLGestoreSostituzioniBase* FOBJGestore;
     TKLGestoreRigaPerSostituzioni* FOBJGestoreRiga;
@@ -303,14 +330,22 @@ private:
     // The composition rule as it acts on this row: rule 3 is 0 on a top row and 1 below, rule 4
     // is 0 on a top row, rule 5 is 0 when the row uses its own price and 1 otherwise.
     int RegolaEffettiva(int32_t regola) const;
-    // The steps of CalcolaPrezziRiga, in their order.
+    // CalcolaPrezziRiga with PCompleta; without it, the composition the preparation pass weighs
+    // the children with: every price, the unit net (a composing parent's out-of-size surcharge
+    // is made of its children's unit nets), but neither the net of the quantity nor the VAT, which
+    // nothing reads before the composition that follows computes them.
+    void Componi(bool PCompleta);
+    // The steps of Componi, in their order.
     void AzzeraImposti();
-    void SommaPrezziFigli(double& L0, double& L1);
+    void SommaPrezziFigli(double& L0, double& L1, bool PCompleta);
     void ComponiPrezziPerRegola(double L0);
     void ComponiPrezziAttuali();
     void ApplicaPrezziGrafica();
     void ArrotondaLordiFattura();
-    void CalcolaNettiRiga(double L1);
+    void CalcolaNettiRiga(double L1, bool PCompleta);
+    // The unit net of the row's prices and, with PCompleta, first the net of its quantity; with
+    // PSconti the head and row discounts of the row (PrezzoNetto).
+    void CalcolaNetti(bool PSconti, bool PCompleta);
     // The manual surcharge step of kinds 5, 6 and 7.
     void AggiungiSovrapprezzoManuale(const CompositionDetailInput& d);
     // The first leaf of the subtree, depth first in child order, that can take a price: neither
@@ -320,14 +355,27 @@ private:
     // the head and row discounts of the row, without them no discount at all.
     double PrezzoNetto(double PPrezzo, double PSovrapprezzo, double PFuoriMisura, double PQta,
                        bool PSconti) const;
+    // Raises when the amount to apportion is not a finite number.
+    void ControllaImporto(double PImporto) const;
     // RipartisciImporto without the rule test; true when the children took the amount.
     // PObbligatoria: an amount that no child can take raises instead of staying on this row.
-    bool Ripartisci(bool PForza, double PImporto, bool PObbligatoria);
+    // PNetti: each row that takes a share gets its nets again (the preparation pass leaves them
+    // to the composition that follows it).
+    bool Ripartisci(bool PForza, double PImporto, bool PObbligatoria, bool PNetti);
     // Adds the unit share u to a child and passes it on down.
-    static void Assegna(TKLRigaPerSostituzioni* K, bool PForza, double u);
+    static void Assegna(TKLRigaPerSostituzioni* K, bool PForza, double u, bool PNetti);
     // Whether the composition makes this row's out-of-size surcharge its own plus its
     // children's (rules 0, 1 and 4 as they act on the row).
     bool ComponeFuoriMisuraDaFigli() const;
     // Every row below this one with its own out-of-size surcharge.
     void RaccogliFuoriMisuraPropri(std::vector<std::pair<TKLRigaPerSostituzioni*, double>>& PLista);
 };
+
+// The values a tuple of references (ValoriRicalcolati, ValoriImposti) binds, as a copy.
+template <typename... T>
+std::tuple<std::remove_cvref_t<T>...> CopiaDiValori(const std::tuple<T&...>& PValori) {
+    return PValori;
+}
+using ValoriRicalcolatiRiga =
+    decltype(CopiaDiValori(std::declval<TKLRigaPerSostituzioni&>().ValoriRicalcolati()));
+using ValoriImpostiRiga = decltype(CopiaDiValori(std::declval<TKLRigaPerSostituzioni&>().ValoriImposti()));

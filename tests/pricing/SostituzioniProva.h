@@ -79,8 +79,17 @@ inline std::string Istantanea(const TKLGestoreSostituzioni& g) {
               << " Sa " << r->Fn_sovrapprezzo_listino_attuale << " Pdp " << r->Fn_prezzo_listino_delta_punti
               << " Sdp " << r->Fn_sovrapprezzo_listino_delta_punti << " net " << r->Fn_prezzo_netto_totale
               << " unit " << r->Fn_prezzo_netto_unitario << " vat " << r->Fn_importo_iva << " ns "
-              << r->Ffg_non_scontato << " nf " << r->Ffg_prezzo_netto_da_figli << " disc " << r->Fpc_sconto_1
-              << " " << r->Fc_sconto_1 << "\n";
+              << r->Ffg_non_scontato << " nf " << r->Ffg_prezzo_netto_da_figli << " Pia "
+              << r->Fn_prezzo_listino_imposto_attuale << " Sia " << r->Fn_sovrapprezzo_listino_imposto_attuale
+              << " Pidp " << r->Fn_prezzo_listino_imposto_delta_punti << " Sidp "
+              << r->Fn_sovrapprezzo_listino_imposto_delta_punti << " disc";
+            for (const double pc :
+                 {r->Fpc_sconto_1, r->Fpc_sconto_2, r->Fpc_sconto_3, r->Fpc_sconto_4, r->Fpc_sconto_5})
+                s << " " << pc;
+            for (const std::string* c :
+                 {&r->Fc_sconto_1, &r->Fc_sconto_2, &r->Fc_sconto_3, &r->Fc_sconto_4, &r->Fc_sconto_5})
+                s << " " << *c;
+            s << "\n";
         }
     }
     return s.str();

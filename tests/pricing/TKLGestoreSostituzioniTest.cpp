@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -281,6 +283,45 @@ TEST(TKLGestoreSostituzioni, RowsWithOneKeyAreBothKeptAndDetailsGoToTheFirst) {
     EXPECT_EQ(gruppo.FListaRighe.GetRigadaIdx(1)->Fn_prezzo_listino_corrente, 0);
 }
 
+// Keys of every sign and size, the progressives interleaved with the sequences, across order
+// rows: each finds its own row, groups and keys never met find none, and rows keep the places
+// they were added at while the group grows.
+TEST(TKLGestoreSostituzioni, EachKeyFindsItsRowAmongManyAcrossGroups) {
+    TKLGestoreSostituzioni g(Impostazioni());
+    const int32_t valori[] = {0, 1, -1, 2, 16, 17, 1000, -1000, INT32_MAX, INT32_MIN};
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> chiavi;
+    for (const int32_t riga : {1, 2})
+        for (const int32_t progressivo : valori)
+            for (const int32_t sequenza : valori) {
+                CompositionRowInput p = Riga(sequenza, sequenza);
+                p.Pn_riga = riga;
+                p.Pn_progressivo = p.Pn_progressivo_riga_padre = progressivo;
+                g.AddRiga(p);
+                chiavi.emplace_back(riga, progressivo, sequenza);
+            }
+    std::vector<const TKLRigaPerSostituzioni*> righe;
+    for (const auto& [riga, progressivo, sequenza] : chiavi) {
+        const TKLGestoreRigaPerSostituzioni* gruppo = g.ListaGestoriRighe().Cerca(riga);
+        ASSERT_NE(gruppo, nullptr);
+        const TKLRigaPerSostituzioni* r = gruppo->CercaRiga(progressivo, sequenza);
+        ASSERT_NE(r, nullptr) << riga << " " << progressivo << " " << sequenza;
+        EXPECT_EQ(r->Fn_riga, riga);
+        EXPECT_EQ(r->Fn_progressivo, progressivo);
+        EXPECT_EQ(r->Fn_sequenza_esploso, sequenza);
+        righe.push_back(r);
+        EXPECT_EQ(gruppo->CercaRiga(progressivo, 3), nullptr);
+        EXPECT_EQ(gruppo->CercaRiga(5, sequenza), nullptr);
+    }
+    EXPECT_EQ(g.ListaGestoriRighe().Cerca(3), nullptr);
+    // The rows in the order added, each once.
+    for (size_t i = 0; i < righe.size(); ++i)
+        EXPECT_EQ(righe[i], g.ListaGestoriRighe()
+                                .GetRigaDaIdx(static_cast<int>(i / 100))
+                                ->FListaRighe.GetRigadaIdx(static_cast<int>(i % 100)));
+    g.AggiornaRigheCOM();
+    EXPECT_EQ(g.ListaGestoriRighe().GetRigaDaIdx(0)->FListaRigaPadre.Count(), 100);
+}
+
 TEST(TKLGestoreSostituzioni, ADetailOfAMissingRowIsDroppedAndItsEmptyGroupIsSkipped) {
     TKLGestoreSostituzioni g(Impostazioni());
     CompositionRowInput p = Riga(0, 0);
@@ -452,6 +493,22 @@ std::vector<CasoCattivo> CasiCattivi() {
              {Riga(0, 0, 1e-300), grande, Riga(2, 0, 1e300)},
              {Dettaglio(1, tdpPrezzoListinoCorrente, 1e300), Dettaglio(2, tdpPrezzoListinoCorrente, 1e300)},
              "out of range"});
+    }
+    {
+        // The top invoice row takes its net from its children: its discounts and those of the
+        // composing middle row are cleared before the composition fails.
+        CompositionRowInput top = TopPreparato(1e-300, 0);
+        top.Pfg_riga_in_fattura = 1;
+        top.Pfg_non_scontato = 0;
+        top.Ppc_sconto_2 = 3;
+        top.Pc_sconto_4 = "T";
+        CompositionRowInput mezzo = Riga(1, 0, 1e300);
+        mezzo.Ppc_sconto_3 = 7;
+        mezzo.Pc_sconto_3 = "M";
+        casi.push_back({"price out of range after the discounts are cleared",
+                        {top, mezzo, Riga(2, 1, 1e300)},
+                        {Dettaglio(2, tdpPrezzoListinoCorrente, 1e300)},
+                        "out of range"});
     }
     return casi;
 }

@@ -490,6 +490,41 @@ TEST(TKLRigaPerSostituzioni, ACampaignPriceIsApportionedOverTheChildren) {
     }
 }
 
+// The nets and VAT after an apportionment are those of the prices with the shares: a top
+// invoice row (VAT 22) whose net comes from two leaves priced 10 with a row discount of 5, of
+// quantities 1 and 3, with a campaign price of 100 apportioned by value (25 a unit each).
+TEST(TKLRigaPerSostituzioni, TheNetsAfterACampaignCarryTheSharesAndTheDiscounts) {
+    TKLGestoreSostituzioni g(Impostazioni());
+    CompositionRowInput top = TopPreparato(1, 1);
+    top.Pfg_riga_in_fattura = 1;
+    top.Ppc_iva_ordcli = 22;
+    g.AddRiga(top);
+    for (const int seq : {1, 2}) {
+        CompositionRowInput foglia = Riga(seq, 0, seq == 1 ? 1 : 3);
+        foglia.Ppc_sconto_1 = 5;
+        g.AddRiga(foglia);
+        g.AddDettaglioRiga(Dettaglio(seq, tdpPrezzoListinoCorrente, 10));
+    }
+    g.AddDettaglioRiga(Dettaglio(0, tdpSovrapprezzoCampagna, 100, 1));
+    g.AggiornaRigheCOM();
+    const struct {
+        int seq;
+        double F, netto, unitario, iva;
+    } attesi[] = {
+        {1, 25, 33.25, 33.25, 0}, // 35 less 5 %
+        {2, 25, 99.75, 33.25, 0}, // 35 x 3 less 5 %
+        {0, 93, 133, 133, 29.26}, // the leaves' 33.25 + 99.75: 40 listed and 93 out of size
+    };
+    for (const auto& a : attesi) {
+        SCOPED_TRACE(a.seq);
+        const TKLRigaPerSostituzioni& r = *RigaDi(g, a.seq);
+        EXPECT_EQ(r.Fn_sovrapprezzo_fuori_misura, a.F);
+        EXPECT_EQ(r.Fn_prezzo_netto_totale, a.netto);
+        EXPECT_EQ(r.Fn_prezzo_netto_unitario, a.unitario);
+        EXPECT_EQ(r.Fn_importo_iva, a.iva);
+    }
+}
+
 // A campaign over three levels: the top row, a middle row of a composition rule, a leaf priced
 // 10 with an out-of-size surcharge of 2. The campaign's 100 and the leaf's 2 count once.
 TEST(TKLRigaPerSostituzioni, ACampaignOverADeeperTreeCountsEachShareOnce) {
