@@ -11,11 +11,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 build="${KELO_TSAN_BUILD_DIR:-$root/build-tsan}"
-# Optimised a little (ThreadSanitizer's own advice) with line tables for the reports; clang, as the
-# other sanitized build (scripts/sanitized-build.sh).
+# clang, as the other sanitized build (scripts/sanitized-build.sh), with line tables for the
+# reports; not optimised: the threaded tests take seconds, the build of the library is the cost.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only" \
-  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" -DKELO_SANITIZE_THREAD=ON -DKELO_BENCH=OFF >/dev/null
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only \
+  -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DKELO_SANITIZE_THREAD=ON -DKELO_BENCH=OFF >/dev/null
 programs=(test_com test_data test_core test_interpreter test_library)
 started=$SECONDS
 cmake --build "$build" --target "${programs[@]}" --parallel "$(nproc)"
