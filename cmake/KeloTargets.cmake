@@ -132,7 +132,7 @@ function(kelo_test_suite name folder)
   endif()
   # The test environment (private folders) is linked into every suite: as a member of a static
   # library nothing references it, so the linker would drop it; the objects of an object library
-  # are linked whole. So is the main that can run each test in a process of its own
+  # are linked whole. So is the main that can run the tests in processes of their own
   # (tests/TestMain.cpp). Both are compiled once for all the suites.
   if(NOT TARGET kl_test_main)
     add_library(kl_test_main OBJECT ${CMAKE_SOURCE_DIR}/tests/TestEnvironment.cpp
@@ -143,9 +143,10 @@ function(kelo_test_suite name folder)
   target_link_libraries(${name} PRIVATE kl_test_main ${ARGN} GTest::gmock GTest::gtest)
   target_compile_definitions(${name} PRIVATE
     KELO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KELO_BUILD_DIR="${CMAKE_BINARY_DIR}")
-  # Every test runs in a process of its own: a position-dependent program starts without the
-  # millions of load-time relocations the sanitizers' data would need in a position-independent
-  # one (half the start-up of the largest suites).
+  # Tests run in processes of their own (under ctest each starts the program anew): a
+  # position-dependent program starts without the millions of load-time relocations the
+  # sanitizers' data would need in a position-independent one (half the start-up of the largest
+  # suites).
   target_link_options(${name} PRIVATE -no-pie)
   # The label tells these tests from the other ctest tests (scripts/test.sh runs the programs
   # itself); listing a large sanitized program takes longer than the default 5 s on a busy machine.
