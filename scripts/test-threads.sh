@@ -11,6 +11,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 build="${KELO_TSAN_BUILD_DIR:-$root/build-tsan}"
+# shellcheck source=sanitized-build.sh
+source "$root/scripts/sanitized-build.sh"
+forget_other_compiler "$build"
 # clang, as the other sanitized build (scripts/sanitized-build.sh), with line tables for the
 # reports; not optimised: the threaded tests take seconds, the build of the library is the cost.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
