@@ -287,9 +287,6 @@ public:
     int32_t Ffg_esente_fattura = 0;
     int32_t Ffg_classe_importanza = 0;
     double Fpc_iva_ordcli = 0.0;
-    TRRigaDettaglioPrezzi PrezzoListinoImposto;
-    TRRigaDettaglioPrezzi SovrapprezzoListinoImposto;
-    TRRigaDettaglioPrezzi SovrapprezzoManualeImposto;
     double Fn_sovrapprezzo_fuori_misura_manuale = 0.0;
     int32_t Ffg_regola_calcolo_campagna = 0;
     double Fn_prezzo_campagna = 0.0;
@@ -301,32 +298,33 @@ public:
     double Fn_sovrapprezzo_listino_imposto_attuale = 0.0;  // Sia
     int32_t Ffg_prezzo_listino_escluso_attuale = 0;
     int32_t Ffg_calcolo_in_sostituzione_attuale = 0;
-    TRRigaDettaglioPrezzi PrezzoListinoMasterImposto;
-    TRRigaDettaglioPrezzi SovrapprezzoListinoMasterImposto;
-    TRRigaDettaglioPrezzi PrezzoListinoMaster;
-    TRRigaDettaglioPrezzi SovrapprezzoListinoMaster;
     double Fn_prezzo_listino_delta_punti = 0.0;                // Pdp
     double Fn_sovrapprezzo_listino_delta_punti = 0.0;          // Sdp
     double Fn_prezzo_listino_corrente_delta_punti = 0.0;       // Pcdp
     double Fn_sovrapprezzo_listino_corrente_delta_punti = 0.0; // Scdp
     double Fn_prezzo_listino_imposto_delta_punti = 0.0;        // Pidp
     double Fn_sovrapprezzo_listino_imposto_delta_punti = 0.0;  // Sidp
-    TRRigaDettaglioPrezzi PrezzoListinoDeltaPuntiImposto;
-    TRRigaDettaglioPrezzi SovrapprezzoListinoDeltaPuntiImposto;
-    TRRigaDettaglioPrezzi PrezzoListinoDeltaPunti;
-    TRRigaDettaglioPrezzi SovrapprezzoListinoDeltaPunti;
     double Fn_importo_iva = 0.0;
     int32_t Ffg_includi_righe_con_campagna = 0;
     int32_t Ffg_inclusi_spese_perc = 0;
     int32_t Ffg_stato_riga = 0;
     int32_t Ffg_riga_a_storno = 0;
     int32_t Fn_progressivo_storno = 0;
-    TRRigaDettaglioPrezzi SovrapprezzoManuale;
-    TRRigaDettaglioPrezzi Iva;
-    TRRigaDettaglioPrezzi Sconto[10];                       // Sconto1 .. Sconto10: kinds 71 .. 80
     std::vector<TRigaDettaglioPrezzi> FListaPersonalizzati; // kinds from 1000 up, in arrival order
 
+    // The record of a price-detail kind the row keeps: PrezzoListinoImposto,
+    // SovrapprezzoListinoImposto, SovrapprezzoManualeImposto, SovrapprezzoManuale (kinds 2 to 5),
+    // Iva (20), PrezzoListinoMasterImposto, SovrapprezzoListinoMasterImposto, PrezzoListinoMaster,
+    // SovrapprezzoListinoMaster (52 to 55), PrezzoListinoDeltaPuntiImposto,
+    // SovrapprezzoListinoDeltaPuntiImposto, PrezzoListinoDeltaPunti, SovrapprezzoListinoDeltaPunti
+    // (62 to 65) and Sconto1 to Sconto10 (71 to 80), each the last detail of its kind. A kind no
+    // detail came for, and any other kind, reads as an empty record: every number 0, every text
+    // empty, fg_presente false.
+    const TRRigaDettaglioPrezzi& DetailOfKind(int kind) const;
+
 private:
+    // Keeps a detail in the record of its kind; a later detail of the kind overwrites it.
+    void KeepDetail(const CompositionDetailInput& d);
     // The composition rule as it acts on this row: rule 3 is 0 on a top row and 1 below, rule 4
     // is 0 on a top row, rule 5 is 0 when the row uses its own price and 1 otherwise.
     int RegolaEffettiva(int32_t regola) const;
@@ -369,6 +367,10 @@ private:
     bool ComponeFuoriMisuraDaFigli() const;
     // Every row below this one with its own out-of-size surcharge.
     void RaccogliFuoriMisuraPropri(std::vector<std::pair<TKLRigaPerSostituzioni*, double>>& PLista);
+
+    // The records of the kinds that came, one per kind, in the order of each kind's first
+    // detail: most rows get a few kinds or none, so a row holds no record for the others.
+    std::vector<TRRigaDettaglioPrezzi> keptDetails_;
 };
 
 // The values a tuple of references (ValoriRicalcolati, ValoriImposti) binds, as a copy.
