@@ -22,40 +22,64 @@ std::string Chiave(int32_t Pn_riga, int32_t Pn_progressivo, int32_t Pn_sequenza_
            std::to_string(Pn_sequenza_esploso);
 }
 
-// Raises when a value the caller gives for the row of the input `p` is NaN or infinite (the row's
-// key is written only then: a valid row costs no text).
-template <typename Input> void ControllaFinito(const Input& p, const char* nome, double valore) {
-    if (std::isfinite(valore)) return;
-    throw rtl::Exception("Row " + Chiave(p.Pn_riga, p.Pn_progressivo, p.Pn_sequenza_esploso) + ": " + nome +
-                         " is not a finite number (" + rtl::FloatToStr(valore) + ")");
+// Whether every value is a finite number: v - v is 0 for a finite v and NaN for an infinite or NaN
+// one, so their sum is 0 only when every value is finite (a sum and one test, not a test a value).
+template <typename... Valori> bool TuttiFiniti(Valori... v) {
+    return ((v - v) + ...) == 0;
 }
+
+// A value of the caller's, by its name.
+template <typename Input> struct Campo {
+    const char* nome;
+    double Input::*valore;
+};
+
+// Raises when a value of the input `p` that `campi` names is NaN or infinite, naming the first
+// (the row's key is written only then: a valid row costs no text).
+template <typename Input, size_t N> void ControllaFiniti(const Input& p, const Campo<Input> (&campi)[N]) {
+    double somma = 0.0;
+    for (const Campo<Input>& c : campi)
+        somma = somma + (p.*c.valore - p.*c.valore);
+    if (somma == 0) return;
+    for (const Campo<Input>& c : campi) {
+        const double valore = p.*c.valore;
+        if (!std::isfinite(valore))
+            throw rtl::Exception("Row " + Chiave(p.Pn_riga, p.Pn_progressivo, p.Pn_sequenza_esploso) + ": " +
+                                 c.nome + " is not a finite number (" + rtl::FloatToStr(valore) + ")");
+    }
+}
+
+// The amounts, quantities and percentages of a row and of a detail.
+constexpr Campo<CompositionRowInput> ValoriRiga[] = {
+    {"Pn_prezzo_listino", &CompositionRowInput::Pn_prezzo_listino},
+    {"Pn_sovrapprezzo_listino", &CompositionRowInput::Pn_sovrapprezzo_listino},
+    {"Pn_sovrapprezzo_fuori_misura", &CompositionRowInput::Pn_sovrapprezzo_fuori_misura},
+    {"Pn_qta_riga", &CompositionRowInput::Pn_qta_riga},
+    {"Pn_prezzo_netto_totale", &CompositionRowInput::Pn_prezzo_netto_totale},
+    {"Ppc_sconto_1", &CompositionRowInput::Ppc_sconto_1},
+    {"Ppc_sconto_2", &CompositionRowInput::Ppc_sconto_2},
+    {"Ppc_sconto_3", &CompositionRowInput::Ppc_sconto_3},
+    {"Ppc_sconto_4", &CompositionRowInput::Ppc_sconto_4},
+    {"Ppc_sconto_5", &CompositionRowInput::Ppc_sconto_5},
+    {"Ppc_iva_ordcli", &CompositionRowInput::Ppc_iva_ordcli}};
+constexpr Campo<CompositionDetailInput> ValoriDettaglio[] = {
+    {"Pn_valore", &CompositionDetailInput::Pn_valore},
+    {"Pn_valore_condizione", &CompositionDetailInput::Pn_valore_condizione},
+    {"Pn_valore_manuale", &CompositionDetailInput::Pn_valore_manuale},
+    {"Pn_valore_imponibile", &CompositionDetailInput::Pn_valore_imponibile}};
 
 // Every value the recomputation writes is a finite number.
 bool ValoriFiniti(const TKLRigaPerSostituzioni& r) {
-    const double valori[] = {r.Fn_prezzo_listino,
-                             r.Fn_sovrapprezzo_listino,
-                             r.Fn_sovrapprezzo_fuori_misura,
-                             r.Fn_prezzo_listino_corrente,
-                             r.Fn_sovrapprezzo_listino_corrente,
-                             r.Fn_prezzo_listino_imposto,
-                             r.Fn_sovrapprezzo_listino_imposto,
-                             r.Fn_sovrapprezzo_fuori_misura_imposto,
-                             r.Fn_sovrapprezzo_fuori_misura_corrente,
-                             r.Fn_sovrapprezzo_fuori_misura_manuale,
-                             r.Fn_prezzo_netto_totale,
-                             r.Fn_prezzo_netto_unitario,
-                             r.Fn_prezzo_listino_attuale,
-                             r.Fn_sovrapprezzo_listino_attuale,
-                             r.Fn_prezzo_listino_imposto_attuale,
-                             r.Fn_sovrapprezzo_listino_imposto_attuale,
-                             r.Fn_prezzo_listino_delta_punti,
-                             r.Fn_sovrapprezzo_listino_delta_punti,
-                             r.Fn_prezzo_listino_imposto_delta_punti,
-                             r.Fn_sovrapprezzo_listino_imposto_delta_punti,
-                             r.Fn_importo_iva};
-    for (const double v : valori)
-        if (!std::isfinite(v)) return false;
-    return true;
+    return TuttiFiniti(r.Fn_prezzo_listino, r.Fn_sovrapprezzo_listino, r.Fn_sovrapprezzo_fuori_misura,
+                       r.Fn_prezzo_listino_corrente, r.Fn_sovrapprezzo_listino_corrente,
+                       r.Fn_prezzo_listino_imposto, r.Fn_sovrapprezzo_listino_imposto,
+                       r.Fn_sovrapprezzo_fuori_misura_imposto, r.Fn_sovrapprezzo_fuori_misura_corrente,
+                       r.Fn_sovrapprezzo_fuori_misura_manuale, r.Fn_prezzo_netto_totale,
+                       r.Fn_prezzo_netto_unitario, r.Fn_prezzo_listino_attuale,
+                       r.Fn_sovrapprezzo_listino_attuale, r.Fn_prezzo_listino_imposto_attuale,
+                       r.Fn_sovrapprezzo_listino_imposto_attuale, r.Fn_prezzo_listino_delta_punti,
+                       r.Fn_sovrapprezzo_listino_delta_punti, r.Fn_prezzo_listino_imposto_delta_punti,
+                       r.Fn_sovrapprezzo_listino_imposto_delta_punti, r.Fn_importo_iva);
 }
 
 } // namespace
@@ -355,28 +379,12 @@ TKLGestoreRigaPerSostituzioni* TKLGestoreSostituzioni::GruppoDi(int32_t Pn_riga)
 }
 
 void TKLGestoreSostituzioni::AddRiga(const CompositionRowInput& p) {
-    const std::pair<const char*, double> valori[] = {
-        {"Pn_prezzo_listino", p.Pn_prezzo_listino},
-        {"Pn_sovrapprezzo_listino", p.Pn_sovrapprezzo_listino},
-        {"Pn_sovrapprezzo_fuori_misura", p.Pn_sovrapprezzo_fuori_misura},
-        {"Pn_qta_riga", p.Pn_qta_riga},
-        {"Pn_prezzo_netto_totale", p.Pn_prezzo_netto_totale},
-        {"Ppc_sconto_1", p.Ppc_sconto_1},
-        {"Ppc_sconto_2", p.Ppc_sconto_2},
-        {"Ppc_sconto_3", p.Ppc_sconto_3},
-        {"Ppc_sconto_4", p.Ppc_sconto_4},
-        {"Ppc_sconto_5", p.Ppc_sconto_5},
-        {"Ppc_iva_ordcli", p.Ppc_iva_ordcli}};
-    for (const auto& [nome, valore] : valori)
-        ControllaFinito(p, nome, valore);
+    ControllaFiniti(p, ValoriRiga);
     GruppoDi(p.Pn_riga)->AggiungiRiga(p);
 }
 
 void TKLGestoreSostituzioni::AddDettaglioRiga(const CompositionDetailInput& d) {
-    ControllaFinito(d, "Pn_valore", d.Pn_valore);
-    ControllaFinito(d, "Pn_valore_condizione", d.Pn_valore_condizione);
-    ControllaFinito(d, "Pn_valore_manuale", d.Pn_valore_manuale);
-    ControllaFinito(d, "Pn_valore_imponibile", d.Pn_valore_imponibile);
+    ControllaFiniti(d, ValoriDettaglio);
     TKLGestoreRigaPerSostituzioni* gruppo = GruppoDi(d.Pn_riga);
     if (TKLRigaPerSostituzioni* riga = gruppo->CercaRiga(d.Pn_progressivo, d.Pn_sequenza_esploso))
         riga->ImpostaDettaglioPrezzo(d);

@@ -451,6 +451,70 @@ TEST(TKLGestoreSostituzioni, NonFiniteValuesAreRefusedAndAddNothing) {
     }
 }
 
+// Every amount of a row and of a detail is checked: with all of them bad, the first in the order
+// of the arguments is named, and once it is mended the next.
+TEST(TKLGestoreSostituzioni, ANonFiniteValueIsRefusedByItsNameWhicheverItIs) {
+    const auto rifiuta = [](const auto& chiama, const std::string& nome) {
+        try {
+            chiama();
+            ADD_FAILURE() << nome << " accepted";
+        } catch (const rtl::Exception& e) {
+            EXPECT_NE(std::string(e.what()).find("1-1-7: " + nome + " is not a finite number"),
+                      std::string::npos)
+                << e.what();
+        }
+    };
+    TKLGestoreSostituzioni g(Impostazioni());
+    g.AddRiga(Riga(7, 7));
+    const std::string prima = Istantanea(g);
+
+    CompositionRowInput p = Riga(7, 7);
+    double* const importi[] = {&p.Pn_prezzo_listino,
+                               &p.Pn_sovrapprezzo_listino,
+                               &p.Pn_sovrapprezzo_fuori_misura,
+                               &p.Pn_qta_riga,
+                               &p.Pn_prezzo_netto_totale,
+                               &p.Ppc_sconto_1,
+                               &p.Ppc_sconto_2,
+                               &p.Ppc_sconto_3,
+                               &p.Ppc_sconto_4,
+                               &p.Ppc_sconto_5,
+                               &p.Ppc_iva_ordcli};
+    const char* const nomi[] = {"Pn_prezzo_listino",
+                                "Pn_sovrapprezzo_listino",
+                                "Pn_sovrapprezzo_fuori_misura",
+                                "Pn_qta_riga",
+                                "Pn_prezzo_netto_totale",
+                                "Ppc_sconto_1",
+                                "Ppc_sconto_2",
+                                "Ppc_sconto_3",
+                                "Ppc_sconto_4",
+                                "Ppc_sconto_5",
+                                "Ppc_iva_ordcli"};
+    for (double* v : importi)
+        *v = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < std::size(importi); ++i) {
+        rifiuta([&] { g.AddRiga(p); }, nomi[i]);
+        *importi[i] = 1;
+    }
+
+    CompositionDetailInput d = Dettaglio(7, tdpSovrapprezzoManuale, 1);
+    double* const valori[] = {&d.Pn_valore, &d.Pn_valore_condizione, &d.Pn_valore_manuale,
+                              &d.Pn_valore_imponibile};
+    const char* const nomiDettaglio[] = {"Pn_valore", "Pn_valore_condizione", "Pn_valore_manuale",
+                                         "Pn_valore_imponibile"};
+    for (double* v : valori)
+        *v = std::numeric_limits<double>::quiet_NaN();
+    for (size_t i = 0; i < std::size(valori); ++i) {
+        rifiuta([&] { g.AddDettaglioRiga(d); }, nomiDettaglio[i]);
+        *valori[i] = 1;
+    }
+    EXPECT_EQ(Istantanea(g), prima);
+    g.AddRiga(p); // every value mended
+    g.AddDettaglioRiga(d);
+    EXPECT_EQ(RigaDi(g, 7)->Fn_sovrapprezzo_fuori_misura_corrente, 1);
+}
+
 // One order a recomputation refuses: its rows, the error's text, and the row that mends it.
 struct CasoCattivo {
     const char* nome;
