@@ -260,10 +260,14 @@ void TKLGestoreRigaPerSostituzioni::CostruisciAlberi(const std::vector<size_t>& 
 }
 
 void TKLGestoreRigaPerSostituzioni::RipristinaImposti(bool PRipristina) {
-    if (PRipristina)
+    if (PRipristina) {
+        for (auto it = FCodiciPrima.rbegin(); it != FCodiciPrima.rend(); ++it)
+            *it->first = std::move(it->second);
         for (auto it = FImpostiPrima.rbegin(); it != FImpostiPrima.rend(); ++it)
             it->first->ValoriImposti() = it->second;
+    }
     FImpostiPrima.clear();
+    FCodiciPrima.clear();
 }
 
 void TKLGestoreRigaPerSostituzioni::ImponiNettoSenzaSconti(TKLRigaPerSostituzioni* R) {
@@ -271,10 +275,13 @@ void TKLGestoreRigaPerSostituzioni::ImponiNettoSenzaSconti(TKLRigaPerSostituzion
     R->Ffg_prezzo_netto_da_figli = 1;
     R->Ffg_non_scontato = 1;
     R->Fpc_sconto_1 = R->Fpc_sconto_2 = R->Fpc_sconto_3 = R->Fpc_sconto_4 = R->Fpc_sconto_5 = 0.0;
-    // A code that is "*" already stays as it is.
+    // A code that is "*" already stays as it is (and costs no copy); another is kept for a failure.
     for (std::string* c :
          {&R->Fc_sconto_1, &R->Fc_sconto_2, &R->Fc_sconto_3, &R->Fc_sconto_4, &R->Fc_sconto_5})
-        if (c->size() != 1 || (*c)[0] != '*') c->assign(1, '*');
+        if (c->size() != 1 || (*c)[0] != '*') {
+            FCodiciPrima.emplace_back(c, std::move(*c));
+            c->assign(1, '*');
+        }
 }
 
 void TKLGestoreRigaPerSostituzioni::ImponiNettoDaFigli(TKLRigaPerSostituzioni* T) {

@@ -104,8 +104,10 @@ private:
         size_t FPiene = 0;
     };
     IndiceRighe FIndice;
-    // What CostruisciAlberi imposed on, each row with its values before, in the order imposed.
+    // What CostruisciAlberi imposed on, each row with its values before, in the order imposed;
+    // and each discount code it changed, with the code before (moved out of the row).
     std::vector<std::pair<TKLRigaPerSostituzioni*, ValoriImpostiRiga>> FImpostiPrima;
+    std::vector<std::pair<std::string*, std::string>> FCodiciPrima;
 };
 
 // The row groups, one per order row number, in the order created.

@@ -196,11 +196,12 @@ public:
                         Fn_sovrapprezzo_listino_imposto_delta_punti, Fn_importo_iva);
     }
     // What building the trees imposes on a row whose net comes from its children (no discount,
-    // the net from its own children), bound by reference: kept for the rows it changes only.
+    // the net from its own children), bound by reference: kept for the rows it changes only. It
+    // also sets the discount codes Fc_sconto_1 to 5 to "*" and keeps those it changes apart
+    // (TKLGestoreRigaPerSostituzioni::ImponiNettoSenzaSconti).
     auto ValoriImposti() {
         return std::tie(Ffg_non_scontato, Ffg_prezzo_netto_da_figli, Fpc_sconto_1, Fpc_sconto_2, Fpc_sconto_3,
-                        Fpc_sconto_4, Fpc_sconto_5, Fc_sconto_1, Fc_sconto_2, Fc_sconto_3, Fc_sconto_4,
-                        Fc_sconto_5);
+                        Fpc_sconto_4, Fpc_sconto_5);
     }
 
     TKLGestoreSostituzioniBase* FOBJGestore;
