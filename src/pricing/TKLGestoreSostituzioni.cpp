@@ -37,10 +37,11 @@ template <typename Input> struct Campo {
 // Raises when a value of the input `p` that `campi` names is NaN or infinite, naming the first
 // (the row's key is written only then: a valid row costs no text).
 template <typename Input, size_t N> void ControllaFiniti(const Input& p, const Campo<Input> (&campi)[N]) {
-    double somma = 0.0;
-    for (const Campo<Input>& c : campi)
-        somma = somma + (p.*c.valore - p.*c.valore);
-    if (somma == 0) return;
+    const bool finiti = [&]<size_t... I>(std::index_sequence<I...>) {
+        return TuttiFiniti(p.*campi[I].valore...);
+    }
+    (std::make_index_sequence<N>());
+    if (finiti) return;
     for (const Campo<Input>& c : campi) {
         const double valore = p.*c.valore;
         if (!std::isfinite(valore))
@@ -69,17 +70,8 @@ constexpr Campo<CompositionDetailInput> ValoriDettaglio[] = {
     {"Pn_valore_imponibile", &CompositionDetailInput::Pn_valore_imponibile}};
 
 // Every value the recomputation writes is a finite number.
-bool ValoriFiniti(const TKLRigaPerSostituzioni& r) {
-    return TuttiFiniti(r.Fn_prezzo_listino, r.Fn_sovrapprezzo_listino, r.Fn_sovrapprezzo_fuori_misura,
-                       r.Fn_prezzo_listino_corrente, r.Fn_sovrapprezzo_listino_corrente,
-                       r.Fn_prezzo_listino_imposto, r.Fn_sovrapprezzo_listino_imposto,
-                       r.Fn_sovrapprezzo_fuori_misura_imposto, r.Fn_sovrapprezzo_fuori_misura_corrente,
-                       r.Fn_sovrapprezzo_fuori_misura_manuale, r.Fn_prezzo_netto_totale,
-                       r.Fn_prezzo_netto_unitario, r.Fn_prezzo_listino_attuale,
-                       r.Fn_sovrapprezzo_listino_attuale, r.Fn_prezzo_listino_imposto_attuale,
-                       r.Fn_sovrapprezzo_listino_imposto_attuale, r.Fn_prezzo_listino_delta_punti,
-                       r.Fn_sovrapprezzo_listino_delta_punti, r.Fn_prezzo_listino_imposto_delta_punti,
-                       r.Fn_sovrapprezzo_listino_imposto_delta_punti, r.Fn_importo_iva);
+bool ValoriFiniti(TKLRigaPerSostituzioni& r) {
+    return std::apply([](const auto&... v) { return TuttiFiniti(v...); }, r.ValoriRicalcolati());
 }
 
 } // namespace
@@ -259,6 +251,14 @@ void TKLGestoreRigaPerSostituzioni::CostruisciAlberi(const std::vector<size_t>& 
         ImponiNettoDaFigli(T);
 }
 
+void TKLGestoreRigaPerSostituzioni::UnlinkTrees() {
+    for (TKLRigaPerSostituzioni* R : FListaRighe) {
+        R->FNodoPadre = nullptr;
+        R->FListaRigaFigli.Clear();
+    }
+    FListaRigaPadre.Clear();
+}
+
 void TKLGestoreRigaPerSostituzioni::RipristinaImposti(bool PRipristina) {
     if (PRipristina) {
         for (auto it = FCodiciPrima.rbegin(); it != FCodiciPrima.rend(); ++it)
@@ -409,17 +409,17 @@ void TKLGestoreSostituzioni::AggiornaRigheCOM() {
         g->ControllaAlberi(padri.emplace_back(g->Padri()));
     }
     // What the recomputation may change, kept so that a failure leaves every row as it was: the
-    // top rows of each group and the values each row's recomputation writes.
+    // values each row's recomputation writes. The trees are built here only, once, so before
+    // it no row is linked, and a failure unlinks them.
     struct Copia {
         TKLGestoreRigaPerSostituzioni* gruppo;
-        TKLListaRigaPerSostituzioni padri;
         std::vector<ValoriRicalcolatiRiga> righe;
     };
     std::vector<Copia> copie;
     copie.reserve(FListaGestoriRighe.Count());
     for (int i = 0; i < FListaGestoriRighe.Count(); ++i) {
         TKLGestoreRigaPerSostituzioni* g = FListaGestoriRighe.GetRigaDaIdx(i);
-        Copia& c = copie.emplace_back(Copia{g, g->FListaRigaPadre, {}});
+        Copia& c = copie.emplace_back(Copia{g, {}});
         c.righe.reserve(g->FListaRighe.Count());
         for (TKLRigaPerSostituzioni* r : g->FListaRighe)
             c.righe.push_back(CopiaDiValori(r->ValoriRicalcolati()));
@@ -430,13 +430,13 @@ void TKLGestoreSostituzioni::AggiornaRigheCOM() {
             copie[i].gruppo->RicalcolaRighe();
         }
         for (Copia& c : copie)
-            for (const TKLRigaPerSostituzioni* r : c.gruppo->FListaRighe)
+            for (TKLRigaPerSostituzioni* r : c.gruppo->FListaRighe)
                 if (!ValoriFiniti(*r))
                     throw rtl::Exception("Row " + r->Chiave() +
                                          ": the composition gives a price out of range");
     } catch (...) {
         for (Copia& c : copie) {
-            c.gruppo->FListaRigaPadre = c.padri;
+            c.gruppo->UnlinkTrees();
             for (int k = 0; k < c.gruppo->FListaRighe.Count(); ++k)
                 c.gruppo->FListaRighe.GetRigadaIdx(k)->ValoriRicalcolati() = c.righe[static_cast<size_t>(k)];
             c.gruppo->RipristinaImposti();

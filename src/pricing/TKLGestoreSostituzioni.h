@@ -49,8 +49,11 @@ public:
     void ControllaAlberi(const std::vector<size_t>& PPadri) const;
     // Links every row to the parent PPadri names for it (the rows checked by ControllaAlberi)
     // and to its children and lists the top rows; then the nets of the top rows priced from
-    // their children.
+    // their children. Once, on rows not linked yet.
     void CostruisciAlberi(const std::vector<size_t>& PPadri);
+    // Undoes the links CostruisciAlberi makes: no row has a parent or children, no row is a top
+    // row.
+    void UnlinkTrees();
     // Prices every tree: the preparation pass, then the composition of its top row.
     void RicalcolaRighe();
     // Puts back (with PRipristina) what CostruisciAlberi imposed on the rows whose net comes from

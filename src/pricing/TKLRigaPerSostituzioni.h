@@ -180,20 +180,20 @@ public:
     // no child can take (no child with a quantity, or this row's quantity 0) raises
     // rtl::EZeroDivide and changes nothing.
     void RipartisciImporto(bool PForza, double PImporto);
-    // Every value of the row that building its tree (TKLGestoreRigaPerSostituzioni) and the
-    // recomputation write, bound by reference, but for ValoriImposti: what a failed
-    // recomputation puts back. A value they come to write goes here too.
+    // Every value of the row that the recomputation writes, bound by reference: what a failed
+    // recomputation puts back (with ValoriImposti, and the links of the tree, which building it
+    // makes on rows not linked yet and a failure undoes). A value it comes to write goes here too.
     auto ValoriRicalcolati() {
-        return std::tie(FNodoPadre, FListaRigaFigli, Fn_prezzo_listino, Fn_sovrapprezzo_listino,
-                        Fn_sovrapprezzo_fuori_misura, Fn_prezzo_listino_corrente,
-                        Fn_sovrapprezzo_listino_corrente, Fn_prezzo_listino_imposto,
-                        Fn_sovrapprezzo_listino_imposto, Fn_sovrapprezzo_fuori_misura_imposto,
-                        Fn_sovrapprezzo_fuori_misura_corrente, Fn_sovrapprezzo_fuori_misura_manuale,
-                        Fn_prezzo_netto_totale, Fn_prezzo_netto_unitario, Fn_prezzo_listino_attuale,
-                        Fn_sovrapprezzo_listino_attuale, Fn_prezzo_listino_imposto_attuale,
-                        Fn_sovrapprezzo_listino_imposto_attuale, Fn_prezzo_listino_delta_punti,
-                        Fn_sovrapprezzo_listino_delta_punti, Fn_prezzo_listino_imposto_delta_punti,
-                        Fn_sovrapprezzo_listino_imposto_delta_punti, Fn_importo_iva);
+        return std::tie(Fn_prezzo_listino, Fn_sovrapprezzo_listino, Fn_sovrapprezzo_fuori_misura,
+                        Fn_prezzo_listino_corrente, Fn_sovrapprezzo_listino_corrente,
+                        Fn_prezzo_listino_imposto, Fn_sovrapprezzo_listino_imposto,
+                        Fn_sovrapprezzo_fuori_misura_imposto, Fn_sovrapprezzo_fuori_misura_corrente,
+                        Fn_sovrapprezzo_fuori_misura_manuale, Fn_prezzo_netto_totale,
+                        Fn_prezzo_netto_unitario, Fn_prezzo_listino_attuale, Fn_sovrapprezzo_listino_attuale,
+                        Fn_prezzo_listino_imposto_attuale, Fn_sovrapprezzo_listino_imposto_attuale,
+                        Fn_prezzo_listino_delta_punti, Fn_sovrapprezzo_listino_delta_punti,
+                        Fn_prezzo_listino_imposto_delta_punti, Fn_sovrapprezzo_listino_imposto_delta_punti,
+                        Fn_importo_iva);
     }
     // What building the trees imposes on a row whose net comes from its children (no discount,
     // the net from its own children), bound by reference: kept for the rows it changes only. It
