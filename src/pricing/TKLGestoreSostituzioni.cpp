@@ -22,40 +22,56 @@ std::string Chiave(int32_t Pn_riga, int32_t Pn_progressivo, int32_t Pn_sequenza_
            std::to_string(Pn_sequenza_esploso);
 }
 
-// Raises when a value the caller gives for the row of the input `p` is NaN or infinite (the row's
-// key is written only then: a valid row costs no text).
-template <typename Input> void ControllaFinito(const Input& p, const char* nome, double valore) {
-    if (std::isfinite(valore)) return;
-    throw rtl::Exception("Row " + Chiave(p.Pn_riga, p.Pn_progressivo, p.Pn_sequenza_esploso) + ": " + nome +
-                         " is not a finite number (" + rtl::FloatToStr(valore) + ")");
+// Whether every value is a finite number: v - v is 0 for a finite v and NaN for an infinite or NaN
+// one, so their sum is 0 only when every value is finite (a sum and one test, not a test a value).
+template <typename... Valori> bool TuttiFiniti(Valori... v) {
+    return ((v - v) + ...) == 0;
 }
 
+// A value of the caller's, by its name.
+template <typename Input> struct Campo {
+    const char* nome;
+    double Input::*valore;
+};
+
+// Raises when a value of the input `p` that `campi` names is NaN or infinite, naming the first
+// (the row's key is written only then: a valid row costs no text).
+template <typename Input, size_t N> void ControllaFiniti(const Input& p, const Campo<Input> (&campi)[N]) {
+    const bool finiti = [&]<size_t... I>(std::index_sequence<I...>) {
+        return TuttiFiniti(p.*campi[I].valore...);
+    }
+    (std::make_index_sequence<N>());
+    if (finiti) return;
+    for (const Campo<Input>& c : campi) {
+        const double valore = p.*c.valore;
+        if (!std::isfinite(valore))
+            throw rtl::Exception("Row " + Chiave(p.Pn_riga, p.Pn_progressivo, p.Pn_sequenza_esploso) + ": " +
+                                 c.nome + " is not a finite number (" + rtl::FloatToStr(valore) + ")");
+    }
+}
+
+// The amounts, quantities and percentages of a row and of a detail.
+constexpr Campo<CompositionRowInput> ValoriRiga[] = {
+    {"Pn_prezzo_listino", &CompositionRowInput::Pn_prezzo_listino},
+    {"Pn_sovrapprezzo_listino", &CompositionRowInput::Pn_sovrapprezzo_listino},
+    {"Pn_sovrapprezzo_fuori_misura", &CompositionRowInput::Pn_sovrapprezzo_fuori_misura},
+    {"Pn_qta_riga", &CompositionRowInput::Pn_qta_riga},
+    {"Pn_prezzo_netto_totale", &CompositionRowInput::Pn_prezzo_netto_totale},
+    {"Ppc_sconto_1", &CompositionRowInput::Ppc_sconto_1},
+    {"Ppc_sconto_2", &CompositionRowInput::Ppc_sconto_2},
+    {"Ppc_sconto_3", &CompositionRowInput::Ppc_sconto_3},
+    {"Ppc_sconto_4", &CompositionRowInput::Ppc_sconto_4},
+    {"Ppc_sconto_5", &CompositionRowInput::Ppc_sconto_5},
+    {"Ppc_iva_ordcli", &CompositionRowInput::Ppc_iva_ordcli}};
+constexpr Campo<CompositionDetailInput> ValoriDettaglio[] = {
+    {"Pn_valore", &CompositionDetailInput::Pn_valore},
+    {"Pn_valore_condizione", &CompositionDetailInput::Pn_valore_condizione},
+    {"Pn_valore_manuale", &CompositionDetailInput::Pn_valore_manuale},
+    {"Pn_valore_imponibile", &CompositionDetailInput::Pn_valore_imponibile}};
+
 // Every value the recomputation writes is a finite number.
-bool ValoriFiniti(const TKLRigaPerSostituzioni& r) {
-    const double valori[] = {r.Fn_prezzo_listino,
-                             r.Fn_sovrapprezzo_listino,
-                             r.Fn_sovrapprezzo_fuori_misura,
-                             r.Fn_prezzo_listino_corrente,
-                             r.Fn_sovrapprezzo_listino_corrente,
-                             r.Fn_prezzo_listino_imposto,
-                             r.Fn_sovrapprezzo_listino_imposto,
-                             r.Fn_sovrapprezzo_fuori_misura_imposto,
-                             r.Fn_sovrapprezzo_fuori_misura_corrente,
-                             r.Fn_sovrapprezzo_fuori_misura_manuale,
-                             r.Fn_prezzo_netto_totale,
-                             r.Fn_prezzo_netto_unitario,
-                             r.Fn_prezzo_listino_attuale,
-                             r.Fn_sovrapprezzo_listino_attuale,
-                             r.Fn_prezzo_listino_imposto_attuale,
-                             r.Fn_sovrapprezzo_listino_imposto_attuale,
-                             r.Fn_prezzo_listino_delta_punti,
-                             r.Fn_sovrapprezzo_listino_delta_punti,
-                             r.Fn_prezzo_listino_imposto_delta_punti,
-                             r.Fn_sovrapprezzo_listino_imposto_delta_punti,
-                             r.Fn_importo_iva};
-    for (const double v : valori)
-        if (!std::isfinite(v)) return false;
-    return true;
+bool ValoriFiniti(TKLRigaPerSostituzioni& r) {
+    return std::apply([](const auto&... v) { return TuttiFiniti(v...); }, r.ValoriRicalcolati());
 }
 
 } // namespace
@@ -235,11 +251,23 @@ void TKLGestoreRigaPerSostituzioni::CostruisciAlberi(const std::vector<size_t>& 
         ImponiNettoDaFigli(T);
 }
 
+void TKLGestoreRigaPerSostituzioni::UnlinkTrees() {
+    for (TKLRigaPerSostituzioni* R : FListaRighe) {
+        R->FNodoPadre = nullptr;
+        R->FListaRigaFigli.Clear();
+    }
+    FListaRigaPadre.Clear();
+}
+
 void TKLGestoreRigaPerSostituzioni::RipristinaImposti(bool PRipristina) {
-    if (PRipristina)
+    if (PRipristina) {
+        for (auto it = FCodiciPrima.rbegin(); it != FCodiciPrima.rend(); ++it)
+            *it->first = std::move(it->second);
         for (auto it = FImpostiPrima.rbegin(); it != FImpostiPrima.rend(); ++it)
             it->first->ValoriImposti() = it->second;
+    }
     FImpostiPrima.clear();
+    FCodiciPrima.clear();
 }
 
 void TKLGestoreRigaPerSostituzioni::ImponiNettoSenzaSconti(TKLRigaPerSostituzioni* R) {
@@ -247,10 +275,13 @@ void TKLGestoreRigaPerSostituzioni::ImponiNettoSenzaSconti(TKLRigaPerSostituzion
     R->Ffg_prezzo_netto_da_figli = 1;
     R->Ffg_non_scontato = 1;
     R->Fpc_sconto_1 = R->Fpc_sconto_2 = R->Fpc_sconto_3 = R->Fpc_sconto_4 = R->Fpc_sconto_5 = 0.0;
-    // A code that is "*" already stays as it is.
+    // A code that is "*" already stays as it is (and costs no copy); another is kept for a failure.
     for (std::string* c :
          {&R->Fc_sconto_1, &R->Fc_sconto_2, &R->Fc_sconto_3, &R->Fc_sconto_4, &R->Fc_sconto_5})
-        if (c->size() != 1 || (*c)[0] != '*') c->assign(1, '*');
+        if (c->size() != 1 || (*c)[0] != '*') {
+            FCodiciPrima.emplace_back(c, std::move(*c));
+            c->assign(1, '*');
+        }
 }
 
 void TKLGestoreRigaPerSostituzioni::ImponiNettoDaFigli(TKLRigaPerSostituzioni* T) {
@@ -355,28 +386,12 @@ TKLGestoreRigaPerSostituzioni* TKLGestoreSostituzioni::GruppoDi(int32_t Pn_riga)
 }
 
 void TKLGestoreSostituzioni::AddRiga(const CompositionRowInput& p) {
-    const std::pair<const char*, double> valori[] = {
-        {"Pn_prezzo_listino", p.Pn_prezzo_listino},
-        {"Pn_sovrapprezzo_listino", p.Pn_sovrapprezzo_listino},
-        {"Pn_sovrapprezzo_fuori_misura", p.Pn_sovrapprezzo_fuori_misura},
-        {"Pn_qta_riga", p.Pn_qta_riga},
-        {"Pn_prezzo_netto_totale", p.Pn_prezzo_netto_totale},
-        {"Ppc_sconto_1", p.Ppc_sconto_1},
-        {"Ppc_sconto_2", p.Ppc_sconto_2},
-        {"Ppc_sconto_3", p.Ppc_sconto_3},
-        {"Ppc_sconto_4", p.Ppc_sconto_4},
-        {"Ppc_sconto_5", p.Ppc_sconto_5},
-        {"Ppc_iva_ordcli", p.Ppc_iva_ordcli}};
-    for (const auto& [nome, valore] : valori)
-        ControllaFinito(p, nome, valore);
+    ControllaFiniti(p, ValoriRiga);
     GruppoDi(p.Pn_riga)->AggiungiRiga(p);
 }
 
 void TKLGestoreSostituzioni::AddDettaglioRiga(const CompositionDetailInput& d) {
-    ControllaFinito(d, "Pn_valore", d.Pn_valore);
-    ControllaFinito(d, "Pn_valore_condizione", d.Pn_valore_condizione);
-    ControllaFinito(d, "Pn_valore_manuale", d.Pn_valore_manuale);
-    ControllaFinito(d, "Pn_valore_imponibile", d.Pn_valore_imponibile);
+    ControllaFiniti(d, ValoriDettaglio);
     TKLGestoreRigaPerSostituzioni* gruppo = GruppoDi(d.Pn_riga);
     if (TKLRigaPerSostituzioni* riga = gruppo->CercaRiga(d.Pn_progressivo, d.Pn_sequenza_esploso))
         riga->ImpostaDettaglioPrezzo(d);
@@ -394,17 +409,17 @@ void TKLGestoreSostituzioni::AggiornaRigheCOM() {
         g->ControllaAlberi(padri.emplace_back(g->Padri()));
     }
     // What the recomputation may change, kept so that a failure leaves every row as it was: the
-    // top rows of each group and the values each row's recomputation writes.
+    // values each row's recomputation writes. The trees are built here only, once, so before
+    // it no row is linked, and a failure unlinks them.
     struct Copia {
         TKLGestoreRigaPerSostituzioni* gruppo;
-        TKLListaRigaPerSostituzioni padri;
         std::vector<ValoriRicalcolatiRiga> righe;
     };
     std::vector<Copia> copie;
     copie.reserve(FListaGestoriRighe.Count());
     for (int i = 0; i < FListaGestoriRighe.Count(); ++i) {
         TKLGestoreRigaPerSostituzioni* g = FListaGestoriRighe.GetRigaDaIdx(i);
-        Copia& c = copie.emplace_back(Copia{g, g->FListaRigaPadre, {}});
+        Copia& c = copie.emplace_back(Copia{g, {}});
         c.righe.reserve(g->FListaRighe.Count());
         for (TKLRigaPerSostituzioni* r : g->FListaRighe)
             c.righe.push_back(CopiaDiValori(r->ValoriRicalcolati()));
@@ -415,13 +430,13 @@ void TKLGestoreSostituzioni::AggiornaRigheCOM() {
             copie[i].gruppo->RicalcolaRighe();
         }
         for (Copia& c : copie)
-            for (const TKLRigaPerSostituzioni* r : c.gruppo->FListaRighe)
+            for (TKLRigaPerSostituzioni* r : c.gruppo->FListaRighe)
                 if (!ValoriFiniti(*r))
                     throw rtl::Exception("Row " + r->Chiave() +
                                          ": the composition gives a price out of range");
     } catch (...) {
         for (Copia& c : copie) {
-            c.gruppo->FListaRigaPadre = c.padri;
+            c.gruppo->UnlinkTrees();
             for (int k = 0; k < c.gruppo->FListaRighe.Count(); ++k)
                 c.gruppo->FListaRighe.GetRigadaIdx(k)->ValoriRicalcolati() = c.righe[static_cast<size_t>(k)];
             c.gruppo->RipristinaImposti();

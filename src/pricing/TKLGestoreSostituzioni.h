@@ -49,8 +49,11 @@ public:
     void ControllaAlberi(const std::vector<size_t>& PPadri) const;
     // Links every row to the parent PPadri names for it (the rows checked by ControllaAlberi)
     // and to its children and lists the top rows; then the nets of the top rows priced from
-    // their children.
+    // their children. Once, on rows not linked yet.
     void CostruisciAlberi(const std::vector<size_t>& PPadri);
+    // Undoes the links CostruisciAlberi makes: no row has a parent or children, no row is a top
+    // row.
+    void UnlinkTrees();
     // Prices every tree: the preparation pass, then the composition of its top row.
     void RicalcolaRighe();
     // Puts back (with PRipristina) what CostruisciAlberi imposed on the rows whose net comes from
@@ -104,8 +107,10 @@ private:
         size_t FPiene = 0;
     };
     IndiceRighe FIndice;
-    // What CostruisciAlberi imposed on, each row with its values before, in the order imposed.
+    // What CostruisciAlberi imposed on, each row with its values before, in the order imposed;
+    // and each discount code it changed, with the code before (moved out of the row).
     std::vector<std::pair<TKLRigaPerSostituzioni*, ValoriImpostiRiga>> FImpostiPrima;
+    std::vector<std::pair<std::string*, std::string>> FCodiciPrima;
 };
 
 // The row groups, one per order row number, in the order created.

@@ -94,8 +94,8 @@ void TKLRigaPerSostituzioni::Imposta(const CompositionRowInput& p) {
 
 namespace {
 
-// Keeps a detail in its record; a later detail of the same kind overwrites it.
-void Conserva(TRRigaDettaglioPrezzi& R, const CompositionDetailInput& d) {
+// Fills a record from a detail.
+void Riempi(TRRigaDettaglioPrezzi& R, const CompositionDetailInput& d) {
     R.fg_presente = true;
     R.c_dettaglio_prezzi = d.Pc_dettaglio_prezzi;
     R.fg_tipo = d.Pfg_tipo;
@@ -110,6 +110,19 @@ void Conserva(TRRigaDettaglioPrezzi& R, const CompositionDetailInput& d) {
 }
 
 } // namespace
+
+const TRRigaDettaglioPrezzi& TKLRigaPerSostituzioni::DetailOfKind(int kind) const {
+    for (const TRRigaDettaglioPrezzi& R : keptDetails_)
+        if (R.fg_tipo == kind) return R;
+    static const TRRigaDettaglioPrezzi nessuno;
+    return nessuno;
+}
+
+void TKLRigaPerSostituzioni::KeepDetail(const CompositionDetailInput& d) {
+    for (TRRigaDettaglioPrezzi& R : keptDetails_)
+        if (R.fg_tipo == d.Pfg_tipo) return Riempi(R, d);
+    Riempi(keptDetails_.emplace_back(), d);
+}
 
 void TKLRigaPerSostituzioni::AggiungiSovrapprezzoManuale(const CompositionDetailInput& d) {
     Fn_sovrapprezzo_fuori_misura_corrente = Fn_sovrapprezzo_fuori_misura_corrente + d.Pn_valore_condizione;
@@ -129,19 +142,19 @@ void TKLRigaPerSostituzioni::ImpostaDettaglioPrezzo(const CompositionDetailInput
         break;
     case tdpPrezzoListinoImposto:
         Fn_prezzo_listino_imposto = v;
-        Conserva(PrezzoListinoImposto, d);
+        KeepDetail(d);
         break;
     case tdpSovrapprezzoListinoImposto:
         Fn_sovrapprezzo_listino_imposto = v;
-        Conserva(SovrapprezzoListinoImposto, d);
+        KeepDetail(d);
         break;
     case tdpSovrapprezzoManualeImposto:
         Fn_sovrapprezzo_fuori_misura_imposto = v;
-        Conserva(SovrapprezzoManualeImposto, d);
+        KeepDetail(d);
         break;
     case tdpSovrapprezzoManuale:
         AggiungiSovrapprezzoManuale(d);
-        Conserva(SovrapprezzoManuale, d);
+        KeepDetail(d);
         break;
     case tdpSovrapprezzoCampagna:
         AggiungiSovrapprezzoManuale(d);
@@ -153,7 +166,7 @@ void TKLRigaPerSostituzioni::ImpostaDettaglioPrezzo(const CompositionDetailInput
         break;
     case tdpIva:
         Fn_importo_iva = v;
-        Conserva(Iva, d);
+        KeepDetail(d);
         break;
     case tdpPrezzoEsterno:
         Fn_prezzo_totale_grafica = v;
@@ -179,11 +192,11 @@ void TKLRigaPerSostituzioni::ImpostaDettaglioPrezzo(const CompositionDetailInput
         break;
     case tdpPrezzoListinoMasterImposto:
         Fn_prezzo_listino_imposto_attuale = v;
-        Conserva(PrezzoListinoMasterImposto, d);
+        KeepDetail(d);
         break;
     case tdpSovrapprezzoListinoMasterImposto:
         Fn_sovrapprezzo_listino_imposto_attuale = v;
-        Conserva(SovrapprezzoListinoMasterImposto, d);
+        KeepDetail(d);
         break;
     case tdpPrezzoListinoMaster:
         Fn_prezzo_listino_attuale = v;
@@ -194,11 +207,11 @@ void TKLRigaPerSostituzioni::ImpostaDettaglioPrezzo(const CompositionDetailInput
             Ffg_prezzo_listino_escluso_attuale = d.Pfg_regola_calcolo - 10;
             Ffg_calcolo_in_sostituzione_attuale = 1;
         }
-        Conserva(PrezzoListinoMaster, d);
+        KeepDetail(d);
         break;
     case tdpSovrapprezzoListinoMaster:
         Fn_sovrapprezzo_listino_attuale = v;
-        Conserva(SovrapprezzoListinoMaster, d);
+        KeepDetail(d);
         break;
     case tdpPrezzoListinoDeltaPuntiCorrente:
         Fn_prezzo_listino_corrente_delta_punti = v;
@@ -208,26 +221,26 @@ void TKLRigaPerSostituzioni::ImpostaDettaglioPrezzo(const CompositionDetailInput
         break;
     case tdpPrezzoListinoDeltaPuntiImposto:
         Fn_prezzo_listino_imposto_delta_punti = v;
-        Conserva(PrezzoListinoDeltaPuntiImposto, d);
+        KeepDetail(d);
         break;
     case tdpSovrapprezzoListinoDeltaPuntiImposto:
         Fn_sovrapprezzo_listino_imposto_delta_punti = v;
-        Conserva(SovrapprezzoListinoDeltaPuntiImposto, d);
+        KeepDetail(d);
         break;
     case tdpPrezzoListinoDeltaPunti:
         Fn_prezzo_listino_delta_punti = v;
-        Conserva(PrezzoListinoDeltaPunti, d);
+        KeepDetail(d);
         break;
     case tdpSovrapprezzoListinoDeltaPunti:
         Fn_sovrapprezzo_listino_delta_punti = v;
-        Conserva(SovrapprezzoListinoDeltaPunti, d);
+        KeepDetail(d);
         break;
     default:
         if (d.Pfg_tipo >= tdpSconto1 && d.Pfg_tipo <= tdpSconto10) {
-            Conserva(Sconto[d.Pfg_tipo - tdpSconto1], d);
+            KeepDetail(d);
         } else if (d.Pfg_tipo >= tdpPrimoPersonalizzato) {
             TRigaDettaglioPrezzi& p = FListaPersonalizzati.emplace_back();
-            Conserva(p.DettaglioPrezzi, d);
+            Riempi(p.DettaglioPrezzi, d);
             p.Fds_dettaglio = d.Pds_dettaglio;
         }
         break;

@@ -180,27 +180,28 @@ public:
     // no child can take (no child with a quantity, or this row's quantity 0) raises
     // rtl::EZeroDivide and changes nothing.
     void RipartisciImporto(bool PForza, double PImporto);
-    // Every value of the row that building its tree (TKLGestoreRigaPerSostituzioni) and the
-    // recomputation write, bound by reference, but for ValoriImposti: what a failed
-    // recomputation puts back. A value they come to write goes here too.
+    // Every value of the row that the recomputation writes, bound by reference: what a failed
+    // recomputation puts back (with ValoriImposti, and the links of the tree, which building it
+    // makes on rows not linked yet and a failure undoes). A value it comes to write goes here too.
     auto ValoriRicalcolati() {
-        return std::tie(FNodoPadre, FListaRigaFigli, Fn_prezzo_listino, Fn_sovrapprezzo_listino,
-                        Fn_sovrapprezzo_fuori_misura, Fn_prezzo_listino_corrente,
-                        Fn_sovrapprezzo_listino_corrente, Fn_prezzo_listino_imposto,
-                        Fn_sovrapprezzo_listino_imposto, Fn_sovrapprezzo_fuori_misura_imposto,
-                        Fn_sovrapprezzo_fuori_misura_corrente, Fn_sovrapprezzo_fuori_misura_manuale,
-                        Fn_prezzo_netto_totale, Fn_prezzo_netto_unitario, Fn_prezzo_listino_attuale,
-                        Fn_sovrapprezzo_listino_attuale, Fn_prezzo_listino_imposto_attuale,
-                        Fn_sovrapprezzo_listino_imposto_attuale, Fn_prezzo_listino_delta_punti,
-                        Fn_sovrapprezzo_listino_delta_punti, Fn_prezzo_listino_imposto_delta_punti,
-                        Fn_sovrapprezzo_listino_imposto_delta_punti, Fn_importo_iva);
+        return std::tie(Fn_prezzo_listino, Fn_sovrapprezzo_listino, Fn_sovrapprezzo_fuori_misura,
+                        Fn_prezzo_listino_corrente, Fn_sovrapprezzo_listino_corrente,
+                        Fn_prezzo_listino_imposto, Fn_sovrapprezzo_listino_imposto,
+                        Fn_sovrapprezzo_fuori_misura_imposto, Fn_sovrapprezzo_fuori_misura_corrente,
+                        Fn_sovrapprezzo_fuori_misura_manuale, Fn_prezzo_netto_totale,
+                        Fn_prezzo_netto_unitario, Fn_prezzo_listino_attuale, Fn_sovrapprezzo_listino_attuale,
+                        Fn_prezzo_listino_imposto_attuale, Fn_sovrapprezzo_listino_imposto_attuale,
+                        Fn_prezzo_listino_delta_punti, Fn_sovrapprezzo_listino_delta_punti,
+                        Fn_prezzo_listino_imposto_delta_punti, Fn_sovrapprezzo_listino_imposto_delta_punti,
+                        Fn_importo_iva);
     }
     // What building the trees imposes on a row whose net comes from its children (no discount,
-    // the net from its own children), bound by reference: kept for the rows it changes only.
+    // the net from its own children), bound by reference: kept for the rows it changes only. It
+    // also sets the discount codes Fc_sconto_1 to 5 to "*" and keeps those it changes apart
+    // (TKLGestoreRigaPerSostituzioni::ImponiNettoSenzaSconti).
     auto ValoriImposti() {
         return std::tie(Ffg_non_scontato, Ffg_prezzo_netto_da_figli, Fpc_sconto_1, Fpc_sconto_2, Fpc_sconto_3,
-                        Fpc_sconto_4, Fpc_sconto_5, Fc_sconto_1, Fc_sconto_2, Fc_sconto_3, Fc_sconto_4,
-                        Fc_sconto_5);
+                        Fpc_sconto_4, Fpc_sconto_5);
     }
 
     TKLGestoreSostituzioniBase* FOBJGestore;
@@ -287,9 +288,6 @@ public:
     int32_t Ffg_esente_fattura = 0;
     int32_t Ffg_classe_importanza = 0;
     double Fpc_iva_ordcli = 0.0;
-    TRRigaDettaglioPrezzi PrezzoListinoImposto;
-    TRRigaDettaglioPrezzi SovrapprezzoListinoImposto;
-    TRRigaDettaglioPrezzi SovrapprezzoManualeImposto;
     double Fn_sovrapprezzo_fuori_misura_manuale = 0.0;
     int32_t Ffg_regola_calcolo_campagna = 0;
     double Fn_prezzo_campagna = 0.0;
@@ -301,32 +299,33 @@ public:
     double Fn_sovrapprezzo_listino_imposto_attuale = 0.0;  // Sia
     int32_t Ffg_prezzo_listino_escluso_attuale = 0;
     int32_t Ffg_calcolo_in_sostituzione_attuale = 0;
-    TRRigaDettaglioPrezzi PrezzoListinoMasterImposto;
-    TRRigaDettaglioPrezzi SovrapprezzoListinoMasterImposto;
-    TRRigaDettaglioPrezzi PrezzoListinoMaster;
-    TRRigaDettaglioPrezzi SovrapprezzoListinoMaster;
     double Fn_prezzo_listino_delta_punti = 0.0;                // Pdp
     double Fn_sovrapprezzo_listino_delta_punti = 0.0;          // Sdp
     double Fn_prezzo_listino_corrente_delta_punti = 0.0;       // Pcdp
     double Fn_sovrapprezzo_listino_corrente_delta_punti = 0.0; // Scdp
     double Fn_prezzo_listino_imposto_delta_punti = 0.0;        // Pidp
     double Fn_sovrapprezzo_listino_imposto_delta_punti = 0.0;  // Sidp
-    TRRigaDettaglioPrezzi PrezzoListinoDeltaPuntiImposto;
-    TRRigaDettaglioPrezzi SovrapprezzoListinoDeltaPuntiImposto;
-    TRRigaDettaglioPrezzi PrezzoListinoDeltaPunti;
-    TRRigaDettaglioPrezzi SovrapprezzoListinoDeltaPunti;
     double Fn_importo_iva = 0.0;
     int32_t Ffg_includi_righe_con_campagna = 0;
     int32_t Ffg_inclusi_spese_perc = 0;
     int32_t Ffg_stato_riga = 0;
     int32_t Ffg_riga_a_storno = 0;
     int32_t Fn_progressivo_storno = 0;
-    TRRigaDettaglioPrezzi SovrapprezzoManuale;
-    TRRigaDettaglioPrezzi Iva;
-    TRRigaDettaglioPrezzi Sconto[10];                       // Sconto1 .. Sconto10: kinds 71 .. 80
     std::vector<TRigaDettaglioPrezzi> FListaPersonalizzati; // kinds from 1000 up, in arrival order
 
+    // The record of a price-detail kind the row keeps: PrezzoListinoImposto,
+    // SovrapprezzoListinoImposto, SovrapprezzoManualeImposto, SovrapprezzoManuale (kinds 2 to 5),
+    // Iva (20), PrezzoListinoMasterImposto, SovrapprezzoListinoMasterImposto, PrezzoListinoMaster,
+    // SovrapprezzoListinoMaster (52 to 55), PrezzoListinoDeltaPuntiImposto,
+    // SovrapprezzoListinoDeltaPuntiImposto, PrezzoListinoDeltaPunti, SovrapprezzoListinoDeltaPunti
+    // (62 to 65) and Sconto1 to Sconto10 (71 to 80), each the last detail of its kind. A kind no
+    // detail came for, and any other kind, reads as an empty record: every number 0, every text
+    // empty, fg_presente false.
+    const TRRigaDettaglioPrezzi& DetailOfKind(int kind) const;
+
 private:
+    // Keeps a detail in the record of its kind; a later detail of the kind overwrites it.
+    void KeepDetail(const CompositionDetailInput& d);
     // The composition rule as it acts on this row: rule 3 is 0 on a top row and 1 below, rule 4
     // is 0 on a top row, rule 5 is 0 when the row uses its own price and 1 otherwise.
     int RegolaEffettiva(int32_t regola) const;
@@ -369,6 +368,10 @@ private:
     bool ComponeFuoriMisuraDaFigli() const;
     // Every row below this one with its own out-of-size surcharge.
     void RaccogliFuoriMisuraPropri(std::vector<std::pair<TKLRigaPerSostituzioni*, double>>& PLista);
+
+    // The records of the kinds that came, one per kind, in the order of each kind's first
+    // detail: most rows get a few kinds or none, so a row holds no record for the others.
+    std::vector<TRRigaDettaglioPrezzi> keptDetails_;
 };
 
 // The values a tuple of references (ValoriRicalcolati, ValoriImposti) binds, as a copy.

@@ -75,7 +75,7 @@ TEST(TKLGestoreSostituzioni, AddRigaKeepsTheValuesAsPassedInAndStartsTheDerivedO
     // The own out-of-size surcharge comes from the details only.
     EXPECT_EQ(r.Fn_sovrapprezzo_fuori_misura_corrente, 0);
     EXPECT_EQ(r.Fn_prezzo_listino_corrente, 0);
-    EXPECT_FALSE(r.SovrapprezzoManuale.fg_presente);
+    EXPECT_FALSE(r.DetailOfKind(tdpSovrapprezzoManuale).fg_presente);
     EXPECT_EQ(r.FNodoPadre, nullptr);
 }
 
@@ -84,46 +84,36 @@ TEST(TKLGestoreSostituzioni, AddRigaKeepsTheValuesAsPassedInAndStartsTheDerivedO
 struct CasoTipo {
     int tipo;
     double TKLRigaPerSostituzioni::*campo;
-    TRRigaDettaglioPrezzi TKLRigaPerSostituzioni::*record;
+    bool record;
 };
 
 TEST(TKLGestoreSostituzioni, EachPriceDetailKindSetsItsFieldFromTheConditionValueAndKeepsItsRecord) {
     const CasoTipo casi[] = {
-        {tdpPrezzoListinoCorrente, &TKLRigaPerSostituzioni::Fn_prezzo_listino_corrente, nullptr},
-        {tdpSovrapprezzoListinoCorrente, &TKLRigaPerSostituzioni::Fn_sovrapprezzo_listino_corrente, nullptr},
-        {tdpPrezzoListinoImposto, &TKLRigaPerSostituzioni::Fn_prezzo_listino_imposto,
-         &TKLRigaPerSostituzioni::PrezzoListinoImposto},
-        {tdpSovrapprezzoListinoImposto, &TKLRigaPerSostituzioni::Fn_sovrapprezzo_listino_imposto,
-         &TKLRigaPerSostituzioni::SovrapprezzoListinoImposto},
-        {tdpSovrapprezzoManualeImposto, &TKLRigaPerSostituzioni::Fn_sovrapprezzo_fuori_misura_imposto,
-         &TKLRigaPerSostituzioni::SovrapprezzoManualeImposto},
-        {tdpIva, &TKLRigaPerSostituzioni::Fn_importo_iva, &TKLRigaPerSostituzioni::Iva},
-        {tdpPrezzoListinoMasterCorrente, &TKLRigaPerSostituzioni::Fn_prezzo_listino_corrente_attuale,
-         nullptr},
+        {tdpPrezzoListinoCorrente, &TKLRigaPerSostituzioni::Fn_prezzo_listino_corrente, false},
+        {tdpSovrapprezzoListinoCorrente, &TKLRigaPerSostituzioni::Fn_sovrapprezzo_listino_corrente, false},
+        {tdpPrezzoListinoImposto, &TKLRigaPerSostituzioni::Fn_prezzo_listino_imposto, true},
+        {tdpSovrapprezzoListinoImposto, &TKLRigaPerSostituzioni::Fn_sovrapprezzo_listino_imposto, true},
+        {tdpSovrapprezzoManualeImposto, &TKLRigaPerSostituzioni::Fn_sovrapprezzo_fuori_misura_imposto, true},
+        {tdpIva, &TKLRigaPerSostituzioni::Fn_importo_iva, true},
+        {tdpPrezzoListinoMasterCorrente, &TKLRigaPerSostituzioni::Fn_prezzo_listino_corrente_attuale, false},
         {tdpSovrapprezzoListinoMasterCorrente,
-         &TKLRigaPerSostituzioni::Fn_sovrapprezzo_listino_corrente_attuale, nullptr},
-        {tdpPrezzoListinoMasterImposto, &TKLRigaPerSostituzioni::Fn_prezzo_listino_imposto_attuale,
-         &TKLRigaPerSostituzioni::PrezzoListinoMasterImposto},
+         &TKLRigaPerSostituzioni::Fn_sovrapprezzo_listino_corrente_attuale, false},
+        {tdpPrezzoListinoMasterImposto, &TKLRigaPerSostituzioni::Fn_prezzo_listino_imposto_attuale, true},
         {tdpSovrapprezzoListinoMasterImposto,
-         &TKLRigaPerSostituzioni::Fn_sovrapprezzo_listino_imposto_attuale,
-         &TKLRigaPerSostituzioni::SovrapprezzoListinoMasterImposto},
-        {tdpPrezzoListinoMaster, &TKLRigaPerSostituzioni::Fn_prezzo_listino_attuale,
-         &TKLRigaPerSostituzioni::PrezzoListinoMaster},
-        {tdpSovrapprezzoListinoMaster, &TKLRigaPerSostituzioni::Fn_sovrapprezzo_listino_attuale,
-         &TKLRigaPerSostituzioni::SovrapprezzoListinoMaster},
+         &TKLRigaPerSostituzioni::Fn_sovrapprezzo_listino_imposto_attuale, true},
+        {tdpPrezzoListinoMaster, &TKLRigaPerSostituzioni::Fn_prezzo_listino_attuale, true},
+        {tdpSovrapprezzoListinoMaster, &TKLRigaPerSostituzioni::Fn_sovrapprezzo_listino_attuale, true},
         {tdpPrezzoListinoDeltaPuntiCorrente, &TKLRigaPerSostituzioni::Fn_prezzo_listino_corrente_delta_punti,
-         nullptr},
+         false},
         {tdpSovrapprezzoListinoDeltaPuntiCorrente,
-         &TKLRigaPerSostituzioni::Fn_sovrapprezzo_listino_corrente_delta_punti, nullptr},
+         &TKLRigaPerSostituzioni::Fn_sovrapprezzo_listino_corrente_delta_punti, false},
         {tdpPrezzoListinoDeltaPuntiImposto, &TKLRigaPerSostituzioni::Fn_prezzo_listino_imposto_delta_punti,
-         &TKLRigaPerSostituzioni::PrezzoListinoDeltaPuntiImposto},
+         true},
         {tdpSovrapprezzoListinoDeltaPuntiImposto,
-         &TKLRigaPerSostituzioni::Fn_sovrapprezzo_listino_imposto_delta_punti,
-         &TKLRigaPerSostituzioni::SovrapprezzoListinoDeltaPuntiImposto},
-        {tdpPrezzoListinoDeltaPunti, &TKLRigaPerSostituzioni::Fn_prezzo_listino_delta_punti,
-         &TKLRigaPerSostituzioni::PrezzoListinoDeltaPunti},
+         &TKLRigaPerSostituzioni::Fn_sovrapprezzo_listino_imposto_delta_punti, true},
+        {tdpPrezzoListinoDeltaPunti, &TKLRigaPerSostituzioni::Fn_prezzo_listino_delta_punti, true},
         {tdpSovrapprezzoListinoDeltaPunti, &TKLRigaPerSostituzioni::Fn_sovrapprezzo_listino_delta_punti,
-         &TKLRigaPerSostituzioni::SovrapprezzoListinoDeltaPunti},
+         true},
     };
     for (const CasoTipo& c : casi) {
         SCOPED_TRACE("kind " + std::to_string(c.tipo));
@@ -140,8 +130,11 @@ TEST(TKLGestoreSostituzioni, EachPriceDetailKindSetsItsFieldFromTheConditionValu
         g.AddDettaglioRiga(d);
         const TKLRigaPerSostituzioni& r = *RigaDi(g, 0);
         EXPECT_EQ(r.*c.campo, 7);
-        if (c.record == nullptr) continue;
-        const TRRigaDettaglioPrezzi& k = r.*c.record;
+        const TRRigaDettaglioPrezzi& k = r.DetailOfKind(c.tipo);
+        if (!c.record) {
+            EXPECT_FALSE(k.fg_presente);
+            continue;
+        }
         EXPECT_TRUE(k.fg_presente);
         EXPECT_EQ(k.fg_tipo, c.tipo);
         EXPECT_EQ(k.c_dettaglio_prezzi, "DET");
@@ -167,7 +160,7 @@ TEST(TKLGestoreSostituzioni, ManualSurchargeDetailsAddUpInTheOwnOutOfSizeSurchar
     EXPECT_EQ(r.Fn_sovrapprezzo_fuori_misura_corrente, 15);
     EXPECT_EQ(r.Fn_sovrapprezzo_fuori_misura_manuale, 15);
     EXPECT_EQ(r.Ffg_variazione_manuale, 1);
-    EXPECT_EQ(r.SovrapprezzoManuale.n_valore, 5); // the later detail of the kind
+    EXPECT_EQ(r.DetailOfKind(tdpSovrapprezzoManuale).n_valore, 5); // the later detail of the kind
     g.AddDettaglioRiga(Dettaglio(0, tdpSovrapprezzoManualeVarianti, 3));
     EXPECT_EQ(r.Fn_sovrapprezzo_fuori_misura_corrente, 18);
     EXPECT_EQ(r.Fn_sovrapprezzo_fuori_misura_manuale, 18);
@@ -250,14 +243,16 @@ TEST(TKLGestoreSostituzioni, DiscountAndCustomDetailsAreKeptAndUnknownKindsIgnor
     const TKLRigaPerSostituzioni& r = *RigaDi(g, 0);
     EXPECT_EQ(Istantanea(g), prima);
     EXPECT_TRUE(r.FListaPersonalizzati.empty());
-    for (const auto& s : r.Sconto)
-        EXPECT_FALSE(s.fg_presente);
+    for (const int tipo : {8, 30, 70, 81, 999, -1})
+        EXPECT_FALSE(r.DetailOfKind(tipo).fg_presente) << tipo;
+    for (int tipo = tdpSconto1; tipo <= tdpSconto10; ++tipo)
+        EXPECT_FALSE(r.DetailOfKind(tipo).fg_presente);
 
     g.AddDettaglioRiga(Dettaglio(0, tdpSconto1, 10));
     g.AddDettaglioRiga(Dettaglio(0, tdpSconto10, 4));
-    EXPECT_EQ(r.Sconto[0].n_valore, 10);
-    EXPECT_EQ(r.Sconto[9].n_valore, 4);
-    EXPECT_FALSE(r.Sconto[1].fg_presente);
+    EXPECT_EQ(r.DetailOfKind(tdpSconto1).n_valore, 10);
+    EXPECT_EQ(r.DetailOfKind(tdpSconto10).n_valore, 4);
+    EXPECT_FALSE(r.DetailOfKind(tdpSconto1 + 1).fg_presente);
 
     CompositionDetailInput custom = Dettaglio(0, 1000, 12);
     custom.Pds_dettaglio = "Trasporto";
@@ -454,6 +449,70 @@ TEST(TKLGestoreSostituzioni, NonFiniteValuesAreRefusedAndAddNothing) {
         EXPECT_EQ(Istantanea(g), prima);
         EXPECT_EQ(g.ListaGestoriRighe().Count(), 1); // no group made for the refused detail
     }
+}
+
+// Every amount of a row and of a detail is checked: with all of them bad, the first in the order
+// of the arguments is named, and once it is mended the next.
+TEST(TKLGestoreSostituzioni, ANonFiniteValueIsRefusedByItsNameWhicheverItIs) {
+    const auto rifiuta = [](const auto& chiama, const std::string& nome) {
+        try {
+            chiama();
+            ADD_FAILURE() << nome << " accepted";
+        } catch (const rtl::Exception& e) {
+            EXPECT_NE(std::string(e.what()).find("1-1-7: " + nome + " is not a finite number"),
+                      std::string::npos)
+                << e.what();
+        }
+    };
+    TKLGestoreSostituzioni g(Impostazioni());
+    g.AddRiga(Riga(7, 7));
+    const std::string prima = Istantanea(g);
+
+    CompositionRowInput p = Riga(7, 7);
+    double* const importi[] = {&p.Pn_prezzo_listino,
+                               &p.Pn_sovrapprezzo_listino,
+                               &p.Pn_sovrapprezzo_fuori_misura,
+                               &p.Pn_qta_riga,
+                               &p.Pn_prezzo_netto_totale,
+                               &p.Ppc_sconto_1,
+                               &p.Ppc_sconto_2,
+                               &p.Ppc_sconto_3,
+                               &p.Ppc_sconto_4,
+                               &p.Ppc_sconto_5,
+                               &p.Ppc_iva_ordcli};
+    const char* const nomi[] = {"Pn_prezzo_listino",
+                                "Pn_sovrapprezzo_listino",
+                                "Pn_sovrapprezzo_fuori_misura",
+                                "Pn_qta_riga",
+                                "Pn_prezzo_netto_totale",
+                                "Ppc_sconto_1",
+                                "Ppc_sconto_2",
+                                "Ppc_sconto_3",
+                                "Ppc_sconto_4",
+                                "Ppc_sconto_5",
+                                "Ppc_iva_ordcli"};
+    for (double* v : importi)
+        *v = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < std::size(importi); ++i) {
+        rifiuta([&] { g.AddRiga(p); }, nomi[i]);
+        *importi[i] = 1;
+    }
+
+    CompositionDetailInput d = Dettaglio(7, tdpSovrapprezzoManuale, 1);
+    double* const valori[] = {&d.Pn_valore, &d.Pn_valore_condizione, &d.Pn_valore_manuale,
+                              &d.Pn_valore_imponibile};
+    const char* const nomiDettaglio[] = {"Pn_valore", "Pn_valore_condizione", "Pn_valore_manuale",
+                                         "Pn_valore_imponibile"};
+    for (double* v : valori)
+        *v = std::numeric_limits<double>::quiet_NaN();
+    for (size_t i = 0; i < std::size(valori); ++i) {
+        rifiuta([&] { g.AddDettaglioRiga(d); }, nomiDettaglio[i]);
+        *valori[i] = 1;
+    }
+    EXPECT_EQ(Istantanea(g), prima);
+    g.AddRiga(p); // every value mended
+    g.AddDettaglioRiga(d);
+    EXPECT_EQ(RigaDi(g, 7)->Fn_sovrapprezzo_fuori_misura_corrente, 1);
 }
 
 // One order a recomputation refuses: its rows, the error's text, and the row that mends it.
