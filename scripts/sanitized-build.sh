@@ -13,7 +13,7 @@ configure_sanitized_build() {
   cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
-    "-DKELO_LIBRARY_OPTIONS=-O1" -DKELO_SANITIZE=ON -DKELO_FUZZ=ON -DKELO_TESTS=ON -DKELO_BENCH=OFF -DKELO_PCH=ON >/dev/null
+    "-DKELO_LIBRARY_OPTIONS=-O1" -DKELO_SANITIZE=ON -DKELO_FUZZ=ON -DKELO_TESTS=ON -DKELO_BENCH=OFF >/dev/null
 }
 
 # A build folder configured with another compiler (gcc built these folders before) is configured

@@ -18,7 +18,7 @@ forget_other_compiler "$build"
 # reports; not optimised: the threaded tests take seconds, the build of the library is the cost.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only \
-  -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DKELO_SANITIZE_THREAD=ON -DKELO_BENCH=OFF -DKELO_PCH=ON >/dev/null
+  -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DKELO_SANITIZE_THREAD=ON -DKELO_BENCH=OFF >/dev/null
 programs=(test_com test_data test_core test_interpreter test_library)
 started=$SECONDS
 cmake --build "$build" --target "${programs[@]}" --parallel "$(nproc)"
