@@ -23,7 +23,7 @@ std::string Chiave(int32_t Pn_riga, int32_t Pn_progressivo, int32_t Pn_sequenza_
 }
 
 // Whether every value is a finite number: v - v is 0 for a finite v and NaN for an infinite or NaN
-// one, so their sum is 0 only when every value is finite (a sum and one test, not a test a value).
+// one, so their sum is 0 only when every value is finite (one sum and one test, not a test per value).
 template <typename... Valori> bool TuttiFiniti(Valori... v) {
     return ((v - v) + ...) == 0;
 }
