@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <mutex>
 #include <system_error>
 
@@ -146,6 +147,43 @@ std::string TestoXml(const std::string& PTesto) {
     return testo;
 }
 
+// The encodings in which the bytes of a text may carry the password.
+enum class Codifica {
+    Utf8,
+    Ansi,    // Windows-1252, in which a file that is not UTF-8 is read
+    Stretta, // each UTF-16 unit narrowed to its low byte, as a library that narrows its text writes it
+};
+
+// The forms of the password (PForme, as UTF-8 text) as the bytes of each encoding, each once. A
+// form that Windows-1252 cannot write has no bytes in it.
+std::vector<std::string> FormeInCodifiche(const std::vector<std::string>& PForme,
+                                          std::initializer_list<Codifica> PCodifiche) {
+    std::vector<std::string> forme;
+    for (const std::string& forma : PForme) {
+        for (const Codifica codifica : PCodifiche) {
+            switch (codifica) {
+            case Codifica::Utf8:
+                forme.push_back(forma);
+                break;
+            case Codifica::Ansi:
+                if (std::string ansi = rtl::Utf8ToAnsi(forma); rtl::AnsiToUtf8(ansi) == forma)
+                    forme.push_back(std::move(ansi));
+                break;
+            case Codifica::Stretta: {
+                std::string stretta;
+                for (const char16_t unita : rtl::Utf8ToUtf16(forma))
+                    stretta += static_cast<char>(unita & 0xFF);
+                forme.push_back(std::move(stretta));
+                break;
+            }
+            }
+        }
+    }
+    std::sort(forme.begin(), forme.end());
+    forme.erase(std::unique(forme.begin(), forme.end()), forme.end());
+    return forme;
+}
+
 // How much of a failure text is needed to show its start: the bound, and as much again as a form
 // of the password could run past it, and a character.
 std::size_t InizioNecessario(const std::vector<std::string>& PForme) {
@@ -197,8 +235,12 @@ std::string Nascondi(std::string_view PTesto, std::size_t PFine,
 // whole character, and after a form of the password that the bound would cut) with every form of
 // the password (PForme) hidden, and a note of the cut when that is not the whole text.
 // PIntero: PTesto is the whole text (else only its start); PTotale: the whole text's size.
-std::string TestoMostrabile(std::string_view PTesto, bool PIntero, std::uintmax_t PTotale,
-                            const std::vector<std::string>& PForme) {
+struct Mostrabile {
+    std::string testo; // the bytes shown, the password hidden
+    std::string nota;  // the note of the cut, empty when they are the whole text
+};
+Mostrabile ParteMostrabile(std::string_view PTesto, bool PIntero, std::uintmax_t PTotale,
+                           const std::vector<std::string>& PForme) {
     const std::size_t necessario = InizioNecessario(PForme);
     if (PTesto.size() > necessario) {
         PTesto = PTesto.substr(0, necessario);
@@ -218,12 +260,37 @@ std::string TestoMostrabile(std::string_view PTesto, bool PIntero, std::uintmax_
             if (tratto.first < fine && fine < tratto.second) fine = tratto.second;
         }
     }
-    std::string risultato = Nascondi(PTesto, fine, tratti);
+    Mostrabile risultato{Nascondi(PTesto, fine, tratti), std::string()};
     if (fine < PTesto.size() || !PIntero) {
-        risultato += "\r\n[TESTO TRONCATO: RIPORTATI I PRIMI " + std::to_string(fine) + " BYTE DI " +
-                     std::to_string(PTotale) + "]";
+        risultato.nota = "\r\n[TESTO TRONCATO: RIPORTATI I PRIMI " + std::to_string(fine) + " BYTE DI " +
+                         std::to_string(PTotale) + "]";
     }
     return risultato;
+}
+
+// The same as one text: the bytes shown, then the note.
+std::string TestoMostrabile(std::string_view PTesto, bool PIntero, std::uintmax_t PTotale,
+                            const std::vector<std::string>& PForme) {
+    Mostrabile parte = ParteMostrabile(PTesto, PIntero, PTotale, PForme);
+    return std::move(parte.testo) + parte.nota;
+}
+
+// A failed program's text, from the start of its exchange file (PLetto), as its error shows it.
+// The password (PForme: its forms as UTF-8 text) is looked for in the bytes as read, in each
+// encoding they may be read in, and hidden before they are decoded: a byte elsewhere that is not
+// UTF-8 makes the whole read as Windows-1252, where a UTF-8 password no longer reads as itself.
+// So the bound and the note of the cut count the file's bytes. A file marked as UTF-16 decodes
+// exactly: there the password is looked for, and the bytes counted, in the text it decodes to.
+std::string TestoDelProgramma(const rtl::FileStart& PLetto, const std::vector<std::string>& PForme) {
+    const std::string_view byte = PLetto.bytes;
+    if (byte.starts_with("\xFF\xFE") || byte.starts_with("\xFE\xFF")) {
+        return TestoMostrabile(rtl::TextOfFileBytes(byte, !PLetto.whole), PLetto.whole, PLetto.fileBytes,
+                               PForme);
+    }
+    // The bytes shown end on a whole UTF-8 character: they decode as they are.
+    const Mostrabile parte = ParteMostrabile(byte, PLetto.whole, PLetto.fileBytes,
+                                             FormeInCodifiche(PForme, {Codifica::Utf8, Codifica::Ansi}));
+    return rtl::TextOfFileBytes(parte.testo, false) + parte.nota;
 }
 
 // Removes a folder with its content when the run ends, however it ends.
@@ -504,17 +571,18 @@ bool TKLGestorePlugInCST::EseguiProgramma(TKLBFDll& PDll, const std::string& PDo
         throw KLExcW9(connessione, ambiente, ClassName, 104818, {}, &causa);
     }
     // The error text may be of any size: only as much of it is read as the comparison with the
-    // document and the start that the error shows need.
+    // document and the start that the error shows need (no form of the password is longer in
+    // Windows-1252 than in UTF-8).
     const std::vector<std::string> forme = FormePassword();
-    rtl::TextFileStart letto;
+    rtl::FileStart letto;
     try {
-        letto = rtl::LoadTextFileStart(file, std::max(InizioNecessario(forme), scritto.size() + 1));
+        letto = rtl::LoadFileStart(file, std::max(InizioNecessario(forme), scritto.size() + 1));
     } catch (const rtl::EInOutError&) {
-        letto = rtl::TextFileStart{scritto, scritto.size(), true};
+        throw KLExcW9(connessione, ambiente, ClassName, 104818);
     }
-    if (letto.whole && letto.text == scritto) throw KLExcW9(connessione, ambiente, ClassName, 104818);
-    throw KLExcW9(connessione, ambiente, ClassName, 100047,
-                  {TestoMostrabile(letto.text, letto.whole, letto.fileBytes, forme)});
+    if (letto.whole && rtl::TextOfFileBytes(letto.bytes, false) == scritto)
+        throw KLExcW9(connessione, ambiente, ClassName, 104818);
+    throw KLExcW9(connessione, ambiente, ClassName, 100047, {TestoDelProgramma(letto, forme)});
 }
 
 bool TKLGestorePlugInCST::EseguiLibreria(TKLBFDll& PDll, const std::string& PDocumento) {
@@ -540,7 +608,13 @@ bool TKLGestorePlugInCST::EseguiLibreria(TKLBFDll& PDll, const std::string& PDoc
     try {
         FRisultatoStringa = PDll.EseguiMetodo(PDocumento);
     } catch (const std::exception& e) {
-        throw KLExcW9(connessione, ambiente, ClassName, 100047, {TestoDiErrore(e.what())});
+        // The library's text is not decoded: the password is looked for as UTF-8, in Windows-1252
+        // and narrowed from UTF-16, as a library may have written it.
+        const std::string_view testo = e.what();
+        throw KLExcW9(connessione, ambiente, ClassName, 100047,
+                      {TestoMostrabile(testo, true, testo.size(),
+                                       FormeInCodifiche(FormePassword(), {Codifica::Utf8, Codifica::Ansi,
+                                                                          Codifica::Stretta}))});
     } catch (...) {
         throw KLExcW9(connessione, ambiente, ClassName, 100047,
                       {"ECCEZIONE NON RICONOSCIUTA NEL PLUG-IN " + PDll.path_file()});

@@ -14,11 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -388,6 +390,84 @@ TEST_F(PlugInTest, ThePasswordIsInNoLogNoErrorTextAndNoFileLeftWhateverItHolds) 
             EXPECT_EQ(PezziIn(testo, pezzi), std::vector<std::string>{}) << voce.path();
         }
         EXPECT_TRUE(log) << "the failures were not written to " << env_.GetFileLogUtente();
+        EXPECT_EQ(Rimasti(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(PlugInTest, ANonAsciiPasswordAFailedPlugInWritesInAnyEncodingIsInNoErrorTextAndNoFile) {
+    env_.AssegnaDebugging(true);
+    const std::string password = "p\xC3\xA4sswort\xE2\x82\xAC"
+                                 "9"; // "pässwort€9": a letter of Latin-1 and one beyond it
+    primary_.Params().connectString =
+        "Data Source=" + db_.Path() + ";User ID=kelo;Password={" + password + "}";
+    // The password as a text or a file could hold it: in UTF-8, in Windows-1252, narrowed from
+    // UTF-16, its UTF-8 read as Windows-1252, in UTF-16 of either order; and its longest run of
+    // ASCII letters, in bytes and in UTF-16 (what a mask that stopped short would leave).
+    const std::vector<std::string> forme = {
+        password,
+        "p\xE4sswort\x80"
+        "9",
+        "p\xE4sswort\xAC"
+        "9",
+        "p\xC3\x83\xC2\xA4sswort\xC3\xA2\xE2\x80\x9A\xC2\xAC"
+        "9",
+        std::string("p\0\xE4\0s\0s\0w\0o\0r\0t\0\xAC\x20"
+                    "9\0",
+                    20),
+        std::string("\0p\0\xE4\0s\0s\0w\0o\0r\0t\x20\xAC\0"
+                    "9",
+                    20),
+        "sswort",
+        std::string("s\0s\0w\0o\0r\0t", 11),
+    };
+    // Each plug-in writes "Accesso negato (utente non abilitato \350) per " and the password: a
+    // program in UTF-8 but for the Latin-1 letter, or all of it converted; a library its text
+    // narrowed from UTF-16, or the password converted. A program's file that is not UTF-8 reads as
+    // Windows-1252; a library's text is shown as it is.
+    struct Caso {
+        std::string path, metodo, codifica, testo;
+    };
+    const std::string programma = "Accesso negato (utente non abilitato \xC3\xA8) per ***";
+    const std::string libreria = "Accesso negato (utente non abilitato \xE8) per ***";
+    const std::vector<Caso> casi = {
+        {Programma, "", "", programma},
+        {Programma, "", "WINDOWS-1252", programma},
+        {Programma, "", "UTF-16", programma}, // with a byte-order mark
+        {Libreria, "AccessoNegato", "", libreria},
+        {Libreria, "AccessoNegato", "UTF-8", libreria},
+        {Libreria, "AccessoNegato", "WINDOWS-1252", libreria},
+    };
+    int id = 0;
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.metodo + " " + caso.codifica);
+        // What the files held before the case: only what it adds is its own.
+        std::map<fs::path, std::size_t> prima;
+        for (const auto& voce : fs::recursive_directory_iterator(dir.Path()))
+            if (voce.is_regular_file()) prima[voce.path()] = Contenuto(voce.path()).size();
+        db_.Exec("DELETE FROM tab_gestione_plug_in");
+        Riga(++id, 10, caso.path, caso.metodo);
+        TKLGestorePlugInCST runner(Manager(), Evento, 0);
+        runner.Parametri().Aggiungi("modo", "accesso_negato");
+        runner.Parametri().Aggiungi("codifica", caso.codifica);
+        const std::string errore = Errore(runner);
+        const std::string atteso =
+            "ERRORE IN GestisciEventoPlugIn di: Plug-in " + std::to_string(id) + "\r\n" + caso.testo;
+        EXPECT_EQ(rtl::TrimRight(errore), atteso);
+        EXPECT_EQ(PezziIn(errore, forme), std::vector<std::string>{}) << errore;
+
+        // What the case wrote in every file under the test's folders: the error log, the trace
+        // log, the temporary folder.
+        bool log = false;
+        for (const auto& voce : fs::recursive_directory_iterator(dir.Path())) {
+            if (!voce.is_regular_file()) continue;
+            const std::string tutto = Contenuto(voce.path());
+            const std::string testo = tutto.substr(std::min(prima[voce.path()], tutto.size()));
+            if (voce.path().string() == env_.GetFileLogUtente())
+                log = testo.find("ERRORE IN GestisciEventoPlugIn di: Plug-in " + std::to_string(id)) !=
+                      std::string::npos;
+            EXPECT_EQ(PezziIn(testo, forme), std::vector<std::string>{}) << voce.path();
+        }
+        EXPECT_TRUE(log) << "the failure was not written to " << env_.GetFileLogUtente();
         EXPECT_EQ(Rimasti(), std::vector<std::string>{});
     }
 }

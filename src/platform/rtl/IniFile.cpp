@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
@@ -51,8 +52,9 @@ std::string Utf16Text(std::u16string units, bool cut) {
     return Utf16ToUtf8(units);
 }
 
-// The text of a file's bytes (cut: the bytes are only the file's start).
-std::string DecodeText(std::string_view bytes, bool cut) {
+} // namespace
+
+std::string TextOfFileBytes(std::string_view bytes, bool cut) {
     // After a UTF-8 mark, what is not UTF-8 reads as U+FFFD, so the text written back reads the same.
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         bytes.remove_prefix(3);
@@ -64,17 +66,15 @@ std::string DecodeText(std::string_view bytes, bool cut) {
     return IsValidUtf8(bytes) ? std::string(bytes) : AnsiToUtf8(bytes);
 }
 
-} // namespace
-
 std::string LoadTextFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw EInOutError("Cannot open file \"" + path + "\"");
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    return DecodeText(buffer.str(), false);
+    return TextOfFileBytes(buffer.str(), false);
 }
 
-TextFileStart LoadTextFileStart(const std::string& path, size_t maxBytes) {
+FileStart LoadFileStart(const std::string& path, size_t maxBytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw EInOutError("Cannot open file \"" + path + "\"");
     in.seekg(0, std::ios::end);
@@ -86,7 +86,12 @@ TextFileStart LoadTextFileStart(const std::string& path, size_t maxBytes) {
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<size_t>(in.gcount()));
     const bool whole = bytes.size() == fileBytes;
-    return TextFileStart{DecodeText(bytes, !whole), fileBytes, whole};
+    return FileStart{std::move(bytes), fileBytes, whole};
+}
+
+TextFileStart LoadTextFileStart(const std::string& path, size_t maxBytes) {
+    FileStart start = LoadFileStart(path, maxBytes);
+    return TextFileStart{TextOfFileBytes(start.bytes, !start.whole), start.fileBytes, start.whole};
 }
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {

@@ -75,6 +75,19 @@ private:
 // raises EInOutError when the file cannot be read.
 std::string LoadTextFile(const std::string& path);
 
+// The text of a text file's bytes, decoded as LoadTextFile decodes a file's. cut: the bytes are only
+// the file's start, so a character they cut in two at their end is left out.
+std::string TextOfFileBytes(std::string_view bytes, bool cut);
+
+// The start of a file as it is, no more than maxBytes bytes of it.
+struct FileStart {
+    std::string bytes;
+    std::uintmax_t fileBytes = 0; // the size of the whole file
+    bool whole = false;           // the bytes are the whole file's
+};
+// Raises EInOutError when the file cannot be read.
+FileStart LoadFileStart(const std::string& path, std::size_t maxBytes);
+
 // The start of a text file, read as LoadTextFile reads the whole: no more than maxBytes bytes are
 // read, and a character the limit cuts in two is left out.
 struct TextFileStart {

@@ -1,5 +1,7 @@
 // A library plug-in for the tests: each entry point takes the parameter document as UTF-16 text
 // and returns its result document the same way, kept alive until the next call.
+#include <bit>
+#include <iconv.h>
 #include <stdexcept>
 #include <string>
 
@@ -57,6 +59,37 @@ __attribute__((visibility("default"))) const char16_t* Errore(const char16_t* pa
     const std::u16string connessione = Elemento(parametri, u"Connessione");
     throw std::runtime_error("Calcolo impossibile con " +
                              std::string(connessione.begin(), connessione.end()));
+}
+
+// Refuses its user with a text of single bytes: a sentence narrowed from UTF-16 (with a letter of
+// Latin-1) that ends with the password of the connect string it was given ("Password={...}"),
+// narrowed too, or converted by iconv to the encoding that the element <codifica> names.
+__attribute__((visibility("default"))) const char16_t* AccessoNegato(const char16_t* parametri) {
+    const std::u16string connessione = Elemento(parametri, u"Connessione");
+    const std::size_t inizio = connessione.find(u"Password={");
+    const std::size_t fine = connessione.find(u'}', inizio);
+    if (inizio == std::u16string::npos || fine == std::u16string::npos)
+        throw std::runtime_error("nessuna password");
+    const std::u16string password = connessione.substr(inizio + 10, fine - inizio - 10);
+    const std::u16string frase = u"Accesso negato (utente non abilitato \u00E8) per ";
+    const std::u16string codifica = Elemento(parametri, u"codifica");
+    if (codifica.empty())
+        throw std::runtime_error(std::string(frase.begin(), frase.end()) +
+                                 std::string(password.begin(), password.end()));
+    const iconv_t conversione =
+        iconv_open(std::string(codifica.begin(), codifica.end()).c_str(),
+                   std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE");
+    if (conversione == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("codifica sconosciuta");
+    std::string convertita(4 * password.size(), '\0');
+    char* da = reinterpret_cast<char*>(const_cast<char16_t*>(password.data()));
+    std::size_t restano = 2 * password.size();
+    char* a = convertita.data();
+    std::size_t spazio = convertita.size();
+    const std::size_t esito = iconv(conversione, &da, &restano, &a, &spazio);
+    iconv_close(conversione);
+    if (esito == static_cast<std::size_t>(-1)) throw std::runtime_error("password non convertita");
+    throw std::runtime_error(std::string(frase.begin(), frase.end()) +
+                             convertita.substr(0, convertita.size() - spazio));
 }
 
 // Fails with a text of a mebibyte and more.

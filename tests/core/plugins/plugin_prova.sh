@@ -8,6 +8,9 @@
 #   errore_lungo  writes over the file "Errore lungo: ", as many "x" as the element <riempimento>
 #            says, the text of <Connessione> as the document writes it, then 8 MiB of "y", and
 #            exits with 1;
+#   accesso_negato  writes over the file a sentence ending with the password of <Connessione>
+#            ("Password={...}") and exits with 1: converted by iconv to the encoding that the
+#            element <codifica> names, or else in UTF-8 but for a letter written in Latin-1;
 #   esci1    exits with 1 and leaves the file as it is;
 #   crash    is killed by SIGSEGV;
 #   blocco   waits far longer than any test's time limit.
@@ -29,6 +32,16 @@ case "$doc" in
     printf '%s' "$connessione"
     head -c 8388608 /dev/zero | tr '\0' y
   } > "$file"
+  exit 1 ;;
+*"<modo>accesso_negato</modo>"*)
+  password=$(printf '%s' "$doc" | sed -n 's/.*Password={\([^}]*\)}.*/\1/p')
+  codifica=$(printf '%s' "$doc" | sed -n 's/.*<codifica>\(.*\)<\/codifica>.*/\1/p')
+  if [ -z "$codifica" ]; then
+    printf 'Accesso negato (utente non abilitato \350) per %s' "$password" > "$file"
+  else
+    printf 'Accesso negato (utente non abilitato \303\250) per %s' "$password" |
+      iconv -f UTF-8 -t "$codifica" > "$file" || exit 2
+  fi
   exit 1 ;;
 *"<modo>esci1</modo>"*) exit 1 ;;
 *"<modo>crash</modo>"*) kill -SEGV $$ ;;

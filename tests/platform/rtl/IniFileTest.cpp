@@ -178,8 +178,15 @@ TEST(IniFile, TheStartOfATextFileIsReadUpToItsLimitAndDecodedAsTheWhole) {
         if (start.whole) {
             EXPECT_EQ(start.text, LoadTextFile(dir.File(c.name)));
         }
+        // The same start as it is, and decoded apart.
+        const FileStart bytes = LoadFileStart(dir.File(c.name), c.limit);
+        EXPECT_EQ(bytes.bytes, c.bytes.substr(0, c.limit));
+        EXPECT_EQ(bytes.fileBytes, c.bytes.size());
+        EXPECT_EQ(bytes.whole, start.whole);
+        EXPECT_EQ(TextOfFileBytes(bytes.bytes, !bytes.whole), c.text);
     }
     EXPECT_THROW(LoadTextFileStart(dir.File("absent.txt"), 10), EInOutError);
+    EXPECT_THROW(LoadFileStart(dir.File("absent.txt"), 10), EInOutError);
 }
 
 TEST(IniFile, AWriteLeavesTheOtherValuesReadingAsBefore) {
