@@ -446,6 +446,8 @@ void TKLDistintaBase::TagliaAlPrimoLivello() {
         return;
     FElencoSchede.Clear();
     FRadice->DeleteFigli();
+    // The nodes collapsed into the root stay, without their links to the children just freed.
+    FRadice->DetachCollapsedNodes();
     RicostruisciElencoEsplosi();
 }
 

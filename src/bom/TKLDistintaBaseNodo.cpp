@@ -5,6 +5,7 @@
 #include "catalogue/TKLdmSchedaTecnica.h"
 
 #include <utility>
+#include <vector>
 
 // ---------------------------------------------------------------- companion lists
 
@@ -263,6 +264,23 @@ void TKLDistintaBaseNodo::Delete() {
 
 void TKLDistintaBaseNodo::DeleteFigli() {
     FreeChildren(this);
+}
+
+void TKLDistintaBaseNodo::DetachCollapsedNodes() {
+    // The collapsed nodes form a tree of their own through the lists, walked without recursion.
+    std::vector<TKLDistintaBaseNodo*> daVisitare{this};
+    while (!daVisitare.empty()) {
+        const TKLDistintaBaseNodo* nodo = daVisitare.back();
+        daVisitare.pop_back();
+        for (int i = 0; i < nodo->NumeroNodiCollapsed(); ++i) {
+            TKLDistintaBaseNodo* collassato = nodo->GetNodoCollapsed(i);
+            collassato->FNodoFiglio = nullptr;
+            collassato->FNodoPrecedente = nullptr;
+            collassato->FNodoSuccessivo = nullptr;
+            if (collassato->FListe) collassato->FListe->NodiCollapsedFigli.Clear();
+            daVisitare.push_back(collassato);
+        }
+    }
 }
 
 // ---- computed data

@@ -144,6 +144,11 @@ public:
     void Delete();
     // Frees every child with its subtree; the node then has no children.
     void DeleteFigli();
+    // Once this node's children are freed: the nodes collapsed into it, and those collapsed into
+    // them, drop their links to the nodes their collapsing moved up (first child, siblings, the
+    // list of the children moved), which were freed with those children. Each keeps its parent
+    // and stays listed among the collapsed nodes.
+    void DetachCollapsedNodes();
 
     // Takes another node's data: every field of TKLDistintaBaseNodoCampi.h, the nullable values,
     // the component, the technical unit, the kind and the modified flag; not the tree links, the

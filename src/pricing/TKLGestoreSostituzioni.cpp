@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -356,14 +355,14 @@ TKLGestoreSostituzioni::CreateCOM(TKLGestoreConnessioni* PGestoreConnessioni, in
         throw rtl::Exception("The order-row composition needs a connected connection manager");
     TKLGesDatiAziendali* dati = PGestoreConnessioni->KLGesDatiAziendali();
     CompositionSettings s;
-    // No rounding step in the apportionment when the setting cannot be read or is no integer.
-    try {
-        s.fg_cifre_arrotondamento = rtl::StrToInt(
-            dati->GetSetValoreAziendale("*", "*", "RIPARTIZIONE PREZZI CIFRE SIGNIF", "0",
-                                        "CIFRE SIGNIFICATIVE ARROTONDAMENTO IN RIPARTIZIONE PREZZI"));
-    } catch (const std::exception&) {
-        s.fg_cifre_arrotondamento = 0;
-    }
+    // No rounding step in the apportionment when the setting is no integer. A setting that cannot
+    // be read (or its default stored) fails the creation, as the reversal article does: a
+    // composition computed without the company's rounding would pass for a good one.
+    const std::string cifre =
+        dati->GetSetValoreAziendale("*", "*", "RIPARTIZIONE PREZZI CIFRE SIGNIF", "0",
+                                    "CIFRE SIGNIFICATIVE ARROTONDAMENTO IN RIPARTIZIONE PREZZI");
+    int32_t cifreLette = 0;
+    s.fg_cifre_arrotondamento = rtl::TryStrToInt(cifre, cifreLette) ? cifreLette : 0;
     s.fg_arrotonda_ogni_sconto = dati->KLPAprzArrotondaOgniSconto;
     s.fg_prezzo_x_quantita = dati->KLPAprzMoltiplicaQta;
     s.fg_arrotonda_somma = dati->KLPAprzArrotondaSomma;

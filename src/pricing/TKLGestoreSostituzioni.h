@@ -131,9 +131,9 @@ private:
 class TKLGestoreSostituzioni : public TKLGestoreSostituzioniBase {
 public:
     // An engine for the connection manager's company: reads "RIPARTIZIONE PREZZI CIFRE SIGNIF"
-    // (stored with its default "0" when missing; 0 when it cannot be read or is no integer),
-    // "CODICE ARTICOLO PER STORNO" and the three order-price rounding settings, and computes
-    // nets with the manager's order-row calculator.
+    // (stored with its default "0" when missing; 0 when it is no integer), "CODICE ARTICOLO PER
+    // STORNO" and the three order-price rounding settings, and computes nets with the manager's
+    // order-row calculator. A failure to read a company value reaches the caller.
     static std::unique_ptr<TKLGestoreSostituzioni> CreateCOM(TKLGestoreConnessioni* PGestoreConnessioni,
                                                              int32_t Pfg_decimali,
                                                              int32_t Pfg_arrotonda_prezzo_lordo,

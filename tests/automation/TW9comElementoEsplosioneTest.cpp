@@ -16,6 +16,7 @@
 #include "bom/TKLDistintaBase.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
+#include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/KLDatabase.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "dressing/TW9comVestizione.h"
@@ -287,8 +288,9 @@ TEST_F(ElementoEsplosione, AnArticleWithoutABillGivesNoChildrenButItsRootData) {
     EXPECT_EQ(e->OBJDistinta()->Radice()->id_nodo_grafica(), std::to_string(e->n_id()));
 }
 
-// A new explosion frees the children it replaces and every element below them (an element the
-// caller added there too): nothing holds them any more, the hub included. A child moved to another
+// A new explosion is made in a new explosion object, the one it replaces freed with its tree, and
+// frees the children it replaces and every element below them (an element the caller added there
+// too): nothing holds them any more, the hub included. A child moved to another
 // parent before is not replaced and stays; taking children out of the list (DeleteFigli) frees
 // none.
 TEST_F(ElementoEsplosione, ASecondExplosionReplacesTheChildrenAndFreesThem) {
@@ -305,11 +307,16 @@ TEST_F(ElementoEsplosione, ASecondExplosionReplacesTheChildrenAndFreesThem) {
                       aggiunto};
     }
     ASSERT_EQ(hub->ElementiRegistrati(), 5);
-    const TKLDistintaBase* primaDistinta = e->OBJDistinta();
+    // The first explosion is watched through its root node's sheet, which only its tree holds
+    // and which lives as long as the root node, that is, as long as the explosion.
+    const std::weak_ptr<const TKLdmSchedaTecnica> primaRadice =
+        e->OBJDistinta()->Radice()->SchedaEsplosaCondivisa();
+    ASSERT_FALSE(primaRadice.expired());
+    ASSERT_FALSE(e->OBJDistinta()->SoloPerPrezzi());
     // For the price only: the kit, whose sale price is not made of its components, stays whole.
     e->EsplosioneScalare(true);
     EXPECT_EQ(Figli(*e), "PAN*2 KIT*1");
-    EXPECT_NE(e->OBJDistinta(), primaDistinta);
+    EXPECT_TRUE(primaRadice.expired()) << "the first explosion is freed: the second is a new one";
     EXPECT_TRUE(e->OBJDistinta()->SoloPerPrezzi());
     EXPECT_EQ(e->ListaElementiFigli().GetElemento(0)->n_id(), e->n_id() + 5) << "ids keep growing";
     for (const std::weak_ptr<TW9comElemento>& sostituito : sostituiti)

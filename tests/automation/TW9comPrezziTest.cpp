@@ -779,6 +779,60 @@ TEST_F(PrezziDemo, AnElementOfAnotherKindIsComposedWithThePriceItHas) {
     }
 }
 
+// A composition that fails at any of its statements (the prices of the element and its child, the
+// customer's rounding, the company's apportionment setting the composition engine reads after the
+// children are priced) reaches the caller and leaves no composed price: the element keeps the
+// composed prices it had, each element marked priced has its whole price, and the next
+// composition composes what an undisturbed one does.
+TEST(PrezziGuasti, ACompositionThatFailsAtAnyStatementReportsItAndComposesNothing) {
+    struct Mondo : MondoPrezzi {
+        Mondo() {
+            radice = Mobile();
+            figlio = Mobile();
+            radice->AddElementoFiglio(figlio);
+            // The sheet of their dressing is made before (a sheet's number, once taken, is not
+            // given back): the statements of the price and of the composition are swept.
+            radice->CalcolaDati();
+            figlio->CalcolaDati();
+            figlio->Setn_qta(2);
+            radice->Setfg_calcolo_prezzo_vendita(2);
+            radice->OBJPrezzi().Listino().SetCliente(1001);
+            radice->OBJPrezzi().Listino().SetMarchio("CD");
+        }
+        std::vector<double> Composti() const {
+            return {radice->n_prezzo_listino_composizione(), radice->n_sovrapprezzo_listino_composizione(),
+                    radice->n_sovrapprezzo_fuori_misura_composizione()};
+        }
+        std::shared_ptr<TW9comElemento> radice;
+        std::shared_ptr<TW9comElemento> figlio;
+    };
+    {
+        Mondo m;
+        m.radice->CalcolaPrezziComposizione();
+        EXPECT_EQ(m.Composti(), (std::vector<double>{1397, 0, 0})) << "465.6 x 3 = 1396.8, rounded up";
+    }
+    fixtures::FaultSweep<Mondo> sweep;
+    sweep.database = [](Mondo& m) { return &m.db_; };
+    // Company values read are stored with their default (once).
+    sweep.unchanged = false;
+    sweep.afterFailure = [](Mondo& m, const fixtures::FaultPoint&) {
+        EXPECT_EQ(m.Composti(), (std::vector<double>{0, 0, 0})) << "nothing composed";
+        for (const auto& e : {m.radice, m.figlio})
+            if (e->prezzo_calcolato()) {
+                EXPECT_DOUBLE_EQ(e->OBJPrezzi().n_prezzo_listino(), 465.6);
+            }
+    };
+    const fixtures::FaultSweepResult r = fixtures::SweepFaults(sweep, [](Mondo& m) {
+        m.radice->CalcolaPrezziComposizione();
+        return m.Composti();
+    });
+    // Its last statements: the company's apportionment setting, read after every element is
+    // priced (and stored with its default "0").
+    ASSERT_GE(r.texts.size(), 2u);
+    EXPECT_NE(r.texts[r.texts.size() - 2].find("SELECT valore FROM tab_valori_aziendali"), std::string::npos);
+    EXPECT_NE(r.texts.back().find("INSERT INTO tab_valori_aziendali"), std::string::npos);
+}
+
 // An element made as an explosion makes its children makes its price-list search and its release
 // manager when it is first priced. Its first price gives what an element whose price objects were
 // used before gives; a failure at any statement of it leaves the element priced whole or not

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -226,6 +227,49 @@ TEST_F(EsplosioneTest, PriceOnlyAndFirstManagedAtAssemblyStops) {
     EXPECT_EQ(distinta_->fg_tipo_esploso(), 1);
     // Below a parent first managed at assembly a node gets kind 3 (with children) or 4.
     EXPECT_EQ(Trova(distinta_->Radice(), "A1")->fg_primo_gestito_montaggio(), 3);
+}
+
+// The first-level cut of a root first managed at assembly frees the root's children, among them
+// those a collapsed phantom moved up: the phantoms stay listed under the root, linked to their
+// parent only, with no link left to a freed node (first child, siblings, the children they moved).
+// A collapses into R; with A1 a phantom too, A1 collapses as well, into A.
+TEST_F(EsplosioneTest, TheFirstLevelCutLeavesTheCollapsedPhantomsNoLinkToTheFreedChildren) {
+    db_.Exec("UPDATE art_gestionali SET fg_primo_gestito_montaggio = 1 WHERE c_articolo = 'R'");
+    Parametro("ESP DB RADICE PRIMO LIV", "1");
+    db_.Exec("UPDATE distinte_basi SET fg_collassa_phantom = 2 WHERE c_articolo_componente IN ('A', 'A1')");
+    for (const char* phantom : {"'A'", "'A', 'A1'"}) {
+        SCOPED_TRACE(phantom);
+        db_.Exec(std::string("UPDATE art_generali SET fg_articolo_phantom = 1 WHERE c_articolo IN (") +
+                 phantom + ")");
+        TKLDistintaBase& d = Esplodi("R", teFinoAlPrimoLivello);
+        ASSERT_EQ(Albero(d.Radice()), "R") << "the cut";
+        ASSERT_EQ(d.Radice()->NumeroNodiCollapsed(), 1);
+        EXPECT_EQ(d.Radice()->GetNodoCollapsed(0)->c_articolo_componente(), "A");
+        // Every collapsed node, and those collapsed into it.
+        std::vector<TKLDistintaBaseNodo*> collassati;
+        std::vector<TKLDistintaBaseNodo*> daVedere{d.Radice()};
+        while (!daVedere.empty()) {
+            TKLDistintaBaseNodo* nodo = daVedere.back();
+            daVedere.pop_back();
+            for (int i = 0; i < nodo->NumeroNodiCollapsed(); ++i) {
+                TKLDistintaBaseNodo* c = nodo->GetNodoCollapsed(i);
+                EXPECT_EQ(c->GetNodoPadre(), nodo) << c->c_articolo_componente();
+                collassati.push_back(c);
+                daVedere.push_back(c);
+            }
+        }
+        std::string articoli;
+        for (TKLDistintaBaseNodo* c : collassati) {
+            articoli += c->c_articolo_componente() + " ";
+            EXPECT_TRUE(c->HoFigliInCollapsed()) << c->c_articolo_componente() << ": it had children";
+            // Compared with null only: a link left would name a freed node.
+            EXPECT_EQ(c->GetNodoFiglio(), nullptr) << c->c_articolo_componente();
+            EXPECT_EQ(c->GetNodoSuccessivo(), nullptr) << c->c_articolo_componente();
+            EXPECT_EQ(c->GetNodoPrecedente(), nullptr) << c->c_articolo_componente();
+            EXPECT_EQ(c->NodiCollapsedFigli().Count(), 0) << c->c_articolo_componente();
+        }
+        EXPECT_EQ(articoli, std::string(phantom) == "'A'" ? "A " : "A A1 ");
+    }
 }
 
 // After the recursion the mandatory categories a node misses fail the explosion: with "ESP DB

@@ -716,12 +716,12 @@ TEST(TKLGestoreSostituzioni, AnApportionmentSettingThatIsNoIntegerGivesNoRoundin
 }
 
 TEST(TKLGestoreSostituzioni, CreateCOMWithAFailingDatabase) {
-    // A failure reading or storing the apportionment setting gives 0; a failure reading the
-    // reversal article reaches the caller. Either way nothing is stored and the next engine reads
-    // the values (the sweep's retry).
+    // A failure reading or storing the apportionment setting, or reading the reversal article,
+    // reaches the caller (an engine made without the company's rounding would compose prices
+    // that look right); nothing is stored and the next engine reads the values (the sweep's
+    // retry).
     fixtures::FaultSweep<Azienda> sweep;
     sweep.database = [](Azienda& a) { return &a.db_; };
-    sweep.allowSwallowed = true;
     sweep.make = [] {
         auto a = std::make_unique<Azienda>();
         a->Valore("CODICE ARTICOLO PER STORNO", "STORNO");
