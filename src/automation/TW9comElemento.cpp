@@ -195,6 +195,7 @@ void TW9comElemento::Reset() {
     FOBJPrezzi = std::make_shared<TW9comPrezzi>(FGestore, this);
     FOBJVestizione.reset();
     FValoriDaNodo.reset();
+    FSchedaNodo.reset();
     Fvariabili.reset();
     ++FGenerazioneVariabili;
     LiberaContenitori();
@@ -229,6 +230,7 @@ TKLElementoDatiPersonalizzati TW9comElemento::DatiPerPersonalizzati() {
 void TW9comElemento::Scollega() {
     FOBJVestizione.reset();
     FValoriDaNodo.reset();
+    FSchedaNodo.reset();
     FListaFamigliaModelli = nullptr;
     Ffg_modelli_letti = false;
 }
@@ -317,6 +319,8 @@ void TW9comElemento::SetDatiArticolo(const std::string& Pc_articolo) {
         Ffg_griglia_neutra = neutra;
         FListaFamigliaModelli = famiglieModelli;
         Ffg_modelli_letti = true;
+        // Another article (or the same read anew) is no longer the node it stood for.
+        FSchedaNodo.reset();
     });
 }
 
@@ -336,11 +340,13 @@ void TW9comElemento::Setfg_famiglie_modelli_da(int32_t v) {
 // ---------------------------------------------------------------- setters
 
 void TW9comElemento::Setc_famiglia(const std::string& v) {
+    if (v != Fc_famiglia) FSchedaNodo.reset();
     Fc_famiglia = v;
     InvalidaDatiCalcolati();
 }
 
 void TW9comElemento::Setc_modello(const std::string& v) {
+    if (v != Fc_modello) FSchedaNodo.reset();
     Fc_modello = v;
     InvalidaDatiCalcolati();
 }
@@ -367,6 +373,7 @@ void TW9comElemento::ControllaDimensione(const std::string& PNome, double PValor
 
 void TW9comElemento::SetDimensione(int PIndice, double PValore) {
     ControllaDimensione(std::to_string(PIndice + 1), PValore);
+    if (!SameDimension(PValore, Fn_dim[PIndice])) FSchedaNodo.reset();
     Fn_dim[PIndice] = PValore;
     InvalidaDatiCalcolati();
 }
@@ -433,6 +440,20 @@ TW9comVestizione* TW9comElemento::VestizioneSeEsiste() {
     return FOBJVestizione.get();
 }
 
+const TKLdmSchedaTecnica* TW9comElemento::SchedaDelNodo() const {
+    if (!FSchedaNodo) return nullptr;
+    // A dressing computed for the element, or filled by the caller, gives the element's sheet.
+    if (FOBJVestizione &&
+        (FOBJVestizione->fg_dati_caricati() || FOBJVestizione->CalcolaSchedaDaVariantiInScheda()))
+        return nullptr;
+    return FSchedaNodo.get();
+}
+
+const TKLdmSchedaTecnica& TW9comElemento::SchedaPerCompletamento() const {
+    if (const TKLdmSchedaTecnica* delNodo = SchedaDelNodo()) return *delNodo;
+    return FOBJVestizione->SchedaTecnica();
+}
+
 TW9comVestizione& TW9comElemento::Vestizione() {
     CreaOggettoVestizione();
     return *FOBJVestizione;
@@ -463,17 +484,21 @@ TKLGestoreTraduzioni* TraduzioniUtente(TW9comGestoreBase* PGestore) {
 
 void TW9comElemento::AggiornaScheda(const std::string& Pc_articolo_contenitore,
                                     const std::string& Pc_scheda_contenitore) {
-    CreaOggettoVestizione();
-    if (!FOBJVestizione->fg_dati_caricati()) {
-        FOBJVestizione->Setc_articolo(Fc_articolo);
-        FOBJVestizione->Setc_famiglia(Fc_famiglia);
-        FOBJVestizione->Setc_modello(Fc_modello);
+    // A child of an explosion that stands for its node has its node's sheet (Fc_scheda, from the
+    // node): its dressing, never computed, has none to give.
+    if (SchedaDelNodo() == nullptr) {
+        CreaOggettoVestizione();
+        if (!FOBJVestizione->fg_dati_caricati()) {
+            FOBJVestizione->Setc_articolo(Fc_articolo);
+            FOBJVestizione->Setc_famiglia(Fc_famiglia);
+            FOBJVestizione->Setc_modello(Fc_modello);
+        }
+        double x, y, z;
+        GetDimensioniVariate(x, y, z);
+        FOBJVestizione->CalcolaScheda(x, y, z, true);
+        if (Fc_scheda != FOBJVestizione->c_scheda()) Fprezzo_calcolato = false;
+        Fc_scheda = FOBJVestizione->c_scheda();
     }
-    double x, y, z;
-    GetDimensioniVariate(x, y, z);
-    FOBJVestizione->CalcolaScheda(x, y, z, true);
-    if (Fc_scheda != FOBJVestizione->c_scheda()) Fprezzo_calcolato = false;
-    Fc_scheda = FOBJVestizione->c_scheda();
     if (Pc_articolo_contenitore != Fc_articolo_contenitore_listino ||
         Pc_scheda_contenitore != Fc_scheda_contenitore_listino) {
         Fc_articolo_contenitore_listino = Pc_articolo_contenitore;
@@ -493,7 +518,7 @@ void TW9comElemento::CalcolaDati() {
         const std::string schedaContenitore = Fc_scheda_contenitore_listino;
         AggiornaScheda(articoloContenitore, schedaContenitore);
         const TKLArticoliEsp* vista =
-            FGestore->GetArticoloEsploso(GetMagazzinoEsplosione(), Fc_articolo, FOBJVestizione->c_scheda());
+            FGestore->GetArticoloEsploso(GetMagazzinoEsplosione(), Fc_articolo, Fc_scheda);
         Fc_sigla_dim[0] = vista->c_sigla_dim1();
         Fc_sigla_dim[1] = vista->c_sigla_dim2();
         Fc_sigla_dim[2] = vista->c_sigla_dim3();

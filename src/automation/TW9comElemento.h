@@ -9,7 +9,9 @@
 // The element makes its dressing (TW9comVestizione) on first need, feeds it article, family,
 // model, dimensions, display filters and variables, and listens to its change event; the
 // technical sheet comes from the dressing (AggiornaScheda). A child element an explosion makes
-// keeps its node's sheet instead, and its dressing takes the sheet's values when it is made.
+// keeps its node's sheet instead (until its own dressing is computed or given values, or its
+// article, family, model or a dimension changes), and its dressing takes the sheet's values when
+// it is made.
 //
 // It owns its price object (TW9comPrezzi), made with it and anew at every Reset.
 //
@@ -164,8 +166,9 @@ public:
     // opInserisci while fg_operazione is 0, else opModifica.
     TKLtyOperazione FlagOperazione() const;
     // The technical sheet of the dressing at the changed dimensions (0 where a dimension is the
-    // article's own); an incomplete dressing raises its message. A new sheet, container article
-    // or container sheet marks the price not computed.
+    // article's own); an incomplete dressing raises its message. A child of an explosion that
+    // still stands for its node keeps its node's sheet (SchedaDelNodo). A new sheet, container
+    // article or container sheet marks the price not computed.
     void AggiornaScheda(const std::string& Pc_articolo_contenitore, const std::string& Pc_scheda_contenitore);
     // AggiornaScheda, then the article's data of the new sheet (labels, nominal dimensions, unit,
     // axes, sale-price and order-row flags, sheet). An element without an article has the view of
@@ -246,7 +249,8 @@ public:
     // c_alias_distinta once stored, and gives every element a node names its node's stored
     // sequence (n_sequenza_esploso). When the company manages cycles, the tree has a node under
     // its root and a completion asked for them, the cycles are exploded first and, when the root
-    // has a cycle, stored under a new cycle alias (c_alias_ciclo). Tree and cycles are stored in one
+    // has a cycle, stored under a new cycle alias (c_alias_ciclo; empty after a store of no cycle, so
+    // that it never names the cycle of an earlier tree). Tree and cycles are stored in one
     // transaction (the caller's when one is open): a failure stores neither and leaves both aliases
     // and the elements' sequences as they were; only the aliases drawn stay used. Without an
     // explosion, or after one that failed, nothing is stored and a clear message says why.
@@ -531,6 +535,13 @@ private:
     // The element's dressing when it has one (made now when the values of its node wait for
     // it), else null.
     TW9comVestizione* VestizioneSeEsiste();
+    // The sheet of the node a child of an explosion stands for, while it does: until its dressing
+    // is computed (LeggiVestizione) or given values (AddVarianteScheda), or its article, family,
+    // model or a dimension changes. Null for any other element.
+    const TKLdmSchedaTecnica* SchedaDelNodo() const;
+    // The sheet a completion gives the element's node: its node's while it stands for one, else
+    // its dressing's (AggiornaScheda first).
+    const TKLdmSchedaTecnica& SchedaPerCompletamento() const;
     // The internal id of a kind unless computed since InvalidaDatiCalcolati (the flag is set only
     // once it is).
     int32_t IdInterno(bool& PCalcolato, int32_t& PId, bool PGestionale, bool PSpedizione,
@@ -599,6 +610,10 @@ private:
         rtl::TDateTime dt_listino = 0;
     };
     std::unique_ptr<ValoriDaNodo> FValoriDaNodo;
+    // The exploded sheet of the node a child of an explosion stands for (family, model,
+    // dimensions and values), kept past the tree's end: the child's sheet until its own dressing
+    // gives one (SchedaDelNodo).
+    std::shared_ptr<const TKLdmSchedaTecnica> FSchedaNodo;
     TW9comListaFamiglieModelli* FListaFamigliaModelli = nullptr; // owned by the alias entry
     TKLListaElemento FListaElementiFigli;
     std::weak_ptr<TW9comElemento> FNodoPadre;

@@ -65,7 +65,7 @@ void TW9comElemento::DaiArticoloADistinta(TKLDistintaBase& PDistinta) {
     AggiornaScheda(articoloContenitore, schedaContenitore);
     PDistinta.SetDistinta(Fc_articolo);
     PDistinta.SetDistintaAlias(Fc_articolo_alias);
-    PDistinta.SetSchedaTecnica(FOBJVestizione->c_scheda());
+    PDistinta.SetSchedaTecnica(Fc_scheda);
 }
 
 void TW9comElemento::DaiQuantitaADistinta(TKLDistintaBase& PDistinta, bool PSoloPerPrezzi) {
@@ -205,9 +205,9 @@ void TW9comElemento::AggiungiFigliADistinta(TKLDistintaBase& PDistinta, bool PPe
         const double coefficiente = padre.Fn_qta == 0 ? 1 : figlio->Fn_qta / padre.Fn_qta;
         TKLDistintaBaseNodo* nodo = PDistinta.AddFiglioDaEsterno(
             passo.nodo, PPerGrafica, figlio->Fc_articolo, figlio->Fn_qta, coefficiente,
-            figlio->Ffg_tipo_elemento == 1 ? tnGrafico : tnDistinta, &figlio->FOBJVestizione->SchedaTecnica(),
+            figlio->Ffg_tipo_elemento == 1 ? tnGrafico : tnDistinta, &figlio->SchedaPerCompletamento(),
             figlio->Fn_dim[0], figlio->Fn_dim[1], figlio->Fn_dim[2], figlio->n_dim_x(), figlio->n_dim_y(),
-            figlio->n_dim_z(), figlio->Fn_id, passo.livello);
+            figlio->n_dim_z(), figlio->Fn_id, passo.livello, figlio->SchedaDelNodo() != nullptr);
         const int livello = passo.livello + 1;
         // passo is not used past this point: the push may move it.
         pila.push_back({figlio.get(), FigliDi(*figlio), 0, nodo, livello});
@@ -261,6 +261,9 @@ void TW9comElemento::PrendiConfigurazione(TKLDistintaBaseNodo& PNodo, bool PValo
     const TKLdmSchedaTecnica* scheda = PNodo.SchedaEsplosaSeCreata();
     Fc_famiglia = scheda ? scheda->GetFamiglia() : std::string();
     Fc_modello = scheda ? scheda->GetModello() : std::string();
+    // A child of an explosion stands for its node, sheet included; an element that takes the
+    // configuration of an explosion of its own stands for none.
+    FSchedaNodo = PValoriAlBisogno && scheda != nullptr ? PNodo.SchedaEsplosaCondivisa() : nullptr;
     if (scheda == nullptr) return;
     const TKLListaSchedaTecnicaCategorie& valori = scheda->SchedaTecnicaCategorie();
     if (valori.Count() == 0) return;
@@ -365,9 +368,10 @@ void TW9comElemento::SalvaEsploso() {
         }
         throw;
     }
-    // Named once stored: a failed store leaves no alias naming nothing.
+    // Named once stored: a failed store leaves no alias naming nothing. A store without a cycle
+    // names none: the alias of an earlier store's cycle belongs to another tree.
     Fc_alias_distinta = alias;
-    if (ciclo != nullptr) Fc_alias_ciclo = aliasCiclo;
+    Fc_alias_ciclo = aliasCiclo;
     AggiornaSequenzaEsploso(radice);
 }
 

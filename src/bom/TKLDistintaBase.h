@@ -289,13 +289,17 @@ public:
     // A node of an outside tree, appended as Nodo's last child (level PLivello + 1) with its
     // article, quantity, coefficient, kind, sizes (given, never derived) and the element's id;
     // its article data from the graphic list (PPerGrafica) or from the article view of its sheet
-    // (PScheda's family, model, rounded dimensions and values, found or created). Failures pass
+    // (PScheda's family, model, rounded dimensions and values, found or created; with
+    // PSchedaEsistente PScheda is the stored sheet of its code, a node's, and that code is taken:
+    // two sheets of one content, the neutral ones, are not told apart by a search). Failures pass
     // up unchanged; the node then stays in the tree.
-    TKLDistintaBaseNodo*
-    AddFiglioDaEsterno(TKLDistintaBaseNodo* Nodo, bool PPerGrafica, const std::string& Pc_articolo,
-                       double Pn_qta, double Pn_coefficente_impiego, TKLndTipoNodo PTipoNodo,
-                       const TKLdmSchedaTecnica* PScheda, double Pn_dim_1, double Pn_dim_2, double Pn_dim_3,
-                       double Pn_dim_x, double Pn_dim_y, double Pn_dim_z, int Pn_id_elemento, int PLivello);
+    TKLDistintaBaseNodo* AddFiglioDaEsterno(TKLDistintaBaseNodo* Nodo, bool PPerGrafica,
+                                            const std::string& Pc_articolo, double Pn_qta,
+                                            double Pn_coefficente_impiego, TKLndTipoNodo PTipoNodo,
+                                            const TKLdmSchedaTecnica* PScheda, double Pn_dim_1,
+                                            double Pn_dim_2, double Pn_dim_3, double Pn_dim_x,
+                                            double Pn_dim_y, double Pn_dim_z, int Pn_id_elemento,
+                                            int PLivello, bool PSchedaEsistente = false);
     // Completes the tree built with AddFiglioDaEsterno below the root: the root from its article
     // view, then every node of the tree (not cancelled, not stopped) exploded below, the
     // post-processing and the first-level cut. Failures: 101088 carrying the cause; the root
@@ -348,6 +352,10 @@ public:
     // node the sheet's non-zero dimensions as effective and reduced ones and, with PConVista,
     // returns the article view of the component with that sheet (else null).
     TKLArticoliEsp* CaricaSchedaNodo(TKLDistintaBaseNodo* Nodo, bool PConVista, bool PSoloSeCambiata);
+    // Loads the node's c_scheda_esplosa into its sheet (family, model, dimensions and values; each
+    // code read once per explosion, 105803 when it does not exist), marks it loaded and lists it;
+    // the node's own dimensions stay as they are.
+    void CaricaContenutoScheda(TKLDistintaBaseNodo* Nodo);
     // Builds the category values of a child's sheet from its parent's under the grid of the
     // component, the component-dressing rule Pn_vestizione, the substitution rule
     // Pn_sostituzione, the technical values and the mandatory-category rules.
@@ -424,9 +432,11 @@ public:
 
 private:
     // Rebuilds the stored tree of Alias (KLDB_PopolaAlberoDaEsploso); true when a row was read.
-    // With PNonRicostruibile, rows that make no tree (a row whose parent was not read before it)
-    // raise nothing: the root and the explosion are left as they were, the reason goes into
-    // *PNonRicostruibile and the answer is false.
+    // With PNonRicostruibile, rows that make no tree (a row whose parent was not read before it,
+    // a row whose article, sheet or article-sheet link no longer reads) raise nothing: the root and
+    // the explosion are left as they were, the reason goes into *PNonRicostruibile and the answer
+    // is false. Without it, a row that no longer reads is left out (and its children, whose parent
+    // is missing, fail the reading).
     bool PopolaAlbero(const std::string& Alias, std::string* PNonRicostruibile = nullptr);
     // Records the change by hand of a node of the tree stored under Alias for the order row.
     void RegistraModifica(const TKLDistintaBaseNodo& PNodo, const std::string& Alias, int Anno,

@@ -409,6 +409,10 @@ void TKLDistintaBase::DoEsplosioneScalare(
             if (!alias.empty() && PopolaAlbero(alias, &nonRicostruibile)) {
                 F_c_alias = alias;
                 Fc_alias_distinta = alias;
+                // The stored rows name each node's sheet: its family, dimensions and values are
+                // read now, so that the rebuilt tree is the one its explosion made.
+                for (TKLDistintaBaseNodo* n = FirstEsploso(); n != nullptr; n = GetNextEsploso())
+                    if (!n->SchedaCaricata()) CaricaContenutoScheda(n);
                 return;
             }
             if (!nonRicostruibile.empty() && VerboseAttivo())

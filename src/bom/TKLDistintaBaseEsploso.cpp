@@ -86,7 +86,11 @@ const char* const SqlInserisciNodo = KL_SQL(
     ":fg_calcolo_atp, :fg_tipo_calcolo_atp, :dt_fabbisogno, :gg_lead_time_pianificazione, "
     ":gg_lead_time_controllo, :pp_parametro_1, :pp_parametro_2, :fg_tipo_gg_rilascio)");
 
-// The stored rows of an alias with the article, sheet and warehouse data of their nodes.
+// The stored rows of an alias with the article, sheet and warehouse data of their nodes. Every
+// stored row comes, and the *_letto columns say whether its articles, its sheet and its
+// article-sheet link were found. The link is the one the article views find for the row's
+// warehouse: under that warehouse, or, for the explosion's "*", under "*" when there is one there
+// and else under the article's registry warehouse, where a view makes the link of a new sheet.
 const char* const SqlLeggiEsploso = KL_SQL(
     "SELECT A.c_articolo_esploso, A.c_articolo_esploso_alias, A.c_scheda_esploso, A.c_alias, "
     "A.c_articolo_padre, A.c_scheda_padre, A.c_famiglia, A.c_modello, A.n_inc_esc_dim_padre, "
@@ -119,13 +123,21 @@ const char* const SqlLeggiEsploso = KL_SQL(
     "COALESCE(AGM.fg_provenienza_preferenziale, AG.fg_provenienza_preferenziale) "
     "fg_provenienza_preferenziale_anagrafica, AG.n_dim1, AG.n_dim2, AG.n_dim3, ACM.c_codice_magazzino, "
     "ACM.ds_estesa, ACM.fg_convalidato, COALESCE(A.c_scheda_secondaria_esp, AST.c_scheda_secondaria) as "
-    "c_scheda_secondaria, B.c_categoria_preferenziale, B.c_categoria_preferenziale_1 "
-    "FROM distinte_basi_esploso A INNER JOIN art_generali B ON A.c_articolo_padre = B.c_articolo INNER "
-    "JOIN art_generali C ON A.c_articolo_componente = C.c_articolo INNER JOIN art_generali D ON "
-    "A.c_articolo_esploso = D.c_articolo INNER JOIN schede_tecniche E ON E.c_scheda = A.c_scheda_esploso "
-    "INNER JOIN articolo_scheda_tecnica AST ON AST.c_magazzino_ast = A.c_magazzino_esp AND AST.c_articolo "
-    "= A.c_articolo_esploso AND AST.c_scheda = A.c_scheda_esploso INNER JOIN art_gestionali AG ON "
-    "AG.n_id_interno = AST.n_id_gestionali LEFT JOIN art_gestionali_magazzino AGM ON AGM.c_magazzino = "
+    "c_scheda_secondaria, B.c_categoria_preferenziale, B.c_categoria_preferenziale_1, B.c_articolo "
+    "c_articolo_padre_letto, C.c_articolo c_articolo_componente_letto, D.c_articolo "
+    "c_articolo_esploso_letto, "
+    "E.c_scheda c_scheda_letta, AG.n_id_interno n_id_gestionali_letto "
+    "FROM distinte_basi_esploso A LEFT JOIN art_generali B ON A.c_articolo_padre = B.c_articolo LEFT JOIN "
+    "art_generali C ON A.c_articolo_componente = C.c_articolo LEFT JOIN art_generali D ON "
+    "A.c_articolo_esploso "
+    "= D.c_articolo LEFT JOIN schede_tecniche E ON E.c_scheda = A.c_scheda_esploso LEFT JOIN "
+    "articolo_scheda_tecnica AST ON AST.c_magazzino_ast = CASE WHEN A.c_magazzino_esp <> '*' OR EXISTS "
+    "(SELECT "
+    "N.c_articolo FROM articolo_scheda_tecnica N WHERE N.c_magazzino_ast = '*' AND N.c_articolo = "
+    "A.c_articolo_esploso AND N.c_scheda = A.c_scheda_esploso) THEN A.c_magazzino_esp ELSE D.c_magazzino END "
+    "AND AST.c_articolo = A.c_articolo_esploso AND AST.c_scheda = A.c_scheda_esploso LEFT JOIN "
+    "art_gestionali "
+    "AG ON AG.n_id_interno = AST.n_id_gestionali LEFT JOIN art_gestionali_magazzino AGM ON AGM.c_magazzino = "
     "AST.c_magazzino_ast AND AGM.c_articolo = AST.c_articolo AND AGM.c_scheda = "
     "COALESCE(A.c_scheda_secondaria_esp, AST.c_scheda_secondaria) LEFT JOIN art_codici_magazzino_scheda "
     "ACM ON ACM.c_articolo = AST.c_articolo AND ACM.c_scheda = COALESCE(A.c_scheda_secondaria_esp, "
@@ -556,12 +568,20 @@ void TKLDistintaBase::RegistraModifica(const TKLDistintaBaseNodo& PNodo, const s
 
 namespace {
 
-// Stored rows that make no tree: a row names a parent not read before it, or a sequence comes
-// twice.
+// Stored rows that make no tree: a row names a parent not read before it, a sequence comes
+// twice, or a row no longer reads.
 class AlberoNonRicostruibile : public rtl::Exception {
 public:
     using rtl::Exception::Exception;
 };
+
+// Whether the articles, the sheet and the article-sheet link of a stored row were found.
+bool RigaLeggibile(RecordFields& PRiga) {
+    for (const char* letto : {"c_articolo_padre_letto", "c_articolo_componente_letto",
+                              "c_articolo_esploso_letto", "c_scheda_letta", "n_id_gestionali_letto"})
+        if (PRiga(letto).IsNull()) return false;
+    return true;
+}
 
 } // namespace
 
@@ -608,6 +628,15 @@ bool TKLDistintaBase::PopolaAlbero(const std::string& Alias, std::string* PNonRi
         std::unordered_map<TKLDistintaBaseNodo*, TKLDistintaBaseNodo*> ultimi;
         const std::string lingua = FGestoreConnessioni->KLGesAPPENV()->LinguaMessaggi();
         ForEachRecord(*q, [&](RecordFields& riga) {
+            if (!RigaLeggibile(riga)) {
+                // Asked whether the tree can be rebuilt, a tree that would come back shorter than it
+                // was stored cannot; else the row is left out, as a row whose data are gone is.
+                if (PNonRicostruibile == nullptr) return;
+                throw AlberoNonRicostruibile("the stored row " + riga.Text("n_sequenza_esploso") + " (" +
+                                             riga.Text("c_articolo_esploso") +
+                                             ") no longer reads: its articles, its sheet or the link of its "
+                                             "article to its sheet are missing");
+            }
             if (!letto) {
                 // The first row is the stored root: it fills the existing root.
                 letto = true;

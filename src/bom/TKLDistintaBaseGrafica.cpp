@@ -251,7 +251,7 @@ TKLDistintaBaseNodo* TKLDistintaBase::AddFiglioDaEsterno(
     TKLDistintaBaseNodo* Nodo, bool PPerGrafica, const std::string& Pc_articolo, double Pn_qta,
     double Pn_coefficente_impiego, TKLndTipoNodo PTipoNodo, const TKLdmSchedaTecnica* PScheda,
     double Pn_dim_1, double Pn_dim_2, double Pn_dim_3, double Pn_dim_x, double Pn_dim_y, double Pn_dim_z,
-    int Pn_id_elemento, int PLivello) {
+    int Pn_id_elemento, int PLivello, bool PSchedaEsistente) {
     TKLDistintaBaseNodo* n = Nodo->AddFiglio(Nodo);
     n->Setfg_qta_in_sottordine(0);
     n->Setfg_tipologia_legame(0);
@@ -297,7 +297,12 @@ TKLDistintaBaseNodo* TKLDistintaBase::AddFiglioDaEsterno(
             scheda.SchedaTecnicaCategorie().CopiaDa(PScheda->SchedaTecnicaCategorie());
         }
         std::string codice;
-        scheda.InserisciSchedaTecnica(codice, "", tcsAutomatica);
+        if (PScheda != nullptr && PSchedaEsistente && !PScheda->GetScheda().empty()) {
+            codice = PScheda->GetScheda();
+            scheda.SetScheda(codice);
+        } else {
+            scheda.InserisciSchedaTecnica(codice, "", tcsAutomatica);
+        }
         n->Setc_scheda_esplosa(codice);
         TKLArticoliEsp* vista = VistaArticolo(Pc_articolo, codice);
         n->Setc_scheda_secondaria(vista->c_scheda_secondaria());

@@ -20,30 +20,8 @@
 TKLArticoliEsp* TKLDistintaBase::CaricaSchedaNodo(TKLDistintaBaseNodo* Nodo, bool PConVista,
                                                   bool PSoloSeCambiata) {
     TKLdmSchedaTecnica& scheda = Nodo->SchedaEsplosa();
-    if (!PSoloSeCambiata || scheda.GetScheda() != Nodo->c_scheda_esplosa() || !Nodo->SchedaCaricata()) {
-        Nodo->SetSchedaCaricata(true);
-        const std::string& codice = Nodo->c_scheda_esplosa();
-        // Each named sheet is read once per explosion; a code without a sheet is not kept.
-        std::unique_ptr<TKLdmSchedaTecnica>& letta = FSchedeLette[codice];
-        if (!letta) {
-            auto nuova = std::make_unique<TKLdmSchedaTecnica>(FGestoreConnessioni);
-            nuova->SetScheda(codice);
-            if (!nuova->CercaSchedaTecnica()) {
-                FSchedeLette.erase(codice);
-                throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
-                              ClassName, 105803, {codice});
-            }
-            letta = std::move(nuova);
-        }
-        scheda.SetScheda(codice);
-        scheda.SetFamiglia(letta->GetFamiglia());
-        scheda.SetModello(letta->GetModello());
-        scheda.SetDimX(letta->GetDim1());
-        scheda.SetDimY(letta->GetDim2());
-        scheda.SetDimZ(letta->GetDim3());
-        scheda.SchedaTecnicaCategorie().CopiaDa(letta->SchedaTecnicaCategorie());
-        FElencoSchede.Aggiungi(codice, &scheda);
-    }
+    if (!PSoloSeCambiata || scheda.GetScheda() != Nodo->c_scheda_esplosa() || !Nodo->SchedaCaricata())
+        CaricaContenutoScheda(Nodo);
     // Sheets hold ten-thousandths of the node's dimensions.
     const int64_t dimensioni[3] = {scheda.GetDim1(), scheda.GetDim2(), scheda.GetDim3()};
     const int coordinate[3] = {Nodo->fg_coord_spaziale_1(), Nodo->fg_coord_spaziale_2(),
@@ -62,6 +40,32 @@ TKLArticoliEsp* TKLDistintaBase::CaricaSchedaNodo(TKLDistintaBaseNodo* Nodo, boo
     TKLArticoliEsp* vista = VistaArticolo(Nodo->c_articolo_componente(), Nodo->c_scheda_esplosa());
     Nodo->Setc_scheda_secondaria(vista->c_scheda_secondaria());
     return vista;
+}
+
+void TKLDistintaBase::CaricaContenutoScheda(TKLDistintaBaseNodo* Nodo) {
+    TKLdmSchedaTecnica& scheda = Nodo->SchedaEsplosa();
+    Nodo->SetSchedaCaricata(true);
+    const std::string& codice = Nodo->c_scheda_esplosa();
+    // Each named sheet is read once per explosion; a code without a sheet is not kept.
+    std::unique_ptr<TKLdmSchedaTecnica>& letta = FSchedeLette[codice];
+    if (!letta) {
+        auto nuova = std::make_unique<TKLdmSchedaTecnica>(FGestoreConnessioni);
+        nuova->SetScheda(codice);
+        if (!nuova->CercaSchedaTecnica()) {
+            FSchedeLette.erase(codice);
+            throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
+                          ClassName, 105803, {codice});
+        }
+        letta = std::move(nuova);
+    }
+    scheda.SetScheda(codice);
+    scheda.SetFamiglia(letta->GetFamiglia());
+    scheda.SetModello(letta->GetModello());
+    scheda.SetDimX(letta->GetDim1());
+    scheda.SetDimY(letta->GetDim2());
+    scheda.SetDimZ(letta->GetDim3());
+    scheda.SchedaTecnicaCategorie().CopiaDa(letta->SchedaTecnicaCategorie());
+    FElencoSchede.Aggiungi(codice, &scheda);
 }
 
 void TKLDistintaBase::FamigliaModelloDaGriglia(const std::string& Pc_griglia_varianti,

@@ -603,6 +603,38 @@ TEST_F(ElementoEsplosione, AFailureAtAnyStatementLeavesTheExplosionMarkedFailedA
     EXPECT_GE(result.failed, 3);
 }
 
+// A failure at any statement of an explosion that rebuilds the valid tree stored before (its rows,
+// then its nodes' sheets): the explosion is kept but marked failed, with its root alone and no
+// child element, the stored tree stays as it was, and the next explosion rebuilds it whole.
+TEST_F(ElementoEsplosione, AFailureAtAnyStatementOfARebuiltTreeLeavesNoTreeAndTheNextOneWhole) {
+    fixtures::FaultSweep<MondoDistinta> sweep;
+    sweep.make = [] {
+        auto m = std::make_unique<MondoDistinta>();
+        m->db_.Exec("INSERT INTO master_esplosi_validi (fg_esplosi_validi) VALUES (1)");
+        std::shared_ptr<TW9comElemento> e = m->Nuovo();
+        e->EsplosioneScalare(false);
+        e->SalvaEsploso();
+        return m;
+    };
+    sweep.database = [](MondoDistinta& m) { return &m.db_; };
+    sweep.afterFailure = [](MondoDistinta& m, const fixtures::FaultPoint& p) {
+        const std::shared_ptr<TW9comElemento> e = m.hub->GetElementoDaId(1);
+        ASSERT_NE(e, nullptr);
+        ASSERT_NE(e->OBJDistinta(), nullptr) << p.Describe();
+        EXPECT_EQ(e->OBJDistinta()->Radice()->GetNodoFiglio(), nullptr) << p.Describe();
+        EXPECT_FALSE(e->EsplosioneValida()) << p.Describe();
+        EXPECT_EQ(Figli(*e), "") << p.Describe();
+    };
+    const auto result = fixtures::SweepFaults(sweep, [](MondoDistinta& m) {
+        std::shared_ptr<TW9comElemento> e = m.hub->GetElementoDaId(1);
+        e->EsplosioneScalare(false);
+        EXPECT_TRUE(e->EsplosioneValida());
+        EXPECT_FALSE(e->OBJDistinta()->c_alias_distinta().empty()) << "the stored tree is rebuilt";
+        return Figli(*e);
+    });
+    EXPECT_GE(result.failed, 3);
+}
+
 // ---------------------------------------------------------------- the graphic explosion
 
 // The bill of ART with the article data the graphic explosion reads: every component drawn

@@ -225,21 +225,25 @@ TEST_F(EsplosoValidoTest, AnExplosionNamesNoAliasItDidNotReuse) {
 // A valid stored explosion whose rows no longer make a tree does not block the explosions of its
 // key: each is exploded as if nothing were stored (the root keeps nothing of the stored root's
 // row, the explosion names no alias), no error is recorded, and the trace says why. Read on its
-// own, the alias still fails with 101107.
+// own, the alias still fails with 101107 where its rows make no tree.
 TEST_F(EsplosoValidoTest, AStoredExplosionThatNoLongerMakesATreeIsExplodedInstead) {
     const struct {
         const char* nome;
         const char* guasto;
         const char* albero;
         const char* motivo;
+        bool letturaFallisce; // read on its own (the leaf that no longer reads is left out)
     } casi[] = {
         {"a row names a parent never stored",
          "UPDATE distinte_basi_esploso SET n_sequenza_esploso_padre = 9 WHERE c_articolo_esploso = 'A1a'",
-         "R[A[A1[A1a]] B]", "the stored row 3 (A1a) names the parent 9"},
-        {"a row's parent dropped out of the reading with its article",
+         "R[A[A1[A1a]] B]", "the stored row 3 (A1a) names the parent 9", true},
+        {"a leaf no longer reads: its article has no link to its sheet in the row's warehouse",
+         "UPDATE distinte_basi_esploso SET c_magazzino_esp = 'M9' WHERE c_articolo_esploso = 'B'",
+         "R[A[A1[A1a]] B]", "the stored row 4 (B) no longer reads", false},
+        {"a row's parent no longer reads without its article",
          "DELETE FROM art_generali WHERE "
          "c_articolo = 'A'",
-         "R[B]", "the stored row 3 (A1a) names the parent 2"},
+         "R[B]", "the stored row 1 (A) no longer reads", true},
     };
     db_.Exec("INSERT INTO master_esplosi_validi (fg_esplosi_validi) VALUES (1)");
     env_.argomenti() = {"*"};
@@ -277,7 +281,8 @@ TEST_F(EsplosoValidoTest, AStoredExplosionThatNoLongerMakesATreeIsExplodedInstea
             fixtures::ReadFile(traccia).find("ERRORE NELLA LETTURA DELL'ALIAS: " + alias + " - " + c.motivo),
             std::string::npos);
         TKLDistintaBase r(Manager(), nullptr, nullptr);
-        EXPECT_EQ(kltest::MessaggioSollevato([&] { r.KLDB_PopolaAlberoDaEsploso(alias); }), 101107);
+        EXPECT_EQ(kltest::MessaggioSollevato([&] { r.KLDB_PopolaAlberoDaEsploso(alias); }),
+                  c.letturaFallisce ? 101107 : 0);
     }
     env_.AssegnaDebugging(false);
 }

@@ -415,6 +415,237 @@ TEST_F(ExplosionByName, TheGraphicExplosionRunsASubstitutionFormulaOnTheBuiltShe
     EXPECT_EQ(lines, ordinary);
 }
 
+// A completion stores each child of the cabinet on the same sheet whether the cabinet was exploded
+// first or not: a child of an explosion stands for its node, whose sheet (family, model, dimensions
+// and values) is the child's until the caller reads its dressing. The bottom is stored on the sheet
+// of its width; no sheet without family and model is made.
+TEST_F(ExplosionByName, ACompletionAfterAnExplosionStoresEachChildOnItsNodesSheet) {
+    for (const double width : {600.0, 800.0}) {
+        SCOPED_TRACE(width);
+        const auto stored = [&](bool explodedFirst) {
+            Object element = BaseCabinet();
+            EXPECT_EQ(element.Put("n_dim_x", R8(width)).hr, S_OK);
+            element.Call("LeggiVestizione");
+            if (explodedFirst) element.Call("EsplosioneScalare");
+            element.Call("CompletaEsplosioneScalare");
+            element.Call("SalvaEsploso");
+            return element.GetText("c_alias_distinta");
+        };
+        const std::string alone = stored(false);
+        const std::string afterExplosion = stored(true);
+        EXPECT_EQ(StoredColumn(afterExplosion, "c_scheda_esploso"), StoredColumn(alone, "c_scheda_esploso"));
+        EXPECT_NE(StoredColumn(afterExplosion, "c_scheda_esploso").find(" FIANCO:NEUTRA FONDO:"),
+                  std::string::npos)
+            << StoredColumn(afterExplosion, "c_scheda_esploso");
+        // The bottom's own width is 564: at 600 it is on the neutral sheet, at 800 on one of 764.
+        EXPECT_EQ(
+            db_.Scalar("SELECT S.n_dim_1 FROM distinte_basi_esploso D JOIN schede_tecniche S ON S.c_scheda "
+                       "= D.c_scheda_esploso WHERE D.c_alias = '" +
+                       afterExplosion + "' AND D.c_articolo_componente = 'FONDO'")
+                .AsFloat(),
+            width == 600 ? 0 : width - 36);
+    }
+    EXPECT_EQ(db_.Count("schede_tecniche", "c_famiglia = '' OR c_modello = ''"), 0);
+}
+
+// A child of an explosion keeps its node's sheet: CalcolaDati finds the same sheet and the child
+// explodes on it, without its dressing read first.
+TEST_F(ExplosionByName, AChildOfAnExplosionComputesAndExplodesOnItsNodesSheet) {
+    Object element = BaseCabinet();
+    ASSERT_EQ(element.Put("n_dim_x", R8(800)).hr, S_OK);
+    element.Call("LeggiVestizione");
+    element.Call("EsplosioneScalare");
+    Object children = element.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET);
+    for (std::int32_t i = 0; i < children.GetInteger("Count"); ++i) {
+        Object child = children.CallObject("GetElemento", DISPATCH_METHOD, {I4(i)});
+        SCOPED_TRACE(child.GetText("c_articolo"));
+        const std::string sheet = child.GetText("c_scheda");
+        ASSERT_FALSE(sheet.empty());
+        Outcome computed = child.Invoke("CalcolaDati", DISPATCH_METHOD);
+        EXPECT_EQ(computed.hr, S_OK) << computed.description;
+        VariantClear(&computed.result);
+        EXPECT_EQ(child.GetText("c_scheda"), sheet);
+        Outcome exploded = child.Invoke("EsplosioneScalare", DISPATCH_METHOD);
+        EXPECT_EQ(exploded.hr, S_OK) << exploded.description;
+        VariantClear(&exploded.result);
+        EXPECT_EQ(child.GetText("c_scheda"), sheet);
+    }
+}
+
+// Each SalvaEsploso names the cycle it stored, none when it stored none: a completion for graphics
+// after one that stored a cycle leaves no alias of the earlier tree's cycle.
+TEST_F(ExplosionByName, EachStoringNamesItsOwnCycleOrNone) {
+    Object element = BaseCabinet();
+    element.Call("CompletaEsplosioneScalare");
+    element.Call("SalvaEsploso");
+    ASSERT_FALSE(element.GetText("c_alias_ciclo").empty());
+    const std::string firstTree = element.GetText("c_alias_distinta");
+    for (const char* completion :
+         {"CompletaEsplosioneScalarePerGrafica", "CompletaEsplosioneScalarePerPrezzi"}) {
+        SCOPED_TRACE(completion);
+        element.Call(completion);
+        element.Call("SalvaEsploso");
+        EXPECT_NE(element.GetText("c_alias_distinta"), firstTree);
+        EXPECT_EQ(element.GetText("c_alias_ciclo"), "");
+    }
+    element.Call("CompletaEsplosioneScalare");
+    element.Call("SalvaEsploso");
+    EXPECT_FALSE(element.GetText("c_alias_ciclo").empty());
+}
+
+// Stored explosions reused: a row in master_esplosi_validi, no script variables, the hardware kit
+// kept in the tree (not collapsed). Once a tree is stored, the hinges' link asks for three: a tree
+// with two hinges is the stored one, read back.
+class ReusedTreeByName : public ExplosionByName {
+protected:
+    void SetUp() override {
+        ExplosionByName::SetUp();
+        db_.Exec("INSERT INTO master_esplosi_validi (fg_esplosi_validi) VALUES (1)");
+        db_.Exec("UPDATE distinte_basi SET fg_collassa_phantom = 0 WHERE c_articolo_componente = 'KITFERR'");
+        db_.Exec("DELETE FROM tab_variabile_contesto");
+    }
+    void ChangeTheHingesLink() {
+        db_.Exec(
+            "UPDATE distinte_basi SET n_coefficente_impiego = 3 WHERE c_articolo_componente = 'CERNIERA'");
+    }
+    static double Hinges(const Object& element) {
+        Object children = element.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET);
+        for (std::int32_t i = 0; i < children.GetInteger("Count"); ++i) {
+            Object child = children.CallObject("GetElemento", DISPATCH_METHOD, {I4(i)});
+            if (child.GetText("c_articolo") == "CERNIERA") return child.GetReal("n_qta");
+        }
+        return 0;
+    }
+    // A cabinet of that width with its dressing read.
+    Object Cabinet(double width) const {
+        Object element = BaseCabinet();
+        EXPECT_EQ(element.Put("n_dim_x", R8(width)).hr, S_OK);
+        element.Call("LeggiVestizione");
+        return element;
+    }
+    // "TAGLIO:FIANCO TAGLIO:FONDO ...": the components each operation of a stored cycle consumes.
+    std::string CycleMaterials(const std::string& cycle, const std::string& tree) {
+        return db_
+            .Scalar(
+                "SELECT group_concat(r, ' ') FROM (SELECT C.c_fase || ':' || D.c_articolo_componente AS r "
+                "FROM ciclo_esploso C JOIN ciclo_esploso_materiale M ON M.c_alias_ciclo = C.c_alias_ciclo "
+                "AND M.n_sequenza_fase = C.n_sequenza_fase AND M.n_sequenza_lavorazione = "
+                "C.n_sequenza_lavorazione JOIN distinte_basi_esploso D ON D.c_alias = M.c_alias_distinta AND "
+                "D.n_sequenza_esploso = M.n_sequenza_esploso WHERE C.c_alias_ciclo = '" +
+                cycle + "' AND M.c_alias_distinta = '" + tree +
+                "' ORDER BY C.n_sottofase, D.n_sequenza_esploso)")
+            .AsString();
+    }
+};
+
+// The panels whose sizes follow the width are on sheets of their own (at 800 mm), whose links to
+// the articles were made under the articles' registry warehouse while their rows store the
+// explosion's "*": the reused tree still has every row of the fresh one, is stored whole again,
+// and its cycle's cutting consumes every panel.
+TEST_F(ReusedTreeByName, AReusedTreeHasEveryRowOfTheFreshOne) {
+    for (const double width : {600.0, 800.0}) {
+        SCOPED_TRACE(width);
+        db_.Exec(
+            "UPDATE distinte_basi SET n_coefficente_impiego = 2 WHERE c_articolo_componente = 'CERNIERA'");
+        // Fresh: a completion and its cycle; then a tree stored for reuse.
+        Object first = Cabinet(width);
+        first.Call("CompletaEsplosioneScalare");
+        first.Call("SalvaEsploso");
+        const std::string freshCycle = first.GetText("c_alias_ciclo");
+        const std::string freshCycleTree = first.GetText("c_alias_distinta");
+        const std::vector<std::string> fresh = Exploded(first);
+        first.Call("SalvaEsploso");
+        const std::string freshTree = first.GetText("c_alias_distinta");
+        ChangeTheHingesLink();
+
+        Object second = Cabinet(width);
+        EXPECT_EQ(Exploded(second), fresh);
+        ASSERT_EQ(Hinges(second), 2) << "the stored tree is reused";
+        second.Call("SalvaEsploso");
+        const std::string reusedTree = second.GetText("c_alias_distinta");
+        EXPECT_EQ(StoredTree(reusedTree), StoredTree(freshTree));
+        EXPECT_EQ(StoredColumn(reusedTree, "c_scheda_esploso"), StoredColumn(freshTree, "c_scheda_esploso"));
+        second.Call("CompletaEsplosioneScalare");
+        second.Call("SalvaEsploso");
+        EXPECT_EQ(CycleMaterials(second.GetText("c_alias_ciclo"), second.GetText("c_alias_distinta")),
+                  CycleMaterials(freshCycle, freshCycleTree));
+        EXPECT_NE(CycleMaterials(freshCycle, freshCycleTree).find("TAGLIO:FONDO TAGLIO:SCHIENA"),
+                  std::string::npos);
+    }
+}
+
+// A stored tree one of whose rows no longer reads (its article's link to its sheet is not where the
+// row says) is not reused: the cabinet is exploded afresh (three hinges) and stored whole.
+TEST_F(ReusedTreeByName, ATreeThatReadsBackShorterIsNotReused) {
+    Object first = Cabinet(800);
+    first.Call("EsplosioneScalare");
+    first.Call("SalvaEsploso");
+    const std::string stored = first.GetText("c_alias_distinta");
+    db_.Exec("UPDATE distinte_basi_esploso SET c_magazzino_esp = 'MC02' WHERE c_alias = '" + stored +
+             "' AND c_articolo_componente = 'FONDO'");
+    ChangeTheHingesLink();
+    Object second = Cabinet(800);
+    second.Call("EsplosioneScalare");
+    EXPECT_EQ(Hinges(second), 3) << "exploded afresh";
+    second.Call("SalvaEsploso");
+    EXPECT_EQ(StoredTree(second.GetText("c_alias_distinta")),
+              "BASE60 FIANCO FONDO SCHIENA RIPIANO ANTA CERNIERA MAN128 KITFERR VITE REGGIRIP");
+}
+
+// The door on a sheet of its own holding a value (white): the door of the reused tree has the
+// value and the price of the fresh tree's door.
+TEST_F(ReusedTreeByName, AChildOfAReusedTreeHasTheValuesAndThePriceOfTheFreshOne) {
+    db_.Exec(
+        "INSERT INTO schede_tecniche (c_scheda, c_famiglia, c_modello, n_dim_1, n_dim_2, n_dim_3, annullato, "
+        "n_categorie, fg_tipo_costruzione, varianti) VALUES ('ANTAB', 'CUCINA', 'ALBA', 0, 0, 0, 0, 1, 2, "
+        "'FIN_ANTA  BIANCO')");
+    db_.Exec("INSERT INTO schede_tecniche_categorie (c_scheda, c_categoria, c_valore, c_gruppo_categoria, "
+             "fg_in_descrizione) VALUES ('ANTAB', 'FIN_ANTA', 'BIANCO', 'FINITURA', 1)");
+    db_.Exec("UPDATE distinte_basi SET c_scheda_componente = 'ANTAB' WHERE c_articolo_componente = 'ANTA'");
+    db_.Exec(
+        "INSERT INTO delta_punti_testa (c_listino, c_articolo, c_famiglia, c_modello, n_delta_punti_attuale, "
+        "n_delta_punti_passato_1, fg_tipo_calcolo_prezzo) VALUES ('PUB2026', 'ANTA', 'CUCINA', 'ALBA', 100, "
+        "100, 1)");
+    db_.Exec("INSERT INTO delta_punti (c_listino, c_articolo, c_famiglia, c_modello, c_categoria, "
+             "c_gruppo_categoria, c_valore, fg_delta_punti_percentuale, n_delta_punti_attuale, "
+             "n_delta_punti_passato_1) VALUES ('PUB2026', 'ANTA', 'CUCINA', 'ALBA', 'FIN_ANTA', 'FINITURA', "
+             "'BIANCO', 0, 50, 50)");
+    // "FIN_ANTA=BIANCO 169.5": the door's sheet values and its price for customer 1001 of brand CD.
+    const auto door = [](const Object& element) {
+        Object children = element.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET);
+        for (std::int32_t i = 0; i < children.GetInteger("Count"); ++i) {
+            Object child = children.CallObject("GetElemento", DISPATCH_METHOD, {I4(i)});
+            if (child.GetText("c_articolo") != "ANTA") continue;
+            std::string text;
+            Object values = child.CallObject("ListaVarianteScheda", DISPATCH_PROPERTYGET);
+            for (std::int32_t k = 0; k < values.GetInteger("Count"); ++k) {
+                Object value = values.CallObject("GetVarianteScheda", DISPATCH_METHOD, {I4(k)});
+                text += value.GetText("c_categoria") + "=" + value.GetText("c_valore") + " ";
+            }
+            Object price = child.CallObject("prezzo", DISPATCH_PROPERTYGET);
+            EXPECT_EQ(price.Put("c_listino", Text("PUB2026")).hr, S_OK);
+            EXPECT_EQ(price.Put("c_valuta", Text("EUR")).hr, S_OK);
+            EXPECT_EQ(price.Put("c_cliente", I4(1001)).hr, S_OK);
+            EXPECT_EQ(price.Put("c_marchio", Text("CD")).hr, S_OK);
+            child.Call("CalcolaPrezzo");
+            char number[32];
+            std::snprintf(number, sizeof number, "%.15g", price.GetReal("n_prezzo_listino"));
+            return text + number;
+        }
+        return std::string("no door");
+    };
+    Object first = Cabinet(600);
+    first.Call("EsplosioneScalare");
+    const std::string fresh = door(first);
+    EXPECT_EQ(fresh, "FIN_ANTA=BIANCO 169.5");
+    first.Call("SalvaEsploso");
+    ChangeTheHingesLink();
+    Object second = Cabinet(600);
+    second.Call("EsplosioneScalare");
+    ASSERT_EQ(Hinges(second), 2) << "the stored tree is reused";
+    EXPECT_EQ(door(second), fresh);
+}
+
 // A child without an article cannot be completed: a clear message, and the element keeps what it
 // had (its last explosion can still be stored).
 TEST_F(ExplosionByName, ACompletionRefusesAChildWithoutAnArticle) {
