@@ -8,9 +8,11 @@
 // start from; up to <jobs> children run at a time. A child runs up to kTestsPerChild consecutive
 // tests of one suite, one after another as GoogleTest runs a suite, and then the leak check and the
 // other exit handlers: what a process costs to fork and to end (most of a short test's cost under
-// the sanitizers) is paid once for them. Each test is listed with its outcome, the output of a
-// child with a failed test (or a failed end, such as a leak) follows, and the closing line counts
-// the passed and failed tests. Disabled tests are not run, as ctest does not run them.
+// the sanitizers) is paid once for them. Each test is listed with its outcome (passed, FAILED, or
+// skipped with the reason the test gave), the output of a child with a failed test (or a failed
+// end, such as a leak) follows, and the closing line counts the passed and failed tests, and the
+// skipped ones when there are any. Only failures fail the program. Disabled tests are not run,
+// as ctest does not run them.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -75,8 +77,21 @@ double OwnProcessorSeconds() {
     return ProcessorSeconds(own);
 }
 
+// Why a test skipped itself: the message of its skip, on one line.
+std::string SkipReason(const testing::TestResult& result) {
+    std::string reason;
+    for (int i = 0; i < result.total_part_count(); ++i) {
+        const testing::TestPartResult& part = result.GetTestPartResult(i);
+        if (part.skipped()) reason = part.message();
+    }
+    for (char& c : reason)
+        if (c == '\n' || c == '\r') c = ' ';
+    return reason;
+}
+
 // In a child: writes a line per finished test to the results file, as soon as it ends (a crash
-// later in the child keeps what finished): outcome, name, wall-clock and processor seconds.
+// later in the child keeps what finished): outcome, name, wall-clock and processor seconds, and
+// for a skipped test the reason it gave.
 class ResultsFile : public testing::EmptyTestEventListener {
 public:
     explicit ResultsFile(int fd) : fd_(fd) {}
@@ -87,9 +102,12 @@ public:
     void OnTestEnd(const testing::TestInfo& info) override {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-        const std::string line = std::string(info.result()->Passed() ? "passed" : "FAILED") + " " +
-                                 info.test_suite_name() + "." + info.name() + " " + std::to_string(seconds) +
-                                 " " + std::to_string(OwnProcessorSeconds() - cpu_) + "\n";
+        const testing::TestResult& result = *info.result();
+        const char* outcome = result.Failed() ? "FAILED" : result.Skipped() ? "skipped" : "passed";
+        std::string line = std::string(outcome) + " " + info.test_suite_name() + "." + info.name() + " " +
+                           std::to_string(seconds) + " " + std::to_string(OwnProcessorSeconds() - cpu_);
+        if (result.Skipped()) line += " " + SkipReason(result);
+        line += "\n";
         if (write(fd_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(125);
     }
 
@@ -137,18 +155,28 @@ std::string FileText(const std::string& path) {
 // reach, to be run in a child of their own. The first test the child did not report is the one it
 // ended in (a crash, a sanitizer's report, a time-out's kill): it failed. A child that reported
 // every test and ended badly without a failed test to explain it (the leak check, an exit handler)
-// fails all its tests: their end is theirs together. Failed tests go into `failed`, and the
-// child's output follows when anything failed.
+// fails all its tests, the skipped ones too: their end is theirs together. Failed tests go into
+// `failed`, skipped ones are counted in `skipped`, and the child's output follows when anything
+// failed.
 std::vector<std::string> Report(const char* program, const Child& child, int status, double childCpu,
-                                std::vector<std::string>& failed) {
-    std::map<std::string, std::pair<bool, std::string>> reported;
+                                std::vector<std::string>& failed, size_t& skipped) {
+    struct Reported {
+        std::string outcome; // "passed", "FAILED" or "skipped"
+        std::string note;
+    };
+    std::map<std::string, Reported> reported;
     bool anyReportedFailed = false;
     std::istringstream lines(FileText(child.results));
-    for (std::string outcome, name, seconds, cpu; lines >> outcome >> name >> seconds >> cpu;) {
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string outcome, name, reason;
+        double seconds = 0, cpu = 0;
+        if (!(fields >> outcome >> name >> seconds >> cpu)) continue;
+        std::getline(fields >> std::ws, reason);
         char took[64];
-        std::snprintf(took, sizeof took, "(%.2f s, %.2f s CPU)", std::stod(seconds), std::stod(cpu));
-        reported[name] = {outcome == "passed", took};
-        anyReportedFailed |= outcome != "passed";
+        std::snprintf(took, sizeof took, "(%.2f s, %.2f s CPU)", seconds, cpu);
+        reported[name] = {outcome, reason.empty() ? std::string(took) : std::string(took) + ": " + reason};
+        anyReportedFailed |= outcome == "FAILED";
     }
     const bool allReported = reported.size() == child.tests.size();
     const bool explained =
@@ -160,10 +188,10 @@ std::vector<std::string> Report(const char* program, const Child& child, int sta
     for (const std::string& test : child.tests) {
         const auto found = reported.find(test);
         std::string note;
-        bool passed = false;
+        std::string outcome = "FAILED";
         if (found != reported.end()) {
-            passed = found->second.first && (explained || !allReported);
-            note = found->second.second;
+            if (explained || !allReported) outcome = found->second.outcome;
+            note = found->second.note;
         } else if (!endedIn) {
             endedIn = true;
             note = "(did not finish: its process ended with " + Outcome(status) + ")";
@@ -171,11 +199,14 @@ std::vector<std::string> Report(const char* program, const Child& child, int sta
             notReached.push_back(test);
             continue;
         }
-        if (!passed) {
+        if (outcome == "FAILED") {
             anyFailed = true;
             failed.push_back(test);
+        } else if (outcome == "skipped") {
+            ++skipped;
         }
-        std::cout << (passed ? "passed  " : "FAILED  ") << program << " " << test << " " << note << "\n";
+        outcome.resize(8, ' ');
+        std::cout << outcome << program << " " << test << " " << note << "\n";
     }
     if (anyFailed) {
         char cost[48];
@@ -206,6 +237,7 @@ int RunIsolated(int jobs) {
 
     std::map<pid_t, Child> running;
     std::vector<std::string> failed;
+    size_t skipped = 0;
     double testsCpu = 0;
     size_t next = 0;
     while (next < groups.size() || !running.empty()) {
@@ -244,7 +276,7 @@ int RunIsolated(int jobs) {
         const double cpu = ProcessorSeconds(usage);
         testsCpu += cpu;
         // The tests a child ended before run in a child of their own, after the others.
-        std::vector<std::string> notReached = Report(program, child, status, cpu, failed);
+        std::vector<std::string> notReached = Report(program, child, status, cpu, failed, skipped);
         if (!notReached.empty()) groups.push_back(std::move(notReached));
         std::cout.flush();
     }
@@ -256,8 +288,9 @@ int RunIsolated(int jobs) {
     char cost[128];
     std::snprintf(cost, sizeof cost, " (%.1f s CPU in %zu processes, %.1f s in the program that forked them)",
                   testsCpu, next, OwnProcessorSeconds());
-    std::cout << program << ": " << total - failed.size() << " passed, " << failed.size() << " failed" << cost
-              << std::endl;
+    std::cout << program << ": " << total - failed.size() - skipped << " passed, " << failed.size()
+              << " failed" << (skipped != 0 ? ", " + std::to_string(skipped) + " skipped" : std::string())
+              << cost << std::endl;
     return failed.empty() && total != 0 ? 0 : 1;
 }
 

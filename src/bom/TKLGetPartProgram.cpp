@@ -30,23 +30,13 @@ void TKLGetPartProgram::AddArticolo(const std::string& Pc_articolo) {
 }
 
 std::string TKLGetPartProgram::TestoBatch(const std::vector<std::string>& PArticoli) {
-    std::string testo = SqlTesta;
-    testo += SqlInsert;
-    for (std::size_t i = 0; i < PArticoli.size(); ++i) {
-        if (i > 0) {
-            // A new INSERT after every RighePerInsert rows.
-            if (i % RighePerInsert == 0) {
-                testo += " ";
-                testo += SqlInsert;
-            } else {
-                testo += ",";
-            }
-        }
-        // The article as an SQL literal: in apostrophes, its own apostrophes doubled.
-        testo += "(" + KLQuotedSQL(PArticoli[i], true) + ")";
-    }
-    testo += SqlCoda;
-    return testo;
+    std::vector<std::string> righe;
+    righe.reserve(PArticoli.size());
+    // Each article as an SQL literal: in apostrophes, its own apostrophes doubled.
+    for (const std::string& articolo : PArticoli)
+        righe.push_back("(" + KLQuotedSQL(articolo, true) + ")");
+    return SqlTesta + std::string(SqlInsert) + KLUnisciRigheInsert(righe, std::string(" ") + SqlInsert) +
+           SqlCoda;
 }
 
 bool TKLGetPartProgram::ArticoloConPP(const std::string& Pc_articolo) {

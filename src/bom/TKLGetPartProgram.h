@@ -2,8 +2,9 @@
 // Whether part-program assignments exist for articles, asked for many articles with one
 // statement: articles are queued while an explosion runs and the first question about one
 // that has no answer yet sends every queued article in one batch (a table variable filled
-// 998 rows per INSERT). Answers are kept for the object's life and never refreshed. A batch
-// that fails keeps no answer and keeps the queue, so the next question sends it again.
+// 998 rows per INSERT, KLRighePerInsert). Answers are kept for the object's life and never
+// refreshed. A batch that fails keeps no answer and keeps the queue, so the next question
+// sends it again.
 #include "core/TObjectW9.h"
 
 #include <string>
@@ -13,9 +14,6 @@
 
 class TKLGetPartProgram : public TObjectW9MTest {
 public:
-    // Rows of one INSERT of the batch.
-    static constexpr int RighePerInsert = 998;
-
     explicit TKLGetPartProgram(TKLGestoreConnessioni* PGestoreConnessioni);
 
     // Queues an article unless it is queued or answered already.

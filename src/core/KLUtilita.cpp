@@ -49,6 +49,21 @@ std::string KLUnisciLista(const rtl::StringList& PLista, bool PConApici, const s
     return risultato;
 }
 
+std::string KLUnisciRigheInsert(std::span<const std::string> PRighe, std::string_view PNuovoInsert) {
+    std::string testo;
+    for (std::size_t i = 0; i < PRighe.size(); ++i) {
+        if (i > 0) {
+            if (i % KLRighePerInsert == 0) {
+                testo += PNuovoInsert;
+            } else {
+                testo += ',';
+            }
+        }
+        testo += PRighe[i];
+    }
+    return testo;
+}
+
 void KLDividiStringa(const std::string& separatore, const std::string& testo, rtl::StringList* PLista) {
     if (!PLista) return;
     if (separatore.empty() || testo.find(separatore) == std::string::npos) {

@@ -5,9 +5,12 @@
 //
 // Folders use the platform separator '/': KLIncludiBackslash and the other path routines keep
 // their names but append and expect '/'.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "core/KLMessaggio.h" // KLMessaggioDaCodice lives with the message catalogue
 #include "platform/rtl/DateTime.h"
@@ -25,6 +28,15 @@ std::string KLUnisciLista(const rtl::StringList& PLista, bool PConApici, const s
 // separator is appended whole (an empty text as one empty item); empty pieces between separators
 // and a leading empty piece are kept, an empty last piece is not. A null list: nothing happens.
 void KLDividiStringa(const std::string& separatore, const std::string& testo, rtl::StringList* PLista);
+
+// Rows of one INSERT ... VALUES of a batch that fills a table variable: SQL Server takes at most
+// 1,000 rows in one VALUES list.
+constexpr std::size_t KLRighePerInsert = 998;
+// The rows (row constructors "(...)", each as it stands) joined by ",", except that after every
+// KLRighePerInsert rows PNuovoInsert stands instead of ",": the text that ends one INSERT and
+// starts the next (" INSERT INTO @t VALUES ", or a marker that a later step replaces). "" for
+// no rows.
+std::string KLUnisciRigheInsert(std::span<const std::string> PRighe, std::string_view PNuovoInsert);
 
 // True when the platform's integer conversion accepts the whole text.
 bool KLStrIsInt(const std::string& PTesto);

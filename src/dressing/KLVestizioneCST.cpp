@@ -11,7 +11,6 @@
 #include "platform/data/SqlCatalog.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
-#include "platform/rtl/Strings.h"
 
 #include <memory>
 #include <stdexcept>
@@ -57,6 +56,27 @@ std::unique_ptr<TQueryW9> NuovaQuery(TKLGestoreConnessioni* PGestoreConnessioni,
     return NewQuery(PGestoreConnessioni->ConnessionePrimaria(), PTesto);
 }
 
+// The number a caller's text stands for, read as formulas and variables read theirs ("." as the
+// decimal separator, an optional exponent, blanks around); false for any other text, the empty
+// one included. The number, not the text, is what the statements compare and store: SQL Server
+// would convert a text itself, fail on one that is no number and read an empty one as 0.
+bool LeggiNumero(const std::string& Pn_valore, double& PNumero) {
+    return rtl::TryStrToFloat(Pn_valore, PNumero, '.');
+}
+
+// The code and description of the value of the number in the category; both empty when none.
+void CercaValore(TKLGestoreConnessioni* PGestoreConnessioni, const std::string& Pc_categoria, double PNumero,
+                 std::string& Pc_valore, std::string& Pds_valore) {
+    const auto q = NuovaQuery(PGestoreConnessioni, SqlValoreDaNumero);
+    q->ParamByName("classico")->SetAsInteger(0);
+    q->ParamByName("c_categoria")->SetAsAnsiString(Pc_categoria);
+    q->ParamByName("n_valore")->SetAsFloat(PNumero);
+    q->Open();
+    if (q->Eof()) return;
+    Pc_valore = q->FieldByName("c_valore")->AsString();
+    Pds_valore = q->FieldByName("ds_valore")->AsString();
+}
+
 // The digits of a new value code: 10 with extended codes, else 6.
 int CifreCodice(TKLGestoreConnessioni* PGestoreConnessioni) {
     const std::string valore = PGestoreConnessioni->KLGesDatiAziendali()->GetSetValoreAziendale(
@@ -85,10 +105,8 @@ std::string DescrizioneNuovoValore(TKLGestoreConnessioni* PGestoreConnessioni,
 // Creates the value of the number inside one transaction with the group's counter (see the
 // header); the code of a value another creator stored meanwhile is returned instead.
 void CreaValoreNumerico(TKLGestoreConnessioni* PGestoreConnessioni, const std::string& Pc_categoria,
-                        const std::string& Pn_valore, std::string& Pc_valore, std::string& Pds_valore) {
-    double numero = 0;
-    if (!rtl::TryStrToFloat(rtl::Trim(Pn_valore), numero, '.'))
-        throw std::runtime_error("'" + Pn_valore + "' IS NOT A NUMBER");
+                        const std::string& Pn_valore, double PNumero, std::string& Pc_valore,
+                        std::string& Pds_valore) {
     const int cifre = CifreCodice(PGestoreConnessioni);
     const std::string descrizione = DescrizioneNuovoValore(PGestoreConnessioni, Pc_categoria, Pn_valore);
 
@@ -104,7 +122,7 @@ void CreaValoreNumerico(TKLGestoreConnessioni* PGestoreConnessioni, const std::s
                                      "' DOES NOT EXIST OR HAS NO NUMERIC CATEGORY GROUP");
 
         std::string trovato, dsTrovato;
-        TrovaValoreDaNumero(PGestoreConnessioni, Pc_categoria, Pn_valore, trovato, dsTrovato);
+        CercaValore(PGestoreConnessioni, Pc_categoria, PNumero, trovato, dsTrovato);
         if (!trovato.empty()) {
             // Another creator stored the number meanwhile: its value stands, the counter goes back.
             if (transazione == kldbttApertaNuovaTransazione) {
@@ -140,7 +158,7 @@ void CreaValoreNumerico(TKLGestoreConnessioni* PGestoreConnessioni, const std::s
         inserisci->ParamByName("dt_creazione_v")->SetAsDateTime(adesso);
         inserisci->ParamByName("utente_modifica_v")->SetAsAnsiString(utente);
         inserisci->ParamByName("dt_modifica_v")->SetAsDateTime(adesso);
-        inserisci->ParamByName("n_valore")->SetAsAnsiString(Pn_valore);
+        inserisci->ParamByName("n_valore")->SetAsFloat(PNumero);
         for (const char* raggruppamento : {"c_raggr_lista_1", "c_raggr_lista_2", "c_raggr_lista_3"})
             inserisci->ParamByName(raggruppamento)->SetAsAnsiString("*");
         inserisci->ExecSQL();
@@ -167,24 +185,23 @@ void TrovaValoreDaNumero(TKLGestoreConnessioni* PGestoreConnessioni, const std::
                          const std::string& Pn_valore, std::string& Pc_valore, std::string& Pds_valore) {
     Pc_valore.clear();
     Pds_valore.clear();
-    const auto q = NuovaQuery(PGestoreConnessioni, SqlValoreDaNumero);
-    q->ParamByName("classico")->SetAsInteger(0);
-    q->ParamByName("c_categoria")->SetAsAnsiString(Pc_categoria);
-    q->ParamByName("n_valore")->SetAsAnsiString(Pn_valore);
-    q->Open();
-    if (q->Eof()) return;
-    Pc_valore = q->FieldByName("c_valore")->AsString();
-    Pds_valore = q->FieldByName("ds_valore")->AsString();
+    double numero = 0;
+    if (LeggiNumero(Pn_valore, numero))
+        CercaValore(PGestoreConnessioni, Pc_categoria, numero, Pc_valore, Pds_valore);
 }
 
 void TrovaOCreaValoreNumerico(TKLGestoreConnessioni* PGestoreConnessioni, const std::string& Pc_categoria,
                               const std::string& Pn_valore, std::string& Pc_valore, std::string& Pds_valore) {
-    TrovaValoreDaNumero(PGestoreConnessioni, Pc_categoria, Pn_valore, Pc_valore, Pds_valore);
-    if (!Pc_valore.empty()) return;
     Pc_valore.clear();
     Pds_valore.clear();
+    double numero = 0;
+    if (!LeggiNumero(Pn_valore, numero))
+        throw KLExcW9(PGestoreConnessioni->ConnessionePrimaria(), PGestoreConnessioni->KLGesAPPENV(),
+                      NomeUnita, 100047, {"'" + Pn_valore + "' IS NOT A NUMBER"});
+    CercaValore(PGestoreConnessioni, Pc_categoria, numero, Pc_valore, Pds_valore);
+    if (!Pc_valore.empty()) return;
     try {
-        CreaValoreNumerico(PGestoreConnessioni, Pc_categoria, Pn_valore, Pc_valore, Pds_valore);
+        CreaValoreNumerico(PGestoreConnessioni, Pc_categoria, Pn_valore, numero, Pc_valore, Pds_valore);
     } catch (const data::EDatabaseError& e) {
         // Database errors are translated as everywhere else.
         Pc_valore.clear();

@@ -47,15 +47,19 @@ void ElencoFamiglieModelliArticolo(TKLGestoreConnessioni* PGestoreConnessioni, c
                                    int PCostruzione, TW9comListaFamiglieModelli& PLista);
 
 // The code and description of the value of the number Pn_valore (as text) in category
-// Pc_categoria of a numeric group; both empty when there is none. Database errors propagate.
+// Pc_categoria of a numeric group; both empty when there is none. The text is read as formulas
+// read numbers ("." as the decimal separator, an optional exponent, blanks around) and the
+// number is looked for; a text that is no number, the empty one included, has no value and
+// sends nothing. Database errors propagate.
 void TrovaValoreDaNumero(TKLGestoreConnessioni* PGestoreConnessioni, const std::string& Pc_categoria,
                          const std::string& Pn_valore, std::string& Pc_valore, std::string& Pds_valore);
 
 // TrovaValoreDaNumero; when there is no value, creates it (see the top of this file) and
 // returns its code and description: the category's formato_ds_valore with its first
-// "@n_valore" replaced by Pn_valore (empty without a format). A number that is not a number,
-// a category without a group, and an extended-codes parameter that is not an integer raise
-// 100047 before anything is written. Inside a transaction the caller opened, the creation
+// "@n_valore" replaced by Pn_valore (empty without a format); the value stores the number. A
+// text that is no number (empty too) raises 100047 "'<text>' IS NOT A NUMBER" before anything
+// is sent; a category without a group and an extended-codes parameter that is not an integer
+// raise 100047 before anything is written. Inside a transaction the caller opened, the creation
 // joins it (and the caller's rollback undoes it).
 void TrovaOCreaValoreNumerico(TKLGestoreConnessioni* PGestoreConnessioni, const std::string& Pc_categoria,
                               const std::string& Pn_valore, std::string& Pc_valore, std::string& Pds_valore);

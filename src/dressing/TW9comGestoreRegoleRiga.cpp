@@ -1,5 +1,6 @@
 #include "dressing/TW9comGestoreRegoleRiga.h"
 
+#include "core/KLUtilita.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TQueryW9.h"
 #include "dressing/TKLIncEscVariante.h"
@@ -100,13 +101,11 @@ void TW9comGestoreRegoleRiga::ImpostaCondizioniInMemoria(std::vector<RuleConditi
 }
 
 std::string TW9comGestoreRegoleRiga::ElencoIdRegole(const std::vector<int32_t>& PIds) {
-    std::string testo;
-    testo.reserve(PIds.size() * 8);
-    for (std::size_t i = 0; i < PIds.size(); ++i) {
-        if (i > 0) testo += i % IdPerInserimento == 0 ? " <insert> " : ",";
-        testo += "(" + std::to_string(PIds[i]) + ")";
-    }
-    return testo;
+    std::vector<std::string> righe;
+    righe.reserve(PIds.size());
+    for (int32_t id : PIds)
+        righe.push_back("(" + std::to_string(id) + ")");
+    return KLUnisciRigheInsert(righe, " <insert> ");
 }
 
 void TW9comGestoreRegoleRiga::LeggiRighe(const std::vector<int32_t>& PIds,

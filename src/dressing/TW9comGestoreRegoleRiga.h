@@ -2,7 +2,7 @@
 // The cache of the condition trees of dressing rule rows. Grids register the ids of their
 // rows with conditions as they load (RegistraRegolaRiga); the first time any row asks for its
 // conditions (GetCondizioniRegola), the conditions of every registered id are read in one
-// batch (at most 998 ids per insert statement) and kept until Refresh. Rows without
+// batch (at most 998 ids per insert statement, KLRighePerInsert) and kept until Refresh. Rows without
 // conditions (n_vars 0) never query. The dressing manager keeps one cache for all its grids;
 // an explosion keeps its own.
 //
@@ -39,9 +39,6 @@ class TKLIncEscElencoVarianti;
 
 class TW9comGestoreRegoleRiga : public TObjectW9MTest {
 public:
-    // Ids per insert statement of the batch.
-    static constexpr int IdPerInserimento = 998;
-
     explicit TW9comGestoreRegoleRiga(TKLGestoreConnessioni* PGestoreConnessioni);
     ~TW9comGestoreRegoleRiga() override;
     TW9comGestoreRegoleRiga(const TW9comGestoreRegoleRiga&) = delete;
@@ -59,8 +56,8 @@ public:
     // ids, grouped by id in ascending id order, each id's rows in the given order.
     void ImpostaCondizioniInMemoria(std::vector<RuleConditionRecord> PRighe);
 
-    // The id text of a batch: "(id)" rows joined by ",", the separator after every 998th id
-    // being " <insert> " instead.
+    // The id text of a batch: "(id)" rows joined by ",", the separator after every
+    // 998th id (KLRighePerInsert) being " <insert> " instead.
     static std::string ElencoIdRegole(const std::vector<int32_t>& PIds);
 
     // Whether the id's tree is loaded.

@@ -7,6 +7,7 @@
 #include "platform/data/SqlLexer.h"
 #include "platform/rtl/Exception.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -53,7 +54,8 @@ KL_SQL_SAMPLE(
     "@gruppi_categorie ContenitoreTableType\n"
     "SET NOCOUNT ON\n"
     "INSERT INTO @gruppo_vestizione VALUES (:c_neutra),('GV1')\n"
-    "INSERT INTO @articolo_contenitore VALUES (:c_neutra),('A1'),('A''2')\n"
+    "INSERT INTO @articolo_contenitore VALUES (:c_neutra),('A1') INSERT INTO @articolo_contenitore VALUES "
+    "('A''2')\n"
     "INSERT INTO @famiglia_contenitore VALUES (:c_neutra)\n"
     "INSERT INTO @modello_contenitore VALUES (:c_neutra)\n"
     "INSERT INTO @griglia_contenitore VALUES (:c_neutra)\n"
@@ -72,21 +74,70 @@ bool Vuota(const std::string& PLista) {
     return PLista.empty() || PLista == "*";
 }
 
-// The rows of a container or group list: the neutral row, then the list's own rows.
-std::string RigheConNeutra(const std::string& PLista) {
-    return Vuota(PLista) ? std::string(RigaNeutra) : std::string(RigaNeutra) + "," + PLista;
+// The rows of a list in row-constructor form, each as written (with the white space around it),
+// so that joined by "," they give the list back; none for an empty list or "*"; nothing when
+// the text is no such list. The list is read as the lexer reads statements: rows "('code')"
+// separated by commas, white space between the tokens; a comment or anything else makes the
+// text no list.
+std::optional<std::vector<std::string>> RigheLista(const std::string& PLista) {
+    std::vector<std::string> righe;
+    if (Vuota(PLista)) return righe;
+    using data::sql::TokenKind;
+    std::string riga;
+    int parte = 0; // of the row: 0 "(", 1 the code, 2 ")", 3 the "," after it
+    for (const data::sql::Token& t : data::sql::Tokenize(PLista)) {
+        if (t.kind == TokenKind::Space) {
+            riga += t.text;
+            continue;
+        }
+        const auto simbolo = [&](const char* testo) {
+            return t.kind == TokenKind::Symbol && t.text == testo;
+        };
+        // A string never closed runs to the end of the text, so no ")" can follow it.
+        const bool atteso = parte == 0   ? simbolo("(")
+                            : parte == 1 ? t.kind == TokenKind::String
+                            : parte == 2 ? simbolo(")")
+                                         : simbolo(",");
+        if (!atteso) return std::nullopt;
+        if (parte == 3) {
+            righe.push_back(std::move(riga));
+            riga.clear();
+            parte = 0;
+            continue;
+        }
+        riga += t.text;
+        ++parte;
+    }
+    if (parte != 3) return std::nullopt;
+    righe.push_back(std::move(riga));
+    return righe;
 }
 
-// The rows of a category list: the list as it is; the neutral row when it holds no code,
-// since an insert needs at least one row.
-std::string RigheCategorie(const std::string& PLista) {
-    return Vuota(PLista) ? std::string(RigaNeutra) : PLista;
-}
-
-void ControllaLista(const std::string& PLista, const char* PNome) {
-    if (!Tw9comRegoleVestizioneDA::ListaValida(PLista))
+// The rows of a list, or rtl::Exception naming it when it is no list.
+std::vector<std::string> RigheControllate(const std::string& PLista, const char* PNome) {
+    std::optional<std::vector<std::string>> righe = RigheLista(PLista);
+    if (!righe)
         throw rtl::Exception(std::string("Dressing rules: the list ") + PNome +
                              " is not a list of quoted codes in parentheses: " + PLista);
+    return std::move(*righe);
+}
+
+// An insert of the batch with its rows, a new insert after every KLRighePerInsert rows.
+std::string Inserimento(const char* PInserisci, std::span<const std::string> PRighe) {
+    return PInserisci + KLUnisciRigheInsert(PRighe, std::string(" ") + PInserisci);
+}
+
+// The rows of a container or group list: the neutral row, then the list's own rows.
+std::vector<std::string> RigheConNeutra(std::vector<std::string> PRighe) {
+    PRighe.insert(PRighe.begin(), RigaNeutra);
+    return PRighe;
+}
+
+// The rows of a category list: the list's own rows; the neutral row when it holds no code,
+// since an insert needs at least one row.
+std::vector<std::string> RigheCategorie(std::vector<std::string> PRighe) {
+    if (PRighe.empty()) PRighe.emplace_back(RigaNeutra);
+    return PRighe;
 }
 
 } // namespace
@@ -111,24 +162,26 @@ void Tw9comRegoleVestizioneDA::LoadDati(
     if (Pfg_proprieta_contesto == 0) {
         FQuery->SQL.Add(SqlRegolePiatte);
     } else {
-        ControllaLista(Ptb_gruppo, "of dressing groups");
-        ControllaLista(Ptb_articolo_contenitore, "of container articles");
-        ControllaLista(Ptb_famiglia_contenitore, "of container families");
-        ControllaLista(Ptb_modello_contenitore, "of container models");
-        ControllaLista(Ptb_griglia_varianti_contenitore, "of container grids");
-        ControllaLista(Ptb_gruppo_contenitore, "of container dressing groups");
-        ControllaLista(Ptb_categorie, "of categories");
-        ControllaLista(Ptb_gruppi_categorie, "of category groups");
+        // Every list is read before anything is written.
+        auto gruppo = RigheControllate(Ptb_gruppo, "of dressing groups");
+        auto articolo = RigheControllate(Ptb_articolo_contenitore, "of container articles");
+        auto famiglia = RigheControllate(Ptb_famiglia_contenitore, "of container families");
+        auto modello = RigheControllate(Ptb_modello_contenitore, "of container models");
+        auto griglia = RigheControllate(Ptb_griglia_varianti_contenitore, "of container grids");
+        auto gruppoContenitore = RigheControllate(Ptb_gruppo_contenitore, "of container dressing groups");
+        auto categorie = RigheControllate(Ptb_categorie, "of categories");
+        auto gruppiCategorie = RigheControllate(Ptb_gruppi_categorie, "of category groups");
         for (const char* riga : SqlContenitoreDichiarazioni)
             FQuery->SQL.Add(riga);
-        FQuery->SQL.Add(SqlInserisciGruppoVestizione + RigheConNeutra(Ptb_gruppo));
-        FQuery->SQL.Add(SqlInserisciArticoloContenitore + RigheConNeutra(Ptb_articolo_contenitore));
-        FQuery->SQL.Add(SqlInserisciFamigliaContenitore + RigheConNeutra(Ptb_famiglia_contenitore));
-        FQuery->SQL.Add(SqlInserisciModelloContenitore + RigheConNeutra(Ptb_modello_contenitore));
-        FQuery->SQL.Add(SqlInserisciGrigliaContenitore + RigheConNeutra(Ptb_griglia_varianti_contenitore));
-        FQuery->SQL.Add(SqlInserisciGruppoContenitore + RigheConNeutra(Ptb_gruppo_contenitore));
-        FQuery->SQL.Add(SqlInserisciCategorie + RigheCategorie(Ptb_categorie));
-        FQuery->SQL.Add(SqlInserisciGruppiCategorie + RigheCategorie(Ptb_gruppi_categorie));
+        FQuery->SQL.Add(Inserimento(SqlInserisciGruppoVestizione, RigheConNeutra(std::move(gruppo))));
+        FQuery->SQL.Add(Inserimento(SqlInserisciArticoloContenitore, RigheConNeutra(std::move(articolo))));
+        FQuery->SQL.Add(Inserimento(SqlInserisciFamigliaContenitore, RigheConNeutra(std::move(famiglia))));
+        FQuery->SQL.Add(Inserimento(SqlInserisciModelloContenitore, RigheConNeutra(std::move(modello))));
+        FQuery->SQL.Add(Inserimento(SqlInserisciGrigliaContenitore, RigheConNeutra(std::move(griglia))));
+        FQuery->SQL.Add(
+            Inserimento(SqlInserisciGruppoContenitore, RigheConNeutra(std::move(gruppoContenitore))));
+        FQuery->SQL.Add(Inserimento(SqlInserisciCategorie, RigheCategorie(std::move(categorie))));
+        FQuery->SQL.Add(Inserimento(SqlInserisciGruppiCategorie, RigheCategorie(std::move(gruppiCategorie))));
         FQuery->SQL.Add(SqlNoCountOff);
         FQuery->SQL.Add(SqlEseguiContenitore);
     }
@@ -156,21 +209,5 @@ std::string Tw9comRegoleVestizioneDA::RigheCodici(std::span<const std::string> P
 }
 
 bool Tw9comRegoleVestizioneDA::ListaValida(const std::string& PLista) {
-    if (Vuota(PLista)) return true;
-    // Read as the lexer reads statements: rows "('code')" separated by commas, white space
-    // between the tokens; a comment or anything else makes the list no list.
-    using data::sql::TokenKind;
-    std::vector<data::sql::Token> parti;
-    for (data::sql::Token& t : data::sql::Tokenize(PLista))
-        if (t.kind != TokenKind::Space) parti.push_back(std::move(t));
-    const auto simbolo = [&](std::size_t i, const char* testo) {
-        return i < parti.size() && parti[i].kind == TokenKind::Symbol && parti[i].text == testo;
-    };
-    // A string never closed runs to the end of the text, so no ")" can follow it.
-    const auto codice = [&](std::size_t i) { return i < parti.size() && parti[i].kind == TokenKind::String; };
-    for (std::size_t i = 0;; i += 4) {
-        if (!simbolo(i, "(") || !codice(i + 1) || !simbolo(i + 2, ")")) return false;
-        if (i + 3 == parti.size()) return true;
-        if (!simbolo(i + 3, ",")) return false;
-    }
+    return RigheLista(PLista).has_value();
 }

@@ -12,7 +12,9 @@
 // by commas ("('A'),('B''S')"); an empty text or "*" means no codes. They become part of
 // the batch text, so LoadDati accepts nothing else: a list that is not made of quoted codes
 // only raises rtl::Exception naming the list, before anything is sent. RigheCodici makes
-// such a list from codes.
+// such a list from codes. A table variable's rows (a list's codes, with the neutral row for
+// the six container and group lists) go in 998 to an insert (KLRighePerInsert), so a list of
+// any length fits the server's limit of rows in one VALUES list.
 #include "core/FieldLayout.h"
 #include "core/TObjectW9.h"
 

@@ -8,6 +8,7 @@
 #include "core/KLExcW9.h"
 #include "fixtures/FaultSweep.h"
 #include "fixtures/TwoProcesses.h"
+#include "platform/data/FaultInjection.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,50 @@ TEST_F(ValoriNumerici, AValueIsFoundByItsNumberInANumericCategoryOnly) {
     EXPECT_EQ(numero, "");
     NumeroDaValore(Manager(), "CLA", "BIA", numero);
     EXPECT_EQ(numero, "12");
+}
+
+// A caller's text is read as formulas read their numbers, and the number is what the lookup
+// compares: a text that is no number, the empty one included, is refused before the lookup is
+// sent (SQL Server would fail converting it, or read the empty text as 0 and find that value).
+TEST_F(ValoriNumerici, ATextIsLookedForAsItsNumberOrRefusedBeforeTheLookupIsSent) {
+    db_.Exec("INSERT INTO valori (c_gruppo_categoria, c_valore, ds_valore, n_valore) VALUES "
+             "('NUM', 'X0000', 'Zero', 0), ('NUM', 'X0085', 'Larga 8.5', 8.5)");
+    const struct {
+        const char* numero;
+        const char* codice; // null: no number
+    } casi[] = {
+        {"12", "X0012"},    {"12.0", "X0012"}, {"8.5", "X0085"}, {"85E-1", "X0085"}, {"0.85e+1", "X0085"},
+        {" 8.5 ", "X0085"}, {"0", "X0000"},    {"-0", "X0000"},  {"", nullptr},      {" ", nullptr},
+        {"7 mm", nullptr},  {"abc", nullptr},  {"8,5", nullptr}, {"1e999", nullptr},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(std::string("'") + c.numero + "'");
+        const data::faults::Scoped conta(data::FaultPlan::Counting().Matching("n_valore = :n_valore"));
+        std::string trovato = "?", dsTrovato = "?";
+        TrovaValoreDaNumero(Manager(), "LARG", c.numero, trovato, dsTrovato);
+        std::string codice = "?", descrizione = "?", messaggio;
+        try {
+            TrovaOCreaValoreNumerico(Manager(), "LARG", c.numero, codice, descrizione);
+        } catch (const KLExcW9& e) {
+            EXPECT_EQ(e.Messaggio(), 100047);
+            messaggio = e.what();
+        }
+        const uint64_t ricerche = data::faults::Current().matched;
+        const std::string atteso = c.codice ? c.codice : "";
+        EXPECT_EQ(trovato, atteso);
+        EXPECT_EQ(codice, atteso);
+        EXPECT_EQ(descrizione, dsTrovato);
+        EXPECT_EQ(messaggio, c.codice ? "" : "'" + std::string(c.numero) + "' IS NOT A NUMBER\r\n");
+        EXPECT_EQ(ricerche, c.codice ? 2u : 0u);
+    }
+    EXPECT_EQ(Contatore("NUM"), 0) << "nothing created";
+    EXPECT_EQ(db_.Count("valori"), 4);
+    // A value created from a text stores its number.
+    EXPECT_EQ(Crea("LARG", "95E-1"), std::make_tuple("000001", "LARGHEZZA 95E-1 MM"));
+    EXPECT_EQ(db_.Scalar("SELECT typeof(n_valore) || ' ' || n_valore FROM valori WHERE c_valore = '000001'")
+                  .AsString(),
+              "real 9.5");
+    EXPECT_EQ(Crea("LARG", "9.5"), std::make_tuple("000001", "LARGHEZZA 95E-1 MM"));
 }
 
 TEST_F(ValoriNumerici, AMissingNumberIsCreatedWithTheNextNumberOfTheGroupsCounter) {

@@ -9,10 +9,15 @@
 #include "dressing/TW9comGestoreRegoleRiga.h"
 #include "dressing/Tw9comRegoleRigaVestizioneDA.h"
 #include "fixtures/TestDatabase.h"
+#include "platform/data/FaultInjection.h"
+#include "platform/data/SqlLexer.h"
 #include "platform/rtl/Exception.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <numeric>
 
 namespace {
@@ -244,6 +249,80 @@ TEST_F(RegoleQuery, ContainerProcedureSelection) {
     da.LoadDati("F1", "M1", "G1", "CAN", "LIS", "ART", "ART", 0, 1, "", "('FC1')", "", "", "('CA')", "", "*",
                 "*");
     EXPECT_EQ(Ids(da), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 8, 10, 11}));
+}
+
+// The rows of each INSERT of a batch, in order: the "(" that open its rows, up to the next
+// statement word.
+std::vector<int> RighePerInserimento(const std::string& testo) {
+    using data::sql::TokenKind;
+    std::vector<int> righe;
+    bool inserimento = false;
+    for (const data::sql::Token& t : data::sql::Tokenize(testo)) {
+        if (t.kind == TokenKind::Word) {
+            if (t.text == "INSERT") righe.push_back(0);
+            inserimento = t.text == "INSERT" || t.text == "INTO" || t.text == "VALUES";
+        } else if (inserimento && t.kind == TokenKind::Symbol && t.text == "(") {
+            ++righe.back();
+        }
+    }
+    return righe;
+}
+
+// Lists of any length reach the procedure whole, in inserts of at most 998 rows (SQL Server
+// refuses more than 1,000 rows in one VALUES list), and choose the rules one insert per list
+// would: a code at either end of a list or on either side of a cut between inserts is listed,
+// the code after the last is not.
+TEST_F(RegoleQuery, LongListsGoInInsertsOfAtMost998RowsAndChooseTheSameRules) {
+    const auto codice = [](const char* prefisso, int k) {
+        char testo[16];
+        std::snprintf(testo, sizeof testo, "%s%04d", prefisso, k);
+        return std::string(testo);
+    };
+    const int posizioni[] = {1, 996, 997, 998, 999, 1000, 1001, 1002, 2994, 2995, 3000, 3001};
+    std::vector<DressingRuleRecord> righe(1);
+    righe[0].n_id = 1;
+    for (std::size_t i = 0; i < std::size(posizioni); ++i) {
+        DressingRuleRecord famiglia, categoria, gruppo;
+        famiglia.n_id = 100 + static_cast<int32_t>(i);
+        famiglia.fg_proprieta_contesto = 1;
+        famiglia.c_famiglia_contenitore = codice("FC", posizioni[i]);
+        categoria.n_id = 200 + static_cast<int32_t>(i);
+        categoria.c_categoria = codice("K", posizioni[i]);
+        gruppo.n_id = 300 + static_cast<int32_t>(i);
+        gruppo.c_gruppo_categoria = codice("G", posizioni[i]);
+        righe.insert(righe.end(), {famiglia, categoria, gruppo});
+    }
+    regoleprova::ScriviRegole(db, righe);
+    for (int n : {997, 998, 999, 1000, 1001, 3000}) {
+        SCOPED_TRACE(n);
+        std::vector<std::string> famiglie, categorie, gruppi;
+        for (int k = 1; k <= n; ++k) {
+            famiglie.push_back(codice("FC", k));
+            categorie.push_back(codice("K", k));
+            gruppi.push_back(codice("G", k));
+        }
+        std::vector<int32_t> attesi = {1};
+        for (int base : {100, 200, 300})
+            for (std::size_t i = 0; i < std::size(posizioni); ++i)
+                if (posizioni[i] <= n) attesi.push_back(base + static_cast<int32_t>(i));
+        Tw9comRegoleVestizioneDA da(&connessione);
+        da.LoadDati("F1", "M1", "G1", "CAN", "LIS", "ART", "ART", 0, 1, "",
+                    Tw9comRegoleVestizioneDA::RigheCodici(famiglie), "", "", "", "",
+                    Tw9comRegoleVestizioneDA::RigheCodici(categorie),
+                    Tw9comRegoleVestizioneDA::RigheCodici(gruppi));
+        const data::faults::Scoped invio(data::FaultPlan::Counting().Matching("@famiglia_contenitore"));
+        std::vector<int32_t> scelte = Ids(da);
+        std::sort(scelte.begin(), scelte.end());
+        EXPECT_EQ(scelte, attesi);
+        const std::vector<std::string> testi = data::faults::Current().texts;
+        ASSERT_EQ(testi.size(), 1u);
+        const std::vector<int> inserimenti = RighePerInserimento(testi[0]);
+        for (int righeInserimento : inserimenti)
+            EXPECT_LE(righeInserimento, 1000);
+        // Every row once: the three lists, the neutral row of the container families and of
+        // the five empty container and group lists.
+        EXPECT_EQ(std::accumulate(inserimenti.begin(), inserimenti.end(), 0), 3 * n + 1 + 5);
+    }
 }
 
 TEST_F(RegoleQuery, ColumnsAndConditionCount) {

@@ -1,5 +1,5 @@
 // A program for the test of the test runner (tests/TestMain.cpp, run_isolated_test.sh): tests
-// that pass, and tests that fail, crash or leak when the environment asks them to.
+// that pass, and tests that fail, crash, leak or skip themselves when the environment asks them to.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,6 +29,10 @@ TEST(Campione, Perde) {
         dropped = new int[10];
         dropped = nullptr;
     }
+}
+TEST(Campione, Salta) {
+    if (Asked("RUNNER_SKIP")) GTEST_SKIP() << "asked to skip\nby the environment";
+    EXPECT_TRUE(true);
 }
 TEST(Campione, UltimoPassa) {
     EXPECT_TRUE(true);
