@@ -4,6 +4,7 @@
 #include "automation/TvkKelo.h"
 #include "automation/ErrorLogsProva.h"
 #include "automation/KeloServer.h"
+#include "automation/TW9comElemento.h"
 #include "automation/TW9comGestore.h"
 #include "automation/TypeLibraryServer.h"
 #include "automation/WrapperProva.h"
@@ -17,7 +18,9 @@
 #include "fixtures/TestDatabase.h"
 #include "fixtures/TextFiles.h"
 #include "platform/com/ClassFactory.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/Module.h"
+#include "platform/data/sqlite/SchemaBuilder.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/ScratchFolderProva.h"
@@ -688,6 +691,70 @@ TEST_P(RootObjectFaults, AConnectThatFailsAtAnyStatementIsCompletedByTheNextConn
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstConnectAndReconnect, RootObjectFaults, ::testing::Bool());
+
+// The demo database, and a copy whose base cabinet is described otherwise: filled once, copied by
+// every world.
+const fixtures::TestDatabase& DemoDatabase(bool otherwise) {
+    static const auto make = [](bool otherDescription) {
+        auto db = std::make_unique<fixtures::TestDatabase>();
+        data::sqlite::ApplyDataFolder(db->Connection(), fixtures::SchemaFolder() + "/demo");
+        if (otherDescription)
+            db->Exec("UPDATE art_generali SET ds_estesa = 'Altra base' WHERE c_articolo = 'BASE60'");
+        db->Disconnect();
+        return db;
+    };
+    static const std::unique_ptr<fixtures::TestDatabase> demo = make(false), other = make(true);
+    return otherwise ? *other : *demo;
+}
+
+// A root object connected to a copy of the demo database with an element of its base cabinet
+// made, and a copy of the demo whose cabinet is described otherwise.
+struct TwoDatabasesWorld {
+    TwoDatabasesWorld() {
+        EXPECT_EQ(Connect(first), S_OK) << TakeError().description;
+        EXPECT_EQ(CabinetDescription(), "Base 1 anta L 60 P 58 H 72");
+    }
+    ~TwoDatabasesWorld() { kelo->Release(); }
+    HRESULT Connect(const fixtures::TestDatabase& db) {
+        com::Bstr none, file(db.Path());
+        return kelo->ConnettiLocalDB(none.get(), file.get());
+    }
+    // The description of a new element of the base cabinet, or the failure raised.
+    std::string CabinetDescription() {
+        com::ComPtr<ivkelemento> element;
+        com::Bstr article("BASE60"), description;
+        if (kelo->NuovoElemento(element.Out()) != S_OK || element->SetArticolo(article.get()) != S_OK ||
+            element->get_ds_estesa(description.Out()) != S_OK)
+            throw rtl::Exception(TakeError().description);
+        return description.Utf8();
+    }
+
+    rtl_test::ScopedEnv interpreter{TKLGestoreConnessioni::VariabilePercorsoInterprete,
+                                    KELO_BUILD_DIR "/lib/Interprete.so"};
+    fixtures::TestDatabase first{DemoDatabase(false).Path()}, second{DemoDatabase(true).Path()};
+    TvkKelo* kelo = TvkKelo::Create();
+};
+
+// A connect to the second database that fails at any statement leaves nothing of the first one to
+// answer: the next connect, and the element made after it, read the second database.
+TEST(RootObjectReconnectFaults, AConnectToAnotherDatabaseThatFailsAtAnyStatementLeavesTheFirstOneBehind) {
+    fixtures::FaultSweep<TwoDatabasesWorld> sweep;
+    sweep.database = [](TwoDatabasesWorld& w) { return &w.second; };
+    sweep.unchanged = false; // missing company parameters are written one by one (each row whole)
+    sweep.afterFailure = [](TwoDatabasesWorld& w, const fixtures::FaultPoint&) {
+        const std::shared_ptr<TW9comElemento> before = w.kelo->OBJGestore().GetElementoDaId(1);
+        ASSERT_NE(before, nullptr) << "the element made before stays";
+        EXPECT_EQ(before->ds_estesa(), "Base 1 anta L 60 P 58 H 72");
+    };
+    const fixtures::FaultSweepResult r = fixtures::SweepFaults(sweep, [](TwoDatabasesWorld& w) {
+        if (w.Connect(w.second) != S_OK) throw rtl::Exception(TakeError().description);
+        return w.CabinetDescription();
+    });
+    EXPECT_GT(r.failed, 0);
+    TwoDatabasesWorld undisturbed;
+    ASSERT_EQ(undisturbed.Connect(undisturbed.second), S_OK) << TakeError().description;
+    EXPECT_EQ(undisturbed.CabinetDescription(), "Altra base");
+}
 
 TEST(RootObjectLifetime, FactoryObjectLivesUntilItsLastReferenceWhicheverInterfaceCameFirst) {
     IClassFactory* factory = nullptr;
