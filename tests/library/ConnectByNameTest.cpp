@@ -3,7 +3,7 @@
 // demo with the base cabinet BASE60 described otherwise, its walnut door ruling out the 128 mm bar
 // handle (A rules out the 160 mm one) and 500 points for the cabinet in price list PUB2026 (A has
 // 400). After the second connect whatever the root object makes reads B, while what it made before
-// stays as it was.
+// stays as it was; the price-list articles read from the first database go, as on Reset.
 #include "ByNameProva.h"
 
 #include <string>
@@ -63,8 +63,12 @@ TEST_F(ConnectByName, AfterAConnectToAnotherDatabaseNewElementsReadItsDescriptio
     ASSERT_DOUBLE_EQ(Price(before), 465.6);
     ASSERT_EQ(HandlesWithWalnut(before), "B128");
     ASSERT_DOUBLE_EQ(RootPriceWithTheBarHandle(), 465.6);
+    Object list = root_.CallObject("NuovoListino", DISPATCH_METHOD, {Text("PUB2026")});
+    ASSERT_EQ(list.GetText("c_listino"), "PUB2026");
 
     ConnectToTheOther();
+    // The price list's articles read from A went with the caches, as on Reset.
+    bynametest::ExpectFreed(list.Invoke("c_listino", DISPATCH_PROPERTYGET), "the price list");
 
     Object after = BaseCabinet();
     EXPECT_EQ(after.GetText("ds_estesa"), "Altra base");
@@ -79,6 +83,8 @@ TEST_F(ConnectByName, AfterAConnectToAnotherDatabaseNewElementsReadItsDescriptio
     EXPECT_DOUBLE_EQ(before.CallObject("prezzo", DISPATCH_PROPERTYGET).GetReal("n_prezzo_listino"), 465.6);
     const Outcome chosen = Category(before, "FIN_ANTA").Put("c_valore_impostato", Text("GRAFITE"));
     EXPECT_EQ(chosen.hr, S_OK) << chosen.description;
+    EXPECT_EQ(Codes(Category(before, "MANIGLIA").CallObject("ListaValori", DISPATCH_PROPERTYGET)),
+              "B128 B160 GOLA");
     EXPECT_EQ(root_.CallObject("GetElemento", DISPATCH_METHOD, {bynametest::I4(1)}).GetText("ds_estesa"),
               "Base 1 anta L 60 P 58 H 72");
 
