@@ -305,11 +305,11 @@ TEST_F(ElementoEsplosione, ASecondExplosionReplacesTheChildrenAndFreesThem) {
                       aggiunto};
     }
     ASSERT_EQ(hub->ElementiRegistrati(), 5);
-    const TKLDistintaBase* primaDistinta = e->OBJDistinta();
+    // The tree of the whole explosion (the new one may take its freed memory: it is told by its kind).
+    ASSERT_FALSE(e->OBJDistinta()->SoloPerPrezzi());
     // For the price only: the kit, whose sale price is not made of its components, stays whole.
     e->EsplosioneScalare(true);
     EXPECT_EQ(Figli(*e), "PAN*2 KIT*1");
-    EXPECT_NE(e->OBJDistinta(), primaDistinta);
     EXPECT_TRUE(e->OBJDistinta()->SoloPerPrezzi());
     EXPECT_EQ(e->ListaElementiFigli().GetElemento(0)->n_id(), e->n_id() + 5) << "ids keep growing";
     for (const std::weak_ptr<TW9comElemento>& sostituito : sostituiti)
