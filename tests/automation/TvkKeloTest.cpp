@@ -756,6 +756,33 @@ TEST(RootObjectReconnectFaults, AConnectToAnotherDatabaseThatFailsAtAnyStatement
     EXPECT_EQ(undisturbed.CabinetDescription(), "Altra base");
 }
 
+// The caches a connect sets aside for what the root object made before are kept only while it
+// holds an element or a set-up header: a reset that frees the last of them frees them too, and a
+// connect with nothing held keeps nothing aside.
+TEST(RootObjectReconnect, CachesSetAsideForWhatWasMadeBeforeGoWithIt) {
+    TwoDatabasesWorld w; // connected to the first database, with one element
+    const TW9comGestore& hub = w.kelo->OBJGestore();
+    ASSERT_EQ(hub.CacheMesseDaParte(), 0);
+    ASSERT_EQ(w.Connect(w.second), S_OK);
+    EXPECT_EQ(hub.CacheMesseDaParte(), 1);
+    ASSERT_EQ(w.Connect(w.first), S_OK);
+    EXPECT_EQ(hub.CacheMesseDaParte(), 2);
+    ASSERT_EQ(w.kelo->ResetOrdine(), S_OK);
+    EXPECT_EQ(hub.CacheMesseDaParte(), 0) << "the registered elements were all the root object held";
+    ASSERT_EQ(w.Connect(w.second), S_OK);
+    EXPECT_EQ(hub.CacheMesseDaParte(), 0) << "nothing held";
+
+    // A set-up header outlives ResetOrdine, and what it may point into with it, until Reset.
+    com::ComPtr<ivkallestimentotestata> header;
+    ASSERT_EQ(w.kelo->NuovoAllestimento(header.Out()), S_OK);
+    EXPECT_EQ(w.CabinetDescription(), "Altra base");
+    ASSERT_EQ(w.Connect(w.first), S_OK);
+    ASSERT_EQ(w.kelo->ResetOrdine(), S_OK);
+    EXPECT_EQ(hub.CacheMesseDaParte(), 1);
+    ASSERT_EQ(w.kelo->Reset(), S_OK);
+    EXPECT_EQ(hub.CacheMesseDaParte(), 0);
+}
+
 TEST(RootObjectLifetime, FactoryObjectLivesUntilItsLastReferenceWhicheverInterfaceCameFirst) {
     IClassFactory* factory = nullptr;
     ASSERT_EQ(
