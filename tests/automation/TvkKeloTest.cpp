@@ -692,8 +692,24 @@ TEST_P(RootObjectFaults, AConnectThatFailsAtAnyStatementIsCompletedByTheNextConn
 
 INSTANTIATE_TEST_SUITE_P(FirstConnectAndReconnect, RootObjectFaults, ::testing::Bool());
 
-// The demo database, and a copy whose base cabinet is described otherwise: filled once, copied by
-// every world.
+HRESULT ConnectTo(TvkKelo& kelo, const fixtures::TestDatabase& db) {
+    com::Bstr none, file(db.Path());
+    return kelo.ConnettiLocalDB(none.get(), file.get());
+}
+
+// The description of a new element of the demo's base cabinet, or the failure raised.
+std::string CabinetDescription(TvkKelo& kelo) {
+    com::ComPtr<ivkelemento> element;
+    com::Bstr article("BASE60"), description;
+    if (kelo.NuovoElemento(element.Out()) != S_OK || element->SetArticolo(article.get()) != S_OK ||
+        element->get_ds_estesa(description.Out()) != S_OK)
+        throw rtl::Exception(TakeError().description);
+    return description.Utf8();
+}
+
+// The demo database, and a copy whose base cabinet is described otherwise, each connected to once
+// and its cabinet read (what a first connect and a first read write is there): filled once, copied
+// by every world.
 const fixtures::TestDatabase& DemoDatabase(bool otherwise) {
     static const auto make = [](bool otherDescription) {
         auto db = std::make_unique<fixtures::TestDatabase>();
@@ -701,6 +717,12 @@ const fixtures::TestDatabase& DemoDatabase(bool otherwise) {
         if (otherDescription)
             db->Exec("UPDATE art_generali SET ds_estesa = 'Altra base' WHERE c_articolo = 'BASE60'");
         db->Disconnect();
+        rtl_test::ScopedEnv interpreter{TKLGestoreConnessioni::VariabilePercorsoInterprete,
+                                        KELO_BUILD_DIR "/lib/Interprete.so"};
+        TvkKelo* kelo = TvkKelo::Create();
+        EXPECT_EQ(ConnectTo(*kelo, *db), S_OK) << TakeError().description;
+        CabinetDescription(*kelo);
+        kelo->Release();
         return db;
     };
     static const std::unique_ptr<fixtures::TestDatabase> demo = make(false), other = make(true);
@@ -715,19 +737,8 @@ struct TwoDatabasesWorld {
         EXPECT_EQ(CabinetDescription(), "Base 1 anta L 60 P 58 H 72");
     }
     ~TwoDatabasesWorld() { kelo->Release(); }
-    HRESULT Connect(const fixtures::TestDatabase& db) {
-        com::Bstr none, file(db.Path());
-        return kelo->ConnettiLocalDB(none.get(), file.get());
-    }
-    // The description of a new element of the base cabinet, or the failure raised.
-    std::string CabinetDescription() {
-        com::ComPtr<ivkelemento> element;
-        com::Bstr article("BASE60"), description;
-        if (kelo->NuovoElemento(element.Out()) != S_OK || element->SetArticolo(article.get()) != S_OK ||
-            element->get_ds_estesa(description.Out()) != S_OK)
-            throw rtl::Exception(TakeError().description);
-        return description.Utf8();
-    }
+    HRESULT Connect(const fixtures::TestDatabase& db) { return ConnectTo(*kelo, db); }
+    std::string CabinetDescription() { return ::CabinetDescription(*kelo); }
 
     rtl_test::ScopedEnv interpreter{TKLGestoreConnessioni::VariabilePercorsoInterprete,
                                     KELO_BUILD_DIR "/lib/Interprete.so"};
