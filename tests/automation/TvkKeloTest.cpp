@@ -751,7 +751,6 @@ struct TwoDatabasesWorld {
 TEST(RootObjectReconnectFaults, AConnectToAnotherDatabaseThatFailsAtAnyStatementLeavesTheFirstOneBehind) {
     fixtures::FaultSweep<TwoDatabasesWorld> sweep;
     sweep.database = [](TwoDatabasesWorld& w) { return &w.second; };
-    sweep.unchanged = false; // missing company parameters are written one by one (each row whole)
     sweep.afterFailure = [](TwoDatabasesWorld& w, const fixtures::FaultPoint&) {
         const std::shared_ptr<TW9comElemento> before = w.kelo->OBJGestore().GetElementoDaId(1);
         ASSERT_NE(before, nullptr) << "the element made before stays";
