@@ -55,6 +55,12 @@ void TVKKLGestioneDate::LiberaElementi(bool PRegole) {
     if (PRegole) FGestoreLeadTime->ClearRegole();
 }
 
+void TVKKLGestioneDate::DimenticaDatiLetti() {
+    FGestoreLeadTime->ClearRegole();
+    Fc_magazzino_calcolato = false;
+    Fc_magazzino_spedizione = "*";
+}
+
 void TVKKLGestioneDate::Setc_cliente(int32_t Value) {
     if (Value != Fc_cliente) Fc_magazzino_calcolato = false;
     Fc_cliente = Value;

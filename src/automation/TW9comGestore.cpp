@@ -31,6 +31,7 @@
 #include "pricing/TKLGesNomi.h"
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -66,6 +67,14 @@ void RollBackTransactionLeftOpen(data::Connection* connection, bool openBefore, 
 }
 
 } // namespace
+
+// What a connect sets aside, in the order of the hub's own members (freed in the reverse order).
+struct TW9comGestore::MesseDaParte {
+    std::unique_ptr<TKLPListaArticolo> FListaArticoloAlias;
+    std::unique_ptr<TKLVSTGestoreVestizioni> FGestoreVestizione;
+    std::map<std::string, std::unique_ptr<TW9comTabellaPersonalizzataTipologia>> FListaTipologieArticolo;
+    std::map<std::string, std::unique_ptr<TKLTabPersTipologiaArticoliBase>> FListaTabPersTipologia;
+};
 
 TW9comGestore::TW9comGestore(TKLGestoreConnessioni* PGestoreConnessioni)
     : TW9comGestoreBase(PGestoreConnessioni), FOBJPrezzi(std::make_shared<TW9comPrezzi>(this, nullptr)),
@@ -205,13 +214,46 @@ void TW9comGestore::Reset() {
     Libera(FListaCodiciMagazzino);
     FListaAllestimento.clear();
     Libera(FListaElemento);
+    LiberaMesseDaParte();
+    SvuotaCache();
+    Fn_id_esploso = 0;
+    if (KLAPPENV* env = FGestoreConnessioni->KLGesAPPENV()) env->ResetStack("");
+}
+
+void TW9comGestore::ResetOrdine() {
+    FOBJGestioneDate->LiberaElementi(false);
+    Libera(FListaElemento);
+    FListaArticoloEsploso->LiberaOggetti();
+    Fn_id_esploso = 0;
+    LiberaMesseDaParte();
+}
+
+void TW9comGestore::SvuotaCachePerConnessione() {
+    // Elements and set-up headers may point into these: new, empty ones take their place, and the
+    // old ones are freed as soon as nothing the hub holds may reach them.
+    auto messe = std::make_unique<MesseDaParte>();
+    messe->FListaArticoloAlias = std::exchange(
+        FListaArticoloAlias, std::make_unique<TKLPListaArticolo>(rtl::doOwnsValues, FGestoreConnessioni));
+    messe->FGestoreVestizione =
+        std::exchange(FGestoreVestizione, std::make_unique<TKLVSTGestoreVestizioni>(FGestoreConnessioni));
+    messe->FListaTipologieArticolo = std::exchange(FListaTipologieArticolo, {});
+    messe->FListaTabPersTipologia = std::exchange(FListaTabPersTipologia, {});
+    FMesseDaParte.push_back(std::move(messe));
+    LiberaMesseDaParte();
+    SvuotaCache();
+    FListaClienti.Clear();
+    FOBJVestizioneImpostazioni = std::make_unique<TKLVestizioneImpostazioni>(FGestoreConnessioni);
+    FOBJGestioneDate->DimenticaDatiLetti();
+    FOBJPrezzi->DimenticaDatiLetti();
+}
+
+void TW9comGestore::SvuotaCache() {
     if (TdmBuffers* buffers = FGestoreConnessioni->dmBuffers()) buffers->RefreshAll();
     FListaArticoloListino->LiberaOggetti();
     FListaArticoloEsploso->LiberaOggetti();
     FListaArticoloAlias->Clear();
     FGestoreVestizione->Refresh();
     FOBJGestioneStampa->Svuota();
-    Fn_id_esploso = 0;
     FListaValoriTecnici.clear();
     FListaDatiLavabo.clear();
     FListaValori.clear();
@@ -222,14 +264,11 @@ void TW9comGestore::Reset() {
     FListaDatiPianoCottura.clear();
     FListaMagazziniCliente.clear();
     FGestoreTraduzioni->Reset();
-    if (KLAPPENV* env = FGestoreConnessioni->KLGesAPPENV()) env->ResetStack("");
 }
 
-void TW9comGestore::ResetOrdine() {
-    FOBJGestioneDate->LiberaElementi(false);
-    Libera(FListaElemento);
-    FListaArticoloEsploso->LiberaOggetti();
-    Fn_id_esploso = 0;
+void TW9comGestore::LiberaMesseDaParte() {
+    if (FListaElemento.empty() && FListaCodiciMagazzino.empty() && FListaAllestimento.empty())
+        FMesseDaParte.clear();
 }
 
 // ---------------------------------------------------------------- caller's settings

@@ -5,7 +5,9 @@
 // reference data read on first request, the dressing manager with the dressing settings of the
 // user and channel, the translations and the root object's variables; it runs the SQL
 // pass-through, carries the user, password and sales channel named by the caller and empties
-// what it holds on Reset and ResetOrdine.
+// what it holds on Reset and ResetOrdine. A new connect of its root object empties every cache
+// read from the database connected before, and keeps what the caller made
+// (SvuotaCachePerConnessione).
 //
 // Elements are owned through std::shared_ptr by the hub's registries (by id, and by warehouse
 // code); everything else refers to them through std::weak_ptr (automation/ObjectLifetime.h), so
@@ -107,6 +109,20 @@ public:
     // The cheap reset between two orders: frees the registered elements and the article views
     // and restarts the ids; nothing else.
     void ResetOrdine();
+    // Before the root object connects again: every cache read from the database connected until
+    // now goes, as Reset drops them, and with them what Reset keeps of that database (the
+    // customer rounding data, the category lists, value rules and script variables of the dressing
+    // manager, the dressing settings, the lead-time rules and shipping warehouse of the date
+    // calculator, what the hub's own price object read), so that whatever is asked next is read
+    // from the new database. What the caller made stays as it is: elements (registered and by
+    // warehouse code), set-up headers, the id counter, the variables, user, password and channel.
+    // The caches those may point into (the alias entries with their family/model lists, the
+    // dressing manager with its definitions, the custom tables of the article types) are set
+    // aside rather than freed, until the hub holds no element nor set-up header (Reset,
+    // ResetOrdine, a later connect, or the hub's end).
+    void SvuotaCachePerConnessione();
+    // Cache sets a connect set aside and still kept.
+    int CacheMesseDaParte() const { return static_cast<int>(FMesseDaParte.size()); }
 
     // ---- the failure convention of the configurator's operations (Registrando)
     void RegistraErrore(const char* PClasse, const char* POperazione,
@@ -231,12 +247,21 @@ public:
     }
 
 private:
+    // The caches of the database Reset and a connect both drop.
+    void SvuotaCache();
+    // Frees the caches a connect set aside once nothing the hub holds may point into them.
+    void LiberaMesseDaParte();
+
     // The list cached under "G:" + group + "V:" + value, read by PCarica on a miss; kept only once
     // read whole.
     std::shared_ptr<TW9comListaValori>
     ListaValoriDaCache(std::map<std::string, std::shared_ptr<TW9comListaValori>>& PCache,
                        const std::string& Pc_gruppo_categoria, const std::string& Pc_valore, bool PDaValore);
 
+    // What a connect set aside (SvuotaCachePerConnessione): first, so that it outlives the caches
+    // and set-up headers that are members of the hub.
+    struct MesseDaParte;
+    std::vector<std::unique_ptr<MesseDaParte>> FMesseDaParte;
     std::map<int, std::shared_ptr<TW9comElemento>> FListaElemento;
     std::map<std::string, std::shared_ptr<TW9comElemento>> FListaCodiciMagazzino;
     std::shared_ptr<TW9comPrezzi> FOBJPrezzi;

@@ -77,6 +77,11 @@ void TW9comPrezzi::Init() {
     Fc_formula_arrotondamento = "*";
 }
 
+void TW9comPrezzi::DimenticaDatiLetti() {
+    if (FListino) FListino->DimenticaDatiLetti();
+    FOBJGEstoreRilasci.reset();
+}
+
 void TW9comPrezzi::CalcolaPrezzo(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9comRigaPrezzo* PRiga,
                                  bool PElementoRadice, const TKLdmSchedaTecnica* PSchedaNota) {
     FGestore->Registrando(ClassName, "CalcoloPrezzo",

@@ -57,6 +57,9 @@ public:
     // -1, exchange factor and coefficient 1, discounts and rounding formula "*". Prices, dates
     // and the out-of-size surcharge stay.
     void Init();
+    // Forgets what the search and the release manager read from the database (the caller's inputs
+    // and the last prices stay): what a new connect of the root object does to the hub's own.
+    void DimenticaDatiLetti();
     // The price of the search's article and sheet (see the top of this file). PRiga: the family
     // and model of the order row's element, null without a row (with "MODELLO FAMIGLIA CALCOLO
     // PREZZO ESPLOSO" = "0" they choose the release); PElementoRadice: an element is priced and it

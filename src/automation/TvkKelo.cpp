@@ -129,6 +129,8 @@ void TvkKelo::ApplicaUtenteECanale() {
 void TvkKelo::ConnettiSessione(const std::function<void()>& apri) {
     FConnesso = false;
     CreaSessione();
+    // Whatever the hub read from the database connected until now must not answer for this one.
+    FOBJGestore->SvuotaCachePerConnessione();
     apri();
     ApplicaUtenteECanale();
     FConnesso = true;

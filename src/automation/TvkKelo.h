@@ -58,8 +58,9 @@ protected:
 private:
     // After a connect: the hub's user becomes the current user, then the channel is set to "*".
     void ApplicaUtenteECanale();
-    // A connect member's work: the session made if needed, `apri` connecting the manager, then user
-    // and channel. The session counts as connected only once all of it succeeded.
+    // A connect member's work: the session made if needed, the hub's caches of the database
+    // connected before emptied (elements and set-up headers stay), `apri` connecting the manager,
+    // then user and channel. The session counts as connected only once all of it succeeded.
     void ConnettiSessione(const std::function<void()>& apri);
 
     // The hub is freed before the manager it works on.

@@ -280,6 +280,10 @@ public:
     bool RichiestaSuDialogFatta = false;
 
     // ---- configuration file (read by InizializzaOggetti)
+    // Run at every connect: the configuration and the company parameters are read again, and
+    // what was read from the database connected before is forgotten: the server's date, the
+    // companies the user may work for, the user's language texts (the next SetUser loads them
+    // again); the company chosen (SetAppUserDitta) is read again.
     void InizializzaOggetti(bool ControlloPATCH, bool PControllaUtenti, bool PControllaIniFile,
                             bool PControllaCRUFLU, const std::string& PPathKeloIni);
 
@@ -393,6 +397,8 @@ private:
     void ApplicaDatiUtente(DatiUtente dati);
     void LeggiVersioni();
     void LeggiDatiDitta();
+    // What InizializzaOggetti forgets of the database connected before.
+    void DimenticaDatiLetti();
     // Language of the texts this object raises and records: the environment's
     // (set with the user), else the current user's.
     std::string LinguaMessaggi() const;

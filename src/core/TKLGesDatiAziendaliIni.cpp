@@ -107,6 +107,7 @@ void TKLGesDatiAziendali::InizializzaOggetti(bool /*ControlloPATCH*/, bool /*PCo
     if (PControllaIniFile && !esiste)
         throw KLExcW9(FDatabase, FKLGesAPPENV, ClasseOggetto, 100047,
                       {"Kelo.ini non trovato.\nConnessione Database Impossibile."});
+    DimenticaDatiLetti();
 
     const rtl::IniFile ini(esiste ? PPathKeloIni : std::string());
     PathLog = ExpandIniFolder(ini.ReadString("DESTINAZIONE_LOG", "Path", "%appdata%\\Ombrix\\Kelo"));
@@ -160,6 +161,18 @@ void TKLGesDatiAziendali::InizializzaOggetti(bool /*ControlloPATCH*/, bool /*PCo
     ConnessioneSql = ini.ReadString("STATISTICHE", "StringaConnessioneSql", "");
 
     if (esiste) FIniFileText = IniTextWithoutClearPasswords(ini.Text(), criptato);
+}
+
+void TKLGesDatiAziendali::DimenticaDatiLetti() {
+    // The user's texts are loaded again by the next SetUser, from this database.
+    FFirstTime = true;
+    FPerTutteDitte.reset();
+    FDataComputer = -1;
+    // A company chosen is read again from this database; none chosen is as at creation.
+    FDittaLetta = false;
+    FColoreDitta = -1;
+    FSiglaSpedDitta.clear();
+    if (FAppUserDitta != 0) LeggiDatiDitta();
 }
 
 int TKLGesDatiAziendali::PlugInTimeLimitFromEnvironment() {

@@ -311,6 +311,7 @@ void TKLGestoreConnessioni::ErroreInterprete(int messaggio, const std::string& t
 
 void TKLGestoreConnessioni::Inizializza() {
     if (!FCreaConnessione) return;
+    DimenticaDatiLetti();
     FConnessionePrimaria->OpenFromIniFile(KLNomeApplicazione, FPathKeloIni);
     FConnessioneSecondaria->OpenFromIniFile(KLNomeApplicazione, FPathKeloIni);
     FKLGesDatiAziendali->InizializzaOggetti(false, false, true, false, FPathKeloIni);
@@ -321,6 +322,7 @@ void TKLGestoreConnessioni::InizializzaDaParametri(const std::string& PServer, c
                                                    int PPacketSize, int PLockTimeout,
                                                    bool PAutenticazioneTrusted) {
     if (!FCreaConnessione) return;
+    DimenticaDatiLetti();
     FConnessionePrimaria->OpenFromParameters(PServer, PUser, PPassword, PDatabase, PPacketSize, PLockTimeout,
                                              PAutenticazioneTrusted, KLNomeApplicazione);
     FConnessioneSecondaria->OpenFromParameters(PServer, PUser, PPassword, PDatabase, PPacketSize,
@@ -332,6 +334,7 @@ void TKLGestoreConnessioni::InizializzaDaParametri(const std::string& PServer, c
 void TKLGestoreConnessioni::InizializzaDaConnessione(KLDatabase* PConnessione) {
     if (!FCreaConnessione) return;
     if (!PConnessione) throw rtl::Exception("TKLGestoreConnessioni: connessione di partenza non assegnata");
+    DimenticaDatiLetti();
     FConnessionePrimaria->OpenFromConnection(PConnessione, KLNomeApplicazione);
     FConnessioneSecondaria->OpenFromConnection(PConnessione, KLNomeApplicazione);
     FKLGesDatiAziendali->InizializzaOggetti(false, false, false, false, FPathKeloIni);
@@ -342,11 +345,21 @@ void TKLGestoreConnessioni::InizializzaDaConnessione(KLDatabase* PConnessione) {
 void TKLGestoreConnessioni::InizializzaLocalDB(const std::string& ConnectString,
                                                const std::string& InitilaFileName) {
     if (!FCreaConnessione) return;
+    DimenticaDatiLetti();
     FConnessionePrimaria->OpenFromSubParameters(ConnectString, InitilaFileName);
     FConnessioneSecondaria->OpenFromSubParameters(ConnectString, InitilaFileName);
     FKLGesDatiAziendali->InizializzaOggetti(false, false, false, false, "");
     const auto& p = FConnessionePrimaria->Params();
     ImpostaDatiConnessione(p.database, p.server, p.userName, p.password);
+}
+
+void TKLGestoreConnessioni::DimenticaDatiLetti() {
+    FSonoInUnDBRivenditoreCalcolato = false;
+    FSonoInUnDBRivenditore = false;
+    // The holders are made again on their next use, with the new database's dealer flag.
+    FdtmStoreProcedureMRPATP.reset();
+    FdtmStoreProcedure.reset();
+    FdmBuffers->RefreshAll();
 }
 
 void TKLGestoreConnessioni::ImpostaDatiConnessione(const std::string& database, const std::string& server,

@@ -71,7 +71,8 @@ public:
                          const std::string& PDatabase, int PPacketSize, int PLockTimeout,
                          bool PAutenticazioneTrusted, const std::string& PPathKeloIni);
 
-    // ---- connect modes (each does nothing unless the manager is in own mode)
+    // ---- connect modes (each does nothing unless the manager is in own mode; each first forgets
+    // what was read from the database connected before: see DimenticaDatiLetti)
     // From the configuration file PathKeloIni.
     void Inizializza();
     void InizializzaDaParametri(const std::string& PServer, const std::string& PUser,
@@ -117,12 +118,12 @@ public:
     TKLGesPrezziOrdine* KLGesPrezziOrdine() const { return FKLGesPrezziOrdine.get(); }
     bool CreaConnessione() const { return FCreaConnessione; }
 
-    // Made on first read, kept until destruction.
+    // Made on first read, kept until the next connect.
     TdtmStoreProcedure* dtmStoreProcedure();
     TdtmStoreProcedureMRPATP* dtmStoreProcedureMRPATP();
 
     // Whether the database keeps article descriptions in wide (Unicode) text
-    // columns; probed on first read and kept for the manager's life.
+    // columns; probed on first read and kept until the next connect.
     bool SonoInUnDBRivenditore();
 
     bool StampeLocaliAggiunte() const { return Fstampelocaliaggiunte; }
@@ -169,6 +170,10 @@ private:
     // Raises (and, in own mode, records) the message with testo, and the failure that caused it.
     [[noreturn]] void ErroreInterprete(int messaggio, const std::string& testo,
                                        const std::exception* causa = nullptr);
+    // What a connect mode does first: what was read from the database connected before (the
+    // dealer flag, the stored-procedure holders made with it, the reference caches) is forgotten,
+    // so that it is read again from the database of this connect.
+    void DimenticaDatiLetti();
     void ImpostaDatiConnessione(const std::string& database, const std::string& server,
                                 const std::string& user, const std::string& password);
     void Libera() noexcept;

@@ -69,6 +69,11 @@ void TKLPrezzoListinoCST::FreeItems() {
     KLLiberaOggetti(&FElencoVarianti);
 }
 
+void TKLPrezzoListinoCST::DimenticaDatiLetti() {
+    FConservato.reset();
+    FListaSchedaTecnica->LiberaOggetti();
+}
+
 void TKLPrezzoListinoCST::SetFormulaInputs(const TKLArticoliBase* PArticolo, bool PVariantiFormula) {
     FArticoloFormule = PArticolo;
     FVariantiFormula = PVariantiFormula;

@@ -138,6 +138,10 @@ public:
         if (!Value) FConservato.reset();
     }
     void DimenticaListino() { FConservato.reset(); }
+    // Forgets everything searches read and kept (what ConservaListino keeps and the sheets read
+    // for the container formulas), so that the next search reads it all again: what a new connect
+    // of the root object needs. The inputs the caller set stay.
+    void DimenticaDatiLetti();
     // What the last search that ended well kept (null: nothing); tests compare it by identity.
     struct Conservato;
     const Conservato* ListinoConservato() const { return FConservato.get(); }

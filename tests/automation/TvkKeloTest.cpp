@@ -4,6 +4,7 @@
 #include "automation/TvkKelo.h"
 #include "automation/ErrorLogsProva.h"
 #include "automation/KeloServer.h"
+#include "automation/TW9comElemento.h"
 #include "automation/TW9comGestore.h"
 #include "automation/TypeLibraryServer.h"
 #include "automation/WrapperProva.h"
@@ -17,7 +18,9 @@
 #include "fixtures/TestDatabase.h"
 #include "fixtures/TextFiles.h"
 #include "platform/com/ClassFactory.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/Module.h"
+#include "platform/data/sqlite/SchemaBuilder.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/ScratchFolderProva.h"
@@ -688,6 +691,107 @@ TEST_P(RootObjectFaults, AConnectThatFailsAtAnyStatementIsCompletedByTheNextConn
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstConnectAndReconnect, RootObjectFaults, ::testing::Bool());
+
+HRESULT ConnectTo(TvkKelo& kelo, const fixtures::TestDatabase& db) {
+    com::Bstr none, file(db.Path());
+    return kelo.ConnettiLocalDB(none.get(), file.get());
+}
+
+// The description of a new element of the demo's base cabinet, or the failure raised.
+std::string CabinetDescription(TvkKelo& kelo) {
+    com::ComPtr<ivkelemento> element;
+    com::Bstr article("BASE60"), description;
+    if (kelo.NuovoElemento(element.Out()) != S_OK || element->SetArticolo(article.get()) != S_OK ||
+        element->get_ds_estesa(description.Out()) != S_OK)
+        throw rtl::Exception(TakeError().description);
+    return description.Utf8();
+}
+
+// The demo database, and a copy whose base cabinet is described otherwise, each connected to once
+// and its cabinet read (what a first connect and a first read write is there): filled once, copied
+// by every world.
+const fixtures::TestDatabase& DemoDatabase(bool otherwise) {
+    static const auto make = [](bool otherDescription) {
+        auto db = std::make_unique<fixtures::TestDatabase>();
+        data::sqlite::ApplyDataFolder(db->Connection(), fixtures::SchemaFolder() + "/demo");
+        if (otherDescription)
+            db->Exec("UPDATE art_generali SET ds_estesa = 'Altra base' WHERE c_articolo = 'BASE60'");
+        db->Disconnect();
+        rtl_test::ScopedEnv interpreter{TKLGestoreConnessioni::VariabilePercorsoInterprete,
+                                        KELO_BUILD_DIR "/lib/Interprete.so"};
+        TvkKelo* kelo = TvkKelo::Create();
+        EXPECT_EQ(ConnectTo(*kelo, *db), S_OK) << TakeError().description;
+        CabinetDescription(*kelo);
+        kelo->Release();
+        return db;
+    };
+    static const std::unique_ptr<fixtures::TestDatabase> demo = make(false), other = make(true);
+    return otherwise ? *other : *demo;
+}
+
+// A root object connected to a copy of the demo database with an element of its base cabinet
+// made, and a copy of the demo whose cabinet is described otherwise.
+struct TwoDatabasesWorld {
+    TwoDatabasesWorld() {
+        EXPECT_EQ(Connect(first), S_OK) << TakeError().description;
+        EXPECT_EQ(CabinetDescription(), "Base 1 anta L 60 P 58 H 72");
+    }
+    ~TwoDatabasesWorld() { kelo->Release(); }
+    HRESULT Connect(const fixtures::TestDatabase& db) { return ConnectTo(*kelo, db); }
+    std::string CabinetDescription() { return ::CabinetDescription(*kelo); }
+
+    rtl_test::ScopedEnv interpreter{TKLGestoreConnessioni::VariabilePercorsoInterprete,
+                                    KELO_BUILD_DIR "/lib/Interprete.so"};
+    fixtures::TestDatabase first{DemoDatabase(false).Path()}, second{DemoDatabase(true).Path()};
+    TvkKelo* kelo = TvkKelo::Create();
+};
+
+// A connect to the second database that fails at any statement leaves nothing of the first one to
+// answer: the next connect, and the element made after it, read the second database.
+TEST(RootObjectReconnectFaults, AConnectToAnotherDatabaseThatFailsAtAnyStatementLeavesTheFirstOneBehind) {
+    fixtures::FaultSweep<TwoDatabasesWorld> sweep;
+    sweep.database = [](TwoDatabasesWorld& w) { return &w.second; };
+    sweep.afterFailure = [](TwoDatabasesWorld& w, const fixtures::FaultPoint&) {
+        const std::shared_ptr<TW9comElemento> before = w.kelo->OBJGestore().GetElementoDaId(1);
+        ASSERT_NE(before, nullptr) << "the element made before stays";
+        EXPECT_EQ(before->ds_estesa(), "Base 1 anta L 60 P 58 H 72");
+    };
+    const fixtures::FaultSweepResult r = fixtures::SweepFaults(sweep, [](TwoDatabasesWorld& w) {
+        if (w.Connect(w.second) != S_OK) throw rtl::Exception(TakeError().description);
+        return w.CabinetDescription();
+    });
+    EXPECT_GT(r.failed, 0);
+    TwoDatabasesWorld undisturbed;
+    ASSERT_EQ(undisturbed.Connect(undisturbed.second), S_OK) << TakeError().description;
+    EXPECT_EQ(undisturbed.CabinetDescription(), "Altra base");
+}
+
+// The caches a connect sets aside for what the root object made before are kept only while it
+// holds an element or a set-up header: a reset that frees the last of them frees them too, and a
+// connect with nothing held keeps nothing aside.
+TEST(RootObjectReconnect, CachesSetAsideForWhatWasMadeBeforeGoWithIt) {
+    TwoDatabasesWorld w; // connected to the first database, with one element
+    const TW9comGestore& hub = w.kelo->OBJGestore();
+    ASSERT_EQ(hub.CacheMesseDaParte(), 0);
+    ASSERT_EQ(w.Connect(w.second), S_OK);
+    EXPECT_EQ(hub.CacheMesseDaParte(), 1);
+    ASSERT_EQ(w.Connect(w.first), S_OK);
+    EXPECT_EQ(hub.CacheMesseDaParte(), 2);
+    ASSERT_EQ(w.kelo->ResetOrdine(), S_OK);
+    EXPECT_EQ(hub.CacheMesseDaParte(), 0) << "the registered elements were all the root object held";
+    ASSERT_EQ(w.Connect(w.second), S_OK);
+    EXPECT_EQ(hub.CacheMesseDaParte(), 0) << "nothing held";
+
+    // A set-up header outlives ResetOrdine, and what it may point into with it, until Reset.
+    com::ComPtr<ivkallestimentotestata> header;
+    ASSERT_EQ(w.kelo->NuovoAllestimento(header.Out()), S_OK);
+    EXPECT_EQ(w.CabinetDescription(), "Altra base");
+    ASSERT_EQ(w.Connect(w.first), S_OK);
+    ASSERT_EQ(w.kelo->ResetOrdine(), S_OK);
+    EXPECT_EQ(hub.CacheMesseDaParte(), 1);
+    ASSERT_EQ(w.kelo->Reset(), S_OK);
+    EXPECT_EQ(hub.CacheMesseDaParte(), 0);
+}
 
 TEST(RootObjectLifetime, FactoryObjectLivesUntilItsLastReferenceWhicheverInterfaceCameFirst) {
     IClassFactory* factory = nullptr;

@@ -716,6 +716,41 @@ TEST_F(UtenteTest, ServerDateFollowsTheComputerDate) {
     EXPECT_EQ(da_->DataOdierna(), rtl::EncodeDate(2024, 3, 1));
 }
 
+// A connect to another database: the user's texts, the company chosen and the server's date are
+// those of the new database, not of the first one.
+TEST_F(UtenteTest, AConnectToAnotherDatabaseReadsWhatTheFirstOneGave) {
+    struct Libera {
+        ~Libera() { FreeLanguageMessages(); }
+    } libera;
+    rtl::ScopedClock orologio(rtl::EncodeDate(2024, 3, 1) + 0.5);
+    db_.Insert("tab_messaggi",
+               {{"c_messaggio", 106852}, {"c_lingua", "EN"}, {"ds_messaggio", "USER @1 NOT FOUND"}});
+    db_.Insert("ditte", {{"c_ditta", 1}, {"colore_ditta_rgb", 255}, {"sigla_sped_ditta", "D1"}});
+    da_->SetUser("MARIO");
+    da_->SetAppUserDitta(1);
+    ASSERT_EQ(KLMessaggio("EN", 106852, {"X"}), "USER X NOT FOUND");
+    ASSERT_EQ(da_->AppUserColoreDitta(), 255);
+    da_->DataOdierna();
+
+    fixtures::TestDatabase altro;
+    altro.Insert("tab_utenti", {{"c_utente", "*"}, {"c_gruppo_utenti", "*"}, {"c_lingua", "*"}});
+    altro.Insert("tab_utenti", {{"c_utente", "MARIO"}, {"c_gruppo_utenti", "VEND"}, {"c_lingua", "EN"}});
+    altro.Insert("tab_messaggi",
+                 {{"c_messaggio", 106852}, {"c_lingua", "EN"}, {"ds_messaggio", "NO USER @1 HERE"}});
+    altro.Insert("ditte", {{"c_ditta", 1}, {"colore_ditta_rgb", 128}, {"sigla_sped_ditta", "B1"}});
+    kl_.Close();
+    altro.Open(kl_);
+    da_->InizializzaOggetti(false, false, false, false, "");
+    da_->SetUser("MARIO");
+
+    EXPECT_EQ(KLMessaggio("EN", 106852, {"X"}), "NO USER X HERE");
+    EXPECT_EQ(da_->SiglaSpedDitta(), "B1");
+    EXPECT_EQ(da_->AppUserColoreDitta(), 128);
+    const uint64_t prima = kl_.StatementCount();
+    EXPECT_EQ(da_->DataOdierna(), rtl::EncodeDate(2024, 3, 1));
+    EXPECT_EQ(kl_.StatementCount(), prima + 1) << "the date is asked of the new server";
+}
+
 // ------------------------------------------------------------ a failure at each statement
 
 // A connected company-parameter object on a fresh database, user "*".

@@ -551,6 +551,27 @@ TEST_F(ManagerTest, DealerDatabaseIsProbedOnceAndHoldersAreMadeOnFirstRead) {
     EXPECT_EQ(mrp->KLGesAPPENV(), m->KLGesAPPENV());
 }
 
+// A connect to another database probes it afresh: the dealer flag, the stored-procedure holders
+// made with it and the reference caches are those of the new database.
+TEST_F(ManagerTest, AConnectToAnotherDatabaseProbesItAndReadsItsReferenceData) {
+    db_.Exec("DROP TABLE IF EXISTS art_generali");
+    db_.Exec("CREATE TABLE art_generali (c_articolo VARCHAR(20) COLLATE KLCODE, ds_estesa NVARCHAR(80))");
+    db_.Insert("categorie",
+               {{"c_categoria", "FIN"}, {"c_gruppo_categoria", "FIN"}, {"ds_categoria", "Prima"}});
+    fixtures::TestDatabase other;
+    other.Insert("categorie",
+                 {{"c_categoria", "FIN"}, {"c_gruppo_categoria", "FIN"}, {"ds_categoria", "Altra"}});
+    auto m = Connected();
+    ASSERT_TRUE(m->SonoInUnDBRivenditore());
+    ASSERT_TRUE(m->dtmStoreProcedure()->SonoInUnDBRivenditore());
+    ASSERT_EQ(m->dmBuffers()->GetCategoriaDes("FIN"), "Prima");
+
+    m->InizializzaLocalDB("", other.Path());
+    EXPECT_FALSE(m->SonoInUnDBRivenditore());
+    EXPECT_FALSE(m->dtmStoreProcedure()->SonoInUnDBRivenditore());
+    EXPECT_EQ(m->dmBuffers()->GetCategoriaDes("FIN"), "Altra");
+}
+
 // ---------------------------------------------------------------- interpreter
 
 // A path the loader cannot load raises 112136 with the path tried and the loader's reason: a

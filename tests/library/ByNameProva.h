@@ -268,6 +268,18 @@ protected:
         element.Call("LeggiVestizione");
         return element;
     }
+    // The root object's own price object, set to price the demo's base cabinet in price list PUB2026.
+    Object RootPrice() const {
+        Object price = root_.CallObject("prezzi", DISPATCH_PROPERTYGET);
+        for (const auto& [name, value] : {std::pair{"c_listino", "PUB2026"},
+                                          {"c_valuta", "EUR"},
+                                          {"c_articolo", "BASE60"},
+                                          {"c_articolo_alias", "BASE60"},
+                                          {"c_famiglia", "CUCINA"},
+                                          {"c_modello", "ALBA"}})
+            EXPECT_EQ(price.Put(name, Text(value)).hr, S_OK) << name;
+        return price;
+    }
     // "B128 B160" for a list of values.
     static std::string Codes(const Object& values) {
         std::string codes;

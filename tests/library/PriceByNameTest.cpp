@@ -38,18 +38,6 @@ protected:
         EXPECT_EQ(price.Put("c_valuta", Text(currency)).hr, S_OK);
         return price;
     }
-    // The root object's own price object, set to price the demo's base cabinet in price list PUB2026.
-    Object RootPrice() const {
-        Object price = root_.CallObject("prezzi", DISPATCH_PROPERTYGET);
-        for (const auto& [name, value] : {std::pair{"c_listino", "PUB2026"},
-                                          {"c_valuta", "EUR"},
-                                          {"c_articolo", "BASE60"},
-                                          {"c_articolo_alias", "BASE60"},
-                                          {"c_famiglia", "CUCINA"},
-                                          {"c_modello", "ALBA"}})
-            EXPECT_EQ(price.Put(name, Text(value)).hr, S_OK) << name;
-        return price;
-    }
     // The element priced (CalcolaPrezzo) and its list price read through its price wrapper.
     static double Priced(const Object& element, const Object& price) {
         element.Call("CalcolaPrezzo");
