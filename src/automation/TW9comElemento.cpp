@@ -568,8 +568,10 @@ void TW9comElemento::LeggiVestizione() {
 void TW9comElemento::AddVarianteScheda(const std::string& Pc_categoria,
                                        const std::string& Pc_gruppo_categoria, const std::string& Pc_valore) {
     CreaOggettoVestizione();
-    FOBJVestizione->SchedaTecnica().SchedaTecnicaCategorie().AddValore(Pc_categoria, Pc_gruppo_categoria,
-                                                                       Pc_valore);
+    // One value per category: a value given for a category the sheet holds (computed by the
+    // dressing, or given before) takes its place.
+    FOBJVestizione->SchedaTecnica().SchedaTecnicaCategorie().SostituisciValore(
+        Pc_categoria, Pc_gruppo_categoria, Pc_valore);
     FOBJVestizione->SetCalcolaSchedaDaVariantiInScheda(true);
 }
 

@@ -14,14 +14,19 @@ std::vector<TW9comVoceConsegna> TW9comElemento::VociConsegna() {
     if (daVestizione == nullptr) return {{Fc_modello, "*", "*", "*", "*"}};
     TW9comVestizione& vestizione = *daVestizione;
     std::vector<TW9comVoceConsegna> voci;
-    TW9comListaCategorie& categorie = vestizione.ListaCategorie();
-    for (int i = 0; i < categorie.Count(); ++i) {
-        const TW9comCategoria& categoria = *categorie.GetCategoria(i);
-        if (categoria.c_valore_impostato_obj() == nullptr) continue;
-        voci.push_back({vestizione.c_modello(), categoria.c_categoria(), categoria.c_gruppo_categoria(),
-                        categoria.c_valore_impostato(), categoria.c_valore_impostato_non_significativo()});
+    // An element given its values one by one (AddVarianteScheda) has its sheet and its price from
+    // them, not from what the dressing shows: it is dated by them too.
+    if (!vestizione.CalcolaSchedaDaVariantiInScheda()) {
+        TW9comListaCategorie& categorie = vestizione.ListaCategorie();
+        for (int i = 0; i < categorie.Count(); ++i) {
+            const TW9comCategoria& categoria = *categorie.GetCategoria(i);
+            if (categoria.c_valore_impostato_obj() == nullptr) continue;
+            voci.push_back({vestizione.c_modello(), categoria.c_categoria(), categoria.c_gruppo_categoria(),
+                            categoria.c_valore_impostato(),
+                            categoria.c_valore_impostato_non_significativo()});
+        }
+        if (!voci.empty()) return voci;
     }
-    if (!voci.empty()) return voci;
     TKLdmSchedaTecnica& scheda = vestizione.SchedaTecnica();
     const TKLListaSchedaTecnicaCategorie& valori = scheda.SchedaTecnicaCategorie();
     for (int i = 0; i < valori.Count(); ++i) {

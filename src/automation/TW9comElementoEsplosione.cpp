@@ -116,6 +116,12 @@ void TW9comElemento::EsplosioneScalareMTS(const std::string& Pc_articolo, const 
         distinta.SetDistintaAlias(Pc_articolo);
         distinta.SetSchedaTecnica(Pc_scheda);
         EseguiEsplosione(distinta, false, false, [this](TKLDistintaBaseNodo& radice) {
+            // The root's values take the place of the element's values of their categories (an
+            // earlier explosion's, or the dressing's): each category holds the root's values once.
+            const TKLdmSchedaTecnica* scheda = radice.SchedaEsplosaSeCreata();
+            if (TW9comVestizione* vestizione = VestizioneSeEsiste(); vestizione && scheda)
+                vestizione->SchedaTecnica().SchedaTecnicaCategorie().EliminaCategorie(
+                    scheda->SchedaTecnicaCategorie());
             PrendiConfigurazione(radice, false);
             InvalidaDatiCalcolati();
         });

@@ -177,6 +177,36 @@ void TKLListaSchedaTecnicaCategorie::EliminaVariante(int Pn_idx) {
     FDaRicostruire = true;
 }
 
+TKLSchedaTecnicaCategorie* TKLListaSchedaTecnicaCategorie::SostituisciValore(
+    const std::string& PCategoria, const std::string& PGruppoCategoria, const std::string& PValore) {
+    int posto = -1;
+    for (int i = 0; i < Count() && posto < 0; ++i)
+        if (rtl::SameText(GetDaIdx(i)->FCategoria, PCategoria)) posto = i;
+    TKLSchedaTecnicaCategorie* voce = AddValore(PCategoria, PGruppoCategoria, PValore);
+    if (posto < 0) return voce;
+    // The new entry goes to the first place of its category and the entry there to the end; then
+    // every entry of the category after that place goes, the one moved to the end among them.
+    Exchange(posto, Count() - 1);
+    for (int i = Count() - 1; i > posto; --i)
+        if (rtl::SameText(GetDaIdx(i)->FCategoria, PCategoria)) EliminaVariante(i);
+    return voce;
+}
+
+void TKLListaSchedaTecnicaCategorie::EliminaCategorie(const TKLListaSchedaTecnicaCategorie& PValori) {
+    if (&PValori == this) {
+        LiberaOggetti();
+        return;
+    }
+    for (int i = Count() - 1; i >= 0; --i) {
+        const std::string& categoria = GetDaIdx(i)->FCategoria;
+        for (int j = 0; j < PValori.Count(); ++j)
+            if (rtl::SameText(PValori.GetDaIdx(j)->FCategoria, categoria)) {
+                EliminaVariante(i);
+                break;
+            }
+    }
+}
+
 TKLSchedaTecnicaCategorie* TKLListaSchedaTecnicaCategorie::GetDaIdx(int Pn_idx) const {
     return static_cast<TKLSchedaTecnicaCategorie*>(Objects(Pn_idx));
 }

@@ -137,6 +137,15 @@ public:
                      const tstringlistW9& PValori, const tstringlistW9& PValoriNS);
     // Frees and removes the entry at Pn_idx (EListError when out of range).
     void EliminaVariante(int Pn_idx);
+    // A value for its category alone: AddValore, then the new entry takes the place of the
+    // category's first entry and every entry the category held goes, so that it holds this value
+    // once. Category codes compare as the catalogue compares them, without letter case.
+    TKLSchedaTecnicaCategorie* SostituisciValore(const std::string& PCategoria,
+                                                 const std::string& PGruppoCategoria,
+                                                 const std::string& PValore);
+    // Frees and removes every entry of a category that PValori holds (codes compared without
+    // letter case); the other entries keep their order.
+    void EliminaCategorie(const TKLListaSchedaTecnicaCategorie& PValori);
 
     // The entry at a 0-based index (EListError when out of range).
     TKLSchedaTecnicaCategorie* GetDaIdx(int Pn_idx) const;

@@ -137,14 +137,15 @@ TQueryW9& TKLdmSchedaTecnica::QueryCodici() {
                "(SELECT count(*) FROM art_generali WHERE c_articolo = :c_articolo) n_articoli"));
 }
 
-// A category with its group, and whether the group holds the value: no row for a category the
-// catalogue does not know.
+// A category and its group as the catalogue spells them, and the value as the group spells it
+// (null when the group does not hold the value): no row for a category the catalogue does not know.
+// Codes compare as the schema's code columns compare them.
 TQueryW9& TKLdmSchedaTecnica::QueryValore() {
     return Preparata(
         FQueryValore, FGestoreConnessioni,
-        KL_SQL("SELECT c.c_gruppo_categoria, (SELECT count(*) FROM valori v WHERE "
-               "v.c_gruppo_categoria = c.c_gruppo_categoria AND v.c_valore = :c_valore) n_valori "
-               "FROM categorie c WHERE c.c_categoria = :c_categoria"));
+        KL_SQL("SELECT c.c_categoria, c.c_gruppo_categoria, (SELECT max(v.c_valore) FROM valori v "
+               "WHERE v.c_gruppo_categoria = c.c_gruppo_categoria AND v.c_valore = :c_valore) "
+               "c_valore FROM categorie c WHERE c.c_categoria = :c_categoria"));
 }
 
 TKLdmSchedaTecnica::~TKLdmSchedaTecnica() = default;
@@ -343,7 +344,8 @@ void TKLdmSchedaTecnica::ControllaDatiNuovaScheda(const std::string& SchedaManua
                   105788, {}, &causa);
 }
 
-std::string TKLdmSchedaTecnica::CodiceSconosciuto() {
+std::string TKLdmSchedaTecnica::CodiceSconosciuto(std::vector<Grafia>& PGrafie) {
+    PGrafie.clear();
     // Widths first: the embedded engine stores a longer code as it is, where SQL Server refuses it.
     const auto troppoLungo = [](const char* cosa, const std::string& codice, std::size_t larghezza) {
         return rtl::CharCount(codice) <= larghezza ? std::string()
@@ -384,12 +386,22 @@ std::string TKLdmSchedaTecnica::CodiceSconosciuto() {
         q.ParamByName("c_categoria")->SetAsAnsiString(voce->Categoria());
         q.ParamByName("c_valore")->SetAsAnsiString(voce->Valore());
         q.Open();
-        if (q.IsEmpty())
+        if (q.IsEmpty()) {
             problema = "La categoria \"" + voce->Categoria() + "\" non è nel catalogo";
-        else if (q.FieldByName("n_valori")->AsInteger() == 0)
-            problema = "Il valore \"" + voce->Valore() + "\" non è nel catalogo per la categoria \"" +
-                       voce->Categoria() + "\" (gruppo \"" + q.FieldByName("c_gruppo_categoria")->AsString() +
-                       "\")";
+        } else {
+            const std::string gruppo = q.FieldByName("c_gruppo_categoria")->AsString();
+            const data::Field* valore = q.FieldByName("c_valore");
+            if (valore->IsNull())
+                problema = "Il valore \"" + voce->Valore() + "\" non è nel catalogo per la categoria \"" +
+                           voce->Categoria() + "\" (gruppo \"" + gruppo + "\")";
+            else
+                // The group given is the category's own only when it names it: another is kept as
+                // it was given.
+                PGrafie.push_back(
+                    {q.FieldByName("c_categoria")->AsString(),
+                     rtl::SameText(voce->GruppoCategoria(), gruppo) ? gruppo : voce->GruppoCategoria(),
+                     valore->AsString()});
+        }
         q.Close();
     }
     return problema;
@@ -413,8 +425,9 @@ void TKLdmSchedaTecnica::InserisciSchedaTecnica(std::string& Scheda, const std::
     if (!EsisteSchedaTecnica(FScheda, chiave)) {
         // Codes the catalogue does not know make no sheet: refused before a number is drawn.
         std::string problema;
+        std::vector<Grafia> grafie;
         try {
-            if (ControllaCodici) problema = CodiceSconosciuto();
+            if (ControllaCodici) problema = CodiceSconosciuto(grafie);
         } catch (const std::exception& e) {
             if (FQueryCodici) FQueryCodici->Close();
             if (FQueryValore) FQueryValore->Close();
@@ -425,6 +438,18 @@ void TKLdmSchedaTecnica::InserisciSchedaTecnica(std::string& Scheda, const std::
             const rtl::Exception causa(problema);
             throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
                           ClassName, 105788, {}, &causa);
+        }
+        // The codes checked are stored as the catalogue spells them (a code compares without letter
+        // case, so the search found no other spelling): the sheet then reads the same whichever
+        // spelling made it, descriptions included.
+        if (!grafie.empty()) {
+            for (std::size_t i = 0; i < grafie.size(); ++i) {
+                TKLSchedaTecnicaCategorie* voce = FSchedaTecnicaCategorie.GetDaIdx(static_cast<int>(i));
+                voce->SetCategoria(grafie[i].categoria);
+                voce->SetGruppoCategoria(grafie[i].gruppo);
+                voce->SetValore(grafie[i].valore);
+            }
+            chiave = CalcolaVarianti(FSchedaTecnicaCategorie);
         }
 
         // 2. The code, drawn before the transaction: a number is not given back.

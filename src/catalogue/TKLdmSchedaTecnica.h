@@ -23,13 +23,16 @@
 // sheet are then checked against the catalogue (family and model "*" or known, each category
 // known and each value known in its category's group, the article to associate known, none
 // longer than its column), so a sheet of codes the catalogue does not know is refused before
-// anything is drawn or written; a new sheet takes a manual code or the next number of numerator "SCT" (drawn
-// before the transaction and not given back when the creation fails), then header and category rows are
-// written in an auxiliary transaction on the secondary connection. Inside that transaction, after the header
-// has been written (which makes creations of sheets wait for one another), the search is run again for a
-// sheet of another code with the same content: when another caller (another root object or another process)
-// created one meanwhile, this creation is rolled back and that sheet is the result. Two callers creating the
-// same content never make two sheets.
+// anything is drawn or written, and the category values are stored with their category and value
+// as the catalogue spells them (a code compares without letter case), their group too when it is
+// their category's. A new sheet takes a manual code or the next number of numerator "SCT" (drawn
+// before the transaction and not given back when the creation fails), then header and category
+// rows are written in an auxiliary transaction on the secondary connection. Inside that
+// transaction, after the header has been written (which makes creations of sheets wait for one
+// another), the search is run again for a sheet of another code with the same content: when
+// another caller (another root object or another process) created one meanwhile, this creation is
+// rolled back and that sheet is the result. Two callers creating the same content never make two
+// sheets.
 //
 // The queries run on the secondary connection; the loaders through the database's
 // procedures (CercaSchedaTecnicaConNonSignificativi...) run on the primary one. One object
@@ -43,6 +46,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 class TQueryW9;
 class TKLNumeratori;
@@ -199,9 +203,18 @@ private:
     // Opens the search query; true with the first sheet found in Scheda and the descriptions.
     bool EseguiRicerca(std::string& Scheda);
     void ControllaDatiNuovaScheda(const std::string& SchedaManuale, TKLtyTipoCostruzioneScheda Manuale);
+    // A category value's codes as the catalogue spells them.
+    struct Grafia {
+        std::string categoria;
+        std::string gruppo;
+        std::string valore;
+    };
     // The first code of a new sheet that the catalogue does not know or that is longer than its
-    // column, described (empty when every code is sound).
-    std::string CodiceSconosciuto();
+    // column, described (empty when every code is sound). When every code is sound PGrafie holds,
+    // for each category value in order, its category and value as the catalogue spells them, and
+    // its group as the catalogue spells the category's group when it names that group (another
+    // group as it is).
+    std::string CodiceSconosciuto(std::vector<Grafia>& PGrafie);
     TQueryW9& QueryCodici();
     TQueryW9& QueryValore();
     void CostruisciDescrizioni();

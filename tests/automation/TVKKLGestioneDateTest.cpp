@@ -2,8 +2,9 @@
 // categories COL and MAN) with the delivery-date fixture's calendars and brand chain on plant S1:
 // the elements listed and the log of unknown ids and customers, the shipping warehouse computed
 // once per customer and brand, the rule items of an element (chosen values, else the sheet's,
-// else one neutral item) and of its children, an element tree left as it was, the resets that
-// empty the list, and failures that leave nothing half computed.
+// else one neutral item; the sheet's alone when it was given its values one by one) and of its
+// children, an element tree left as it was, the resets that empty the list, and failures that
+// leave nothing half computed.
 #include "automation/TVKKLGestioneDate.h"
 #include "automation/DateProva.h"
 #include "automation/ErrorLogsProva.h"
@@ -198,6 +199,29 @@ TEST_F(GestioneDate, TheItemsOfAnElementAreItsChosenValuesElseItsSheetsElseOneNe
     TVKKLGestioneDate& date = Date();
     date.AddElemento(nudo->n_id());
     EXPECT_EQ(Iso(date.Getdt_consegna()), "2024-03-20");
+}
+
+// An element given its values one by one has its sheet and price from them, whatever its dressing
+// shows (white here): it is dated by them too, as the same choices in the dressing are.
+TEST_F(GestioneDate, AnElementGivenItsSheetValuesIsDatedByThemNotByItsDressing) {
+    std::shared_ptr<TW9comElemento> scelto = Elemento("ROS");
+    std::shared_ptr<TW9comElemento> dato = Elemento("BIA");
+    dato->AddVarianteScheda("COL", "GCOL", "ROS");
+    dato->AddVarianteScheda("MAN", "GMAN", "M01");
+    scelto->AggiornaScheda("*", "*");
+    dato->AggiornaScheda("*", "*");
+    EXPECT_EQ(dato->c_scheda(), scelto->c_scheda());
+
+    // Rule 1 (10 days, Wednesday) with 2 days for the handle and 3 for red: 15 working days, then
+    // Wednesday 27 March.
+    for (const std::shared_ptr<TW9comElemento>& e : {scelto, dato}) {
+        hub->OBJGestioneDate()->Clear();
+        TVKKLGestioneDate& date = Date();
+        date.AddElemento(e->n_id());
+        EXPECT_EQ(Iso(date.Getdt_consegna()), "2024-03-27") << e->n_id();
+        EXPECT_NE(date.log_calcolo().find("Lead Time Base: id regola <1>"), std::string::npos)
+            << date.log_calcolo();
+    }
 }
 
 TEST_F(GestioneDate, AChildTakenByAnotherParentIsNoLongerDatedUnderTheFirst) {

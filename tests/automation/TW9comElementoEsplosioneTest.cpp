@@ -424,6 +424,34 @@ TEST_F(ElementoEsplosione, TheExplosionOfANamedArticleAndSheetGivesTheElementThe
     EXPECT_EQ(Figli(*e), "PAN*2 KIT*1[VITE*8]");
 }
 
+// Each explosion of a named sheet leaves the element the sheet's values once: those of the sheet's
+// categories take the place of the element's own (a value given before included), a category with
+// two values on the sheet keeps both.
+TEST_F(ElementoEsplosione, EveryExplosionOfANamedSheetLeavesItsValuesOnce) {
+    auto vestito = Nuovo();
+    vestito->Vestizione().ListaCategorie().GetDaCategoria("COL")->AggiungiValoreMultiplo("ROS");
+    vestito->AggiornaScheda("*", "*");
+    const std::string scheda = vestito->c_scheda();
+    // "COL=BIA COL=ROS MAN=M01" for an element's sheet values.
+    const auto valori = [](TW9comElemento& e) {
+        const TKLListaSchedaTecnicaCategorie& lista = e.Vestizione().SchedaTecnica().SchedaTecnicaCategorie();
+        std::string testo;
+        for (int i = 0; i < lista.Count(); ++i)
+            testo += (i ? " " : "") + lista.GetDaIdx(i)->Categoria() + "=" + lista.GetDaIdx(i)->Valore();
+        return testo;
+    };
+    ASSERT_EQ(valori(*vestito), "COL=BIA COL=ROS MAN=M01");
+
+    auto e = hub->NuovoElemento();
+    e->SetDatiArticolo("ARTB");
+    e->AddVarianteScheda("COL", "GCOL", "NER");
+    for (int volta = 1; volta <= 3; ++volta) {
+        SCOPED_TRACE(volta);
+        e->EsplosioneScalareMTS("ART", scheda);
+        EXPECT_EQ(valori(*e), "COL=BIA COL=ROS MAN=M01");
+    }
+}
+
 // The tree of the last explosion stored under a new alias each time; every element a node names
 // takes its node's stored sequence; no cycle is stored unless a completion asked for it.
 TEST_F(ElementoEsplosione, SalvaEsplosoStoresTheTreeUnderANewAliasAndNumbersItsElements) {

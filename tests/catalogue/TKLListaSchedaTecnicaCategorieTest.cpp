@@ -1,6 +1,6 @@
 // The category values of a sheet: defaults of the add operations, duplicates, look-ups by
 // the code an entry was appended with, the parallel lists rebuilt after a change, copies,
-// removal and the packed non-significant values.
+// removal, one value put in place of a category's and the packed non-significant values.
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
 
 #include "platform/rtl/Exception.h"
@@ -226,6 +226,60 @@ TEST(ListaSchedaTecnicaCategorie, EliminaVarianteAndLiberaOggetti) {
     auto* dinamica = new TKLListaSchedaTecnicaCategorie;
     dinamica->AddValore("COL", "G1", "BIANCO");
     dinamica->Libera();
+}
+
+// A value for its category alone takes the place of the category's first entry, whatever its
+// letters, and the category's other entries go; a category the list does not hold is appended.
+TEST(ListaSchedaTecnicaCategorie, SostituisciValoreLeavesTheCategoryOneValueInItsPlace) {
+    TKLListaSchedaTecnicaCategorie lista;
+    lista.AddValore("MAT", "G2", "ROVERE");
+    lista.AddValoreEsploso("COL", "G1", "BIANCO", "LACCATO", "v1", "v2", "v3", "v4", "v5", "v6", "v7", "v8",
+                           "v9", "1", 1);
+    lista.AddValore("FIN", "G3", "OPACO");
+    lista.AddValore("Col", "G1", "NERO");
+    ASSERT_EQ(Testi(lista.GetValori()), (Testi_t{"ROVERE", "BIANCO", "OPACO", "NERO"}));
+
+    const TKLSchedaTecnicaCategorie* nuovo = lista.SostituisciValore("col", "G1", "ROSSO");
+    ASSERT_EQ(lista.Count(), 3);
+    EXPECT_EQ(lista.GetDaIdx(1), nuovo);
+    EXPECT_EQ(Testi(lista.GetCategorie()), (Testi_t{"MAT", "col", "FIN"}));
+    EXPECT_EQ(Testi(lista.GetGruppiCategorie()), (Testi_t{"G2", "G1", "G3"}));
+    EXPECT_EQ(Testi(lista.GetValori()), (Testi_t{"ROVERE", "ROSSO", "OPACO"}));
+    EXPECT_EQ(nuovo->ValoreNS + nuovo->c_valore[0] + nuovo->n_valore, "**")
+        << "a value as AddValore makes it";
+    EXPECT_EQ(nuovo->fg_categoria_non_obbligatoria, 0);
+    EXPECT_EQ(lista.GetCategoriaIdx("col"), 1) << "found by the code it was given with";
+    EXPECT_EQ(lista.GetCategoriaIdx("FIN"), 2);
+
+    lista.SostituisciValore("TOP", "G4", "MARMO");
+    lista.SostituisciValore("MAT", "G2", "NOCE");
+    EXPECT_EQ(Testi(lista.GetCategorie()), (Testi_t{"MAT", "col", "FIN", "TOP"}));
+    EXPECT_EQ(Testi(lista.GetValori()), (Testi_t{"NOCE", "ROSSO", "OPACO", "MARMO"}));
+}
+
+// The entries of the categories another list holds go, whatever their letters; the others keep
+// their order. A list given itself empties.
+TEST(ListaSchedaTecnicaCategorie, EliminaCategorieRemovesEveryEntryOfTheGivenCategories) {
+    TKLListaSchedaTecnicaCategorie lista;
+    lista.AddValore("COL", "G1", "BIANCO");
+    lista.AddValore("MAT", "G2", "ROVERE");
+    lista.AddValore("col", "G1", "NERO");
+    lista.AddValore("FIN", "G3", "OPACO");
+    TKLListaSchedaTecnicaCategorie altre;
+    altre.AddValore("Col", "G1", "ROSSO");
+    altre.AddValore("TOP", "G4", "MARMO");
+
+    lista.EliminaCategorie(altre);
+    EXPECT_EQ(Testi(lista.GetCategorie()), (Testi_t{"MAT", "FIN"}));
+    EXPECT_EQ(Testi(lista.GetValori()), (Testi_t{"ROVERE", "OPACO"}));
+    EXPECT_EQ(lista.GetCategoriaIdx("FIN"), 1);
+    EXPECT_EQ(altre.Count(), 2);
+
+    lista.EliminaCategorie(TKLListaSchedaTecnicaCategorie());
+    EXPECT_EQ(lista.Count(), 2);
+    lista.EliminaCategorie(lista);
+    EXPECT_EQ(lista.Count(), 0);
+    EXPECT_EQ(lista.GetCategorie().Count(), 0);
 }
 
 TEST(ListaSchedaTecnicaCategorie, CaricaListaNSUnpacksPiecesOfTenCharacters) {

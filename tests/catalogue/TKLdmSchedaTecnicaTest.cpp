@@ -191,6 +191,36 @@ TEST_F(SchedaTecnicaTest, ValueCodesCompareWithoutLetterCaseAsTheDatabaseDoes) {
     EXPECT_EQ(Inserisci(*t), codice);
 }
 
+// Checked against the catalogue, a new sheet's category and value codes are stored as the catalogue
+// spells them, and so is a group that is its category's; a group of another category stays as
+// given. The key and the descriptions are those of the catalogue's spelling.
+TEST_F(SchedaTecnicaTest, CheckedCodesGivenInOtherLettersAreStoredAsTheCatalogueSpellsThem) {
+    db_.Exec("INSERT INTO famiglie (c_famiglia) VALUES ('F')");
+    db_.Exec("INSERT INTO modelli (c_modello) VALUES ('M')");
+    // "ANTA=VETRO/COLORI COL=BIANCO/COLORI": a stored sheet's values as stored, by category.
+    const auto valori = [&](const std::string& codice) {
+        return db_
+            .Scalar("SELECT group_concat(c_categoria || '=' || c_valore || '/' || c_gruppo_categoria, ' ') "
+                    "FROM (SELECT * FROM schede_tecniche_categorie WHERE c_scheda = '" +
+                    codice + "' ORDER BY c_categoria)")
+            .AsString();
+    };
+    auto s = Scheda(Manager(), {{"col", "Colori", "bianco"}, {"Anta", "COLORI", "Vetro"}});
+    s->ControllaCodici = true;
+    const std::string codice = Inserisci(*s);
+    EXPECT_EQ(valori(codice), "ANTA=VETRO/COLORI COL=BIANCO/COLORI");
+    EXPECT_EQ(Colonna("varianti", codice), "ANTA      VETRO     COL       BIANCO");
+    EXPECT_EQ(Colonna("ds_estesa_scheda", codice), "F M 45.5 0 720 Col. Bianco");
+    EXPECT_EQ(s->ds_estesa_scheda(), "F M 45.5 0 720 Col. Bianco");
+    const TKLSchedaTecnicaCategorie& primo = *s->SchedaTecnicaCategorie().GetDaIdx(0);
+    EXPECT_EQ(primo.Categoria() + "=" + primo.Valore() + "/" + primo.GruppoCategoria(), "COL=BIANCO/COLORI");
+
+    // Without the check the codes are stored as given: the callers that leave it off take them
+    // from the catalogue.
+    auto t = Scheda(Manager(), {{"col", "Colori", "nero"}});
+    EXPECT_EQ(valori(Inserisci(*t)), "col=nero/Colori");
+}
+
 TEST_F(SchedaTecnicaTest, ASheetWithoutValuesIsFoundByFamilyModelAndDimensions) {
     auto s = Scheda(Manager(), {});
     const std::string codice = Inserisci(*s);
