@@ -280,6 +280,17 @@ protected:
             EXPECT_EQ(price.Put(name, Text(value)).hr, S_OK) << name;
         return price;
     }
+    // The element priced (CalcolaPrezzo) in price list PUB2026, in euro, for the demo's customer 1001
+    // of brand CD: its price object's n_prezzo_listino.
+    static double PriceForTheDemoCustomer(const Object& element) {
+        Object price = element.CallObject("prezzo", DISPATCH_PROPERTYGET);
+        EXPECT_EQ(price.Put("c_listino", Text("PUB2026")).hr, S_OK);
+        EXPECT_EQ(price.Put("c_valuta", Text("EUR")).hr, S_OK);
+        EXPECT_EQ(price.Put("c_cliente", I4(1001)).hr, S_OK);
+        EXPECT_EQ(price.Put("c_marchio", Text("CD")).hr, S_OK);
+        element.Call("CalcolaPrezzo");
+        return price.GetReal("n_prezzo_listino");
+    }
     // "B128 B160" for a list of values.
     static std::string Codes(const Object& values) {
         std::string codes;

@@ -622,14 +622,8 @@ TEST_F(ReusedTreeByName, AChildOfAReusedTreeHasTheValuesAndThePriceOfTheFreshOne
                 Object value = values.CallObject("GetVarianteScheda", DISPATCH_METHOD, {I4(k)});
                 text += value.GetText("c_categoria") + "=" + value.GetText("c_valore") + " ";
             }
-            Object price = child.CallObject("prezzo", DISPATCH_PROPERTYGET);
-            EXPECT_EQ(price.Put("c_listino", Text("PUB2026")).hr, S_OK);
-            EXPECT_EQ(price.Put("c_valuta", Text("EUR")).hr, S_OK);
-            EXPECT_EQ(price.Put("c_cliente", I4(1001)).hr, S_OK);
-            EXPECT_EQ(price.Put("c_marchio", Text("CD")).hr, S_OK);
-            child.Call("CalcolaPrezzo");
             char number[32];
-            std::snprintf(number, sizeof number, "%.15g", price.GetReal("n_prezzo_listino"));
+            std::snprintf(number, sizeof number, "%.15g", PriceForTheDemoCustomer(child));
             return text + number;
         }
         return std::string("no door");

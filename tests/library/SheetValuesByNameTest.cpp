@@ -40,16 +40,6 @@ protected:
         const Outcome chosen = Category(element, "FIN_ANTA").Put("c_valore_impostato", Text("NOCE"));
         EXPECT_EQ(chosen.hr, S_OK) << chosen.description;
     }
-    // The element's price for the demo's customer in price list PUB2026.
-    static double Price(const Object& element) {
-        Object price = element.CallObject("prezzo", DISPATCH_PROPERTYGET);
-        EXPECT_EQ(price.Put("c_listino", Text("PUB2026")).hr, S_OK);
-        EXPECT_EQ(price.Put("c_valuta", Text("EUR")).hr, S_OK);
-        EXPECT_EQ(price.Put("c_cliente", I4(1001)).hr, S_OK);
-        EXPECT_EQ(price.Put("c_marchio", Text("CD")).hr, S_OK);
-        element.Call("CalcolaPrezzo");
-        return price.GetReal("n_prezzo_listino");
-    }
     // The element's delivery date for the demo's customer and the log of its calculation.
     std::pair<double, std::string> Delivery(const Object& element) const {
         Object dates = root_.CallObject("GestioneDate", DISPATCH_PROPERTYGET);
@@ -124,14 +114,14 @@ TEST_F(SheetValuesByName, AValueGivenForACategoryTheListHoldsReplacesIt) {
 TEST_F(SheetValuesByName, ValuesGivenToTheSheetAreDatedAsTheSameChoicesInTheDressing) {
     Object chosen = BaseCabinet();
     ChooseWalnut(chosen);
-    EXPECT_EQ(Price(chosen), 536);
+    EXPECT_EQ(PriceForTheDemoCustomer(chosen), 536);
     const std::string sheet = Sheet(chosen);
     const auto [chosenDay, chosenLog] = Delivery(chosen);
     EXPECT_NE(chosenLog.find("Lead Time Base: id regola <2>"), std::string::npos) << chosenLog;
 
     Object given = BaseCabinet();
     GiveValues(given, "NOCE");
-    EXPECT_EQ(Price(given), 536);
+    EXPECT_EQ(PriceForTheDemoCustomer(given), 536);
     EXPECT_EQ(Sheet(given), sheet);
     const auto [givenDay, givenLog] = Delivery(given);
     EXPECT_EQ(givenDay, chosenDay);
