@@ -404,8 +404,14 @@ constexpr MemberNote kMemberNotes[] = {
      "reads the dressing: the categories with their chosen and admissible values; again after the "
      "dimensions change (the values chosen stay)"},
     {"ivkelemento", "prezzo",
-     "the element's price object: put c_listino, c_valuta, c_cliente and c_marchio on it, then call "
-     "the element's CalcolaPrezzo"},
+     "the element's price object: put c_listino, c_valuta, c_cliente and c_marchio on it (and "
+     "n_sovrapprezzo_fuori_misura for a composition), then call the element's CalcolaPrezzo; the time "
+     "slot and the price-list date are the element's (fg_tipo_delta_punti, dt_listino), which "
+     "CalcolaPrezzo gives the price object"},
+    {"ivkelemento", "CalcolaPrezziComposizione",
+     "composes the element and its children as order rows from their list prices before the "
+     "exchange: n_prezzo_listino_composizione and the other *_composizione values are in the price "
+     "list's currency (times prezzo's n_cambio_listino: in the price's)"},
     {"ivkelemento", "c_listino",
      "not read by CalcolaPrezzo (the price's list is prezzo's c_listino); the element's own list, "
      "\"*\" unless set, in which SetArticolo looks up its article's alias, families and models"},
@@ -435,8 +441,9 @@ constexpr MemberNote kMemberNotes[] = {
      "SalvaEsploso stores with the tree"},
     {"ivkelemento", "c_alias_distinta", "after SalvaEsploso: the stored tree's alias (\"tree alias\")"},
     {"ivkelemento", "c_alias_ciclo",
-     "after SalvaEsploso: the stored cycle's alias (\"cycle alias\"), empty when no cycle was stored; "
-     "its operations are the rows of table ciclo_esploso with that c_alias_ciclo"},
+     "after SalvaEsploso: the stored cycle's alias (\"cycle alias\"), set afresh by each SalvaEsploso "
+     "and empty when it stored no cycle; its operations are the rows of table ciclo_esploso with that "
+     "c_alias_ciclo"},
     {"ivkcategoria", "c_valore_impostato",
      "the chosen value (\"chosen\"): putting it applies the dressing's rules (a value they exclude is "
      "refused) and narrows the later categories"},
@@ -448,6 +455,12 @@ constexpr MemberNote kMemberNotes[] = {
      "the customer (a number) of brand c_marchio the price is for (the demo rounds customer 1001's "
      "gross prices up to the euro); 0: none"},
     {"ivkprezzi", "c_marchio", "the brand of the customer c_cliente; \"*\": none"},
+    {"ivkprezzi", "fg_tipo_delta_punti",
+     "reads back as put, and the element's CalcolaPrezzo replaces it with the element's: put the time "
+     "slot on the element"},
+    {"ivkprezzi", "dt_listino",
+     "reads back as put, and the element's CalcolaPrezzo replaces it with the element's: put the "
+     "price-list date on the element"},
     {"ivkprezzi", "n_prezzo_listino", "the price (the sample caller's \"price in LIST: <this> CURRENCY\")"},
     {"ivkprezzi", "n_sovrapprezzo_listino", "the sample caller's \"surcharge\""},
     {"ivkprezzi", "fg_tipo_delta_punti_usato",
