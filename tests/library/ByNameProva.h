@@ -291,6 +291,17 @@ protected:
         element.Call("CalcolaPrezzo");
         return price.GetReal("n_prezzo_listino");
     }
+    // "FIN_ANTA=BIANCO FIN_CASSA=BIANCO MANIGLIA=B128": the element's sheet values in their order.
+    static std::string SheetValues(const Object& element) {
+        Object list = element.CallObject("ListaVarianteScheda", DISPATCH_PROPERTYGET);
+        std::string text;
+        const std::int32_t count = list.GetInteger("Count");
+        for (std::int32_t i = 0; i < count; ++i) {
+            Object value = list.CallObject("GetVarianteScheda", DISPATCH_METHOD, {I4(i)});
+            text += (i ? " " : "") + value.GetText("c_categoria") + "=" + value.GetText("c_valore");
+        }
+        return text;
+    }
     // "B128 B160" for a list of values.
     static std::string Codes(const Object& values) {
         std::string codes;

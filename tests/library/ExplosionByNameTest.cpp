@@ -616,15 +616,9 @@ TEST_F(ReusedTreeByName, AChildOfAReusedTreeHasTheValuesAndThePriceOfTheFreshOne
         for (std::int32_t i = 0; i < children.GetInteger("Count"); ++i) {
             Object child = children.CallObject("GetElemento", DISPATCH_METHOD, {I4(i)});
             if (child.GetText("c_articolo") != "ANTA") continue;
-            std::string text;
-            Object values = child.CallObject("ListaVarianteScheda", DISPATCH_PROPERTYGET);
-            for (std::int32_t k = 0; k < values.GetInteger("Count"); ++k) {
-                Object value = values.CallObject("GetVarianteScheda", DISPATCH_METHOD, {I4(k)});
-                text += value.GetText("c_categoria") + "=" + value.GetText("c_valore") + " ";
-            }
             char number[32];
             std::snprintf(number, sizeof number, "%.15g", PriceForTheDemoCustomer(child));
-            return text + number;
+            return SheetValues(child) + " " + number;
         }
         return std::string("no door");
     };

@@ -18,17 +18,6 @@ using bynametest::Text;
 
 class SheetValuesByName : public bynametest::LibraryByName {
 protected:
-    // "FIN_ANTA=BIANCO FIN_CASSA=BIANCO MANIGLIA=B128": the element's sheet values in their order.
-    static std::string Values(const Object& element) {
-        Object list = element.CallObject("ListaVarianteScheda", DISPATCH_PROPERTYGET);
-        std::string text;
-        const std::int32_t count = list.GetInteger("Count");
-        for (std::int32_t i = 0; i < count; ++i) {
-            Object value = list.CallObject("GetVarianteScheda", DISPATCH_METHOD, {I4(i)});
-            text += (i ? " " : "") + value.GetText("c_categoria") + "=" + value.GetText("c_valore");
-        }
-        return text;
-    }
     // The values the walnut configuration is given one by one, as the caller spells them.
     static void GiveValues(const Object& element, const char* door, const char* category = "FIN_ANTA",
                            const char* group = "FINITURA") {
@@ -80,12 +69,12 @@ TEST_F(SheetValuesByName, EveryExplosionForStockLeavesTheRootsSheetValuesOnce) {
         Object element = BaseCabinet();
         if (computed) {
             element.Call("CalcolaDati");
-            EXPECT_EQ(Values(element), "FIN_ANTA=BIANCO FIN_CASSA=BIANCO MANIGLIA=B128");
+            EXPECT_EQ(SheetValues(element), "FIN_ANTA=BIANCO FIN_CASSA=BIANCO MANIGLIA=B128");
         }
         for (int call = 1; call <= 4; ++call) {
             SCOPED_TRACE(call);
             element.Call("EsplosioneScalarePerMTS", {Text("BASE60"), Text("00000003")});
-            EXPECT_EQ(Values(element), "FIN_ANTA=GRAFITE FIN_CASSA=GRAFITE MANIGLIA=B160");
+            EXPECT_EQ(SheetValues(element), "FIN_ANTA=GRAFITE FIN_CASSA=GRAFITE MANIGLIA=B160");
         }
     }
 }
@@ -97,15 +86,15 @@ TEST_F(SheetValuesByName, AValueGivenForACategoryTheListHoldsReplacesIt) {
     EXPECT_EQ(StoredValues(Sheet(element)),
               "FIN_ANTA=BIANCO/FINITURA FIN_CASSA=BIANCO/FINITURA MANIGLIA=B128/MANIGLIA");
     element.Call("AddVarianteScheda", {Text("FIN_ANTA"), Text("FINITURA"), Text("NOCE")});
-    EXPECT_EQ(Values(element), "FIN_ANTA=NOCE FIN_CASSA=BIANCO MANIGLIA=B128");
+    EXPECT_EQ(SheetValues(element), "FIN_ANTA=NOCE FIN_CASSA=BIANCO MANIGLIA=B128");
     element.Call("AddVarianteScheda", {Text("MANIGLIA"), Text("MANIGLIA"), Text("B160")});
     element.Call("AddVarianteScheda", {Text("FIN_ANTA"), Text("FINITURA"), Text("ROVERE")});
-    EXPECT_EQ(Values(element), "FIN_ANTA=ROVERE FIN_CASSA=BIANCO MANIGLIA=B160");
+    EXPECT_EQ(SheetValues(element), "FIN_ANTA=ROVERE FIN_CASSA=BIANCO MANIGLIA=B160");
     const std::string sheet = Sheet(element);
     EXPECT_EQ(StoredValues(sheet),
               "FIN_ANTA=ROVERE/FINITURA FIN_CASSA=BIANCO/FINITURA MANIGLIA=B160/MANIGLIA");
     EXPECT_EQ(StoredDescription(sheet), "CUCINA ALBA 0 0 0 Anta Rovere");
-    EXPECT_EQ(Values(element), "FIN_ANTA=ROVERE FIN_CASSA=BIANCO MANIGLIA=B160");
+    EXPECT_EQ(SheetValues(element), "FIN_ANTA=ROVERE FIN_CASSA=BIANCO MANIGLIA=B160");
 }
 
 // The walnut configuration chosen in the dressing and the same values given to the sheet one by one
