@@ -287,15 +287,8 @@ TKLDistintaBaseNodo* TKLDistintaBase::AddFiglioDaEsterno(
         DatiArticoloEPrimoGestitoMontaggioGraf(articolo, n);
     } else {
         TKLdmSchedaTecnica& scheda = n->SchedaEsplosa();
-        if (PScheda != nullptr) {
-            scheda.SetFamiglia(PScheda->GetFamiglia());
-            scheda.SetModello(PScheda->GetModello());
-            // Sheet dimensions are whole ten-thousandths already.
-            scheda.SetDimX(PScheda->GetDim1());
-            scheda.SetDimY(PScheda->GetDim2());
-            scheda.SetDimZ(PScheda->GetDim3());
-            scheda.SchedaTecnicaCategorie().CopiaDa(PScheda->SchedaTecnicaCategorie());
-        }
+        // Sheet dimensions are whole ten-thousandths already.
+        if (PScheda != nullptr) scheda.CopiaContenutoDa(*PScheda);
         std::string codice;
         if (PScheda != nullptr && PSchedaEsistente && !PScheda->GetScheda().empty()) {
             codice = PScheda->GetScheda();

@@ -59,12 +59,7 @@ void TKLDistintaBase::CaricaContenutoScheda(TKLDistintaBaseNodo* Nodo) {
         letta = std::move(nuova);
     }
     scheda.SetScheda(codice);
-    scheda.SetFamiglia(letta->GetFamiglia());
-    scheda.SetModello(letta->GetModello());
-    scheda.SetDimX(letta->GetDim1());
-    scheda.SetDimY(letta->GetDim2());
-    scheda.SetDimZ(letta->GetDim3());
-    scheda.SchedaTecnicaCategorie().CopiaDa(letta->SchedaTecnicaCategorie());
+    scheda.CopiaContenutoDa(*letta);
     FElencoSchede.Aggiungi(codice, &scheda);
 }
 

@@ -150,6 +150,15 @@ TQueryW9& TKLdmSchedaTecnica::QueryValore() {
 
 TKLdmSchedaTecnica::~TKLdmSchedaTecnica() = default;
 
+void TKLdmSchedaTecnica::CopiaContenutoDa(const TKLdmSchedaTecnica& PAltra) {
+    FFamiglia = PAltra.FFamiglia;
+    FModello = PAltra.FModello;
+    FX = PAltra.FX;
+    FY = PAltra.FY;
+    FZ = PAltra.FZ;
+    FSchedaTecnicaCategorie.CopiaDa(PAltra.FSchedaTecnicaCategorie);
+}
+
 void TKLdmSchedaTecnica::ImpostaAssociazioneArticoli(TKLAssociaArticoloScheda PAssocia) {
     Associatore.store(PAssocia);
 }

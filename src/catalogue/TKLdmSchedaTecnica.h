@@ -119,6 +119,9 @@ public:
     // The sheet's category values in the caller's order (owned by the sheet).
     TKLListaSchedaTecnicaCategorie& SchedaTecnicaCategorie() { return FSchedaTecnicaCategorie; }
     const TKLListaSchedaTecnicaCategorie& SchedaTecnicaCategorie() const { return FSchedaTecnicaCategorie; }
+    // Takes another sheet's content: family, model, x, y and z, and a copy of its category values
+    // (not its code, article or descriptions).
+    void CopiaContenutoDa(const TKLdmSchedaTecnica& PAltra);
     const std::string& ds_estesa_scheda() const { return Fds_estesa_scheda; }
     void Set_ds_estesa_scheda(const std::string& Value) { Fds_estesa_scheda = Value; }
     const std::string& ds_aggiuntiva_scheda() const { return Fds_aggiuntiva_scheda; }
