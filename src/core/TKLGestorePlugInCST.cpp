@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -152,56 +153,190 @@ enum class Codifica {
     Utf8,
     Ansi,    // Windows-1252, in which a file that is not UTF-8 is read
     Stretta, // each UTF-16 unit narrowed to its low byte, as a library that narrows its text writes it
+    // UTF-16 without a byte-order mark, in either order: a text that its bytes do not tell to be
+    // UTF-16 is read as UTF-8 or Windows-1252, and may still hold the password so.
+    Utf16Le,
+    Utf16Be,
 };
 
-// The forms of the password (PForme, as UTF-8 text) as the bytes of each encoding, each once. A
-// form that Windows-1252 cannot write has no bytes in it.
-std::vector<std::string> FormeInCodifiche(const std::vector<std::string>& PForme,
-                                          std::initializer_list<Codifica> PCodifiche) {
-    std::vector<std::string> forme;
-    for (const std::string& forma : PForme) {
-        for (const Codifica codifica : PCodifiche) {
-            switch (codifica) {
-            case Codifica::Utf8:
-                forme.push_back(forma);
-                break;
-            case Codifica::Ansi:
-                if (std::string ansi = rtl::Utf8ToAnsi(forma); rtl::AnsiToUtf8(ansi) == forma)
-                    forme.push_back(std::move(ansi));
-                break;
-            case Codifica::Stretta: {
-                std::string stretta;
-                for (const char16_t unita : rtl::Utf8ToUtf16(forma))
-                    stretta += static_cast<char>(unita & 0xFF);
-                forme.push_back(std::move(stretta));
-                break;
-            }
-            }
+// A UTF-8 text as the bytes of an encoding; nothing when Windows-1252 cannot write it.
+std::optional<std::string> InCodifica(const std::string& PTesto, Codifica PCodifica) {
+    switch (PCodifica) {
+    case Codifica::Utf8:
+        return PTesto;
+    case Codifica::Ansi:
+        if (std::string ansi = rtl::Utf8ToAnsi(PTesto); rtl::AnsiToUtf8(ansi) == PTesto) return ansi;
+        return std::nullopt;
+    case Codifica::Stretta:
+    case Codifica::Utf16Le:
+    case Codifica::Utf16Be: {
+        std::string byte;
+        for (const char16_t unita : rtl::Utf8ToUtf16(PTesto)) {
+            const char alto = static_cast<char>(unita >> 8), basso = static_cast<char>(unita & 0xFF);
+            if (PCodifica == Codifica::Utf16Be) byte += alto;
+            byte += basso;
+            if (PCodifica == Codifica::Utf16Le) byte += alto;
         }
+        return byte;
     }
-    std::sort(forme.begin(), forme.end());
-    forme.erase(std::unique(forme.begin(), forme.end()), forme.end());
-    return forme;
+    }
+    return std::nullopt;
 }
+
+// The forms of the password as the bytes of one encoding, each once.
+struct FormeCodificate {
+    Codifica codifica;
+    std::vector<std::string> forme;
+};
+using Forme = std::vector<FormeCodificate>;
+
+// The forms of the password (PForme, as UTF-8 text) in each encoding. A form that Windows-1252
+// cannot write has no bytes in it.
+Forme FormeInCodifiche(const std::vector<std::string>& PForme, std::initializer_list<Codifica> PCodifiche) {
+    Forme risultato;
+    for (const Codifica codifica : PCodifiche) {
+        FormeCodificate forme{codifica, {}};
+        for (const std::string& forma : PForme) {
+            if (std::optional<std::string> byte = InCodifica(forma, codifica); byte && !byte->empty())
+                forme.forme.push_back(std::move(*byte));
+        }
+        std::sort(forme.forme.begin(), forme.forme.end());
+        forme.forme.erase(std::unique(forme.forme.begin(), forme.forme.end()), forme.forme.end());
+        risultato.push_back(std::move(forme));
+    }
+    return risultato;
+}
+
+// The longest character reference that is read as the character it stands for ("&#x0010FFFF;").
+constexpr std::size_t RiferimentoPiuLungo = 12;
 
 // How much of a failure text is needed to show its start: the bound, and as much again as a form
-// of the password could run past it, and a character.
-std::size_t InizioNecessario(const std::vector<std::string>& PForme) {
+// of the password could run past it (each of its characters written as a reference), and a
+// character.
+std::size_t InizioNecessario(const Forme& PForme) {
     std::size_t piuLunga = 0;
-    for (const std::string& forma : PForme)
-        piuLunga = std::max(piuLunga, forma.size());
-    return TKLGestorePlugInCST::LunghezzaMassimaErrore + piuLunga + 4;
+    for (const FormeCodificate& codificate : PForme)
+        for (const std::string& forma : codificate.forme)
+            piuLunga = std::max(piuLunga, forma.size());
+    return TKLGestorePlugInCST::LunghezzaMassimaErrore + piuLunga * RiferimentoPiuLungo + 4;
 }
 
-// Where the forms of the password lie in a text, overlapping ones merged, in order.
+// The character (as UTF-8) that an XML reference at the start of a text stands for, and the
+// reference's length: "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" and the numeric ones, decimal
+// or hexadecimal, of no more than RiferimentoPiuLungo bytes. Length 0: no reference there.
+struct Riferimento {
+    std::string carattere;
+    std::size_t lunghezza = 0;
+};
+Riferimento RiferimentoAllInizio(std::string_view PTesto) {
+    if (PTesto.size() < 4 || PTesto[0] != '&') return {};
+    const std::size_t puntoEVirgola = PTesto.substr(0, RiferimentoPiuLungo).find(';');
+    if (puntoEVirgola == std::string_view::npos) return {};
+    const std::string_view nome = PTesto.substr(1, puntoEVirgola - 1);
+    static constexpr std::pair<std::string_view, char> nominati[] = {
+        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+    for (const auto& [nominato, carattere] : nominati) {
+        if (nome == nominato) return {std::string(1, carattere), puntoEVirgola + 1};
+    }
+    if (nome.size() < 2 || nome[0] != '#') return {};
+    const bool esadecimale = nome[1] == 'x' || nome[1] == 'X';
+    const std::string_view cifre = nome.substr(esadecimale ? 2 : 1);
+    if (cifre.empty()) return {};
+    char32_t valore = 0;
+    for (const char c : cifre) {
+        const int cifra = c >= '0' && c <= '9'                  ? c - '0'
+                          : esadecimale && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : esadecimale && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                : -1;
+        if (cifra < 0) return {};
+        valore = valore * (esadecimale ? 16 : 10) + static_cast<char32_t>(cifra);
+        if (valore > 0x10FFFF) return {};
+    }
+    if (valore == 0 || (valore >= 0xD800 && valore <= 0xDFFF)) return {};
+    Riferimento riferimento{std::string(), puntoEVirgola + 1};
+    rtl::AppendUtf8(riferimento.carattere, valore);
+    return riferimento;
+}
+
+// A text with its character references read as the bytes of one encoding (one that the encoding
+// cannot write stays as it is), and where each reference lay in the text.
+class TestoLetto {
+public:
+    TestoLetto(std::string_view PTesto, Codifica PCodifica) {
+        std::size_t pos = 0;
+        while (pos < PTesto.size()) {
+            const std::size_t eCommerciale = PTesto.find('&', pos);
+            if (eCommerciale == std::string_view::npos) {
+                FTesto.append(PTesto.substr(pos));
+                break;
+            }
+            FTesto.append(PTesto.substr(pos, eCommerciale - pos));
+            const Riferimento riferimento = RiferimentoAllInizio(PTesto.substr(eCommerciale));
+            std::optional<std::string> byte;
+            if (riferimento.lunghezza > 0) byte = InCodifica(riferimento.carattere, PCodifica);
+            if (!byte || byte->empty()) {
+                FTesto += '&';
+                pos = eCommerciale + 1;
+                continue;
+            }
+            FRiferimenti.push_back({FTesto.size(), byte->size(), eCommerciale, riferimento.lunghezza});
+            FTesto += *byte;
+            pos = eCommerciale + riferimento.lunghezza;
+        }
+    }
+    const std::string& Testo() const { return FTesto; }
+    bool HaRiferimenti() const { return !FRiferimenti.empty(); }
+    // Where the bytes [PInizio, PFine) of the text read lie in the text: whole references.
+    std::pair<std::size_t, std::size_t> NelTesto(std::size_t PInizio, std::size_t PFine) const {
+        return {Origine(PInizio).first, Origine(PFine - 1).second};
+    }
+
+private:
+    struct Tratto {
+        std::size_t letto, lunghezzaLetta, testo, lunghezza;
+    };
+    // The bytes of the text that one byte of the text read comes from.
+    std::pair<std::size_t, std::size_t> Origine(std::size_t PLetto) const {
+        const auto dopo =
+            std::upper_bound(FRiferimenti.begin(), FRiferimenti.end(), PLetto,
+                             [](std::size_t pos, const Tratto& tratto) { return pos < tratto.letto; });
+        if (dopo == FRiferimenti.begin()) return {PLetto, PLetto + 1};
+        const Tratto& tratto = *std::prev(dopo);
+        if (PLetto < tratto.letto + tratto.lunghezzaLetta)
+            return {tratto.testo, tratto.testo + tratto.lunghezza};
+        const std::size_t pos =
+            tratto.testo + tratto.lunghezza + (PLetto - tratto.letto - tratto.lunghezzaLetta);
+        return {pos, pos + 1};
+    }
+
+    std::string FTesto;
+    std::vector<Tratto> FRiferimenti;
+};
+
+// Where the forms of the password lie in a text, overlapping ones merged, in order: in each
+// encoding, its bytes as they are, and with the character references read (a form written with
+// references, "&quot;", "&apos;", "&#83;" and the like, however many of its characters).
 std::vector<std::pair<std::size_t, std::size_t>> TrattiPassword(std::string_view PTesto,
-                                                                const std::vector<std::string>& PForme) {
+                                                                const Forme& PForme) {
     std::vector<std::pair<std::size_t, std::size_t>> tratti;
-    for (const std::string& forma : PForme) {
-        if (forma.empty()) continue;
-        for (std::size_t pos = PTesto.find(forma); pos != std::string_view::npos;
-             pos = PTesto.find(forma, pos + 1))
-            tratti.emplace_back(pos, pos + forma.size());
+    const auto cerca = [&](std::string_view testo, const std::vector<std::string>& forme,
+                           const auto& posizione) {
+        for (const std::string& forma : forme) {
+            for (std::size_t pos = testo.find(forma); pos != std::string_view::npos;
+                 pos = testo.find(forma, pos + 1))
+                tratti.push_back(posizione(pos, pos + forma.size()));
+        }
+    };
+    const bool conRiferimenti = PTesto.find('&') != std::string_view::npos;
+    for (const FormeCodificate& codificate : PForme) {
+        cerca(PTesto, codificate.forme, [](std::size_t inizio, std::size_t fine) {
+            return std::pair{inizio, fine};
+        });
+        if (!conRiferimenti) continue;
+        const TestoLetto letto(PTesto, codificate.codifica);
+        if (!letto.HaRiferimenti()) continue;
+        cerca(letto.Testo(), codificate.forme,
+              [&](std::size_t inizio, std::size_t fine) { return letto.NelTesto(inizio, fine); });
     }
     std::sort(tratti.begin(), tratti.end());
     std::vector<std::pair<std::size_t, std::size_t>> uniti;
@@ -240,7 +375,7 @@ struct Mostrabile {
     std::string nota;  // the note of the cut, empty when they are the whole text
 };
 Mostrabile ParteMostrabile(std::string_view PTesto, bool PIntero, std::uintmax_t PTotale,
-                           const std::vector<std::string>& PForme) {
+                           const Forme& PForme) {
     const std::size_t necessario = InizioNecessario(PForme);
     if (PTesto.size() > necessario) {
         PTesto = PTesto.substr(0, necessario);
@@ -270,26 +405,38 @@ Mostrabile ParteMostrabile(std::string_view PTesto, bool PIntero, std::uintmax_t
 
 // The same as one text: the bytes shown, then the note.
 std::string TestoMostrabile(std::string_view PTesto, bool PIntero, std::uintmax_t PTotale,
-                            const std::vector<std::string>& PForme) {
+                            const Forme& PForme) {
     Mostrabile parte = ParteMostrabile(PTesto, PIntero, PTotale, PForme);
     return std::move(parte.testo) + parte.nota;
+}
+
+// The forms of the password (PForme, as UTF-8 text) that a failed program's bytes may hold: in
+// UTF-8 and Windows-1252, in which they are read, and in UTF-16 of either order, in which a text not
+// told from its bytes to be UTF-16 may still hold it.
+Forme FormeDelProgramma(const std::vector<std::string>& PForme) {
+    return FormeInCodifiche(PForme, {Codifica::Utf8, Codifica::Ansi, Codifica::Utf16Le, Codifica::Utf16Be});
 }
 
 // A failed program's text, from the start of its exchange file (PLetto), as its error shows it.
 // The password (PForme: its forms as UTF-8 text) is looked for in the bytes as read, in each
 // encoding they may be read in, and hidden before they are decoded: a byte elsewhere that is not
 // UTF-8 makes the whole read as Windows-1252, where a UTF-8 password no longer reads as itself.
-// So the bound and the note of the cut count the file's bytes. A file marked as UTF-16 decodes
-// exactly: there the password is looked for, and the bytes counted, in the text it decodes to.
+// So the bound and the note of the cut count the file's bytes. A file in UTF-16, marked as such or
+// told by its zero bytes, decodes exactly: there the password is looked for, and the bytes
+// counted, in the text it decodes to.
 std::string TestoDelProgramma(const rtl::FileStart& PLetto, const std::vector<std::string>& PForme) {
     const std::string_view byte = PLetto.bytes;
-    if (byte.starts_with("\xFF\xFE") || byte.starts_with("\xFE\xFF")) {
-        return TestoMostrabile(rtl::TextOfFileBytes(byte, !PLetto.whole), PLetto.whole, PLetto.fileBytes,
-                               PForme);
+    std::optional<std::string> utf16;
+    if (byte.starts_with("\xFF\xFE") || byte.starts_with("\xFE\xFF"))
+        utf16 = rtl::TextOfFileBytes(byte, !PLetto.whole);
+    else
+        utf16 = rtl::TextOfUnmarkedUtf16(byte, !PLetto.whole);
+    if (utf16) {
+        return TestoMostrabile(*utf16, PLetto.whole, PLetto.fileBytes,
+                               FormeInCodifiche(PForme, {Codifica::Utf8}));
     }
     // The bytes shown end on a whole UTF-8 character: they decode as they are.
-    const Mostrabile parte = ParteMostrabile(byte, PLetto.whole, PLetto.fileBytes,
-                                             FormeInCodifiche(PForme, {Codifica::Utf8, Codifica::Ansi}));
+    const Mostrabile parte = ParteMostrabile(byte, PLetto.whole, PLetto.fileBytes, FormeDelProgramma(PForme));
     return rtl::TextOfFileBytes(parte.testo, false) + parte.nota;
 }
 
@@ -447,11 +594,12 @@ std::vector<std::string> TKLGestorePlugInCST::FormePassword() const {
 }
 
 std::string TKLGestorePlugInCST::SenzaPassword(std::string_view PTesto) const {
-    return Nascondi(PTesto, PTesto.size(), TrattiPassword(PTesto, FormePassword()));
+    return Nascondi(PTesto, PTesto.size(),
+                    TrattiPassword(PTesto, FormeInCodifiche(FormePassword(), {Codifica::Utf8})));
 }
 
 std::string TKLGestorePlugInCST::TestoDiErrore(std::string_view PTesto) const {
-    return TestoMostrabile(PTesto, true, PTesto.size(), FormePassword());
+    return TestoMostrabile(PTesto, true, PTesto.size(), FormeInCodifiche(FormePassword(), {Codifica::Utf8}));
 }
 
 std::string TKLGestorePlugInCST::GeneraXMLParametri(const TKLBFDll& PDll) {
@@ -571,12 +719,13 @@ bool TKLGestorePlugInCST::EseguiProgramma(TKLBFDll& PDll, const std::string& PDo
         throw KLExcW9(connessione, ambiente, ClassName, 104818, {}, &causa);
     }
     // The error text may be of any size: only as much of it is read as the comparison with the
-    // document and the start that the error shows need (no form of the password is longer in
-    // Windows-1252 than in UTF-8).
+    // document and the start that the error shows need (with the password in any of the forms
+    // its bytes are searched for).
     const std::vector<std::string> forme = FormePassword();
     rtl::FileStart letto;
     try {
-        letto = rtl::LoadFileStart(file, std::max(InizioNecessario(forme), scritto.size() + 1));
+        letto = rtl::LoadFileStart(file,
+                                   std::max(InizioNecessario(FormeDelProgramma(forme)), scritto.size() + 1));
     } catch (const rtl::EInOutError&) {
         throw KLExcW9(connessione, ambiente, ClassName, 104818);
     }

@@ -17,10 +17,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -432,7 +434,9 @@ TEST_F(PlugInTest, ANonAsciiPasswordAFailedPlugInWritesInAnyEncodingIsInNoErrorT
     const std::vector<Caso> casi = {
         {Programma, "", "", programma},
         {Programma, "", "WINDOWS-1252", programma},
-        {Programma, "", "UTF-16", programma}, // with a byte-order mark
+        {Programma, "", "UTF-16", programma},   // with a byte-order mark
+        {Programma, "", "UTF-16LE", programma}, // without one
+        {Programma, "", "UTF-16BE", programma},
         {Libreria, "AccessoNegato", "", libreria},
         {Libreria, "AccessoNegato", "UTF-8", libreria},
         {Libreria, "AccessoNegato", "WINDOWS-1252", libreria},
@@ -472,6 +476,134 @@ TEST_F(PlugInTest, ANonAsciiPasswordAFailedPlugInWritesInAnyEncodingIsInNoErrorT
     }
 }
 
+// A text as UTF-16 bytes without a byte-order mark.
+std::string InUtf16(const std::string& testo, bool bigEndian) {
+    std::string byte;
+    for (const char16_t unita : rtl::Utf8ToUtf16(testo)) {
+        const char alto = static_cast<char>(unita >> 8), basso = static_cast<char>(unita & 0xFF);
+        byte += bigEndian ? alto : basso;
+        byte += bigEndian ? basso : alto;
+    }
+    return byte;
+}
+
+// A text with XML's character references read as the characters they stand for.
+std::string ConRiferimentiLetti(const std::string& testo) {
+    static const std::map<std::string, std::string> nominati = {
+        {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}};
+    std::string letto;
+    for (std::size_t pos = 0; pos < testo.size();) {
+        const std::size_t fine = testo[pos] == '&' ? testo.find(';', pos) : std::string::npos;
+        if (fine != std::string::npos && fine - pos < 16) {
+            const std::string nome = testo.substr(pos + 1, fine - pos - 1);
+            if (const auto nominato = nominati.find(nome); nominato != nominati.end()) {
+                letto += nominato->second;
+                pos = fine + 1;
+                continue;
+            }
+            if (nome.size() > 1 && nome[0] == '#') {
+                const bool esadecimale = nome[1] == 'x' || nome[1] == 'X';
+                const std::string cifre = nome.substr(esadecimale ? 2 : 1);
+                char* resto = nullptr;
+                const unsigned long valore = std::strtoul(cifre.c_str(), &resto, esadecimale ? 16 : 10);
+                if (!cifre.empty() && *resto == '\0' && valore > 0 && valore <= 0x10FFFF) {
+                    rtl::AppendUtf8(letto, static_cast<char32_t>(valore));
+                    pos = fine + 1;
+                    continue;
+                }
+            }
+        }
+        letto += testo[pos++];
+    }
+    return letto;
+}
+
+TEST_F(PlugInTest,
+       APasswordAFailedPlugInWritesInUtf16WithoutAMarkOrWithXmlReferencesIsInNoErrorTextAndNoFile) {
+    env_.AssegnaDebugging(true);
+    const std::string frase = "Accesso negato per ";
+    // "Πρόσβαση απορρίφθηκε για ": most of its characters have no zero byte in UTF-16.
+    const std::string greca =
+        "\xCE\xA0\xCF\x81\xCF\x8C\xCF\x83\xCE\xB2\xCE\xB1\xCF\x83\xCE\xB7 "
+        "\xCE\xB1\xCF\x80\xCE\xBF\xCF\x81\xCF\x81\xCE\xAF\xCF\x86\xCE\xB8\xCE\xB7\xCE\xBA"
+        "\xCE\xB5 \xCE\xB3\xCE\xB9\xCE\xB1 ";
+    const std::string semplice = "Segreto-7Qx";
+    const std::string conVirgolette = "Zqjk\"Xw9m'Kv7w&Wm2p\xE2\x82\xAC"; // "Zqjk"Xw9m'Kv7w&Wm2p€"
+    // The program writes the sentence and the password, in the encoding and with the references
+    // named; the caller reads the sentence and the password hidden (the Greek sentence, read as
+    // Windows-1252, is not checked but for the password). The library writes its own sentence.
+    struct Caso {
+        std::string path, password, codifica, riferimenti, frase;
+        std::optional<std::string> testo;
+    };
+    const std::vector<Caso> casi = {
+        {Programma, semplice, "UTF-16LE", "", frase, frase + "***"},
+        {Programma, semplice, "UTF-16BE", "", frase, frase + "***"},
+        {Programma, conVirgolette, "", "nominati", frase, frase + "***"},
+        {Programma, conVirgolette, "", "decimali", frase, frase + "***"},
+        {Programma, conVirgolette, "", "esadecimali", frase, frase + "***"},
+        {Programma, conVirgolette, "WINDOWS-1252", "nominati", frase, frase + "***"},
+        {Programma, conVirgolette, "UTF-16LE", "decimali", frase, frase + "***"},
+        {Programma, conVirgolette, "UTF-16BE", "nominati", frase, frase + "***"},
+        {Programma, semplice, "UTF-16LE", "", greca, std::nullopt},
+        {Programma, semplice, "UTF-16BE", "", greca, std::nullopt},
+        {Libreria, conVirgolette, "", "decimali", "", "Accesso negato (utente non abilitato \xE8) per ***"},
+    };
+    int id = 0;
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(fs::path(caso.path).filename().string() + " " + caso.password + " " + caso.codifica +
+                     " " + caso.riferimenti + " " + caso.frase);
+        primary_.Params().connectString =
+            "Data Source=" + db_.Path() + ";User ID=kelo;Password={" + caso.password + "}";
+        // The password and its runs of letters and digits, as UTF-8 and as UTF-16 of either order,
+        // looked for in each text as it is and with its references read.
+        std::vector<std::string> pezzi = PezziDellaPassword(caso.password);
+        for (const std::string& pezzo : PezziDellaPassword(caso.password)) {
+            pezzi.push_back(InUtf16(pezzo, false));
+            pezzi.push_back(InUtf16(pezzo, true));
+        }
+        const auto nessunPezzo = [&](const std::string& testo) {
+            std::vector<std::string> trovati = PezziIn(testo, pezzi);
+            for (const std::string& pezzo : PezziIn(ConRiferimentiLetti(testo), pezzi))
+                trovati.push_back("letto: " + pezzo);
+            return trovati;
+        };
+        std::map<fs::path, std::size_t> prima;
+        for (const auto& voce : fs::recursive_directory_iterator(dir.Path()))
+            if (voce.is_regular_file()) prima[voce.path()] = Contenuto(voce.path()).size();
+        db_.Exec("DELETE FROM tab_gestione_plug_in");
+        Riga(++id, 10, caso.path, caso.path == Libreria ? "AccessoNegato" : "");
+        TKLGestorePlugInCST runner(Manager(), Evento, 0);
+        runner.Parametri().Aggiungi("modo", "accesso_negato");
+        runner.Parametri().Aggiungi("codifica", caso.codifica);
+        runner.Parametri().Aggiungi("frase", caso.frase);
+        runner.Parametri().Aggiungi("riferimenti", caso.riferimenti);
+        const std::string errore = Errore(runner);
+        const std::string plugIn = "ERRORE IN GestisciEventoPlugIn di: Plug-in " + std::to_string(id);
+        const std::string inizio = plugIn + "\r\n";
+        if (caso.testo) {
+            EXPECT_EQ(rtl::TrimRight(errore), inizio + *caso.testo);
+        } else {
+            EXPECT_EQ(errore.rfind(inizio, 0), 0u) << errore;
+        }
+        EXPECT_EQ(nessunPezzo(errore), std::vector<std::string>{}) << errore;
+
+        // What the case wrote in every file under the test's folders: the error log, the trace
+        // log, the temporary folder.
+        bool log = false;
+        for (const auto& voce : fs::recursive_directory_iterator(dir.Path())) {
+            if (!voce.is_regular_file()) continue;
+            const std::string tutto = Contenuto(voce.path());
+            const std::string testo = tutto.substr(std::min(prima[voce.path()], tutto.size()));
+            if (voce.path().string() == env_.GetFileLogUtente())
+                log = testo.find(plugIn) != std::string::npos;
+            EXPECT_EQ(nessunPezzo(testo), std::vector<std::string>{}) << voce.path();
+        }
+        EXPECT_TRUE(log) << "the failure was not written to " << env_.GetFileLogUtente();
+        EXPECT_EQ(Rimasti(), std::vector<std::string>{});
+    }
+}
+
 TEST_F(PlugInTest, AFailureTextShowsItsStartUpToTheBoundWithTheSizeCutAndNoPartOfThePassword) {
     const std::string password = "Zqjk<Xw9m;Kv7w&Wm2p>";
     const std::string connessione = "Data Source=" + db_.Path() + ";User ID=kelo;Password={" + password + "}";
@@ -482,41 +614,60 @@ TEST_F(PlugInTest, AFailureTextShowsItsStartUpToTheBoundWithTheSizeCutAndNoPartO
     const std::size_t limite = TKLGestorePlugInCST::LunghezzaMassimaErrore;
     const std::string inizio = "Errore lungo: ";
     const std::string connessioneXml = ComeTestoXml(connessione);
+    // The password as the program writes it with decimal references.
+    std::string passwordInRiferimenti;
+    for (const char c : password)
+        passwordInRiferimenti += "&#" + std::to_string(static_cast<int>(c)) + ";";
+    const std::string connessioneInRiferimenti =
+        "Data Source=" + db_.Path() + ";User ID=kelo;Password={" + passwordInRiferimenti + "}";
 
     struct Caso {
         const char* evento;
-        std::size_t riempimento; // the program's "x" before the connect string
-        std::string inizioTesto; // the failure text's start (the bound and a little more)
-        std::uintmax_t totale;   // the size of the whole failure text
-        std::size_t fine;        // where the text shown ends
+        std::size_t riempimento;      // the program's "x" before the connect string
+        std::string riferimenti;      // how the program writes the password
+        std::string inizioTesto;      // the failure text's start (the bound and a little more)
+        std::uintmax_t totale;        // the size of the whole failure text
+        std::size_t fine;             // where the text shown ends
+        std::string passwordNelTesto; // the password as the text holds it, hidden
     };
     const std::string passwordNelTesto = "{" + ComeTestoXml(password) + "}";
+    const std::string passwordConRiferimenti = "{" + passwordInRiferimenti + "}";
     const std::size_t passwordXml = connessioneXml.find(passwordNelTesto);
     ASSERT_NE(passwordXml, std::string::npos);
-    const auto delProgramma = [&](std::size_t riempimento) {
-        return inizio + std::string(riempimento, 'x') + connessioneXml + std::string(limite, 'y');
+    const auto delProgramma = [&](std::size_t riempimento, const std::string& scritta) {
+        return inizio + std::string(riempimento, 'x') + scritta + std::string(limite, 'y');
     };
     const std::uintmax_t programma = inizio.size() + connessioneXml.size() + (std::uintmax_t{8} << 20);
     // The bound falls in the middle of the password: the text runs on to the password's end.
     const std::size_t aCavallo = limite - inizio.size() - passwordXml - 5;
+    // So it does when the password is written with references, however far it runs past the
+    // bound: the bound falls after its first few characters.
+    const std::size_t aCavalloRiferimenti = limite - inizio.size() - passwordXml - 30;
     const std::vector<Caso> casi = {
-        {"PROGRAMMA", 0, delProgramma(0), programma, limite},
-        {"PROGRAMMA", aCavallo, delProgramma(aCavallo), programma + aCavallo,
-         limite - 5 + passwordNelTesto.size()},
-        {"LIBRERIA", 0, inizio + std::string(limite, 'z'), inizio.size() + (std::uintmax_t{1} << 20), limite},
+        {"PROGRAMMA", 0, "", delProgramma(0, connessioneXml), programma, limite, passwordNelTesto},
+        {"PROGRAMMA", aCavallo, "", delProgramma(aCavallo, connessioneXml), programma + aCavallo,
+         limite - 5 + passwordNelTesto.size(), passwordNelTesto},
+        {"PROGRAMMA", aCavalloRiferimenti, "decimali",
+         delProgramma(aCavalloRiferimenti, connessioneInRiferimenti),
+         inizio.size() + aCavalloRiferimenti + connessioneInRiferimenti.size() + (std::uintmax_t{8} << 20),
+         limite - 30 + passwordConRiferimenti.size(), passwordConRiferimenti},
+        {"LIBRERIA", 0, "", inizio + std::string(limite, 'z'), inizio.size() + (std::uintmax_t{1} << 20),
+         limite, passwordNelTesto},
     };
     const std::string log = env_.GetFileLogUtente();
     for (const Caso& caso : casi) {
-        SCOPED_TRACE(std::string(caso.evento) + " " + std::to_string(caso.riempimento));
+        SCOPED_TRACE(std::string(caso.evento) + " " + std::to_string(caso.riempimento) + " " +
+                     caso.riferimenti);
         std::error_code ec;
         const std::uintmax_t logPrima = fs::exists(log) ? fs::file_size(log, ec) : 0;
         TKLGestorePlugInCST runner(Manager(), caso.evento, 0);
         runner.Parametri().Aggiungi("modo", "errore_lungo");
         runner.Parametri().Aggiungi("riempimento", static_cast<int>(caso.riempimento));
+        runner.Parametri().Aggiungi("riferimenti", caso.riferimenti);
         const std::string errore = Errore(runner);
         std::string mostrato = caso.inizioTesto.substr(0, caso.fine);
-        if (const std::size_t pos = mostrato.find(passwordNelTesto); pos != std::string::npos)
-            mostrato.replace(pos, passwordNelTesto.size(), "***");
+        if (const std::size_t pos = mostrato.find(caso.passwordNelTesto); pos != std::string::npos)
+            mostrato.replace(pos, caso.passwordNelTesto.size(), "***");
         const std::string atteso = std::string("ERRORE IN GestisciEventoPlugIn di: Plug-in ") +
                                    (caso.evento[0] == 'P' ? "1" : "2") + "\r\n" + mostrato +
                                    "\r\n[TESTO TRONCATO: RIPORTATI I PRIMI " + std::to_string(caso.fine) +
@@ -528,9 +679,11 @@ TEST_F(PlugInTest, AFailureTextShowsItsStartUpToTheBoundWithTheSizeCutAndNoPartO
             << atteso.size() << " bytes ..."
             << atteso.substr(atteso.size() - std::min<std::size_t>(atteso.size(), 160));
         EXPECT_EQ(PezziIn(errore, pezzi), std::vector<std::string>{});
+        EXPECT_EQ(PezziIn(ConRiferimentiLetti(errore), pezzi), std::vector<std::string>{});
         // The error log grows by the shown text, not by the whole.
         EXPECT_LT(fs::file_size(log) - logPrima, 4 * limite);
         EXPECT_EQ(PezziIn(Contenuto(log), pezzi), std::vector<std::string>{});
+        EXPECT_EQ(PezziIn(ConRiferimentiLetti(Contenuto(log)), pezzi), std::vector<std::string>{});
         EXPECT_EQ(Rimasti(), std::vector<std::string>{});
     }
 }

@@ -74,6 +74,18 @@ std::string LoadTextFile(const std::string& path) {
     return TextOfFileBytes(buffer.str(), false);
 }
 
+std::optional<std::string> TextOfUnmarkedUtf16(std::string_view bytes, bool cut) {
+    const size_t pairs = bytes.size() / 2;
+    size_t zeroEven = 0, zeroOdd = 0;
+    for (size_t i = 0; i < 2 * pairs; i += 2) {
+        zeroEven += bytes[i] == '\0';
+        zeroOdd += bytes[i + 1] == '\0';
+    }
+    if (2 * zeroOdd > pairs && zeroEven < zeroOdd) return Utf16Text(Utf16FromBytes(bytes, false), cut);
+    if (2 * zeroEven > pairs && zeroOdd < zeroEven) return Utf16Text(Utf16FromBytes(bytes, true), cut);
+    return std::nullopt;
+}
+
 FileStart LoadFileStart(const std::string& path, size_t maxBytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw EInOutError("Cannot open file \"" + path + "\"");

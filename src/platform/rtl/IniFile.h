@@ -7,6 +7,7 @@
 // and after a UTF-8 mark a byte that is not UTF-8 reads as U+FFFD) and written as UTF-8.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,12 @@ std::string LoadTextFile(const std::string& path);
 // The text of a text file's bytes, decoded as LoadTextFile decodes a file's. cut: the bytes are only
 // the file's start, so a character they cut in two at their end is left out.
 std::string TextOfFileBytes(std::string_view bytes, bool cut);
+
+// The text of bytes that are UTF-16 written without a byte-order mark, or nothing when they do not
+// look like it. The high byte of a character of a Latin script is zero, so such bytes hold zero
+// bytes at most positions of one parity, and fewer at the other: the odd positions in
+// little-endian order, the even ones in big-endian. cut: as for TextOfFileBytes.
+std::optional<std::string> TextOfUnmarkedUtf16(std::string_view bytes, bool cut);
 
 // The start of a file as it is, no more than maxBytes bytes of it.
 struct FileStart {

@@ -63,7 +63,9 @@ __attribute__((visibility("default"))) const char16_t* Errore(const char16_t* pa
 
 // Refuses its user with a text of single bytes: a sentence narrowed from UTF-16 (with a letter of
 // Latin-1) that ends with the password of the connect string it was given ("Password={...}"),
-// narrowed too, or converted by iconv to the encoding that the element <codifica> names.
+// narrowed too, or converted by iconv to the encoding that the element <codifica> names, or, with
+// an element <riferimenti>, as the document writes it with each of its characters written as a
+// decimal character reference.
 __attribute__((visibility("default"))) const char16_t* AccessoNegato(const char16_t* parametri) {
     const std::u16string connessione = Elemento(parametri, u"Connessione");
     const std::size_t inizio = connessione.find(u"Password={");
@@ -72,6 +74,12 @@ __attribute__((visibility("default"))) const char16_t* AccessoNegato(const char1
         throw std::runtime_error("nessuna password");
     const std::u16string password = connessione.substr(inizio + 10, fine - inizio - 10);
     const std::u16string frase = u"Accesso negato (utente non abilitato \u00E8) per ";
+    if (!Elemento(parametri, u"riferimenti").empty()) {
+        std::string scritta;
+        for (const char16_t unita : password)
+            scritta += "&#" + std::to_string(static_cast<unsigned>(unita)) + ";";
+        throw std::runtime_error(std::string(frase.begin(), frase.end()) + scritta);
+    }
     const std::u16string codifica = Elemento(parametri, u"codifica");
     if (codifica.empty())
         throw std::runtime_error(std::string(frase.begin(), frase.end()) +

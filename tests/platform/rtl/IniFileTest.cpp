@@ -189,6 +189,36 @@ TEST(IniFile, TheStartOfATextFileIsReadUpToItsLimitAndDecodedAsTheWhole) {
     EXPECT_THROW(LoadFileStart(dir.File("absent.txt"), 10), EInOutError);
 }
 
+TEST(IniFile, UnmarkedUtf16IsToldByTheZeroBytesOfOneParity) {
+    // "Né €", as UTF-16 in each order, without a mark.
+    const std::string little("N\0\xE9\0 \0\xAC\x20", 8), big("\0N\0\xE9\0 \x20\xAC", 8);
+    const std::string text = "N\xC3\xA9 \xE2\x82\xAC";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool cut;
+        std::optional<std::string> text; // nothing: not taken as UTF-16
+    };
+    const Case cases[] = {
+        {"little-endian", little, false, text},
+        {"big-endian", big, false, text},
+        {"an odd last byte", little + "x", true, text},
+        {"a surrogate pair cut", std::string("a\0b\0\x3D\xD8", 6), true, "ab"},
+        {"one letter", std::string("A\0", 2), false, "A"},
+        // Most characters of another script have no zero byte: nothing tells the order.
+        {"Cyrillic", std::string("\x1F\x04\x40\x04\x38\x04 \0", 8), false, std::nullopt},
+        {"UTF-8", text, false, std::nullopt},
+        {"ASCII", "Accesso negato", false, std::nullopt},
+        {"zero bytes at both parities", std::string("\0\0\0\0a\0\0b", 8), false, std::nullopt},
+        {"empty", "", false, std::nullopt},
+        {"one byte", std::string("\0", 1), false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextOfUnmarkedUtf16(c.bytes, c.cut), c.text);
+    }
+}
+
 TEST(IniFile, AWriteLeavesTheOtherValuesReadingAsBefore) {
     // After a UTF-8 mark a byte that is not UTF-8 reads as U+FFFD; the file written back (as UTF-8,
     // without the mark) reads the same, rather than as Windows-1252.
