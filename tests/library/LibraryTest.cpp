@@ -8,6 +8,7 @@
 
 #include <elf.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -367,6 +369,78 @@ TEST_F(Library, BadInputGivesTheDocumentedResults) {
     EXPECT_EQ(kelo_->get_ListaVariabili(&variables), E_UNEXPECTED);
     EXPECT_EQ(variables, nullptr);
     EXPECT_FALSE(TakeError().description.empty());
+}
+
+// A connect to a file that is not a database of this system is refused, saying so, before
+// anything is written or made: every file of its folder keeps its bytes (another program's SQLite
+// file and the file beside it named as an auxiliary file keep their journal mode), and no file is
+// added. A main file of this system without its auxiliary file is refused naming the missing file.
+TEST_F(Library, AConnectToAFileThatIsNotADatabaseOfThisSystemChangesNoFile) {
+    namespace fs = std::filesystem;
+    const auto sqlite = [](const std::string& path, const char* sql) {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+        sqlite3_close(other);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;           // makes the main file and what lies beside it
+        std::function<std::string(const std::string&)> message; // what the caller reads of that path
+    };
+    const auto refused = [](std::string why) {
+        return [why](const std::string& path) {
+            return "Cannot open database \"" + path + "\" requested by the login: " + why +
+                   ". The login failed.";
+        };
+    };
+    const std::string notOurs = "the file is not a database of this system";
+    const Case cases[] = {
+        {"an SQLite file of another program beside its own auxiliary file",
+         [&](const std::string& path) {
+             sqlite(path, "CREATE TABLE foo (a)");
+             sqlite(path + "-aux", "CREATE TABLE bar (b)");
+         },
+         refused(notOurs + ": an SQLite database of another program (it has no table kl_procedures)")},
+        {"an SQLite file without tables",
+         [&](const std::string& path) { sqlite(path, "PRAGMA user_version = 1"); },
+         refused(notOurs + ": an SQLite database without tables")},
+        {"an empty file", [](const std::string& path) { std::ofstream(path).flush(); },
+         refused("the file is empty, not a database of this system")},
+        {"a file of another kind",
+         [](const std::string& path) { std::ofstream(path) << "<?xml version=\"1.0\"?>\n"; },
+         refused(notOurs + " (file is not a database)")},
+        {"a main file of this system without its auxiliary file",
+         [&](const std::string& path) { fs::copy_file(db_.Path(), path); },
+         [&](const std::string& path) {
+             return refused(
+                 "its auxiliary file \"" + path +
+                 "-aux\" is missing (a database is its main file and its auxiliary file: copy, move "
+                 "and back up both)")(path);
+         }},
+    };
+    db_.Disconnect();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = fs::path(db_.Path()).parent_path() / ("caso" + std::to_string(++n));
+        fs::create_directory(folder);
+        const std::string path = (folder / "fo.db").string();
+        c.make(path);
+        const auto files = [&] {
+            std::map<std::string, std::string> bytes;
+            for (const auto& entry : fs::directory_iterator(folder))
+                bytes[entry.path().filename().string()] = fixtures::ReadFile(entry.path());
+            return bytes;
+        };
+        const auto before = files();
+        const Call connect = Invoke("ConnettiLocalDB", DISPATCH_METHOD, {Text(""), Text(path)});
+        EXPECT_EQ(connect.hr, DISP_E_EXCEPTION);
+        EXPECT_EQ(connect.description, c.message(path));
+        EXPECT_TRUE(files() == before) << "the files of the folder changed";
+    }
+    // A database of this system still opens.
+    ConnectByName();
 }
 
 TEST_F(Library, FactoryObjectIsCountedAndDiesAtItsLastRelease) {

@@ -140,16 +140,30 @@ void BuildDatabase(const std::string& schemaFolder, const std::string& databaseP
     for (const std::string& p : {databasePath, AuxiliaryPath(databasePath)})
         for (const char* suffix : {"", "-wal", "-shm"})
             fs::remove(p + suffix);
-    {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(databasePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+    // The two files, in WAL mode, before a connection opens them: the main file with the table of
+    // procedures, which marks a database of this system, and the auxiliary file without tables.
+    for (const std::string& file : {databasePath, AuxiliaryPath(databasePath)}) {
+        sqlite3* made = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &made, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
             SQLITE_OK) {
-            std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
-            sqlite3_close(db);
-            throw EConnectionError("Cannot create " + databasePath + ": " + msg);
+            std::string msg = made ? sqlite3_errmsg(made) : "out of memory";
+            sqlite3_close(made);
+            throw EConnectionError("Cannot create " + file + ": " + msg);
         }
-        Exec(db, "PRAGMA journal_mode=WAL", databasePath);
-        sqlite3_close(db);
+        try {
+            Exec(made, "PRAGMA journal_mode=WAL", file);
+            if (file == databasePath) {
+                Exec(made,
+                     "CREATE TABLE kl_procedures (name TEXT NOT NULL COLLATE NOCASE, kind TEXT NOT NULL, "
+                     "params TEXT NOT NULL DEFAULT '', columns TEXT NOT NULL DEFAULT '', body TEXT NOT NULL "
+                     "DEFAULT '', PRIMARY KEY (name, kind))",
+                     "kl_procedures");
+            }
+        } catch (...) {
+            sqlite3_close(made);
+            throw;
+        }
+        sqlite3_close(made);
     }
     const std::vector<fs::path> files = SqlFiles(schemaFolder);
 
@@ -158,11 +172,6 @@ void BuildDatabase(const std::string& schemaFolder, const std::string& databaseP
     connection.Params().initialFileName = databasePath;
     connection.Open();
     sqlite3* db = Handle(*connection.GetBackend());
-    Exec(db,
-         "CREATE TABLE IF NOT EXISTS kl_procedures (name TEXT NOT NULL COLLATE NOCASE, kind TEXT NOT NULL, "
-         "params TEXT NOT NULL DEFAULT '', columns TEXT NOT NULL DEFAULT '', body TEXT NOT NULL DEFAULT '', "
-         "PRIMARY KEY (name, kind))",
-         "kl_procedures");
     Exec(db, "BEGIN", databasePath);
     try {
         for (const auto& file : files) {

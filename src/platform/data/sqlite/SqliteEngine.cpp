@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -44,37 +45,124 @@ bool HoldsStatement(std::string_view text) {
     return false;
 }
 
-// Why an open SQLite file is not a database of this system, or not a whole one (empty when it is
-// one): every database made from the schema holds the table of stored procedures and starts as a
-// database without tables, whose auxiliary file the first connect creates. From then on the
-// database is both files: a main file that holds tables without its auxiliary file beside it is a
-// copy of half a database (the sheets and the numerators are in the other half), and opening it
-// would start an empty auxiliary file in place of the missing one.
-std::string WhyNotOurs(sqlite3* db, const std::string& path) {
+// What the schema of a file says, read without writing or making anything: not even the journal
+// files beside it.
+struct FileSchema {
+    std::string notSqlite; // why the file is not an SQLite database; empty when it is one
+    int tables = 0;
+    bool procedures = false; // the table kl_procedures, which every database of this system holds
+    bool numerators = false; // the table tab_numeratori, which every auxiliary file holds
+};
+
+// A path as an SQLite URI, every byte but letters, digits and "/._-~" written as %XX.
+std::string FileUri(const std::string& path) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string uri = path.starts_with('/') ? "file://" : "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || std::strchr("/._-~", c) != nullptr) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += hex[byte >> 4];
+            uri += hex[byte & 0x0F];
+        }
+    }
+    return uri;
+}
+
+// The tables of an SQLite file, read through a connection of its own opened read-only with the
+// URI's options; raises EConnectionError when the file cannot be opened.
+FileSchema ReadTables(const std::string& path, const char* options) {
+    FileSchema schema;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2((FileUri(path) + options).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                             nullptr);
+    if (rc == SQLITE_CANTOPEN) {
+        sqlite3_close_v2(db);
+        throw EConnectionError("Cannot open database \"" + path + "\": " + sqlite3_errstr(rc), 4060);
+    }
+    sqlite3_stmt* st = nullptr;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_prepare_v2(db,
+                                "SELECT count(*), count(CASE WHEN lower(name) = 'kl_procedures' THEN 1 END), "
+                                "count(CASE WHEN lower(name) = 'tab_numeratori' THEN 1 END) FROM "
+                                "main.sqlite_master WHERE type = 'table'",
+                                -1, &st, nullptr);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        schema.tables = sqlite3_column_int(st, 0);
+        schema.procedures = sqlite3_column_int(st, 1) > 0;
+        schema.numerators = sqlite3_column_int(st, 2) > 0;
+    } else {
+        schema.notSqlite = sqlite3_errstr(rc);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    return schema;
+}
+
+// The schema of a file, read without a change to it or beside it; raises EConnectionError when
+// the file cannot be opened. A file that does not start as an SQLite file does is not opened by
+// SQLite. An SQLite file is read as it is (immutable: no lock, no journal, no "-wal" or "-shm" file
+// made or written), which is exact when no "-wal" file lies beside it: a database of this system
+// holds its table of procedures, and an auxiliary file its numerators, in the file itself from the
+// start. When the file read so shows neither and a "-wal" and a "-shm" file lie beside it (the
+// file is in use), it is read again through them, as any reader of it shares them, so that a page
+// being written back from the "-wal" file while it was read does not mislead.
+FileSchema ReadSchema(const std::string& path) {
     std::error_code ec;
-    const std::string auxiliary = SqliteEngine::AuxiliaryPath(path);
-    if (std::filesystem::exists(auxiliary, ec)) return "";
+    FileSchema schema;
+    if (std::filesystem::file_size(path, ec) > 0 || ec) {
+        char header[16] = {};
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            throw EConnectionError(
+                "Cannot open database \"" + path + "\": " + sqlite3_errstr(SQLITE_CANTOPEN), 4060);
+        in.read(header, sizeof header);
+        if (in.gcount() != sizeof header || std::memcmp(header, "SQLite format 3", sizeof header) != 0) {
+            schema.notSqlite = sqlite3_errstr(SQLITE_NOTADB);
+            return schema;
+        }
+    }
+    schema = ReadTables(path, "?mode=ro&immutable=1");
+    if (!schema.procedures && !schema.numerators && std::filesystem::exists(path + "-wal", ec) &&
+        std::filesystem::exists(path + "-shm", ec))
+        schema = ReadTables(path, "?mode=ro");
+    return schema;
+}
+
+// Why an SQLite file is not a database of this system, or not a whole one (empty when it is one),
+// told from the schema of its files before anything is written or made: its main file holds the
+// table of stored procedures (every database made from the schema does, from the start), and
+// beside it lies its auxiliary file, an SQLite file that holds the numerators (or, on a database
+// being made, no table yet). A main file of this system without its auxiliary file is a copy of
+// half a database (the sheets and the numerators are in the other half).
+std::string WhyNotOurs(const std::string& path) {
+    std::error_code ec;
     if (std::filesystem::file_size(path, ec) == 0 && !ec)
         return "the file is empty, not a database of this system";
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(
-        db,
-        "SELECT count(*), count(CASE WHEN type = 'table' AND name = 'kl_procedures' THEN 1 END) "
-        "FROM main.sqlite_master",
-        -1, &st, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(st);
-    const int objects = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
-    const bool procedures = rc == SQLITE_ROW && sqlite3_column_int(st, 1) > 0;
-    sqlite3_finalize(st);
-    if (rc == SQLITE_ROW && objects == 0) return "";
-    if (procedures)
+    const FileSchema main = ReadSchema(path);
+    if (!main.notSqlite.empty()) return "the file is not a database of this system (" + main.notSqlite + ")";
+    if (!main.procedures && main.tables == 0)
+        return "the file is not a database of this system: an SQLite database without tables";
+    if (!main.procedures)
+        return "the file is not a database of this system: an SQLite database of another program (it has no "
+               "table kl_procedures)";
+    const std::string auxiliary = SqliteEngine::AuxiliaryPath(path);
+    if (!std::filesystem::exists(auxiliary, ec))
         return "its auxiliary file \"" + auxiliary +
                "\" is missing (a database is its main file and its auxiliary file: copy, move and back up "
                "both)";
-    if (rc == SQLITE_ROW)
-        return "the file is not a database of this system: an SQLite database of another program (it has no "
-               "table kl_procedures)";
-    return std::string("the file is not a database of this system (") + sqlite3_errstr(rc) + ")";
+    const FileSchema aux = ReadSchema(auxiliary);
+    if (!aux.notSqlite.empty())
+        return "its auxiliary file \"" + auxiliary + "\" is not one of this system (" + aux.notSqlite + ")";
+    if (aux.tables > 0 && !aux.numerators)
+        return "its auxiliary file \"" + auxiliary +
+               "\" is not one of this system: an SQLite database of another program (it has no table "
+               "tab_numeratori)";
+    return "";
 }
 
 // The pragmas whose setting switches off a protection of the schema or of the data, or the
@@ -144,6 +232,14 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
     if (!std::filesystem::exists(path_))
         throw EConnectionError(
             "Cannot open database \"" + path_ + "\" requested by the login. The login failed.", 4060);
+    // Nothing is opened for writing (no journal mode set, no file made) before the files are known
+    // to be a whole database of this system: a wrong path must leave another program's files as
+    // they were, and a main file copied without its auxiliary file gets no empty one.
+    if (std::string why = WhyNotOurs(path_); !why.empty()) {
+        throw EConnectionError("Cannot open database \"" + path_ + "\" requested by the login: " + why +
+                                   ". The login failed.",
+                               4060);
+    }
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -151,17 +247,6 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
         db_ = nullptr;
         throw EConnectionError("Cannot open database \"" + path_ + "\": " + msg, 4060);
     }
-    // Nothing is changed (no auxiliary file, no journal mode) before the file is known to be a
-    // whole database of this system: a wrong path must leave another program's file as it was, and
-    // a main file copied without its auxiliary file gets no empty one.
-    if (std::string why = WhyNotOurs(db_, path_); !why.empty()) {
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-        throw EConnectionError("Cannot open database \"" + path_ + "\" requested by the login: " + why +
-                                   ". The login failed.",
-                               4060);
-    }
-    CreateAuxiliaryFile(AuxiliaryPath(path_));
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_handler(db_, &SqliteEngine::BusyHandler, this);
     sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &SqliteEngine::CountStatement, this);
@@ -196,18 +281,6 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
     fileWatch_ = std::make_unique<FileWatch>(std::vector<std::string>{path_, AuxiliaryPath(path_)});
     std::lock_guard lock(RegistryMutex());
     Registry().emplace(canonicalPath_, this);
-}
-
-// The auxiliary file of a database that has none yet starts empty.
-void SqliteEngine::CreateAuxiliaryFile(const std::string& path) {
-    if (std::filesystem::exists(path)) return;
-    sqlite3* aux = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &aux, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) sqlite3_exec(aux, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    std::string msg = aux ? sqlite3_errmsg(aux) : "out of memory";
-    sqlite3_close(aux);
-    if (rc != SQLITE_OK)
-        throw EConnectionError("Cannot create the auxiliary database \"" + path + "\": " + msg);
 }
 
 void SqliteEngine::Disconnect() noexcept {

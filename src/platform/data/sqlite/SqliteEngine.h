@@ -71,8 +71,6 @@ public:
 
     // The path of the auxiliary file of a database file.
     static std::string AuxiliaryPath(const std::string& databasePath);
-    // The auxiliary file of a database that has none yet starts empty.
-    static void CreateAuxiliaryFile(const std::string& path);
 
     void Disconnect() noexcept override;
 

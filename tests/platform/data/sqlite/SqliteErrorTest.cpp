@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -155,42 +157,173 @@ TEST(SqliteErrors, OverrideRegisteredAfterAFirstRunTakesEffect) {
     EXPECT_EQ(q.Fields(0)->AsString(), "xy");
 }
 
-// A file that is not a database of this system is left byte for byte as it was: no auxiliary file
-// beside it, no change of its journal mode, and a clear error.
+// Every file of a folder and its bytes.
+std::map<std::string, std::string> FilesOf(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = fixtures::ReadFile(entry.path());
+    return files;
+}
+
+// An SQLite file made by another program with the statements given.
+void SqliteFileOfAnotherProgram(const std::string& path, const char* sql) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+    sqlite3_close(other);
+}
+
+// A file that is not a database of this system, whatever tables it holds and whatever lies beside
+// it, is refused with a clear error and left byte for byte as it was: no auxiliary file made, no
+// journal mode switched, no journal file left, in the main file nor in a file beside it named as
+// an auxiliary file. So is a main file of this system beside an auxiliary file of another kind.
 TEST(SqliteErrors, FileThatIsNotOursIsLeftAsItWas) {
+    namespace fs = std::filesystem;
     fixtures::TestDatabase db;
-    const std::string text = db.Path() + ".txt", foreign = db.Path() + ".other", empty = db.Path() + ".empty";
-    std::ofstream(text) << "this is not a database file, just some text long enough to fill a header......\n";
-    {
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(foreign.c_str(), &other), SQLITE_OK);
-        ASSERT_EQ(
-            sqlite3_exec(other,
-                         "CREATE TABLE clienti (id INTEGER PRIMARY KEY, nome TEXT); INSERT INTO clienti "
-                         "VALUES (1, 'a')",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-        sqlite3_close(other);
-    }
-    std::ofstream(empty).flush();
-    for (const std::string& path : {text, foreign, empty}) {
-        const std::string before = fixtures::ReadFile(path);
-        data::Connection c;
-        c.Params().initialFileName = path;
+    db.Disconnect();
+    const auto text = [](const std::string& path) {
+        std::ofstream(path)
+            << "this is not a database file, just some text long enough to fill a header......\n";
+    };
+    const auto foreign = [](const std::string& path) {
+        SqliteFileOfAnotherProgram(path, "CREATE TABLE foo (a); INSERT INTO foo VALUES (1)");
+    };
+    const auto foreignInWal = [](const std::string& path) {
+        SqliteFileOfAnotherProgram(path,
+                                   "PRAGMA journal_mode=WAL; CREATE TABLE clienti (id INTEGER PRIMARY KEY)");
+    };
+    const auto withoutTables = [](const std::string& path) {
+        SqliteFileOfAnotherProgram(path, "PRAGMA user_version = 7");
+    };
+    const auto empty = [](const std::string& path) { std::ofstream(path).flush(); };
+    const auto foreignAuxiliary = [](const std::string& path) {
+        SqliteFileOfAnotherProgram(path, "CREATE TABLE bar (b); INSERT INTO bar VALUES (2)");
+    };
+    const auto ours = [&](const std::string& path) { fs::copy_file(db.Path(), path); };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> main, auxiliary; // auxiliary: none when empty
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a file of another kind",
+         text,
+         {},
+         "the file is not a database of this system (file is not a database)"},
+        {"a file of another kind beside an auxiliary file", text, foreignAuxiliary,
+         "the file is not a database of this system (file is not a database)"},
+        {"an SQLite file of another program",
+         foreign,
+         {},
+         "the file is not a database of this system: an SQLite database of another program"},
+        {"an SQLite file of another program beside its own auxiliary file", foreign, foreignAuxiliary,
+         "the file is not a database of this system: an SQLite database of another program"},
+        {"an SQLite file of another program in WAL mode",
+         foreignInWal,
+         {},
+         "the file is not a database of this system: an SQLite database of another program"},
+        {"an SQLite file without tables",
+         withoutTables,
+         {},
+         "the file is not a database of this system: an SQLite database without tables"},
+        {"an SQLite file without tables beside an auxiliary file", withoutTables, foreignAuxiliary,
+         "the file is not a database of this system: an SQLite database without tables"},
+        {"an empty file", empty, {}, "the file is empty, not a database of this system"},
+        {"an empty file beside an empty auxiliary file", empty, empty,
+         "the file is empty, not a database of this system"},
+        {"a main file of this system beside an SQLite file of another program", ours, foreignAuxiliary,
+         "is not one of this system: an SQLite database of another program (it has no table tab_numeratori)"},
+        {"a main file of this system beside a file of another kind", ours, text,
+         "is not one of this system (file is not a database)"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = fs::path(db.Path()).parent_path() / ("caso" + std::to_string(++n));
+        fs::create_directory(folder);
+        const std::string path = (folder / "file.db").string();
+        c.main(path);
+        if (c.auxiliary) c.auxiliary(data::sqlite::AuxiliaryPath(path));
+        const auto before = FilesOf(folder);
+        data::Connection connection;
+        connection.Params().initialFileName = path;
         try {
-            c.Open();
-            ADD_FAILURE() << "opened " << path;
+            connection.Open();
+            ADD_FAILURE() << "opened";
         } catch (const data::EConnectionError& e) {
-            EXPECT_NE(std::string(e.what()).find("not a database of this system"), std::string::npos)
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind(
+                          "Cannot open database \"" + path + "\" requested by the login: ", 0),
+                      0u)
                 << e.what();
         }
-        EXPECT_FALSE(c.Connected());
-        EXPECT_FALSE(std::filesystem::exists(data::sqlite::AuxiliaryPath(path))) << path;
-        EXPECT_FALSE(std::filesystem::exists(path + "-wal")) << path;
-        EXPECT_EQ(fixtures::ReadFile(path), before) << path;
+        EXPECT_FALSE(connection.Connected());
+        const auto after = FilesOf(folder);
+        EXPECT_EQ(after.size(), before.size());
+        for (const auto& [name, bytes] : before) {
+            const auto now = after.find(name);
+            ASSERT_NE(now, after.end()) << name;
+            EXPECT_TRUE(now->second == bytes) << name << " changed";
+        }
     }
     // The database of this system next to them still opens.
     EXPECT_NO_THROW(db.Connect());
+}
+
+// A file in use by another connection in WAL mode is told by what its "-wal" file holds too: a
+// database of this system whose table of procedures is still only there opens; another program's
+// file is refused and its main and "-wal" files keep their bytes.
+TEST(SqliteErrors, AFileInUseIsToldByWhatItsWalFileHoldsToo) {
+    namespace fs = std::filesystem;
+    fixtures::TestDatabase db;
+    struct Case {
+        const char* name;
+        const char* sql; // run by the other connection, which holds the file open
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a database of this system",
+         "CREATE TABLE kl_procedures (name TEXT NOT NULL, kind TEXT NOT NULL, params TEXT NOT NULL DEFAULT "
+         "'', "
+         "columns TEXT NOT NULL DEFAULT '', body TEXT NOT NULL DEFAULT '', PRIMARY KEY (name, kind))",
+         true},
+        {"an SQLite file of another program", "CREATE TABLE clienti (id INTEGER PRIMARY KEY)", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = fs::path(db.Path()).parent_path() / ("in-uso" + std::to_string(++n));
+        fs::create_directory(folder);
+        const std::string path = (folder / "file.db").string();
+        SqliteFileOfAnotherProgram(data::sqlite::AuxiliaryPath(path), "PRAGMA journal_mode=WAL");
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+        ASSERT_TRUE(fs::exists(path + "-shm"));
+        const std::string main = fixtures::ReadFile(path), wal = fixtures::ReadFile(path + "-wal");
+        data::Connection connection;
+        connection.Params().initialFileName = path;
+        if (c.opens) {
+            EXPECT_NO_THROW(connection.Open());
+            EXPECT_TRUE(connection.Connected());
+            connection.Close();
+        } else {
+            try {
+                connection.Open();
+                ADD_FAILURE() << "opened";
+            } catch (const data::EConnectionError& e) {
+                EXPECT_NE(std::string(e.what()).find("an SQLite database of another program"),
+                          std::string::npos)
+                    << e.what();
+            }
+            EXPECT_EQ(fixtures::ReadFile(path), main);
+            EXPECT_EQ(fixtures::ReadFile(path + "-wal"), wal);
+        }
+        sqlite3_close(other);
+    }
 }
 
 // A database is its main file and its auxiliary file (sheets, numerators). A copy of the main file
