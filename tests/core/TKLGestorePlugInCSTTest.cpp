@@ -325,6 +325,29 @@ std::string Contenuto(const fs::path& file) {
     return std::string{std::istreambuf_iterator<char>(in), {}};
 }
 
+// The size of every file under a folder.
+std::map<fs::path, std::size_t> Dimensioni(const fs::path& cartella) {
+    std::map<fs::path, std::size_t> dimensioni;
+    for (const auto& voce : fs::recursive_directory_iterator(cartella))
+        if (voce.is_regular_file()) dimensioni[voce.path()] = Contenuto(voce.path()).size();
+    return dimensioni;
+}
+
+// What every file under a folder holds past the size it had (prima; a new file, all it holds),
+// by file: what a run wrote in the error log, the trace log, the temporary folder.
+std::map<fs::path, std::string> Scritto(const fs::path& cartella,
+                                        const std::map<fs::path, std::size_t>& prima) {
+    std::map<fs::path, std::string> scritto;
+    for (const auto& voce : fs::recursive_directory_iterator(cartella)) {
+        if (!voce.is_regular_file()) continue;
+        const std::string tutto = Contenuto(voce.path());
+        const auto dimensione = prima.find(voce.path());
+        scritto[voce.path()] =
+            tutto.substr(std::min(dimensione == prima.end() ? 0 : dimensione->second, tutto.size()));
+    }
+    return scritto;
+}
+
 TEST_F(PlugInTest, ThePasswordIsInNoLogNoErrorTextAndNoFileLeftWhateverItHolds) {
     // The trace log is on too, so that whatever the runs trace is written under the test's folder.
     env_.AssegnaDebugging(true);
@@ -445,9 +468,7 @@ TEST_F(PlugInTest, ANonAsciiPasswordAFailedPlugInWritesInAnyEncodingIsInNoErrorT
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.metodo + " " + caso.codifica);
         // What the files held before the case: only what it adds is its own.
-        std::map<fs::path, std::size_t> prima;
-        for (const auto& voce : fs::recursive_directory_iterator(dir.Path()))
-            if (voce.is_regular_file()) prima[voce.path()] = Contenuto(voce.path()).size();
+        const auto prima = Dimensioni(dir.Path());
         db_.Exec("DELETE FROM tab_gestione_plug_in");
         Riga(++id, 10, caso.path, caso.metodo);
         TKLGestorePlugInCST runner(Manager(), Evento, 0);
@@ -461,17 +482,13 @@ TEST_F(PlugInTest, ANonAsciiPasswordAFailedPlugInWritesInAnyEncodingIsInNoErrorT
 
         // What the case wrote in every file under the test's folders: the error log, the trace
         // log, the temporary folder.
-        bool log = false;
-        for (const auto& voce : fs::recursive_directory_iterator(dir.Path())) {
-            if (!voce.is_regular_file()) continue;
-            const std::string tutto = Contenuto(voce.path());
-            const std::string testo = tutto.substr(std::min(prima[voce.path()], tutto.size()));
-            if (voce.path().string() == env_.GetFileLogUtente())
-                log = testo.find("ERRORE IN GestisciEventoPlugIn di: Plug-in " + std::to_string(id)) !=
-                      std::string::npos;
-            EXPECT_EQ(PezziIn(testo, forme), std::vector<std::string>{}) << voce.path();
-        }
-        EXPECT_TRUE(log) << "the failure was not written to " << env_.GetFileLogUtente();
+        const auto scritto = Scritto(dir.Path(), prima);
+        for (const auto& [file, testo] : scritto)
+            EXPECT_EQ(PezziIn(testo, forme), std::vector<std::string>{}) << file;
+        const auto log = scritto.find(env_.GetFileLogUtente());
+        EXPECT_TRUE(log != scritto.end() && log->second.find("ERRORE IN GestisciEventoPlugIn di: Plug-in " +
+                                                             std::to_string(id)) != std::string::npos)
+            << "the failure was not written to " << env_.GetFileLogUtente();
         EXPECT_EQ(Rimasti(), std::vector<std::string>{});
     }
 }
@@ -568,9 +585,7 @@ TEST_F(PlugInTest,
                 trovati.push_back("letto: " + pezzo);
             return trovati;
         };
-        std::map<fs::path, std::size_t> prima;
-        for (const auto& voce : fs::recursive_directory_iterator(dir.Path()))
-            if (voce.is_regular_file()) prima[voce.path()] = Contenuto(voce.path()).size();
+        const auto prima = Dimensioni(dir.Path());
         db_.Exec("DELETE FROM tab_gestione_plug_in");
         Riga(++id, 10, caso.path, caso.path == Libreria ? "AccessoNegato" : "");
         TKLGestorePlugInCST runner(Manager(), Evento, 0);
@@ -590,16 +605,12 @@ TEST_F(PlugInTest,
 
         // What the case wrote in every file under the test's folders: the error log, the trace
         // log, the temporary folder.
-        bool log = false;
-        for (const auto& voce : fs::recursive_directory_iterator(dir.Path())) {
-            if (!voce.is_regular_file()) continue;
-            const std::string tutto = Contenuto(voce.path());
-            const std::string testo = tutto.substr(std::min(prima[voce.path()], tutto.size()));
-            if (voce.path().string() == env_.GetFileLogUtente())
-                log = testo.find(plugIn) != std::string::npos;
-            EXPECT_EQ(nessunPezzo(testo), std::vector<std::string>{}) << voce.path();
-        }
-        EXPECT_TRUE(log) << "the failure was not written to " << env_.GetFileLogUtente();
+        const auto scritto = Scritto(dir.Path(), prima);
+        for (const auto& [file, testo] : scritto)
+            EXPECT_EQ(nessunPezzo(testo), std::vector<std::string>{}) << file;
+        const auto log = scritto.find(env_.GetFileLogUtente());
+        EXPECT_TRUE(log != scritto.end() && log->second.find(plugIn) != std::string::npos)
+            << "the failure was not written to " << env_.GetFileLogUtente();
         EXPECT_EQ(Rimasti(), std::vector<std::string>{});
     }
 }

@@ -135,13 +135,11 @@ void ApplyDataFolder(Connection& connection, const std::string& folder) {
     }
 }
 
-void BuildDatabase(const std::string& schemaFolder, const std::string& databasePath) {
+void CreateEmptyDatabase(const std::string& databasePath) {
     namespace fs = std::filesystem;
     for (const std::string& p : {databasePath, AuxiliaryPath(databasePath)})
         for (const char* suffix : {"", "-wal", "-shm"})
             fs::remove(p + suffix);
-    // The two files, in WAL mode, before a connection opens them: the main file with the table of
-    // procedures, which marks a database of this system, and the auxiliary file without tables.
     for (const std::string& file : {databasePath, AuxiliaryPath(databasePath)}) {
         sqlite3* made = nullptr;
         if (sqlite3_open_v2(file.c_str(), &made, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
@@ -165,6 +163,11 @@ void BuildDatabase(const std::string& schemaFolder, const std::string& databaseP
         }
         sqlite3_close(made);
     }
+}
+
+void BuildDatabase(const std::string& schemaFolder, const std::string& databasePath) {
+    namespace fs = std::filesystem;
+    CreateEmptyDatabase(databasePath);
     const std::vector<fs::path> files = SqlFiles(schemaFolder);
 
     Connection connection;

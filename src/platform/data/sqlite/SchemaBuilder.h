@@ -18,6 +18,11 @@ namespace data::sqlite {
 
 void BuildDatabase(const std::string& schemaFolder, const std::string& databasePath);
 
+// Makes a new database without a schema in place of any files of that name: its main file, holding
+// only the (empty) table of procedures that marks a database of this system, and its auxiliary
+// file without tables, both in WAL mode. BuildDatabase starts from it.
+void CreateEmptyDatabase(const std::string& databasePath);
+
 // Runs every block of every "*.sql" file of a data folder (files in name order, blocks
 // separated by lines holding only "GO") on an open connection, as T-SQL through the
 // dialect layer, in one transaction: rows of a demo catalogue, say.

@@ -1,11 +1,9 @@
 #pragma once
 // What the ODBC tests share: the SQLite ODBC driver (Debian package
 // libsqliteodbc, installed by scripts/setup.sh) that runs the ODBC backend
-// for real, and empty database files for it.
+// for real, and empty databases for it.
 #include "platform/data/Backend.h"
-#include "platform/data/DataError.h"
-
-#include <sqlite3.h>
+#include "platform/data/sqlite/SchemaBuilder.h"
 
 #include <string>
 
@@ -20,13 +18,9 @@ inline std::string SqliteOdbcConnectString(const std::string& file) {
     return std::string("Driver=") + SqliteOdbcDriver() + ";Database=" + file;
 }
 
-// Makes an empty SQLite database file.
+// Makes an empty database of this system (no table of the schema), which both paths open.
 inline void CreateEmptyDatabase(const std::string& path) {
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK) sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    if (rc != SQLITE_OK) throw data::EDatabaseError("Cannot create test database " + path);
+    data::sqlite::CreateEmptyDatabase(path);
 }
 
 // Connection parameters of the two ways to reach one SQLite file.

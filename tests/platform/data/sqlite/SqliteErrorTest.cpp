@@ -173,6 +173,27 @@ void SqliteFileOfAnotherProgram(const std::string& path, const char* sql) {
     sqlite3_close(other);
 }
 
+// The path of a file "file.db" in a new folder of that name beside the test database's.
+std::string FileInANewFolder(const fixtures::TestDatabase& db, const std::string& folder) {
+    const std::filesystem::path made = std::filesystem::path(db.Path()).parent_path() / folder;
+    std::filesystem::create_directory(made);
+    return (made / "file.db").string();
+}
+
+// The message that refuses a connect to the file; empty, with a failure, when the file opens.
+std::string RefusalOf(const std::string& path) {
+    data::Connection connection;
+    connection.Params().initialFileName = path;
+    try {
+        connection.Open();
+    } catch (const data::EConnectionError& e) {
+        EXPECT_FALSE(connection.Connected());
+        return e.what();
+    }
+    ADD_FAILURE() << "opened " << path;
+    return "";
+}
+
 // A file that is not a database of this system, whatever tables it holds and whatever lies beside
 // it, is refused with a clear error and left byte for byte as it was: no auxiliary file made, no
 // journal mode switched, no journal file left, in the main file nor in a file beside it named as
@@ -239,25 +260,15 @@ TEST(SqliteErrors, FileThatIsNotOursIsLeftAsItWas) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path folder = fs::path(db.Path()).parent_path() / ("caso" + std::to_string(++n));
-        fs::create_directory(folder);
-        const std::string path = (folder / "file.db").string();
+        const std::string path = FileInANewFolder(db, "caso" + std::to_string(++n));
+        const fs::path folder = fs::path(path).parent_path();
         c.main(path);
         if (c.auxiliary) c.auxiliary(data::sqlite::AuxiliaryPath(path));
         const auto before = FilesOf(folder);
-        data::Connection connection;
-        connection.Params().initialFileName = path;
-        try {
-            connection.Open();
-            ADD_FAILURE() << "opened";
-        } catch (const data::EConnectionError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-            EXPECT_EQ(std::string(e.what()).rfind(
-                          "Cannot open database \"" + path + "\" requested by the login: ", 0),
-                      0u)
-                << e.what();
-        }
-        EXPECT_FALSE(connection.Connected());
+        const std::string refusal = RefusalOf(path);
+        EXPECT_NE(refusal.find(c.message), std::string::npos) << refusal;
+        EXPECT_EQ(refusal.rfind("Cannot open database \"" + path + "\" requested by the login: ", 0), 0u)
+            << refusal;
         const auto after = FilesOf(folder);
         EXPECT_EQ(after.size(), before.size());
         for (const auto& [name, bytes] : before) {
@@ -283,18 +294,16 @@ TEST(SqliteErrors, AFileInUseIsToldByWhatItsWalFileHoldsToo) {
     };
     const Case cases[] = {
         {"a database of this system",
-         "CREATE TABLE kl_procedures (name TEXT NOT NULL, kind TEXT NOT NULL, params TEXT NOT NULL DEFAULT "
-         "'', "
-         "columns TEXT NOT NULL DEFAULT '', body TEXT NOT NULL DEFAULT '', PRIMARY KEY (name, kind))",
+         "CREATE TABLE kl_procedures (name TEXT NOT NULL, kind TEXT NOT NULL, params TEXT NOT NULL "
+         "DEFAULT '', columns TEXT NOT NULL DEFAULT '', body TEXT NOT NULL DEFAULT '', PRIMARY KEY (name, "
+         "kind))",
          true},
         {"an SQLite file of another program", "CREATE TABLE clienti (id INTEGER PRIMARY KEY)", false},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path folder = fs::path(db.Path()).parent_path() / ("in-uso" + std::to_string(++n));
-        fs::create_directory(folder);
-        const std::string path = (folder / "file.db").string();
+        const std::string path = FileInANewFolder(db, "in-uso" + std::to_string(++n));
         SqliteFileOfAnotherProgram(data::sqlite::AuxiliaryPath(path), "PRAGMA journal_mode=WAL");
         sqlite3* other = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
@@ -304,21 +313,14 @@ TEST(SqliteErrors, AFileInUseIsToldByWhatItsWalFileHoldsToo) {
         ASSERT_EQ(sqlite3_exec(other, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
         ASSERT_TRUE(fs::exists(path + "-shm"));
         const std::string main = fixtures::ReadFile(path), wal = fixtures::ReadFile(path + "-wal");
-        data::Connection connection;
-        connection.Params().initialFileName = path;
         if (c.opens) {
+            data::Connection connection;
+            connection.Params().initialFileName = path;
             EXPECT_NO_THROW(connection.Open());
             EXPECT_TRUE(connection.Connected());
-            connection.Close();
         } else {
-            try {
-                connection.Open();
-                ADD_FAILURE() << "opened";
-            } catch (const data::EConnectionError& e) {
-                EXPECT_NE(std::string(e.what()).find("an SQLite database of another program"),
-                          std::string::npos)
-                    << e.what();
-            }
+            const std::string refusal = RefusalOf(path);
+            EXPECT_NE(refusal.find("an SQLite database of another program"), std::string::npos) << refusal;
             EXPECT_EQ(fixtures::ReadFile(path), main);
             EXPECT_EQ(fixtures::ReadFile(path + "-wal"), wal);
         }
