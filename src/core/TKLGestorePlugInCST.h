@@ -19,12 +19,13 @@
 // after the run however the run ends; no error text or trace carries the password, in any form
 // the document gives it (as it is, or written as XML text, with any of XML's references for any
 // of its characters), whatever encoding a plug-in wrote it in: a failed program's text is searched
-// in UTF-8, in Windows-1252 and in UTF-16 before it is decoded, or after it when it is UTF-16 (with
-// a byte-order mark, or without one when zero bytes fill most positions of one parity), a
-// library's in UTF-8, in Windows-1252 and narrowed from UTF-16. A plug-in's failure text (a failed program's
-// exchange file, a library's exception) is shown up to LunghezzaMassimaErrore bytes, and of a program's file
-// no more is read than that. A program that has not ended within the time limit of the company parameters
-// (TempoMassimoPlugIn) is killed and the event fails saying so.
+// in UTF-8, in Windows-1252 and in UTF-16 before it is decoded, or after it when it is UTF-16
+// (with a byte-order mark, or without one when zero bytes fill most positions of one parity), a
+// library's in UTF-8, in Windows-1252 and narrowed from UTF-16. A plug-in's failure text (a
+// failed program's exchange file, a library's exception) is shown up to LunghezzaMassimaErrore
+// bytes, and of a program's file no more is read than that. A program that has not ended within
+// the time limit of the company parameters (TempoMassimoPlugIn) is killed and the event fails
+// saying so.
 //
 // Any failure of a plug-in stops the event and is raised as 112133 naming the plug-in; the
 // plug-ins after it do not run.
