@@ -1,7 +1,7 @@
 #pragma once
 // Makes a database from the schema folder, its main file and its auxiliary file (the path with
-// "-aux"): every "*.sql" file, applied in name order. Statements are separated by lines holding only "GO". A
-// procedure or function is declared by a block
+// "-aux"): every "*.sql" file, applied in name order. Statements are separated by lines holding
+// only "GO". A procedure or function is declared by a block
 //   -- @procedure name
 //   -- @params @a varchar(20), @b int OUTPUT
 //   -- @columns c_x varchar(20), n_y int
