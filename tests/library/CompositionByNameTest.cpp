@@ -113,35 +113,38 @@ protected:
 // what the same element given the dimension first is given.
 TEST_F(CompositionByName, AChangedDimensionPricesTheElementAgainAsOneMadeWithIt) {
     KidsWithDoorWidths();
-    const auto undressedCabinet = [&](double width) {
-        Object cabinet = root_.CallObject("NuovoElemento", DISPATCH_METHOD);
-        cabinet.Call("SetArticolo", {Text("BASE60")});
-        EXPECT_EQ(cabinet.Put("c_famiglia", Text("CUCINA")).hr, S_OK);
-        EXPECT_EQ(cabinet.Put("c_modello", Text("ALBA")).hr, S_OK);
-        PriceInputs(cabinet);
-        if (width != 0) EXPECT_EQ(cabinet.Put("n_dim_1", R8(width)).hr, S_OK);
-        return cabinet;
+    const struct {
+        const char* article;
+        const char* family; // and model: none for the door
+        const char* model;
+        bool forTheCustomer;
+        double width, priced, wider, pricedWider;
+    } elements[] = {
+        // 400 points x 1.13; 440 x 1.13 = 497.2, rounded up for the customer.
+        {"BASE60", "CUCINA", "ALBA", true, 600, 452, 800, 498},
+        // 50 points and 0.1 a millimetre above 500: 59.6 x 1.13 = 67.348; 79.6 x 1.13 = 89.948.
+        {"ANTA", nullptr, nullptr, false, 596, 67.3, 796, 89.9},
     };
-    const auto door = [&](double width) {
-        Object anta = root_.CallObject("NuovoElemento", DISPATCH_METHOD);
-        anta.Call("SetArticolo", {Text("ANTA")});
-        PriceInputs(anta, false);
-        EXPECT_EQ(anta.Put("n_dim_1", R8(width)).hr, S_OK);
-        return anta;
-    };
-    const double cabinetAt800 = Priced(undressedCabinet(800));
-    EXPECT_DOUBLE_EQ(cabinetAt800, 498);
-    Object cabinet = undressedCabinet(0);
-    ASSERT_DOUBLE_EQ(Priced(cabinet), 452);
-    ASSERT_EQ(cabinet.Put("n_dim_1", R8(800)).hr, S_OK);
-    EXPECT_DOUBLE_EQ(Priced(cabinet), cabinetAt800);
-
-    const double doorAt796 = Priced(door(796));
-    EXPECT_DOUBLE_EQ(doorAt796, 89.9);
-    Object anta = door(596);
-    ASSERT_DOUBLE_EQ(Priced(anta), 67.3);
-    ASSERT_EQ(anta.Put("n_dim_1", R8(796)).hr, S_OK);
-    EXPECT_DOUBLE_EQ(Priced(anta), doorAt796);
+    for (const auto& e : elements) {
+        SCOPED_TRACE(e.article);
+        // A new element of the article, its dressing never read, at a width.
+        const auto made = [&](double width) {
+            Object element = root_.CallObject("NuovoElemento", DISPATCH_METHOD);
+            element.Call("SetArticolo", {Text(e.article)});
+            if (e.family) {
+                EXPECT_EQ(element.Put("c_famiglia", Text(e.family)).hr, S_OK);
+                EXPECT_EQ(element.Put("c_modello", Text(e.model)).hr, S_OK);
+            }
+            PriceInputs(element, e.forTheCustomer);
+            EXPECT_EQ(element.Put("n_dim_1", R8(width)).hr, S_OK);
+            return element;
+        };
+        EXPECT_DOUBLE_EQ(Priced(made(e.wider)), e.pricedWider);
+        Object element = made(e.width);
+        ASSERT_DOUBLE_EQ(Priced(element), e.priced);
+        ASSERT_EQ(element.Put("n_dim_1", R8(e.wider)).hr, S_OK);
+        EXPECT_DOUBLE_EQ(Priced(element), e.pricedWider);
+    }
 
     // The exploded cabinet's door made 200 mm wider and back: the composition follows each time.
     Object exploded = ExplodedCabinet();
