@@ -290,4 +290,37 @@ TEST_F(CompositionByName, ACompositionRefusesChildrenExplodedForAnotherQuantity)
     EXPECT_DOUBLE_EQ(PricedAndComposed(after), expected);
 }
 
+// What a composition gave before these inputs were handed down stays: the cabinet composed again,
+// across a change of price list and back, and after exploding again, gives what a cabinet made
+// afresh for that list gives.
+TEST_F(CompositionByName, ACompositionAcrossAChangeOfListAndANewExplosionIsTheFreshOnes) {
+    Kids();
+    const auto freshIn = [&](const std::string& list) {
+        Object cabinet = ExplodedCabinet();
+        EXPECT_EQ(cabinet.CallObject("prezzo", DISPATCH_PROPERTYGET).Put("c_listino", Text(list)).hr, S_OK);
+        return PricedAndComposed(cabinet);
+    };
+    const double pub = freshIn("PUB2026");
+    const double ch = freshIn("CH2026");
+    EXPECT_DOUBLE_EQ(pub, 583);
+    EXPECT_DOUBLE_EQ(ch, 576);
+    Object cabinet = ExplodedCabinet();
+    Object price = cabinet.CallObject("prezzo", DISPATCH_PROPERTYGET);
+    const struct {
+        const char* list;
+        bool explodeAgain;
+        double composed;
+    } steps[] = {{"PUB2026", false, pub},
+                 {"PUB2026", false, pub},
+                 {"CH2026", false, ch},
+                 {"PUB2026", false, pub},
+                 {"PUB2026", true, pub}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::string(s.list) + (s.explodeAgain ? " exploded again" : ""));
+        ASSERT_EQ(price.Put("c_listino", Text(s.list)).hr, S_OK);
+        if (s.explodeAgain) cabinet.Call("EsplosioneScalare");
+        EXPECT_DOUBLE_EQ(Composed(cabinet), s.composed);
+    }
+}
+
 } // namespace
