@@ -582,14 +582,14 @@ TEST_F(PriceByName, APriceRefusedForAnElementWithoutAnArticleWritesNoSheet) {
         EXPECT_EQ(numbers(), numbersBefore);
     }
 
-    // The cabinet priced after the refusals takes the number a fresh database gives first.
+    // The cabinet priced after the refusals takes the number the demo gives first (it holds six
+    // numbered sheets), in the family and model it was given.
     element.Call("SetArticolo", {Text("BASE60")});
     element.Call("LeggiVestizione");
     EXPECT_DOUBLE_EQ(Priced(element, price), 465.6);
-    Object fresh = BaseCabinet();
-    fresh.Call("CalcolaDati");
-    EXPECT_EQ(element.GetText("c_scheda"), fresh.GetText("c_scheda"));
-    EXPECT_NE(sheets(), sheetsBefore);
+    EXPECT_EQ(element.GetText("c_scheda"), "00000007");
+    EXPECT_EQ(sheets(), sheetsBefore.substr(0, sheetsBefore.rfind(' ')) + " 00000007:CUCINA/ALBA" +
+                            sheetsBefore.substr(sheetsBefore.rfind(' ')));
 }
 
 } // namespace
