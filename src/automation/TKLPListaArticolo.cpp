@@ -12,6 +12,9 @@ namespace {
 const char* const SqlAlias =
     KL_SQL("SELECT c_articolo, c_famiglia, c_modello FROM alias_articolo WHERE c_articolo_alias = "
            ":c_articolo_alias ");
+// The article as the catalogue spells it (codes compare as the schema's code columns compare them).
+const char* const SqlArticoloComeInCatalogo =
+    KL_SQL("SELECT c_articolo FROM art_generali WHERE c_articolo = :c_articolo ");
 
 // A list kept in `lista` only once `riempi` filled it whole.
 template <class Riempi>
@@ -64,7 +67,16 @@ TKLPArticoloAlias* TKLPListaArticolo::GetArticolo(const std::string& Pc_listino,
     q->Open();
     nuova->Fc_articolo_alias = Pc_articolo;
     if (q->Eof()) {
-        nuova->Fc_articolo = Pc_articolo;
+        // The code is the article: held as the catalogue spells it, so that every search keyed by
+        // it (prices, sheets, dates, the explosion) finds it whatever letters the caller used; a
+        // code the catalogue does not know stays as given (its view refuses it).
+        const auto articolo = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlArticoloComeInCatalogo);
+        articolo->ParamByName("c_articolo")->SetAsAnsiString(Pc_articolo);
+        articolo->Open();
+        const std::string comeInCatalogo = articolo->Eof() ? Pc_articolo : FieldText(*articolo, "c_articolo");
+        articolo->Close();
+        nuova->Fc_articolo_alias = comeInCatalogo;
+        nuova->Fc_articolo = comeInCatalogo;
         nuova->Fc_famiglia_default = "*";
         nuova->Fc_modello_default = "*";
     } else {

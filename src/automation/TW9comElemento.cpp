@@ -158,6 +158,8 @@ void TW9comElemento::Inizializza() {
     Fn_sovrapprezzo_listino_composizione = 0;
     Fc_scheda = "*";
     Ffg_tipo_delta_punti = -1;
+    FSlotFromRoot = false;
+    FParentQuantityExploded.reset();
     Fn_id_contenitore = -1;
     Ffg_famiglie_modelli_da = 0;
     FCodiceMagazzinoLetto = false;
@@ -412,7 +414,11 @@ void TW9comElemento::CreaOggettoVestizione() {
         FGestoreConnessioni, &FGestore->GestoreVestizione(), 0, "", 0,
         daNodo ? daNodo->c_canale : FGestore->c_canale(), daNodo ? daNodo->c_listino : Fc_listino,
         daNodo ? daNodo->dt_listino : Fdt_listino);
-    vestizione->OnChangeValoreInCategoria = [this] { InvalidaDatiCalcolati(); };
+    // A caller's choice changes the values the price takes, before the sheet holds them.
+    vestizione->OnChangeValoreInCategoria = [this] {
+        InvalidaDatiCalcolati();
+        Fprezzo_calcolato = false;
+    };
     // The element's codes come from the calling program: its sheets check them against the
     // catalogue before a number is drawn.
     vestizione->SchedaTecnica().ControllaCodici = true;
@@ -507,12 +513,16 @@ void TW9comElemento::AggiornaScheda(const std::string& Pc_articolo_contenitore,
     }
 }
 
+void TW9comElemento::RefuseUnknownArticle() {
+    // An element without an article (never set, or its SetArticolo failed) would store the sheet
+    // and then fail on the article's view: the view is asked first, so that an article the
+    // catalogue does not have stores nothing and draws no number.
+    if (Fc_articolo == "*") FGestore->GetArticoloEsploso(GetMagazzinoEsplosione(), Fc_articolo, "*");
+}
+
 void TW9comElemento::CalcolaDati() {
     FGestore->Registrando(ClassName, "CalcolaDati", [&] {
-        // An element without an article (never set, or its SetArticolo failed) would store the
-        // sheet and then fail on the article's view: the view is asked first, so that an article
-        // the catalogue does not have stores nothing and draws no number.
-        if (Fc_articolo == "*") FGestore->GetArticoloEsploso(GetMagazzinoEsplosione(), Fc_articolo, "*");
+        RefuseUnknownArticle();
         // Copies: AggiornaScheda may store new ones.
         const std::string articoloContenitore = Fc_articolo_contenitore_listino;
         const std::string schedaContenitore = Fc_scheda_contenitore_listino;
@@ -722,6 +732,8 @@ void TW9comElemento::SetNodoPadre(TW9comElemento* PPadre) {
     if (const std::shared_ptr<TW9comElemento> prima = NodoPadreVivo()) prima->Fprezzo_calcolato = false;
     if (PPadre != nullptr) PPadre->Fprezzo_calcolato = false;
     Fprezzo_calcolato = false;
+    // Exploded for the parent it had: under another (or none) its quantity is its own.
+    FParentQuantityExploded.reset();
     FHaPadre = PPadre != nullptr;
     FNodoPadre = PPadre != nullptr ? PPadre->weak_from_this() : std::weak_ptr<TW9comElemento>();
 }

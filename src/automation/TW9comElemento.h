@@ -152,8 +152,8 @@ public:
 
     // ---- dressing and technical sheet
     // The element's dressing, made on first need: with the hub's dressing manager and channel,
-    // the element's price list and date, its rule date, and the element's InvalidaDatiCalcolati
-    // as change event.
+    // the element's price list and date, its rule date, and as change event the element's
+    // InvalidaDatiCalcolati with its price marked not computed.
     void CreaOggettoVestizione();
     TW9comVestizione& Vestizione();
     // The dressing as a shared pointer that expires with the element (for wrappers to hold as
@@ -456,7 +456,11 @@ public:
     void Setn_sequenza_esploso(int32_t v) { Fn_sequenza_esploso = v; }
     const std::string& c_scheda() const { return Fc_scheda; }
     int32_t fg_tipo_delta_punti() const { return Ffg_tipo_delta_punti; }
-    void Setfg_tipo_delta_punti(int32_t v) { Ffg_tipo_delta_punti = v; }
+    // The caller's own slot: a composition's root replaces it only with a slot of its own.
+    void Setfg_tipo_delta_punti(int32_t v) {
+        Ffg_tipo_delta_punti = v;
+        FSlotFromRoot = false;
+    }
     int32_t n_id_contenitore() const { return Fn_id_contenitore; }
     int32_t fg_famiglie_modelli_da() const { return Ffg_famiglie_modelli_da; }
     void Setfg_famiglie_modelli_da(int32_t v);
@@ -483,7 +487,8 @@ public:
     const std::string& c_script_posizionamento() const { return Fc_script_posizionamento; }
     // The price object holds the price of the element as it is now: computed, and neither the
     // element's nor the price object's price inputs (price list, dates, time slot, customer,
-    // brand, currency, area, quantity, whether it has children or a parent) changed since.
+    // brand, currency, area, article, family, model, sheet, container, dimensions, sheet values,
+    // quantity, whether it has children or a parent) changed since, nor a value chosen.
     bool prezzo_calcolato() const;
     const std::string& id_nodo_distinta() const { return Fid_nodo_distinta; }
     bool fg_lista_contenitori_da_ricalcolare() const { return Ffg_lista_contenitori_da_ricalcolare; }
@@ -521,11 +526,26 @@ private:
     TKLPArticoloAlias* ArticoloAliasCorrente();
     // An error of bad input: recorded and raised (KLExcW9 100047 with the text).
     [[noreturn]] void Rifiuta(const std::string& PTesto) const;
-    // The price inputs the price computed last was made with (compared by prezzo_calcolato).
+    // The price inputs the price computed last was made with (compared by prezzo_calcolato): the
+    // price object's and the element's (article, family, model, sheet, container, dimensions,
+    // sheet values, dates, time slot, quantity, composition).
     std::string ChiavePrezzo() const;
+    // The sheet values CalcolaPrezzo gives the price: its dressing's, or those of its node that
+    // wait for the dressing; null when it has neither.
+    const TKLListaSchedaTecnicaCategorie* ValuesForPrice() const;
     // The descendants of the element priced with its inputs (composition); PRiga: the order row's
     // element or null.
     void CalcolaPrezziFigli(TW9comElemento* PRiga);
+    // What a descendant takes of the root of its composition for its price's era: the root's time
+    // slot when not -1 (a slot taken so goes back to -1 with the root's; the caller's own stays
+    // while the root's is -1), and the root's price-list date.
+    void TakePriceEraFromRoot(const TW9comElemento& PRadice);
+    // Refuses (naming it) an element of the composition, the element included, that has children
+    // an explosion made for another quantity than its own now.
+    void RefuseChildrenExplodedForAnotherQuantity();
+    // Refuses the element without an article, as the article's view does ("*" is none the
+    // catalogue has), before anything writes a sheet for it.
+    void RefuseUnknownArticle();
     // A dressing of the element with the hub's manager, channel, price list and rule date, its
     // display filters, dimensions and translations, computed for the element's inputs (null
     // containers when there is none); PPerContenitori: the dressing for containers.
@@ -649,6 +669,11 @@ private:
     int32_t Fn_sequenza_esploso = 0;
     std::string Fc_scheda;
     int32_t Ffg_tipo_delta_punti = -1;
+    // Whether the time slot is one a composition handed down from its root (TakePriceEraFromRoot).
+    bool FSlotFromRoot = false;
+    // For an element an explosion made of a node: its parent's quantity the explosion gave it its
+    // own for (none for any other element, and once it has another parent or none).
+    std::optional<double> FParentQuantityExploded;
     int32_t Fn_id = 0;
     int32_t Fn_id_contenitore = -1;
     int32_t Ffg_famiglie_modelli_da = 0;

@@ -291,6 +291,8 @@ void TW9comElemento::PrendiDaNodo(const TW9comElemento& PPadre, TKLDistintaBaseN
     Ffg_a_catalogo = PPadre.Ffg_a_catalogo;
     Fc_articolo = Fc_articolo_alias = PNodo.c_articolo_componente();
     Fn_qta = PNodo.qta_esplosa();
+    // The node's quantity is the one exploded for its parent's quantity now.
+    FParentQuantityExploded = PPadre.Fn_qta;
     Fc_scheda = PNodo.c_scheda_esplosa();
     Fc_script_posizionamento = PNodo.c_script_posizionamento();
     Fid_nodo_distinta = PNodo.Getid_nodo_distinta();

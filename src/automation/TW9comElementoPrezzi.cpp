@@ -9,6 +9,7 @@
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TdmBuffers.h"
 #include "dressing/TW9comVestizione.h"
+#include "platform/rtl/NumberText.h"
 #include "pricing/TKLGestoreSostituzioni.h"
 
 #include <cstdio>
@@ -115,20 +116,41 @@ std::function<bool()> TW9comElemento::TestPrezzi() const {
 std::string TW9comElemento::ChiavePrezzo() const {
     const TKLPrezzoListinoCST& listino = FOBJPrezzi->Listino();
     std::string chiave;
-    for (const std::string* testo : {&listino.Listino(), &listino.Valuta(), &listino.AreaListino(),
-                                     &listino.Marchio(), &Fc_listino, &Fc_marchio})
+    for (const std::string* testo :
+         {&listino.Listino(), &listino.Valuta(), &listino.AreaListino(), &listino.Marchio(), &Fc_listino,
+          &Fc_marchio, &Fc_articolo, &Fc_articolo_alias, &Fc_famiglia, &Fc_modello, &Fc_scheda,
+          &Fc_articolo_contenitore_listino, &Fc_scheda_contenitore_listino})
         chiave += *testo + '\x1f';
+    // The dimensions as CalcolaPrezzo gives them to the price object: a change of one is a change
+    // of the price even when the element's sheet code stays (a dressing never computed has none,
+    // a child of an explosion keeps its node's until then).
+    double x, y, z, xo, yo, zo;
+    GetDimensioniVariate(x, y, z);
+    GetDimensioniXYZOriginali(xo, yo, zo);
     for (double numero :
          {static_cast<double>(listino.Cliente()), static_cast<double>(Fc_cliente), Fdt_listino,
           static_cast<double>(Ffg_tipo_delta_punti), Fn_qta, FOBJPrezzi->dt_acquisizione(),
-          FOBJPrezzi->dt_listino_testata(), FOBJPrezzi->n_sovrapprezzo_fuori_misura()})
+          FOBJPrezzi->dt_listino_testata(), FOBJPrezzi->n_sovrapprezzo_fuori_misura(), x, y, z, xo, yo, zo})
         chiave += Numero(numero) + '\x1f';
+    // The sheet's values the price takes, however they came (a choice, a value given to the
+    // sheet, a node's values).
+    if (const TKLListaSchedaTecnicaCategorie* valori = ValuesForPrice())
+        for (int i = 0; i < valori->Count(); ++i) {
+            const TKLSchedaTecnicaCategorie* v = valori->GetDaIdx(i);
+            chiave += v->Categoria() + '\x1e' + v->GruppoCategoria() + '\x1e' + v->Valore() + '\x1f';
+        }
     // Children or a parent make the price one of a composition (no customer's rounding), a parent
     // makes the element no root: a change of either, however it came (a child freed with its
     // root object's elements, too), is a change of the price.
     chiave += HaComposizione() ? 'C' : '-';
     chiave += NodoPadreVivo() == nullptr ? 'R' : '-';
     return chiave;
+}
+
+const TKLListaSchedaTecnicaCategorie* TW9comElemento::ValuesForPrice() const {
+    if (FOBJVestizione) return &FOBJVestizione->SchedaTecnica().SchedaTecnicaCategorie();
+    if (FValoriDaNodo) return &FValoriDaNodo->scheda->SchedaTecnicaCategorie();
+    return nullptr;
 }
 
 bool TW9comElemento::prezzo_calcolato() const {
@@ -138,8 +160,10 @@ bool TW9comElemento::prezzo_calcolato() const {
 void TW9comElemento::CalcolaPrezzo(const std::string& Pc_articolo_contenitore,
                                    const std::string& Pc_scheda_contenitore, TW9comElemento* PRiga) {
     // 1. and 2. A sheet that could not be brought up to date (after a choice) leaves the price
-    // of the old one: it is no longer computed.
+    // of the old one: it is no longer computed. An article the catalogue does not know is refused
+    // before the sheet, which would otherwise be stored for a price that cannot be found.
     try {
+        RefuseUnknownArticle();
         AggiornaScheda(Pc_articolo_contenitore, Pc_scheda_contenitore);
     } catch (...) {
         Fprezzo_calcolato = false;
@@ -219,15 +243,54 @@ void TW9comElemento::CalcolaPrezziFigli(TW9comElemento* PRiga) {
                           listino.SetCliente(listinoRadice.Cliente());
                           prezzi.Setdt_acquisizione(prezziRadice.dt_acquisizione());
                           prezzi.Setdt_listino_testata(prezziRadice.dt_listino_testata());
-                          if (Ffg_tipo_delta_punti != -1)
-                              figlio->Setfg_tipo_delta_punti(Ffg_tipo_delta_punti);
+                          figlio->TakePriceEraFromRoot(*this);
                           figlio->CalcolaPrezzo(Fc_articolo, Fc_scheda, riga);
                           return rigaDeiFigli(riga, *figlio);
                       });
 }
 
+void TW9comElemento::TakePriceEraFromRoot(const TW9comElemento& PRadice) {
+    // The root's slot, when it has one; a slot taken from the root goes with it when the root's
+    // goes back to -1, while a slot the caller gave the child stays (the root's replaces it only
+    // when it has one of its own).
+    if (PRadice.Ffg_tipo_delta_punti != -1) {
+        if (Ffg_tipo_delta_punti != PRadice.Ffg_tipo_delta_punti) {
+            Ffg_tipo_delta_punti = PRadice.Ffg_tipo_delta_punti;
+            FSlotFromRoot = true;
+        }
+    } else if (FSlotFromRoot) {
+        Ffg_tipo_delta_punti = -1;
+        FSlotFromRoot = false;
+    }
+    // The root's price-list date, which chooses the slot of the releases: a composition is
+    // priced in one era of the list.
+    Fdt_listino = PRadice.Fdt_listino;
+}
+
+void TW9comElemento::RefuseChildrenExplodedForAnotherQuantity() {
+    // The value handed down: the parent of the children visited.
+    ForEachDescendant(
+        *this, static_cast<const TW9comElemento*>(this),
+        [this](const std::shared_ptr<TW9comElemento>& PFiglio,
+               const TW9comElemento* PPadre) -> std::optional<const TW9comElemento*> {
+            const std::optional<double>& esplosa = PFiglio->FParentQuantityExploded;
+            if (esplosa && *esplosa != PPadre->Fn_qta)
+                Rifiuta("L'elemento " + std::to_string(PPadre->Fn_id) + " (" + PPadre->Fc_articolo +
+                        ") ha la quantita' " + rtl::FloatToStr(PPadre->Fn_qta) +
+                        " ma i suoi figli sono di un'esplosione per la quantita' " +
+                        rtl::FloatToStr(*esplosa) + ": esplodere di nuovo prima di comporre l'elemento " +
+                        std::to_string(Fn_id));
+            return PFiglio.get();
+        });
+}
+
 void TW9comElemento::CalcolaPrezziComposizione() {
-    // 1. and 2.
+    // Children exploded for another quantity than their parent's now are not composed: their
+    // quantities would weigh them for the quantity exploded. Refused before anything is priced.
+    RefuseChildrenExplodedForAnotherQuantity();
+    // 1. and 2. An element of another kind is composed with its price as it is when computed, and
+    // priced first, as the caller's CalcolaPrezzo prices it, when not (never, or changed since):
+    // a composition holds no root price that is missing or stale.
     TW9comElemento* riga = nullptr;
     if (Ffg_calcolo_prezzo_vendita == 2) {
         // Copies: CalcolaPrezzo stores them as the container.
@@ -235,6 +298,8 @@ void TW9comElemento::CalcolaPrezziComposizione() {
         const std::string scheda = Fc_scheda;
         CalcolaPrezzo(articolo, scheda, this);
         riga = this;
+    } else {
+        CalcolaPrezzo("*", "*", nullptr);
     }
     CalcolaPrezziFigli(riga);
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -151,6 +152,13 @@ TEST_F(ListaArticoloListino, AliasEntries) {
     TKLPArticoloAlias* art = alias.GetArticolo("L", "ART", 100);
     EXPECT_EQ(art->c_articolo() + "|" + art->c_articolo_alias(), "ART|ART");
     EXPECT_EQ(art->c_famiglia_default() + "|" + art->c_modello_default(), "*|*") << "no alias row: \"*\"";
+    // A code that is no alias is held as the catalogue spells the article; one the catalogue does
+    // not know, as given.
+    for (const auto& [codice, atteso] :
+         {std::pair{"a0", "A0|A0"}, {"Af", "AF|AF"}, {"nessuno", "nessuno|nessuno"}}) {
+        TKLPArticoloAlias* voce = alias.GetArticolo("L", codice, 100);
+        EXPECT_EQ(voce->c_articolo() + "|" + voce->c_articolo_alias(), atteso) << codice;
+    }
     Statements();
     EXPECT_EQ(alias.GetArticolo("L", "AL", 200), al) << "another date shares the entry";
     EXPECT_EQ(al->dt_listino(), 100) << "with the first date";
@@ -175,11 +183,17 @@ TEST_F(ListaArticoloListino, AFailedAliasLoadKeepsNoEntryAndNoHalfList) {
         if (m.hub->ListaArticoloAlias().TryGetValue("L-AL", voce)) {
             EXPECT_EQ(voce->c_articolo(), "ART") << "an entry is kept only once its row was read";
         }
+        if (m.hub->ListaArticoloAlias().TryGetValue("L-a0", voce)) {
+            EXPECT_EQ(voce->c_articolo(), "A0") << "an entry is kept only once its spelling was read";
+        }
     };
     fixtures::SweepFaults(sweep, [](Mondo& m) {
+        // A plain article in other letters: its spelling is read after its alias row.
+        const std::string articolo =
+            m.hub->ListaArticoloAlias().GetArticolo("L", "a0", rtl::EncodeDate(2026, 3, 1))->c_articolo();
         TKLPArticoloAlias* voce =
             m.hub->ListaArticoloAlias().GetArticolo("L", "AL", rtl::EncodeDate(2026, 3, 1));
-        Coppie c;
+        Coppie c{articolo};
         for (TW9comListaFamiglieModelli* l :
              {voce->GetListaFamiglieModelliAlias(0), voce->GetListaFamiglieModelliArticolo(0)})
             for (int i = 0; i < l->Count(); ++i)

@@ -741,10 +741,11 @@ TEST_F(PrezziDemo, AnElementComposedWithItsChildrenGetsItsOwnRowAsRoot) {
     EXPECT_EQ(r->OBJPrezzi().Listino().Cliente(), 1001) << "R keeps what the first composition gave it";
 }
 
-// The composition of an element whose sale-price kind is not 2 does not price the element itself:
-// its price object is used as it is (price 0 when never priced, the caller's price when priced
-// before), and its children are priced (465.6 each, quantities 1 and 2). Kind 2 prices it first.
-// With kind 1 the element's row is no invoice row: the composed price is not rounded.
+// The composition of an element whose sale-price kind is not 2 uses the element's price as it is
+// when computed (the caller's price when priced before), and prices it first, as the caller's
+// CalcolaPrezzo does, when it is not (never priced); its children are priced (465.6 each,
+// quantities 1 and 2). Kind 2 prices it first as its own order row. With kind 1 the element's row
+// is no invoice row: the composed price is not rounded.
 TEST_F(PrezziDemo, AnElementOfAnotherKindIsComposedWithThePriceItHas) {
     const struct {
         int32_t tipo;
@@ -752,9 +753,9 @@ TEST_F(PrezziDemo, AnElementOfAnotherKindIsComposedWithThePriceItHas) {
         double composto;
         bool calcolato;
     } casi[] = {
-        {1, false, 1396.8, false}, // 0 + 465.6 x 1 + 465.6 x 2
-        {1, true, 1862.4, true},   // 465.6 + 1396.8
-        {0, false, 1396.8, false},
+        {1, false, 1862.4, true}, // 465.6 + 465.6 x 1 + 465.6 x 2
+        {1, true, 1862.4, true},
+        {0, false, 1862.4, true},
         {2, false, 1862.4, true},
     };
     for (const auto& c : casi) {
@@ -783,8 +784,9 @@ TEST_F(PrezziDemo, AnElementOfAnotherKindIsComposedWithThePriceItHas) {
 // customer's rounding, the company's apportionment setting the composition engine reads after the
 // children are priced) reaches the caller and leaves no composed price: the element keeps the
 // composed prices it had, each element marked priced has its whole price, and the next
-// composition composes what an undisturbed one does.
-TEST(PrezziGuasti, ACompositionThatFailsAtAnyStatementReportsItAndComposesNothing) {
+// composition composes what an undisturbed one does. The element is of kind 2 (priced as its own
+// order row) or of kind 0 and never priced (priced first as the caller would price it).
+template <int32_t Tipo> void SweepComposizione() {
     struct Mondo : MondoPrezzi {
         Mondo() {
             radice = Mobile();
@@ -795,7 +797,7 @@ TEST(PrezziGuasti, ACompositionThatFailsAtAnyStatementReportsItAndComposesNothin
             radice->CalcolaDati();
             figlio->CalcolaDati();
             figlio->Setn_qta(2);
-            radice->Setfg_calcolo_prezzo_vendita(2);
+            radice->Setfg_calcolo_prezzo_vendita(Tipo);
             radice->OBJPrezzi().Listino().SetCliente(1001);
             radice->OBJPrezzi().Listino().SetMarchio("CD");
         }
@@ -831,6 +833,14 @@ TEST(PrezziGuasti, ACompositionThatFailsAtAnyStatementReportsItAndComposesNothin
     ASSERT_GE(r.texts.size(), 2u);
     EXPECT_NE(r.texts[r.texts.size() - 2].find("SELECT valore FROM tab_valori_aziendali"), std::string::npos);
     EXPECT_NE(r.texts.back().find("INSERT INTO tab_valori_aziendali"), std::string::npos);
+}
+
+TEST(PrezziGuasti, ACompositionThatFailsAtAnyStatementReportsItAndComposesNothing) {
+    SweepComposizione<2>();
+}
+
+TEST(PrezziGuasti, ACompositionOfARootNeverPricedThatFailsAtAnyStatementComposesNothing) {
+    SweepComposizione<0>();
 }
 
 // An element made as an explosion makes its children makes its price-list search and its release

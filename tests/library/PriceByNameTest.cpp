@@ -549,4 +549,47 @@ TEST_F(PriceByName, AGroupOrValueOutsideItsListIsAnIndexError) {
     ExpectFailure(variants, "GetVariante", DISPATCH_METHOD, "List index out of bounds (0)", {I4(0)});
 }
 
+// A price refused because the element has no article (its SetArticolo refused an unknown code)
+// writes nothing, as the element's sheet computed on its own (CalcolaDati) writes nothing: no sheet
+// and no sheet number drawn. The next sheet is the one a database without the refusals makes.
+TEST_F(PriceByName, APriceRefusedForAnElementWithoutAnArticleWritesNoSheet) {
+    const auto sheets = [this] {
+        return db_
+            .Scalar("SELECT group_concat(r, ' ') FROM (SELECT c_scheda || ':' || IFNULL(c_famiglia, '') || "
+                    "'/' || IFNULL(c_modello, '') AS r FROM schede_tecniche ORDER BY c_scheda)")
+            .AsString();
+    };
+    const auto numbers = [this] {
+        return db_
+            .Scalar("SELECT group_concat(r, ' ') FROM (SELECT c_numeratore || ':' || n_ultimo_protocollo "
+                    "AS r FROM tab_numeratori_anni ORDER BY c_numeratore, n_anno)")
+            .AsString();
+    };
+    const std::string sheetsBefore = sheets();
+    const std::string numbersBefore = numbers();
+    Object element = root_.CallObject("NuovoElemento", DISPATCH_METHOD);
+    ExpectFailure(element, "SetArticolo", DISPATCH_METHOD, "ARTICOLO-SCHEDA NON TROVATO: NOPE-*",
+                  {Text("NOPE")});
+    EXPECT_EQ(element.GetText("c_articolo"), "*");
+    ASSERT_EQ(element.Put("c_famiglia", Text("CUCINA")).hr, S_OK);
+    ASSERT_EQ(element.Put("c_modello", Text("ALBA")).hr, S_OK);
+    element.Call("LeggiVestizione");
+    Object price = Price(element);
+    for (const char* member : {"CalcolaPrezzo", "CalcolaDati", "CalcolaPrezzo"}) {
+        SCOPED_TRACE(member);
+        ExpectFailure(element, member, DISPATCH_METHOD, "ARTICOLO-SCHEDA NON TROVATO: *-");
+        EXPECT_EQ(sheets(), sheetsBefore);
+        EXPECT_EQ(numbers(), numbersBefore);
+    }
+
+    // The cabinet priced after the refusals takes the number the demo gives first (it holds six
+    // numbered sheets), in the family and model it was given.
+    element.Call("SetArticolo", {Text("BASE60")});
+    element.Call("LeggiVestizione");
+    EXPECT_DOUBLE_EQ(Priced(element, price), 465.6);
+    EXPECT_EQ(element.GetText("c_scheda"), "00000007");
+    EXPECT_EQ(sheets(), sheetsBefore.substr(0, sheetsBefore.rfind(' ')) + " 00000007:CUCINA/ALBA" +
+                            sheetsBefore.substr(sheetsBefore.rfind(' ')));
+}
+
 } // namespace

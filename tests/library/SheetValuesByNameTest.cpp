@@ -6,8 +6,10 @@
 #include "ByNameProva.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -147,6 +149,47 @@ TEST_F(SheetValuesByName, CodesGivenInOtherLettersAreStoredAsTheCatalogueSpellsT
         chosen.Call("LeggiVestizione");
         ChooseWalnut(chosen);
         EXPECT_EQ(Sheet(chosen), sheet);
+    }
+}
+
+// An article code given in other letters is held as the catalogue spells it, so that the price, the
+// sheet, the delivery date and the explosion of the element are those of the code as the catalogue
+// spells it.
+TEST_F(SheetValuesByName, AnArticleGivenInOtherLettersIsHeldAsTheCatalogueSpellsIt) {
+    // The cabinet of that code, dressed, priced for the demo's customer, its sheet computed, dated
+    // and exploded: what each gave, one line each.
+    const auto configured = [&](const std::string& code) {
+        Object element = root_.CallObject("NuovoElemento", DISPATCH_METHOD);
+        element.Call("SetArticolo", {Text(code)});
+        EXPECT_EQ(element.Put("c_famiglia", Text("CUCINA")).hr, S_OK);
+        EXPECT_EQ(element.Put("c_modello", Text("ALBA")).hr, S_OK);
+        element.Call("LeggiVestizione");
+        std::vector<std::string> lines{element.GetText("c_articolo") + " " +
+                                       element.GetText("c_articolo_alias")};
+        char price[32];
+        std::snprintf(price, sizeof price, "%.15g", PriceForTheDemoCustomer(element));
+        Object groups = element.CallObject("prezzo", DISPATCH_PROPERTYGET)
+                            .CallObject("ListaGruppiCheFannoPrezzo", DISPATCH_PROPERTYGET);
+        lines.push_back(std::string(price) + " in " + std::to_string(groups.GetInteger("Count")) + " groups");
+        lines.push_back(Sheet(element));
+        const auto [day, log] = Delivery(element);
+        lines.push_back(std::to_string(day) + " " + log);
+        element.Call("EsplosioneScalare");
+        Object children = element.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET);
+        std::string tree;
+        for (std::int32_t i = 0; i < children.GetInteger("Count"); ++i)
+            tree += " " + children.CallObject("GetElemento", DISPATCH_METHOD, {I4(i)}).GetText("c_articolo");
+        lines.push_back(tree);
+        return lines;
+    };
+    const std::vector<std::string> catalogue = configured("BASE60");
+    ASSERT_EQ(catalogue.size(), 5u);
+    EXPECT_EQ(catalogue[0], "BASE60 BASE60");
+    EXPECT_EQ(catalogue[1], "466 in 2 groups");
+    EXPECT_EQ(catalogue[4], " FIANCO FONDO SCHIENA RIPIANO ANTA CERNIERA MAN128 VITE REGGIRIP");
+    for (const char* code : {"base60", "Base60"}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(configured(code), catalogue);
     }
 }
 

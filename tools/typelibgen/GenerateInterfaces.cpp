@@ -411,7 +411,9 @@ constexpr MemberNote kMemberNotes[] = {
     {"ivkelemento", "CalcolaPrezziComposizione",
      "composes the element and its children as order rows from their list prices before the "
      "exchange: n_prezzo_listino_composizione and the other *_composizione values are in the price "
-     "list's currency (times prezzo's n_cambio_listino: in the price's)"},
+     "list's currency (times prezzo's n_cambio_listino: in the price's); prices the element first "
+     "unless its price is computed, and refuses an element whose n_qta changed after its explosion "
+     "(explode again)"},
     {"ivkelemento", "c_listino",
      "not read by CalcolaPrezzo (the price's list is prezzo's c_listino); the element's own list, "
      "\"*\" unless set, in which SetArticolo looks up its article's alias, families and models"},
