@@ -347,7 +347,9 @@ TEST(ElementoEsplosioneGuasti, AFailureAtAnyStatementOfASheetFoundAgainLeavesItT
                           "articolo_scheda_tecnica"};
     sweep.afterFailure = [](MondoSchedaAltrove& m, const fixtures::FaultPoint& p) {
         const std::string scheda = m.pan->c_scheda();
-        if (scheda != "PANBIA") EXPECT_EQ(m.Scheda(scheda), "F1 M1 0x0x0 COL=BIA") << p.Describe();
+        if (scheda != "PANBIA") {
+            EXPECT_EQ(m.Scheda(scheda), "F1 M1 0x0x0 COL=BIA") << p.Describe();
+        }
     };
     const auto result = fixtures::SweepFaults(sweep, [](MondoSchedaAltrove& m) {
         m.pan->AggiornaScheda("*", "*");

@@ -313,7 +313,9 @@ TEST_F(ConnectByName, AChildOfAnExplosionMadeBeforeAConnectNamesItsNodesSheetOnT
         child.Call("CalcolaDati");
         const std::string second = child.GetText("c_scheda");
         EXPECT_EQ(StoredSheet(other_, second), StoredSheet(db_, first));
-        if (first == "NEUTRA") EXPECT_EQ(second, first);
+        if (first == "NEUTRA") {
+            EXPECT_EQ(second, first);
+        }
         renamed += second != first;
     }
     EXPECT_GT(renamed, 0) << "a code of the first database names another sheet on the second";
