@@ -292,6 +292,20 @@ protected:
         element.Call("CalcolaPrezzo");
         return price.GetReal("n_prezzo_listino");
     }
+    // The delivery date of an element of the root object for the demo's customer (1001 of brand CD),
+    // leaving today, and the log of its calculation.
+    static std::pair<double, std::string> DeliveryOf(const Object& root, const Object& element) {
+        Object dates = root.CallObject("GestioneDate", DISPATCH_PROPERTYGET);
+        dates.Call("Clear");
+        EXPECT_EQ(dates.Put("c_cliente", I4(1001)).hr, S_OK);
+        EXPECT_EQ(dates.Put("c_marchio", Text("CD")).hr, S_OK);
+        dates.Call("AddElemento", {I4(element.GetInteger("n_id"))});
+        Outcome date = dates.Invoke("Getdt_consegna", DISPATCH_METHOD);
+        EXPECT_EQ(date.hr, S_OK) << date.description;
+        const double day = date.result.vt == VT_DATE ? date.result.date : -1;
+        VariantClear(&date.result);
+        return {day, dates.GetText("log_calcolo")};
+    }
     // "FIN_ANTA=BIANCO FIN_CASSA=BIANCO MANIGLIA=B128": the element's sheet values in their order.
     static std::string SheetValues(const Object& element) {
         Object list = element.CallObject("ListaVarianteScheda", DISPATCH_PROPERTYGET);

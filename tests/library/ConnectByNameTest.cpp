@@ -321,6 +321,25 @@ TEST_F(ConnectByName, AChildOfAnExplosionMadeBeforeAConnectNamesItsNodesSheetOnT
     EXPECT_GT(renamed, 0) << "a code of the first database names another sheet on the second";
 }
 
+// The delivery date of an element made before a connect, asked after it, is the date the same
+// element gives on the second database alone: its calendars, not those the first one gave. The
+// second database's plants produce nothing from the second day after today to the thirtieth.
+TEST_F(ConnectByName, AfterAConnectADeliveryDateReadsTheNewDatabasesCalendars) {
+    const std::unique_ptr<fixtures::TestDatabase> second =
+        DemoWith({"UPDATE calendari SET fg_lavorativo = 0, n_ore_standard = 0, n_ore_straordinario = 0 WHERE "
+                  "c_calendario = 'PRODUZIONE' AND dt_calendario > date('now', '+1 day') AND dt_calendario < "
+                  "date('now', '+30 days')"});
+    const Object element = BaseCabinet();
+    const double first = DeliveryOf(root_, element).first;
+    ConnectTo(root_, *second);
+    const double again = DeliveryOf(root_, element).first;
+
+    const Object alone = RootOn(*second);
+    const double secondAlone = DeliveryOf(alone, BaseCabinetOf(alone)).first;
+    EXPECT_GT(secondAlone, first);
+    EXPECT_EQ(again, secondAlone);
+}
+
 // After a connect the root object's look-ups answer from the new database only: a category group
 // and the element of a validated warehouse code that only the first database has are not found,
 // as on a root object connected to the second one alone (the group not after Reset either). What
