@@ -313,7 +313,7 @@ TEST_F(ElementoEsplosione, AChildsDressingMadeLateHasItsNodesValuesAndTheInputsI
 // After a connect (DimenticaDatiLetti) a child that stands for its node finds its node's sheet again,
 // by its content, on the database connected now, at its next computation: a code that names the
 // same content there stays; one that names another content gives way to the sheet of the node's
-// content, made when there is none, and the price is computed again.
+// content, made when there is none.
 TEST_F(ElementoEsplosione, AfterAConnectAChildFindsItsNodesSheetAgainByItsContent) {
     PannelloSuScheda(db_, "PANBIA", "GCOL", "BIA");
     Nuovo()->EsplosioneScalare(false);

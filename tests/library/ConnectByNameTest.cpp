@@ -65,9 +65,9 @@ protected:
         VariantClear(&o.result);
         return found;
     }
-    // "624 slot 1 1:565 2:13.6[MANIGLIA=B128/B128] sheet 00000007 FIN_ANTA=ROVERE ...": what the
-    // caller reads of an element just priced: the price, the time slot it used, its groups, and the
-    // element's sheet with its values.
+    // "465.6 slot 1 1:452 2:13.6[MANIGLIA=B128/B128] sheet 00000007 FIN_ANTA=BIANCO FIN_CASSA=BIANCO
+    // MANIGLIA=B128": what the caller reads of an element just priced: the price, the time slot it
+    // used, its groups, and the element's sheet with its values.
     static std::string PriceReading(const Object& element) {
         Object price = element.CallObject("prezzo", DISPATCH_PROPERTYGET);
         char value[32];
@@ -148,8 +148,6 @@ struct Repricing {
     double secondPrice;                              // of the same element on the second database alone
 };
 
-const char* const Choice = "c_valore_impostato";
-
 // Prices: (400 + 12) x 1.13 = 465.56 in A, (500 + 12) x 1.13 = 578.56 in B, one decimal kept.
 TEST_F(ConnectByName, AfterAConnectToAnotherDatabaseNewElementsReadItsDescriptionRulesAndPrices) {
     Object before = BaseCabinet();
@@ -198,7 +196,7 @@ TEST_F(ConnectByName, AnElementMadeBeforeAConnectIsPricedWithTheNewDatabaseAlone
     const auto none = [](const Object&) {};
     const auto choose = [](const char* value) {
         return [value](const Object& element) {
-            const Outcome chosen = Category(element, "FIN_ANTA").Put(Choice, Text(value));
+            const Outcome chosen = Category(element, "FIN_ANTA").Put("c_valore_impostato", Text(value));
             EXPECT_EQ(chosen.hr, S_OK) << chosen.description;
         };
     };
@@ -219,8 +217,7 @@ TEST_F(ConnectByName, AnElementMadeBeforeAConnectIsPricedWithTheNewDatabaseAlone
          {"UPDATE delta_punti_testa SET n_delta_punti_attuale = 500, n_delta_punti_passato_1 = 480 WHERE "
           "c_listino = 'PUB2026' AND c_articolo = 'BASE60'",
           "UPDATE rilasci_listino SET dt_rilascio_editoriale = '2099-01-01 00:00:00.000', "
-          "dt_rilascio_listino = "
-          "'2099-01-01 00:00:00.000' WHERE c_listino = 'PUB2026'"},
+          "dt_rilascio_listino = '2099-01-01 00:00:00.000' WHERE c_listino = 'PUB2026'"},
          nullptr,
          none,
          465.6,
