@@ -100,6 +100,9 @@ public:
     void CaricaDatiPersonalizzati();
     // Frees every datum and forgets the keys (the element's Reset).
     void Svuota();
+    // Forgets what the data were read for, so that the next read reads every table again whatever
+    // the keys (what a connect to another database does); the data stay until then.
+    void DimenticaDatiLetti() { FLetta.reset(); }
     static std::string ChiaveDato(const std::string& Pc_tabella, const std::string& Pc_campo);
 
     // The data already read, without reading (for wrappers that check a datum is still one).

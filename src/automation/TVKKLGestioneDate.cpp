@@ -57,6 +57,7 @@ void TVKKLGestioneDate::LiberaElementi(bool PRegole) {
 
 void TVKKLGestioneDate::DimenticaDatiLetti() {
     FGestoreLeadTime->ClearRegole();
+    FGestoreLeadTime->DimenticaCalendari();
     Fc_magazzino_calcolato = false;
     Fc_magazzino_spedizione = "*";
 }

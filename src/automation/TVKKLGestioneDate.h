@@ -54,8 +54,9 @@ public:
     // What the hub's resets do: the elements listed are forgotten (the hub frees them) and, with
     // PRegole, the lead-time rules dropped.
     void LiberaElementi(bool PRegole);
-    // What a new connect of the root object does: the lead-time rules are dropped and the shipping
-    // warehouse is to be computed again, both from the new database; the elements listed stay.
+    // What a new connect of the root object does: the lead-time rules and the calendars are dropped
+    // and the shipping warehouse is to be computed again, all from the new database; the elements
+    // listed stay.
     void DimenticaDatiLetti();
 
     int32_t c_cliente() const { return Fc_cliente; }

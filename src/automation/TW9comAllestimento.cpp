@@ -24,9 +24,11 @@ TW9comAllestimento::~TW9comAllestimento() = default;
 
 void TW9comAllestimento::CreaOggettoVestizione() {
     if (FOBJVestizione) return;
+    std::shared_ptr<const void> cache = FGestore->HoldCaches();
     FOBJVestizione =
         std::make_unique<TW9comVestizione>(FGestoreConnessioni, &FGestore->GestoreVestizione(), 0, "", 0,
                                            FGestore->c_canale(), Fc_listino, Fdt_listino);
+    FCacheVestizione = std::move(cache);
 }
 
 TW9comVestizione& TW9comAllestimento::Vestizione() {

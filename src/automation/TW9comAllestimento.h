@@ -3,7 +3,8 @@
 // belongs to no article, only to a price list, a family, a model and a grid, on which the caller
 // chooses the values that hold for every element of the set-up. The hub makes them
 // (NuovoAllestimento) and keeps them, owned through std::shared_ptr, until Reset; the header owns
-// its dressing and its variables, both made on first use.
+// its dressing and its variables, both made on first use. Its dressing keeps the dressing manager
+// it was made with, and a hold on it, past a connect to another database.
 #include "core/TObjectW9.h"
 #include "platform/rtl/DateTime.h"
 
@@ -73,6 +74,9 @@ private:
     void CreaOggettoVestizione();
 
     TW9comGestoreBase* FGestore;
+    // The hold on the hub's caches (TW9comGestoreBase::HoldCaches) the dressing was made under:
+    // before it, so that it outlives it.
+    std::shared_ptr<const void> FCacheVestizione;
     std::unique_ptr<TW9comVestizione> FOBJVestizione;
     std::string Fc_listino = "*";
     rtl::TDateTime Fdt_listino;

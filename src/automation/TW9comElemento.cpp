@@ -193,9 +193,10 @@ void TW9comElemento::Reset() {
         padre->ListaElementiFigli().Rimuovi(Fn_id);
     FNodoPadre.reset();
     FHaPadre = false;
-    FListaFamigliaModelli = nullptr;
+    PrendiListaFamigliaModelli(nullptr);
     FOBJPrezzi = std::make_shared<TW9comPrezzi>(FGestore, this);
     FOBJVestizione.reset();
+    FCacheVestizione.reset();
     FValoriDaNodo.reset();
     FSchedaNodo.reset();
     Fvariabili.reset();
@@ -231,10 +232,20 @@ TKLElementoDatiPersonalizzati TW9comElemento::DatiPerPersonalizzati() {
 
 void TW9comElemento::Scollega() {
     FOBJVestizione.reset();
+    FCacheVestizione.reset();
     FValoriDaNodo.reset();
     FSchedaNodo.reset();
-    FListaFamigliaModelli = nullptr;
+    PrendiListaFamigliaModelli(nullptr);
     Ffg_modelli_letti = false;
+}
+
+void TW9comElemento::DimenticaDatiLetti() {
+    FOBJPrezzi->DimenticaDatiLetti();
+    Fprezzo_calcolato = false;
+    InvalidaDatiCalcolati();
+    if (FListaDatoPersonalizzato) FListaDatoPersonalizzato->DimenticaDatiLetti();
+    FCodiceMagazzinoLetto = false;
+    FSchedaNodoDaRitrovare = FSchedaNodo != nullptr;
 }
 
 void TW9comElemento::InvalidaDatiCalcolati() {
@@ -258,8 +269,13 @@ TW9comListaFamiglieModelli* TW9comElemento::ListaDellAlias(TKLPArticoloAlias* PA
                                         : PArticoloAlias->GetListaFamiglieModelliAlias(PCostruzione);
 }
 
+void TW9comElemento::PrendiListaFamigliaModelli(TW9comListaFamiglieModelli* PLista) {
+    FCacheFamigliaModelli = PLista != nullptr ? FGestore->HoldCaches() : nullptr;
+    FListaFamigliaModelli = PLista;
+}
+
 void TW9comElemento::CaricaListaFamigliaModelli(TKLPArticoloAlias* PArticoloAlias) {
-    FListaFamigliaModelli = ListaDellAlias(PArticoloAlias, Ffg_costruzione_griglia);
+    PrendiListaFamigliaModelli(ListaDellAlias(PArticoloAlias, Ffg_costruzione_griglia));
 }
 
 TKLPArticoloAlias* TW9comElemento::ArticoloAliasCorrente() {
@@ -319,7 +335,7 @@ void TW9comElemento::SetDatiArticolo(const std::string& Pc_articolo) {
         Fc_magazzino = vista->c_magazzino_anagrafica();
         Ffg_costruzione_griglia = costruzione;
         Ffg_griglia_neutra = neutra;
-        FListaFamigliaModelli = famiglieModelli;
+        PrendiListaFamigliaModelli(famiglieModelli);
         Ffg_modelli_letti = true;
         // Another article (or the same read anew) is no longer the node it stood for.
         FSchedaNodo.reset();
@@ -410,6 +426,7 @@ void TW9comElemento::CreaOggettoVestizione() {
     // A child of an explosion has its dressing made as it would have been when its node gave it
     // the values.
     const ValoriDaNodo* daNodo = FValoriDaNodo.get();
+    std::shared_ptr<const void> cache = FGestore->HoldCaches();
     auto vestizione = std::make_unique<TW9comVestizione>(
         FGestoreConnessioni, &FGestore->GestoreVestizione(), 0, "", 0,
         daNodo ? daNodo->c_canale : FGestore->c_canale(), daNodo ? daNodo->c_listino : Fc_listino,
@@ -422,13 +439,7 @@ void TW9comElemento::CreaOggettoVestizione() {
     // The element's codes come from the calling program: its sheets check them against the
     // catalogue before a number is drawn.
     vestizione->SchedaTecnica().ControllaCodici = true;
-    // Its sheets are associated with the article through the root object's article cache, which
-    // keeps the view for the price that follows.
-    vestizione->SchedaTecnica().SetAssociazione(
-        [articoli = &FGestore->ListaArticoloEsploso()](const std::string& Pc_articolo,
-                                                       const std::string& Pc_scheda) {
-            return articoli->AssociaArticoloScheda(Pc_articolo, Pc_scheda);
-        });
+    vestizione->SchedaTecnica().SetAssociazione(AssociazioneDelleViste());
     vestizione->Setdt_oggi(Fdt_regole_vestizione);
     if (daNodo) {
         TKLListaSchedaTecnicaCategorie& valori = vestizione->SchedaTecnica().SchedaTecnicaCategorie();
@@ -437,6 +448,7 @@ void TW9comElemento::CreaOggettoVestizione() {
             valori.AddDaObject(*delNodo.GetDaIdx(i));
     }
     // Kept only once made whole: a failure above leaves the values to the next need.
+    FCacheVestizione = std::move(cache);
     FOBJVestizione = std::move(vestizione);
     FValoriDaNodo.reset();
 }
@@ -488,10 +500,45 @@ TKLGestoreTraduzioni* TraduzioniUtente(TW9comGestoreBase* PGestore) {
 
 } // namespace
 
+std::function<bool(const std::string&, const std::string&)> TW9comElemento::AssociazioneDelleViste() const {
+    return [articoli = &FGestore->ListaArticoloEsploso()](const std::string& Pc_articolo,
+                                                          const std::string& Pc_scheda) {
+        return articoli->AssociaArticoloScheda(Pc_articolo, Pc_scheda);
+    };
+}
+
+void TW9comElemento::RitrovaSchedaDelNodo() {
+    // A code that names the same content on the new database stays: a search would not tell two
+    // sheets of one content apart (a named sheet and "*").
+    auto scheda = std::make_shared<TKLdmSchedaTecnica>(FGestoreConnessioni);
+    scheda->SetScheda(FSchedaNodo->GetScheda());
+    if (!scheda->GetScheda().empty() && scheda->CercaSchedaTecnica() &&
+        scheda->SonoSchedeUguali(*FSchedaNodo)) {
+        FSchedaNodoDaRitrovare = false;
+        return;
+    }
+    // Made whole before it takes the place of the node's sheet: a failure leaves it to be found.
+    scheda = std::make_shared<TKLdmSchedaTecnica>(FGestoreConnessioni);
+    scheda->CopiaContenutoDa(*FSchedaNodo);
+    scheda->SetArticolo(FSchedaNodo->GetArticolo());
+    scheda->Associa = FSchedaNodo->Associa;
+    // Codes of the database before: the new one may not know them.
+    scheda->ControllaCodici = true;
+    scheda->SetAssociazione(AssociazioneDelleViste());
+    std::string codice;
+    scheda->InserisciSchedaTecnica(codice, "", tcsAutomatica);
+    if (codice != Fc_scheda) Fprezzo_calcolato = false;
+    Fc_scheda = codice;
+    FSchedaNodo = std::move(scheda);
+    FSchedaNodoDaRitrovare = false;
+}
+
 void TW9comElemento::AggiornaScheda(const std::string& Pc_articolo_contenitore,
                                     const std::string& Pc_scheda_contenitore) {
     // A child of an explosion that stands for its node has its node's sheet (Fc_scheda, from the
-    // node): its dressing, never computed, has none to give.
+    // node): its dressing, never computed, has none to give. After a connect that sheet is found
+    // again on the new database.
+    if (SchedaDelNodo() != nullptr && FSchedaNodoDaRitrovare) RitrovaSchedaDelNodo();
     if (SchedaDelNodo() == nullptr) {
         CreaOggettoVestizione();
         if (!FOBJVestizione->fg_dati_caricati()) {

@@ -123,6 +123,16 @@ public:
     // dressing manager, and its family/model list, of the alias cache): the hub calls it on every
     // element it frees, so that one still held somewhere points at nothing the hub frees next.
     void Scollega();
+    // What a connect of the root object to another database does to an element made before: it
+    // stays as it is (article, dimensions, dressing and its choices, children, explosion), but
+    // forgets what it read and computed from the database connected before, so that whatever is
+    // computed for it next reads the new one: its price object forgets what it read
+    // (TW9comPrezzi::DimenticaDatiLetti) and its price is not computed, its internal ids, potential
+    // containers and custom data are to be computed again (InvalidaDatiCalcolati), its warehouse
+    // code to be read again, and the sheet it keeps from its node (a code of the database before
+    // may name another sheet on the new one) to be found again by its content, on the new
+    // database, by the next AggiornaScheda. Reads nothing.
+    void DimenticaDatiLetti();
 
     // ---- article
     // The article (or alias) code: read when it differs from the current article or the
@@ -167,8 +177,9 @@ public:
     TKLtyOperazione FlagOperazione() const;
     // The technical sheet of the dressing at the changed dimensions (0 where a dimension is the
     // article's own); an incomplete dressing raises its message. A child of an explosion that
-    // still stands for its node keeps its node's sheet (SchedaDelNodo). A new sheet, container
-    // article or container sheet marks the price not computed.
+    // still stands for its node keeps its node's sheet (SchedaDelNodo), found again by its content
+    // after a connect (DimenticaDatiLetti). A new sheet, container article or container sheet marks
+    // the price not computed.
     void AggiornaScheda(const std::string& Pc_articolo_contenitore, const std::string& Pc_scheda_contenitore);
     // AggiornaScheda, then the article's data of the new sheet (labels, nominal dimensions, unit,
     // axes, sale-price and order-row flags, sheet). An element without an article has the view of
@@ -523,6 +534,17 @@ private:
     void ControllaDimensione(const std::string& PNome, double PValore) const;
     // The list of the alias entry for a construction kind (per article or per price list).
     TW9comListaFamiglieModelli* ListaDellAlias(TKLPArticoloAlias* PArticoloAlias, int PCostruzione) const;
+    // The family/model list the element refers to (null: none), with the hold on the alias cache
+    // it belongs to.
+    void PrendiListaFamigliaModelli(TW9comListaFamiglieModelli* PLista);
+    // The sheet of its node found again (by its content, created when missing) on the database
+    // connected now, after a connect: it becomes the node's sheet of the element, with its code.
+    // Codes the new database does not know are refused (nothing changes).
+    void RitrovaSchedaDelNodo();
+    // The association of the element's sheets with their article through the root object's
+    // article cache, which keeps the view for the price that follows.
+    std::function<bool(const std::string& Pc_articolo, const std::string& Pc_scheda)>
+    AssociazioneDelleViste() const;
     TKLPArticoloAlias* ArticoloAliasCorrente();
     // An error of bad input: recorded and raised (KLExcW9 100047 with the text).
     [[noreturn]] void Rifiuta(const std::string& PTesto) const;
@@ -613,6 +635,10 @@ private:
     void AggiornaSequenzaEsploso(TKLDistintaBaseNodo& PRadice);
 
     TW9comGestoreBase* FGestore;
+    // The holds on the hub's caches (TW9comGestoreBase::HoldCaches) its dressing and its
+    // family/model list were taken under, each kept while they are: first, so that they outlive them.
+    std::shared_ptr<const void> FCacheVestizione;
+    std::shared_ptr<const void> FCacheFamigliaModelli;
     // Shared only so that TestPrezzi can watch it; the element is its one owner.
     std::shared_ptr<TW9comPrezzi> FOBJPrezzi;
     // Made on first need: the child elements of an explosion seldom read custom data.
@@ -634,6 +660,8 @@ private:
     // dimensions and values), kept past the tree's end: the child's sheet until its own dressing
     // gives one (SchedaDelNodo).
     std::shared_ptr<const TKLdmSchedaTecnica> FSchedaNodo;
+    // A connect came since FSchedaNodo's code was given (RitrovaSchedaDelNodo).
+    bool FSchedaNodoDaRitrovare = false;
     TW9comListaFamiglieModelli* FListaFamigliaModelli = nullptr; // owned by the alias entry
     TKLListaElemento FListaElementiFigli;
     std::weak_ptr<TW9comElemento> FNodoPadre;

@@ -30,6 +30,7 @@
 #include "platform/data/SqlCatalog.h"
 #include "pricing/TKLGesNomi.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -69,6 +70,7 @@ void RollBackTransactionLeftOpen(data::Connection* connection, bool openBefore, 
 } // namespace
 
 // What a connect sets aside, in the order of the hub's own members (freed in the reverse order).
+// Empty while it stands for the hub's own caches.
 struct TW9comGestore::MesseDaParte {
     std::unique_ptr<TKLPListaArticolo> FListaArticoloAlias;
     std::unique_ptr<TKLVSTGestoreVestizioni> FGestoreVestizione;
@@ -77,7 +79,8 @@ struct TW9comGestore::MesseDaParte {
 };
 
 TW9comGestore::TW9comGestore(TKLGestoreConnessioni* PGestoreConnessioni)
-    : TW9comGestoreBase(PGestoreConnessioni), FOBJPrezzi(std::make_shared<TW9comPrezzi>(this, nullptr)),
+    : TW9comGestoreBase(PGestoreConnessioni), FCacheCorrenti(std::make_shared<MesseDaParte>()),
+      FOBJPrezzi(std::make_shared<TW9comPrezzi>(this, nullptr)),
       FGestoreTraduzioni(std::make_unique<TKLGestoreTraduzioni>(PGestoreConnessioni)),
       FListaArticoloListino(std::make_unique<TKLListaArticoloListino>(PGestoreConnessioni, this)),
       FListaArticoloEsploso(std::make_unique<TKLListaArticoloMultipla>(PGestoreConnessioni)),
@@ -97,11 +100,17 @@ template <class Registro> void Libera(Registro& PRegistro) {
         elemento->Scollega();
     PRegistro.clear();
 }
+void Libera(std::vector<std::shared_ptr<TW9comElemento>>& PElementi) {
+    for (const std::shared_ptr<TW9comElemento>& elemento : PElementi)
+        elemento->Scollega();
+    PElementi.clear();
+}
 
 } // namespace
 
 // The elements go first: what they refer to (aliases, views, dressing definitions) is freed after.
 TW9comGestore::~TW9comGestore() {
+    Libera(FCodiciMagazzinoPrecedenti);
     Libera(FListaCodiciMagazzino);
     Libera(FListaElemento);
 }
@@ -211,10 +220,11 @@ void TW9comGestore::SvuotaLog() {
 
 void TW9comGestore::Reset() {
     FOBJGestioneDate->LiberaElementi(true);
+    Libera(FCodiciMagazzinoPrecedenti);
     Libera(FListaCodiciMagazzino);
     FListaAllestimento.clear();
     Libera(FListaElemento);
-    LiberaMesseDaParte();
+    DimenticaMesseDaParteLiberate();
     SvuotaCache();
     Fn_id_esploso = 0;
     if (KLAPPENV* env = FGestoreConnessioni->KLGesAPPENV()) env->ResetStack("");
@@ -225,21 +235,32 @@ void TW9comGestore::ResetOrdine() {
     Libera(FListaElemento);
     FListaArticoloEsploso->LiberaOggetti();
     Fn_id_esploso = 0;
-    LiberaMesseDaParte();
+    DimenticaMesseDaParteLiberate();
 }
 
 void TW9comGestore::SvuotaCachePerConnessione() {
+    // What was computed for the caller's elements goes with the database it was read from.
+    for (const auto& [id, elemento] : FListaElemento)
+        elemento->DimenticaDatiLetti();
+    for (const auto& [codice, elemento] : FListaCodiciMagazzino)
+        elemento->DimenticaDatiLetti();
+    for (const std::shared_ptr<TW9comElemento>& elemento : FCodiciMagazzinoPrecedenti)
+        elemento->DimenticaDatiLetti();
+    // The look-up forgets what it found; the elements it handed out stay until Reset.
+    for (auto& [codice, elemento] : FListaCodiciMagazzino)
+        FCodiciMagazzinoPrecedenti.push_back(std::move(elemento));
+    FListaCodiciMagazzino.clear();
     // Elements and set-up headers may point into these: new, empty ones take their place, and the
-    // old ones are freed as soon as nothing the hub holds may reach them.
-    auto messe = std::make_unique<MesseDaParte>();
-    messe->FListaArticoloAlias = std::exchange(
+    // old ones go with the last hold on them (at once when none is left).
+    MesseDaParte& messe = *FCacheCorrenti;
+    messe.FListaArticoloAlias = std::exchange(
         FListaArticoloAlias, std::make_unique<TKLPListaArticolo>(rtl::doOwnsValues, FGestoreConnessioni));
-    messe->FGestoreVestizione =
+    messe.FGestoreVestizione =
         std::exchange(FGestoreVestizione, std::make_unique<TKLVSTGestoreVestizioni>(FGestoreConnessioni));
-    messe->FListaTipologieArticolo = std::exchange(FListaTipologieArticolo, {});
-    messe->FListaTabPersTipologia = std::exchange(FListaTabPersTipologia, {});
-    FMesseDaParte.push_back(std::move(messe));
-    LiberaMesseDaParte();
+    messe.FListaTipologieArticolo = std::exchange(FListaTipologieArticolo, {});
+    messe.FListaTabPersTipologia = std::exchange(FListaTabPersTipologia, {});
+    FMesseDaParte.emplace_back(std::exchange(FCacheCorrenti, std::make_shared<MesseDaParte>()));
+    DimenticaMesseDaParteLiberate();
     SvuotaCache();
     FListaClienti.Clear();
     FOBJVestizioneImpostazioni = std::make_unique<TKLVestizioneImpostazioni>(FGestoreConnessioni);
@@ -266,9 +287,18 @@ void TW9comGestore::SvuotaCache() {
     FGestoreTraduzioni->Reset();
 }
 
-void TW9comGestore::LiberaMesseDaParte() {
-    if (FListaElemento.empty() && FListaCodiciMagazzino.empty() && FListaAllestimento.empty())
-        FMesseDaParte.clear();
+void TW9comGestore::DimenticaMesseDaParteLiberate() {
+    std::erase_if(FMesseDaParte, [](const std::weak_ptr<MesseDaParte>& messe) { return messe.expired(); });
+}
+
+int TW9comGestore::CacheMesseDaParte() const {
+    return static_cast<int>(
+        std::count_if(FMesseDaParte.begin(), FMesseDaParte.end(),
+                      [](const std::weak_ptr<MesseDaParte>& messe) { return !messe.expired(); }));
+}
+
+std::shared_ptr<const void> TW9comGestore::HoldCaches() const {
+    return FCacheCorrenti;
 }
 
 // ---------------------------------------------------------------- caller's settings

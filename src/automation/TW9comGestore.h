@@ -6,14 +6,15 @@
 // user and channel, the translations and the root object's variables; it runs the SQL
 // pass-through, carries the user, password and sales channel named by the caller and empties
 // what it holds on Reset and ResetOrdine. A new connect of its root object empties every cache
-// read from the database connected before, and keeps what the caller made
-// (SvuotaCachePerConnessione).
+// read from the database connected before, keeps what the caller made and has what is computed for
+// it afterwards read from the new database (SvuotaCachePerConnessione).
 //
 // Elements are owned through std::shared_ptr by the hub's registries (by id, and by warehouse
-// code); everything else refers to them through std::weak_ptr (automation/ObjectLifetime.h), so
-// that a reference kept past a reset or past the hub gives a clear error instead of reaching a
-// freed element. Besides the resets, an explosion frees the children it replaces
-// (LiberaElemento). Every cache keeps an entry only once it was read whole.
+// code, with the warehouse codes' elements found before a connect); everything else refers to them
+// through std::weak_ptr (automation/ObjectLifetime.h), so that a reference kept past a reset or
+// past the hub gives a clear error instead of reaching a freed element. Besides the resets, an
+// explosion frees the children it replaces (LiberaElemento). Every cache keeps an entry only once
+// it was read whole.
 //
 // The hub owns a price object of its own (OBJPrezzi, with no element) for its whole life.
 //
@@ -81,8 +82,10 @@ public:
     void LiberaElemento(TW9comElemento& PElemento) override;
     // The element of a validated warehouse code (art_codici_magazzino_scheda), made on the
     // first request and kept until Reset; null when the code has no validated row (nothing is
-    // kept, so the next request reads again). It takes an id but is not in the id registry.
-    // A failure is recorded as "GetElementoDaCodiceMagazzino" and raised again.
+    // kept, so the next request reads again). It takes an id but is not in the id registry. A
+    // connect makes the look-up forget the elements it found (they stay, until Reset): a code is
+    // then looked up on the new database. A failure is recorded as "GetElementoDaCodiceMagazzino"
+    // and raised again.
     std::shared_ptr<TW9comElemento> GetElementoDaCodiceMagazzino(const std::string& Pc_codice_magazzino);
     // Elements in the id registry and in the warehouse-code registry.
     int ElementiRegistrati() const { return static_cast<int>(FListaElemento.size()); }
@@ -114,15 +117,19 @@ public:
     // customer rounding data, the category lists, value rules and script variables of the dressing
     // manager, the dressing settings, the lead-time rules and shipping warehouse of the date
     // calculator, what the hub's own price object read), so that whatever is asked next is read
-    // from the new database. What the caller made stays as it is: elements (registered and by
-    // warehouse code), set-up headers, the id counter, the variables, user, password and channel.
-    // The caches those may point into (the alias entries with their family/model lists, the
-    // dressing manager with its definitions, the custom tables of the article types) are set
-    // aside rather than freed, until the hub holds no element nor set-up header (Reset,
-    // ResetOrdine, a later connect, or the hub's end).
+    // from the new database; the warehouse-code look-up forgets the elements it found. What the
+    // caller made stays: elements (registered and by warehouse code), set-up headers, the id
+    // counter, the variables, user, password and channel; each element forgets what it read and
+    // computed from the database connected before (TW9comElemento::DimenticaDatiLetti), so that
+    // its next price, sheet and computed data are the new database's. The caches elements and
+    // headers may point into (the alias entries with their family/model lists, the dressing
+    // manager with its definitions, the custom tables of the article types) are set aside rather
+    // than freed: each set goes as soon as no element nor header holds it (HoldCaches), at once
+    // when none does.
     void SvuotaCachePerConnessione();
-    // Cache sets a connect set aside and still kept.
-    int CacheMesseDaParte() const { return static_cast<int>(FMesseDaParte.size()); }
+    // Cache sets a connect set aside and still kept (held by an element or a set-up header).
+    int CacheMesseDaParte() const;
+    std::shared_ptr<const void> HoldCaches() const override;
 
     // ---- the failure convention of the configurator's operations (Registrando)
     void RegistraErrore(const char* PClasse, const char* POperazione,
@@ -249,8 +256,8 @@ public:
 private:
     // The caches of the database Reset and a connect both drop.
     void SvuotaCache();
-    // Frees the caches a connect set aside once nothing the hub holds may point into them.
-    void LiberaMesseDaParte();
+    // Forgets the sets a connect set aside that are gone.
+    void DimenticaMesseDaParteLiberate();
 
     // The list cached under "G:" + group + "V:" + value, read by PCarica on a miss; kept only once
     // read whole.
@@ -258,12 +265,16 @@ private:
     ListaValoriDaCache(std::map<std::string, std::shared_ptr<TW9comListaValori>>& PCache,
                        const std::string& Pc_gruppo_categoria, const std::string& Pc_valore, bool PDaValore);
 
-    // What a connect set aside (SvuotaCachePerConnessione): first, so that it outlives the caches
-    // and set-up headers that are members of the hub.
+    // The hold on the caches of the database connected now (HoldCaches): empty while they are the
+    // hub's own; a connect moves them into it, and they go with its last holder. The sets a connect
+    // set aside, watched (their holders own them).
     struct MesseDaParte;
-    std::vector<std::unique_ptr<MesseDaParte>> FMesseDaParte;
+    std::shared_ptr<MesseDaParte> FCacheCorrenti;
+    std::vector<std::weak_ptr<MesseDaParte>> FMesseDaParte;
     std::map<int, std::shared_ptr<TW9comElemento>> FListaElemento;
     std::map<std::string, std::shared_ptr<TW9comElemento>> FListaCodiciMagazzino;
+    // The warehouse codes' elements found before the last connect, kept until Reset.
+    std::vector<std::shared_ptr<TW9comElemento>> FCodiciMagazzinoPrecedenti;
     std::shared_ptr<TW9comPrezzi> FOBJPrezzi;
     std::unique_ptr<TKLGestoreTraduzioni> FGestoreTraduzioni;
     std::unique_ptr<TKLListaArticoloListino> FListaArticoloListino;

@@ -52,6 +52,12 @@ public:
     virtual TKLGestoreTraduzioni* GestoreTraduzioni() const = 0;
     virtual TKLPListaArticolo& ListaArticoloAlias() = 0;
     virtual TKLVSTGestoreVestizioni& GestoreVestizione() = 0;
+    // A hold on the caches of the database connected now that an element or set-up header may
+    // point into (the alias entries with their family/model lists, the dressing manager with its
+    // definitions, the custom tables of the article types): whoever takes a pointer into them keeps
+    // the hold as long as it keeps the pointer. A connect to another database sets those caches
+    // aside, and they are freed once no hold on them is left.
+    virtual std::shared_ptr<const void> HoldCaches() const = 0;
     virtual TKLVestizioneImpostazioni& VestizioneImpostazioni() = 0;
     // The explosion view of an article and sheet: in that warehouse unless it is "*".
     virtual TKLArticoliEsp* GetArticoloEsploso(const std::string& Pc_magazzino,

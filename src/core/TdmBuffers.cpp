@@ -12,6 +12,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -289,16 +290,26 @@ void TdmBuffers::CaricaGruppiCategorie() {
         FListaGruppoCategoria =
             std::make_unique<rtl::ObjectDictionary<std::string, TKLBFGruppoCategoria>>(rtl::doOwnsValues);
     std::vector<TKLBFGruppoCategoria*> daRicaricare;
+    std::unordered_set<std::string> letti;
     for (const auto& r : righe) {
+        letti.insert(r->codice);
         TKLBFGruppoCategoria* g = nullptr;
         if (!FListaGruppoCategoria->TryGetValue(r->codice, g)) {
-            g = new TKLBFGruppoCategoria(FConnessionePrimaria);
+            // A group the table holds again is the object it was.
+            g = FGruppiCategorieAssenti.Extract(r->codice);
+            if (g == nullptr) g = new TKLBFGruppoCategoria(FConnessionePrimaria);
             FListaGruppoCategoria->Add(r->codice, g);
-        } else if (g->ValoriCaricati()) {
-            daRicaricare.push_back(g);
         }
+        if (g->ValoriCaricati()) daRicaricare.push_back(g);
         CopyGroup(*g, r->dati);
     }
+    // The groups the table no longer holds (another database connected, a group deleted) are no
+    // longer found; their objects stay, as a wrapper may hold one.
+    std::vector<std::string> assenti;
+    for (const auto& [codice, gruppo] : *FListaGruppoCategoria)
+        if (!letti.contains(codice)) assenti.push_back(codice);
+    for (const std::string& codice : assenti)
+        FGruppiCategorieAssenti.Add(codice, FListaGruppoCategoria->Extract(codice));
     FRefreshGruppi = false;
     // Groups whose values were in use get them fresh at once.
     for (TKLBFGruppoCategoria* g : daRicaricare)

@@ -14,7 +14,10 @@
 //
 // Category groups and graphic configurations are never freed before the holder:
 // a refresh flags them and the next access reloads them in place, so the group
-// objects handed out (automation wrappers keep them) stay valid.
+// objects handed out (automation wrappers keep them) stay valid. A group the table
+// no longer holds (another database connected, or the group deleted) is not found
+// after the reload; its object is kept aside, and is the group again once the
+// table holds its code again.
 #include "core/CacheRecords.h"
 #include "core/TKLBFGestoreDettaglioPrezzi.h"
 #include "core/TObjectW9.h"
@@ -174,6 +177,8 @@ private:
     std::unique_ptr<TKLBFListaMagazzino> FListaMagazzino;
     std::unique_ptr<TKLBFListaDitta> FListaDitta;
     std::unique_ptr<rtl::ObjectDictionary<std::string, TKLBFGruppoCategoria>> FListaGruppoCategoria;
+    // The groups a reload no longer found, kept for the holder's life (by code, one object each).
+    rtl::ObjectDictionary<std::string, TKLBFGruppoCategoria> FGruppiCategorieAssenti{rtl::doOwnsValues};
     std::unique_ptr<TKLBFListaListinoVendita> FListaListinoVendita;
     std::unique_ptr<TKLBFListaValuta> FListaValuta;
     std::unique_ptr<TKLBFListaGrigliaVarianti> FListaGriglieVarianti;

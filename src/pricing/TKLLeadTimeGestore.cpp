@@ -84,6 +84,10 @@ void TKLLeadTimeGestore::ClearRegole() {
     FRegoleCaricate = false;
 }
 
+void TKLLeadTimeGestore::DimenticaCalendari() {
+    FGestoreCalendari = std::make_unique<TKLCalendari>(FGestoreConnessioni);
+}
+
 void TKLLeadTimeGestore::ElaboraItem(TKLLeadTimeOrdine& Plto, const TKLLeadTime& Plt,
                                      const std::string& Pc_articolo_alias, const std::string& Pc_articolo,
                                      const std::string& Pc_gruppo_ricerca, const std::string& Pc_modello,

@@ -98,6 +98,9 @@ public:
     void LoadRegole();
     // Drops the rules, so that the next LoadRegole reads the table again.
     void ClearRegole();
+    // Drops the calendars read (with their hours and usual suppliers), so that the next date reads
+    // them again: what a connect to another database needs.
+    void DimenticaCalendari();
     bool RegoleCaricate() const { return FRegoleCaricate; }
     const std::vector<std::unique_ptr<TKLLeadTime>>& ListaLeadTime() const { return FListaLeadTime; }
 

@@ -142,6 +142,18 @@ TEST_F(DatiPersonalizzati, AFailedRereadKeepsTheDataThereWereAndReadsAgainNextTi
     EXPECT_EQ(Elenco(), "pers_validi.peso=2:2.25/0 ");
 }
 
+// After a connect (the element's DimenticaDatiLetti) the tables are read again, from the database
+// connected now, even for the keys they were read for.
+TEST_F(DatiPersonalizzati, AfterAConnectTheTablesAreReadAgainForTheSameKeys) {
+    EXPECT_EQ(Elenco(), kDatiART);
+    db_.Exec("UPDATE pers_basi SET ds_colore = 'Grigio' WHERE chiave = 'MA=M1' AND c_articolo = 'ART'");
+    elemento->Setn_dim_1(700);
+    EXPECT_EQ(Elenco(), kDatiART) << "the same keys: nothing read";
+    elemento->DimenticaDatiLetti();
+    EXPECT_FALSE(elemento->datipersonalizzaticalcolati());
+    EXPECT_EQ(Elenco().substr(0, 28), "pers_basi.ds_colore=0:Grigio");
+}
+
 struct MondoTipi : configuratoreprova::Mondo {
     MondoTipi() { TabellePersonalizzate(db_); }
 };
@@ -195,6 +207,17 @@ TEST_F(CodiceMagazzino, TheCodeFollowsTheArticleAndSheetAndIsReadOncePerConfigur
     EXPECT_EQ(e->c_codice_magazzino(), "CMX");
     EXPECT_EQ(e->ds_aggiuntiva_magazzino(), "neutra");
     EXPECT_EQ(Statements(), 1u) << "read once for the element's article and sheet";
+}
+
+// After a connect (the element's DimenticaDatiLetti) the code is read again, from the database
+// connected now, for the same article and sheet.
+TEST_F(CodiceMagazzino, AfterAConnectTheCodeIsReadAgain) {
+    EXPECT_EQ(e->c_codice_magazzino(), "CMX");
+    db_.Exec(
+        "UPDATE art_codici_magazzino_scheda SET c_codice_magazzino = 'CMY' WHERE c_codice_magazzino = 'CMX'");
+    EXPECT_EQ(e->c_codice_magazzino(), "CMX") << "read once";
+    e->DimenticaDatiLetti();
+    EXPECT_EQ(e->c_codice_magazzino(), "CMY");
 }
 
 TEST_F(CodiceMagazzino, AFailedReadIsRecordedAndReadAgain) {

@@ -258,6 +258,11 @@ TEST_F(Contenitori, InternalIdsAreComputedPerKindOnceUntilInvalidated) {
     // No rule for the article: no id, not the earlier article's.
     db_.Exec("DELETE FROM art_spedizione WHERE c_articolo = 'ARTB'");
     EXPECT_EQ(e->n_id_spedizione(), 0);
+    // A connect to another database (DimenticaDatiLetti) invalidates them, and the containers.
+    e->DimenticaDatiLetti();
+    EXPECT_FALSE(e->n_id_gestionali_calcolato());
+    EXPECT_FALSE(e->n_id_spedizione_calcolato());
+    EXPECT_TRUE(e->fg_lista_contenitori_da_ricalcolare());
 }
 
 struct MondoId : MondoContenitori {};

@@ -173,6 +173,48 @@ struct MondoCicli : MondoDistinta {
     }
 };
 
+// The panels of ART on a named sheet of their own (F1, M1 and one value of category COL).
+void PannelloSuScheda(fixtures::TestDatabase& db, const std::string& PScheda, const std::string& PGruppo,
+                      const std::string& PValore) {
+    db.Insert("schede_tecniche",
+              {{"c_scheda", PScheda}, {"c_famiglia", "F1"}, {"c_modello", "M1"}, {"n_categorie", 1}});
+    db.Insert("schede_tecniche_categorie", {{"c_scheda", PScheda},
+                                            {"c_categoria", "COL"},
+                                            {"c_valore", PValore},
+                                            {"c_gruppo_categoria", PGruppo}});
+    db.Insert(
+        "articolo_scheda_tecnica",
+        {{"c_magazzino_ast", "*"}, {"c_articolo", "PAN"}, {"c_scheda", PScheda}, {"n_id_gestionali", 101}});
+    db.Exec("UPDATE distinte_basi SET c_scheda_componente = '" + PScheda +
+            "' WHERE c_articolo_componente = 'PAN'");
+}
+
+// MondoDistinta whose panels are on PANBIA (F1, M1, COL=BIA), with ART exploded (element 1, the
+// first panel its child), and then, as after a connect to another database where PANBIA is another
+// sheet, the stored PANBIA made of another value (NER) and the panel's reads forgotten
+// (DimenticaDatiLetti).
+struct MondoSchedaAltrove : MondoDistinta {
+    MondoSchedaAltrove() {
+        PannelloSuScheda(db_, "PANBIA", "GCOL", "BIA");
+        Nuovo()->EsplosioneScalare(false);
+        pan = hub->GetElementoDaId(1)->ListaElementiFigli().GetElemento(0);
+        db_.Exec("UPDATE schede_tecniche_categorie SET c_valore = 'NER' WHERE c_scheda = 'PANBIA'");
+        pan->DimenticaDatiLetti();
+    }
+    // "F1 M1 0x0x0 COL=BIA" for a stored sheet: family, model, dimensions and values.
+    std::string Scheda(const std::string& codice) {
+        return db_
+            .Scalar(
+                "SELECT s.c_famiglia || ' ' || s.c_modello || ' ' || CAST(s.n_dim_1 AS INTEGER) || 'x' || "
+                "CAST(s.n_dim_2 AS INTEGER) || 'x' || CAST(s.n_dim_3 AS INTEGER) || ' ' || c.c_categoria || "
+                "'=' || c.c_valore FROM schede_tecniche s JOIN schede_tecniche_categorie c ON c.c_scheda = "
+                "s.c_scheda WHERE s.c_scheda = '" +
+                codice + "'")
+            .AsString();
+    }
+    std::shared_ptr<TW9comElemento> pan;
+};
+
 // A test on a world W with the clock standing at the dressing tests' day.
 template <class W> class ProvaSu : public ::testing::Test, public W {
 protected:
@@ -235,16 +277,7 @@ TEST_F(ElementoEsplosione, EveryNodeBecomesARegisteredChildElementWithTheNodesDa
 // made: made with the price list and date the child had when exploded, the values kept past the
 // end of the tree (the root's Reset frees the tree and keeps the children).
 TEST_F(ElementoEsplosione, AChildsDressingMadeLateHasItsNodesValuesAndTheInputsItHadWhenExploded) {
-    db_.Insert("schede_tecniche",
-               {{"c_scheda", "PANBIANCO"}, {"c_famiglia", "F1"}, {"c_modello", "M1"}, {"n_categorie", 1}});
-    db_.Exec("INSERT INTO schede_tecniche_categorie (c_scheda, c_categoria, c_valore, c_gruppo_categoria) "
-             "VALUES ('PANBIANCO', 'COL', 'BIANCO', 'COLORI')");
-    db_.Insert("articolo_scheda_tecnica", {{"c_magazzino_ast", "*"},
-                                           {"c_articolo", "PAN"},
-                                           {"c_scheda", "PANBIANCO"},
-                                           {"n_id_gestionali", 101}});
-    db_.Exec(
-        "UPDATE distinte_basi SET c_scheda_componente = 'PANBIANCO' WHERE c_articolo_componente = 'PAN'");
+    PannelloSuScheda(db_, "PANBIANCO", "COLORI", "BIANCO");
     auto e = Nuovo();
     e->Setc_listino("L1");
     e->EsplosioneScalare(false);
@@ -275,6 +308,55 @@ TEST_F(ElementoEsplosione, AChildsDressingMadeLateHasItsNodesValuesAndTheInputsI
     ASSERT_EQ(altro->c_scheda(), "PANBIANCO");
     hub->LiberaElemento(*altro);
     EXPECT_EQ(altro->Vestizione().SchedaTecnica().SchedaTecnicaCategorie().Count(), 0);
+}
+
+// After a connect (DimenticaDatiLetti) a child that stands for its node finds its node's sheet again,
+// by its content, on the database connected now, at its next computation: a code that names the
+// same content there stays; one that names another content gives way to the sheet of the node's
+// content, made when there is none.
+TEST_F(ElementoEsplosione, AfterAConnectAChildFindsItsNodesSheetAgainByItsContent) {
+    PannelloSuScheda(db_, "PANBIA", "GCOL", "BIA");
+    Nuovo()->EsplosioneScalare(false);
+    const std::shared_ptr<TW9comElemento> pan = hub->GetElementoDaId(1)->ListaElementiFigli().GetElemento(0);
+    ASSERT_EQ(pan->c_scheda(), "PANBIA");
+    pan->DimenticaDatiLetti();
+    pan->AggiornaScheda("*", "*");
+    EXPECT_EQ(pan->c_scheda(), "PANBIA") << "the same content under its code";
+
+    MondoSchedaAltrove m;
+    ASSERT_EQ(m.pan->c_scheda(), "PANBIA") << "nothing read yet";
+    m.pan->AggiornaScheda("*", "*");
+    const std::string scheda = m.pan->c_scheda();
+    EXPECT_NE(scheda, "PANBIA");
+    EXPECT_EQ(m.Scheda(scheda), "F1 M1 0x0x0 COL=BIA");
+    // Found once: the element stands for its node on that sheet.
+    const int64_t schede = m.db_.Count("schede_tecniche");
+    m.pan->AggiornaScheda("*", "*");
+    EXPECT_EQ(m.pan->c_scheda(), scheda);
+    EXPECT_EQ(m.db_.Count("schede_tecniche"), schede);
+}
+
+// A failure at any statement of a child's computation after a connect leaves the child standing
+// for its node's sheet as it was, or on the sheet found again whole; the next computation finds it.
+TEST(ElementoEsplosioneGuasti, AFailureAtAnyStatementOfASheetFoundAgainLeavesItToBeFoundAgain) {
+    rtl::ScopedClock orologio(vestizioneprova::Oggi());
+    fixtures::FaultSweep<MondoSchedaAltrove> sweep;
+    sweep.database = [](MondoSchedaAltrove& m) { return &m.db_; };
+    // A number drawn stays used; a sheet made before a later failure is found by the next call.
+    sweep.ignoreTables = {"schede_tecniche", "schede_tecniche_categorie", "tab_numeratori_anni",
+                          "articolo_scheda_tecnica"};
+    sweep.afterFailure = [](MondoSchedaAltrove& m, const fixtures::FaultPoint& p) {
+        const std::string scheda = m.pan->c_scheda();
+        if (scheda != "PANBIA") {
+            EXPECT_EQ(m.Scheda(scheda), "F1 M1 0x0x0 COL=BIA") << p.Describe();
+        }
+    };
+    const auto result = fixtures::SweepFaults(sweep, [](MondoSchedaAltrove& m) {
+        m.pan->AggiornaScheda("*", "*");
+        EXPECT_EQ(m.Scheda(m.pan->c_scheda()), "F1 M1 0x0x0 COL=BIA");
+        return m.pan->c_scheda() != "PANBIA";
+    });
+    EXPECT_GE(result.failed, 3);
 }
 
 TEST_F(ElementoEsplosione, AnArticleWithoutABillGivesNoChildrenButItsRootData) {

@@ -33,6 +33,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -692,9 +693,12 @@ TEST_P(RootObjectFaults, AConnectThatFailsAtAnyStatementIsCompletedByTheNextConn
 
 INSTANTIATE_TEST_SUITE_P(FirstConnectAndReconnect, RootObjectFaults, ::testing::Bool());
 
+HRESULT ConnectTo(TvkKelo& kelo, const std::string& file) {
+    com::Bstr none, path(file);
+    return kelo.ConnettiLocalDB(none.get(), path.get());
+}
 HRESULT ConnectTo(TvkKelo& kelo, const fixtures::TestDatabase& db) {
-    com::Bstr none, file(db.Path());
-    return kelo.ConnettiLocalDB(none.get(), file.get());
+    return ConnectTo(kelo, db.Path());
 }
 
 // The description of a new element of the demo's base cabinet, or the failure raised.
@@ -766,8 +770,8 @@ TEST(RootObjectReconnectFaults, AConnectToAnotherDatabaseThatFailsAtAnyStatement
     EXPECT_EQ(undisturbed.CabinetDescription(), "Altra base");
 }
 
-// The caches a connect sets aside for what the root object made before are kept only while it
-// holds an element or a set-up header: a reset that frees the last of them frees them too, and a
+// The caches a connect sets aside for what the root object made before are kept only while
+// something made under them is held: a reset that frees the last of them frees them too, and a
 // connect with nothing held keeps nothing aside.
 TEST(RootObjectReconnect, CachesSetAsideForWhatWasMadeBeforeGoWithIt) {
     TwoDatabasesWorld w; // connected to the first database, with one element
@@ -776,21 +780,79 @@ TEST(RootObjectReconnect, CachesSetAsideForWhatWasMadeBeforeGoWithIt) {
     ASSERT_EQ(w.Connect(w.second), S_OK);
     EXPECT_EQ(hub.CacheMesseDaParte(), 1);
     ASSERT_EQ(w.Connect(w.first), S_OK);
-    EXPECT_EQ(hub.CacheMesseDaParte(), 2);
+    EXPECT_EQ(hub.CacheMesseDaParte(), 1) << "nothing was made under the caches of the second database";
+    EXPECT_EQ(w.CabinetDescription(), "Base 1 anta L 60 P 58 H 72");
+    ASSERT_EQ(w.Connect(w.second), S_OK);
+    EXPECT_EQ(hub.CacheMesseDaParte(), 2) << "an element under each of the sets set aside";
     ASSERT_EQ(w.kelo->ResetOrdine(), S_OK);
     EXPECT_EQ(hub.CacheMesseDaParte(), 0) << "the registered elements were all the root object held";
-    ASSERT_EQ(w.Connect(w.second), S_OK);
+    ASSERT_EQ(w.Connect(w.first), S_OK);
     EXPECT_EQ(hub.CacheMesseDaParte(), 0) << "nothing held";
 
-    // A set-up header outlives ResetOrdine, and what it may point into with it, until Reset.
+    // A set-up header's dressing outlives ResetOrdine, and what it points into with it, until Reset.
     com::ComPtr<ivkallestimentotestata> header;
     ASSERT_EQ(w.kelo->NuovoAllestimento(header.Out()), S_OK);
-    EXPECT_EQ(w.CabinetDescription(), "Altra base");
-    ASSERT_EQ(w.Connect(w.first), S_OK);
+    com::ComPtr<ivklistacategoria> categories;
+    ASSERT_EQ(header->get_ListaCategorieVestizione(categories.Out()), S_OK);
+    ASSERT_EQ(w.Connect(w.second), S_OK);
     ASSERT_EQ(w.kelo->ResetOrdine(), S_OK);
     EXPECT_EQ(hub.CacheMesseDaParte(), 1);
     ASSERT_EQ(w.kelo->Reset(), S_OK);
     EXPECT_EQ(hub.CacheMesseDaParte(), 0);
+}
+
+// What a root object may hold across many connects: whatever the pattern, the caches set aside
+// stay as many as the things held were made under, however many connects come (the first ones
+// set aside what the world made; none after them adds a set).
+TEST(RootObjectReconnect, ConnectAfterConnectKeepsNoMoreCachesWhateverIsHeld) {
+    struct Pattern {
+        const char* name;
+        std::function<void(TwoDatabasesWorld&)> hold;         // once, after the world's first connect
+        std::function<void(TwoDatabasesWorld&)> afterConnect; // after every connect
+        bool failing;                                         // connects to a file that is not there
+    };
+    const auto nothing = [](TwoDatabasesWorld&) {};
+    const auto header = [](TwoDatabasesWorld& w) {
+        ASSERT_EQ(w.kelo->ResetOrdine(), S_OK); // the world's element goes: the header alone is held
+        com::ComPtr<ivkallestimentotestata> kept;
+        ASSERT_EQ(w.kelo->NuovoAllestimento(kept.Out()), S_OK);
+        com::ComPtr<ivklistacategoria> categories;
+        ASSERT_EQ(kept->get_ListaCategorieVestizione(categories.Out()), S_OK);
+    };
+    const std::vector<Pattern> patterns = {
+        {"an element", nothing, nothing, false},
+        {"a set-up header", header, nothing, false},
+        {"a set-up header, and an element dressed and freed by ResetOrdine after each connect", header,
+         [](TwoDatabasesWorld& w) {
+             ASSERT_EQ(w.kelo->ResetOrdine(), S_OK);
+             com::ComPtr<ivkelemento> element;
+             com::Bstr article("BASE60"), family("CUCINA"), model("ALBA");
+             ASSERT_EQ(w.kelo->NuovoElemento(element.Out()), S_OK);
+             ASSERT_EQ(element->SetArticolo(article.get()), S_OK);
+             ASSERT_EQ(element->put_c_famiglia(family.get()), S_OK);
+             ASSERT_EQ(element->put_c_modello(model.get()), S_OK);
+             ASSERT_EQ(element->LeggiVestizione(), S_OK) << TakeError().description;
+         },
+         false},
+        {"an element, through connects that fail", nothing, nothing, true},
+    };
+    constexpr int Connects = 12;
+    for (const Pattern& p : patterns) {
+        SCOPED_TRACE(p.name);
+        TwoDatabasesWorld w;
+        p.hold(w);
+        const fixtures::TestDatabase* databases[] = {&w.second, &w.first};
+        std::vector<int> kept;
+        for (int i = 0; i < Connects; ++i) {
+            const HRESULT connected =
+                p.failing ? ConnectTo(*w.kelo, "/nonexistent/kelo.db") : w.Connect(*databases[i % 2]);
+            EXPECT_EQ(connected == S_OK, !p.failing) << TakeError().description;
+            p.afterConnect(w);
+            kept.push_back(w.kelo->OBJGestore().CacheMesseDaParte());
+        }
+        EXPECT_LE(kept[1], 2);
+        EXPECT_EQ(kept.back(), kept[1]) << "sets kept after each connect: " << ::testing::PrintToString(kept);
+    }
 }
 
 TEST(RootObjectLifetime, FactoryObjectLivesUntilItsLastReferenceWhicheverInterfaceCameFirst) {

@@ -194,6 +194,7 @@ TEST_F(BuffersTest, RowsAddedAfterTheLoadAreFoundThroughTheOneReload) {
 
 TEST_F(BuffersTest, RefreshAllDropsTheCachesAndKeepsCategoryGroupsAlive) {
     TKLBFGruppoCategoria* col = buffers_.GetOBJGruppoCategoria("COL");
+    const TKLBFGruppoCategoria* mat = buffers_.GetOBJGruppoCategoria("MAT");
     EXPECT_EQ(buffers_.GetValoreDes("COL", "ROSSO"), "Rosso");
     buffers_.GetCategoriaDes("ANTA");
     buffers_.GetDittaDaMarchio("M1", true);
@@ -221,11 +222,18 @@ TEST_F(BuffersTest, RefreshAllDropsTheCachesAndKeepsCategoryGroupsAlive) {
     EXPECT_EQ(col->ds_gruppo_categoria, "Tinte");
     EXPECT_EQ(Statements(), 2u);
     EXPECT_EQ(buffers_.GetValoreDes("COL", "ROSSO"), "Rosso fuoco");
-    // A group deleted from the table stays cached.
-    EXPECT_NE(buffers_.GetOBJGruppoCategoriaSilente("MAT"), nullptr);
-    EXPECT_EQ(Statements(), 0u);
+    // A group deleted from the table is no longer found (after the one reload of a miss); its
+    // object stays as it was, and is the group again once the table holds it again.
+    EXPECT_EQ(buffers_.GetOBJGruppoCategoriaSilente("MAT"), nullptr);
+    EXPECT_EQ(Statements(), 2u) << "the groups, and the values in use of COL";
+    EXPECT_EQ(mat->ds_gruppo_categoria, "Materiali");
     EXPECT_EQ(buffers_.GetCategoriaDes("ANTA"), "Anta nuova");
     EXPECT_EQ(Statements(), 1u);
+    db_.Exec("INSERT INTO tab_gruppi_categorie (c_gruppo_categoria, ds_gruppo_categoria) VALUES ('MAT', "
+             "'Materiali di nuovo')");
+    EXPECT_EQ(buffers_.GetOBJGruppoCategoriaSilente("MAT"), mat);
+    EXPECT_EQ(mat->ds_gruppo_categoria, "Materiali di nuovo");
+    EXPECT_EQ(buffers_.GetOBJGruppoCategoriaSilente("COL"), col);
 }
 
 TEST_F(BuffersTest, EachRefreshDropsItsOwnCacheOnly) {

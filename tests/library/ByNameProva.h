@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <latch>
 #include <string>
 #include <utility>
@@ -291,6 +292,20 @@ protected:
         element.Call("CalcolaPrezzo");
         return price.GetReal("n_prezzo_listino");
     }
+    // The delivery date of an element of the root object for the demo's customer (1001 of brand CD),
+    // leaving today, and the log of its calculation.
+    static std::pair<double, std::string> DeliveryOf(const Object& root, const Object& element) {
+        Object dates = root.CallObject("GestioneDate", DISPATCH_PROPERTYGET);
+        dates.Call("Clear");
+        EXPECT_EQ(dates.Put("c_cliente", I4(1001)).hr, S_OK);
+        EXPECT_EQ(dates.Put("c_marchio", Text("CD")).hr, S_OK);
+        dates.Call("AddElemento", {I4(element.GetInteger("n_id"))});
+        Outcome date = dates.Invoke("Getdt_consegna", DISPATCH_METHOD);
+        EXPECT_EQ(date.hr, S_OK) << date.description;
+        const double day = date.result.vt == VT_DATE ? date.result.date : -1;
+        VariantClear(&date.result);
+        return {day, dates.GetText("log_calcolo")};
+    }
     // "FIN_ANTA=BIANCO FIN_CASSA=BIANCO MANIGLIA=B128": the element's sheet values in their order.
     static std::string SheetValues(const Object& element) {
         Object list = element.CallObject("ListaVarianteScheda", DISPATCH_PROPERTYGET);
@@ -320,6 +335,42 @@ protected:
         }
         ADD_FAILURE() << "no category " << code;
         return Object();
+    }
+    // "1:452 2:13.6[MANIGLIA=B128/B128] 2%:70.1[FIN_ANTA=NOCE/NOCE]": each group of a price object
+    // (ListaGruppiCheFannoPrezzo) with its kind (with % when a percentage), price and its values
+    // (category = value / sheet value).
+    static std::string Groups(const Object& price) {
+        Object groups = price.CallObject("ListaGruppiCheFannoPrezzo", DISPATCH_PROPERTYGET);
+        std::string text;
+        for (std::int32_t i = 0; i < groups.GetInteger("Count"); ++i) {
+            Object group = groups.CallObject("GetGruppo", DISPATCH_METHOD, {I4(i)});
+            char value[32];
+            std::snprintf(value, sizeof value, "%.15g", group.GetReal("n_prezzo_listino"));
+            text += (i ? " " : "") + std::to_string(group.GetInteger("fg_tipo_gruppo")) +
+                    (Boolean(group, "fg_gruppo_percentuale") ? "%" : "") + ":" + value;
+            if (group.GetReal("n_sovrapprezzo_listino") != 0 || Boolean(group, "fg_gruppo_sovrapprezzo"))
+                text += "+surcharge";
+            Object variants = group.CallObject("ListaVarianti", DISPATCH_PROPERTYGET);
+            std::string values;
+            for (std::int32_t v = 0; v < variants.GetInteger("Count"); ++v) {
+                Object variant = variants.CallObject("GetVariante", DISPATCH_METHOD, {I4(v)});
+                EXPECT_EQ(variant.GetText("ds_categoria"), variant.GetText("c_categoria")) << "the code";
+                EXPECT_EQ(variant.GetText("ds_valore"), variant.GetText("c_valore")) << "the code";
+                values += (v ? " " : "") + variant.GetText("c_categoria") + "=" +
+                          variant.GetText("c_valore") + "/" + variant.GetText("c_valore_scheda");
+            }
+            if (!values.empty()) text += "[" + values + "]";
+        }
+        return text;
+    }
+    // A boolean property (a failure when it is of another kind).
+    static bool Boolean(const Object& object, const std::string& name) {
+        Outcome o = object.Invoke(name, DISPATCH_PROPERTYGET);
+        EXPECT_EQ(o.hr, S_OK) << name << ": " << o.description;
+        EXPECT_EQ(o.result.vt, VT_BOOL) << name;
+        const bool value = o.result.vt == VT_BOOL && o.result.boolVal != VARIANT_FALSE;
+        VariantClear(&o.result);
+        return value;
     }
 
     static inline LoadedLibrary library_;

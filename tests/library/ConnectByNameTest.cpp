@@ -3,16 +3,39 @@
 // demo with the base cabinet BASE60 described otherwise, its walnut door ruling out the 128 mm bar
 // handle (A rules out the 160 mm one) and 500 points for the cabinet in price list PUB2026 (A has
 // 400). After the second connect whatever the root object makes reads B, while what it made before
-// stays as it was; the price-list articles read from the first database go, as on Reset.
+// stays as it was; the price-list articles read from the first database go, as on Reset. What is
+// computed afterwards for an element made before (its price, slot, groups and sheet) is what the
+// same element gives on the second database alone, and the root object's look-ups answer from the
+// second database only. Other copies of the demo, changed in their prices, releases or groups,
+// stand for the second database where a test says so.
 #include "ByNameProva.h"
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 using bynametest::Object;
 using bynametest::Outcome;
 using bynametest::Text;
+
+// 500 points for the cabinet in PUB2026 (the demo has 400).
+const char* const HeadPoints500 =
+    "UPDATE delta_punti_testa SET n_delta_punti_attuale = 500 WHERE c_listino = 'PUB2026' AND "
+    "c_articolo = 'BASE60'";
+
+// A copy of the demo database with the statements run on it, closed for the root objects.
+std::unique_ptr<fixtures::TestDatabase> DemoWith(const std::vector<std::string>& changes) {
+    auto db = std::make_unique<fixtures::TestDatabase>();
+    data::sqlite::ApplyDataFolder(db->Connection(), fixtures::SchemaFolder() + "/demo");
+    for (const std::string& change : changes)
+        db->Exec(change);
+    db->Disconnect();
+    return db;
+}
 
 class ConnectByName : public bynametest::LibraryByName {
 protected:
@@ -21,13 +44,68 @@ protected:
         data::sqlite::ApplyDataFolder(other_.Connection(), fixtures::SchemaFolder() + "/demo");
         other_.Exec("UPDATE art_generali SET ds_estesa = 'Altra base' WHERE c_articolo = 'BASE60'");
         other_.Exec("UPDATE regole_vestizione SET c_valore = 'B128' WHERE n_riga = 2");
-        other_.Exec(
-            "UPDATE delta_punti_testa SET n_delta_punti_attuale = 500 WHERE c_listino = 'PUB2026' AND "
-            "c_articolo = 'BASE60'");
+        other_.Exec(HeadPoints500);
         other_.Disconnect();
     }
 
-    void ConnectToTheOther() const { root_.Call("ConnettiLocalDB", {Text(""), Text(other_.Path())}); }
+    // A new root object connected to the database.
+    Object RootOn(const fixtures::TestDatabase& db) const {
+        void* instance = nullptr;
+        EXPECT_EQ(getInstance_("ivkkelo", &instance), S_OK);
+        Object root(static_cast<IDispatch*>(instance));
+        ConnectTo(root, db);
+        return root;
+    }
+    // Whether a look-up of the root object finds an object for the code (it gives null, without
+    // an error, when it does not).
+    static bool Found(const Object& root, const std::string& member, const std::string& code) {
+        Outcome o = root.Invoke(member, DISPATCH_METHOD, {Text(code)});
+        EXPECT_EQ(o.hr, S_OK) << member << ": " << o.description;
+        const bool found = o.result.vt == VT_DISPATCH && o.result.pdispVal != nullptr;
+        VariantClear(&o.result);
+        return found;
+    }
+    // "465.6 slot 1 1:452 2:13.6[MANIGLIA=B128/B128] sheet 00000007 FIN_ANTA=BIANCO FIN_CASSA=BIANCO
+    // MANIGLIA=B128": what the caller reads of an element just priced: the price, the time slot it
+    // used, its groups, and the element's sheet with its values.
+    static std::string PriceReading(const Object& element) {
+        Object price = element.CallObject("prezzo", DISPATCH_PROPERTYGET);
+        char value[32];
+        std::snprintf(value, sizeof value, "%.15g", price.GetReal("n_prezzo_listino"));
+        return std::string(value) + " slot " + std::to_string(price.GetInteger("fg_tipo_delta_punti_usato")) +
+               " " + Groups(price) + " sheet " + element.GetText("c_scheda") + " " + SheetValues(element);
+    }
+
+    // "* * 7640000x0x0 ": the family, model, dimensions and content key of a stored sheet of the
+    // database (empty when it has no sheet of that code).
+    static std::string StoredSheet(fixtures::TestDatabase& db, const std::string& code) {
+        return db
+            .Scalar(
+                "SELECT IsNull(c_famiglia, '') || ' ' || IsNull(c_modello, '') || ' ' || "
+                "CAST(n_dim_1 * 10000 AS INTEGER) || 'x' || CAST(n_dim_2 * 10000 AS INTEGER) || 'x' || "
+                "CAST(n_dim_3 * 10000 AS INTEGER) || ' ' || IsNull(varianti, '') FROM schede_tecniche WHERE "
+                "c_scheda = '" +
+                code + "'")
+            .AsString();
+    }
+
+    // The code of the sheet of a cabinet with that door, made on the root object's database.
+    static std::string CabinetSheet(const Object& root, const char* door) {
+        const Object cabinet = BaseCabinetOf(root);
+        const Outcome chosen = Category(cabinet, "FIN_ANTA").Put("c_valore_impostato", Text(door));
+        EXPECT_EQ(chosen.hr, S_OK) << chosen.description;
+        cabinet.Call("CalcolaDati");
+        return cabinet.GetText("c_scheda");
+    }
+    // The graphite cabinet's sheet made on the root object's database: the first after the demo's.
+    static void GraphiteSheetFirst(const Object& root) {
+        EXPECT_EQ(CabinetSheet(root, "GRAFITE"), "00000007");
+    }
+
+    void ConnectToTheOther() const { ConnectTo(root_, other_); }
+    static void ConnectTo(const Object& root, const fixtures::TestDatabase& db) {
+        root.Call("ConnettiLocalDB", {Text(""), Text(db.Path())});
+    }
 
     // The handles a walnut door admits.
     static std::string HandlesWithWalnut(const Object& element) {
@@ -35,7 +113,7 @@ protected:
         EXPECT_EQ(chosen.hr, S_OK) << chosen.description;
         return Codes(Category(element, "MANIGLIA").CallObject("ListaValori", DISPATCH_PROPERTYGET));
     }
-    // The element priced in PUB2026, in euro.
+    // The element priced in PUB2026, in euro, without a customer.
     static double Price(const Object& element) {
         Object price = element.CallObject("prezzo", DISPATCH_PROPERTYGET);
         EXPECT_EQ(price.Put("c_listino", Text("PUB2026")).hr, S_OK);
@@ -54,6 +132,20 @@ protected:
     }
 
     fixtures::TestDatabase other_;
+};
+
+// An element made and priced on one database, priced again after its root object connected to
+// another.
+struct Repricing {
+    const char* name;
+    std::vector<std::string> changes;                     // the second database: the demo with these
+    std::function<void(const Object& root)> prepare;      // done on the second database first (or nothing)
+    std::function<void(const Object& element)> configure; // before the first price
+    double firstPrice;                                    // on the demo, without a customer
+    std::function<void(const Object& element)> change;    // after the connect (or nothing)
+    std::function<void(const Object& element)> same; // a new element on the second database made the same
+    bool forTheCustomer;                             // the second price for customer 1001 of brand CD
+    double secondPrice;                              // of the same element on the second database alone
 };
 
 // Prices: (400 + 12) x 1.13 = 465.56 in A, (500 + 12) x 1.13 = 578.56 in B, one decimal kept.
@@ -89,11 +181,198 @@ TEST_F(ConnectByName, AfterAConnectToAnotherDatabaseNewElementsReadItsDescriptio
               "Base 1 anta L 60 P 58 H 72");
 
     // Back on A, a new element reads A again.
-    root_.Call("ConnettiLocalDB", {Text(""), Text(db_.Path())});
+    ConnectTo(root_, db_);
     Object again = BaseCabinet();
     EXPECT_EQ(again.GetText("ds_estesa"), "Base 1 anta L 60 P 58 H 72");
     EXPECT_DOUBLE_EQ(Price(again), 465.6);
     EXPECT_EQ(HandlesWithWalnut(again), "B128");
+}
+
+// An element priced on the demo and, after a connect to another database, priced again (with a
+// new price key, with the same inputs, or with a choice whose sheet takes a code the first
+// database gave another sheet) gives what the same element gives on the second database alone:
+// nothing of the rows, release slots, computed price or sheet it read from the first one.
+TEST_F(ConnectByName, AnElementMadeBeforeAConnectIsPricedWithTheNewDatabaseAlone) {
+    const auto none = [](const Object&) {};
+    const auto choose = [](const char* value) {
+        return [value](const Object& element) {
+            const Outcome chosen = Category(element, "FIN_ANTA").Put("c_valore_impostato", Text(value));
+            EXPECT_EQ(chosen.hr, S_OK) << chosen.description;
+        };
+    };
+    const std::vector<Repricing> cases = {
+        // Its width rows: 800 mm, 200 mm above the 600 of the first width row.
+        {"other head points and width rows, priced for the customer",
+         {HeadPoints500, "UPDATE delta_punti_dimensioni SET n_delta_punti_attuale = 1.0 WHERE c_listino = "
+                         "'PUB2026'"},
+         nullptr,
+         [](const Object& element) { EXPECT_EQ(element.Put("n_dim_1", bynametest::R8(800)).hr, S_OK); },
+         510.8,
+         none,
+         nullptr,
+         true,
+         805},
+        // Its release slot: every release of PUB2026 still to come, so the first past slot holds.
+        {"other points and releases, priced for the customer",
+         {"UPDATE delta_punti_testa SET n_delta_punti_attuale = 500, n_delta_punti_passato_1 = 480 WHERE "
+          "c_listino = 'PUB2026' AND c_articolo = 'BASE60'",
+          "UPDATE rilasci_listino SET dt_rilascio_editoriale = '2099-01-01 00:00:00.000', "
+          "dt_rilascio_listino = '2099-01-01 00:00:00.000' WHERE c_listino = 'PUB2026'"},
+         nullptr,
+         none,
+         465.6,
+         none,
+         nullptr,
+         true,
+         556},
+        // Its computed price: the same inputs.
+        {"other points and coefficient, priced with the same inputs",
+         {HeadPoints500,
+          "UPDATE delta_punti SET n_delta_punti_attuale = 50 WHERE c_listino = 'PUB2026' AND c_valore = "
+          "'B128'",
+          "UPDATE listino_coefficenti SET n_coefficente_presente = 1.5 WHERE c_listino = 'PUB2026'"},
+         nullptr,
+         none,
+         465.6,
+         none,
+         nullptr,
+         false,
+         825},
+        // Its computed sheet: the walnut cabinet's sheet on the demo has the code of the graphite
+        // cabinet's on the other.
+        {"a graphite door whose sheet has the code of the walnut one's",
+         {"UPDATE art_generali SET ds_estesa = 'Altra base' WHERE c_articolo = 'BASE60'",
+          "UPDATE regole_vestizione SET c_valore = 'B128' WHERE n_riga = 2", HeadPoints500},
+         GraphiteSheetFirst,
+         choose("NOCE"),
+         535.6,
+         choose("GRAFITE"),
+         choose("GRAFITE"),
+         false,
+         612.5},
+    };
+    const auto priced = [](const Object& element, bool forTheCustomer) {
+        return forTheCustomer ? PriceForTheDemoCustomer(element) : Price(element);
+    };
+    for (const Repricing& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<fixtures::TestDatabase> second = DemoWith(c.changes);
+        if (c.prepare) c.prepare(RootOn(*second));
+        const fixtures::TestDatabase secondAlone(second->Path());
+        const std::unique_ptr<fixtures::TestDatabase> first = DemoWith({});
+
+        const Object root = RootOn(*first);
+        const Object element = BaseCabinetOf(root);
+        c.configure(element);
+        EXPECT_DOUBLE_EQ(Price(element), c.firstPrice);
+        EXPECT_EQ(element.GetText("c_scheda"), "00000007");
+        ConnectTo(root, *second);
+        c.change(element);
+        const double again = priced(element, c.forTheCustomer);
+
+        const Object rootAlone = RootOn(secondAlone);
+        const Object alone = BaseCabinetOf(rootAlone);
+        (c.same ? c.same : c.configure)(alone);
+        EXPECT_DOUBLE_EQ(priced(alone, c.forTheCustomer), c.secondPrice);
+        EXPECT_DOUBLE_EQ(again, c.secondPrice);
+        EXPECT_EQ(PriceReading(element), PriceReading(alone));
+    }
+}
+
+// The children an explosion made before a connect keep the sheets of their nodes: connected to
+// another database, each names the sheet of its node's content there (found, or made), not the
+// sheet that database gives the code the first one gave it; a code that names the same content on
+// both stays (NEUTRA, which a search would take for "*"). On the second database two cabinets made
+// the first sheets after the demo's, so the codes of the panels' sheets the explosion of an 800 mm
+// cabinet makes on the first one (after the cabinet's own) name other sheets there.
+TEST_F(ConnectByName, AChildOfAnExplosionMadeBeforeAConnectNamesItsNodesSheetOnTheNewDatabase) {
+    {
+        const Object root = RootOn(other_);
+        GraphiteSheetFirst(root);
+        EXPECT_EQ(CabinetSheet(root, "ROVERE"), "00000008");
+    }
+    const Object cabinet = BaseCabinet();
+    EXPECT_EQ(cabinet.Put("n_dim_1", bynametest::R8(800)).hr, S_OK);
+    cabinet.Call("EsplosioneScalare");
+    const Object children = cabinet.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET);
+    std::vector<std::pair<Object, std::string>> withSheets; // each child with a sheet, and its code
+    for (std::int32_t i = 0; i < children.GetInteger("Count"); ++i) {
+        Object child = children.CallObject("GetElemento", DISPATCH_METHOD, {bynametest::I4(i)});
+        const std::string code = child.GetText("c_scheda");
+        if (!code.empty() && code != "*") withSheets.emplace_back(std::move(child), code);
+    }
+    ASSERT_GE(withSheets.size(), 3u);
+
+    ConnectToTheOther();
+    int renamed = 0;
+    for (const auto& [child, first] : withSheets) {
+        SCOPED_TRACE(child.GetText("c_articolo") + " on sheet " + first);
+        child.Call("CalcolaDati");
+        const std::string second = child.GetText("c_scheda");
+        EXPECT_EQ(StoredSheet(other_, second), StoredSheet(db_, first));
+        if (first == "NEUTRA") {
+            EXPECT_EQ(second, first);
+        }
+        renamed += second != first;
+    }
+    EXPECT_GT(renamed, 0) << "a code of the first database names another sheet on the second";
+}
+
+// The delivery date of an element made before a connect, asked after it, is the date the same
+// element gives on the second database alone: its calendars, not those the first one gave. The
+// second database's plants produce nothing from the second day after today to the thirtieth.
+TEST_F(ConnectByName, AfterAConnectADeliveryDateReadsTheNewDatabasesCalendars) {
+    const std::unique_ptr<fixtures::TestDatabase> second =
+        DemoWith({"UPDATE calendari SET fg_lavorativo = 0, n_ore_standard = 0, n_ore_straordinario = 0 WHERE "
+                  "c_calendario = 'PRODUZIONE' AND dt_calendario > date('now', '+1 day') AND dt_calendario < "
+                  "date('now', '+30 days')"});
+    const Object element = BaseCabinet();
+    const double first = DeliveryOf(root_, element).first;
+    ConnectTo(root_, *second);
+    const double again = DeliveryOf(root_, element).first;
+
+    const Object alone = RootOn(*second);
+    const double secondAlone = DeliveryOf(alone, BaseCabinetOf(alone)).first;
+    EXPECT_GT(secondAlone, first);
+    EXPECT_EQ(again, secondAlone);
+}
+
+// After a connect the root object's look-ups answer from the new database only: a category group
+// and the element of a validated warehouse code that only the first database has are not found,
+// as on a root object connected to the second one alone (the group not after Reset either). What
+// they handed out before stays usable until Reset; back on the first database both are found again.
+TEST_F(ConnectByName, AfterAConnectTheLookUpsAnswerFromTheNewDatabaseOnly) {
+    const std::unique_ptr<fixtures::TestDatabase> first = DemoWith(
+        {"INSERT INTO tab_gruppi_categorie (c_gruppo_categoria, ds_gruppo_categoria) VALUES ('SOLOA', "
+         "'Gruppo solo in A')",
+         "INSERT INTO art_codici_magazzino_scheda (c_articolo, c_scheda, c_codice_magazzino, "
+         "fg_convalidato) VALUES ('BASE60', '00000007', 'BASE60-7-NOCE', 1)"});
+    const Object root = RootOn(*first);
+    const Object group = root.CallObject("GetGruppoCategoria", DISPATCH_METHOD, {Text("SOLOA")});
+    ASSERT_EQ(group.GetText("ds_gruppo_categoria"), "Gruppo solo in A");
+    const Object element =
+        root.CallObject("GetElementoDaCodiceMagazzino", DISPATCH_METHOD, {Text("BASE60-7-NOCE")});
+    ASSERT_EQ(element.GetText("c_scheda"), "00000007");
+
+    ConnectTo(root, other_);
+    EXPECT_FALSE(Found(root, "GetGruppoCategoria", "SOLOA"));
+    EXPECT_FALSE(Found(root, "GetElementoDaCodiceMagazzino", "BASE60-7-NOCE"));
+    const Object alone = RootOn(other_);
+    EXPECT_FALSE(Found(alone, "GetGruppoCategoria", "SOLOA"));
+    EXPECT_FALSE(Found(alone, "GetElementoDaCodiceMagazzino", "BASE60-7-NOCE"));
+    EXPECT_TRUE(Found(root, "GetGruppoCategoria", "FINITURA")) << "the second database's groups";
+    EXPECT_EQ(group.GetText("ds_gruppo_categoria"), "Gruppo solo in A");
+    EXPECT_EQ(element.GetText("c_articolo"), "BASE60");
+
+    root.Call("Reset");
+    EXPECT_FALSE(Found(root, "GetGruppoCategoria", "SOLOA"));
+    bynametest::ExpectFreed(element.Invoke("c_articolo", DISPATCH_PROPERTYGET),
+                            "the warehouse code's element");
+
+    ConnectTo(root, *first);
+    const Object again = root.CallObject("GetGruppoCategoria", DISPATCH_METHOD, {Text("SOLOA")});
+    EXPECT_EQ(again.GetText("ds_gruppo_categoria"), "Gruppo solo in A");
+    EXPECT_TRUE(Found(root, "GetElementoDaCodiceMagazzino", "BASE60-7-NOCE"));
 }
 
 } // namespace

@@ -43,40 +43,6 @@ protected:
         element.Call("CalcolaPrezzo");
         return price.GetReal("n_prezzo_listino");
     }
-    // "1:452 2:13.6[MANIGLIA=B128/B128] 2%:70.1[FIN_ANTA=NOCE/NOCE]": each group's kind (with %
-    // when a percentage), price and its values (category = value / sheet value).
-    static std::string Groups(const Object& price) {
-        Object groups = price.CallObject("ListaGruppiCheFannoPrezzo", DISPATCH_PROPERTYGET);
-        std::string text;
-        for (std::int32_t i = 0; i < groups.GetInteger("Count"); ++i) {
-            Object group = groups.CallObject("GetGruppo", DISPATCH_METHOD, {I4(i)});
-            char value[32];
-            std::snprintf(value, sizeof value, "%.15g", group.GetReal("n_prezzo_listino"));
-            text += (i ? " " : "") + std::to_string(group.GetInteger("fg_tipo_gruppo")) +
-                    (Boolean(group, "fg_gruppo_percentuale") ? "%" : "") + ":" + value;
-            if (group.GetReal("n_sovrapprezzo_listino") != 0 || Boolean(group, "fg_gruppo_sovrapprezzo"))
-                text += "+surcharge";
-            Object variants = group.CallObject("ListaVarianti", DISPATCH_PROPERTYGET);
-            std::string values;
-            for (std::int32_t v = 0; v < variants.GetInteger("Count"); ++v) {
-                Object variant = variants.CallObject("GetVariante", DISPATCH_METHOD, {I4(v)});
-                EXPECT_EQ(variant.GetText("ds_categoria"), variant.GetText("c_categoria")) << "the code";
-                EXPECT_EQ(variant.GetText("ds_valore"), variant.GetText("c_valore")) << "the code";
-                values += (v ? " " : "") + variant.GetText("c_categoria") + "=" +
-                          variant.GetText("c_valore") + "/" + variant.GetText("c_valore_scheda");
-            }
-            if (!values.empty()) text += "[" + values + "]";
-        }
-        return text;
-    }
-    static bool Boolean(const Object& object, const std::string& name) {
-        Outcome o = object.Invoke(name, DISPATCH_PROPERTYGET);
-        EXPECT_EQ(o.hr, S_OK) << name << ": " << o.description;
-        EXPECT_EQ(o.result.vt, VT_BOOL) << name;
-        const bool value = o.result.vt == VT_BOOL && o.result.boolVal != VARIANT_FALSE;
-        VariantClear(&o.result);
-        return value;
-    }
     // A call that must fail with the automation failure and a description holding `text`.
     static void ExpectFailure(const Object& object, const std::string& name, WORD flags,
                               const std::string& text, std::vector<VARIANT> args = {}) {

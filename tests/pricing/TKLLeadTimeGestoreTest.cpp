@@ -307,6 +307,19 @@ TEST_F(Consegna, AnticipaTakesTheWeekdayOnOrBeforeAndNeedsOne) {
     EXPECT_NE(log.find("gg consegna <Non Impostato>"), std::string::npos);
 }
 
+// The calendars are read once and kept; DimenticaCalendari (a connect to another database) has
+// the next date read them again.
+TEST_F(Consegna, TheCalendarsAreKeptUntilForgotten) {
+    std::string log;
+    EXPECT_EQ(rtl::DateToIso(Data({{Neutra}}, log)), "2024-03-20");
+    // The week from Monday 4 March closes: ten working days then end a week later.
+    db_.Exec("UPDATE calendari SET fg_lavorativo = 0, n_ore_standard = 0 WHERE c_calendario = 'CP' AND "
+             "dt_calendario BETWEEN '2024-03-04 00:00:00.000' AND '2024-03-08 00:00:00.000'");
+    EXPECT_EQ(rtl::DateToIso(Data({{Neutra}}, log)), "2024-03-20") << "the calendar read before";
+    gestore_.DimenticaCalendari();
+    EXPECT_EQ(rtl::DateToIso(Data({{Neutra}}, log)), "2024-03-27");
+}
+
 TEST_F(Consegna, CalendarFailuresReachTheCaller) {
     std::string log = "prima";
     // A lead time past the end of the production calendar.
