@@ -291,6 +291,20 @@ protected:
         element.Call("CalcolaPrezzo");
         return price.GetReal("n_prezzo_listino");
     }
+    // The element's delivery date for the demo's customer 1001 of brand CD, asked of a root
+    // object's date calculator, and the log of its calculation: Getdt_consegna's outcome, whose
+    // result holds the date (VT_DATE) or nothing.
+    static std::pair<Outcome, std::string> DeliveryForTheDemoCustomer(const Object& root,
+                                                                      const Object& element) {
+        Object dates = root.CallObject("GestioneDate", DISPATCH_PROPERTYGET);
+        dates.Call("Clear");
+        EXPECT_EQ(dates.Put("c_cliente", I4(1001)).hr, S_OK);
+        EXPECT_EQ(dates.Put("c_marchio", Text("CD")).hr, S_OK);
+        dates.Call("AddElemento", {I4(element.GetInteger("n_id"))});
+        Outcome date = dates.Invoke("Getdt_consegna", DISPATCH_METHOD);
+        if (date.result.vt != VT_DATE) VariantClear(&date.result);
+        return {std::move(date), dates.GetText("log_calcolo")};
+    }
     // "FIN_ANTA=BIANCO FIN_CASSA=BIANCO MANIGLIA=B128": the element's sheet values in their order.
     static std::string SheetValues(const Object& element) {
         Object list = element.CallObject("ListaVarianteScheda", DISPATCH_PROPERTYGET);

@@ -97,7 +97,8 @@ std::string Fixture(const std::string& name) {
         {"door",
          "UPDATE art_generali SET c_griglia_varianti = 'BASI' WHERE c_articolo = 'ANTA';"
          "UPDATE distinte_basi SET c_scheda_componente = '*' WHERE c_articolo_componente = 'ANTA';"
-         "INSERT INTO delta_punti_testa (c_listino, c_articolo, c_famiglia, c_modello, n_delta_punti_attuale, "
+         "INSERT INTO delta_punti_testa (c_listino, c_articolo, c_famiglia, c_modello, "
+         "n_delta_punti_attuale, "
          "n_delta_punti_passato_1, fg_tipo_calcolo_prezzo) VALUES ('PUB2026', 'ANTA', 'CUCINA', 'ALBA', 100, "
          "100, 1);"
          "INSERT INTO delta_punti (c_listino, c_articolo, c_famiglia, c_modello, c_categoria, "
@@ -115,16 +116,16 @@ std::string Fixture(const std::string& name) {
          "c_gruppo_categoria, c_valore, gg_lead_time, fg_tipo, gg_consegna) VALUES (5, 9, '*', 'ALBA', "
          "'FIN_ANTA', '*', 'NOCE', 20, 1, 4);"},
         // Stored trees reused: the hardware kit kept in the tree, no script variables.
-        {"reuse",
-         "INSERT INTO master_esplosi_validi (fg_esplosi_validi) VALUES (1);"
-         "UPDATE distinte_basi SET fg_collassa_phantom = 0 WHERE c_articolo_componente = 'KITFERR';"
-         "DELETE FROM tab_variabile_contesto;"},
+        {"reuse", "INSERT INTO master_esplosi_validi (fg_esplosi_validi) VALUES (1);"
+                  "UPDATE distinte_basi SET fg_collassa_phantom = 0 WHERE c_articolo_componente = 'KITFERR';"
+                  "DELETE FROM tab_variabile_contesto;"},
         // Children with prices of their own.
-        {"kids",
-         "INSERT INTO delta_punti_testa (c_listino, c_articolo, c_famiglia, c_modello, n_delta_punti_attuale, "
-         "n_delta_punti_passato_1, fg_tipo_calcolo_prezzo) VALUES ('PUB2026', 'FIANCO', '*', '*', 20, 18, 1), "
-         "('PUB2026', 'ANTA', '*', '*', 50, 45, 1), ('PUB2026', 'MAN128', '*', '*', 7, 6, 1), "
-         "('PUB2026', 'CERNIERA', '*', '*', 3.3, 3, 1);"},
+        {"kids", "INSERT INTO delta_punti_testa (c_listino, c_articolo, c_famiglia, c_modello, "
+                 "n_delta_punti_attuale, "
+                 "n_delta_punti_passato_1, fg_tipo_calcolo_prezzo) VALUES ('PUB2026', 'FIANCO', '*', '*', "
+                 "20, 18, 1), "
+                 "('PUB2026', 'ANTA', '*', '*', 50, 45, 1), ('PUB2026', 'MAN128', '*', '*', 7, 6, 1), "
+                 "('PUB2026', 'CERNIERA', '*', '*', 3.3, 3, 1);"},
         // The handle admits several values.
         {"multi", "UPDATE categorie SET fg_accetta_categorie_doppie = 1 WHERE c_categoria = 'MANIGLIA';"},
     };
@@ -212,7 +213,7 @@ protected:
             } else if (word == "choose" || word == "add") {
                 const std::string chosen = argument.empty() ? row_.door : value;
                 if (chosen.empty()) return; // the row keeps the dressing's door
-                const Object found = Find(argument.empty() ? "FIN_ANTA" : category);
+                const Object found = Category(current_, argument.empty() ? "FIN_ANTA" : category);
                 if (found)
                     Try(step, word == "add"
                                   ? found.Invoke("AggiungiValoreMultiplo", DISPATCH_METHOD, {Text(chosen)})
@@ -220,14 +221,16 @@ protected:
             } else if (word == "give") {
                 Give(step, argument);
             } else if (word == "slot") {
-                Try(step, current_.Put("fg_tipo_delta_punti", I4(argument.empty() ? 2 : std::stoi(argument))));
+                Try(step,
+                    current_.Put("fg_tipo_delta_punti", I4(argument.empty() ? 2 : std::stoi(argument))));
             } else if (word == "listdate") {
                 Try(step, current_.Put("dt_listino", Date(rtl::EncodeDate(2025, 6, 1))));
             } else if (word == "qty") {
                 Try(step, current_.Put("n_qta", R8(2)));
             } else if (word == "explode") {
-                Try(step, current_.Invoke(argument == "prices" ? "EsplosioneScalarePerPrezzi" : "EsplosioneScalare",
-                                          DISPATCH_METHOD));
+                Try(step,
+                    current_.Invoke(argument == "prices" ? "EsplosioneScalarePerPrezzi" : "EsplosioneScalare",
+                                    DISPATCH_METHOD));
             } else if (word == "complete") {
                 Try(step, current_.Invoke("CompletaEsplosioneScalare", DISPATCH_METHOD));
             } else if (word == "child") {
@@ -255,9 +258,8 @@ protected:
         // The steps that record what a host sees; false for any other.
         bool Record(const std::string& word) {
             if (word == "sheet") {
-                Outcome o = current_.Invoke("CalcolaDati", DISPATCH_METHOD);
-                seen_["sheet"] = o.hr == S_OK ? SheetContent(current_.GetText("c_scheda")) : Message(o);
-                VariantClear(&o.result);
+                seen_["sheet"] =
+                    After("CalcolaDati", [&] { return SheetContent(current_.GetText("c_scheda")); });
             } else if (word == "price") {
                 seen_["price"] = Price();
             } else if (word == "date") {
@@ -268,10 +270,9 @@ protected:
                 Store();
             } else if (word == "compose") {
                 PriceInputs();
-                Outcome o = current_.Invoke("CalcolaPrezziComposizione", DISPATCH_METHOD);
-                seen_["composition"] =
-                    o.hr == S_OK ? Number(current_.GetReal("n_prezzo_listino_composizione")) : Message(o);
-                VariantClear(&o.result);
+                seen_["composition"] = After("CalcolaPrezziComposizione", [&] {
+                    return Number(current_.GetReal("n_prezzo_listino_composizione"));
+                });
             } else if (word == "data") {
                 seen_["data"] = CustomData();
             } else if (word == "print") {
@@ -289,16 +290,11 @@ protected:
             if (o.hr != S_OK) seen_["failures"] += step + " " + Message(o) + "; ";
             VariantClear(&o.result);
         }
-        // The category of that code in the current object's dressing (none, reported, when the
-        // dressing has no such category).
-        Object Find(const std::string& code) const {
-            Object list = current_.CallObject("ListaCategorieVestizione", DISPATCH_PROPERTYGET);
-            for (std::int32_t i = 0; i < list.GetInteger("Count"); ++i) {
-                Object category = list.CallObject("GetCategoria", DISPATCH_METHOD, {I4(i)});
-                if (category.GetText("c_categoria") == code) return category;
-            }
-            ADD_FAILURE() << "no category " << code;
-            return Object();
+        // The current object's member called: what `read` then reads, or the member's failure.
+        template <class Read> std::string After(const char* member, Read read) {
+            Outcome o = current_.Invoke(member, DISPATCH_METHOD);
+            VariantClear(&o.result);
+            return o.hr == S_OK ? read() : Message(o);
         }
         void Give(const std::string& step, const std::string& argument) {
             const bool lower = argument == "lower";
@@ -315,9 +311,10 @@ protected:
                     value = row_.door;
                 }
                 const std::string group = category.GetText("c_gruppo_categoria");
-                Try(step, current_.Invoke("AddVarianteScheda", DISPATCH_METHOD,
-                                          {Text(lower ? Lower(code) : code), Text(lower ? Lower(group) : group),
-                                           Text(lower ? Lower(value) : value)}));
+                Try(step,
+                    current_.Invoke("AddVarianteScheda", DISPATCH_METHOD,
+                                    {Text(lower ? Lower(code) : code), Text(lower ? Lower(group) : group),
+                                     Text(lower ? Lower(value) : value)}));
             }
         }
         Object Child(const std::string& article) const {
@@ -342,7 +339,8 @@ protected:
             for (std::int32_t i = 0; i < values.GetInteger("Count"); ++i) {
                 Object value = values.CallObject("GetVarianteScheda", DISPATCH_METHOD, {I4(i)});
                 Try(step, twin.Invoke("AddVarianteScheda", DISPATCH_METHOD,
-                                      {Text(value.GetText("c_categoria")), Text(value.GetText("c_gruppo_categoria")),
+                                      {Text(value.GetText("c_categoria")),
+                                       Text(value.GetText("c_gruppo_categoria")),
                                        Text(value.GetText("c_valore"))}));
             }
             current_ = std::move(twin);
@@ -389,9 +387,9 @@ protected:
         // "536 slot 1: 1:452 2:13.6[MANIGLIA=B128] 2%:70.1[FIN_ANTA=NOCE]"
         std::string Price() {
             PriceInputs();
-            Outcome o = current_.Invoke("CalcolaPrezzo", DISPATCH_METHOD);
-            VariantClear(&o.result);
-            if (o.hr != S_OK) return Message(o);
+            return After("CalcolaPrezzo", [&] { return PriceAndGroups(); });
+        }
+        std::string PriceAndGroups() const {
             Object price = current_.CallObject("prezzo", DISPATCH_PROPERTYGET);
             std::string text = Number(price.GetReal("n_prezzo_listino")) + " slot " +
                                std::to_string(price.GetInteger("fg_tipo_delta_punti_usato")) + ":";
@@ -406,7 +404,8 @@ protected:
                 Object variants = group.CallObject("ListaVarianti", DISPATCH_PROPERTYGET);
                 for (std::int32_t v = 0; v < variants.GetInteger("Count"); ++v) {
                     Object variant = variants.CallObject("GetVariante", DISPATCH_METHOD, {I4(v)});
-                    text += (v ? " " : "[") + variant.GetText("c_categoria") + "=" + variant.GetText("c_valore");
+                    text +=
+                        (v ? " " : "[") + variant.GetText("c_categoria") + "=" + variant.GetText("c_valore");
                     if (v + 1 == variants.GetInteger("Count")) text += "]";
                 }
             }
@@ -414,19 +413,15 @@ protected:
         }
         // "2027-01-14 | Lead Time Base: id regola <2> ... | Lead Time Aggiuntivo: ..."
         std::string Delivery() {
-            Object dates = root_.CallObject("GestioneDate", DISPATCH_PROPERTYGET);
-            dates.Call("Clear");
-            EXPECT_EQ(dates.Put("c_cliente", I4(1001)).hr, S_OK);
-            EXPECT_EQ(dates.Put("c_marchio", Text("CD")).hr, S_OK);
-            dates.Call("AddElemento", {I4(current_.GetInteger("n_id"))});
-            Outcome date = dates.Invoke("Getdt_consegna", DISPATCH_METHOD);
-            std::string text = date.hr != S_OK         ? Message(date)
-                               : date.result.vt == VT_DATE ? rtl::DateToIso(date.result.date).substr(0, 10)
-                                                           : "no date";
-            VariantClear(&date.result);
-            std::istringstream log(dates.GetText("log_calcolo"));
-            for (std::string line; std::getline(log, line);)
-                if (line.rfind("Lead Time", 0) == 0) text += " | " + line.substr(0, line.find_last_not_of("\r") + 1);
+            const auto [outcome, log] = DeliveryForTheDemoCustomer(root_, current_);
+            std::string text = outcome.hr != S_OK ? Message(outcome)
+                               : outcome.result.vt == VT_DATE
+                                   ? rtl::DateToIso(outcome.result.date).substr(0, 10)
+                                   : "no date";
+            std::istringstream lines(log);
+            for (std::string line; std::getline(lines, line);)
+                if (line.rfind("Lead Time", 0) == 0)
+                    text += " | " + line.substr(0, line.find_last_not_of("\r") + 1);
             return text;
         }
         // One line per child in pre-order, indented by depth: "ANTA 1 796x716x20 (CUCINA ALBA ...)".
@@ -437,8 +432,8 @@ protected:
                 Object child = children.CallObject("GetElemento", DISPATCH_METHOD, {I4(i)});
                 text += indent + child.GetText("c_articolo") + " " + Number(child.GetReal("n_qta")) + " " +
                         Number(child.GetReal("n_dim_1")) + "x" + Number(child.GetReal("n_dim_2")) + "x" +
-                        Number(child.GetReal("n_dim_3")) + " (" + SheetContent(child.GetText("c_scheda")) + ")\n" +
-                        Children(child, indent + "  ");
+                        Number(child.GetReal("n_dim_3")) + " (" + SheetContent(child.GetText("c_scheda")) +
+                        ")\n" + Children(child, indent + "  ");
             }
             return text;
         }
@@ -451,14 +446,15 @@ protected:
             if (!stored) return;
             data::Query q;
             q.SetConnection(&db_.Connection());
-            q.SQL.Add("SELECT * FROM distinte_basi_esploso WHERE c_alias = '" + current_.GetText("c_alias_distinta") +
-                      "' ORDER BY n_sequenza_esploso");
+            q.SQL.Add("SELECT * FROM distinte_basi_esploso WHERE c_alias = '" +
+                      current_.GetText("c_alias_distinta") + "' ORDER BY n_sequenza_esploso");
             q.Open();
             std::map<std::string, std::string> columns;
             for (q.First(); !q.Eof(); q.Next())
                 for (int i = 0; i < q.FieldCount(); ++i) {
                     const std::string& name = q.Fields(i)->FieldName();
-                    if (name == "c_alias" || name.rfind("dt_", 0) == 0 || name.rfind("utente_", 0) == 0) continue;
+                    if (name == "c_alias" || name.rfind("dt_", 0) == 0 || name.rfind("utente_", 0) == 0)
+                        continue;
                     const std::string value = q.Fields(i)->AsString();
                     columns[name] += (name.rfind("c_scheda", 0) == 0 ? SheetContent(value) : value) + " | ";
                 }
@@ -497,13 +493,16 @@ protected:
                 const std::string code = category.GetText("c_categoria");
                 const std::string value = category.GetText("c_valore_impostato");
                 Outcome printed = print.Invoke("CategoriaDaStampare", DISPATCH_METHOD, {Text(code)});
-                text += code + (printed.result.vt == VT_BOOL && printed.result.boolVal ? " printed" : " not printed");
+                text += code + (printed.result.vt == VT_BOOL && printed.result.boolVal ? " printed"
+                                                                                       : " not printed");
                 VariantClear(&printed.result);
-                Object answer = print.CallObject("VarianteDaStampare", DISPATCH_METHOD,
-                                                 {Text(code), Text(category.GetText("c_gruppo_categoria")), Text(value)});
+                Object answer =
+                    print.CallObject("VarianteDaStampare", DISPATCH_METHOD,
+                                     {Text(code), Text(category.GetText("c_gruppo_categoria")), Text(value)});
                 for (const char* flag : {"fg_da_stampare", "fg_grassetto"}) {
                     Outcome o = answer.Invoke(flag, DISPATCH_PROPERTYGET);
-                    text += std::string(" ") + flag + "=" + (o.result.vt == VT_BOOL && o.result.boolVal ? "1" : "0");
+                    text += std::string(" ") + flag + "=" +
+                            (o.result.vt == VT_BOOL && o.result.boolVal ? "1" : "0");
                     VariantClear(&o.result);
                 }
                 text += "; " + value + " " + std::to_string(answer.GetInteger("n_punti_testo")) + " pt | ";
@@ -604,9 +603,9 @@ TEST_P(RoutesByName, GiveOneResult) {
     const Row& row = GetParam();
     const Seen first = RunOnACopy(row.first);
     const Seen second = RunOnACopy(row.second);
-    ASSERT_TRUE(std::any_of(first.begin(), first.end(),
-                            [&](const auto& seen) { return seen.first != "failures" && second.count(seen.first); }))
-        << "the routes record no aspect in common";
+    ASSERT_TRUE(std::any_of(first.begin(), first.end(), [&](const auto& seen) {
+        return seen.first != "failures" && second.count(seen.first);
+    })) << "the routes record no aspect in common";
     const std::string differences = Compare(row, first, second);
     if (*row.pending) {
         if (!differences.empty()) GTEST_SKIP() << "awaiting a mend: " << row.pending << "\n" << differences;
@@ -710,6 +709,8 @@ const Row kRows[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Table, RoutesByName, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

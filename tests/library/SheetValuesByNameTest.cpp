@@ -31,16 +31,9 @@ protected:
     }
     // The element's delivery date for the demo's customer and the log of its calculation.
     std::pair<double, std::string> Delivery(const Object& element) const {
-        Object dates = root_.CallObject("GestioneDate", DISPATCH_PROPERTYGET);
-        dates.Call("Clear");
-        EXPECT_EQ(dates.Put("c_cliente", I4(1001)).hr, S_OK);
-        EXPECT_EQ(dates.Put("c_marchio", Text("CD")).hr, S_OK);
-        dates.Call("AddElemento", {I4(element.GetInteger("n_id"))});
-        Outcome date = dates.Invoke("Getdt_consegna", DISPATCH_METHOD);
+        const auto [date, log] = DeliveryForTheDemoCustomer(root_, element);
         EXPECT_EQ(date.hr, S_OK) << date.description;
-        const double day = date.result.vt == VT_DATE ? date.result.date : -1;
-        VariantClear(&date.result);
-        return {day, dates.GetText("log_calcolo")};
+        return {date.result.vt == VT_DATE ? date.result.date : -1, log};
     }
     // The element's sheet computed (CalcolaDati), its code.
     static std::string Sheet(const Object& element) {
