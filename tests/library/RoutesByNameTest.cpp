@@ -632,30 +632,27 @@ constexpr const char* kChildLosesSheet = "a child of an explosion that changes d
 
 const Row kRows[] = {
     // A value chosen through the rules, or the dressing's values given to the sheet one by one.
-    {"ChosenOrGiven", "BASE60", 600, "NOCE", "", "new width dress choose price sheet date", "new width dress give price sheet date"},
-    {"ChosenOrGivenAt800", "BASE60", 800, "NOCE", "",
-     "new width dress choose price sheet date explode children",
+    {"ChosenOrGiven", "BASE60", 800, "NOCE", "", "new width dress choose price sheet date explode children",
      "new width dress give price sheet date explode children"},
     {"Base90ChosenOrGiven", "BASE90", 900, "NOCE", "", "new width dress choose sheet date", "new width dress give sheet date"},
     {"DrawersChosenOrGiven", "CASS60", 800, "", "", "new width dress choose sheet date", "new width dress give sheet date"},
     {"WallUnitChosenOrGiven", "PENS60", 800, "", "", "new width dress choose sheet date", "new width dress give sheet date"},
-    {"GivenInSmallLetters", "BASE60", 800, "NOCE", "", "new width dress choose price sheet date", "new width dress give:lower price sheet date"},
+    {"GivenInSmallLettersAfterAPrice", "BASE60", 600, "NOCE", "", "new dress choose price sheet date",
+     "new dress price give:lower price sheet date"},
     {"GivenInSmallLettersDatedFirst", "BASE60", 600, "NOCE", "", "new dress choose date", "new dress give:lower sheet new dress give:lower date", "",
      "the date of values given in other letters follows the caller's spelling"},
     {"ArticleInSmallLetters", "BASE60", 800, "NOCE", "", "new width dress choose price sheet date", "new:lower width dress choose price sheet date", "",
      "an article code in other letters is priced 0"},
     {"ExcludedValueChosenOrGiven", "BASE60", 600, "NOCE", "", "new dress choose choose:MANIGLIA=GOLA price sheet date",
      "new dress give give:MANIGLIA=GOLA price sheet date", kExcluded},
-    // The order of the questions, and changes made before or after a price, a composition or an
-    // explosion (followed by a new explosion).
-    {"DatePriceAndSheetInEitherOrder", "BASE60", 800, "NOCE", "", "new width dress choose date price sheet", "new width dress choose sheet price date"},
     {"GivenValuesDatedFirstOrAfterAPrice", "BASE60", 600, "NOCE", "alba", "new dress give date", "new dress give price date", "",
      "values given one by one are dated without family and model until a price or a sheet"},
-    {"ChangesBeforeOrAfterAPrice", "BASE60", 800, "NOCE", "", "new width dress choose slot listdate qty price sheet date",
-     "new dress price date width dress choose slot listdate qty price sheet date"},
+    // Questions asked in either order; changes made before or after a price, a composition or an
+    // explosion (followed by a new explosion).
+    {"ChangesAndQuestionsBeforeOrAfterAPrice", "BASE60", 800, "NOCE", "", "new width dress choose slot listdate qty date price sheet",
+     "new dress price date width dress choose slot listdate qty sheet price date"},
     {"WidthAfterAPriceNotDressedAgain", "BASE60", 800, "", "", "new width price", "new price width price", "",
      "a price kept across a change of dimension"},
-    {"GivenBeforeOrAfterAPrice", "BASE60", 600, "NOCE", "", "new dress give price sheet date", "new dress price give price sheet date"},
     {"ChangesBeforeOrAfterAComposition", "BASE60", 800, "NOCE", "kids", "new width dress choose slot explode price compose",
      "new dress explode price compose width dress choose slot price compose"},
     {"SlotDroppedAfterAComposition", "BASE60", 600, "", "kids", "new dress explode price compose",
@@ -679,10 +676,8 @@ const Row kRows[] = {
      "a full explosion reuses a stored prices-only tree"},
     // A child of an explosion, or a fresh element of its article, family, model, dimensions and
     // values; an element, or the one its warehouse code gives; a multiple choice, or its values given.
-    {"ChildOrFreshDoor", "BASE60", 800, "NOCE", "door+alba", "new width dress choose explode child:ANTA price date sheet",
-     "new width dress choose explode child:ANTA twin price date sheet", kChildPrice, kChildDated},
-    {"ChildOrFreshBottom", "BASE60", 800, "NOCE", "", "new width dress choose explode child:FONDO price date sheet explode children",
-     "new width dress choose explode child:FONDO twin price date sheet explode children", "", kChildDated},
+    {"ChildOrFreshDoor", "BASE60", 800, "NOCE", "door+alba", "new width dress choose explode child:ANTA price date sheet explode children",
+     "new width dress choose explode child:ANTA twin price date sheet explode children", kChildPrice, kChildDated},
     {"ChildOrFreshBottomNarrowed", "BASE60", 800, "NOCE", "", "new width dress choose explode child:FONDO narrow sheet explode children",
      "new width dress choose explode child:FONDO narrow twin sheet explode children", "", kChildLosesSheet},
     {"ChildOrFreshDoorNarrowed", "BASE60", 800, "NOCE", "door", "new width dress choose explode child:ANTA narrow price sheet",
@@ -691,17 +686,16 @@ const Row kRows[] = {
      "an element made from a warehouse code is priced 0 and has no sheet"},
     {"MultipleValuesChosenOrGiven", "BASE60", 600, "", "multi", "new dress choose:MANIGLIA=B128 add:MANIGLIA=B160 sheet price explode children",
      "new dress give give:MANIGLIA=B160 sheet price explode children", "", "a category that admits several values keeps the last one given"},
-    // A root connected once, or a connect to another database and back.
+    // A root connected once, or a connect to another database and back (an element made before it,
+    // priced and exploded, or made after it).
     {"PricedAndExplodedBeforeAConnectAndBack", "BASE60", 800, "NOCE", "", "new width dress choose explode price sheet date children store",
      "new width dress price explode other back choose price sheet date explode children store"},
-    {"MadeAfterAConnectAndBack", "BASE60", 600, "NOCE", "", "new width dress choose price sheet date", "other back new width dress choose price sheet date"},
     {"WallUnitMadeAfterAConnectAndBack", "PENS60", 600, "", "", "new width dress sheet date", "other back new width dress sheet date"},
     // Custom data, print descriptions and set-up headers read before or after the dressing.
-    {"CustomDataBeforeTheDressing", "BASE60", 800, "", "", "new width dress sheet data", "new width data dress sheet data"},
-    {"DrawersCustomDataBeforeTheDressing", "CASS60", 600, "", "", "new dress data", "new data dress data"},
-    {"CustomDataAfterAChoiceOrAGivenValue", "BASE90", 900, "", "", "new dress choose:MANIGLIA=GOLA give:MANIGLIA=B160 sheet data",
-     "new dress data choose:MANIGLIA=GOLA data give:MANIGLIA=B160 sheet data"},
-    {"PrintBeforeTheDressingOrAChoice", "BASE90", 800, "NOCE", "", "new width dress choose print", "new width print dress print choose print"},
+    {"CustomDataBeforeTheDressing", "BASE60", 600, "", "", "new dress sheet data", "new data dress sheet data"},
+    {"CustomDataAfterAChoiceOrAGivenValue", "BASE90", 800, "", "", "new width dress choose:MANIGLIA=GOLA give:MANIGLIA=B160 sheet data",
+     "new width dress data choose:MANIGLIA=GOLA data give:MANIGLIA=B160 sheet data"},
+    {"DrawersPrintBeforeTheDressingOrAChoice", "CASS60", 600, "NOCE", "", "new width dress choose print", "new width print dress print choose print"},
     {"HeaderCategoriesBeforeTheDressingOrAChoice", "BASE60", 600, "NOCE", "", "header grid dress choose categories",
      "header grid categories dress categories choose categories"},
     {"HeaderGridAfterTheDressing", "BASE60", 600, "", "", "header grid dress categories", "header dress grid dress categories"},
