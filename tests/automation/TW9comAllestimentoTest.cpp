@@ -86,8 +86,10 @@ TEST(AllestimentoGriglia, AGridSetAfterTheFirstDressingIsTheNextDressingsGrid) {
     EXPECT_EQ(dopo.header->Vestizione().ListaCategorie().Count(),
               header->Vestizione().ListaCategorie().Count());
     EXPECT_EQ(dopo.Categorie().substr(0, 4), "COL=");
+    const TW9comCategoria* letta = dopo.header->Vestizione().ListaCategorie().GetCategoria(0);
     dopo.header->LeggiVestizione();
-    EXPECT_TRUE(dopo.header->Vestizione().fg_dati_caricati()) << "read again, the same grid is no change";
+    EXPECT_EQ(dopo.header->Vestizione().ListaCategorie().GetCategoria(0), letta)
+        << "read again with the same grid, the dressing is kept";
 }
 
 // The dressing of the new grid, failing at any of its statements, is never taken for a computed
