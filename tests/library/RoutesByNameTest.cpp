@@ -97,35 +97,35 @@ std::string Fixture(const std::string& name) {
         {"door",
          "UPDATE art_generali SET c_griglia_varianti = 'BASI' WHERE c_articolo = 'ANTA';"
          "UPDATE distinte_basi SET c_scheda_componente = '*' WHERE c_articolo_componente = 'ANTA';"
-         "INSERT INTO delta_punti_testa (c_listino, c_articolo, c_famiglia, c_modello, "
-         "n_delta_punti_attuale, "
-         "n_delta_punti_passato_1, fg_tipo_calcolo_prezzo) VALUES ('PUB2026', 'ANTA', 'CUCINA', 'ALBA', 100, "
-         "100, 1);"
-         "INSERT INTO delta_punti (c_listino, c_articolo, c_famiglia, c_modello, c_categoria, "
-         "c_gruppo_categoria, c_valore, fg_delta_punti_percentuale, n_delta_punti_attuale, "
-         "n_delta_punti_passato_1) VALUES ('PUB2026', 'ANTA', 'CUCINA', 'ALBA', 'FIN_ANTA', 'FINITURA', "
-         "'GRAFITE', 0, 10, 10), ('PUB2026', 'ANTA', 'CUCINA', 'ALBA', 'FIN_ANTA', 'FINITURA', 'ROVERE', 0, "
-         "40, 40), ('PUB2026', 'ANTA', 'CUCINA', 'ALBA', 'FIN_ANTA', 'FINITURA', 'NOCE', 0, 50, 50);"
-         "INSERT INTO delta_punti_dimensioni (c_listino, c_articolo, c_famiglia, c_modello, n_progressivo, "
-         "fg_dimensione, n_dim_min, n_dim_max, fg_estremi, fg_proporzionale, n_delta_punti_attuale, "
-         "n_delta_punti_passato_1) VALUES ('PUB2026', 'ANTA', 'CUCINA', 'ALBA', 1, 0, 0, 1200, 3, 1, 0.1, "
-         "0.1);"},
+         "INSERT INTO delta_punti_testa (c_listino, c_articolo, c_famiglia, c_modello, n_delta_punti_attuale,"
+         " n_delta_punti_passato_1, fg_tipo_calcolo_prezzo) VALUES"
+         " ('PUB2026', 'ANTA', 'CUCINA', 'ALBA', 100, 100, 1);"
+         "INSERT INTO delta_punti (c_listino, c_articolo, c_famiglia, c_modello, c_categoria,"
+         " c_gruppo_categoria, c_valore, fg_delta_punti_percentuale, n_delta_punti_attuale,"
+         " n_delta_punti_passato_1) VALUES"
+         " ('PUB2026', 'ANTA', 'CUCINA', 'ALBA', 'FIN_ANTA', 'FINITURA', 'GRAFITE', 0, 10, 10),"
+         " ('PUB2026', 'ANTA', 'CUCINA', 'ALBA', 'FIN_ANTA', 'FINITURA', 'ROVERE', 0, 40, 40),"
+         " ('PUB2026', 'ANTA', 'CUCINA', 'ALBA', 'FIN_ANTA', 'FINITURA', 'NOCE', 0, 50, 50);"
+         "INSERT INTO delta_punti_dimensioni (c_listino, c_articolo, c_famiglia, c_modello, n_progressivo,"
+         " fg_dimensione, n_dim_min, n_dim_max, fg_estremi, fg_proporzionale, n_delta_punti_attuale,"
+         " n_delta_punti_passato_1) VALUES"
+         " ('PUB2026', 'ANTA', 'CUCINA', 'ALBA', 1, 0, 0, 1200, 3, 1, 0.1, 0.1);"},
         // A lead-time rule for model ALBA alone: 20 days for a walnut door.
         {"alba",
-         "INSERT INTO tab_lead_time_rivenditori (n_pk, n_ordinamento, c_articolo, c_modello, c_categoria, "
-         "c_gruppo_categoria, c_valore, gg_lead_time, fg_tipo, gg_consegna) VALUES (5, 9, '*', 'ALBA', "
-         "'FIN_ANTA', '*', 'NOCE', 20, 1, 4);"},
+         "INSERT INTO tab_lead_time_rivenditori (n_pk, n_ordinamento, c_articolo, c_modello, c_categoria,"
+         " c_gruppo_categoria, c_valore, gg_lead_time, fg_tipo, gg_consegna) VALUES"
+         " (5, 9, '*', 'ALBA', 'FIN_ANTA', '*', 'NOCE', 20, 1, 4);"},
         // Stored trees reused: the hardware kit kept in the tree, no script variables.
         {"reuse", "INSERT INTO master_esplosi_validi (fg_esplosi_validi) VALUES (1);"
                   "UPDATE distinte_basi SET fg_collassa_phantom = 0 WHERE c_articolo_componente = 'KITFERR';"
                   "DELETE FROM tab_variabile_contesto;"},
         // Children with prices of their own.
-        {"kids", "INSERT INTO delta_punti_testa (c_listino, c_articolo, c_famiglia, c_modello, "
-                 "n_delta_punti_attuale, "
-                 "n_delta_punti_passato_1, fg_tipo_calcolo_prezzo) VALUES ('PUB2026', 'FIANCO', '*', '*', "
-                 "20, 18, 1), "
-                 "('PUB2026', 'ANTA', '*', '*', 50, 45, 1), ('PUB2026', 'MAN128', '*', '*', 7, 6, 1), "
-                 "('PUB2026', 'CERNIERA', '*', '*', 3.3, 3, 1);"},
+        {"kids",
+         "INSERT INTO delta_punti_testa (c_listino, c_articolo, c_famiglia, c_modello, n_delta_punti_attuale,"
+         " n_delta_punti_passato_1, fg_tipo_calcolo_prezzo) VALUES"
+         " ('PUB2026', 'FIANCO', '*', '*', 20, 18, 1), ('PUB2026', 'ANTA', '*', '*', 50, 45, 1),"
+         " ('PUB2026', 'MAN128', '*', '*', 7, 6, 1),"
+         " ('PUB2026', 'CERNIERA', '*', '*', 3.3, 3, 1);"},
         // The handle admits several values.
         {"multi", "UPDATE categorie SET fg_accetta_categorie_doppie = 1 WHERE c_categoria = 'MANIGLIA';"},
     };
