@@ -618,6 +618,10 @@ void TW9comElemento::ImpostaVestizione(TW9comVestizione& PVestizione, bool PPerC
 void TW9comElemento::LeggiVestizione() {
     FGestore->Registrando(ClassName, "LeggiVestizione", [&] {
         CreaOggettoVestizione();
+        // The dressing chooses its default values without a change event: what was computed from
+        // the values before (the custom data, read before the dressing, among them) is computed
+        // again on its next read.
+        InvalidaDatiCalcolati();
         ImpostaVestizione(*FOBJVestizione, false);
     });
 }

@@ -191,7 +191,8 @@ public:
     // recorded as "LeggiCategorie".
     void LeggiCategorie();
     // The dressing computed for the element (display filters, dimensions, translations, article,
-    // alias, grid, family, model, operation, variables, the company of the brand). A failure is
+    // alias, grid, family, model, operation, variables, the company of the brand); what depends on
+    // the values chosen (InvalidaDatiCalcolati) is computed again when next read. A failure is
     // recorded as "LeggiVestizione".
     void LeggiVestizione();
     // A value written straight into the dressing's sheet (the sheet is then taken as the caller

@@ -156,12 +156,14 @@ void TW9comVestizione::SetVestizione(const std::string& Pc_articolo, const std::
     }
 
     // 3. What does not take part in the comparison.
-    Fc_griglia_varianti = Pc_griglia_varianti;
     FPerAllestimento = Pfg_allestimento;
     FAllestimentoSuCatNonObbligatorie = PAllestimentoSuCatNonObbligatorie;
     FOperazione = POperazione;
 
-    // 4. Unchanged inputs.
+    // 4. Unchanged inputs. The grid is one: a set-up header may be given another grid after its
+    // first dressing, whose categories are then not the new grid's.
+    const bool grigliaUguale = Pc_griglia_varianti == Fc_griglia_varianti;
+    Fc_griglia_varianti = Pc_griglia_varianti;
     bool contenitoriUguali = false;
     if (PListaOBJContenitore == nullptr && FListaOBJContenitore == nullptr) {
         contenitoriUguali = true;
@@ -174,7 +176,8 @@ void TW9comVestizione::SetVestizione(const std::string& Pc_articolo, const std::
         (PVariabili == nullptr && !FVariabili) ||
         (PVariabili != nullptr && FVariabili && PVariabili->Firma() == FVariabili->Firma());
     if (Pc_famiglia == Fc_famiglia && Pc_modello == Fc_modello && Pc_articolo == Fc_articolo &&
-        Pc_articolo_alias == Fc_articolo_alias && contenitoriUguali && variabiliUguali && Ffg_dati_caricati)
+        Pc_articolo_alias == Fc_articolo_alias && grigliaUguale && contenitoriUguali && variabiliUguali &&
+        Ffg_dati_caricati)
         return;
 
     // 5. The inputs and the element's own copy of the variables.

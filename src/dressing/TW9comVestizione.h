@@ -28,7 +28,9 @@
 //     other elements share;
 //   - the price bands are read again after the definition is fetched again;
 //   - the categories-only list (SetCategorie) clears fg_dati_caricati, and the category of
-//     the last error is forgotten whenever the categories are freed.
+//     the last error is forgotten whenever the categories are freed;
+//   - the grid takes part in the comparison of unchanged inputs: a set-up header given another
+//     grid after its first dressing computes the new grid's categories.
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "dressing/TW9comVestizioneBase.h"
 
@@ -62,7 +64,7 @@ public:
     TW9comVestizione& operator=(const TW9comVestizione&) = delete;
 
     // ---- computing the dressing
-    // Computes the dressing of the element; returns at once when article, alias, family,
+    // Computes the dressing of the element; returns at once when article, alias, grid, family,
     // model, containers and variables are unchanged and the data are loaded.
     void SetVestizione(const std::string& Pc_articolo, const std::string& Pc_articolo_alias,
                        const std::string& Pc_griglia_varianti, const std::string& Pc_famiglia,

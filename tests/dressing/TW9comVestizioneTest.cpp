@@ -327,9 +327,14 @@ TEST_F(VestizioneTest, UnchangedInputsComputeOnceAndEachInvalidatingSetterComput
     Vesti(*v);
     TW9comCategoria* prima = v->ListaCategorie().GetCategoria(0);
     Statements();
-    v->SetVestizione("ART", "ART", "G2", "F1", "M1", false, true, opModifica, nullptr, nullptr, 0, 0, false);
-    EXPECT_EQ(Statements(), 0u) << "grid and operation take no part in the comparison";
+    v->SetVestizione("ART", "ART", "G1", "F1", "M1", false, true, opModifica, nullptr, nullptr, 0, 0, false);
+    EXPECT_EQ(Statements(), 0u) << "the operation takes no part in the comparison";
     EXPECT_EQ(v->ListaCategorie().GetCategoria(0), prima);
+    // The grid does: another grid (the fixture's G2 has no categories) gives its own dressing.
+    v->SetVestizione("ART", "ART", "G2", "F1", "M1", false, true, opModifica, nullptr, nullptr, 0, 0, false);
+    EXPECT_GT(Statements(), 0u);
+    EXPECT_TRUE(v->fg_dati_caricati());
+    EXPECT_EQ(v->ListaCategorie().Count(), 0);
 
     struct Caso {
         const char* nome;

@@ -292,19 +292,25 @@ protected:
         element.Call("CalcolaPrezzo");
         return price.GetReal("n_prezzo_listino");
     }
-    // The delivery date of an element of the root object for the demo's customer (1001 of brand CD),
-    // leaving today, and the log of its calculation.
-    static std::pair<double, std::string> DeliveryOf(const Object& root, const Object& element) {
+    // The element's delivery date for the demo's customer 1001 of brand CD, asked of a root
+    // object's date calculator, and the log of its calculation: Getdt_consegna's outcome, whose
+    // result holds the date (VT_DATE) or nothing.
+    static std::pair<Outcome, std::string> DeliveryForTheDemoCustomer(const Object& root,
+                                                                      const Object& element) {
         Object dates = root.CallObject("GestioneDate", DISPATCH_PROPERTYGET);
         dates.Call("Clear");
         EXPECT_EQ(dates.Put("c_cliente", I4(1001)).hr, S_OK);
         EXPECT_EQ(dates.Put("c_marchio", Text("CD")).hr, S_OK);
         dates.Call("AddElemento", {I4(element.GetInteger("n_id"))});
         Outcome date = dates.Invoke("Getdt_consegna", DISPATCH_METHOD);
+        if (date.result.vt != VT_DATE) VariantClear(&date.result);
+        return {std::move(date), dates.GetText("log_calcolo")};
+    }
+    // The same that must succeed: the date (-1 when there is none) and the log.
+    static std::pair<double, std::string> DeliveryOf(const Object& root, const Object& element) {
+        const auto [date, log] = DeliveryForTheDemoCustomer(root, element);
         EXPECT_EQ(date.hr, S_OK) << date.description;
-        const double day = date.result.vt == VT_DATE ? date.result.date : -1;
-        VariantClear(&date.result);
-        return {day, dates.GetText("log_calcolo")};
+        return {date.result.vt == VT_DATE ? date.result.date : -1, log};
     }
     // "FIN_ANTA=BIANCO FIN_CASSA=BIANCO MANIGLIA=B128": the element's sheet values in their order.
     static std::string SheetValues(const Object& element) {

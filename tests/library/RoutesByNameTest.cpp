@@ -1,0 +1,710 @@
+// One configuration reached by two routes gives one result. Each row of the table names a
+// configuration of the demo's kitchen (an article of family CUCINA, model ALBA, at a width, with
+// the door finish chosen or given) and two routes of calls a host may make to reach it. Both run,
+// each on its own copy of the demo database (with the row's fixture) and with its own root object,
+// and what a host sees of the result must be the same: the sheet's content (family, model,
+// dimensions, values; not its number, which depends on the calls made before), the price with its
+// groups, the delivery date with the rules its log names, the children (articles, quantities,
+// dimensions, sheets), the stored rows of an explosion, a composition's price, the custom data,
+// the print descriptions and the categories of a dressing.
+//
+// A route is a line of steps, run in order on the current object (the last element or set-up
+// header made or taken):
+//   new, new:lower      a new element of the row's article (its code in small letters), CUCINA ALBA
+//   dress               LeggiVestizione
+//   width, narrow       n_dim_1 = the row's width; n_dim_1 = 100 less than the current one
+//   choose, choose:C=V  the row's door finish put on FIN_ANTA's c_valore_impostato (nothing when the
+//                       row has none); value V put on category C's
+//   add:C=V             AggiungiValoreMultiplo(V) on category C
+//   give, give:lower    AddVarianteScheda of every category the dressing holds with its chosen value
+//                       (the row's door finish for FIN_ANTA), as the catalogue spells them or small
+//   give:C=V            AddVarianteScheda of category C (the dressing's group) with value V
+//   slot, slot:N        fg_tipo_delta_punti = 2, or N
+//   listdate, qty       dt_listino = 2025-06-01; n_qta = 2
+//   explode, explode:prices, complete
+//                       EsplosioneScalare, EsplosioneScalarePerPrezzi, CompletaEsplosioneScalare
+//   child:A             the current element's first child of article A becomes the current one
+//   twin                a new element of the current one's article, family, model and dimensions,
+//                       its dressing read and its sheet values given, becomes the current one
+//   code                the element of the current one's warehouse code becomes the current one
+//   other, back         ConnettiLocalDB to another database (the demo with other descriptions, a
+//                       rule and points), and to the route's own again
+//   header, grid        a new set-up header (NuovoAllestimento) of CUCINA ALBA; SetGriglia("BASI")
+// and the steps that record what a host sees (a later one of the same aspect replaces it):
+//   sheet               CalcolaDati, then the sheet's content
+//   price               CalcolaPrezzo in PUB2026, euro, customer 1001 of brand CD: price, slot, groups
+//   date                the delivery date for that customer, with the rules its log names
+//   children            the tree of child elements with their sheets
+//   store               SalvaEsploso, then the stored rows, column by column (sheets by content)
+//   compose             CalcolaPrezziComposizione (priced as price is): the composition's price
+//   data                the custom data (ListaDatiPersonalizzati) and the handle's centre distance
+//   print               what the order confirmation prints of each category and chosen value
+//   categories          the current object's categories, each with its chosen and admissible values
+// A step that fails records its message, in its aspect or under "failures". The aspects both
+// routes recorded are compared, and so are their failures.
+//
+// A row whose routes differ on purpose names the aspects that differ and why. A row whose
+// difference a mend elsewhere is to remove names that fault: it is reported as skipped while the
+// difference lasts and fails once the routes agree, so that its mark is dropped.
+#include "ByNameProva.h"
+
+#include "platform/data/Query.h"
+#include "platform/rtl/DateTime.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using bynametest::Date;
+using bynametest::I4;
+using bynametest::Object;
+using bynametest::Outcome;
+using bynametest::R8;
+using bynametest::Text;
+
+struct Row {
+    const char* name;
+    const char* article;
+    double width;
+    const char* door;    // the door finish (FIN_ANTA) chosen or given; "" keeps the dressing's
+    const char* fixture; // a fixture of Fixture(), "" for the demo alone
+    const char* first;   // the two routes
+    const char* second;
+    const char* differs = ""; // "aspect, aspect: why the two routes differ on purpose"
+    const char* pending = ""; // the fault a mend elsewhere removes, while the routes differ
+};
+
+// A row is named by its name in GoogleTest's messages.
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << row.name;
+}
+
+// What a host sees, by aspect.
+using Seen = std::map<std::string, std::string>;
+
+// Changes to the demo that some rows need, by name ("door+alba": both).
+std::string Fixture(const std::string& name) {
+    static const std::map<std::string, std::string> fixtures = {
+        // The door carries the cabinet's variants and has prices of its own.
+        {"door",
+         "UPDATE art_generali SET c_griglia_varianti = 'BASI' WHERE c_articolo = 'ANTA';"
+         "UPDATE distinte_basi SET c_scheda_componente = '*' WHERE c_articolo_componente = 'ANTA';"
+         "INSERT INTO delta_punti_testa (c_listino, c_articolo, c_famiglia, c_modello, n_delta_punti_attuale,"
+         " n_delta_punti_passato_1, fg_tipo_calcolo_prezzo) VALUES"
+         " ('PUB2026', 'ANTA', 'CUCINA', 'ALBA', 100, 100, 1);"
+         "INSERT INTO delta_punti (c_listino, c_articolo, c_famiglia, c_modello, c_categoria,"
+         " c_gruppo_categoria, c_valore, fg_delta_punti_percentuale, n_delta_punti_attuale,"
+         " n_delta_punti_passato_1) VALUES"
+         " ('PUB2026', 'ANTA', 'CUCINA', 'ALBA', 'FIN_ANTA', 'FINITURA', 'GRAFITE', 0, 10, 10),"
+         " ('PUB2026', 'ANTA', 'CUCINA', 'ALBA', 'FIN_ANTA', 'FINITURA', 'ROVERE', 0, 40, 40),"
+         " ('PUB2026', 'ANTA', 'CUCINA', 'ALBA', 'FIN_ANTA', 'FINITURA', 'NOCE', 0, 50, 50);"
+         "INSERT INTO delta_punti_dimensioni (c_listino, c_articolo, c_famiglia, c_modello, n_progressivo,"
+         " fg_dimensione, n_dim_min, n_dim_max, fg_estremi, fg_proporzionale, n_delta_punti_attuale,"
+         " n_delta_punti_passato_1) VALUES"
+         " ('PUB2026', 'ANTA', 'CUCINA', 'ALBA', 1, 0, 0, 1200, 3, 1, 0.1, 0.1);"},
+        // A lead-time rule for model ALBA alone: 20 days for a walnut door.
+        {"alba",
+         "INSERT INTO tab_lead_time_rivenditori (n_pk, n_ordinamento, c_articolo, c_modello, c_categoria,"
+         " c_gruppo_categoria, c_valore, gg_lead_time, fg_tipo, gg_consegna) VALUES"
+         " (5, 9, '*', 'ALBA', 'FIN_ANTA', '*', 'NOCE', 20, 1, 4);"},
+        // Stored trees reused: the hardware kit kept in the tree, no script variables.
+        {"reuse", "INSERT INTO master_esplosi_validi (fg_esplosi_validi) VALUES (1);"
+                  "UPDATE distinte_basi SET fg_collassa_phantom = 0 WHERE c_articolo_componente = 'KITFERR';"
+                  "DELETE FROM tab_variabile_contesto;"},
+        // Children with prices of their own.
+        {"kids",
+         "INSERT INTO delta_punti_testa (c_listino, c_articolo, c_famiglia, c_modello, n_delta_punti_attuale,"
+         " n_delta_punti_passato_1, fg_tipo_calcolo_prezzo) VALUES"
+         " ('PUB2026', 'FIANCO', '*', '*', 20, 18, 1), ('PUB2026', 'ANTA', '*', '*', 50, 45, 1),"
+         " ('PUB2026', 'MAN128', '*', '*', 7, 6, 1),"
+         " ('PUB2026', 'CERNIERA', '*', '*', 3.3, 3, 1);"},
+        // The handle admits several values.
+        {"multi", "UPDATE categorie SET fg_accetta_categorie_doppie = 1 WHERE c_categoria = 'MANIGLIA';"},
+    };
+    std::string sql;
+    std::istringstream names(name);
+    for (std::string one; std::getline(names, one, '+');) {
+        const auto found = fixtures.find(one);
+        if (found == fixtures.end())
+            ADD_FAILURE() << "no fixture " << one;
+        else
+            sql += found->second;
+    }
+    return sql;
+}
+
+// The database the connect routes go to and back from: the demo with the base cabinet described
+// otherwise, its walnut door ruling out the 128 mm bar (the demo rules out the 160 mm one) and 500
+// points for the cabinet in PUB2026 (the demo has 400).
+constexpr const char* kOtherDatabase =
+    "UPDATE art_generali SET ds_estesa = 'Altra base' WHERE c_articolo = 'BASE60';"
+    "UPDATE regole_vestizione SET c_valore = 'B128' WHERE n_riga = 2;"
+    "UPDATE delta_punti_testa SET n_delta_punti_attuale = 500 WHERE c_listino = 'PUB2026' AND c_articolo = "
+    "'BASE60';";
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+// A failure's message without the line end the automation adds.
+std::string Message(const Outcome& o) {
+    std::string text = o.description;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return "fails: " + text;
+}
+
+class RoutesByName : public bynametest::LibraryByName, public ::testing::WithParamInterface<Row> {
+protected:
+    // One route run on its own database and root object.
+    class Route {
+    public:
+        Route(const Row& row, fixtures::TestDatabase& db, const Object& root)
+            : row_(row), db_(db), root_(root) {}
+
+        Seen Run(const std::string& steps) {
+            std::istringstream words(steps);
+            for (std::string step; words >> step;) {
+                SCOPED_TRACE(step);
+                Step(step);
+            }
+            return seen_;
+        }
+
+    private:
+        void Step(const std::string& step) {
+            const std::size_t colon = step.find(':');
+            const std::string word = step.substr(0, colon);
+            const std::string argument = colon == std::string::npos ? "" : step.substr(colon + 1);
+            if (!Record(word)) Act(step, word, argument);
+        }
+
+        // The steps that act on the current object, or make another one current.
+        void Act(const std::string& step, const std::string& word, const std::string& argument) {
+            const std::size_t equals = argument.find('=');
+            const std::string category = argument.substr(0, equals);
+            const std::string value = equals == std::string::npos ? "" : argument.substr(equals + 1);
+            if (word == "new") {
+                current_ = root_.CallObject("NuovoElemento", DISPATCH_METHOD);
+                Try(step, current_.Invoke("SetArticolo", DISPATCH_METHOD,
+                                          {Text(argument == "lower" ? Lower(row_.article) : row_.article)}));
+                Try(step, current_.Put("c_famiglia", Text("CUCINA")));
+                Try(step, current_.Put("c_modello", Text("ALBA")));
+            } else if (word == "dress") {
+                Try(step, current_.Invoke("LeggiVestizione", DISPATCH_METHOD));
+            } else if (word == "width") {
+                Try(step, current_.Put("n_dim_1", R8(row_.width)));
+            } else if (word == "narrow") {
+                Try(step, current_.Put("n_dim_1", R8(current_.GetReal("n_dim_1") - 100)));
+            } else if (word == "choose" || word == "add") {
+                const std::string chosen = argument.empty() ? row_.door : value;
+                if (chosen.empty()) return; // the row keeps the dressing's door
+                const Object found = Category(current_, argument.empty() ? "FIN_ANTA" : category);
+                if (found)
+                    Try(step, word == "add"
+                                  ? found.Invoke("AggiungiValoreMultiplo", DISPATCH_METHOD, {Text(chosen)})
+                                  : found.Put("c_valore_impostato", Text(chosen)));
+            } else if (word == "give") {
+                Give(step, argument);
+            } else if (word == "slot") {
+                Try(step,
+                    current_.Put("fg_tipo_delta_punti", I4(argument.empty() ? 2 : std::stoi(argument))));
+            } else if (word == "listdate") {
+                Try(step, current_.Put("dt_listino", Date(rtl::EncodeDate(2025, 6, 1))));
+            } else if (word == "qty") {
+                Try(step, current_.Put("n_qta", R8(2)));
+            } else if (word == "explode") {
+                Try(step,
+                    current_.Invoke(argument == "prices" ? "EsplosioneScalarePerPrezzi" : "EsplosioneScalare",
+                                    DISPATCH_METHOD));
+            } else if (word == "complete") {
+                Try(step, current_.Invoke("CompletaEsplosioneScalare", DISPATCH_METHOD));
+            } else if (word == "child") {
+                current_ = Child(argument);
+            } else if (word == "twin") {
+                Twin(step);
+            } else if (word == "code") {
+                current_ = root_.CallObject("GetElementoDaCodiceMagazzino", DISPATCH_METHOD,
+                                            {Text(current_.GetText("c_codice_magazzino"))});
+                EXPECT_TRUE(current_) << "no element of the warehouse code";
+            } else if (word == "other" || word == "back") {
+                Try(step, root_.Invoke("ConnettiLocalDB", DISPATCH_METHOD,
+                                       {Text(""), Text(word == "other" ? Other() : db_.Path())}));
+            } else if (word == "header") {
+                current_ = root_.CallObject("NuovoAllestimento", DISPATCH_METHOD);
+                Try(step, current_.Put("c_famiglia", Text("CUCINA")));
+                Try(step, current_.Put("c_modello", Text("ALBA")));
+            } else if (word == "grid") {
+                Try(step, current_.Invoke("SetGriglia", DISPATCH_METHOD, {Text("BASI")}));
+            } else {
+                ADD_FAILURE() << "no step " << step;
+            }
+        }
+
+        // The steps that record what a host sees; false for any other.
+        bool Record(const std::string& word) {
+            if (word == "sheet") {
+                seen_["sheet"] =
+                    After("CalcolaDati", [&] { return SheetContent(current_.GetText("c_scheda")); });
+            } else if (word == "price") {
+                seen_["price"] = Price();
+            } else if (word == "date") {
+                seen_["date"] = Delivery();
+            } else if (word == "children") {
+                seen_["children"] = Children(current_, "");
+            } else if (word == "store") {
+                Store();
+            } else if (word == "compose") {
+                PriceInputs();
+                seen_["composition"] = After("CalcolaPrezziComposizione", [&] {
+                    return Number(current_.GetReal("n_prezzo_listino_composizione"));
+                });
+            } else if (word == "data") {
+                seen_["data"] = CustomData();
+            } else if (word == "print") {
+                seen_["print"] = PrintDescriptions();
+            } else if (word == "categories") {
+                seen_["categories"] = Categories(current_);
+            } else {
+                return false;
+            }
+            return true;
+        }
+
+        // A step's outcome: a failure is recorded with its message.
+        void Try(const std::string& step, Outcome o) {
+            if (o.hr != S_OK) seen_["failures"] += step + " " + Message(o) + "; ";
+            VariantClear(&o.result);
+        }
+        // The current object's member called: what `read` then reads, or the member's failure.
+        template <class Read> std::string After(const char* member, Read read) {
+            Outcome o = current_.Invoke(member, DISPATCH_METHOD);
+            VariantClear(&o.result);
+            return o.hr == S_OK ? read() : Message(o);
+        }
+        void Give(const std::string& step, const std::string& argument) {
+            const bool lower = argument == "lower";
+            const std::size_t equals = argument.find('=');
+            Object list = current_.CallObject("ListaCategorieVestizione", DISPATCH_PROPERTYGET);
+            for (std::int32_t i = 0; i < list.GetInteger("Count"); ++i) {
+                Object category = list.CallObject("GetCategoria", DISPATCH_METHOD, {I4(i)});
+                const std::string code = category.GetText("c_categoria");
+                std::string value = category.GetText("c_valore_impostato");
+                if (equals != std::string::npos) {
+                    if (code != argument.substr(0, equals)) continue;
+                    value = argument.substr(equals + 1);
+                } else if (code == "FIN_ANTA" && *row_.door) {
+                    value = row_.door;
+                }
+                const std::string group = category.GetText("c_gruppo_categoria");
+                Try(step,
+                    current_.Invoke("AddVarianteScheda", DISPATCH_METHOD,
+                                    {Text(lower ? Lower(code) : code), Text(lower ? Lower(group) : group),
+                                     Text(lower ? Lower(value) : value)}));
+            }
+        }
+        Object Child(const std::string& article) const {
+            Object children = current_.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET);
+            for (std::int32_t i = 0; i < children.GetInteger("Count"); ++i) {
+                Object child = children.CallObject("GetElemento", DISPATCH_METHOD, {I4(i)});
+                if (child.GetText("c_articolo") == article) return child;
+            }
+            ADD_FAILURE() << "no child " << article;
+            return Object();
+        }
+        void Twin(const std::string& step) {
+            const Object& of = current_;
+            Object twin = root_.CallObject("NuovoElemento", DISPATCH_METHOD);
+            Try(step, twin.Invoke("SetArticolo", DISPATCH_METHOD, {Text(of.GetText("c_articolo"))}));
+            for (const char* name : {"c_famiglia", "c_modello"})
+                Try(step, twin.Put(name, Text(of.GetText(name))));
+            for (const char* name : {"n_dim_1", "n_dim_2", "n_dim_3"})
+                Try(step, twin.Put(name, R8(of.GetReal(name))));
+            Try(step, twin.Invoke("LeggiVestizione", DISPATCH_METHOD));
+            Object values = of.CallObject("ListaVarianteScheda", DISPATCH_PROPERTYGET);
+            for (std::int32_t i = 0; i < values.GetInteger("Count"); ++i) {
+                Object value = values.CallObject("GetVarianteScheda", DISPATCH_METHOD, {I4(i)});
+                Try(step, twin.Invoke("AddVarianteScheda", DISPATCH_METHOD,
+                                      {Text(value.GetText("c_categoria")),
+                                       Text(value.GetText("c_gruppo_categoria")),
+                                       Text(value.GetText("c_valore"))}));
+            }
+            current_ = std::move(twin);
+        }
+        // The other database, made at its first use from the route's own.
+        std::string Other() {
+            if (!other_) {
+                other_ = std::make_unique<fixtures::TestDatabase>(db_.Path());
+                other_->Exec(kOtherDatabase);
+                other_->Disconnect();
+            }
+            return other_->Path();
+        }
+
+        // "CUCINA ALBA 800x0x0 FIN_ANTA=NOCE/FINITURA ..." for a sheet's code.
+        std::string SheetContent(const std::string& code) {
+            if (code.empty() || code == "*") return "sheet '" + code + "'";
+            const auto known = sheets_.find(code);
+            if (known != sheets_.end()) return known->second;
+            data::Query q;
+            q.SetConnection(&db_.Connection());
+            q.SQL.Add("SELECT c_famiglia, c_modello, n_dim_1, n_dim_2, n_dim_3 FROM schede_tecniche WHERE "
+                      "c_scheda = '" +
+                      code + "'");
+            q.Open();
+            if (q.IsEmpty()) return "no sheet " + code;
+            std::string text = q.Fields(0)->AsString() + " " + q.Fields(1)->AsString() + " " +
+                               Number(q.Fields(2)->AsFloat()) + "x" + Number(q.Fields(3)->AsFloat()) + "x" +
+                               Number(q.Fields(4)->AsFloat());
+            text += db_.Scalar("SELECT group_concat(' ' || c_categoria || '=' || c_valore || '/' || "
+                               "c_gruppo_categoria, '') FROM (SELECT * FROM schede_tecniche_categorie WHERE "
+                               "c_scheda = '" +
+                               code + "' ORDER BY c_categoria, c_valore)")
+                        .AsString();
+            return sheets_[code] = text;
+        }
+        void PriceInputs() {
+            Object price = current_.CallObject("prezzo", DISPATCH_PROPERTYGET);
+            EXPECT_EQ(price.Put("c_listino", Text("PUB2026")).hr, S_OK);
+            EXPECT_EQ(price.Put("c_valuta", Text("EUR")).hr, S_OK);
+            EXPECT_EQ(price.Put("c_cliente", I4(1001)).hr, S_OK);
+            EXPECT_EQ(price.Put("c_marchio", Text("CD")).hr, S_OK);
+        }
+        // "536 slot 1: 1:452 2:13.6[MANIGLIA=B128] 2%:70.1[FIN_ANTA=NOCE]"
+        std::string Price() {
+            PriceInputs();
+            return After("CalcolaPrezzo", [&] { return PriceAndGroups(); });
+        }
+        std::string PriceAndGroups() const {
+            Object price = current_.CallObject("prezzo", DISPATCH_PROPERTYGET);
+            std::string text = Number(price.GetReal("n_prezzo_listino")) + " slot " +
+                               std::to_string(price.GetInteger("fg_tipo_delta_punti_usato")) + ":";
+            Object groups = price.CallObject("ListaGruppiCheFannoPrezzo", DISPATCH_PROPERTYGET);
+            for (std::int32_t i = 0; i < groups.GetInteger("Count"); ++i) {
+                Object group = groups.CallObject("GetGruppo", DISPATCH_METHOD, {I4(i)});
+                Outcome percent = group.Invoke("fg_gruppo_percentuale", DISPATCH_PROPERTYGET);
+                text += " " + std::to_string(group.GetInteger("fg_tipo_gruppo")) +
+                        (percent.result.vt == VT_BOOL && percent.result.boolVal ? "%" : "") + ":" +
+                        Number(group.GetReal("n_prezzo_listino"));
+                VariantClear(&percent.result);
+                Object variants = group.CallObject("ListaVarianti", DISPATCH_PROPERTYGET);
+                for (std::int32_t v = 0; v < variants.GetInteger("Count"); ++v) {
+                    Object variant = variants.CallObject("GetVariante", DISPATCH_METHOD, {I4(v)});
+                    text +=
+                        (v ? " " : "[") + variant.GetText("c_categoria") + "=" + variant.GetText("c_valore");
+                    if (v + 1 == variants.GetInteger("Count")) text += "]";
+                }
+            }
+            return text;
+        }
+        // "2027-01-14 | Lead Time Base: id regola <2> ... | Lead Time Aggiuntivo: ..."
+        std::string Delivery() {
+            const auto [outcome, log] = DeliveryForTheDemoCustomer(root_, current_);
+            std::string text = outcome.hr != S_OK ? Message(outcome)
+                               : outcome.result.vt == VT_DATE
+                                   ? rtl::DateToIso(outcome.result.date).substr(0, 10)
+                                   : "no date";
+            std::istringstream lines(log);
+            for (std::string line; std::getline(lines, line);)
+                if (line.rfind("Lead Time", 0) == 0)
+                    text += " | " + line.substr(0, line.find_last_not_of("\r") + 1);
+            return text;
+        }
+        // One line per child in pre-order, indented by depth: "ANTA 1 796x716x20 (CUCINA ALBA ...)".
+        std::string Children(const Object& element, const std::string& indent) {
+            std::string text;
+            Object children = element.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET);
+            for (std::int32_t i = 0; i < children.GetInteger("Count"); ++i) {
+                Object child = children.CallObject("GetElemento", DISPATCH_METHOD, {I4(i)});
+                text += indent + child.GetText("c_articolo") + " " + Number(child.GetReal("n_qta")) + " " +
+                        Number(child.GetReal("n_dim_1")) + "x" + Number(child.GetReal("n_dim_2")) + "x" +
+                        Number(child.GetReal("n_dim_3")) + " (" + SheetContent(child.GetText("c_scheda")) +
+                        ")\n" + Children(child, indent + "  ");
+            }
+            return text;
+        }
+        // The rows SalvaEsploso stored, one aspect per column in the order of their sequence; a sheet
+        // by its content; the alias and the stamps of who stored them and when left out.
+        void Store() {
+            Outcome o = current_.Invoke("SalvaEsploso", DISPATCH_METHOD);
+            const bool stored = o.hr == S_OK;
+            Try("store", std::move(o));
+            if (!stored) return;
+            data::Query q;
+            q.SetConnection(&db_.Connection());
+            q.SQL.Add("SELECT * FROM distinte_basi_esploso WHERE c_alias = '" +
+                      current_.GetText("c_alias_distinta") + "' ORDER BY n_sequenza_esploso");
+            q.Open();
+            std::map<std::string, std::string> columns;
+            for (q.First(); !q.Eof(); q.Next())
+                for (int i = 0; i < q.FieldCount(); ++i) {
+                    const std::string& name = q.Fields(i)->FieldName();
+                    if (name == "c_alias" || name.rfind("dt_", 0) == 0 || name.rfind("utente_", 0) == 0)
+                        continue;
+                    const std::string value = q.Fields(i)->AsString();
+                    columns[name] += (name.rfind("c_scheda", 0) == 0 ? SheetContent(value) : value) + " | ";
+                }
+            for (auto& [name, values] : columns)
+                seen_["stored " + name] = values;
+        }
+        // "4: ds_finitura=Acciaio satinato ... | n_interasse 128"
+        std::string CustomData() {
+            Object data = current_.CallObject("ListaDatiPersonalizzati", DISPATCH_PROPERTYGET);
+            const std::int32_t count = data.GetInteger("Count");
+            std::string text = std::to_string(count) + ":";
+            for (std::int32_t i = 0; i < count; ++i) {
+                Object datum = data.CallObject("GetDatoPersonalizzato", DISPATCH_METHOD, {I4(i)});
+                text += " " + datum.GetText("c_campo") + "=" + datum.GetText("valore");
+            }
+            Outcome byName = data.Invoke("GetDatoPersonalizzatoTabellaCampo", DISPATCH_METHOD,
+                                         {Text("tp_maniglie"), Text("n_interasse")});
+            const bool found = byName.hr == S_OK && byName.result.vt == VT_DISPATCH && byName.result.pdispVal;
+            text += found ? " | n_interasse " + Object(byName.result.pdispVal).GetText("valore")
+                          : " | n_interasse none";
+            if (!found) VariantClear(&byName.result);
+            return text;
+        }
+        // "FIN_ANTA printed fg_da_stampare=1 fg_grassetto=1; NOCE 11 pt | ..." for the element's
+        // categories and their chosen values, as the order confirmation prints them.
+        std::string PrintDescriptions() {
+            Object print = root_.CallObject("GestioneStampa", DISPATCH_PROPERTYGET);
+            for (const char* name : {"c_articolo", "c_famiglia", "c_modello"})
+                EXPECT_EQ(print.Put(name, Text(current_.GetText(name))).hr, S_OK);
+            EXPECT_EQ(print.Put("nome_report", Text("conferma_ordine.rpt")).hr, S_OK);
+            EXPECT_EQ(print.Put("fg_gestione", I4(1)).hr, S_OK);
+            std::string text;
+            Object list = current_.CallObject("ListaCategorieVestizione", DISPATCH_PROPERTYGET);
+            for (std::int32_t i = 0; i < list.GetInteger("Count"); ++i) {
+                Object category = list.CallObject("GetCategoria", DISPATCH_METHOD, {I4(i)});
+                const std::string code = category.GetText("c_categoria");
+                const std::string value = category.GetText("c_valore_impostato");
+                Outcome printed = print.Invoke("CategoriaDaStampare", DISPATCH_METHOD, {Text(code)});
+                text += code + (printed.result.vt == VT_BOOL && printed.result.boolVal ? " printed"
+                                                                                       : " not printed");
+                VariantClear(&printed.result);
+                Object answer =
+                    print.CallObject("VarianteDaStampare", DISPATCH_METHOD,
+                                     {Text(code), Text(category.GetText("c_gruppo_categoria")), Text(value)});
+                for (const char* flag : {"fg_da_stampare", "fg_grassetto"}) {
+                    Outcome o = answer.Invoke(flag, DISPATCH_PROPERTYGET);
+                    text += std::string(" ") + flag + "=" +
+                            (o.result.vt == VT_BOOL && o.result.boolVal ? "1" : "0");
+                    VariantClear(&o.result);
+                }
+                text += "; " + value + " " + std::to_string(answer.GetInteger("n_punti_testo")) + " pt | ";
+            }
+            return text;
+        }
+        // "FIN_ANTA=NOCE(BIANCO GRAFITE NOCE ROVERE) ..."
+        static std::string Categories(const Object& object) {
+            Object list = object.CallObject("ListaCategorieVestizione", DISPATCH_PROPERTYGET);
+            std::string text;
+            for (std::int32_t i = 0; i < list.GetInteger("Count"); ++i) {
+                Object category = list.CallObject("GetCategoria", DISPATCH_METHOD, {I4(i)});
+                text += category.GetText("c_categoria") + "=" + category.GetText("c_valore_impostato") + "(" +
+                        Codes(category.CallObject("ListaValori", DISPATCH_PROPERTYGET)) + ") ";
+            }
+            return text;
+        }
+
+        const Row& row_;
+        fixtures::TestDatabase& db_;
+        const Object& root_;
+        Object current_;
+        Seen seen_;
+        std::map<std::string, std::string> sheets_;
+        std::unique_ptr<fixtures::TestDatabase> other_;
+    };
+
+    // The demo database with the row's fixture, made once per fixture in each process of the
+    // tests (the base's own database and root object are not used).
+    void SetUp() override {
+        ASSERT_NE(getInstance_, nullptr) << "the library was not loaded";
+        auto& made = Databases()[GetParam().fixture];
+        if (!made) {
+            made = std::make_unique<fixtures::TestDatabase>();
+            data::sqlite::ApplyDataFolder(made->Connection(), fixtures::SchemaFolder() + "/demo");
+            if (*GetParam().fixture) made->Exec(Fixture(GetParam().fixture));
+            made->Disconnect();
+        }
+        database_ = made.get();
+    }
+    static std::map<std::string, std::unique_ptr<fixtures::TestDatabase>>& Databases() {
+        static std::map<std::string, std::unique_ptr<fixtures::TestDatabase>> databases;
+        return databases;
+    }
+    static void TearDownTestSuite() {
+        Databases().clear();
+        LibraryByName::TearDownTestSuite();
+    }
+
+    // A route run on a fresh copy of the row's database with a root object of its own.
+    Seen RunOnACopy(const std::string& steps) const {
+        fixtures::TestDatabase copy(database_->Path());
+        void* instance = nullptr;
+        EXPECT_EQ(getInstance_("ivkkelo", &instance), S_OK);
+        const Object root(static_cast<IDispatch*>(instance));
+        root.Call("ConnettiLocalDB", {Text(""), Text(copy.Path())});
+        return Route(GetParam(), copy, root).Run(steps);
+    }
+
+    const fixtures::TestDatabase* database_ = nullptr;
+};
+
+// The aspects a row names as differing on purpose ("sheet, price: why").
+std::vector<std::string> Differing(const Row& row) {
+    std::vector<std::string> aspects;
+    const std::string text(row.differs);
+    std::istringstream list(text.substr(0, text.find(':')));
+    for (std::string aspect; std::getline(list, aspect, ',');) {
+        aspect.erase(0, aspect.find_first_not_of(' '));
+        if (!aspect.empty()) aspects.push_back(aspect);
+    }
+    return aspects;
+}
+
+// What the two routes saw, compared aspect by aspect: each aspect both recorded, and the failures
+// of either. The report lists the differences the row does not state, and the stated ones that
+// did not show; it is empty when the routes agree as the row says.
+std::string Compare(const Row& row, const Seen& first, const Seen& second) {
+    std::map<std::string, std::pair<std::string, std::string>> compared;
+    for (const auto& [aspect, text] : first)
+        if (second.count(aspect)) compared[aspect] = {text, second.at(aspect)};
+    compared["failures"] = {first.count("failures") ? first.at("failures") : "",
+                            second.count("failures") ? second.at("failures") : ""};
+    std::string report;
+    const std::vector<std::string> stated = Differing(row);
+    for (const auto& [aspect, texts] : compared) {
+        const bool onPurpose = std::find(stated.begin(), stated.end(), aspect) != stated.end();
+        if ((texts.first != texts.second) != onPurpose)
+            report += aspect + (onPurpose ? " (stated to differ)" : "") + ":\n  first:  " + texts.first +
+                      "\n  second: " + texts.second + "\n";
+    }
+    for (const std::string& aspect : stated)
+        if (!compared.count(aspect)) report += aspect + " (stated to differ): not recorded by both routes\n";
+    return report;
+}
+
+TEST_P(RoutesByName, GiveOneResult) {
+    const Row& row = GetParam();
+    const Seen first = RunOnACopy(row.first);
+    const Seen second = RunOnACopy(row.second);
+    ASSERT_TRUE(std::any_of(first.begin(), first.end(), [&](const auto& seen) {
+        return seen.first != "failures" && second.count(seen.first);
+    })) << "the routes record no aspect in common";
+    const std::string differences = Compare(row, first, second);
+    if (*row.pending) {
+        if (!differences.empty()) GTEST_SKIP() << "awaiting a mend: " << row.pending << "\n" << differences;
+        FAIL() << "the routes agree: the fault \"" << row.pending << "\" is mended, drop the row's mark";
+    }
+    EXPECT_TRUE(differences.empty()) << "first:  " << row.first << "\nsecond: " << row.second << "\n"
+                                     << differences;
+}
+
+// clang-format off
+// The reasons of the rows whose routes differ on purpose, and the faults some rows wait for.
+constexpr const char* kExcluded =
+    "failures, price, date, sheet: the rules refuse the handle the walnut door excludes; a value given to the "
+    "sheet is checked by no rule";
+constexpr const char* kOutsideNodes =
+    "stored c_articolo_padre, stored n_livello, stored c_scheda_componente, stored c_tipo_collo, "
+    "stored n_qta_confezione, stored n_qta_ricavabile, stored n_dim1_originale, stored c_magazzino_esp: a "
+    "completion stores the children it is given as the caller's nodes (the element tree's parent and level, no "
+    "link key or package type, the element's quantity and sizes, the warehouse of its sheet's article view)";
+constexpr const char* kChildPrice =
+    "price: an element with a parent is priced for its composition, without its customer's rounding";
+constexpr const char* kChildDated = "a child of an explosion is dated by its dressing, not by its node's sheet";
+constexpr const char* kChildLosesSheet = "a child of an explosion that changes dimension loses its sheet";
+
+const Row kRows[] = {
+    // A value chosen through the rules, or the dressing's values given to the sheet one by one.
+    {"ChosenOrGiven", "BASE60", 800, "NOCE", "", "new width dress choose price sheet date explode children",
+     "new width dress give price sheet date explode children"},
+    {"Base90ChosenOrGiven", "BASE90", 900, "NOCE", "", "new width dress choose sheet date", "new width dress give sheet date"},
+    {"DrawersChosenOrGiven", "CASS60", 800, "", "", "new width dress choose sheet date", "new width dress give sheet date"},
+    {"WallUnitChosenOrGiven", "PENS60", 800, "", "", "new width dress choose sheet date", "new width dress give sheet date"},
+    {"GivenInSmallLettersAfterAPrice", "BASE60", 600, "NOCE", "", "new dress choose price sheet date",
+     "new dress price give:lower price sheet date"},
+    {"GivenInSmallLettersDatedFirst", "BASE60", 600, "NOCE", "", "new dress choose date", "new dress give:lower sheet new dress give:lower date", "",
+     "the date of values given in other letters follows the caller's spelling"},
+    {"ArticleInSmallLetters", "BASE60", 800, "NOCE", "", "new width dress choose price sheet date", "new:lower width dress choose price sheet date", "",
+     "an article code in other letters is priced 0"},
+    {"ExcludedValueChosenOrGiven", "BASE60", 600, "NOCE", "", "new dress choose choose:MANIGLIA=GOLA price sheet date",
+     "new dress give give:MANIGLIA=GOLA price sheet date", kExcluded},
+    {"GivenValuesDatedFirstOrAfterAPrice", "BASE60", 600, "NOCE", "alba", "new dress give date", "new dress give price date", "",
+     "values given one by one are dated without family and model until a price or a sheet"},
+    // Questions asked in either order; changes made before or after a price, a composition or an
+    // explosion (followed by a new explosion).
+    {"ChangesAndQuestionsBeforeOrAfterAPrice", "BASE60", 800, "NOCE", "", "new width dress choose slot listdate qty date price sheet",
+     "new dress price date width dress choose slot listdate qty sheet price date"},
+    {"WidthAfterAPriceNotDressedAgain", "BASE60", 800, "", "", "new width price", "new price width price", "",
+     "a price kept across a change of dimension"},
+    {"ChangesBeforeOrAfterAComposition", "BASE60", 800, "NOCE", "kids", "new width dress choose slot explode price compose",
+     "new dress explode price compose width dress choose slot price compose"},
+    {"SlotDroppedAfterAComposition", "BASE60", 600, "", "kids", "new dress explode price compose",
+     "new dress explode slot price compose slot:-1 price compose", "", "children keep a time slot their root dropped"},
+    {"ListDateAfterAComposition", "BASE60", 600, "", "kids", "new dress listdate explode price compose",
+     "new dress explode price compose listdate price compose", "", "children priced at another list date than their root"},
+    {"ChoiceAfterACompositionNotPricedAgain", "BASE60", 600, "NOCE", "kids", "new dress choose explode price compose",
+     "new dress explode price compose choose compose price", "", "a composition keeps its root's price from before a change"},
+    {"ChangesBeforeOrAfterAnExplosion", "BASE60", 800, "NOCE", "kids", "new width dress choose slot listdate qty explode children price compose",
+     "new dress explode width dress choose slot listdate qty explode children price compose"},
+    {"QuantityAfterAnExplosionNotExplodedAgain", "BASE60", 600, "", "kids", "new dress qty explode price compose children",
+     "new dress explode qty price compose children", "", "children exploded for a quantity of one after the root's changed"},
+    // Explode, complete and store, or complete and store.
+    {"ExplodedAndCompletedOrCompleted", "BASE60", 800, "NOCE", "", "new width dress choose explode complete children store",
+     "new width dress choose complete children store", kOutsideNodes},
+    // A fresh explosion, a stored tree reused, a tree stored by an explosion for prices first.
+    {"FreshOrReused", "BASE60", 800, "NOCE", "reuse", "new width dress choose explode children store",
+     "new width dress choose explode store new width dress choose explode children store"},
+    {"FreshOrAfterAPricesOnlyTree", "BASE60", 800, "NOCE", "reuse", "new width dress choose explode children store",
+     "new width dress choose explode:prices store new width dress choose explode children store", "",
+     "a full explosion reuses a stored prices-only tree"},
+    // A child of an explosion, or a fresh element of its article, family, model, dimensions and
+    // values; an element, or the one its warehouse code gives; a multiple choice, or its values given.
+    {"ChildOrFreshDoor", "BASE60", 800, "NOCE", "door+alba", "new width dress choose explode child:ANTA price date sheet explode children",
+     "new width dress choose explode child:ANTA twin price date sheet explode children", kChildPrice, kChildDated},
+    {"ChildOrFreshBottomNarrowed", "BASE60", 800, "NOCE", "", "new width dress choose explode child:FONDO narrow sheet explode children",
+     "new width dress choose explode child:FONDO narrow twin sheet explode children", "", kChildLosesSheet},
+    {"ChildOrFreshDoorNarrowed", "BASE60", 800, "NOCE", "door", "new width dress choose explode child:ANTA narrow price sheet",
+     "new width dress choose explode child:ANTA narrow twin price sheet", kChildPrice, kChildLosesSheet},
+    {"ElementOrItsWarehouseCode", "BASE60", 600, "NOCE", "", "new dress choose sheet price date", "new dress choose sheet code price date sheet", "",
+     "an element made from a warehouse code is priced 0 and has no sheet"},
+    {"MultipleValuesChosenOrGiven", "BASE60", 600, "", "multi", "new dress choose:MANIGLIA=B128 add:MANIGLIA=B160 sheet price explode children",
+     "new dress give give:MANIGLIA=B160 sheet price explode children", "", "a category that admits several values keeps the last one given"},
+    // A root connected once, or a connect to another database and back (an element made before it,
+    // priced and exploded, or made after it).
+    {"PricedAndExplodedBeforeAConnectAndBack", "BASE60", 800, "NOCE", "", "new width dress choose explode price sheet date children store",
+     "new width dress price explode other back choose price sheet date explode children store"},
+    {"WallUnitMadeAfterAConnectAndBack", "PENS60", 600, "", "", "new width dress sheet date", "other back new width dress sheet date"},
+    // Custom data, print descriptions and set-up headers read before or after the dressing.
+    {"CustomDataBeforeTheDressing", "BASE60", 600, "", "", "new dress sheet data", "new data dress sheet data"},
+    {"CustomDataAfterAChoiceOrAGivenValue", "BASE90", 800, "", "", "new width dress choose:MANIGLIA=GOLA give:MANIGLIA=B160 sheet data",
+     "new width dress data choose:MANIGLIA=GOLA data give:MANIGLIA=B160 sheet data"},
+    {"DrawersPrintBeforeTheDressingOrAChoice", "CASS60", 600, "NOCE", "", "new width dress choose print", "new width print dress print choose print"},
+    {"HeaderCategoriesBeforeTheDressingOrAChoice", "BASE60", 600, "NOCE", "", "header grid dress choose categories",
+     "header grid categories dress categories choose categories"},
+    {"HeaderGridAfterTheDressing", "BASE60", 600, "", "", "header grid dress categories", "header dress grid dress categories"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, RoutesByName, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
