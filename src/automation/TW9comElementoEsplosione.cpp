@@ -270,6 +270,7 @@ void TW9comElemento::PrendiConfigurazione(TKLDistintaBaseNodo& PNodo, bool PValo
     // A child of an explosion stands for its node, sheet included; an element that takes the
     // configuration of an explosion of its own stands for none.
     FSchedaNodo = PValoriAlBisogno && scheda != nullptr ? PNodo.SchedaEsplosaCondivisa() : nullptr;
+    FDimensioniProprie = false;
     if (scheda == nullptr) return;
     const TKLListaSchedaTecnicaCategorie& valori = scheda->SchedaTecnicaCategorie();
     if (valori.Count() == 0) return;
