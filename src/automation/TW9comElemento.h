@@ -127,13 +127,14 @@ public:
     void Scollega();
 
     // ---- article
-    // The article (or alias) code: read when it differs from the current article, the article
-    // data were not read yet or the element stands for a sheet (which it then no longer does). The alias
-    // entry gives the article; the article's explosion view gives labels, nominal dimensions (also as
-    // dimensions), unit, grid, descriptions, axes, sale-price flag, sheet, order-row flag, type and registry
-    // warehouse; the reference caches give the grid's construction kind and neutral flag; then the
-    // family/model list. Everything is read before the element changes: a failure is recorded
-    // as "SetDatiArticolo", raised again and leaves the element as it was (to be read again).
+    // The article (or alias) code: read when it differs from the current article, the article data
+    // were not read yet or the element stands for a sheet (which it then no longer does). The alias
+    // entry gives the article; the article's explosion view gives labels, nominal dimensions (also
+    // as dimensions), unit, grid, descriptions, axes, sale-price flag, sheet, order-row flag, type
+    // and registry warehouse; the reference caches give the grid's construction kind and neutral
+    // flag; then the family/model list. Everything is read before the element changes: a failure is
+    // recorded as "SetDatiArticolo", raised again and leaves the element as it was (to be read
+    // again).
     void SetDatiArticolo(const std::string& Pc_articolo);
     // The data a validated warehouse code gives (the hub's GetElementoDaCodiceMagazzino;
     // TW9comElementoContenitori.cpp): the article's (SetDatiArticolo), then the element stands for

@@ -20,19 +20,19 @@
 // multiplied by 10000 and rounded to the nearest integer, halves to even.
 //
 // Find-or-create (InserisciSchedaTecnica) searches first; with ControllaCodici the codes of a new
-// sheet are then checked against the catalogue (family and model "*" or known, each category
-// known, each value known in its category's group and given with that group or with none, the
-// article to associate known, none longer than its column), so a sheet of codes the catalogue does
-// not know is refused before anything is drawn or written, and the category values are stored with
-// their category, group and value as the catalogue spells them (a code compares without letter
-// case; an empty group or "*" stands for the category's own). A new sheet takes a manual code or the next
-// number of numerator "SCT" (drawn before the transaction and not given back when the creation fails), then
-// header and category rows are written in an auxiliary transaction on the secondary connection. Inside that
-// transaction, after the header has been written (which makes creations of sheets wait for one
-// another), the search is run again for a sheet of another code with the same content: when
-// another caller (another root object or another process) created one meanwhile, this creation is
-// rolled back and that sheet is the result. Two callers creating the same content never make two
-// sheets.
+// sheet are then checked against the catalogue (family and model "*" or known, each category known,
+// each value known in its category's group and given with that group or with none, the article to
+// associate known, none longer than its column), so a sheet of codes the catalogue does not know is
+// refused before anything is drawn or written, and the category values are stored with their
+// category, group and value as the catalogue spells them (a code compares without letter case; an
+// empty group or "*" stands for the category's own). A new sheet takes a manual code or the next
+// number of numerator "SCT" (drawn before the transaction and not given back when the creation
+// fails), then header and category rows are written in an auxiliary transaction on the secondary
+// connection. Inside that transaction, after the header has been written (which makes creations of
+// sheets wait for one another), the search is run again for a sheet of another code with the same
+// content: when another caller (another root object or another process) created one meanwhile, this
+// creation is rolled back and that sheet is the result. Two callers creating the same content never
+// make two sheets.
 //
 // The queries run on the secondary connection; the loaders through the database's
 // procedures (CercaSchedaTecnicaConNonSignificativi...) run on the primary one. One object
