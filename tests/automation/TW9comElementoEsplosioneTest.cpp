@@ -231,20 +231,28 @@ TEST_F(ElementoEsplosione, EveryNodeBecomesARegisteredChildElementWithTheNodesDa
     EXPECT_EQ(e->n_dim_1_originali(), 600);
 }
 
+// The panel's link on a sheet of its own, PScheda (family F1, model M1), holding one value of
+// category COL.
+void PannelloSuScheda(fixtures::TestDatabase& db, const std::string& PScheda, const std::string& PGruppo,
+                      const std::string& PValore) {
+    db.Insert("schede_tecniche",
+              {{"c_scheda", PScheda}, {"c_famiglia", "F1"}, {"c_modello", "M1"}, {"n_categorie", 1}});
+    db.Insert("schede_tecniche_categorie", {{"c_scheda", PScheda},
+                                            {"c_categoria", "COL"},
+                                            {"c_valore", PValore},
+                                            {"c_gruppo_categoria", PGruppo}});
+    db.Insert(
+        "articolo_scheda_tecnica",
+        {{"c_magazzino_ast", "*"}, {"c_articolo", "PAN"}, {"c_scheda", PScheda}, {"n_id_gestionali", 101}});
+    db.Exec("UPDATE distinte_basi SET c_scheda_componente = '" + PScheda +
+            "' WHERE c_articolo_componente = 'PAN'");
+}
+
 // A child whose node's sheet has values has them in its dressing however late the dressing is
 // made: made with the price list and date the child had when exploded, the values kept past the
 // end of the tree (the root's Reset frees the tree and keeps the children).
 TEST_F(ElementoEsplosione, AChildsDressingMadeLateHasItsNodesValuesAndTheInputsItHadWhenExploded) {
-    db_.Insert("schede_tecniche",
-               {{"c_scheda", "PANBIANCO"}, {"c_famiglia", "F1"}, {"c_modello", "M1"}, {"n_categorie", 1}});
-    db_.Exec("INSERT INTO schede_tecniche_categorie (c_scheda, c_categoria, c_valore, c_gruppo_categoria) "
-             "VALUES ('PANBIANCO', 'COL', 'BIANCO', 'COLORI')");
-    db_.Insert("articolo_scheda_tecnica", {{"c_magazzino_ast", "*"},
-                                           {"c_articolo", "PAN"},
-                                           {"c_scheda", "PANBIANCO"},
-                                           {"n_id_gestionali", 101}});
-    db_.Exec(
-        "UPDATE distinte_basi SET c_scheda_componente = 'PANBIANCO' WHERE c_articolo_componente = 'PAN'");
+    PannelloSuScheda(db_, "PANBIANCO", "COLORI", "BIANCO");
     auto e = Nuovo();
     e->Setc_listino("L1");
     e->EsplosioneScalare(false);
@@ -281,17 +289,7 @@ TEST_F(ElementoEsplosione, AChildsDressingMadeLateHasItsNodesValuesAndTheInputsI
 // element 1 exploded, its panel (element 2) then given a width of its own, 500.
 struct MondoPannello : MondoDistinta {
     MondoPannello() {
-        db_.Insert("schede_tecniche",
-                   {{"c_scheda", "PANROSSO"}, {"c_famiglia", "F1"}, {"c_modello", "M1"}, {"n_categorie", 1}});
-        db_.Exec(
-            "INSERT INTO schede_tecniche_categorie (c_scheda, c_categoria, c_valore, c_gruppo_categoria) "
-            "VALUES ('PANROSSO', 'COL', 'ROS', 'GCOL')");
-        db_.Insert("articolo_scheda_tecnica", {{"c_magazzino_ast", "*"},
-                                               {"c_articolo", "PAN"},
-                                               {"c_scheda", "PANROSSO"},
-                                               {"n_id_gestionali", 101}});
-        db_.Exec(
-            "UPDATE distinte_basi SET c_scheda_componente = 'PANROSSO' WHERE c_articolo_componente = 'PAN'");
+        PannelloSuScheda(db_, "PANROSSO", "GCOL", "ROS");
         // The panel's shipping and administrative rows, which its view reads when a new sheet of
         // its is associated with it.
         regoleprova::Riga(db_, "art_spedizione", 901, "PAN", 0);
@@ -300,15 +298,20 @@ struct MondoPannello : MondoDistinta {
         Pannello()->Setn_dim_1(500);
     }
     std::shared_ptr<TW9comElemento> Pannello() const { return hub->GetElementoDaId(2); }
-    // "F1 M1 500x0x0 COL=ROS/GCOL": the content of a stored sheet.
+    // "F1 M1 5000000 0 0 COL=ROS/GCOL": a stored sheet's content as it reads back (dimensions in
+    // ten-thousandths).
     std::string Contenuto(const std::string& PScheda) {
-        return db_
-            .Scalar("SELECT c_famiglia || ' ' || c_modello || ' ' || CAST(n_dim_1 AS INT) || 'x' || "
-                    "CAST(n_dim_2 AS INT) || 'x' || CAST(n_dim_3 AS INT) || (SELECT group_concat(' ' || "
-                    "c_categoria || '=' || c_valore || '/' || c_gruppo_categoria, '') FROM "
-                    "schede_tecniche_categorie WHERE c_scheda = '" +
-                    PScheda + "') FROM schede_tecniche WHERE c_scheda = '" + PScheda + "'")
-            .AsString();
+        TKLdmSchedaTecnica letta(Manager());
+        letta.SetScheda(PScheda);
+        if (!letta.CercaSchedaTecnica()) return "(none)";
+        std::string testo = letta.GetFamiglia() + " " + letta.GetModello() + " " +
+                            std::to_string(letta.GetDim1()) + " " + std::to_string(letta.GetDim2()) + " " +
+                            std::to_string(letta.GetDim3());
+        const TKLListaSchedaTecnicaCategorie& valori = letta.SchedaTecnicaCategorie();
+        for (int i = 0; i < valori.Count(); ++i)
+            testo += " " + valori.GetDaIdx(i)->Categoria() + "=" + valori.GetDaIdx(i)->Valore() + "/" +
+                     valori.GetDaIdx(i)->GruppoCategoria();
+        return testo;
     }
 };
 
@@ -322,7 +325,7 @@ TEST_F(ElementoEsplosione, AChildGivenAWidthOfItsOwnIsOnTheSheetOfItsNodesValues
     pan->CalcolaDati();
     const std::string scheda = pan->c_scheda();
     EXPECT_NE(scheda, "PANROSSO");
-    EXPECT_EQ(m.Contenuto(scheda), "F1 M1 500x0x0 COL=ROS/GCOL");
+    EXPECT_EQ(m.Contenuto(scheda), "F1 M1 5000000 0 0 COL=ROS/GCOL");
     EXPECT_EQ(pan->c_famiglia() + pan->c_modello(), "F1M1");
     pan->EsplosioneScalare(false);
     pan->CalcolaDati();

@@ -553,8 +553,9 @@ protected:
         EXPECT_EQ(element.Put("c_modello", Text(model)).hr, S_OK);
         EXPECT_EQ(element.Put("n_dim_1", R8(width)).hr, S_OK);
         element.Call("LeggiVestizione");
-        if (door != nullptr)
+        if (door != nullptr) {
             EXPECT_EQ(Category(element, "FIN_ANTA").Put("c_valore_impostato", Text(door)).hr, S_OK);
+        }
         element.Call("CalcolaDati");
         return element;
     }
@@ -589,7 +590,9 @@ TEST_F(DoorByName, AChildGivenAnotherWidthOrAValueStandsForItsNodesConfiguration
         SCOPED_TRACE(std::string(c.article) + " " + std::to_string(c.width) + " " + (c.door ? c.door : ""));
         Object cabinet = WalnutCabinet();
         Object child = Child(cabinet, c.article);
-        if (c.width != 0) ASSERT_EQ(child.Put("n_dim_1", R8(c.width)).hr, S_OK);
+        if (c.width != 0) {
+            ASSERT_EQ(child.Put("n_dim_1", R8(c.width)).hr, S_OK);
+        }
         if (c.door != nullptr)
             child.Call("AddVarianteScheda", {Text("FIN_ANTA"), Text("FINITURA"), Text(c.door)});
         Succeeds(child, "CalcolaDati");
