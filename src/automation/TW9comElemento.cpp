@@ -24,9 +24,11 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/Strings.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -291,7 +293,9 @@ TW9comListaFamiglieModelli* TW9comElemento::ListaFamigliaModelli() {
 }
 
 void TW9comElemento::SetDatiArticolo(const std::string& Pc_articolo) {
-    if (Pc_articolo == Fc_articolo && Ffg_modelli_letti) return;
+    // An element that stands for a sheet (an element of a warehouse code) is given the article as
+    // the caller sets it: read anew, it stands for none.
+    if (Pc_articolo == Fc_articolo && Ffg_modelli_letti && !FSchedaNodo) return;
     FGestore->Registrando(ClassName, "SetDatiArticolo", [&] {
         // Read until the end leaves the element's article data unread: a failure midway is
         // not taken for a complete read by the next call.
@@ -391,7 +395,8 @@ void TW9comElemento::ControllaDimensione(const std::string& PNome, double PValor
 
 void TW9comElemento::SetDimensione(int PIndice, double PValore) {
     ControllaDimensione(std::to_string(PIndice + 1), PValore);
-    if (!SameDimension(PValore, Fn_dim[PIndice])) FSchedaNodo.reset();
+    // An element that stands for a sheet keeps standing for its configuration at the new dimension.
+    if (!SameDimension(PValore, Fn_dim[PIndice])) FDimensioniProprie = true;
     Fn_dim[PIndice] = PValore;
     InvalidaDatiCalcolati();
 }
@@ -459,10 +464,9 @@ TW9comVestizione* TW9comElemento::VestizioneSeEsiste() {
 }
 
 const TKLdmSchedaTecnica* TW9comElemento::SchedaDelNodo() const {
-    if (!FSchedaNodo) return nullptr;
-    // A dressing computed for the element, or filled by the caller, gives the element's sheet.
-    if (FOBJVestizione &&
-        (FOBJVestizione->fg_dati_caricati() || FOBJVestizione->CalcolaSchedaDaVariantiInScheda()))
+    // A dimension or a value of its own makes the configuration another sheet's.
+    if (!FSchedaNodo || FDimensioniProprie ||
+        (FOBJVestizione && FOBJVestizione->CalcolaSchedaDaVariantiInScheda()))
         return nullptr;
     return FSchedaNodo.get();
 }
@@ -535,20 +539,26 @@ void TW9comElemento::RitrovaSchedaDelNodo() {
 
 void TW9comElemento::AggiornaScheda(const std::string& Pc_articolo_contenitore,
                                     const std::string& Pc_scheda_contenitore) {
-    // A child of an explosion that stands for its node has its node's sheet (Fc_scheda, from the
-    // node): its dressing, never computed, has none to give. After a connect that sheet is found
-    // again on the new database.
+    // An element that stands for a sheet as it is (a child of an explosion, its node's; an element
+    // of a warehouse code, the code's) has that sheet (Fc_scheda): its dressing, never computed,
+    // has none to give. After a connect that sheet is found again on the new database.
     if (SchedaDelNodo() != nullptr && FSchedaNodoDaRitrovare) RitrovaSchedaDelNodo();
     if (SchedaDelNodo() == nullptr) {
         CreaOggettoVestizione();
-        if (!FOBJVestizione->fg_dati_caricati()) {
-            FOBJVestizione->Setc_articolo(Fc_articolo);
-            FOBJVestizione->Setc_famiglia(Fc_famiglia);
-            FOBJVestizione->Setc_modello(Fc_modello);
-        }
         double x, y, z;
         GetDimensioniVariate(x, y, z);
-        FOBJVestizione->CalcolaScheda(x, y, z, true);
+        if (FSchedaNodo) {
+            // It stands for that configuration with a dimension or a value of its own: the sheet of
+            // its family, model, dimensions and values, which an element given them finds or makes.
+            FOBJVestizione->CalcolaSchedaDeiValori(Fc_articolo, Fc_famiglia, Fc_modello, x, y, z);
+        } else {
+            if (!FOBJVestizione->fg_dati_caricati()) {
+                FOBJVestizione->Setc_articolo(Fc_articolo);
+                FOBJVestizione->Setc_famiglia(Fc_famiglia);
+                FOBJVestizione->Setc_modello(Fc_modello);
+            }
+            FOBJVestizione->CalcolaScheda(x, y, z, true);
+        }
         if (Fc_scheda != FOBJVestizione->c_scheda()) Fprezzo_calcolato = false;
         Fc_scheda = FOBJVestizione->c_scheda();
     }
@@ -623,16 +633,53 @@ void TW9comElemento::LeggiVestizione() {
         // again on its next read.
         InvalidaDatiCalcolati();
         ImpostaVestizione(*FOBJVestizione, false);
+        // Dressed anew: its sheet is its dressing's from now on, no longer the one it stood for.
+        FSchedaNodo.reset();
     });
 }
+
+namespace {
+
+// Whether the list holds that value of that category (codes compared without letter case).
+bool HaValore(const TKLListaSchedaTecnicaCategorie& PValori, const std::string& Pc_categoria,
+              const std::string& Pc_valore) {
+    for (int i = 0; i < PValori.Count(); ++i) {
+        const TKLSchedaTecnicaCategorie* voce = PValori.GetDaIdx(i);
+        if (rtl::SameText(voce->Categoria(), Pc_categoria) && rtl::SameText(voce->Valore(), Pc_valore))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 void TW9comElemento::AddVarianteScheda(const std::string& Pc_categoria,
                                        const std::string& Pc_gruppo_categoria, const std::string& Pc_valore) {
     CreaOggettoVestizione();
-    // One value per category: a value given for a category the sheet holds (computed by the
-    // dressing, or given before) takes its place.
-    FOBJVestizione->SchedaTecnica().SchedaTecnicaCategorie().SostituisciValore(
-        Pc_categoria, Pc_gruppo_categoria, Pc_valore);
+    TKLdmSchedaTecnica& scheda = FOBJVestizione->SchedaTecnica();
+    // The codes the catalogue knows are held as it spells them (an empty group or "*" as the
+    // category's own), so that the price, the sheet and the date read one spelling whatever the
+    // caller wrote; codes it does not know are held as given, and the sheet refuses them. Read
+    // before the list changes.
+    TKLdmSchedaTecnica::VoceNelCatalogo nota;
+    std::string categoria = Pc_categoria;
+    std::string gruppo = Pc_gruppo_categoria;
+    std::string valore = Pc_valore;
+    if (scheda.CercaNelCatalogo(Pc_categoria, Pc_valore, nota)) {
+        categoria = nota.categoria;
+        if (const std::optional<std::string> proprio =
+                TKLdmSchedaTecnica::GruppoDellaCategoria(Pc_gruppo_categoria, nota.gruppo))
+            gruppo = *proprio;
+        if (nota.valoreNoto) valore = nota.valore;
+    }
+    TKLListaSchedaTecnicaCategorie& valori = scheda.SchedaTecnicaCategorie();
+    if (!nota.valoriMultipli)
+        // A category of one value: the value given takes the place of the one the sheet holds
+        // (computed by the dressing, given before, or its node's).
+        valori.SostituisciValore(categoria, gruppo, valore);
+    else if (!HaValore(valori, categoria, valore))
+        // A category of several values takes each value given, once.
+        valori.AddValore(categoria, gruppo, valore);
     FOBJVestizione->SetCalcolaSchedaDaVariantiInScheda(true);
 }
 

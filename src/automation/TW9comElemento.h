@@ -9,9 +9,11 @@
 // The element makes its dressing (TW9comVestizione) on first need, feeds it article, family,
 // model, dimensions, display filters and variables, and listens to its change event; the
 // technical sheet comes from the dressing (AggiornaScheda). A child element an explosion makes
-// keeps its node's sheet instead (until its own dressing is computed or given values, or its
-// article, family, model or a dimension changes), and its dressing takes the sheet's values when
-// it is made.
+// stands for its node's sheet instead, and an element made from a warehouse code for the code's
+// sheet: it takes the sheet's family, model, dimensions and values (its dressing takes the values
+// when it is made), keeps the sheet while it stands for it as it is, and with a dimension or a
+// value of its own stands for that configuration on the sheet of its content; until its dressing
+// is read (LeggiVestizione) or its article, family or model changes.
 //
 // It owns its price object (TW9comPrezzi), made with it and anew at every Reset.
 //
@@ -135,16 +137,19 @@ public:
     void DimenticaDatiLetti();
 
     // ---- article
-    // The article (or alias) code: read when it differs from the current article or the
-    // article data were not read yet. The alias entry gives the article; the article's
-    // explosion view gives labels, nominal dimensions (also as dimensions), unit, grid,
-    // descriptions, axes, sale-price flag, sheet, order-row flag, type and registry warehouse;
-    // the reference caches give the grid's construction kind and neutral flag; then the
-    // family/model list. Everything is read before the element changes: a failure is recorded
-    // as "SetDatiArticolo", raised again and leaves the element as it was (to be read again).
+    // The article (or alias) code: read when it differs from the current article, the article data
+    // were not read yet or the element stands for a sheet (which it then no longer does). The alias
+    // entry gives the article; the article's explosion view gives labels, nominal dimensions (also
+    // as dimensions), unit, grid, descriptions, axes, sale-price flag, sheet, order-row flag, type
+    // and registry warehouse; the reference caches give the grid's construction kind and neutral
+    // flag; then the family/model list. Everything is read before the element changes: a failure is
+    // recorded as "SetDatiArticolo", raised again and leaves the element as it was (to be read
+    // again).
     void SetDatiArticolo(const std::string& Pc_articolo);
     // The data a validated warehouse code gives (the hub's GetElementoDaCodiceMagazzino;
-    // TW9comElementoContenitori.cpp).
+    // TW9comElementoContenitori.cpp): the article's (SetDatiArticolo), then the element stands for
+    // the code's sheet, read whole (family, model, its dimensions where it has them, values); a
+    // sheet that is gone raises 106353 (sheet, article).
     void SetDatiCodiceMagazzino(const std::string& Pc_articolo, const std::string& Pc_scheda,
                                 const std::string& Pc_codice_magazzino,
                                 const std::string& Pds_estesa_magazzino,
@@ -176,10 +181,12 @@ public:
     // opInserisci while fg_operazione is 0, else opModifica.
     TKLtyOperazione FlagOperazione() const;
     // The technical sheet of the dressing at the changed dimensions (0 where a dimension is the
-    // article's own); an incomplete dressing raises its message. A child of an explosion that
-    // still stands for its node keeps its node's sheet (SchedaDelNodo), found again by its content
-    // after a connect (DimenticaDatiLetti). A new sheet, container article or container sheet marks
-    // the price not computed.
+    // article's own); an incomplete dressing raises its message. An element that stands for a
+    // sheet as it is keeps it (SchedaDelNodo), found again by its content after a connect
+    // (DimenticaDatiLetti); one that stands for its configuration with a dimension or a value of its
+    // own has the sheet of its family, model, dimensions and values, found or made
+    // (TW9comVestizione::CalcolaSchedaDeiValori). A new sheet, container article or container sheet
+    // marks the price not computed.
     void AggiornaScheda(const std::string& Pc_articolo_contenitore, const std::string& Pc_scheda_contenitore);
     // AggiornaScheda, then the article's data of the new sheet (labels, nominal dimensions, unit,
     // axes, sale-price and order-row flags, sheet). An element without an article has the view of
@@ -196,7 +203,10 @@ public:
     // recorded as "LeggiVestizione".
     void LeggiVestizione();
     // A value written straight into the dressing's sheet (the sheet is then taken as the caller
-    // filled it).
+    // filled it): its codes held as the catalogue spells them when it knows them (an empty group or
+    // "*" as the category's own; read with one statement), else as given (the sheet refuses them).
+    // For a category that admits one value it replaces the one the sheet holds; for one that
+    // admits several (fg_accetta_categorie_doppie) it is added, unless there already.
     void AddVarianteScheda(const std::string& Pc_categoria, const std::string& Pc_gruppo_categoria,
                            const std::string& Pc_valore);
     void AddVariante(const TKLSchedaTecnicaCategorie& PVariante);
@@ -296,8 +306,11 @@ public:
     // The items of the lead-time rules: one per category of the dressing with a chosen value
     // (the dressing's model, the category, its group, the value and its non-significant value);
     // without any, one per value of the dressing's sheet (with the sheet's model); without
-    // either, one neutral item with the sheet's model. An element whose dressing was never made
-    // gives one neutral item with its own model.
+    // either, one neutral item with the sheet's model. An element that stands for a sheet's
+    // configuration, or was given its values one by one, gives those of its sheet's values. The
+    // sheet's model is the element's own while it stands for a configuration, else the dressing
+    // definition's while the dressing is computed or the sheet has none yet. An element whose
+    // dressing was never made gives one neutral item with its own model.
     std::vector<TW9comVoceConsegna> VociConsegna();
 
     // ---- custom data (automation/TKLListaDatoPersonalizzato.h)
@@ -578,12 +591,11 @@ private:
     // The element's dressing when it has one (made now when the values of its node wait for
     // it), else null.
     TW9comVestizione* VestizioneSeEsiste();
-    // The sheet of the node a child of an explosion stands for, while it does: until its dressing
-    // is computed (LeggiVestizione) or given values (AddVarianteScheda), or its article, family,
-    // model or a dimension changes. Null for any other element.
+    // The sheet an element stands for (FSchedaNodo) while it stands for it as it is: until it
+    // takes a dimension or a value of its own. Null for any other element.
     const TKLdmSchedaTecnica* SchedaDelNodo() const;
-    // The sheet a completion gives the element's node: its node's while it stands for one, else
-    // its dressing's (AggiornaScheda first).
+    // The sheet a completion gives the element's node: the one it stands for as it is, else its
+    // dressing's (AggiornaScheda first).
     const TKLdmSchedaTecnica& SchedaPerCompletamento() const;
     // The internal id of a kind unless computed since InvalidaDatiCalcolati (the flag is set only
     // once it is).
@@ -657,12 +669,16 @@ private:
         rtl::TDateTime dt_listino = 0;
     };
     std::unique_ptr<ValoriDaNodo> FValoriDaNodo;
-    // The exploded sheet of the node a child of an explosion stands for (family, model,
-    // dimensions and values), kept past the tree's end: the child's sheet until its own dressing
-    // gives one (SchedaDelNodo).
+    // The sheet whose configuration (family, model, dimensions and values) the element stands for:
+    // the exploded sheet of its node for a child of an explosion (kept past the tree's end), the
+    // code's sheet for an element of a warehouse code. Null once the element's dressing is read or
+    // its article, family or model changes.
     std::shared_ptr<const TKLdmSchedaTecnica> FSchedaNodo;
     // A connect came since FSchedaNodo's code was given (RitrovaSchedaDelNodo).
     bool FSchedaNodoDaRitrovare = false;
+    // A dimension changed since it took that sheet: it stands for the configuration at its own
+    // dimensions.
+    bool FDimensioniProprie = false;
     TW9comListaFamiglieModelli* FListaFamigliaModelli = nullptr; // owned by the alias entry
     TKLListaElemento FListaElementiFigli;
     std::weak_ptr<TW9comElemento> FNodoPadre;

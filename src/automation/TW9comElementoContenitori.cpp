@@ -7,12 +7,15 @@
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/KLDatabase.h"
+#include "core/KLExcW9.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TQueryW9.h"
 #include "dressing/TW9comVestizione.h"
 #include "platform/data/SqlCatalog.h"
 #include "platform/rtl/Strings.h"
 
+#include <cstdint>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -46,7 +49,30 @@ void TW9comElemento::SetDatiCodiceMagazzino(const std::string& Pc_articolo, cons
                                             const std::string& Pc_codice_magazzino,
                                             const std::string& Pds_estesa_magazzino,
                                             const std::string& Pds_aggiuntiva_magazzino) {
-    Fc_articolo = Pc_articolo;
+    // The element stands for its code's sheet: the article's data (its sizes among them), then the
+    // sheet's family, model, dimensions where it has them and values. A sheet that is gone leaves
+    // nothing to stand for.
+    SetDatiArticolo(Pc_articolo);
+    auto scheda = std::make_shared<TKLdmSchedaTecnica>(FGestoreConnessioni);
+    scheda->SetScheda(Pc_scheda);
+    if (!scheda->CercaSchedaTecnica())
+        throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
+                      ClassName, 106353, {Pc_scheda, Pc_articolo});
+    Fc_famiglia = scheda->GetFamiglia();
+    Fc_modello = scheda->GetModello();
+    // The sheet holds ten-thousandths by axis, 0 where it keeps the article's own.
+    const int64_t suAsse[3] = {scheda->GetDim1(), scheda->GetDim2(), scheda->GetDim3()};
+    for (int i = 0; i < 3; ++i) {
+        const int32_t asse = Ffg_coord_spaziale[i];
+        if (asse >= 0 && asse <= 2 && suAsse[asse] != 0)
+            Fn_dim[i] = static_cast<double>(suAsse[asse]) / 10000.0;
+    }
+    const TKLListaSchedaTecnicaCategorie& valori = scheda->SchedaTecnicaCategorie();
+    for (int i = 0; i < valori.Count(); ++i)
+        AddVariante(*valori.GetDaIdx(i));
+    FSchedaNodo = std::move(scheda);
+    FDimensioniProprie = false;
+    FSchedaNodoDaRitrovare = false;
     Fc_scheda = Pc_scheda;
     Fc_codice_magazzino = Pc_codice_magazzino;
     Fds_estesa_magazzino = Pds_estesa_magazzino;

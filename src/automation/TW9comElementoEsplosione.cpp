@@ -271,6 +271,7 @@ void TW9comElemento::PrendiConfigurazione(TKLDistintaBaseNodo& PNodo, bool PValo
     // configuration of an explosion of its own stands for none.
     FSchedaNodo = PValoriAlBisogno && scheda != nullptr ? PNodo.SchedaEsplosaCondivisa() : nullptr;
     FSchedaNodoDaRitrovare = false;
+    FDimensioniProprie = false;
     if (scheda == nullptr) return;
     const TKLListaSchedaTecnicaCategorie& valori = scheda->SchedaTecnicaCategorie();
     if (valori.Count() == 0) return;

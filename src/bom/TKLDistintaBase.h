@@ -153,7 +153,8 @@ public:
     bool EsplosioneArticoliMagazzino() const { return FEsplosioneArticoliMagazzino; }
     void SetEsplosioneArticoliMagazzino(bool Value) { FEsplosioneArticoliMagazzino = Value; }
     // The explosion is made only to price the element: nodes whose sale price is not computed
-    // from their components are not exploded further.
+    // from their components are not exploded further (and the tree is stored as not valid for
+    // reuse).
     bool SoloPerPrezzi() const { return F_SoloPerPrezzi; }
     void SetSoloPerPrezzi(bool Value) { F_SoloPerPrezzi = Value; }
     // Phantom links that ask for it are collapsed into their parents (default true).
@@ -217,15 +218,18 @@ public:
     // A new alias: the next number of the numerator "ALI" as decimal text, drawn at once (it
     // stays drawn whatever happens to the tree stored under it).
     void NuovoAlias(std::string& Alias);
-    // Stores the tree under Alias in one transaction (the caller's when one is open): each node
-    // of the flat list gets the next n_sequenza_esploso (unless MantieniSeqEsplosoOriginale),
-    // then every node that is not cancelled, and not below a cancelled node, is written with its
-    // notes and alternatives. The order row (Anno, Numeratore, Ordine, Riga, Progressivo) is the
-    // stored key when the dimensions are not all defined or the tree was changed by hand
-    // (esp_mod_man); else the neutral key (0, "*", 0, 0, 0). Every node of the flat list added,
-    // changed or removed by hand (fg_tipo_operazione 1, 2, 3), written or not, is recorded among
-    // the changes of the order row (TKLDistintaEsplosoModifiche) in the same transaction. Any
-    // failure rolls back and raises 101094 carrying it.
+    // Stores the tree under Alias in one transaction (the caller's when one is open): each node of
+    // the flat list gets the next n_sequenza_esploso (unless MantieniSeqEsplosoOriginale), then
+    // every node that is not cancelled, and not below a cancelled node, is written with its notes
+    // and alternatives. The order row (Anno, Numeratore, Ordine, Riga, Progressivo) is the stored
+    // key when the dimensions are not all defined or the tree was changed by hand (esp_mod_man);
+    // else the neutral key (0, "*", 0, 0, 0). The rows are valid for reuse (fg_valido 1) only for a
+    // whole explosion that may be reused: not one completed from outside (esp_grafica), nor one
+    // made only to price the element (SoloPerPrezzi), which lacks the nodes the price does not
+    // need. Every node of the flat list added, changed or removed by hand (fg_tipo_operazione 1, 2,
+    // 3), written or not, is recorded among the changes of the order row
+    // (TKLDistintaEsplosoModifiche) in the same transaction. Any failure rolls back and raises
+    // 101094 carrying it.
     void MemorizzaAlias(const std::string& Alias, int Anno, const std::string& Numeratore, int Ordine,
                         int Riga, int Progressivo);
     // Rebuilds under the root the tree stored under Alias: the first row fills the root, each

@@ -500,7 +500,10 @@ void TKLDistintaBase::MemorizzaAlias(const std::string& Alias, int Anno, const s
         q("utente_modifica")->SetAsAnsiString(utente);
         q("dt_creazione")->SetAsDateTime(oggi);
         q("dt_modifica")->SetAsDateTime(oggi);
-        q("fg_valido")->SetAsInteger(!F_esp_grafica && F_valida_esp && F_esplosi_validi ? 1 : 0);
+        // A tree made for the price alone lacks what the price does not need: a full explosion must
+        // never be handed it.
+        q("fg_valido")
+            ->SetAsInteger(!F_esp_grafica && !F_SoloPerPrezzi && F_valida_esp && F_esplosi_validi ? 1 : 0);
         nota("c_alias")->SetAsAnsiString(Alias);
         alternativa("c_alias")->SetAsAnsiString(Alias);
 

@@ -137,15 +137,15 @@ TQueryW9& TKLdmSchedaTecnica::QueryCodici() {
                "(SELECT count(*) FROM art_generali WHERE c_articolo = :c_articolo) n_articoli"));
 }
 
-// A category and its group as the catalogue spells them, and the value as the group spells it
-// (null when the group does not hold the value): no row for a category the catalogue does not know.
-// Codes compare as the schema's code columns compare them.
+// A category and its group as the catalogue spells them, whether it admits several values, and the
+// value as the group spells it (null when the group does not hold the value): no row for a category
+// the catalogue does not know. Codes compare as the schema's code columns compare them.
 TQueryW9& TKLdmSchedaTecnica::QueryValore() {
     return Preparata(
         FQueryValore, FGestoreConnessioni,
-        KL_SQL("SELECT c.c_categoria, c.c_gruppo_categoria, (SELECT max(v.c_valore) FROM valori v "
-               "WHERE v.c_gruppo_categoria = c.c_gruppo_categoria AND v.c_valore = :c_valore) "
-               "c_valore FROM categorie c WHERE c.c_categoria = :c_categoria"));
+        KL_SQL("SELECT c.c_categoria, c.c_gruppo_categoria, c.fg_accetta_categorie_doppie, (SELECT "
+               "max(v.c_valore) FROM valori v WHERE v.c_gruppo_categoria = c.c_gruppo_categoria AND "
+               "v.c_valore = :c_valore) c_valore FROM categorie c WHERE c.c_categoria = :c_categoria"));
 }
 
 TKLdmSchedaTecnica::~TKLdmSchedaTecnica() = default;
@@ -391,29 +391,56 @@ std::string TKLdmSchedaTecnica::CodiceSconosciuto(std::vector<Grafia>& PGrafie) 
     }
     for (int i = 0; i < FSchedaTecnicaCategorie.Count() && problema.empty(); ++i) {
         const TKLSchedaTecnicaCategorie* voce = FSchedaTecnicaCategorie.GetDaIdx(i);
-        TQueryW9& q = QueryValore();
-        q.ParamByName("c_categoria")->SetAsAnsiString(voce->Categoria());
-        q.ParamByName("c_valore")->SetAsAnsiString(voce->Valore());
-        q.Open();
-        if (q.IsEmpty()) {
+        VoceNelCatalogo nota;
+        if (!CercaNelCatalogo(voce->Categoria(), voce->Valore(), nota)) {
             problema = "La categoria \"" + voce->Categoria() + "\" non è nel catalogo";
-        } else {
-            const std::string gruppo = q.FieldByName("c_gruppo_categoria")->AsString();
-            const data::Field* valore = q.FieldByName("c_valore");
-            if (valore->IsNull())
-                problema = "Il valore \"" + voce->Valore() + "\" non è nel catalogo per la categoria \"" +
-                           voce->Categoria() + "\" (gruppo \"" + gruppo + "\")";
-            else
-                // The group given is the category's own only when it names it: another is kept as
-                // it was given.
-                PGrafie.push_back(
-                    {q.FieldByName("c_categoria")->AsString(),
-                     rtl::SameText(voce->GruppoCategoria(), gruppo) ? gruppo : voce->GruppoCategoria(),
-                     valore->AsString()});
+            continue;
         }
-        q.Close();
+        const std::optional<std::string> gruppo = GruppoDellaCategoria(voce->GruppoCategoria(), nota.gruppo);
+        if (!nota.valoreNoto)
+            problema = "Il valore \"" + voce->Valore() + "\" non è nel catalogo per la categoria \"" +
+                       voce->Categoria() + "\" (gruppo \"" + nota.gruppo + "\")";
+        else if (!gruppo)
+            problema = "Il gruppo \"" + voce->GruppoCategoria() + "\" non è il gruppo della categoria \"" +
+                       voce->Categoria() + "\" (gruppo \"" + nota.gruppo + "\")";
+        else
+            PGrafie.push_back({nota.categoria, *gruppo, nota.valore});
     }
     return problema;
+}
+
+bool TKLdmSchedaTecnica::CercaNelCatalogo(const std::string& Pc_categoria, const std::string& Pc_valore,
+                                          VoceNelCatalogo& PVoce) {
+    PVoce = VoceNelCatalogo();
+    TQueryW9& q = QueryValore();
+    bool trovata = false;
+    try {
+        q.ParamByName("c_categoria")->SetAsAnsiString(Pc_categoria);
+        q.ParamByName("c_valore")->SetAsAnsiString(Pc_valore);
+        q.Open();
+        trovata = !q.IsEmpty();
+        if (trovata) {
+            const data::Field* valore = q.FieldByName("c_valore");
+            PVoce.categoria = q.FieldByName("c_categoria")->AsString();
+            PVoce.gruppo = q.FieldByName("c_gruppo_categoria")->AsString();
+            PVoce.valoreNoto = !valore->IsNull();
+            PVoce.valore = PVoce.valoreNoto ? valore->AsString() : std::string();
+            PVoce.valoriMultipli = q.FieldByName("fg_accetta_categorie_doppie")->AsInteger() == 1;
+        }
+    } catch (...) {
+        q.Close();
+        PVoce = VoceNelCatalogo();
+        throw;
+    }
+    q.Close();
+    return trovata;
+}
+
+std::optional<std::string> TKLdmSchedaTecnica::GruppoDellaCategoria(const std::string& PGruppo,
+                                                                    const std::string& PGruppoCategoria) {
+    if (PGruppo.empty() || PGruppo == Neutro || rtl::SameText(PGruppo, PGruppoCategoria))
+        return PGruppoCategoria;
+    return std::nullopt;
 }
 
 std::string TKLdmSchedaTecnica::NuovoCodice(const std::string& SchedaManuale,

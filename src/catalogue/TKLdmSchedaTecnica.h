@@ -20,19 +20,19 @@
 // multiplied by 10000 and rounded to the nearest integer, halves to even.
 //
 // Find-or-create (InserisciSchedaTecnica) searches first; with ControllaCodici the codes of a new
-// sheet are then checked against the catalogue (family and model "*" or known, each category
-// known and each value known in its category's group, the article to associate known, none
-// longer than its column), so a sheet of codes the catalogue does not know is refused before
-// anything is drawn or written, and the category values are stored with their category and value
-// as the catalogue spells them (a code compares without letter case), their group too when it is
-// their category's. A new sheet takes a manual code or the next number of numerator "SCT" (drawn
-// before the transaction and not given back when the creation fails), then header and category
-// rows are written in an auxiliary transaction on the secondary connection. Inside that
-// transaction, after the header has been written (which makes creations of sheets wait for one
-// another), the search is run again for a sheet of another code with the same content: when
-// another caller (another root object or another process) created one meanwhile, this creation is
-// rolled back and that sheet is the result. Two callers creating the same content never make two
-// sheets.
+// sheet are then checked against the catalogue (family and model "*" or known, each category known,
+// each value known in its category's group and given with that group or with none, the article to
+// associate known, none longer than its column), so a sheet of codes the catalogue does not know is
+// refused before anything is drawn or written, and the category values are stored with their
+// category, group and value as the catalogue spells them (a code compares without letter case; an
+// empty group or "*" stands for the category's own). A new sheet takes a manual code or the next
+// number of numerator "SCT" (drawn before the transaction and not given back when the creation
+// fails), then header and category rows are written in an auxiliary transaction on the secondary
+// connection. Inside that transaction, after the header has been written (which makes creations of
+// sheets wait for one another), the search is run again for a sheet of another code with the same
+// content: when another caller (another root object or another process) created one meanwhile, this
+// creation is rolled back and that sheet is the result. Two callers creating the same content never
+// make two sheets.
 //
 // The queries run on the secondary connection; the loaders through the database's
 // procedures (CercaSchedaTecnicaConNonSignificativi...) run on the primary one. One object
@@ -44,6 +44,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,6 +139,28 @@ public:
     // The content key of a list of category values (empty for an empty list).
     static std::string CalcolaVarianti(const TKLListaSchedaTecnicaCategorie& PLista);
 
+    // ---- the catalogue's codes
+    // A category value as the catalogue knows it (CercaNelCatalogo).
+    struct VoceNelCatalogo {
+        std::string categoria; // as the catalogue spells it
+        std::string gruppo;    // the category's own group, as the catalogue spells it
+        std::string valore;    // as the group spells it; empty when the group does not hold the value
+        bool valoreNoto = false;
+        // The category admits several values on one sheet (its fg_accetta_categorie_doppie is 1).
+        bool valoriMultipli = false;
+    };
+    // The category of that code and that value in its group, as the catalogue has them (codes
+    // compared as the schema's code columns compare them, without letter case); false, and PVoce
+    // empty, when the catalogue does not know the category. One statement, on the secondary
+    // connection; its failure reaches the caller as it is.
+    bool CercaNelCatalogo(const std::string& Pc_categoria, const std::string& Pc_valore,
+                          VoceNelCatalogo& PVoce);
+    // The group a value given with PGruppo is stored with when its category's own group is
+    // PGruppoCategoria: that group for an empty group, "*" or the same code in other letters; none
+    // for any other group, which the catalogue does not give the category.
+    static std::optional<std::string> GruppoDellaCategoria(const std::string& PGruppo,
+                                                           const std::string& PGruppoCategoria);
+
     // ---- search and creation
     // Builds the content key into PVarianti and looks the content up (family, model,
     // dimensions, number of values, key). Found: Scheda and the three descriptions take the
@@ -213,10 +236,9 @@ private:
         std::string valore;
     };
     // The first code of a new sheet that the catalogue does not know or that is longer than its
-    // column, described (empty when every code is sound). When every code is sound PGrafie holds,
-    // for each category value in order, its category and value as the catalogue spells them, and
-    // its group as the catalogue spells the category's group when it names that group (another
-    // group as it is).
+    // column, described (empty when every code is sound); a group that is not its category's own
+    // (GruppoDellaCategoria) is such a code. When every code is sound PGrafie holds, for each
+    // category value in order, its category, group and value as the catalogue spells them.
     std::string CodiceSconosciuto(std::vector<Grafia>& PGrafie);
     TQueryW9& QueryCodici();
     TQueryW9& QueryValore();

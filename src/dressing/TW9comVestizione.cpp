@@ -384,22 +384,38 @@ void TW9comVestizione::CalcolaScheda(double Pn_dimx, double Pn_dimy, double Pn_d
         if (PRaiseError) throw rtl::Exception(FMessaggioErrore);
         return;
     }
-    // In ten-thousandths, halves to the even neighbour, by the one routine every path from an
-    // element's dimensions to a sheet uses; a value with none (not a number, out of range) is
-    // refused before the sheet changes, one the sheet cannot store by the sheet before it writes.
+    ImpostaScheda(FOBJVestizioneCST->c_articolo(), FOBJVestizioneCST->c_famiglia(),
+                  FOBJVestizioneCST->c_modello(), Pn_dimx, Pn_dimy, Pn_dimz);
+    if (!VerificaVestizioneCompleta(PRaiseError) && PRaiseError) throw rtl::Exception(FMessaggioErrore);
+    RegistraScheda();
+}
+
+void TW9comVestizione::CalcolaSchedaDeiValori(const std::string& Pc_articolo, const std::string& Pc_famiglia,
+                                              const std::string& Pc_modello, double Pn_dimx, double Pn_dimy,
+                                              double Pn_dimz) {
+    ImpostaScheda(Pc_articolo, Pc_famiglia, Pc_modello, Pn_dimx, Pn_dimy, Pn_dimz);
+    RegistraScheda();
+}
+
+void TW9comVestizione::ImpostaScheda(const std::string& Pc_articolo, const std::string& Pc_famiglia,
+                                     const std::string& Pc_modello, double Pn_dimx, double Pn_dimy,
+                                     double Pn_dimz) {
+    // A dimension the sheet cannot store is refused by the sheet before it writes.
     const int64_t dim1 = DimensionTenThousandths(Pn_dimx);
     const int64_t dim2 = DimensionTenThousandths(Pn_dimy);
     const int64_t dim3 = DimensionTenThousandths(Pn_dimz);
     TKLdmSchedaTecnica& scheda = *FSchedaTecnica;
-    scheda.SetArticolo(FOBJVestizioneCST->c_articolo());
-    scheda.SetFamiglia(FOBJVestizioneCST->c_famiglia());
-    scheda.SetModello(FOBJVestizioneCST->c_modello());
+    scheda.SetArticolo(Pc_articolo);
+    scheda.SetFamiglia(Pc_famiglia);
+    scheda.SetModello(Pc_modello);
     scheda.SetDim1(dim1);
     scheda.SetDim2(dim2);
     scheda.SetDim3(dim3);
-    if (!VerificaVestizioneCompleta(PRaiseError) && PRaiseError) throw rtl::Exception(FMessaggioErrore);
+}
+
+void TW9comVestizione::RegistraScheda() {
     std::string codice;
-    scheda.InserisciSchedaTecnica(codice, "", tcsAutomatica);
+    FSchedaTecnica->InserisciSchedaTecnica(codice, "", tcsAutomatica);
     Fc_scheda = codice;
 }
 

@@ -92,6 +92,13 @@ public:
     // dimensions and stores its code in c_scheda. An incomplete dressing with PRaiseError
     // raises its message and stores nothing. Does nothing without a definition.
     void CalcolaScheda(double Pn_dimx, double Pn_dimy, double Pn_dimz, bool PRaiseError);
+    // Finds or creates the technical sheet of the values the sheet holds, as they are, for that
+    // article, family and model with these dimensions, and stores its code in c_scheda: the sheet
+    // of an element that stands for a configuration it was given rather than for its dressing's
+    // choices (no definition is needed).
+    void CalcolaSchedaDeiValori(const std::string& Pc_articolo, const std::string& Pc_famiglia,
+                                const std::string& Pc_modello, double Pn_dimx, double Pn_dimy,
+                                double Pn_dimz);
     // Copies article, family, model and the chosen values into the sheet (its values are
     // replaced). Does nothing without a definition.
     void TravasaDatiInScheda(TKLdmSchedaTecnica* PSchedaTecnica);
@@ -150,6 +157,13 @@ public:
     void LiberaCategorie();
 
 private:
+    // The sheet's article, family, model and dimensions (in ten-thousandths, halves to the even
+    // neighbour, by the one routine every path from an element's dimensions to a sheet uses; a
+    // value with none, not a number or out of range, is refused before the sheet changes).
+    void ImpostaScheda(const std::string& Pc_articolo, const std::string& Pc_famiglia,
+                       const std::string& Pc_modello, double Pn_dimx, double Pn_dimy, double Pn_dimz);
+    // Finds or creates the sheet of its content and stores its code in c_scheda.
+    void RegistraScheda();
     void CalcolaRegoleEscluse();
     // Re-runs the whole cascade with defaults, every category recomputing its values.
     void RicalcolaTutto();

@@ -2,8 +2,9 @@
 // A configurator hub on a fresh database with a small catalogue: article ART (grid G1 per model,
 // dimensions 600 x 720 x 560 on axes 0, 2, 1, unit MM, warehouse M1 of company 1), article ARTB
 // (grid G2, neutral), the alias AL of ART with default family F1, the alias AS of ART whose
-// family and model are "*", the warehouse code CM1 of ART on sheet S1 (validated) and CM0 (not
-// validated), positioning scripts P1 and P2, customer 7 of brand B1 with warehouse M2.
+// family and model are "*", the warehouse code CM1 of ART on sheet S1 (validated; family F1,
+// model M1, no value) and CM0 (not validated), positioning scripts P1 and P2, customer 7 of brand
+// B1 with warehouse M2.
 // MondoVestito adds the dressing catalogue of the dressing tests (family F1, model M1, grid G1
 // with categories COL and MAN) and its rules.
 #include "automation/TW9comElemento.h"
@@ -47,6 +48,8 @@ inline void Catalogo(fixtures::TestDatabase& db, bool PConVestizione = false) {
     // The neutral sheet, the one of an element whose dressing computed none yet.
     db.Insert("schede_tecniche",
               {{"c_scheda", "*"}, {"c_famiglia", "*"}, {"c_modello", "*"}, {"n_categorie", 0}});
+    db.Insert("schede_tecniche",
+              {{"c_scheda", "S1"}, {"c_famiglia", "F1"}, {"c_modello", "M1"}, {"n_categorie", 0}});
     regoleprova::Regola(db, 0);
     regoleprova::Atomo(db, 0, 1);
     for (const auto& a : articoli) {

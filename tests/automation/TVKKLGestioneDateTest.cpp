@@ -224,6 +224,27 @@ TEST_F(GestioneDate, AnElementGivenItsSheetValuesIsDatedByThemNotByItsDressing) 
     }
 }
 
+// An element made from a warehouse code stands for the code's sheet: it gives the items of the
+// sheet's model and values, those the element that made the sheet gives by its choices.
+TEST_F(GestioneDate, AnElementOfAWarehouseCodeGivesTheItemsOfItsSheet) {
+    std::shared_ptr<TW9comElemento> scelto = Elemento("ROS");
+    scelto->AggiornaScheda("*", "*");
+    db_.Insert("art_codici_magazzino_scheda", {{"c_articolo", "ART"},
+                                               {"c_scheda", scelto->c_scheda()},
+                                               {"c_codice_magazzino", "CMROS"},
+                                               {"fg_convalidato", 1}});
+    const std::shared_ptr<TW9comElemento> magazzino = hub->GetElementoDaCodiceMagazzino("CMROS");
+    ASSERT_NE(magazzino, nullptr);
+    const auto voci = [](TW9comElemento& e) {
+        std::string testo;
+        for (const TW9comVoceConsegna& v : e.VociConsegna())
+            testo += v.c_modello + "/" + v.c_categoria + "/" + v.c_gruppo_categoria + "/" + v.c_valore + " ";
+        return testo;
+    };
+    EXPECT_EQ(voci(*magazzino), "M1/COL/GCOL/ROS M1/MAN/GMAN/M01 ");
+    EXPECT_EQ(voci(*magazzino), voci(*scelto));
+}
+
 TEST_F(GestioneDate, AChildTakenByAnotherParentIsNoLongerDatedUnderTheFirst) {
     // a has b as child, b is then made c's child, and a becomes b's child. b left a's list when
     // c took it, so the lists form no ring: a is dated by its own rule alone.

@@ -359,6 +359,88 @@ TEST(ElementoEsplosioneGuasti, AFailureAtAnyStatementOfASheetFoundAgainLeavesItT
     EXPECT_GE(result.failed, 3);
 }
 
+// MondoDistinta with the panel on a sheet of its own holding a value (red, family F1, model M1):
+// element 1 exploded, its panel (element 2) then given a width of its own, 500.
+struct MondoPannello : MondoDistinta {
+    MondoPannello() {
+        PannelloSuScheda(db_, "PANROSSO", "GCOL", "ROS");
+        // The panel's shipping and administrative rows, which its view reads when a new sheet of
+        // its is associated with it.
+        regoleprova::Riga(db_, "art_spedizione", 901, "PAN", 0);
+        regoleprova::Riga(db_, "art_amministrativi", 901, "PAN", 0);
+        Nuovo()->EsplosioneScalare(false);
+        Pannello()->Setn_dim_1(500);
+    }
+    std::shared_ptr<TW9comElemento> Pannello() const { return hub->GetElementoDaId(2); }
+    // "F1 M1 5000000 0 0 COL=ROS/GCOL": a stored sheet's content as it reads back (dimensions in
+    // ten-thousandths).
+    std::string Contenuto(const std::string& PScheda) {
+        TKLdmSchedaTecnica letta(Manager());
+        letta.SetScheda(PScheda);
+        if (!letta.CercaSchedaTecnica()) return "(none)";
+        std::string testo = letta.GetFamiglia() + " " + letta.GetModello() + " " +
+                            std::to_string(letta.GetDim1()) + " " + std::to_string(letta.GetDim2()) + " " +
+                            std::to_string(letta.GetDim3());
+        const TKLListaSchedaTecnicaCategorie& valori = letta.SchedaTecnicaCategorie();
+        for (int i = 0; i < valori.Count(); ++i)
+            testo += " " + valori.GetDaIdx(i)->Categoria() + "=" + valori.GetDaIdx(i)->Valore() + "/" +
+                     valori.GetDaIdx(i)->GruppoCategoria();
+        return testo;
+    }
+};
+
+// A child given a width of its own stands for its node's family, model and values at that width:
+// its sheet is the one of that content, made once and found again, on which it explodes.
+TEST_F(ElementoEsplosione, AChildGivenAWidthOfItsOwnIsOnTheSheetOfItsNodesValuesAtThatWidth) {
+    MondoPannello m;
+    const std::shared_ptr<TW9comElemento> pan = m.Pannello();
+    ASSERT_EQ(pan->c_scheda(), "PANROSSO");
+    const int64_t schede = m.db_.Count("schede_tecniche");
+    pan->CalcolaDati();
+    const std::string scheda = pan->c_scheda();
+    EXPECT_NE(scheda, "PANROSSO");
+    EXPECT_EQ(m.Contenuto(scheda), "F1 M1 5000000 0 0 COL=ROS/GCOL");
+    EXPECT_EQ(pan->c_famiglia() + pan->c_modello(), "F1M1");
+    pan->EsplosioneScalare(false);
+    pan->CalcolaDati();
+    EXPECT_EQ(pan->c_scheda(), scheda);
+    EXPECT_EQ(m.db_.Count("schede_tecniche"), schede + 1) << "found again, not made twice";
+}
+
+// A failure at any statement of that sheet's making leaves no sheet half written, no transaction
+// open and the child on its node's sheet; the next call makes the sheet whole.
+TEST_F(ElementoEsplosione, AFailureAtAnyStatementOfAChildsOwnSheetLeavesNoneHalfWritten) {
+    fixtures::FaultSweep<MondoPannello> sweep;
+    sweep.database = [](MondoPannello& m) { return &m.db_; };
+    // A number drawn stays drawn, so the sheet the next call stores may have another code; the
+    // association is made once the sheet is stored.
+    sweep.unchanged = false;
+    sweep.ignoreTables = {"schede_tecniche", "schede_tecniche_categorie", "tab_numeratori_anni",
+                          "articolo_scheda_tecnica"};
+    sweep.afterFailure = [](MondoPannello& m, const fixtures::FaultPoint& p) {
+        EXPECT_FALSE(m.Manager()->KLDB_InTransactionAusiliaria()) << p.Describe();
+        EXPECT_EQ(m.db_.Count("schede_tecniche S",
+                              "S.n_categorie <> (SELECT count(*) FROM "
+                              "schede_tecniche_categorie C WHERE C.c_scheda = S.c_scheda)"),
+                  0)
+            << p.Describe();
+        EXPECT_EQ(m.Pannello()->c_scheda(), "PANROSSO") << p.Describe();
+    };
+    // The content the sheet was made of, read from the child's own sheet (a read of the database
+    // would count as one of the operation's statements).
+    const auto result = fixtures::SweepFaults(sweep, [](MondoPannello& m) {
+        const std::shared_ptr<TW9comElemento> pan = m.Pannello();
+        pan->CalcolaDati();
+        const TKLdmSchedaTecnica& scheda = pan->Vestizione().SchedaTecnica();
+        EXPECT_EQ(scheda.GetScheda(), pan->c_scheda());
+        const TKLSchedaTecnicaCategorie& valore = *scheda.SchedaTecnicaCategorie().GetDaIdx(0);
+        return scheda.GetFamiglia() + " " + scheda.GetModello() + " " + std::to_string(scheda.GetDim1()) +
+               " " + std::to_string(scheda.SchedaTecnicaCategorie().Count()) + " " + valore.Categoria() +
+               "=" + valore.Valore();
+    });
+    EXPECT_GE(result.failed, 3);
+}
+
 TEST_F(ElementoEsplosione, AnArticleWithoutABillGivesNoChildrenButItsRootData) {
     auto e = hub->NuovoElemento();
     e->SetDatiArticolo("ARTB");

@@ -30,6 +30,9 @@ TEST_F(Gestore, AWarehouseCodeGivesItsElementUntilReset) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->c_articolo(), "ART");
     EXPECT_EQ(e->c_scheda(), "S1");
+    // It stands for its sheet, with the article's own sizes where the sheet has none.
+    EXPECT_EQ(e->c_famiglia() + " " + e->c_modello(), "F1 M1");
+    EXPECT_EQ(e->n_dim_1(), 600);
     EXPECT_EQ(e->c_codice_magazzino_letto(), "CM1");
     EXPECT_EQ(e->ds_estesa_magazzino_letto(), "Base bianca");
     EXPECT_EQ(e->ds_aggiuntiva_magazzino_letto(), "L 600");
@@ -60,11 +63,15 @@ TEST_F(Gestore, AWarehouseCodeWithoutAValidatedRowGivesNoneAndIsAskedAgain) {
 TEST_F(Gestore, AFailedWarehouseCodeReadIsRecordedAndKeepsNothing) {
     fixtures::FaultSweep<Mondo> sweep;
     sweep.database = [](Mondo& m) { return &m.db_; };
+    // The element reads its article, whose view records its association rows as it finds them.
+    sweep.ignoreTables = {"articolo_scheda_tecnica"};
     sweep.afterFailure = [](Mondo& m, const fixtures::FaultPoint&) {
         EXPECT_EQ(m.hub->ElementiCodiceMagazzino(), 0);
     };
-    fixtures::SweepFaults(sweep,
-                          [](Mondo& m) { return m.hub->GetElementoDaCodiceMagazzino("CM1")->c_articolo(); });
+    fixtures::SweepFaults(sweep, [](Mondo& m) {
+        const std::shared_ptr<TW9comElemento> e = m.hub->GetElementoDaCodiceMagazzino("CM1");
+        return e->c_articolo() + " " + e->c_scheda() + " " + e->c_famiglia() + " " + e->c_modello();
+    });
     EXPECT_NE(automationtest::ErrorLogs().find("Errore in metodo GetElementoDaCodiceMagazzino"),
               std::string::npos);
 }
@@ -206,7 +213,8 @@ TEST_F(Gestore, ResetAndResetOrdineEmptyWhatTheySayAndKeepTheRest) {
     };
     std::weak_ptr<TW9comElemento> registrato = fill();
     ASSERT_GT(hub->ListaArticoloEsploso().ViewsEsploso(), 0u);
-    ASSERT_EQ(hub->ListaArticoloAlias().Count(), 1);
+    // The alias entries of AL and of the warehouse code's article.
+    ASSERT_EQ(hub->ListaArticoloAlias().Count(), 2);
     ASSERT_EQ(hub->MagazziniClienteInCache(), 1);
     ASSERT_EQ(hub->n_id_esploso(), 2);
 
@@ -217,7 +225,7 @@ TEST_F(Gestore, ResetAndResetOrdineEmptyWhatTheySayAndKeepTheRest) {
     EXPECT_EQ(hub->n_id_esploso(), 0);
     // Kept by ResetOrdine.
     EXPECT_EQ(hub->ElementiCodiceMagazzino(), 1);
-    EXPECT_EQ(hub->ListaArticoloAlias().Count(), 1);
+    EXPECT_EQ(hub->ListaArticoloAlias().Count(), 2);
     EXPECT_EQ(hub->ListaArticoloListino().Count(), 1);
     EXPECT_EQ(hub->ScriptBDMInCache(), 2);
     EXPECT_EQ(hub->ValoriTecniciInCache(), 2);

@@ -469,14 +469,24 @@ TEST_F(EsplosoTest, TheOrderRowIsTheKeyWhenDimensionsAreUndefinedOrTheTreeWasCha
     alias = Memorizza(*d);
     EXPECT_EQ(alias, "2");
     EXPECT_EQ(chiave(alias), "2026OC1231");
-    // A tree completed from outside is stored as not valid for reuse.
+    // A tree completed from outside, or made for the price alone, is stored as not valid for reuse.
     d->SetDimensioniDefinite(true);
-    d->Setesp_grafica(true);
-    alias = Memorizza(*d);
-    EXPECT_EQ(chiave(alias), "0*000");
-    EXPECT_EQ(db_.Scalar("SELECT MAX(fg_valido) FROM distinte_basi_esploso WHERE c_alias = '" + alias + "'")
-                  .AsInteger(),
-              0);
+    const struct {
+        bool completato;
+        bool soloPerPrezzi;
+        int valido;
+    } casi[] = {{true, false, 0}, {false, true, 0}, {false, false, 1}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(std::to_string(c.completato) + std::to_string(c.soloPerPrezzi));
+        d->Setesp_grafica(c.completato);
+        d->SetSoloPerPrezzi(c.soloPerPrezzi);
+        alias = Memorizza(*d);
+        EXPECT_EQ(chiave(alias), "0*000");
+        EXPECT_EQ(
+            db_.Scalar("SELECT MAX(fg_valido) FROM distinte_basi_esploso WHERE c_alias = '" + alias + "'")
+                .AsInteger(),
+            c.valido);
+    }
 }
 
 // A cancelled node is stored with nothing below it; it and its subtree still take sequences.

@@ -205,10 +205,10 @@ TEST_F(SchedaTecnicaTest, CheckedCodesGivenInOtherLettersAreStoredAsTheCatalogue
                     codice + "' ORDER BY c_categoria)")
             .AsString();
     };
-    auto s = Scheda(Manager(), {{"col", "Colori", "bianco"}, {"Anta", "COLORI", "Vetro"}});
+    auto s = Scheda(Manager(), {{"col", "Colori", "bianco"}, {"Anta", "vetri", "Vetro"}});
     s->ControllaCodici = true;
     const std::string codice = Inserisci(*s);
-    EXPECT_EQ(valori(codice), "ANTA=VETRO/COLORI COL=BIANCO/COLORI");
+    EXPECT_EQ(valori(codice), "ANTA=VETRO/VETRI COL=BIANCO/COLORI");
     EXPECT_EQ(Colonna("varianti", codice), "ANTA      VETRO     COL       BIANCO");
     EXPECT_EQ(Colonna("ds_estesa_scheda", codice), "F M 45.5 0 720 Col. Bianco");
     EXPECT_EQ(s->ds_estesa_scheda(), "F M 45.5 0 720 Col. Bianco");
@@ -219,6 +219,42 @@ TEST_F(SchedaTecnicaTest, CheckedCodesGivenInOtherLettersAreStoredAsTheCatalogue
     // from the catalogue.
     auto t = Scheda(Manager(), {{"col", "Colori", "nero"}});
     EXPECT_EQ(valori(Inserisci(*t)), "col=nero/Colori");
+}
+
+// A checked value's group is its category's own: given empty or "*" it is stored as the catalogue
+// spells it; any other group is refused, naming it, before a number is drawn or anything written.
+TEST_F(SchedaTecnicaTest, ACheckedValuesGroupIsItsCategorysOwnOrTheSheetIsRefused) {
+    db_.Exec("INSERT INTO famiglie (c_famiglia) VALUES ('F')");
+    db_.Exec("INSERT INTO modelli (c_modello) VALUES ('M')");
+    const struct {
+        const char* gruppo;
+        int64_t larghezza;       // each accepted case a sheet of its own
+        const char* memorizzato; // null: refused
+    } casi[] = {{"COLORI", 1, nullptr}, {"ALTRO", 2, nullptr}, {"", 3, "VETRI"}, {"*", 4, "VETRI"}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.gruppo);
+        auto s = Scheda(Manager(), {{"ANTA", c.gruppo, "VETRO"}}, c.larghezza);
+        s->ControllaCodici = true;
+        if (c.memorizzato != nullptr) {
+            const std::string codice = Inserisci(*s);
+            EXPECT_EQ(
+                db_.Scalar("SELECT c_gruppo_categoria FROM schede_tecniche_categorie WHERE c_scheda = '" +
+                           codice + "'")
+                    .AsString(),
+                c.memorizzato);
+            continue;
+        }
+        try {
+            Inserisci(*s);
+            FAIL() << "accepted";
+        } catch (const KLExcW9& e) {
+            EXPECT_EQ(e.Messaggio(), 105788);
+            EXPECT_NE(std::string(e.what()).find(std::string("\"") + c.gruppo + "\""), std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(db_.Count("schede_tecniche"), 0);
+        EXPECT_EQ(db_.Count("tab_numeratori_anni"), 0); // no number drawn
+    }
 }
 
 TEST_F(SchedaTecnicaTest, ASheetWithoutValuesIsFoundByFamilyModelAndDimensions) {

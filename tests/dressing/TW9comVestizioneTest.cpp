@@ -281,6 +281,29 @@ TEST_F(VestizioneTest, ADressingNotComputedForItsInputsGivesNoSheet) {
     EXPECT_EQ(v->c_scheda(), "00000001");
 }
 
+// The values the sheet holds make, without a definition, the sheet of the article, family, model
+// and dimensions given (an element's that stands for a configuration it was given): made once,
+// found again by another dressing holding the same values, the code in c_scheda.
+TEST_F(VestizioneTest, TheValuesTheSheetHoldsMakeTheSheetOfTheFamilyAndModelGiven) {
+    std::string scheda;
+    for (int volta = 1; volta <= 2; ++volta) {
+        SCOPED_TRACE(volta);
+        auto v = Nuova();
+        v->SchedaTecnica().SchedaTecnicaCategorie().AddValore("COL", "GCOL", "ROS");
+        v->CalcolaSchedaDeiValori("ART", "F1", "M1", 60.5, 0, 0);
+        if (volta == 1) scheda = v->c_scheda();
+        EXPECT_EQ(v->c_scheda(), scheda);
+    }
+    ASSERT_FALSE(scheda.empty());
+    EXPECT_EQ(ValoriSalvati(scheda), "COL=ROS");
+    EXPECT_EQ(db_.Scalar("SELECT c_famiglia || c_modello || n_dim_1 || '/' || n_dim_2 FROM schede_tecniche "
+                         "WHERE c_scheda = '" +
+                         scheda + "'")
+                  .AsString(),
+              "F1M160.5/0");
+    EXPECT_EQ(db_.Count("schede_tecniche"), 1);
+}
+
 // A dimension with no ten-thousandths (not a number, an infinity, beyond the 64-bit range) is
 // refused by the rounding every sheet shares, naming it, before the sheet changes; one the sheet's
 // columns cannot hold is refused by the sheet (105788). Neither stores a sheet or draws a number.

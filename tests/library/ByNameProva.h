@@ -283,12 +283,15 @@ protected:
     }
     // The element priced (CalcolaPrezzo) in price list PUB2026, in euro, for the demo's customer 1001
     // of brand CD: its price object's n_prezzo_listino.
-    static double PriceForTheDemoCustomer(const Object& element) {
+    static double PriceForTheDemoCustomer(const Object& element) { return PriceFor(element, 1001, "CD"); }
+    // The same for no customer (0 of brand "*"): without a customer's rounding, as a child is priced.
+    static double PriceForNoCustomer(const Object& element) { return PriceFor(element, 0, "*"); }
+    static double PriceFor(const Object& element, std::int32_t customer, const std::string& brand) {
         Object price = element.CallObject("prezzo", DISPATCH_PROPERTYGET);
         EXPECT_EQ(price.Put("c_listino", Text("PUB2026")).hr, S_OK);
         EXPECT_EQ(price.Put("c_valuta", Text("EUR")).hr, S_OK);
-        EXPECT_EQ(price.Put("c_cliente", I4(1001)).hr, S_OK);
-        EXPECT_EQ(price.Put("c_marchio", Text("CD")).hr, S_OK);
+        EXPECT_EQ(price.Put("c_cliente", I4(customer)).hr, S_OK);
+        EXPECT_EQ(price.Put("c_marchio", Text(brand)).hr, S_OK);
         element.Call("CalcolaPrezzo");
         return price.GetReal("n_prezzo_listino");
     }
@@ -311,6 +314,22 @@ protected:
         const auto [date, log] = DeliveryForTheDemoCustomer(root, element);
         EXPECT_EQ(date.hr, S_OK) << date.description;
         return {date.result.vt == VT_DATE ? date.result.date : -1, log};
+    }
+    // The same asked of the fixture's root object.
+    std::pair<double, std::string> Delivery(const Object& element) const {
+        return DeliveryOf(root_, element);
+    }
+    // "CUCINA ALBA 796x0x0 FIN_ANTA=NOCE/FINITURA ...": a stored sheet's family, model, dimensions
+    // and values with their groups, by category and value.
+    std::string StoredSheet(const std::string& code) {
+        return db_
+            .Scalar("SELECT c_famiglia || ' ' || c_modello || ' ' || CAST(n_dim_1 AS INT) || 'x' || "
+                    "CAST(n_dim_2 AS INT) || 'x' || CAST(n_dim_3 AS INT) || IFNULL((SELECT ' ' || "
+                    "group_concat(v, ' ') FROM (SELECT c_categoria || '=' || c_valore || '/' || "
+                    "c_gruppo_categoria AS v FROM schede_tecniche_categorie WHERE c_scheda = '" +
+                    code + "' ORDER BY c_categoria, c_valore)), '') FROM schede_tecniche WHERE c_scheda = '" +
+                    code + "'")
+            .AsString();
     }
     // "FIN_ANTA=BIANCO FIN_CASSA=BIANCO MANIGLIA=B128": the element's sheet values in their order.
     static std::string SheetValues(const Object& element) {

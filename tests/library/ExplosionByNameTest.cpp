@@ -9,7 +9,9 @@
 #include "ByNameProva.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -493,6 +495,138 @@ TEST_F(ExplosionByName, EachStoringNamesItsOwnCycleOrNone) {
     EXPECT_FALSE(element.GetText("c_alias_ciclo").empty());
 }
 
+// The demo with the door on the cabinet's grid (door finish, carcass finish and handle) and on a
+// sheet its explosion builds ("*" on its link), priced on its own (100 points, 10 to 50 more for a
+// finish, 0.1 a millimetre of width), and the walnut door of model ALBA dated by a rule of its own
+// (rule 5: 20 working days, delivered on Thursday).
+class DoorByName : public ExplosionByName {
+protected:
+    void SetUp() override {
+        ExplosionByName::SetUp();
+        for (const char* sql :
+             {"UPDATE art_generali SET c_griglia_varianti = 'BASI' WHERE c_articolo = 'ANTA'",
+              "UPDATE distinte_basi SET c_scheda_componente = '*' WHERE c_articolo_componente = 'ANTA'",
+              "INSERT INTO delta_punti_testa (c_listino, c_articolo, c_famiglia, c_modello, "
+              "n_delta_punti_attuale, n_delta_punti_passato_1, fg_tipo_calcolo_prezzo) VALUES ('PUB2026', "
+              "'ANTA', 'CUCINA', 'ALBA', 100, 100, 1)",
+              "INSERT INTO delta_punti (c_listino, c_articolo, c_famiglia, c_modello, c_categoria, "
+              "c_gruppo_categoria, c_valore, fg_delta_punti_percentuale, n_delta_punti_attuale, "
+              "n_delta_punti_passato_1) VALUES ('PUB2026', 'ANTA', 'CUCINA', 'ALBA', 'FIN_ANTA', 'FINITURA', "
+              "'GRAFITE', 0, 10, 10), ('PUB2026', 'ANTA', 'CUCINA', 'ALBA', 'FIN_ANTA', 'FINITURA', "
+              "'ROVERE', 0, 40, 40), ('PUB2026', 'ANTA', 'CUCINA', 'ALBA', 'FIN_ANTA', 'FINITURA', 'NOCE', "
+              "0, "
+              "50, 50)",
+              "INSERT INTO delta_punti_dimensioni (c_listino, c_articolo, c_famiglia, c_modello, "
+              "n_progressivo, fg_dimensione, n_dim_min, n_dim_max, fg_estremi, fg_proporzionale, "
+              "n_delta_punti_attuale, n_delta_punti_passato_1) VALUES ('PUB2026', 'ANTA', 'CUCINA', 'ALBA', "
+              "1, 0, 0, 1200, 3, 1, 0.1, 0.1)",
+              "INSERT INTO tab_lead_time_rivenditori (n_pk, n_ordinamento, c_articolo, c_modello, "
+              "c_categoria, c_gruppo_categoria, c_valore, gg_lead_time, fg_tipo, gg_consegna) VALUES (5, 9, "
+              "'*', 'ALBA', 'FIN_ANTA', '*', 'NOCE', 20, 1, 4)"})
+            db_.Exec(sql);
+    }
+    // The cabinet 800 mm wide with the walnut door, exploded.
+    Object WalnutCabinet() const {
+        Object element = BaseCabinet();
+        EXPECT_EQ(element.Put("n_dim_1", R8(800)).hr, S_OK);
+        element.Call("LeggiVestizione");
+        EXPECT_EQ(Category(element, "FIN_ANTA").Put("c_valore_impostato", Text("NOCE")).hr, S_OK);
+        element.Call("EsplosioneScalare");
+        return element;
+    }
+    static Object Child(const Object& element, const std::string& article) {
+        Object children = element.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET);
+        for (std::int32_t i = 0; i < children.GetInteger("Count"); ++i) {
+            Object child = children.CallObject("GetElemento", DISPATCH_METHOD, {I4(i)});
+            if (child.GetText("c_articolo") == article) return child;
+        }
+        ADD_FAILURE() << "no child " << article;
+        return Object();
+    }
+    // A new element of that article, family and model at that width with its dressing read and,
+    // unless null, that door finish chosen; its sheet computed.
+    Object Fresh(const char* article, const char* family, const char* model, double width,
+                 const char* door) const {
+        Object element = root_.CallObject("NuovoElemento", DISPATCH_METHOD);
+        element.Call("SetArticolo", {Text(article)});
+        EXPECT_EQ(element.Put("c_famiglia", Text(family)).hr, S_OK);
+        EXPECT_EQ(element.Put("c_modello", Text(model)).hr, S_OK);
+        EXPECT_EQ(element.Put("n_dim_1", R8(width)).hr, S_OK);
+        element.Call("LeggiVestizione");
+        if (door != nullptr) {
+            EXPECT_EQ(Category(element, "FIN_ANTA").Put("c_valore_impostato", Text(door)).hr, S_OK);
+        }
+        element.Call("CalcolaDati");
+        return element;
+    }
+    static void Succeeds(const Object& element, const char* member) {
+        Outcome o = element.Invoke(member, DISPATCH_METHOD);
+        EXPECT_EQ(o.hr, S_OK) << member << ": " << o.description;
+        VariantClear(&o.result);
+    }
+};
+
+// A child of an explosion given another width, or a value one by one, still stands for its node's
+// family, model and values: CalcolaDati finds the sheet of that configuration, the one a fresh
+// element of it finds, and the child explodes on it and is priced and dated as that element is.
+TEST_F(DoorByName, AChildGivenAnotherWidthOrAValueStandsForItsNodesConfigurationWithThem) {
+    const struct {
+        const char* article;
+        double width;     // 0: the node's
+        const char* door; // the door finish given one by one, or none
+        const char* family;
+        const char* model;
+        double freshWidth;
+        const char* freshDoor; // the door finish the fresh element chooses, or none
+        const char* sheet;     // the content of the sheet both find
+    } cases[] = {
+        {"FONDO", 700, nullptr, "*", "*", 700, nullptr, "* * 700x0x0"},
+        {"ANTA", 700, nullptr, "CUCINA", "ALBA", 700, "NOCE",
+         "CUCINA ALBA 700x0x0 FIN_ANTA=NOCE/FINITURA FIN_CASSA=BIANCO/FINITURA MANIGLIA=B128/MANIGLIA"},
+        {"ANTA", 0, "ROVERE", "CUCINA", "ALBA", 796, "ROVERE",
+         "CUCINA ALBA 796x0x0 FIN_ANTA=ROVERE/FINITURA FIN_CASSA=BIANCO/FINITURA MANIGLIA=B128/MANIGLIA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.article) + " " + std::to_string(c.width) + " " + (c.door ? c.door : ""));
+        Object cabinet = WalnutCabinet();
+        Object child = Child(cabinet, c.article);
+        if (c.width != 0) {
+            ASSERT_EQ(child.Put("n_dim_1", R8(c.width)).hr, S_OK);
+        }
+        if (c.door != nullptr)
+            child.Call("AddVarianteScheda", {Text("FIN_ANTA"), Text("FINITURA"), Text(c.door)});
+        Succeeds(child, "CalcolaDati");
+        const std::string sheet = child.GetText("c_scheda");
+        EXPECT_EQ(StoredSheet(sheet), c.sheet);
+        Object fresh = Fresh(c.article, c.family, c.model, c.freshWidth, c.freshDoor);
+        EXPECT_EQ(fresh.GetText("c_scheda"), sheet);
+        EXPECT_EQ(PriceForNoCustomer(child), PriceForNoCustomer(fresh));
+        EXPECT_EQ(Delivery(child), Delivery(fresh));
+        Succeeds(child, "EsplosioneScalare");
+        EXPECT_EQ(child.GetText("c_scheda"), sheet);
+    }
+}
+
+// A child that stands for its node is priced and dated by its node's model and values: the walnut
+// door by the ALBA rule, as the cabinet and a fresh walnut door of the same sheet are. Reading its
+// dressing dresses it anew with the dressing's defaults (a white door).
+TEST_F(DoorByName, AChildIsDatedByItsNodesModelAndValues) {
+    Object cabinet = WalnutCabinet();
+    Object door = Child(cabinet, "ANTA");
+    Object fresh = Fresh("ANTA", "CUCINA", "ALBA", 796, "NOCE");
+    EXPECT_EQ(door.GetText("c_scheda"), fresh.GetText("c_scheda"));
+    EXPECT_EQ(PriceForNoCustomer(door), PriceForNoCustomer(fresh));
+    const std::pair<double, std::string> dated = Delivery(door);
+    EXPECT_EQ(dated, Delivery(fresh));
+    EXPECT_EQ(dated.first, Delivery(cabinet).first);
+    EXPECT_NE(dated.second.find("Lead Time Base: id regola <5>"), std::string::npos) << dated.second;
+    EXPECT_NE(dated.second.find("Modello O. <ALBA>"), std::string::npos) << dated.second;
+
+    door.Call("LeggiVestizione");
+    Succeeds(door, "CalcolaDati");
+    EXPECT_EQ(SheetValues(door), "FIN_ANTA=BIANCO FIN_CASSA=BIANCO MANIGLIA=B128");
+}
+
 // Stored explosions reused: a row in master_esplosi_validi, no script variables, the hardware kit
 // kept in the tree (not collapsed). Once a tree is stored, the hinges' link asks for three: a tree
 // with two hinges is the stored one, read back.
@@ -632,6 +766,22 @@ TEST_F(ReusedTreeByName, AChildOfAReusedTreeHasTheValuesAndThePriceOfTheFreshOne
     second.Call("EsplosioneScalare");
     ASSERT_EQ(Hinges(second), 2) << "the stored tree is reused";
     EXPECT_EQ(door(second), fresh);
+}
+
+// A tree stored after an explosion for the price alone (no screws, no shelf supports) is never
+// handed to a full explosion: the next full explosion gives the fresh tree and stores every node.
+TEST_F(ReusedTreeByName, AFullExplosionNeverTakesATreeAnExplosionForThePriceStored) {
+    Object first = Cabinet(800);
+    const std::vector<std::string> fresh = Exploded(first);
+    const std::vector<std::string> forThePrice = Exploded(first, "EsplosioneScalarePerPrezzi");
+    ASSERT_LT(forThePrice.size(), fresh.size());
+    first.Call("SalvaEsploso");
+
+    Object second = Cabinet(800);
+    EXPECT_EQ(Exploded(second), fresh);
+    second.Call("SalvaEsploso");
+    EXPECT_EQ(StoredTree(second.GetText("c_alias_distinta")),
+              "BASE60 FIANCO FONDO SCHIENA RIPIANO ANTA CERNIERA MAN128 KITFERR VITE REGGIRIP");
 }
 
 // A child without an article cannot be completed: a clear message, and the element keeps what it

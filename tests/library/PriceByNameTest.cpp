@@ -558,4 +558,32 @@ TEST_F(PriceByName, APriceRefusedForAnElementWithoutAnArticleWritesNoSheet) {
                             sheetsBefore.substr(sheetsBefore.rfind(' ')));
 }
 
+// The element a warehouse code gives stands for the code's sheet: it holds the sheet's family,
+// model and values with the article's own sizes, keeps the sheet, and is priced as the element that
+// made the code. A code whose sheet is gone gives a clear error, not an element priced 0.
+TEST_F(PriceByName, AnElementOfAWarehouseCodeStandsForItsSheet) {
+    Object chosen = BaseCabinet();
+    ASSERT_EQ(Category(chosen, "FIN_ANTA").Put("c_valore_impostato", Text("NOCE")).hr, S_OK);
+    chosen.Call("CalcolaDati");
+    const std::string sheet = chosen.GetText("c_scheda");
+    const std::string code = chosen.GetText("c_codice_magazzino");
+    ASSERT_FALSE(code.empty());
+    EXPECT_EQ(PriceForTheDemoCustomer(chosen), 536);
+
+    Object byCode = root_.CallObject("GetElementoDaCodiceMagazzino", DISPATCH_METHOD, {Text(code)});
+    EXPECT_EQ(byCode.GetText("c_articolo") + " " + byCode.GetText("c_famiglia") + " " +
+                  byCode.GetText("c_modello"),
+              "BASE60 CUCINA ALBA");
+    EXPECT_EQ(byCode.GetReal("n_dim_1"), 600);
+    EXPECT_EQ(SheetValues(byCode), "FIN_ANTA=NOCE FIN_CASSA=BIANCO MANIGLIA=B128");
+    EXPECT_EQ(PriceForTheDemoCustomer(byCode), 536);
+    EXPECT_EQ(byCode.GetText("c_scheda"), sheet);
+    byCode.Call("CalcolaDati");
+    EXPECT_EQ(byCode.GetText("c_scheda"), sheet);
+
+    db_.Exec("INSERT INTO art_codici_magazzino_scheda (c_articolo, c_scheda, c_codice_magazzino, "
+             "fg_convalidato) VALUES ('BASE60', '99999999', 'BASE60-GONE', 1)");
+    ExpectFailure(root_, "GetElementoDaCodiceMagazzino", DISPATCH_METHOD, "99999999", {Text("BASE60-GONE")});
+}
+
 } // namespace

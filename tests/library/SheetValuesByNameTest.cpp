@@ -2,7 +2,8 @@
 // dlopen, every member called by name on a fresh copy of the demo database. The demo's base cabinet
 // BASE60 (family CUCINA, model ALBA) dresses with door finish, carcass finish and handle; sheet
 // 00000003 is its graphite configuration with the 160 mm bar. A walnut door takes 15 working days
-// (lead-time rule 2), any other cabinet 10 (rule 1); the 128 mm bar adds 2.
+// (lead-time rule 2), any other cabinet 10 (rule 1); the 128 mm bar adds 2. Some tests add a rule of
+// model ALBA for the walnut door (rule 5, 20 working days), or let the handle take several values.
 #include "ByNameProva.h"
 
 #include <cstdint>
@@ -22,18 +23,38 @@ class SheetValuesByName : public bynametest::LibraryByName {
 protected:
     // The values the walnut configuration is given one by one, as the caller spells them.
     static void GiveValues(const Object& element, const char* door, const char* category = "FIN_ANTA",
-                           const char* group = "FINITURA") {
+                           const char* group = "FINITURA", const char* handle = "MANIGLIA/MANIGLIA/B128") {
         element.Call("AddVarianteScheda", {Text(category), Text(group), Text(door)});
         element.Call("AddVarianteScheda", {Text("FIN_CASSA"), Text("FINITURA"), Text("BIANCO")});
-        element.Call("AddVarianteScheda", {Text("MANIGLIA"), Text("MANIGLIA"), Text("B128")});
+        Give(element, handle);
+    }
+    // One value given: "category/group/value".
+    static void Give(const Object& element, const std::string& value) {
+        const std::size_t first = value.find('/');
+        const std::size_t second = value.find('/', first + 1);
+        element.Call("AddVarianteScheda",
+                     {Text(value.substr(0, first)), Text(value.substr(first + 1, second - first - 1)),
+                      Text(value.substr(second + 1))});
+    }
+    void AddTheWalnutRuleOfModelAlba() {
+        db_.Exec(
+            "INSERT INTO tab_lead_time_rivenditori (n_pk, n_ordinamento, c_articolo, c_modello, "
+            "c_categoria, c_gruppo_categoria, c_valore, gg_lead_time, fg_tipo, gg_consegna) VALUES (5, 9, "
+            "'*', 'ALBA', 'FIN_ANTA', '*', 'NOCE', 20, 1, 4)");
+    }
+    // "FIANCO FONDO ... MAN128 ...": the articles of the element's children once exploded.
+    static std::string Exploded(const Object& element) {
+        element.Call("EsplosioneScalare");
+        Object children = element.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET);
+        std::string articles;
+        for (std::int32_t i = 0; i < children.GetInteger("Count"); ++i)
+            articles += (i ? " " : "") +
+                        children.CallObject("GetElemento", DISPATCH_METHOD, {I4(i)}).GetText("c_articolo");
+        return articles;
     }
     static void ChooseWalnut(const Object& element) {
         const Outcome chosen = Category(element, "FIN_ANTA").Put("c_valore_impostato", Text("NOCE"));
         EXPECT_EQ(chosen.hr, S_OK) << chosen.description;
-    }
-    // The element's delivery date for the demo's customer and the log of its calculation.
-    std::pair<double, std::string> Delivery(const Object& element) const {
-        return DeliveryOf(root_, element);
     }
     // The element's sheet computed (CalcolaDati), its code.
     static std::string Sheet(const Object& element) {
@@ -181,6 +202,119 @@ TEST_F(SheetValuesByName, AnArticleGivenInOtherLettersIsHeldAsTheCatalogueSpells
     for (const char* code : {"base60", "Base60"}) {
         SCOPED_TRACE(code);
         EXPECT_EQ(configured(code), catalogue);
+    }
+}
+
+// Values given one by one are dated as the same choices in the dressing whatever was called before
+// (the date first, then after CalcolaDati): by the model the sheet is made with, so that the walnut
+// door of model ALBA takes the ALBA rule.
+TEST_F(SheetValuesByName, ValuesGivenOneByOneAreDatedByTheSheetsModelWhateverWasCalledBefore) {
+    AddTheWalnutRuleOfModelAlba();
+    Object chosen = BaseCabinet();
+    ChooseWalnut(chosen);
+    const std::pair<double, std::string> dated = Delivery(chosen);
+    EXPECT_NE(dated.second.find("Lead Time Base: id regola <5>"), std::string::npos) << dated.second;
+
+    Object given = BaseCabinet();
+    GiveValues(given, "NOCE");
+    EXPECT_EQ(Delivery(given), dated);
+    given.Call("CalcolaDati");
+    EXPECT_EQ(Delivery(given), dated);
+}
+
+// Codes given in other letters are held as the catalogue spells them as soon as they are given:
+// every element given them reads, is dated and priced as the same choices in the dressing, whether
+// it made the sheet or found it.
+TEST_F(SheetValuesByName, CodesGivenInOtherLettersAreHeldAsTheCatalogueSpellsThemByEveryElement) {
+    Object chosen = BaseCabinet();
+    ChooseWalnut(chosen);
+    const std::pair<double, std::string> dated = Delivery(chosen);
+    std::string sheet;
+    for (int element = 1; element <= 3; ++element) {
+        SCOPED_TRACE(element);
+        Object given = BaseCabinet();
+        GiveValues(given, "noce", "fin_anta", "finitura", "maniglia/maniglia/b128");
+        EXPECT_EQ(SheetValues(given), "FIN_ANTA=NOCE FIN_CASSA=BIANCO MANIGLIA=B128");
+        EXPECT_EQ(Delivery(given), dated);
+        EXPECT_EQ(PriceForTheDemoCustomer(given), 536);
+        if (element == 1) sheet = Sheet(given);
+        EXPECT_EQ(Sheet(given), sheet);
+        EXPECT_EQ(Delivery(given), dated);
+    }
+    EXPECT_EQ(StoredValues(sheet), "FIN_ANTA=NOCE/FINITURA FIN_CASSA=BIANCO/FINITURA MANIGLIA=B128/MANIGLIA");
+    EXPECT_EQ(Sheet(chosen), sheet);
+}
+
+// A category that admits several values (the handle, here) takes each value given, once; one that
+// admits one has it replaced. The values given make the sheet the same choices in the dressing make
+// (the 128 mm bar chosen, the 160 mm one added), priced and exploded alike; an explosion for stock
+// on that sheet gives its values once.
+TEST_F(SheetValuesByName, ACategoryThatAdmitsSeveralValuesTakesEachValueGivenOnce) {
+    db_.Exec("UPDATE categorie SET fg_accetta_categorie_doppie = 1 WHERE c_categoria = 'MANIGLIA'");
+    Object chosen = BaseCabinet();
+    ASSERT_EQ(Category(chosen, "MANIGLIA").Put("c_valore_impostato", Text("B128")).hr, S_OK);
+    Category(chosen, "MANIGLIA").Call("AggiungiValoreMultiplo", {Text("B160")});
+    const std::string sheet = Sheet(chosen);
+    EXPECT_EQ(StoredValues(sheet),
+              "FIN_ANTA=BIANCO/FINITURA FIN_CASSA=BIANCO/FINITURA MANIGLIA=B128/MANIGLIA "
+              "MANIGLIA=B160/MANIGLIA");
+
+    Object given = BaseCabinet();
+    for (const char* value :
+         {"FIN_ANTA/FINITURA/ROVERE", "FIN_ANTA/FINITURA/BIANCO", "FIN_CASSA/FINITURA/BIANCO",
+          "MANIGLIA/MANIGLIA/B128", "MANIGLIA/MANIGLIA/B160", "MANIGLIA/MANIGLIA/b160"})
+        Give(given, value);
+    const std::string values = "FIN_ANTA=BIANCO FIN_CASSA=BIANCO MANIGLIA=B128 MANIGLIA=B160";
+    EXPECT_EQ(SheetValues(given), values);
+    EXPECT_EQ(Sheet(given), sheet);
+    EXPECT_EQ(PriceForNoCustomer(given), PriceForNoCustomer(chosen));
+    EXPECT_EQ(Exploded(given), Exploded(chosen));
+    EXPECT_NE(Exploded(given).find("MAN128 MAN160"), std::string::npos);
+
+    Object forStock = BaseCabinet();
+    forStock.Call("EsplosioneScalarePerMTS", {Text("BASE60"), Text(sheet)});
+    EXPECT_EQ(SheetValues(forStock), values);
+}
+
+// A group given with a value: an empty one or "*" is the category's own, stored as the catalogue
+// spells it, as one in other letters is; any other is refused by CalcolaDati, naming it, and
+// nothing is written. Each case has a width of its own, so makes its own sheet, which the choice in
+// the dressing finds.
+TEST_F(SheetValuesByName, AGroupGivenWithAValueIsTheCategorysOwnOrRefused) {
+    Object refused = BaseCabinet();
+    GiveValues(refused, "NOCE", "FIN_ANTA", "XXX");
+    const std::int64_t sheets = db_.Count("schede_tecniche");
+    const std::string numbers =
+        db_.Scalar("SELECT group_concat(c_numeratore || n_ultimo_protocollo) FROM tab_numeratori_anni")
+            .AsString();
+    Outcome failed = refused.Invoke("CalcolaDati", DISPATCH_METHOD);
+    EXPECT_EQ(failed.hr, DISP_E_EXCEPTION);
+    EXPECT_NE(failed.description.find("\"XXX\""), std::string::npos) << failed.description;
+    VariantClear(&failed.result);
+    EXPECT_EQ(db_.Count("schede_tecniche"), sheets);
+    EXPECT_EQ(db_.Count("schede_tecniche_categorie", "c_gruppo_categoria = 'XXX'"), 0);
+    EXPECT_EQ(db_.Scalar("SELECT group_concat(c_numeratore || n_ultimo_protocollo) FROM tab_numeratori_anni")
+                  .AsString(),
+              numbers);
+
+    const struct {
+        const char* group;
+        double width;
+    } cases[] = {{"", 700}, {"*", 800}, {"finitura", 900}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.group);
+        Object given = BaseCabinet();
+        EXPECT_EQ(given.Put("n_dim_1", bynametest::R8(c.width)).hr, S_OK);
+        given.Call("LeggiVestizione");
+        GiveValues(given, "NOCE", "FIN_ANTA", c.group);
+        const std::string sheet = Sheet(given);
+        EXPECT_EQ(StoredValues(sheet),
+                  "FIN_ANTA=NOCE/FINITURA FIN_CASSA=BIANCO/FINITURA MANIGLIA=B128/MANIGLIA");
+        Object chosen = BaseCabinet();
+        EXPECT_EQ(chosen.Put("n_dim_1", bynametest::R8(c.width)).hr, S_OK);
+        chosen.Call("LeggiVestizione");
+        ChooseWalnut(chosen);
+        EXPECT_EQ(Sheet(chosen), sheet);
     }
 }
 
