@@ -26,7 +26,7 @@ TVKKLGestioneDate::TVKKLGestioneDate(TW9comGestoreBase* PGestore, TKLGestoreConn
 TVKKLGestioneDate::~TVKKLGestioneDate() = default;
 
 void TVKKLGestioneDate::AddElemento(int32_t Pn_id) {
-    const std::shared_ptr<TW9comElemento> elemento = FGestore->GetElementoDaId(Pn_id);
+    const std::shared_ptr<TW9comElemento> elemento = FGestore->ElementToDate(Pn_id);
     if (!elemento) {
         Flog_calcolo += rtl::Format("Id <%d> non trovato", {Pn_id}) + FineRiga;
         return;

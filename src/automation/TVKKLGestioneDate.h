@@ -36,7 +36,8 @@ public:
     TVKKLGestioneDate(const TVKKLGestioneDate&) = delete;
     TVKKLGestioneDate& operator=(const TVKKLGestioneDate&) = delete;
 
-    // Adds the hub's element of that id (once); an unknown id adds the line "Id <id> non trovato"
+    // Adds the hub's element of that id (once), a registered one or one of a warehouse code the hub
+    // holds (TW9comGestoreBase::ElementToDate); an unknown id adds the line "Id <id> non trovato"
     // to the log instead.
     void AddElemento(int32_t Pn_id);
     // No element; customer 0, brand "*", departure today, empty log. The computed shipping

@@ -132,6 +132,15 @@ std::shared_ptr<TW9comElemento> TW9comGestore::GetElementoDaId(int Pn_id) const 
     return trovato == FListaElemento.end() ? nullptr : trovato->second;
 }
 
+std::shared_ptr<TW9comElemento> TW9comGestore::ElementToDate(int Pn_id) const {
+    if (std::shared_ptr<TW9comElemento> registrato = GetElementoDaId(Pn_id)) return registrato;
+    for (const auto& [codice, elemento] : FListaCodiciMagazzino)
+        if (elemento->n_id() == Pn_id) return elemento;
+    for (const std::shared_ptr<TW9comElemento>& elemento : FCodiciMagazzinoPrecedenti)
+        if (elemento->n_id() == Pn_id) return elemento;
+    return nullptr;
+}
+
 void TW9comGestore::LiberaElemento(TW9comElemento& PElemento) {
     const auto trovato = FListaElemento.find(PElemento.n_id());
     if (trovato == FListaElemento.end() || trovato->second.get() != &PElemento) return;

@@ -79,6 +79,7 @@ public:
     std::shared_ptr<TW9comElemento> NuovoElemento() override;
     // The registered element of that id, or null (no error) when there is none.
     std::shared_ptr<TW9comElemento> GetElementoDaId(int Pn_id) const override;
+    std::shared_ptr<TW9comElemento> ElementToDate(int Pn_id) const override;
     void LiberaElemento(TW9comElemento& PElemento) override;
     // The element of a validated warehouse code (art_codici_magazzino_scheda), made on the
     // first request and kept until Reset; null when the code has no validated row (nothing is

@@ -41,6 +41,9 @@ public:
     virtual std::shared_ptr<TW9comElemento> NuovoElemento() = 0;
     // The registered element of that id, or null (no error) when there is none.
     virtual std::shared_ptr<TW9comElemento> GetElementoDaId(int Pn_id) const = 0;
+    // The element of that id a delivery date may be asked for: the registered one, else an element
+    // of a warehouse code the hub holds (which takes an id but is not registered); null when none.
+    virtual std::shared_ptr<TW9comElemento> ElementToDate(int Pn_id) const { return GetElementoDaId(Pn_id); }
     // Frees a registered element: it lets go of the hub's caches and leaves the registry, so that
     // its wrappers and every list or link to it report it freed. An element not registered under
     // its id (one of a warehouse code) is left as it is.

@@ -346,20 +346,20 @@ TEST_F(ConnectByName, AfterAConnectTheLookUpsAnswerFromTheNewDatabaseOnly) {
         {"INSERT INTO tab_gruppi_categorie (c_gruppo_categoria, ds_gruppo_categoria) VALUES ('SOLOA', "
          "'Gruppo solo in A')",
          "INSERT INTO art_codici_magazzino_scheda (c_articolo, c_scheda, c_codice_magazzino, "
-         "fg_convalidato) VALUES ('BASE60', '00000007', 'BASE60-7-NOCE', 1)"});
+         "fg_convalidato) VALUES ('BASE60', '00000003', 'BASE60-3-GRAFITE', 1)"});
     const Object root = RootOn(*first);
     const Object group = root.CallObject("GetGruppoCategoria", DISPATCH_METHOD, {Text("SOLOA")});
     ASSERT_EQ(group.GetText("ds_gruppo_categoria"), "Gruppo solo in A");
     const Object element =
-        root.CallObject("GetElementoDaCodiceMagazzino", DISPATCH_METHOD, {Text("BASE60-7-NOCE")});
-    ASSERT_EQ(element.GetText("c_scheda"), "00000007");
+        root.CallObject("GetElementoDaCodiceMagazzino", DISPATCH_METHOD, {Text("BASE60-3-GRAFITE")});
+    ASSERT_EQ(element.GetText("c_scheda"), "00000003");
 
     ConnectTo(root, other_);
     EXPECT_FALSE(Found(root, "GetGruppoCategoria", "SOLOA"));
-    EXPECT_FALSE(Found(root, "GetElementoDaCodiceMagazzino", "BASE60-7-NOCE"));
+    EXPECT_FALSE(Found(root, "GetElementoDaCodiceMagazzino", "BASE60-3-GRAFITE"));
     const Object alone = RootOn(other_);
     EXPECT_FALSE(Found(alone, "GetGruppoCategoria", "SOLOA"));
-    EXPECT_FALSE(Found(alone, "GetElementoDaCodiceMagazzino", "BASE60-7-NOCE"));
+    EXPECT_FALSE(Found(alone, "GetElementoDaCodiceMagazzino", "BASE60-3-GRAFITE"));
     EXPECT_TRUE(Found(root, "GetGruppoCategoria", "FINITURA")) << "the second database's groups";
     EXPECT_EQ(group.GetText("ds_gruppo_categoria"), "Gruppo solo in A");
     EXPECT_EQ(element.GetText("c_articolo"), "BASE60");
@@ -372,7 +372,7 @@ TEST_F(ConnectByName, AfterAConnectTheLookUpsAnswerFromTheNewDatabaseOnly) {
     ConnectTo(root, *first);
     const Object again = root.CallObject("GetGruppoCategoria", DISPATCH_METHOD, {Text("SOLOA")});
     EXPECT_EQ(again.GetText("ds_gruppo_categoria"), "Gruppo solo in A");
-    EXPECT_TRUE(Found(root, "GetElementoDaCodiceMagazzino", "BASE60-7-NOCE"));
+    EXPECT_TRUE(Found(root, "GetElementoDaCodiceMagazzino", "BASE60-3-GRAFITE"));
 }
 
 } // namespace

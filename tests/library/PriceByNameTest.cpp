@@ -559,8 +559,8 @@ TEST_F(PriceByName, APriceRefusedForAnElementWithoutAnArticleWritesNoSheet) {
 }
 
 // The element a warehouse code gives stands for the code's sheet: it holds the sheet's family,
-// model and values with the article's own sizes, keeps the sheet, and is priced as the element that
-// made the code. A code whose sheet is gone gives a clear error, not an element priced 0.
+// model and values with the article's own sizes, keeps the sheet, and is priced and dated as the
+// element that made the code. A code whose sheet is gone gives a clear error, not an element priced 0.
 TEST_F(PriceByName, AnElementOfAWarehouseCodeStandsForItsSheet) {
     Object chosen = BaseCabinet();
     ASSERT_EQ(Category(chosen, "FIN_ANTA").Put("c_valore_impostato", Text("NOCE")).hr, S_OK);
@@ -578,6 +578,8 @@ TEST_F(PriceByName, AnElementOfAWarehouseCodeStandsForItsSheet) {
     EXPECT_EQ(SheetValues(byCode), "FIN_ANTA=NOCE FIN_CASSA=BIANCO MANIGLIA=B128");
     EXPECT_EQ(PriceForTheDemoCustomer(byCode), 536);
     EXPECT_EQ(byCode.GetText("c_scheda"), sheet);
+    // Dated by its id, as the element that made the code (it is in no registry of ids).
+    EXPECT_EQ(Delivery(byCode), Delivery(chosen));
     byCode.Call("CalcolaDati");
     EXPECT_EQ(byCode.GetText("c_scheda"), sheet);
 

@@ -43,9 +43,8 @@
 // A step that fails records its message, in its aspect or under "failures". The aspects both
 // routes recorded are compared, and so are their failures.
 //
-// A row whose routes differ on purpose names the aspects that differ and why. A row whose
-// difference a mend elsewhere is to remove names that fault: it is reported as skipped while the
-// difference lasts and fails once the routes agree, so that its mark is dropped.
+// A row whose routes differ on purpose names the aspects that differ and why; the row fails when
+// they no longer differ.
 #include "ByNameProva.h"
 
 #include "platform/data/Query.h"
@@ -79,7 +78,6 @@ struct Row {
     const char* first;   // the two routes
     const char* second;
     const char* differs = ""; // "aspect, aspect: why the two routes differ on purpose"
-    const char* pending = ""; // the fault a mend elsewhere removes, while the routes differ
 };
 
 // A row is named by its name in GoogleTest's messages.
@@ -607,16 +605,12 @@ TEST_P(RoutesByName, GiveOneResult) {
         return seen.first != "failures" && second.count(seen.first);
     })) << "the routes record no aspect in common";
     const std::string differences = Compare(row, first, second);
-    if (*row.pending) {
-        if (!differences.empty()) GTEST_SKIP() << "awaiting a mend: " << row.pending << "\n" << differences;
-        FAIL() << "the routes agree: the fault \"" << row.pending << "\" is mended, drop the row's mark";
-    }
     EXPECT_TRUE(differences.empty()) << "first:  " << row.first << "\nsecond: " << row.second << "\n"
                                      << differences;
 }
 
 // clang-format off
-// The reasons of the rows whose routes differ on purpose, and the faults some rows wait for.
+// The reasons of the rows whose routes differ on purpose.
 constexpr const char* kExcluded =
     "failures, price, date, sheet: the rules refuse the handle the walnut door excludes; a value given to the "
     "sheet is checked by no rule";
@@ -625,10 +619,11 @@ constexpr const char* kOutsideNodes =
     "stored n_qta_confezione, stored n_qta_ricavabile, stored n_dim1_originale, stored c_magazzino_esp: a "
     "completion stores the children it is given as the caller's nodes (the element tree's parent and level, no "
     "link key or package type, the element's quantity and sizes, the warehouse of its sheet's article view)";
+constexpr const char* kQuantity =
+    "children, composition: children keep the quantities of the explosion that made them, and a composition "
+    "refuses children exploded for another quantity of their parent (explode again after the change)";
 constexpr const char* kChildPrice =
     "price: an element with a parent is priced for its composition, without its customer's rounding";
-constexpr const char* kChildDated = "a child of an explosion is dated by its dressing, not by its node's sheet";
-constexpr const char* kChildLosesSheet = "a child of an explosion that changes dimension loses its sheet";
 
 const Row kRows[] = {
     // A value chosen through the rules, or the dressing's values given to the sheet one by one.
@@ -639,32 +634,28 @@ const Row kRows[] = {
     {"WallUnitChosenOrGiven", "PENS60", 800, "", "", "new width dress choose sheet date", "new width dress give sheet date"},
     {"GivenInSmallLettersAfterAPrice", "BASE60", 600, "NOCE", "", "new dress choose price sheet date",
      "new dress price give:lower price sheet date"},
-    {"GivenInSmallLettersDatedFirst", "BASE60", 600, "NOCE", "", "new dress choose date", "new dress give:lower sheet new dress give:lower date", "",
-     "the date of values given in other letters follows the caller's spelling"},
-    {"ArticleInSmallLetters", "BASE60", 800, "NOCE", "", "new width dress choose price sheet date", "new:lower width dress choose price sheet date", "",
-     "an article code in other letters is priced 0"},
+    {"GivenInSmallLettersDatedFirst", "BASE60", 600, "NOCE", "", "new dress choose date", "new dress give:lower sheet new dress give:lower date"},
+    {"ArticleInSmallLetters", "BASE60", 800, "NOCE", "", "new width dress choose price sheet date", "new:lower width dress choose price sheet date"},
     {"ExcludedValueChosenOrGiven", "BASE60", 600, "NOCE", "", "new dress choose choose:MANIGLIA=GOLA price sheet date",
      "new dress give give:MANIGLIA=GOLA price sheet date", kExcluded},
-    {"GivenValuesDatedFirstOrAfterAPrice", "BASE60", 600, "NOCE", "alba", "new dress give date", "new dress give price date", "",
-     "values given one by one are dated without family and model until a price or a sheet"},
+    {"GivenValuesDatedFirstOrAfterAPrice", "BASE60", 600, "NOCE", "alba", "new dress give date", "new dress give price date"},
     // Questions asked in either order; changes made before or after a price, a composition or an
     // explosion (followed by a new explosion).
     {"ChangesAndQuestionsBeforeOrAfterAPrice", "BASE60", 800, "NOCE", "", "new width dress choose slot listdate qty date price sheet",
      "new dress price date width dress choose slot listdate qty sheet price date"},
-    {"WidthAfterAPriceNotDressedAgain", "BASE60", 800, "", "", "new width price", "new price width price", "",
-     "a price kept across a change of dimension"},
+    {"WidthAfterAPriceNotDressedAgain", "BASE60", 800, "", "", "new width price", "new price width price"},
     {"ChangesBeforeOrAfterAComposition", "BASE60", 800, "NOCE", "kids", "new width dress choose slot explode price compose",
      "new dress explode price compose width dress choose slot price compose"},
     {"SlotDroppedAfterAComposition", "BASE60", 600, "", "kids", "new dress explode price compose",
-     "new dress explode slot price compose slot:-1 price compose", "", "children keep a time slot their root dropped"},
+     "new dress explode slot price compose slot:-1 price compose"},
     {"ListDateAfterAComposition", "BASE60", 600, "", "kids", "new dress listdate explode price compose",
-     "new dress explode price compose listdate price compose", "", "children priced at another list date than their root"},
+     "new dress explode price compose listdate price compose"},
     {"ChoiceAfterACompositionNotPricedAgain", "BASE60", 600, "NOCE", "kids", "new dress choose explode price compose",
-     "new dress explode price compose choose compose price", "", "a composition keeps its root's price from before a change"},
+     "new dress explode price compose choose compose price"},
     {"ChangesBeforeOrAfterAnExplosion", "BASE60", 800, "NOCE", "kids", "new width dress choose slot listdate qty explode children price compose",
      "new dress explode width dress choose slot listdate qty explode children price compose"},
     {"QuantityAfterAnExplosionNotExplodedAgain", "BASE60", 600, "", "kids", "new dress qty explode price compose children",
-     "new dress explode qty price compose children", "", "children exploded for a quantity of one after the root's changed"},
+     "new dress explode qty price compose children", kQuantity},
     // Explode, complete and store, or complete and store.
     {"ExplodedAndCompletedOrCompleted", "BASE60", 800, "NOCE", "", "new width dress choose explode complete children store",
      "new width dress choose complete children store", kOutsideNodes},
@@ -672,20 +663,18 @@ const Row kRows[] = {
     {"FreshOrReused", "BASE60", 800, "NOCE", "reuse", "new width dress choose explode children store",
      "new width dress choose explode store new width dress choose explode children store"},
     {"FreshOrAfterAPricesOnlyTree", "BASE60", 800, "NOCE", "reuse", "new width dress choose explode children store",
-     "new width dress choose explode:prices store new width dress choose explode children store", "",
-     "a full explosion reuses a stored prices-only tree"},
+     "new width dress choose explode:prices store new width dress choose explode children store"},
     // A child of an explosion, or a fresh element of its article, family, model, dimensions and
     // values; an element, or the one its warehouse code gives; a multiple choice, or its values given.
     {"ChildOrFreshDoor", "BASE60", 800, "NOCE", "door+alba", "new width dress choose explode child:ANTA price date sheet explode children",
-     "new width dress choose explode child:ANTA twin price date sheet explode children", kChildPrice, kChildDated},
+     "new width dress choose explode child:ANTA twin price date sheet explode children", kChildPrice},
     {"ChildOrFreshBottomNarrowed", "BASE60", 800, "NOCE", "", "new width dress choose explode child:FONDO narrow sheet explode children",
-     "new width dress choose explode child:FONDO narrow twin sheet explode children", "", kChildLosesSheet},
+     "new width dress choose explode child:FONDO narrow twin sheet explode children"},
     {"ChildOrFreshDoorNarrowed", "BASE60", 800, "NOCE", "door", "new width dress choose explode child:ANTA narrow price sheet",
-     "new width dress choose explode child:ANTA narrow twin price sheet", kChildPrice, kChildLosesSheet},
-    {"ElementOrItsWarehouseCode", "BASE60", 600, "NOCE", "", "new dress choose sheet price date", "new dress choose sheet code price date sheet", "",
-     "an element made from a warehouse code is priced 0 and has no sheet"},
+     "new width dress choose explode child:ANTA narrow twin price sheet", kChildPrice},
+    {"ElementOrItsWarehouseCode", "BASE60", 600, "NOCE", "", "new dress choose sheet price date", "new dress choose sheet code price date sheet"},
     {"MultipleValuesChosenOrGiven", "BASE60", 600, "", "multi", "new dress choose:MANIGLIA=B128 add:MANIGLIA=B160 sheet price explode children",
-     "new dress give give:MANIGLIA=B160 sheet price explode children", "", "a category that admits several values keeps the last one given"},
+     "new dress give give:MANIGLIA=B160 sheet price explode children"},
     // A root connected once, or a connect to another database and back (an element made before it,
     // priced and exploded, or made after it).
     {"PricedAndExplodedBeforeAConnectAndBack", "BASE60", 800, "NOCE", "", "new width dress choose explode price sheet date children store",

@@ -425,9 +425,10 @@ constexpr MemberNote kMemberNotes[] = {
      "company the dressing's rules follow and, with c_cliente, whose customer's warehouse the "
      "explosions use by default"},
     {"ivkelemento", "AddVarianteScheda",
-     "adds the value, unchecked, to the element's sheet and switches the element to a sheet made of "
-     "the values in it: the dressing no longer drives its sheet; to choose a value under the rules, "
-     "put the category's c_valore_impostato instead"},
+     "adds the value to the element's sheet (replacing the value of a category that admits one) and "
+     "switches the element to a sheet made of the values in it: the dressing no longer drives its "
+     "sheet and no rule checks the values, only the catalogue the codes; to choose a value under the "
+     "rules, put the category's c_valore_impostato instead"},
     {"ivkelemento", "n_dim_1",
      "the first dimension, the width (L) of the demo's articles; n_dim_x is the same value while "
      "the article puts dimension 1 on the x axis (fg_coord_spaziale_1 = 0, the default)"},
