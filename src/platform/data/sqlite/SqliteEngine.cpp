@@ -16,12 +16,12 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace data::sqlite {
 
@@ -103,6 +103,37 @@ FileSchema ReadTables(const std::string& path, const char* options) {
     return schema;
 }
 
+// Whether a file starts as an SQLite file does ("SQLite format 3" and its zero byte); raises
+// EConnectionError when the file cannot be opened. Read through SQLite's own file layer, as its
+// connections read: a POSIX lock goes with any descriptor of its file the process closes, and that
+// layer keeps a descriptor open until the locks this process's connections hold on the file are
+// gone. A descriptor of the process's own (a stream) closed here would take away the locks of a
+// connection of this process to the same file (another root object's, or this one's other
+// connection), and another program, finding the file unlocked, would take itself for the last user
+// and end the "-wal" file that connection still writes into.
+bool StartsAsSqlite(const std::string& path) {
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (vfs == nullptr) throw EConnectionError("Cannot open database \"" + path + "\": no file layer", 4060);
+    // The file object the layer fills in, aligned as any object of its own.
+    std::vector<sqlite3_int64> storage((static_cast<std::size_t>(vfs->szOsFile) + sizeof(sqlite3_int64) - 1) /
+                                       sizeof(sqlite3_int64));
+    auto* file = reinterpret_cast<sqlite3_file*>(storage.data());
+    // A database's name ends in two zero bytes (the layer may look for parameters after it), and
+    // lives as long as the file is open.
+    const std::string name = path + '\0';
+    int flags = 0;
+    const int opened =
+        vfs->xOpen(vfs, name.c_str(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags);
+    if (opened != SQLITE_OK) {
+        if (file->pMethods != nullptr) file->pMethods->xClose(file);
+        throw EConnectionError("Cannot open database \"" + path + "\": " + sqlite3_errstr(opened), 4060);
+    }
+    char header[16] = {};
+    const int read = file->pMethods->xRead(file, header, sizeof header, 0);
+    file->pMethods->xClose(file);
+    return read == SQLITE_OK && std::memcmp(header, "SQLite format 3", sizeof header) == 0;
+}
+
 // The schema of a file, read without a change to it or beside it; raises EConnectionError when
 // the file cannot be opened. A file that does not start as an SQLite file does is not opened by
 // SQLite. An SQLite file is read as it is (immutable: no lock, no journal, no "-wal" or "-shm" file
@@ -114,17 +145,9 @@ FileSchema ReadTables(const std::string& path, const char* options) {
 FileSchema ReadSchema(const std::string& path) {
     std::error_code ec;
     FileSchema schema;
-    if (std::filesystem::file_size(path, ec) > 0 || ec) {
-        char header[16] = {};
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
-            throw EConnectionError(
-                "Cannot open database \"" + path + "\": " + sqlite3_errstr(SQLITE_CANTOPEN), 4060);
-        in.read(header, sizeof header);
-        if (in.gcount() != sizeof header || std::memcmp(header, "SQLite format 3", sizeof header) != 0) {
-            schema.notSqlite = sqlite3_errstr(SQLITE_NOTADB);
-            return schema;
-        }
+    if ((std::filesystem::file_size(path, ec) > 0 || ec) && !StartsAsSqlite(path)) {
+        schema.notSqlite = sqlite3_errstr(SQLITE_NOTADB);
+        return schema;
     }
     schema = ReadTables(path, "?mode=ro&immutable=1");
     if (!schema.procedures && !schema.numerators && std::filesystem::exists(path + "-wal", ec) &&

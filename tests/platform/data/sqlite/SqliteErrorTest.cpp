@@ -1,18 +1,22 @@
 // Bad input raises errors that carry SQL Server's texts.
 #include "fixtures/TestDatabase.h"
 #include "fixtures/TextFiles.h"
+#include "fixtures/TwoProcesses.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Query.h"
 #include "platform/data/sqlite/Dialect.h"
 #include "platform/data/sqlite/SqliteBackend.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -326,6 +330,41 @@ TEST(SqliteErrors, AFileInUseIsToldByWhatItsWalFileHoldsToo) {
         }
         sqlite3_close(other);
     }
+}
+
+// Whether another process sees a lock of this process on the file (POSIX locks: a process does not
+// see its own), from a child that holds none.
+bool LockedForOthers(const std::string& path) {
+    return fixtures::RunInTwoProcesses(
+               [&] {
+                   const int fd = ::open(path.c_str(), O_RDONLY);
+                   if (fd < 0) throw std::runtime_error("cannot open " + path);
+                   struct flock lock {};
+                   lock.l_type = F_WRLCK;
+                   lock.l_whence = SEEK_SET; // the whole file, and the bytes past its end locks use
+                   const int rc = ::fcntl(fd, F_GETLK, &lock);
+                   ::close(fd);
+                   if (rc != 0 || lock.l_type == F_UNLCK) throw std::runtime_error("no lock");
+               },
+               [] {})
+        .otherSucceeded;
+}
+
+// A connect checks the files it opens while other connections of the same process may hold them
+// open: the check must leave their locks in place. Were they gone, another program closing its
+// connection would take itself for the file's last user and end the "-wal" file those connections
+// still write into, and what they write afterwards would be lost to everyone else.
+TEST(SqliteErrors, AConnectLeavesTheLocksOfTheProcesssOtherConnectionsInPlace) {
+    fixtures::TestDatabase db;
+    db.Disconnect();
+    const auto first = db.Connect();
+    first->ExecSQL("INSERT INTO tab_utenti (c_utente) VALUES ('PRIMO')");
+    const std::string aux = data::sqlite::AuxiliaryPath(db.Path());
+    ASSERT_TRUE(LockedForOthers(db.Path()) && LockedForOthers(aux)) << "a connection in WAL mode holds both";
+    const auto second = db.Connect();
+    EXPECT_TRUE(LockedForOthers(db.Path()));
+    EXPECT_TRUE(LockedForOthers(aux));
+    EXPECT_EQ(db.Count("tab_utenti"), 1);
 }
 
 // A database is its main file and its auxiliary file (sheets, numerators). A copy of the main file
