@@ -8,6 +8,7 @@
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/KLDatabase.h"
 #include "core/KLExcW9.h"
+#include "core/Rounding.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TQueryW9.h"
 #include "dressing/TW9comVestizione.h"
@@ -65,7 +66,7 @@ void TW9comElemento::SetDatiCodiceMagazzino(const std::string& Pc_articolo, cons
     for (int i = 0; i < 3; ++i) {
         const int32_t asse = Ffg_coord_spaziale[i];
         if (asse >= 0 && asse <= 2 && suAsse[asse] != 0)
-            Fn_dim[i] = static_cast<double>(suAsse[asse]) / 10000.0;
+            Fn_dim[i] = DimensionOfTenThousandths(suAsse[asse]);
     }
     const TKLListaSchedaTecnicaCategorie& valori = scheda->SchedaTecnicaCategorie();
     for (int i = 0; i < valori.Count(); ++i)

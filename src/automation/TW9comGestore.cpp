@@ -100,11 +100,6 @@ template <class Registro> void Libera(Registro& PRegistro) {
         elemento->Scollega();
     PRegistro.clear();
 }
-void Libera(std::vector<std::shared_ptr<TW9comElemento>>& PElementi) {
-    for (const std::shared_ptr<TW9comElemento>& elemento : PElementi)
-        elemento->Scollega();
-    PElementi.clear();
-}
 
 } // namespace
 
@@ -136,9 +131,8 @@ std::shared_ptr<TW9comElemento> TW9comGestore::ElementToDate(int Pn_id) const {
     if (std::shared_ptr<TW9comElemento> registrato = GetElementoDaId(Pn_id)) return registrato;
     for (const auto& [codice, elemento] : FListaCodiciMagazzino)
         if (elemento->n_id() == Pn_id) return elemento;
-    for (const std::shared_ptr<TW9comElemento>& elemento : FCodiciMagazzinoPrecedenti)
-        if (elemento->n_id() == Pn_id) return elemento;
-    return nullptr;
+    const auto precedente = FCodiciMagazzinoPrecedenti.find(Pn_id);
+    return precedente == FCodiciMagazzinoPrecedenti.end() ? nullptr : precedente->second;
 }
 
 void TW9comGestore::LiberaElemento(TW9comElemento& PElemento) {
@@ -253,11 +247,11 @@ void TW9comGestore::SvuotaCachePerConnessione() {
         elemento->DimenticaDatiLetti();
     for (const auto& [codice, elemento] : FListaCodiciMagazzino)
         elemento->DimenticaDatiLetti();
-    for (const std::shared_ptr<TW9comElemento>& elemento : FCodiciMagazzinoPrecedenti)
+    for (const auto& [id, elemento] : FCodiciMagazzinoPrecedenti)
         elemento->DimenticaDatiLetti();
     // The look-up forgets what it found; the elements it handed out stay until Reset.
     for (auto& [codice, elemento] : FListaCodiciMagazzino)
-        FCodiciMagazzinoPrecedenti.push_back(std::move(elemento));
+        FCodiciMagazzinoPrecedenti.emplace(elemento->n_id(), std::move(elemento));
     FListaCodiciMagazzino.clear();
     // Elements and set-up headers may point into these: new, empty ones take their place, and the
     // old ones go with the last hold on them (at once when none is left).

@@ -274,8 +274,8 @@ private:
     std::vector<std::weak_ptr<MesseDaParte>> FMesseDaParte;
     std::map<int, std::shared_ptr<TW9comElemento>> FListaElemento;
     std::map<std::string, std::shared_ptr<TW9comElemento>> FListaCodiciMagazzino;
-    // The warehouse codes' elements found before the last connect, kept until Reset.
-    std::vector<std::shared_ptr<TW9comElemento>> FCodiciMagazzinoPrecedenti;
+    // The warehouse codes' elements found before the last connect, by id, kept until Reset.
+    std::multimap<int, std::shared_ptr<TW9comElemento>> FCodiciMagazzinoPrecedenti;
     std::shared_ptr<TW9comPrezzi> FOBJPrezzi;
     std::unique_ptr<TKLGestoreTraduzioni> FGestoreTraduzioni;
     std::unique_ptr<TKLListaArticoloListino> FListaArticoloListino;

@@ -68,7 +68,7 @@ inline int EreditaSezione(const TKLDistintaBaseNodo& n, int PAsse) {
 // A sheet dimension of an axis, in the node's unit (sheets hold ten-thousandths).
 inline double DimensioneScheda(const TKLdmSchedaTecnica& PScheda, int PAsse) {
     const int64_t v = PAsse == 0 ? PScheda.GetDim1() : PAsse == 1 ? PScheda.GetDim2() : PScheda.GetDim3();
-    return static_cast<double>(v) / 10000.0;
+    return DimensionOfTenThousandths(v);
 }
 
 // The difference between the parent's nominal dimension and its sheet's on the axis of

@@ -9,6 +9,7 @@
 #include "catalogue/TKLArticoliScopo.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "core/KLExcW9.h"
+#include "core/Rounding.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TdmBuffers.h"
 #include "dressing/TKLIncEscGriglieVestizione.h"
@@ -28,7 +29,7 @@ TKLArticoliEsp* TKLDistintaBase::CaricaSchedaNodo(TKLDistintaBaseNodo* Nodo, boo
                                Nodo->fg_coord_spaziale_3()};
     for (int asse = 0; asse < 3; ++asse) {
         if (dimensioni[asse] == 0) continue;
-        const double valore = static_cast<double>(dimensioni[asse]) / 10000.0;
+        const double valore = DimensionOfTenThousandths(dimensioni[asse]);
         if (asse == 0) Nodo->Setn_dim_x_eff(valore);
         if (asse == 1) Nodo->Setn_dim_y_eff(valore);
         if (asse == 2) Nodo->Setn_dim_z_eff(valore);

@@ -797,9 +797,8 @@ bool TKLArticoliBase::Passata(TipoRegole PTipo, const std::string& Magazzino, co
     if (q == nullptr || !q->Active() || q->Eof()) return false;
     const bool gestionali = PTipo == Gestionali;
     const RigaRegola r(*q, gestionali);
-    const double scheda[3] = {static_cast<double>(T.GetDim1()) / 10000.0,
-                              static_cast<double>(T.GetDim2()) / 10000.0,
-                              static_cast<double>(T.GetDim3()) / 10000.0};
+    const double scheda[3] = {DimensionOfTenThousandths(T.GetDim1()), DimensionOfTenThousandths(T.GetDim2()),
+                              DimensionOfTenThousandths(T.GetDim3())};
     while (!q->Eof() && rtl::SameText(r.c_articolo->AsString(), Articolo)) {
         if (gestionali) {
             for (int n = 0; n < 3; ++n) {

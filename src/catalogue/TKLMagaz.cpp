@@ -344,8 +344,8 @@ int TKLMagaz::RegoleDimensioni(const TKLdmSchedaTecnica& PScheda, int PFiltroSup
     const auto numero = [&](const std::string& PNome) { return sp.FieldByName(PNome)->AsFloat(); };
     TKLArtListaMisura lista(
         FGestoreConnessioni, numero("n_dim1_ges"), numero("n_dim2_ges"), numero("n_dim3_ges"),
-        static_cast<double>(PScheda.GetDim1()) / 10000.0, static_cast<double>(PScheda.GetDim2()) / 10000.0,
-        static_cast<double>(PScheda.GetDim3()) / 10000.0, intero("fg_coord_spaziale_1"),
+        DimensionOfTenThousandths(PScheda.GetDim1()), DimensionOfTenThousandths(PScheda.GetDim2()),
+        DimensionOfTenThousandths(PScheda.GetDim3()), intero("fg_coord_spaziale_1"),
         intero("fg_coord_spaziale_2"), intero("fg_coord_spaziale_3"), sp.FieldByName("formula")->AsString(),
         intero("fg_tipo"), intero("fg_ruota_misure"), intero("fg_metodo_rotazione"));
     const data::Field* regola = sp.FieldByName("n_regola_misura");
@@ -401,7 +401,7 @@ std::string TKLMagaz::CalcolaSecondaria() {
     const int64_t primarie[3] = {scheda.GetDim1(), scheda.GetDim2(), scheda.GetDim3()};
     double D[3];
     for (int n = 0; n < 3; ++n)
-        D[n] = griglia.fg_filtra_dim[n] == 1 ? 0 : static_cast<double>(primarie[n]) / 10000.0;
+        D[n] = griglia.fg_filtra_dim[n] == 1 ? 0 : DimensionOfTenThousandths(primarie[n]);
     int rotazione = 0;
     if (griglia.fg_filtra_dim_superiori == 1 || griglia.fg_filtra_dim_superiori == 2)
         rotazione = RegoleDimensioni(scheda, griglia.fg_filtra_dim_superiori, D);

@@ -37,7 +37,7 @@ std::atomic<TKLAssociaArticoloScheda> Associatore{nullptr};
 
 // The floating value SQL receives for a dimension.
 double DimensioneSQL(int64_t PValore) {
-    return static_cast<double>(PValore) / 10000.0;
+    return DimensionOfTenThousandths(PValore);
 }
 
 // A dimension read back: ten-thousandths, halves to even.

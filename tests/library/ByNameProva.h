@@ -219,6 +219,18 @@ private:
     IDispatch* object_ = nullptr;
 };
 
+// The first child of the element of that article; an empty object, and a failure, when it has none.
+inline Object ChildOf(const Object& element, const std::string& article) {
+    Object children = element.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET);
+    const std::int32_t count = children.GetInteger("Count");
+    for (std::int32_t i = 0; i < count; ++i) {
+        Object child = children.CallObject("GetElemento", DISPATCH_METHOD, {I4(i)});
+        if (child.GetText("c_articolo") == article) return child;
+    }
+    ADD_FAILURE() << "no child " << article;
+    return Object();
+}
+
 class LibraryByName : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -320,16 +332,17 @@ protected:
         return DeliveryOf(root_, element);
     }
     // "CUCINA ALBA 796x0x0 FIN_ANTA=NOCE/FINITURA ...": a stored sheet's family, model, dimensions
-    // and values with their groups, by category and value.
-    std::string StoredSheet(const std::string& code) {
-        return db_
-            .Scalar("SELECT c_famiglia || ' ' || c_modello || ' ' || CAST(n_dim_1 AS INT) || 'x' || "
-                    "CAST(n_dim_2 AS INT) || 'x' || CAST(n_dim_3 AS INT) || IFNULL((SELECT ' ' || "
-                    "group_concat(v, ' ') FROM (SELECT c_categoria || '=' || c_valore || '/' || "
-                    "c_gruppo_categoria AS v FROM schede_tecniche_categorie WHERE c_scheda = '" +
-                    code + "' ORDER BY c_categoria, c_valore)), '') FROM schede_tecniche WHERE c_scheda = '" +
-                    code + "'")
-            .AsString();
+    // and values with their groups, by category and value; "no sheet <code>" when there is none.
+    std::string StoredSheet(const std::string& code) { return StoredSheetIn(db_, code); }
+    static std::string StoredSheetIn(fixtures::TestDatabase& db, const std::string& code) {
+        const rtl::Variant content =
+            db.Scalar("SELECT c_famiglia || ' ' || c_modello || ' ' || printf('%.15g', n_dim_1) || 'x' || "
+                      "printf('%.15g', n_dim_2) || 'x' || printf('%.15g', n_dim_3) || IFNULL((SELECT ' ' || "
+                      "group_concat(v, ' ') FROM (SELECT c_categoria || '=' || c_valore || '/' || "
+                      "c_gruppo_categoria AS v FROM schede_tecniche_categorie WHERE c_scheda = '" +
+                      code + "' ORDER BY c_categoria, c_valore)), '') FROM schede_tecniche WHERE c_scheda = '" +
+                      code + "'");
+        return content.IsNull() ? "no sheet " + code : content.AsString();
     }
     // "FIN_ANTA=BIANCO FIN_CASSA=BIANCO MANIGLIA=B128": the element's sheet values in their order.
     static std::string SheetValues(const Object& element) {

@@ -15,6 +15,7 @@
 
 namespace {
 
+using bynametest::ChildOf;
 using bynametest::Date;
 using bynametest::I4;
 using bynametest::Object;
@@ -72,17 +73,6 @@ protected:
         PriceInputs(cabinet);
         cabinet.Call("EsplosioneScalare");
         return cabinet;
-    }
-    // The first child of that article.
-    static Object Child(const Object& element, const std::string& article) {
-        Object children = element.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET);
-        const std::int32_t count = children.GetInteger("Count");
-        for (std::int32_t i = 0; i < count; ++i) {
-            Object child = children.CallObject("GetElemento", DISPATCH_METHOD, {I4(i)});
-            if (child.GetText("c_articolo") == article) return child;
-        }
-        ADD_FAILURE() << "no child " << article;
-        return Object();
     }
     // "FIANCO:2 ANTA:2 ..." the children's slots used by their last price.
     static std::string ChildrenSlots(const Object& element) {
@@ -149,7 +139,7 @@ TEST_F(CompositionByName, AChangedDimensionPricesTheElementAgainAsOneMadeWithIt)
     // The exploded cabinet's door made 200 mm wider and back: the composition follows each time.
     Object exploded = ExplodedCabinet();
     ASSERT_DOUBLE_EQ(PricedAndComposed(exploded), 594);
-    Object child = Child(exploded, "ANTA");
+    Object child = ChildOf(exploded, "ANTA");
     Object childPrice = child.CallObject("prezzo", DISPATCH_PROPERTYGET);
     ASSERT_DOUBLE_EQ(childPrice.GetReal("n_prezzo_listino"), 67.3);
     ASSERT_EQ(child.Put("n_dim_1", R8(796)).hr, S_OK);
@@ -197,12 +187,12 @@ TEST_F(CompositionByName, ASlotTheRootHandedDownGoesBackWithTheRootsOwn) {
 
     // The door's own slot 2 stays when the cabinet's goes back to -1: the door is priced at
     // 45 points rather than 50 (45 x 1.13, 50.85 as a double a little below, 50.8; 56.5).
-    Object door = Child(cabinet, "ANTA");
+    Object door = ChildOf(cabinet, "ANTA");
     ASSERT_EQ(door.Put("fg_tipo_delta_punti", I4(2)).hr, S_OK);
     composedAt(cabinet, -1);
     EXPECT_EQ(door.GetInteger("fg_tipo_delta_punti"), 2);
     EXPECT_DOUBLE_EQ(door.CallObject("prezzo", DISPATCH_PROPERTYGET).GetReal("n_prezzo_listino"), 50.8);
-    EXPECT_EQ(Child(cabinet, "FIANCO").GetInteger("fg_tipo_delta_punti"), -1);
+    EXPECT_EQ(ChildOf(cabinet, "FIANCO").GetInteger("fg_tipo_delta_punti"), -1);
 }
 
 // The cabinet's price-list date chooses its children's slot too, whether it was set before the
@@ -226,7 +216,7 @@ TEST_F(CompositionByName, TheRootsListDateChoosesItsChildrensSlotWhicheverWasSet
     ASSERT_EQ(after.Put("dt_listino", Date(past)).hr, S_OK);
     EXPECT_DOUBLE_EQ(PricedAndComposed(after), expected);
     EXPECT_EQ(ChildrenSlots(after), ChildrenSlots(before));
-    EXPECT_EQ(Child(after, "ANTA").GetDate("dt_listino"), past);
+    EXPECT_EQ(ChildOf(after, "ANTA").GetDate("dt_listino"), past);
 }
 
 // A cabinet whose sale-price kind is 0 (the demo's, none) or 1 is composed with its own price as it
@@ -271,7 +261,7 @@ TEST_F(CompositionByName, ACompositionRefusesChildrenExplodedForAnotherQuantity)
     before.Call("EsplosioneScalare");
     const double expected = PricedAndComposed(before);
     EXPECT_DOUBLE_EQ(expected, 583);
-    EXPECT_DOUBLE_EQ(Child(before, "FIANCO").GetReal("n_qta"), 4);
+    EXPECT_DOUBLE_EQ(ChildOf(before, "FIANCO").GetReal("n_qta"), 4);
 
     Object after = ExplodedCabinet();
     ASSERT_DOUBLE_EQ(PricedAndComposed(after), 583);

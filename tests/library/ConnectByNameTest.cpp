@@ -76,19 +76,6 @@ protected:
                " " + Groups(price) + " sheet " + element.GetText("c_scheda") + " " + SheetValues(element);
     }
 
-    // "* * 7640000x0x0 ": the family, model, dimensions and content key of a stored sheet of the
-    // database (empty when it has no sheet of that code).
-    static std::string StoredSheet(fixtures::TestDatabase& db, const std::string& code) {
-        return db
-            .Scalar(
-                "SELECT IsNull(c_famiglia, '') || ' ' || IsNull(c_modello, '') || ' ' || "
-                "CAST(n_dim_1 * 10000 AS INTEGER) || 'x' || CAST(n_dim_2 * 10000 AS INTEGER) || 'x' || "
-                "CAST(n_dim_3 * 10000 AS INTEGER) || ' ' || IsNull(varianti, '') FROM schede_tecniche WHERE "
-                "c_scheda = '" +
-                code + "'")
-            .AsString();
-    }
-
     // The code of the sheet of a cabinet with that door, made on the root object's database.
     static std::string CabinetSheet(const Object& root, const char* door) {
         const Object cabinet = BaseCabinetOf(root);
@@ -309,7 +296,7 @@ TEST_F(ConnectByName, AChildOfAnExplosionMadeBeforeAConnectNamesItsNodesSheetOnT
         SCOPED_TRACE(child.GetText("c_articolo") + " on sheet " + first);
         child.Call("CalcolaDati");
         const std::string second = child.GetText("c_scheda");
-        EXPECT_EQ(StoredSheet(other_, second), StoredSheet(db_, first));
+        EXPECT_EQ(StoredSheetIn(other_, second), StoredSheetIn(db_, first));
         if (first == "NEUTRA") {
             EXPECT_EQ(second, first);
         }

@@ -16,6 +16,7 @@
 
 namespace {
 
+using bynametest::ChildOf;
 using bynametest::ExpectFreed;
 using bynametest::I4;
 using bynametest::Object;
@@ -534,15 +535,6 @@ protected:
         element.Call("EsplosioneScalare");
         return element;
     }
-    static Object Child(const Object& element, const std::string& article) {
-        Object children = element.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET);
-        for (std::int32_t i = 0; i < children.GetInteger("Count"); ++i) {
-            Object child = children.CallObject("GetElemento", DISPATCH_METHOD, {I4(i)});
-            if (child.GetText("c_articolo") == article) return child;
-        }
-        ADD_FAILURE() << "no child " << article;
-        return Object();
-    }
     // A new element of that article, family and model at that width with its dressing read and,
     // unless null, that door finish chosen; its sheet computed.
     Object Fresh(const char* article, const char* family, const char* model, double width,
@@ -589,7 +581,7 @@ TEST_F(DoorByName, AChildGivenAnotherWidthOrAValueStandsForItsNodesConfiguration
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.article) + " " + std::to_string(c.width) + " " + (c.door ? c.door : ""));
         Object cabinet = WalnutCabinet();
-        Object child = Child(cabinet, c.article);
+        Object child = ChildOf(cabinet, c.article);
         if (c.width != 0) {
             ASSERT_EQ(child.Put("n_dim_1", R8(c.width)).hr, S_OK);
         }
@@ -612,7 +604,7 @@ TEST_F(DoorByName, AChildGivenAnotherWidthOrAValueStandsForItsNodesConfiguration
 // dressing dresses it anew with the dressing's defaults (a white door).
 TEST_F(DoorByName, AChildIsDatedByItsNodesModelAndValues) {
     Object cabinet = WalnutCabinet();
-    Object door = Child(cabinet, "ANTA");
+    Object door = ChildOf(cabinet, "ANTA");
     Object fresh = Fresh("ANTA", "CUCINA", "ALBA", 796, "NOCE");
     EXPECT_EQ(door.GetText("c_scheda"), fresh.GetText("c_scheda"));
     EXPECT_EQ(PriceForNoCustomer(door), PriceForNoCustomer(fresh));

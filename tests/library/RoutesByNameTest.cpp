@@ -62,6 +62,7 @@
 
 namespace {
 
+using bynametest::ChildOf;
 using bynametest::Date;
 using bynametest::I4;
 using bynametest::Object;
@@ -232,7 +233,7 @@ protected:
             } else if (word == "complete") {
                 Try(step, current_.Invoke("CompletaEsplosioneScalare", DISPATCH_METHOD));
             } else if (word == "child") {
-                current_ = Child(argument);
+                current_ = ChildOf(current_, argument);
             } else if (word == "twin") {
                 Twin(step);
             } else if (word == "code") {
@@ -315,15 +316,6 @@ protected:
                                      Text(lower ? Lower(value) : value)}));
             }
         }
-        Object Child(const std::string& article) const {
-            Object children = current_.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET);
-            for (std::int32_t i = 0; i < children.GetInteger("Count"); ++i) {
-                Object child = children.CallObject("GetElemento", DISPATCH_METHOD, {I4(i)});
-                if (child.GetText("c_articolo") == article) return child;
-            }
-            ADD_FAILURE() << "no child " << article;
-            return Object();
-        }
         void Twin(const std::string& step) {
             const Object& of = current_;
             Object twin = root_.CallObject("NuovoElemento", DISPATCH_METHOD);
@@ -358,22 +350,7 @@ protected:
             if (code.empty() || code == "*") return "sheet '" + code + "'";
             const auto known = sheets_.find(code);
             if (known != sheets_.end()) return known->second;
-            data::Query q;
-            q.SetConnection(&db_.Connection());
-            q.SQL.Add("SELECT c_famiglia, c_modello, n_dim_1, n_dim_2, n_dim_3 FROM schede_tecniche WHERE "
-                      "c_scheda = '" +
-                      code + "'");
-            q.Open();
-            if (q.IsEmpty()) return "no sheet " + code;
-            std::string text = q.Fields(0)->AsString() + " " + q.Fields(1)->AsString() + " " +
-                               Number(q.Fields(2)->AsFloat()) + "x" + Number(q.Fields(3)->AsFloat()) + "x" +
-                               Number(q.Fields(4)->AsFloat());
-            text += db_.Scalar("SELECT group_concat(' ' || c_categoria || '=' || c_valore || '/' || "
-                               "c_gruppo_categoria, '') FROM (SELECT * FROM schede_tecniche_categorie WHERE "
-                               "c_scheda = '" +
-                               code + "' ORDER BY c_categoria, c_valore)")
-                        .AsString();
-            return sheets_[code] = text;
+            return sheets_[code] = StoredSheetIn(db_, code);
         }
         void PriceInputs() {
             Object price = current_.CallObject("prezzo", DISPATCH_PROPERTYGET);
@@ -382,32 +359,15 @@ protected:
             EXPECT_EQ(price.Put("c_cliente", I4(1001)).hr, S_OK);
             EXPECT_EQ(price.Put("c_marchio", Text("CD")).hr, S_OK);
         }
-        // "536 slot 1: 1:452 2:13.6[MANIGLIA=B128] 2%:70.1[FIN_ANTA=NOCE]"
+        // "536 slot 1: 1:452 2:13.6[MANIGLIA=B128/B128] 2%:70.1[FIN_ANTA=NOCE/NOCE]"
         std::string Price() {
             PriceInputs();
             return After("CalcolaPrezzo", [&] { return PriceAndGroups(); });
         }
         std::string PriceAndGroups() const {
             Object price = current_.CallObject("prezzo", DISPATCH_PROPERTYGET);
-            std::string text = Number(price.GetReal("n_prezzo_listino")) + " slot " +
-                               std::to_string(price.GetInteger("fg_tipo_delta_punti_usato")) + ":";
-            Object groups = price.CallObject("ListaGruppiCheFannoPrezzo", DISPATCH_PROPERTYGET);
-            for (std::int32_t i = 0; i < groups.GetInteger("Count"); ++i) {
-                Object group = groups.CallObject("GetGruppo", DISPATCH_METHOD, {I4(i)});
-                Outcome percent = group.Invoke("fg_gruppo_percentuale", DISPATCH_PROPERTYGET);
-                text += " " + std::to_string(group.GetInteger("fg_tipo_gruppo")) +
-                        (percent.result.vt == VT_BOOL && percent.result.boolVal ? "%" : "") + ":" +
-                        Number(group.GetReal("n_prezzo_listino"));
-                VariantClear(&percent.result);
-                Object variants = group.CallObject("ListaVarianti", DISPATCH_PROPERTYGET);
-                for (std::int32_t v = 0; v < variants.GetInteger("Count"); ++v) {
-                    Object variant = variants.CallObject("GetVariante", DISPATCH_METHOD, {I4(v)});
-                    text +=
-                        (v ? " " : "[") + variant.GetText("c_categoria") + "=" + variant.GetText("c_valore");
-                    if (v + 1 == variants.GetInteger("Count")) text += "]";
-                }
-            }
-            return text;
+            return Number(price.GetReal("n_prezzo_listino")) + " slot " +
+                   std::to_string(price.GetInteger("fg_tipo_delta_punti_usato")) + ": " + Groups(price);
         }
         // "2027-01-14 | Lead Time Base: id regola <2> ... | Lead Time Aggiuntivo: ..."
         std::string Delivery() {
