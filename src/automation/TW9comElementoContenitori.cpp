@@ -65,8 +65,7 @@ void TW9comElemento::SetDatiCodiceMagazzino(const std::string& Pc_articolo, cons
     const int64_t suAsse[3] = {scheda->GetDim1(), scheda->GetDim2(), scheda->GetDim3()};
     for (int i = 0; i < 3; ++i) {
         const int32_t asse = Ffg_coord_spaziale[i];
-        if (asse >= 0 && asse <= 2 && suAsse[asse] != 0)
-            Fn_dim[i] = DimensionOfTenThousandths(suAsse[asse]);
+        if (asse >= 0 && asse <= 2 && suAsse[asse] != 0) Fn_dim[i] = DimensionOfTenThousandths(suAsse[asse]);
     }
     const TKLListaSchedaTecnicaCategorie& valori = scheda->SchedaTecnicaCategorie();
     for (int i = 0; i < valori.Count(); ++i)

@@ -33,4 +33,6 @@ int64_t DimensionTenThousandths(double x);
 // number, beyond the 64-bit range) equals only itself.
 bool SameDimension(double a, double b);
 // A dimension of a sheet (ten-thousandths of its unit) as the dimension it stands for.
-inline double DimensionOfTenThousandths(int64_t t) { return static_cast<double>(t) / 10000.0; }
+inline double DimensionOfTenThousandths(int64_t t) {
+    return static_cast<double>(t) / 10000.0;
+}

@@ -335,13 +335,13 @@ protected:
     // and values with their groups, by category and value; "no sheet <code>" when there is none.
     std::string StoredSheet(const std::string& code) { return StoredSheetIn(db_, code); }
     static std::string StoredSheetIn(fixtures::TestDatabase& db, const std::string& code) {
-        const rtl::Variant content =
-            db.Scalar("SELECT c_famiglia || ' ' || c_modello || ' ' || printf('%.15g', n_dim_1) || 'x' || "
-                      "printf('%.15g', n_dim_2) || 'x' || printf('%.15g', n_dim_3) || IFNULL((SELECT ' ' || "
-                      "group_concat(v, ' ') FROM (SELECT c_categoria || '=' || c_valore || '/' || "
-                      "c_gruppo_categoria AS v FROM schede_tecniche_categorie WHERE c_scheda = '" +
-                      code + "' ORDER BY c_categoria, c_valore)), '') FROM schede_tecniche WHERE c_scheda = '" +
-                      code + "'");
+        const rtl::Variant content = db.Scalar(
+            "SELECT c_famiglia || ' ' || c_modello || ' ' || printf('%.15g', n_dim_1) || 'x' || "
+            "printf('%.15g', n_dim_2) || 'x' || printf('%.15g', n_dim_3) || IFNULL((SELECT ' ' || "
+            "group_concat(v, ' ') FROM (SELECT c_categoria || '=' || c_valore || '/' || "
+            "c_gruppo_categoria AS v FROM schede_tecniche_categorie WHERE c_scheda = '" +
+            code + "' ORDER BY c_categoria, c_valore)), '') FROM schede_tecniche WHERE c_scheda = '" + code +
+            "'");
         return content.IsNull() ? "no sheet " + code : content.AsString();
     }
     // "FIN_ANTA=BIANCO FIN_CASSA=BIANCO MANIGLIA=B128": the element's sheet values in their order.
