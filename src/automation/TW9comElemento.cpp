@@ -160,7 +160,7 @@ void TW9comElemento::Inizializza() {
     Fn_sovrapprezzo_listino_composizione = 0;
     Fc_scheda = "*";
     Ffg_tipo_delta_punti = -1;
-    FSlotFromRoot = false;
+    FOwnSlotUnderRoot.reset();
     FParentQuantityExploded.reset();
     Fn_id_contenitore = -1;
     Ffg_famiglie_modelli_da = 0;

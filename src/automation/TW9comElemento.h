@@ -481,10 +481,11 @@ public:
     void Setn_sequenza_esploso(int32_t v) { Fn_sequenza_esploso = v; }
     const std::string& c_scheda() const { return Fc_scheda; }
     int32_t fg_tipo_delta_punti() const { return Ffg_tipo_delta_punti; }
-    // The caller's own slot: a composition's root replaces it only with a slot of its own.
+    // The caller's own slot: a composition's root replaces it only while the root has a slot of
+    // its own.
     void Setfg_tipo_delta_punti(int32_t v) {
         Ffg_tipo_delta_punti = v;
-        FSlotFromRoot = false;
+        FOwnSlotUnderRoot.reset();
     }
     int32_t n_id_contenitore() const { return Fn_id_contenitore; }
     int32_t fg_famiglie_modelli_da() const { return Ffg_famiglie_modelli_da; }
@@ -513,7 +514,8 @@ public:
     // The price object holds the price of the element as it is now: computed, and neither the
     // element's nor the price object's price inputs (price list, dates, time slot, customer,
     // brand, currency, area, article, family, model, sheet, container, dimensions, sheet values,
-    // quantity, whether it has children or a parent) changed since, nor a value chosen.
+    // quantity, whether it has children or a parent) changed since, nor a value chosen, nor the
+    // price object used since by its caller for a calculation of its own (Init, CalcolaPrezzo).
     bool prezzo_calcolato() const;
     const std::string& id_nodo_distinta() const { return Fid_nodo_distinta; }
     bool fg_lista_contenitori_da_ricalcolare() const { return Ffg_lista_contenitori_da_ricalcolare; }
@@ -573,8 +575,8 @@ private:
     // element or null.
     void CalcolaPrezziFigli(TW9comElemento* PRiga);
     // What a descendant takes of the root of its composition for its price's era: the root's time
-    // slot when not -1 (a slot taken so goes back to -1 with the root's; the caller's own stays
-    // while the root's is -1), and the root's price-list date.
+    // slot when not -1 (the descendant's own, the caller's or -1, comes back when the root's goes
+    // back to -1), and the root's price-list date.
     void TakePriceEraFromRoot(const TW9comElemento& PRadice);
     // Refuses (naming it) an element of the composition, the element included, that has children
     // an explosion made for another quantity than its own now.
@@ -714,8 +716,9 @@ private:
     int32_t Fn_sequenza_esploso = 0;
     std::string Fc_scheda;
     int32_t Ffg_tipo_delta_punti = -1;
-    // Whether the time slot is one a composition handed down from its root (TakePriceEraFromRoot).
-    bool FSlotFromRoot = false;
+    // While the time slot is one a composition handed down from its root (TakePriceEraFromRoot):
+    // the element's own, which it replaced.
+    std::optional<int32_t> FOwnSlotUnderRoot;
     // For an element an explosion made of a node: its parent's quantity the explosion gave it its
     // own for (none for any other element, and once it has another parent or none).
     std::optional<double> FParentQuantityExploded;
@@ -745,6 +748,8 @@ private:
     std::string Fc_script_posizionamento;
     bool Fprezzo_calcolato = false;
     std::string FChiavePrezzo;
+    // The price object's count of calculations that the element's own price left (Calcoli).
+    uint64_t FCalcoliPrezzo = 0;
     std::string Fid_nodo_distinta;
     std::unique_ptr<TVskElementoVariabili> Fvariabili;
     // Counts the variable sets the element let go of (TestVariabili).

@@ -154,7 +154,9 @@ const TKLListaSchedaTecnicaCategorie* TW9comElemento::ValuesForPrice() const {
 }
 
 bool TW9comElemento::prezzo_calcolato() const {
-    return Fprezzo_calcolato && FChiavePrezzo == ChiavePrezzo();
+    // A calculation of the price object since the element's own (the host's, with inputs of its
+    // own) left a price in it that is not the element's.
+    return Fprezzo_calcolato && FCalcoliPrezzo == FOBJPrezzi->Calcoli() && FChiavePrezzo == ChiavePrezzo();
 }
 
 void TW9comElemento::CalcolaPrezzo(const std::string& Pc_articolo_contenitore,
@@ -217,6 +219,7 @@ void TW9comElemento::CalcolaPrezzo(const std::string& Pc_articolo_contenitore,
                          PRiga != nullptr ? &riga : nullptr, NodoPadreVivo() == nullptr,
                          schedaNota ? &schedaVestizione : nullptr);
     FChiavePrezzo = ChiavePrezzo();
+    FCalcoliPrezzo = prezzi.Calcoli();
     Fprezzo_calcolato = true;
 }
 
@@ -250,17 +253,16 @@ void TW9comElemento::CalcolaPrezziFigli(TW9comElemento* PRiga) {
 }
 
 void TW9comElemento::TakePriceEraFromRoot(const TW9comElemento& PRadice) {
-    // The root's slot, when it has one; a slot taken from the root goes with it when the root's
-    // goes back to -1, while a slot the caller gave the child stays (the root's replaces it only
-    // when it has one of its own).
+    // The root's slot, while it has one: it replaces the child's own (the caller's, or -1), which
+    // is kept and comes back when the root's goes back to -1.
     if (PRadice.Ffg_tipo_delta_punti != -1) {
         if (Ffg_tipo_delta_punti != PRadice.Ffg_tipo_delta_punti) {
+            if (!FOwnSlotUnderRoot) FOwnSlotUnderRoot = Ffg_tipo_delta_punti;
             Ffg_tipo_delta_punti = PRadice.Ffg_tipo_delta_punti;
-            FSlotFromRoot = true;
         }
-    } else if (FSlotFromRoot) {
-        Ffg_tipo_delta_punti = -1;
-        FSlotFromRoot = false;
+    } else if (FOwnSlotUnderRoot) {
+        Ffg_tipo_delta_punti = *FOwnSlotUnderRoot;
+        FOwnSlotUnderRoot.reset();
     }
     // The root's price-list date, which chooses the slot of the releases: a composition is
     // priced in one era of the list.

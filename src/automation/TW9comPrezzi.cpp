@@ -65,6 +65,7 @@ int32_t TW9comPrezzi::CodiceDaSlot(TKLtyDeltaPunti PSlot) {
 }
 
 void TW9comPrezzi::Init() {
+    ++FCalcoli;
     Listino().KLdmSchedaTecnica().SchedaTecnicaCategorie().LiberaOggetti();
     Fn_dim_x = Fn_dim_x_originale = 0;
     Fn_dim_y = Fn_dim_y_originale = 0;
@@ -84,6 +85,8 @@ void TW9comPrezzi::DimenticaDatiLetti() {
 
 void TW9comPrezzi::CalcolaPrezzo(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9comRigaPrezzo* PRiga,
                                  bool PElementoRadice, const TKLdmSchedaTecnica* PSchedaNota) {
+    // Counted before it starts: a failed one leaves fields of its own too.
+    ++FCalcoli;
     FGestore->Registrando(ClassName, "CalcoloPrezzo",
                           [&] { Calcola(PTipoCalcolo, PRiga, PElementoRadice, PSchedaNota); });
 }

@@ -57,6 +57,10 @@ public:
     // -1, exchange factor and coefficient 1, discounts and rounding formula "*". Prices, dates
     // and the out-of-size surcharge stay.
     void Init();
+    // How many calculations (Init and CalcolaPrezzo, whoever called them) it has begun: its
+    // element's price is the one it holds only while this is the count the element's own
+    // calculation left (a host's calculation with inputs of its own is no price of the element).
+    uint64_t Calcoli() const { return FCalcoli; }
     // Forgets what the search and the release manager read from the database (the caller's inputs
     // and the last prices stay): what a new connect of the root object does to the hub's own.
     void DimenticaDatiLetti();
@@ -123,6 +127,7 @@ private:
     TKLGestoreRilasci& Rilasci();
 
     TW9comGestoreBase* FGestore;
+    uint64_t FCalcoli = 0;
     // Each is kept once made whole: a failed making leaves none, and the next need makes it again.
     mutable std::unique_ptr<TKLPrezzoListinoCST> FListino;
     std::unique_ptr<TKLGestoreRilasci> FOBJGEstoreRilasci;

@@ -195,6 +195,50 @@ TEST_F(CompositionByName, ASlotTheRootHandedDownGoesBackWithTheRootsOwn) {
     EXPECT_EQ(ChildOf(cabinet, "FIANCO").GetInteger("fg_tipo_delta_punti"), -1);
 }
 
+// A slot the caller gave a child stays the child's: a slot of the cabinet's own replaces it at
+// each composition while the cabinet has one (the child reads it then), and the child's comes back
+// when the cabinet's goes back to -1, the last one the caller gave the child included. The door at
+// its own slot 2 is priced at 45 points rather than 50 (50.8 rather than 56.5): 577 rather than 583.
+TEST_F(CompositionByName, AChildsOwnSlotComesBackWhenTheRootsGoesThereAndBack) {
+    Kids();
+    const auto composedAt = [](const Object& cabinet, int slot) {
+        EXPECT_EQ(cabinet.Put("fg_tipo_delta_punti", I4(slot)).hr, S_OK);
+        return PricedAndComposed(cabinet);
+    };
+    const double freshAt2 = composedAt(ExplodedCabinet(), 2);
+    const double freshAt3 = composedAt(ExplodedCabinet(), 3);
+    EXPECT_DOUBLE_EQ(freshAt2, 548);
+    ASSERT_NE(freshAt3, 577) << "slot 3 must price the door otherwise than its own slot";
+
+    Object cabinet = ExplodedCabinet();
+    Object door = ChildOf(cabinet, "ANTA");
+    Object doorPrice = door.CallObject("prezzo", DISPATCH_PROPERTYGET);
+    const struct {
+        int doorGiven; // the slot the caller gives the door before the step (-2: none)
+        int root;
+        double composed;
+        int door;          // the door's slot after the composition
+        double doorPriced; // its price
+    } steps[] = {
+        {2, -1, 577, 2, 50.8},      // the door's own slot
+        {-2, 3, freshAt3, 3, -1},   // the cabinet's replaces it (no points two releases back: 0)
+        {-2, -1, 577, 2, 50.8},     // and goes: the door's own comes back
+        {-2, 2, freshAt2, 2, 50.8}, // the cabinet's slot is the door's own
+        {-2, -1, 577, 2, 50.8},     //
+        {-2, 3, freshAt3, 3, -1},   //
+        {1, 3, freshAt3, 3, -1},    // given while the cabinet has a slot: the door's own from now
+        {-2, -1, 583, 1, 56.5},     // when the cabinet's goes
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(::testing::Message() << "door " << s.doorGiven << ", cabinet " << s.root);
+        if (s.doorGiven != -2) ASSERT_EQ(door.Put("fg_tipo_delta_punti", I4(s.doorGiven)).hr, S_OK);
+        EXPECT_DOUBLE_EQ(composedAt(cabinet, s.root), s.composed);
+        EXPECT_EQ(door.GetInteger("fg_tipo_delta_punti"), s.door);
+        if (s.doorPriced >= 0) EXPECT_DOUBLE_EQ(doorPrice.GetReal("n_prezzo_listino"), s.doorPriced);
+        EXPECT_EQ(ChildOf(cabinet, "FIANCO").GetInteger("fg_tipo_delta_punti"), s.root);
+    }
+}
+
 // The cabinet's price-list date chooses its children's slot too, whether it was set before the
 // explosion (the children take it when they are made) or after it (the composition hands it down):
 // both give what the past slot asked for by its code gives.
@@ -247,6 +291,54 @@ TEST_F(CompositionByName, ARootNotPricedOrChangedSinceIsPricedBeforeItIsComposed
         ASSERT_DOUBLE_EQ(PricedAndComposed(pricedOnce), white);
         ASSERT_EQ(Category(pricedOnce, "FIN_ANTA").Put("c_valore_impostato", Text("NOCE")).hr, S_OK);
         EXPECT_DOUBLE_EQ(Composed(pricedOnce), walnut) << "a new door since its price";
+    }
+}
+
+// What the host computes through an element's price object with inputs of its own (its
+// CalcolaPrezzo, CalcolaPrezzoInComposizione or Init: here 900 mm wide, in the slot before the
+// release, for no customer) is no price of the element: the element's next price and every
+// composition price the element with its own inputs again. The cabinet alone is 466 for the
+// customer; exploded, 583 composed, its own price 465.6 (as a composition's root, without the
+// customer's rounding); its door 56.5.
+TEST_F(CompositionByName, APriceTheHostComputesThroughThePriceObjectIsNoPriceOfTheElement) {
+    Kids();
+    const auto hostsOwn = [](const Object& price, const char* member) {
+        EXPECT_EQ(price.Put("n_dim_x", R8(900)).hr, S_OK);
+        EXPECT_EQ(price.Put("fg_tipo_delta_punti", I4(2)).hr, S_OK);
+        EXPECT_EQ(price.Put("c_cliente", I4(0)).hr, S_OK);
+        price.Call(member);
+        EXPECT_EQ(price.Put("c_cliente", I4(1001)).hr, S_OK);
+    };
+    // The element's own price as its price object shows it after the element's CalcolaPrezzo.
+    const auto ownPrice = [](const Object& price) {
+        return std::to_string(price.GetInteger("fg_tipo_delta_punti_usato")) + " " +
+               std::to_string(price.GetReal("n_coefficente_listino")) + " " + Groups(price);
+    };
+    for (const char* member : {"CalcolaPrezzo", "CalcolaPrezzoInComposizione", "Init"}) {
+        SCOPED_TRACE(member);
+        Object alone = BaseCabinet();
+        Object alonePrice = PriceInputs(alone);
+        ASSERT_DOUBLE_EQ(Priced(alone), 466);
+        const std::string aloneOwn = ownPrice(alonePrice);
+        hostsOwn(alonePrice, member);
+        EXPECT_DOUBLE_EQ(Priced(alone), 466);
+        EXPECT_EQ(ownPrice(alonePrice), aloneOwn);
+
+        Object cabinet = ExplodedCabinet();
+        Object cabinetPrice = cabinet.CallObject("prezzo", DISPATCH_PROPERTYGET);
+        ASSERT_DOUBLE_EQ(PricedAndComposed(cabinet), 583);
+        const std::string cabinetOwn = ownPrice(cabinetPrice);
+        hostsOwn(cabinetPrice, member);
+        EXPECT_DOUBLE_EQ(Composed(cabinet), 583);
+        EXPECT_DOUBLE_EQ(Priced(cabinet), 465.6);
+        EXPECT_EQ(ownPrice(cabinetPrice), cabinetOwn);
+
+        Object doorPrice = ChildOf(cabinet, "ANTA").CallObject("prezzo", DISPATCH_PROPERTYGET);
+        const std::string doorOwn = ownPrice(doorPrice);
+        hostsOwn(doorPrice, member);
+        EXPECT_DOUBLE_EQ(Composed(cabinet), 583);
+        EXPECT_DOUBLE_EQ(doorPrice.GetReal("n_prezzo_listino"), 56.5);
+        EXPECT_EQ(ownPrice(doorPrice), doorOwn);
     }
 }
 
