@@ -9,9 +9,10 @@
 
 namespace {
 
-const char* const SqlAlias =
-    KL_SQL("SELECT c_articolo, c_famiglia, c_modello FROM alias_articolo WHERE c_articolo_alias = "
-           ":c_articolo_alias ");
+// The alias as the alias table spells it, the article behind it and its default family and model.
+const char* const SqlAlias = KL_SQL(
+    "SELECT c_articolo_alias, c_articolo, c_famiglia, c_modello FROM alias_articolo WHERE c_articolo_alias = "
+    ":c_articolo_alias ");
 // The article as the catalogue spells it (codes compare as the schema's code columns compare them).
 const char* const SqlArticoloComeInCatalogo =
     KL_SQL("SELECT c_articolo FROM art_generali WHERE c_articolo = :c_articolo ");
@@ -80,6 +81,9 @@ TKLPArticoloAlias* TKLPListaArticolo::GetArticolo(const std::string& Pc_listino,
         nuova->Fc_famiglia_default = "*";
         nuova->Fc_modello_default = "*";
     } else {
+        // An alias code in other letters is held as the alias table spells it, so that the prices
+        // and family/model rows of the alias are found whatever letters the caller used.
+        nuova->Fc_articolo_alias = FieldText(*q, "c_articolo_alias");
         nuova->Fc_articolo = FieldText(*q, "c_articolo");
         const std::string famiglia = FieldText(*q, "c_famiglia");
         const std::string modello = FieldText(*q, "c_modello");

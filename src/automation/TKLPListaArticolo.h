@@ -25,8 +25,8 @@ public:
     // Price list and date of the first request.
     const std::string& c_listino() const { return Fc_listino; }
     rtl::TDateTime dt_listino() const { return Fdt_listino; }
-    // The code asked for and the article behind it (the code itself, as the catalogue spells it,
-    // when it is no alias).
+    // The code asked for, as the alias table spells it (as the catalogue spells the article when it
+    // is no alias), and the article behind it (the code itself when it is no alias).
     const std::string& c_articolo_alias() const { return Fc_articolo_alias; }
     const std::string& c_articolo() const { return Fc_articolo; }
     // "*" for a code that is no alias; empty when the alias row names "*".
@@ -60,9 +60,10 @@ public:
     // Price list and article code as "%s-%s".
     static std::string ChiaveArticolo(const std::string& Pc_listino, const std::string& Pc_articolo);
     // The entry of price list and code, never null: a cached one as it is (with the date of its
-    // first request), else read from alias_articolo and cached; a code that is no alias is both
-    // alias and article as the catalogue spells it (as given when the catalogue has no such
-    // article). A failed read raises and caches nothing.
+    // first request), else read from alias_articolo and cached; an alias code is held as the alias
+    // table spells it, and a code that is no alias is both alias and article as the catalogue
+    // spells it (as given when the catalogue has no such article). A failed read raises and caches
+    // nothing.
     TKLPArticoloAlias* GetArticolo(const std::string& Pc_listino, const std::string& Pc_articolo,
                                    rtl::TDateTime Pdt_listino);
 };

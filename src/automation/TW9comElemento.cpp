@@ -15,12 +15,15 @@
 #include "core/Rounding.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TKLGestoreTraduzioni.h"
+#include "core/TQueryW9.h"
 #include "core/TdmBuffers.h"
 #include "dressing/TKLGestoreVariabiliScript.h"
 #include "dressing/TKLVSTGestoreVestizioni.h"
 #include "dressing/TKLVestizioneImpostazioni.h"
 #include "dressing/TVskElementoVariabili.h"
+#include "dressing/TW9comListaFamiglieModelli.h"
 #include "dressing/TW9comVestizione.h"
+#include "platform/data/SqlCatalog.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/NumberText.h"
@@ -293,17 +296,26 @@ TW9comListaFamiglieModelli* TW9comElemento::ListaFamigliaModelli() {
 }
 
 void TW9comElemento::SetDatiArticolo(const std::string& Pc_articolo) {
-    // An element that stands for a sheet (an element of a warehouse code) is given the article as
-    // the caller sets it: read anew, it stands for none.
-    if (Pc_articolo == Fc_articolo && Ffg_modelli_letti && !FSchedaNodo) return;
+    // The element's article again: a code that is both its article and its alias (an article that
+    // is no alias) changes nothing, its dressing, dimensions and price included. An alias code, or
+    // a code naming another alias than the element's, reads the article anew. An element that
+    // stands for a sheet (an element of a warehouse code) is given the article as the caller sets
+    // it: read anew, it stands for none.
+    const auto stessoArticolo = [&](const std::string& alias, const std::string& articolo) {
+        return alias == articolo && articolo == Fc_articolo && Fc_articolo_alias == Fc_articolo &&
+               Ffg_modelli_letti && !FSchedaNodo;
+    };
+    if (stessoArticolo(Pc_articolo, Pc_articolo)) return;
     FGestore->Registrando(ClassName, "SetDatiArticolo", [&] {
+        TKLPArticoloAlias* alias =
+            FGestore->ListaArticoloAlias().GetArticolo(Fc_listino, Pc_articolo, Fdt_listino);
+        // The code given in other letters, as the catalogue spells it.
+        if (stessoArticolo(alias->c_articolo_alias(), alias->c_articolo())) return;
         // Read until the end leaves the element's article data unread: a failure midway is
         // not taken for a complete read by the next call.
         Ffg_modelli_letti = false;
         InvalidaDatiCalcolati();
         CreaOggettoVestizione();
-        TKLPArticoloAlias* alias =
-            FGestore->ListaArticoloAlias().GetArticolo(Fc_listino, Pc_articolo, Fdt_listino);
         const TKLArticoliEsp* vista =
             FGestore->GetArticoloEsploso(GetMagazzinoEsplosione(), alias->c_articolo(), "*");
         const std::string griglia = vista->Dati().c_griglia_varianti;
@@ -361,15 +373,52 @@ void TW9comElemento::Setfg_famiglie_modelli_da(int32_t v) {
 
 // ---------------------------------------------------------------- setters
 
+namespace {
+
+// A family and a model as the catalogue spells them (codes compare as the schema's code columns
+// compare them).
+const char* const SqlFamigliaComeInCatalogo =
+    KL_SQL("SELECT c_famiglia FROM famiglie WHERE c_famiglia = :c_famiglia ");
+const char* const SqlModelloComeInCatalogo =
+    KL_SQL("SELECT c_modello FROM modelli WHERE c_modello = :c_modello ");
+
+} // namespace
+
+std::string TW9comElemento::CatalogueSpelling(const std::string& PCodice, bool PModello) const {
+    if (PCodice.empty() || PCodice == "*") return PCodice;
+    // The families and models the element read for its article answer, while they are those of
+    // the database connected now.
+    if (FListaFamigliaModelli != nullptr && FCacheFamigliaModelli == FGestore->HoldCaches())
+        for (int i = 0; i < FListaFamigliaModelli->Count(); ++i) {
+            const TW9comFamigliaModello* coppia = FListaFamigliaModelli->GetFamigliaModello(i);
+            const std::string& codice = PModello ? coppia->c_modello : coppia->c_famiglia;
+            if (rtl::SameText(codice, PCodice)) return codice;
+        }
+    const char* const colonna = PModello ? "c_modello" : "c_famiglia";
+    const auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(),
+                            PModello ? SqlModelloComeInCatalogo : SqlFamigliaComeInCatalogo);
+    q->ParamByName(colonna)->SetAsAnsiString(PCodice);
+    q->Open();
+    const std::string comeInCatalogo = q->Eof() ? PCodice : FieldText(*q, colonna);
+    q->Close();
+    return comeInCatalogo;
+}
+
 void TW9comElemento::Setc_famiglia(const std::string& v) {
-    if (v != Fc_famiglia) FSchedaNodo.reset();
-    Fc_famiglia = v;
+    // Held as the catalogue spells it (read before anything changes), so that the sheet, the price
+    // and the date read one spelling whatever the caller wrote: the family held, given again in
+    // other letters, is no other family.
+    const std::string famiglia = v == Fc_famiglia ? v : CatalogueSpelling(v, false);
+    if (famiglia != Fc_famiglia) FSchedaNodo.reset();
+    Fc_famiglia = famiglia;
     InvalidaDatiCalcolati();
 }
 
 void TW9comElemento::Setc_modello(const std::string& v) {
-    if (v != Fc_modello) FSchedaNodo.reset();
-    Fc_modello = v;
+    // As the family.
+    const std::string modello = v == Fc_modello ? v : CatalogueSpelling(v, true);
+    if (modello != Fc_modello) FSchedaNodo.reset();
+    Fc_modello = modello;
     InvalidaDatiCalcolati();
 }
 

@@ -137,12 +137,13 @@ public:
     void DimenticaDatiLetti();
 
     // ---- article
-    // The article (or alias) code: read when it differs from the current article, the article data
-    // were not read yet or the element stands for a sheet (which it then no longer does). The alias
-    // entry gives the article; the article's explosion view gives labels, nominal dimensions (also
-    // as dimensions), unit, grid, descriptions, axes, sale-price flag, sheet, order-row flag, type
-    // and registry warehouse; the reference caches give the grid's construction kind and neutral
-    // flag; then the family/model list. Everything is read before the element changes: a failure is
+    // The article (or alias) code: read unless it is, as the catalogue spells it, both the current
+    // article and its alias (an alias code is read every time) while the article data are read and
+    // the element stands for no sheet (a code read makes it stand for none). The alias entry gives
+    // the article; the article's explosion view gives labels, nominal dimensions (also as
+    // dimensions), unit, grid, descriptions, axes, sale-price flag, sheet, order-row flag, type and
+    // registry warehouse; the reference caches give the grid's construction kind and neutral flag;
+    // then the family/model list. Everything is read before the element changes: a failure is
     // recorded as "SetDatiArticolo", raised again and leaves the element as it was (to be read
     // again).
     void SetDatiArticolo(const std::string& Pc_articolo);
@@ -411,6 +412,9 @@ public:
     rtl::TDateTime dt_listino() const { return Fdt_listino; }
     void Setdt_listino(rtl::TDateTime v) { Fdt_listino = v; }
     const std::string& c_famiglia() const { return Fc_famiglia; }
+    // A family or model the catalogue knows is held as it spells it (CatalogueSpelling; a failed
+    // read raises and changes nothing); another one as given. A new one makes the element stand
+    // for no sheet.
     void Setc_famiglia(const std::string& v);
     const std::string& c_modello() const { return Fc_modello; }
     void Setc_modello(const std::string& v);
@@ -550,6 +554,10 @@ private:
     void ControllaDimensione(const std::string& PNome, double PValore) const;
     // The list of the alias entry for a construction kind (per article or per price list).
     TW9comListaFamiglieModelli* ListaDellAlias(TKLPArticoloAlias* PArticoloAlias, int PCostruzione) const;
+    // A family (PModello false) or a model as the catalogue spells it: from the element's
+    // family/model list when it holds it, else one statement; "*", the empty code and a code the
+    // catalogue does not know as given.
+    std::string CatalogueSpelling(const std::string& PCodice, bool PModello) const;
     // The family/model list the element refers to (null: none), with the hold on the alias cache
     // it belongs to.
     void PrendiListaFamigliaModelli(TW9comListaFamiglieModelli* PLista);

@@ -153,9 +153,12 @@ TEST_F(ListaArticoloListino, AliasEntries) {
     EXPECT_EQ(art->c_articolo() + "|" + art->c_articolo_alias(), "ART|ART");
     EXPECT_EQ(art->c_famiglia_default() + "|" + art->c_modello_default(), "*|*") << "no alias row: \"*\"";
     // A code that is no alias is held as the catalogue spells the article; one the catalogue does
-    // not know, as given.
-    for (const auto& [codice, atteso] :
-         {std::pair{"a0", "A0|A0"}, {"Af", "AF|AF"}, {"nessuno", "nessuno|nessuno"}}) {
+    // not know, as given; an alias code as the alias table spells it.
+    for (const auto& [codice, atteso] : {std::pair{"a0", "A0|A0"},
+                                         {"Af", "AF|AF"},
+                                         {"nessuno", "nessuno|nessuno"},
+                                         {"al", "ART|AL"},
+                                         {"aS", "ART|AS"}}) {
         TKLPArticoloAlias* voce = alias.GetArticolo("L", codice, 100);
         EXPECT_EQ(voce->c_articolo() + "|" + voce->c_articolo_alias(), atteso) << codice;
     }
@@ -186,14 +189,19 @@ TEST_F(ListaArticoloListino, AFailedAliasLoadKeepsNoEntryAndNoHalfList) {
         if (m.hub->ListaArticoloAlias().TryGetValue("L-a0", voce)) {
             EXPECT_EQ(voce->c_articolo(), "A0") << "an entry is kept only once its spelling was read";
         }
+        if (m.hub->ListaArticoloAlias().TryGetValue("L-al", voce)) {
+            EXPECT_EQ(voce->c_articolo() + "|" + voce->c_articolo_alias(), "ART|AL");
+        }
     };
     fixtures::SweepFaults(sweep, [](Mondo& m) {
         // A plain article in other letters: its spelling is read after its alias row.
         const std::string articolo =
             m.hub->ListaArticoloAlias().GetArticolo("L", "a0", rtl::EncodeDate(2026, 3, 1))->c_articolo();
+        const TKLPArticoloAlias* inAltreLettere =
+            m.hub->ListaArticoloAlias().GetArticolo("L", "al", rtl::EncodeDate(2026, 3, 1));
         TKLPArticoloAlias* voce =
             m.hub->ListaArticoloAlias().GetArticolo("L", "AL", rtl::EncodeDate(2026, 3, 1));
-        Coppie c{articolo};
+        Coppie c{articolo, inAltreLettere->c_articolo_alias()};
         for (TW9comListaFamiglieModelli* l :
              {voce->GetListaFamiglieModelliAlias(0), voce->GetListaFamiglieModelliArticolo(0)})
             for (int i = 0; i < l->Count(); ++i)

@@ -138,6 +138,66 @@ TEST_F(Elemento, FamiliesAndModelsPerArticleOrPerPriceList) {
     EXPECT_EQ(Statements(), 0u);
 }
 
+// A family and a model the catalogue knows are held as it spells them: one statement for a code
+// other than the one held, none when the element's families and models hold it; codes the catalogue
+// does not know, and "*", are held as given.
+TEST_F(Elemento, AFamilyAndAModelAreHeldAsTheCatalogueSpellsThem) {
+    auto e = hub->NuovoElemento();
+    Statements();
+    const struct {
+        const char* famiglia;
+        const char* modello;
+        const char* letti;
+    } casi[] = {{"f1", "m2", "F1/M2"}, {"F1", "m1", "F1/M1"}, {"fx", "Mx", "fx/Mx"}, {"*", "*", "*/*"}};
+    for (const auto& c : casi) {
+        e->Setc_famiglia(c.famiglia);
+        e->Setc_modello(c.modello);
+        EXPECT_EQ(e->c_famiglia() + "/" + e->c_modello(), c.letti) << c.famiglia << "/" << c.modello;
+    }
+    EXPECT_EQ(Statements(), 5u) << "f1, m2, m1, fx, Mx";
+
+    db_.Exec("INSERT INTO delta_punti_testa (c_listino, c_articolo, c_famiglia, c_modello) VALUES "
+             "('L1', 'ART', 'F1', 'M2')");
+    auto listed = hub->NuovoElemento();
+    listed->Setc_listino("L1");
+    listed->SetDatiArticolo("ART");
+    ASSERT_EQ(listed->ListaFamigliaModelli()->Count(), 1);
+    Statements();
+    listed->Setc_famiglia("f1");
+    listed->Setc_modello("m2");
+    EXPECT_EQ(listed->c_famiglia() + "/" + listed->c_modello(), "F1/M2");
+    EXPECT_EQ(Statements(), 0u) << "the element's families and models hold them";
+    listed->Setc_modello("m1");
+    EXPECT_EQ(listed->c_modello(), "M1");
+    EXPECT_EQ(Statements(), 1u);
+}
+
+// A failure of the catalogue's answer leaves the family or model held as it was; the next call
+// holds the catalogue's spelling.
+TEST_F(Elemento, AFailedSpellingLeavesTheFamilyAndModelAsTheyWere) {
+    fixtures::FaultSweep<Mondo> sweep;
+    sweep.make = [] {
+        auto m = std::make_unique<Mondo>();
+        auto e = m->hub->NuovoElemento();
+        e->Setc_famiglia("F1");
+        e->Setc_modello("M2");
+        return m;
+    };
+    sweep.database = [](Mondo& m) { return &m.db_; };
+    sweep.afterFailure = [](Mondo& m, const fixtures::FaultPoint& punto) {
+        // The model's statement first: a failure there leaves both, at the family's the model is set.
+        std::shared_ptr<TW9comElemento> e = m.hub->GetElementoDaId(1);
+        EXPECT_EQ(e->c_famiglia() + "/" + e->c_modello(), punto.statement == 1 ? "F1/M2" : "F1/M1");
+    };
+    const auto result = fixtures::SweepFaults(sweep, [](Mondo& m) {
+        std::shared_ptr<TW9comElemento> e = m.hub->GetElementoDaId(1);
+        e->Setc_modello("m1");
+        e->Setc_famiglia("f1");
+        return e->c_famiglia() + "/" + e->c_modello();
+    });
+    EXPECT_EQ(result.statements, 2u);
+}
+
 TEST_F(Elemento, BadArticleCodesGiveTheViewsMessageAndLeaveTheElementAsItWas) {
     auto e = hub->NuovoElemento();
     e->SetDatiArticolo("ART");

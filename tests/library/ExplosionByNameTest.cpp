@@ -619,6 +619,33 @@ TEST_F(DoorByName, AChildIsDatedByItsNodesModelAndValues) {
     EXPECT_EQ(SheetValues(door), "FIN_ANTA=BIANCO FIN_CASSA=BIANCO MANIGLIA=B128");
 }
 
+// A child given its own family or model again, in whatever letters, is given nothing new: it reads
+// them as the catalogue spells them and keeps standing for its node, on its node's sheet, priced and
+// dated as before, and nothing is written.
+TEST_F(DoorByName, AChildGivenItsOwnFamilyOrModelInOtherLettersStillStandsForItsNode) {
+    Object cabinet = WalnutCabinet();
+    Object door = ChildOf(cabinet, "ANTA");
+    const std::string sheet = door.GetText("c_scheda");
+    const double price = PriceForNoCustomer(door);
+    const std::pair<double, std::string> dated = Delivery(door);
+    const std::int64_t sheets = db_.Count("schede_tecniche");
+    for (const auto& [member, code] : {std::pair{"c_modello", "alba"},
+                                       {"c_modello", "Alba"},
+                                       {"c_famiglia", "cucina"},
+                                       {"c_modello", "ALBA"},
+                                       {"c_famiglia", "CUCINA"}}) {
+        SCOPED_TRACE(std::string(member) + " " + code);
+        ASSERT_EQ(door.Put(member, Text(code)).hr, S_OK);
+        EXPECT_EQ(door.GetText("c_famiglia") + " " + door.GetText("c_modello"), "CUCINA ALBA");
+        Succeeds(door, "CalcolaDati");
+        EXPECT_EQ(door.GetText("c_scheda"), sheet);
+        EXPECT_EQ(PriceForNoCustomer(door), price);
+        EXPECT_EQ(Delivery(door), dated);
+        EXPECT_EQ(SheetValues(door), "FIN_ANTA=NOCE FIN_CASSA=BIANCO MANIGLIA=B128");
+    }
+    EXPECT_EQ(db_.Count("schede_tecniche"), sheets);
+}
+
 // Stored explosions reused: a row in master_esplosi_validi, no script variables, the hardware kit
 // kept in the tree (not collapsed). Once a tree is stored, the hinges' link asks for three: a tree
 // with two hinges is the stored one, read back.

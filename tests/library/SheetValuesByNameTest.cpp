@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,6 +73,58 @@ protected:
     std::string StoredDescription(const std::string& code) {
         return db_.Scalar("SELECT ds_estesa_scheda FROM schede_tecniche WHERE c_scheda = '" + code + "'")
             .AsString();
+    }
+    // The alias YB60 of the base cabinet, with 500 points of its own in PUB2026 (the cabinet has 400).
+    void AddTheAliasYB60() {
+        db_.Exec("INSERT INTO alias_articolo (c_articolo_alias, c_articolo, c_famiglia, c_modello) VALUES "
+                 "('YB60', 'BASE60', '*', '*')");
+        db_.Exec("INSERT INTO delta_punti_testa (c_listino, c_articolo, c_famiglia, c_modello, "
+                 "n_delta_punti_attuale, n_delta_punti_passato_1, fg_tipo_calcolo_prezzo) VALUES ('PUB2026', "
+                 "'YB60', 'CUCINA', 'ALBA', 500, 480, 1)");
+    }
+    // A new element of the root object, of that code, family and model, its dressing read.
+    static Object Cabinet(const Object& root, const std::string& code, const char* family = "CUCINA",
+                          const char* model = "ALBA") {
+        Object element = root.CallObject("NuovoElemento", DISPATCH_METHOD);
+        element.Call("SetArticolo", {Text(code)});
+        EXPECT_EQ(element.Put("c_famiglia", Text(family)).hr, S_OK);
+        EXPECT_EQ(element.Put("c_modello", Text(model)).hr, S_OK);
+        element.Call("LeggiVestizione");
+        return element;
+    }
+    // A new root object connected to the database (as another program would connect).
+    static Object RootOn(const fixtures::TestDatabase& db) {
+        void* instance = nullptr;
+        EXPECT_EQ(getInstance_("ivkkelo", &instance), S_OK);
+        Object root(static_cast<IDispatch*>(instance));
+        root.Call("ConnettiLocalDB", {Text(""), Text(db.Path())});
+        return root;
+    }
+    // What the database holds of sheets, warehouse codes of an article and sheet and the sheet
+    // numerator, one line: each sheet with its content, each code row, the numerator's last number.
+    static std::string Written(fixtures::TestDatabase& db) {
+        std::string text;
+        const std::string sheets =
+            db.Scalar(
+                  "SELECT group_concat(c_scheda, ' ') FROM (SELECT c_scheda FROM schede_tecniche ORDER BY "
+                  "c_scheda)")
+                .AsString();
+        std::istringstream codes(sheets);
+        for (std::string code; codes >> code;)
+            text += code + "=" + StoredSheetIn(db, code) + "; ";
+        text += db.Scalar("SELECT group_concat(r, '; ') FROM (SELECT c_articolo || '/' || c_scheda || '/' || "
+                          "IFNULL(c_codice_magazzino, '-') || '/' || fg_convalidato AS r FROM "
+                          "art_codici_magazzino_scheda ORDER BY c_articolo, c_scheda)")
+                    .AsString();
+        text += " | " + db.Scalar("SELECT group_concat(c_numeratore || ' ' || n_ultimo_protocollo, ' ') FROM "
+                                  "tab_numeratori_anni")
+                            .AsString();
+        return text;
+    }
+    static std::string Number(double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.15g", value);
+        return text;
     }
 };
 
@@ -171,11 +224,7 @@ TEST_F(SheetValuesByName, AnArticleGivenInOtherLettersIsHeldAsTheCatalogueSpells
     // The cabinet of that code, dressed, priced for the demo's customer, its sheet computed, dated
     // and exploded: what each gave, one line each.
     const auto configured = [&](const std::string& code) {
-        Object element = root_.CallObject("NuovoElemento", DISPATCH_METHOD);
-        element.Call("SetArticolo", {Text(code)});
-        EXPECT_EQ(element.Put("c_famiglia", Text("CUCINA")).hr, S_OK);
-        EXPECT_EQ(element.Put("c_modello", Text("ALBA")).hr, S_OK);
-        element.Call("LeggiVestizione");
+        Object element = Cabinet(root_, code);
         std::vector<std::string> lines{element.GetText("c_articolo") + " " +
                                        element.GetText("c_articolo_alias")};
         char price[32];
@@ -315,6 +364,110 @@ TEST_F(SheetValuesByName, AGroupGivenWithAValueIsTheCategorysOwnOrRefused) {
         chosen.Call("LeggiVestizione");
         ChooseWalnut(chosen);
         EXPECT_EQ(Sheet(chosen), sheet);
+    }
+}
+
+// A family and a model given in other letters are held as the catalogue spells them: the element
+// reads CUCINA ALBA, is priced, dated and given its sheet as CUCINA ALBA, and the sheet is stored
+// with the catalogue's spelling, so that a later cabinet CUCINA ALBA of another root object (as
+// another program would make it) finds it and is priced alike. Each spelling runs on a fresh demo:
+// what the database holds after the article is read, the price, the date and CalcolaDati is what
+// the catalogue's spelling leaves.
+TEST_F(SheetValuesByName, AFamilyAndModelGivenInOtherLettersAreHeldAsTheCatalogueSpellsThem) {
+    const auto configured = [](fixtures::TestDatabase& db, const Object& root, const char* family,
+                               const char* model) {
+        Object element = Cabinet(root, "BASE60", family, model);
+        std::vector<std::string> lines{element.GetText("c_famiglia") + " " + element.GetText("c_modello"),
+                                       Written(db)};
+        lines.push_back(Number(PriceForTheDemoCustomer(element)) + " " +
+                        Groups(element.CallObject("prezzo", DISPATCH_PROPERTYGET)));
+        lines.push_back(Written(db));
+        const auto [day, log] = DeliveryOf(root, element);
+        lines.push_back(std::to_string(day) + " " + log);
+        lines.push_back(Written(db));
+        lines.push_back(Sheet(element));
+        lines.push_back(Written(db));
+        const Object laterRoot = RootOn(db);
+        Object later = BaseCabinetOf(laterRoot);
+        lines.push_back(Number(PriceForTheDemoCustomer(later)) + " " + Sheet(later));
+        lines.push_back(Written(db));
+        return lines;
+    };
+    const std::vector<std::string> catalogue = configured(db_, root_, "CUCINA", "ALBA");
+    ASSERT_EQ(catalogue.size(), 10u);
+    EXPECT_EQ(catalogue[0], "CUCINA ALBA");
+    EXPECT_EQ(catalogue[2].substr(0, 4), "466 ");
+    EXPECT_EQ(catalogue[6], "00000007");
+    EXPECT_EQ(StoredSheet("00000007"),
+              "CUCINA ALBA 0x0x0 FIN_ANTA=BIANCO/FINITURA FIN_CASSA=BIANCO/FINITURA MANIGLIA=B128/MANIGLIA");
+    EXPECT_EQ(catalogue[8], "466 00000007");
+    for (const auto& [family, model] : {std::pair{"cucina", "alba"}, {"Cucina", "aLBA"}}) {
+        SCOPED_TRACE(std::string(family) + " " + model);
+        fixtures::TestDatabase db;
+        data::sqlite::ApplyDataFolder(db.Connection(), fixtures::SchemaFolder() + "/demo");
+        db.Disconnect();
+        const Object root = RootOn(db);
+        EXPECT_EQ(configured(db, root, family, model), catalogue);
+    }
+}
+
+// An alias code given in other letters is held as the alias table spells it: the element is the
+// alias's, priced by the alias's own points (500 with the cabinet's dressing, where the cabinet's
+// code gives 466).
+TEST_F(SheetValuesByName, AnAliasGivenInOtherLettersIsHeldAsTheAliasTableSpellsIt) {
+    AddTheAliasYB60();
+    for (const char* code : {"YB60", "yb60", "Yb60"}) {
+        SCOPED_TRACE(code);
+        Object element = Cabinet(root_, code);
+        EXPECT_EQ(element.GetText("c_articolo") + " " + element.GetText("c_articolo_alias"), "BASE60 YB60");
+        EXPECT_EQ(PriceForTheDemoCustomer(element), 500);
+    }
+}
+
+// The article given again: a code that, as the catalogue spells it, is both the element's article
+// and its alias (a code that is no alias) is the same article, in whatever letters, and changes
+// nothing (the dressing chosen, the width given and the price stay). A code of another alias reads
+// its article anew, and so does an alias code given again: the element is back at the article's
+// own width, its dressing to be read again.
+TEST_F(SheetValuesByName, TheSameArticleGivenAgainInOtherLettersChangesNothing) {
+    AddTheAliasYB60();
+    const struct {
+        const char* first;
+        const char* again;
+        const char* read; // article and alias after the second code
+        bool same;
+    } cases[] = {
+        {"BASE60", "BASE60", "BASE60 BASE60", true}, {"BASE60", "base60", "BASE60 BASE60", true},
+        {"BASE60", "Base60", "BASE60 BASE60", true}, {"YB60", "base60", "BASE60 BASE60", false},
+        {"YB60", "BASE60", "BASE60 BASE60", false},  {"YB60", "yb60", "BASE60 YB60", false},
+        {"YB60", "YB60", "BASE60 YB60", false},
+    };
+    // The walnut cabinet of that code.
+    const auto walnut = [&](const char* code) {
+        Object element = Cabinet(root_, code);
+        ChooseWalnut(element);
+        return element;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.again);
+        Object element = walnut(c.first);
+        EXPECT_EQ(element.Put("n_dim_1", bynametest::R8(800)).hr, S_OK);
+        const double price = PriceForTheDemoCustomer(element);
+        const std::string sheet = Sheet(element);
+
+        element.Call("SetArticolo", {Text(c.again)});
+        EXPECT_EQ(element.GetText("c_articolo") + " " + element.GetText("c_articolo_alias"), c.read);
+        if (c.same) {
+            EXPECT_EQ(element.GetReal("n_dim_1"), 800);
+            EXPECT_EQ(Category(element, "FIN_ANTA").GetText("c_valore_impostato"), "NOCE");
+            EXPECT_EQ(PriceForTheDemoCustomer(element), price);
+            EXPECT_EQ(Sheet(element), sheet);
+        } else {
+            EXPECT_EQ(element.GetReal("n_dim_1"), 600);
+            element.Call("LeggiVestizione");
+            ChooseWalnut(element);
+            EXPECT_EQ(PriceForTheDemoCustomer(element), PriceForTheDemoCustomer(walnut(c.again)));
+        }
     }
 }
 
