@@ -350,16 +350,17 @@ std::vector<std::pair<std::size_t, std::size_t>> TrattiPassword(std::string_view
 }
 
 // The first PFine bytes of a text with each of its stretches of the password (ending before
-// PFine) replaced by "***".
+// PFine) replaced by the mask: "***", in the text's encoding.
 std::string Nascondi(std::string_view PTesto, std::size_t PFine,
-                     const std::vector<std::pair<std::size_t, std::size_t>>& PTratti) {
+                     const std::vector<std::pair<std::size_t, std::size_t>>& PTratti,
+                     std::string_view PMaschera = "***") {
     std::string risultato;
     risultato.reserve(PFine + 80);
     std::size_t pos = 0;
     for (const auto& tratto : PTratti) {
         if (tratto.first >= PFine) break;
         risultato.append(PTesto.substr(pos, tratto.first - pos));
-        risultato += "***";
+        risultato += PMaschera;
         pos = tratto.second;
     }
     if (pos < PFine) risultato.append(PTesto.substr(pos, PFine - pos));
@@ -417,26 +418,73 @@ Forme FormeDelProgramma(const std::vector<std::string>& PForme) {
     return FormeInCodifiche(PForme, {Codifica::Utf8, Codifica::Ansi, Codifica::Utf16Le, Codifica::Utf16Be});
 }
 
-// A failed program's text, from the start of its exchange file (PLetto), as its error shows it.
-// The password (PForme: its forms as UTF-8 text) is looked for in the bytes as read, in each
-// encoding they may be read in, and hidden before they are decoded: a byte elsewhere that is not
-// UTF-8 makes the whole read as Windows-1252, where a UTF-8 password no longer reads as itself.
-// So the bound and the note of the cut count the file's bytes. A file in UTF-16, marked as such or
-// told by its zero bytes, decodes exactly: there the password is looked for, and the bytes
-// counted, in the text it decodes to.
-std::string TestoDelProgramma(const rtl::FileStart& PLetto, const std::vector<std::string>& PForme) {
-    const std::string_view byte = PLetto.bytes;
-    std::optional<std::string> utf16;
-    if (byte.starts_with("\xFF\xFE") || byte.starts_with("\xFE\xFF"))
-        utf16 = rtl::TextOfFileBytes(byte, !PLetto.whole);
-    else
-        utf16 = rtl::TextOfUnmarkedUtf16(byte, !PLetto.whole);
-    if (utf16) {
-        return TestoMostrabile(*utf16, PLetto.whole, PLetto.fileBytes,
-                               FormeInCodifiche(PForme, {Codifica::Utf8}));
+// The text of the bytes of a failed program's text in UTF-16 of that order (PByte: after the
+// byte-order mark, if any; a last odd byte is no character), the password hidden in its bytes
+// before they are decoded. Each stretch where a form of the password lies, in any encoding
+// (PForme) and at any offset, gives way to "***" in UTF-16 of the text's order, widened to whole
+// characters from its first and last byte that are not zero (the zero byte that a UTF-16 form
+// of the password begins or ends with may be the high byte of the character beside it): no
+// reading of the bytes left, in either order or from either offset, holds it.
+std::string TestoUtf16DelProgramma(std::string_view PByte, bool PIntero, rtl::Utf16Order POrdine,
+                                   const Forme& PForme) {
+    std::vector<std::pair<std::size_t, std::size_t>> tratti;
+    for (auto [inizio, fine] : TrattiPassword(PByte, PForme)) {
+        while (fine - inizio > 1 && PByte[inizio] == '\0')
+            ++inizio;
+        while (fine - inizio > 1 && PByte[fine - 1] == '\0')
+            --fine;
+        inizio -= inizio % 2;
+        fine = std::min(fine + fine % 2, PByte.size());
+        if (!tratti.empty() && inizio <= tratti.back().second)
+            tratti.back().second = std::max(tratti.back().second, fine);
+        else
+            tratti.emplace_back(inizio, fine);
     }
-    // The bytes shown end on a whole UTF-8 character: they decode as they are.
-    const Mostrabile parte = ParteMostrabile(byte, PLetto.whole, PLetto.fileBytes, FormeDelProgramma(PForme));
+    static constexpr std::string_view MascheraLe("*\0*\0*\0", 6), MascheraBe("\0*\0*\0*", 6);
+    return rtl::TextOfUtf16(Nascondi(PByte, PByte.size(), tratti,
+                                     POrdine == rtl::Utf16Order::BigEndian ? MascheraBe : MascheraLe),
+                            POrdine, !PIntero);
+}
+
+// A failed program's text, from the start of its exchange file (PLetto), as its error shows it.
+// A program that writes its text into a buffer of a fixed size leaves the rest of the buffer
+// zero: the zero bytes that end the bytes read are that padding, not text, and tell nothing of the
+// text's encoding (they would give a narrow text of odd length one more zero byte at one parity
+// than at the other, and so the look of UTF-16). The first of them stays with the text: the high
+// byte of its last character when it is UTF-16, and part of a form of the password ending there.
+// The password (PForme: its forms as UTF-8 text) is looked for in the bytes as read, in each
+// encoding they may hold it in and at any offset, and hidden before they are decoded: a byte
+// elsewhere that is not UTF-8 makes the whole read as Windows-1252, where a UTF-8 password no
+// longer reads as itself, and a password's bytes read in another encoding, or from another
+// offset, show as other characters. So the bound and the note of the cut count the file's bytes.
+// A file in UTF-16, marked as such or told by its zero bytes, decodes exactly: there the bound
+// and the note count the text it decodes to, where the password is looked for again (written with
+// references, as characters).
+std::string TestoDelProgramma(const rtl::FileStart& PLetto, const std::vector<std::string>& PForme) {
+    const std::string_view letto = PLetto.bytes;
+    const std::size_t ultimo = letto.find_last_not_of('\0');
+    const std::string_view testo = letto.substr(0, ultimo == std::string_view::npos ? 0 : ultimo + 1);
+    const std::string_view byte = letto.substr(0, std::min(testo.size() + 1, letto.size()));
+    const Forme forme = FormeDelProgramma(PForme);
+    std::optional<rtl::Utf16Order> ordine;
+    std::size_t marca = 0;
+    if (testo.starts_with("\xFF\xFE")) {
+        ordine = rtl::Utf16Order::LittleEndian;
+        marca = 2;
+    } else if (testo.starts_with("\xFE\xFF")) {
+        ordine = rtl::Utf16Order::BigEndian;
+        marca = 2;
+    } else {
+        ordine = rtl::UnmarkedUtf16Order(testo);
+    }
+    if (ordine) {
+        return TestoMostrabile(TestoUtf16DelProgramma(byte.substr(marca), PLetto.whole, *ordine, forme),
+                               PLetto.whole, PLetto.fileBytes, FormeInCodifiche(PForme, {Codifica::Utf8}));
+    }
+    // The bytes shown end on a whole UTF-8 character: they decode as they are, without the zero
+    // byte that the padding began with.
+    Mostrabile parte = ParteMostrabile(byte, PLetto.whole, PLetto.fileBytes, forme);
+    if (byte.size() > testo.size() && parte.testo.ends_with('\0')) parte.testo.pop_back();
     return rtl::TextOfFileBytes(parte.testo, false) + parte.nota;
 }
 

@@ -11,21 +11,23 @@
 // The result document: whatever its root, each child node of the root is one result, its name
 // and its text (Null when the node holds more than text); an empty text means no result.
 //
-// A library plug-in gets the document as UTF-16 text (TKLBFListaDll.h). A program plug-in
-// (".exe") gets it in an exchange file, named by its one argument "-F<path>", and writes its
-// result document (or, when it fails, an error text) over it; exit code 0 means success. Since
-// the document carries the database password, the exchange file lives in a folder made for the
-// run that only the user may enter, is readable by the user only, and goes with its folder
-// after the run however the run ends; no error text or trace carries the password, in any form
-// the document gives it (as it is, or written as XML text, with any of XML's references for any
-// of its characters), whatever encoding a plug-in wrote it in: a failed program's text is searched
-// in UTF-8, in Windows-1252 and in UTF-16 before it is decoded, or after it when it is UTF-16
-// (with a byte-order mark, or without one when zero bytes fill most positions of one parity), a
-// library's in UTF-8, in Windows-1252 and narrowed from UTF-16. A plug-in's failure text (a
-// failed program's exchange file, a library's exception) is shown up to LunghezzaMassimaErrore
-// bytes, and of a program's file no more is read than that. A program that has not ended within
-// the time limit of the company parameters (TempoMassimoPlugIn) is killed and the event fails
-// saying so.
+// A library plug-in gets the document as UTF-16 text (TKLBFListaDll.h). A program plug-in (".exe")
+// gets it in an exchange file, named by its one argument "-F<path>", and writes its result
+// document (or, when it fails, an error text) over it; exit code 0 means success. Since the
+// document carries the database password, the exchange file lives in a folder made for the run
+// that only the user may enter, is readable by the user only, and goes with its folder after the
+// run however the run ends; no error text or trace carries the password, in any form the document
+// gives it (as it is, or written as XML text, with any of XML's references for any of its
+// characters), whatever encoding a plug-in wrote it in: a failed program's text is searched in its
+// bytes, at any offset, in UTF-8, in Windows-1252 and in UTF-16 of either order, and hidden there
+// before it is decoded, and when it is UTF-16 (with a byte-order mark, or without one when zero
+// bytes fill most positions of one parity) in the text it decodes to as well; the zero bytes that
+// end it are the padding of a buffer of fixed size, not text, and tell nothing of its encoding. A
+// library's text is searched in UTF-8, in Windows-1252 and narrowed from UTF-16. A plug-in's
+// failure text (a failed program's exchange file, a library's exception) is shown up to
+// LunghezzaMassimaErrore bytes, and of a program's file no more is read than that. A program that
+// has not ended within the time limit of the company parameters (TempoMassimoPlugIn) is killed and
+// the event fails saying so.
 //
 // Any failure of a plug-in stops the event and is raised as 112133 naming the plug-in; the
 // plug-ins after it do not run.

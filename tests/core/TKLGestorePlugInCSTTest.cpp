@@ -9,6 +9,7 @@
 #include "core/KLExcW9.h"
 #include "core/KLUtilita.h"
 #include "core/TKLBFListaDll.h"
+#include "fixtures/TextFiles.h"
 #include "platform/rtl/ScratchFolderProva.h"
 #include "platform/rtl/Strings.h"
 
@@ -19,8 +20,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -320,34 +319,6 @@ std::vector<std::string> PezziIn(const std::string& testo, const std::vector<std
     return trovati;
 }
 
-std::string Contenuto(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string{std::istreambuf_iterator<char>(in), {}};
-}
-
-// The size of every file under a folder.
-std::map<fs::path, std::size_t> Dimensioni(const fs::path& cartella) {
-    std::map<fs::path, std::size_t> dimensioni;
-    for (const auto& voce : fs::recursive_directory_iterator(cartella))
-        if (voce.is_regular_file()) dimensioni[voce.path()] = Contenuto(voce.path()).size();
-    return dimensioni;
-}
-
-// What every file under a folder holds past the size it had (prima; a new file, all it holds),
-// by file: what a run wrote in the error log, the trace log, the temporary folder.
-std::map<fs::path, std::string> Scritto(const fs::path& cartella,
-                                        const std::map<fs::path, std::size_t>& prima) {
-    std::map<fs::path, std::string> scritto;
-    for (const auto& voce : fs::recursive_directory_iterator(cartella)) {
-        if (!voce.is_regular_file()) continue;
-        const std::string tutto = Contenuto(voce.path());
-        const auto dimensione = prima.find(voce.path());
-        scritto[voce.path()] =
-            tutto.substr(std::min(dimensione == prima.end() ? 0 : dimensione->second, tutto.size()));
-    }
-    return scritto;
-}
-
 TEST_F(PlugInTest, ThePasswordIsInNoLogNoErrorTextAndNoFileLeftWhateverItHolds) {
     // The trace log is on too, so that whatever the runs trace is written under the test's folder.
     env_.AssegnaDebugging(true);
@@ -409,7 +380,7 @@ TEST_F(PlugInTest, ThePasswordIsInNoLogNoErrorTextAndNoFileLeftWhateverItHolds) 
         bool log = false;
         for (const auto& voce : fs::recursive_directory_iterator(dir.Path())) {
             if (!voce.is_regular_file()) continue;
-            const std::string testo = Contenuto(voce.path());
+            const std::string testo = fixtures::ReadFile(voce.path());
             if (voce.path().string() == env_.GetFileLogUtente())
                 log = testo.find("ERRORE IN GestisciEventoPlugIn di: Plug-in 4") != std::string::npos;
             EXPECT_EQ(PezziIn(testo, pezzi), std::vector<std::string>{}) << voce.path();
@@ -468,7 +439,7 @@ TEST_F(PlugInTest, ANonAsciiPasswordAFailedPlugInWritesInAnyEncodingIsInNoErrorT
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.metodo + " " + caso.codifica);
         // What the files held before the case: only what it adds is its own.
-        const auto prima = Dimensioni(dir.Path());
+        const auto prima = fixtures::SizesOfFiles(dir.Path());
         db_.Exec("DELETE FROM tab_gestione_plug_in");
         Riga(++id, 10, caso.path, caso.metodo);
         TKLGestorePlugInCST runner(Manager(), Evento, 0);
@@ -482,7 +453,7 @@ TEST_F(PlugInTest, ANonAsciiPasswordAFailedPlugInWritesInAnyEncodingIsInNoErrorT
 
         // What the case wrote in every file under the test's folders: the error log, the trace
         // log, the temporary folder.
-        const auto scritto = Scritto(dir.Path(), prima);
+        const auto scritto = fixtures::WrittenSince(dir.Path(), prima);
         for (const auto& [file, testo] : scritto)
             EXPECT_EQ(PezziIn(testo, forme), std::vector<std::string>{}) << file;
         const auto log = scritto.find(env_.GetFileLogUtente());
@@ -491,17 +462,6 @@ TEST_F(PlugInTest, ANonAsciiPasswordAFailedPlugInWritesInAnyEncodingIsInNoErrorT
             << "the failure was not written to " << env_.GetFileLogUtente();
         EXPECT_EQ(Rimasti(), std::vector<std::string>{});
     }
-}
-
-// A text as UTF-16 bytes without a byte-order mark.
-std::string InUtf16(const std::string& testo, bool bigEndian) {
-    std::string byte;
-    for (const char16_t unita : rtl::Utf8ToUtf16(testo)) {
-        const char alto = static_cast<char>(unita >> 8), basso = static_cast<char>(unita & 0xFF);
-        byte += bigEndian ? alto : basso;
-        byte += bigEndian ? basso : alto;
-    }
-    return byte;
 }
 
 // A text with XML's character references read as the characters they stand for.
@@ -576,8 +536,8 @@ TEST_F(PlugInTest,
         // looked for in each text as it is and with its references read.
         std::vector<std::string> pezzi = PezziDellaPassword(caso.password);
         for (const std::string& pezzo : PezziDellaPassword(caso.password)) {
-            pezzi.push_back(InUtf16(pezzo, false));
-            pezzi.push_back(InUtf16(pezzo, true));
+            pezzi.push_back(fixtures::Utf16Bytes(pezzo, false));
+            pezzi.push_back(fixtures::Utf16Bytes(pezzo, true));
         }
         const auto nessunPezzo = [&](const std::string& testo) {
             std::vector<std::string> trovati = PezziIn(testo, pezzi);
@@ -585,7 +545,7 @@ TEST_F(PlugInTest,
                 trovati.push_back("letto: " + pezzo);
             return trovati;
         };
-        const auto prima = Dimensioni(dir.Path());
+        const auto prima = fixtures::SizesOfFiles(dir.Path());
         db_.Exec("DELETE FROM tab_gestione_plug_in");
         Riga(++id, 10, caso.path, caso.path == Libreria ? "AccessoNegato" : "");
         TKLGestorePlugInCST runner(Manager(), Evento, 0);
@@ -605,11 +565,99 @@ TEST_F(PlugInTest,
 
         // What the case wrote in every file under the test's folders: the error log, the trace
         // log, the temporary folder.
-        const auto scritto = Scritto(dir.Path(), prima);
+        const auto scritto = fixtures::WrittenSince(dir.Path(), prima);
         for (const auto& [file, testo] : scritto)
             EXPECT_EQ(nessunPezzo(testo), std::vector<std::string>{}) << file;
         const auto log = scritto.find(env_.GetFileLogUtente());
         EXPECT_TRUE(log != scritto.end() && log->second.find(plugIn) != std::string::npos)
+            << "the failure was not written to " << env_.GetFileLogUtente();
+        EXPECT_EQ(Rimasti(), std::vector<std::string>{});
+    }
+}
+
+// What no text or file may hold of a password: each of its pieces (PezziDellaPassword) in UTF-8
+// and in UTF-16 of either order, and what each of those bytes shows read as UTF-16 (as a text read
+// in another encoding shows them).
+std::vector<std::string> PezziInOgniLettura(const std::string& password) {
+    std::vector<std::string> pezzi;
+    for (const std::string& pezzo : PezziDellaPassword(password)) {
+        const std::vector<std::string> letture = fixtures::EveryReading(pezzo);
+        pezzi.insert(pezzi.end(), letture.begin(), letture.end());
+    }
+    return pezzi;
+}
+
+TEST_F(PlugInTest,
+       AProgramsTextPaddedWithZeroBytesReadsAsWrittenAndThePasswordIsHiddenInItsBytesAtAnyOffset) {
+    env_.AssegnaDebugging(true);
+    const std::string password = "Segreto-7Qx";
+    primary_.Params().connectString =
+        "Data Source=" + db_.Path() + ";User ID=kelo;Password={" + password + "}";
+    // A copy of the test program that writes, as its error, the bytes of the file beside it.
+    rtl_test::ScratchFolder programma;
+    fs::copy_file(Programma, programma.File("rifiuto.exe"));
+    Riga(1, 10, programma.File("rifiuto.exe"), "");
+    const auto le = [](const std::string& testo) { return fixtures::Utf16Bytes(testo, false); };
+    const auto be = [](const std::string& testo) { return fixtures::Utf16Bytes(testo, true); };
+    const auto zeri = [](std::size_t n) { return std::string(n, '\0'); };
+    const std::string frase = "Accesso negato per ", negato = frase + password + "!";
+    // The bytes the program writes (a sentence in a buffer of 256 bytes, the rest zero, or the
+    // sentence alone), and the sentence as the caller reads it (nothing: only the password is
+    // checked, the bytes that are left reading as UTF-16).
+    struct Caso {
+        const char* nome;
+        std::string byte;
+        std::optional<std::string> testo;
+    };
+    const std::vector<Caso> casi = {
+        {"UTF-8 of odd length, padded", "Errore: \xC3\xA8!" + zeri(245), "Errore: \xC3\xA8!"},
+        {"Windows-1252 of odd length, padded", "Accesso negato (\xE8) per " + password + "!" + zeri(221),
+         "Accesso negato (\xC3\xA8) per ***!"},
+        {"UTF-16LE, padded", le(negato) + zeri(194), frase + "***!"},
+        {"UTF-16BE, padded", be(negato) + zeri(194), frase + "***!"},
+        {"UTF-16LE with a mark, padded", "\xFF\xFE" + le(negato) + zeri(192), frase + "***!"},
+        {"UTF-16LE, not padded", le(negato), frase + "***!"},
+        // The zero byte of the last character is the first of the run.
+        {"UTF-16LE ending in ASCII, padded", le("Errore!") + zeri(242), "Errore!"},
+        {"UTF-16BE ending in a character whose low byte is zero, padded", be("Errore \xC4\x80") + zeri(240),
+         "Errore \xC4\x80"},
+        // The password in another encoding, or at an odd offset, than the text around it. The
+        // bytes a wider mask leaves of a character beside it read as what they are: the "!" after
+        // a password at an odd offset, its bytes one off, as U+2100.
+        {"the password in UTF-16LE ending a narrow text, padded", frase + le(password) + zeri(215),
+         frase + "***"},
+        {"the password narrow in a UTF-16LE text, padded", le(frase) + password + le("!") + zeri(100),
+         frase + "***"},
+        {"the password in UTF-16LE at an odd offset of a UTF-16LE text", le(frase) + "X" + le(password + "!"),
+         frase + "***\xE2\x84\x80"},
+        {"the password in UTF-16BE at an odd offset of a narrow text", frase + be(password), std::nullopt},
+    };
+    const std::vector<std::string> pezzi = PezziInOgniLettura(password);
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        programma.Write("rifiuto.err", caso.byte);
+        const auto prima = fixtures::SizesOfFiles(dir.Path());
+        TKLGestorePlugInCST runner(Manager(), Evento, 0);
+        const std::string errore = Errore(runner);
+        const std::string inizio = "ERRORE IN GestisciEventoPlugIn di: Plug-in 1\r\n";
+        if (caso.testo) {
+            EXPECT_EQ(rtl::TrimRight(errore), inizio + *caso.testo);
+        } else {
+            EXPECT_EQ(errore.rfind(inizio, 0), 0u) << errore;
+        }
+        EXPECT_EQ(PezziIn(errore, pezzi), std::vector<std::string>{}) << errore;
+        EXPECT_EQ(runner.RisultatoStringa(), "");
+
+        // What the case wrote in every file under the test's folders: the error log, the trace
+        // log, the temporary folder.
+        const auto scritto = fixtures::WrittenSince(dir.Path(), prima);
+        for (const auto& [file, testo] : scritto) {
+            EXPECT_EQ(PezziIn(testo, pezzi), std::vector<std::string>{}) << file;
+            EXPECT_EQ(testo.find('\0'), std::string::npos) << file;
+        }
+        const auto log = scritto.find(env_.GetFileLogUtente());
+        EXPECT_TRUE(log != scritto.end() &&
+                    log->second.find("ERRORE IN GestisciEventoPlugIn di: Plug-in 1") != std::string::npos)
             << "the failure was not written to " << env_.GetFileLogUtente();
         EXPECT_EQ(Rimasti(), std::vector<std::string>{});
     }
@@ -693,8 +741,8 @@ TEST_F(PlugInTest, AFailureTextShowsItsStartUpToTheBoundWithTheSizeCutAndNoPartO
         EXPECT_EQ(PezziIn(ConRiferimentiLetti(errore), pezzi), std::vector<std::string>{});
         // The error log grows by the shown text, not by the whole.
         EXPECT_LT(fs::file_size(log) - logPrima, 4 * limite);
-        EXPECT_EQ(PezziIn(Contenuto(log), pezzi), std::vector<std::string>{});
-        EXPECT_EQ(PezziIn(ConRiferimentiLetti(Contenuto(log)), pezzi), std::vector<std::string>{});
+        EXPECT_EQ(PezziIn(fixtures::ReadFile(log), pezzi), std::vector<std::string>{});
+        EXPECT_EQ(PezziIn(ConRiferimentiLetti(fixtures::ReadFile(log)), pezzi), std::vector<std::string>{});
         EXPECT_EQ(Rimasti(), std::vector<std::string>{});
     }
 }

@@ -74,16 +74,26 @@ std::string LoadTextFile(const std::string& path) {
     return TextOfFileBytes(buffer.str(), false);
 }
 
-std::optional<std::string> TextOfUnmarkedUtf16(std::string_view bytes, bool cut) {
+std::optional<Utf16Order> UnmarkedUtf16Order(std::string_view bytes) {
     const size_t pairs = bytes.size() / 2;
     size_t zeroEven = 0, zeroOdd = 0;
     for (size_t i = 0; i < 2 * pairs; i += 2) {
         zeroEven += bytes[i] == '\0';
         zeroOdd += bytes[i + 1] == '\0';
     }
-    if (2 * zeroOdd > pairs && zeroEven < zeroOdd) return Utf16Text(Utf16FromBytes(bytes, false), cut);
-    if (2 * zeroEven > pairs && zeroOdd < zeroEven) return Utf16Text(Utf16FromBytes(bytes, true), cut);
+    if (2 * zeroOdd > pairs && zeroEven < zeroOdd) return Utf16Order::LittleEndian;
+    if (2 * zeroEven > pairs && zeroOdd < zeroEven) return Utf16Order::BigEndian;
     return std::nullopt;
+}
+
+std::string TextOfUtf16(std::string_view bytes, Utf16Order order, bool cut) {
+    return Utf16Text(Utf16FromBytes(bytes, order == Utf16Order::BigEndian), cut);
+}
+
+std::optional<std::string> TextOfUnmarkedUtf16(std::string_view bytes, bool cut) {
+    const std::optional<Utf16Order> order = UnmarkedUtf16Order(bytes);
+    if (!order) return std::nullopt;
+    return TextOfUtf16(bytes, *order, cut);
 }
 
 FileStart LoadFileStart(const std::string& path, size_t maxBytes) {

@@ -80,10 +80,21 @@ std::string LoadTextFile(const std::string& path);
 // the file's start, so a character they cut in two at their end is left out.
 std::string TextOfFileBytes(std::string_view bytes, bool cut);
 
-// The text of bytes that are UTF-16 written without a byte-order mark, or nothing when they do not
-// look like it. The high byte of a character of a Latin script is zero, so such bytes hold zero
+// The order of the bytes of a UTF-16 character.
+enum class Utf16Order { LittleEndian, BigEndian };
+
+// The order of bytes that are UTF-16 written without a byte-order mark, or nothing when they do
+// not look like it. The high byte of a character of a Latin script is zero, so such bytes hold zero
 // bytes at most positions of one parity, and fewer at the other: the odd positions in
-// little-endian order, the even ones in big-endian. cut: as for TextOfFileBytes.
+// little-endian order, the even ones in big-endian. A last odd byte is not counted.
+std::optional<Utf16Order> UnmarkedUtf16Order(std::string_view bytes);
+
+// The text of UTF-16 bytes of that order, without a byte-order mark; a last odd byte is left out.
+// cut: as for TextOfFileBytes.
+std::string TextOfUtf16(std::string_view bytes, Utf16Order order, bool cut);
+
+// The text of bytes that are UTF-16 written without a byte-order mark (UnmarkedUtf16Order), or
+// nothing when they do not look like it. cut: as for TextOfFileBytes.
 std::optional<std::string> TextOfUnmarkedUtf16(std::string_view bytes, bool cut);
 
 // The start of a file as it is, no more than maxBytes bytes of it.

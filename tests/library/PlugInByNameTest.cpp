@@ -1,0 +1,138 @@
+// A part program's plug-in program that fails, end to end as a host meets it: the demo's base
+// cabinet BASE60 has the part program PPX, whose parameters a program registered for the event
+// "CALCOLO PARAMETRI PART PROGRAM" computes; the program writes its error sentence into a buffer of
+// a fixed size (the sentence, then zero bytes up to the buffer's end), as programs written for
+// another platform do, and exits with 1. The root object is connected with a password in its
+// connect string and traces (a row of settaggio_log for every user). The explosion fails, and the
+// error log records the program's sentence as it wrote it, without its padding and with the
+// password hidden; neither the caller nor any file the library writes (the error log, the trace
+// log, the temporary folder) holds the password, as bytes of any encoding or as the characters
+// those bytes read as in another.
+#include "ByNameProva.h"
+#include "fixtures/TextFiles.h"
+#include "platform/rtl/ScratchFolderProva.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using bynametest::Object;
+using bynametest::Outcome;
+using bynametest::Text;
+
+const std::string Password = "Segreto-7Qx";
+const std::string Programma = std::string(KELO_BUILD_DIR) + "/tests/plugins/programma_prova.exe";
+
+// The folders the library writes in: its configuration folder (the error log and the temporary
+// folder under Ombrix/Kelo) and the trace log's folder.
+std::vector<fs::path> FoldersOfTheLibrary() {
+    std::vector<fs::path> folders;
+    for (const char* name : {"XDG_CONFIG_HOME", "KELO_LOG_DIR"})
+        if (const char* folder = std::getenv(name)) folders.emplace_back(folder);
+    return folders;
+}
+
+class PlugInByName : public bynametest::LibraryByName {
+protected:
+    void SetUp() override {
+        LibraryByName::SetUp();
+        // The program, beside the file whose bytes it writes as its error.
+        fs::copy_file(Programma, folder_.File("calcolo_pp.exe"));
+        db_.Exec("INSERT INTO tab_part_program (c_part_program) VALUES ('PPX')");
+        db_.Exec("INSERT INTO tab_part_program_testa (n_id, c_articolo, c_part_program, n_ordinamento) "
+                 "VALUES (1, 'BASE60', 'PPX', 1)");
+        db_.Exec("INSERT INTO tab_gestione_plug_in (n_id, n_ordinamento, c_evento_plug_in, path_file, "
+                 "nome_metodo, ds_plug_in) VALUES (1, 10, 'CALCOLO PARAMETRI PART PROGRAM', '" +
+                 folder_.File("calcolo_pp.exe") + "', '', 'Parametri di PPX')");
+        db_.Insert("settaggio_log", {{"utente_log", "*"}, {"argomento", "*"}, {"classe", "*"}});
+        db_.Disconnect();
+        void* instance = nullptr;
+        ASSERT_EQ(getInstance_("ivkkelo", &instance), S_OK);
+        withPassword_ = Object(static_cast<IDispatch*>(instance));
+        withPassword_.Call(
+            "ConnettiLocalDB",
+            {Text("Data Source=" + db_.Path() + ";Password={" + Password + "}"), Text(db_.Path())});
+    }
+
+    rtl_test::ScratchFolder folder_;
+    Object withPassword_;
+};
+
+TEST_F(PlugInByName, AProgramsSentenceInAFixedSizeBufferReadsAsWrittenAndHidesThePassword) {
+    struct Case {
+        std::string sentence; // what the program writes before the zero bytes
+        std::size_t zeros;    // the zero bytes after it (a buffer of 256 bytes, or none)
+        std::string shown;    // the sentence as the error log reads it
+    };
+    const std::string refused = "Accesso negato per " + Password;
+    const std::vector<Case> cases = {
+        {"Errore!", 249, "Errore!"},
+        {"Errore", 250, "Errore"},
+        {"Errore!", 0, "Errore!"},
+        {"Errore", 0, "Errore"},
+        {refused + "!", 225, "Accesso negato per ***!"},
+        {refused, 226, "Accesso negato per ***"},
+        {refused + "!", 0, "Accesso negato per ***!"},
+        {refused, 0, "Accesso negato per ***"},
+    };
+    // The password and its longest run of letters: their bytes in UTF-8 and in UTF-16 of either
+    // order, and what each of those shows read as UTF-16.
+    std::vector<std::string> pieces;
+    for (const std::string& piece : {Password, std::string("Segreto")}) {
+        const std::vector<std::string> readings = fixtures::EveryReading(piece);
+        pieces.insert(pieces.end(), readings.begin(), readings.end());
+    }
+    const auto piecesIn = [&](const std::string& text) {
+        std::vector<std::string> found;
+        for (const std::string& piece : pieces)
+            if (text.find(piece) != std::string::npos) found.push_back(piece);
+        return found;
+    };
+    const fs::path config = std::getenv("XDG_CONFIG_HOME");
+    const fs::path errorLog = config / "Ombrix" / "Kelo" / "Log";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sentence + " and " + std::to_string(c.zeros) + " zero bytes");
+        folder_.Write("calcolo_pp.err", c.sentence + std::string(c.zeros, '\0'));
+        std::vector<fixtures::FileSizes> before;
+        for (const fs::path& folder : FoldersOfTheLibrary())
+            before.push_back(fixtures::SizesOfFiles(folder));
+
+        Object element = BaseCabinetOf(withPassword_);
+        Outcome exploded = element.Invoke("EsplosioneScalare", DISPATCH_METHOD);
+        VariantClear(&exploded.result);
+        EXPECT_EQ(exploded.hr, DISP_E_EXCEPTION);
+        EXPECT_EQ(exploded.description.rfind("ERRORE IN ESPLOSIONE SCALARE DISTINTA BASE60", 0), 0u)
+            << exploded.description;
+        EXPECT_EQ(piecesIn(exploded.description), std::vector<std::string>{}) << exploded.description;
+
+        // Every file the explosion wrote in: the error log, the trace log, the temporary folder.
+        std::string records;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            for (const auto& [file, text] : fixtures::WrittenSince(FoldersOfTheLibrary()[i], before[i])) {
+                EXPECT_EQ(piecesIn(text), std::vector<std::string>{}) << file;
+                EXPECT_EQ(text.find('\0'), std::string::npos) << file;
+                if (file.parent_path() == errorLog) records += text;
+            }
+        }
+        // The error log's record of the plug-in's failure, its line breaks written as references.
+        EXPECT_NE(records.find("<message> ERRORE IN GestisciEventoPlugIn di: Parametri di PPX&#13;&#10;" +
+                               c.shown + "&#13;&#10; </message>"),
+                  std::string::npos)
+            << records;
+        // Nothing left of the run in the temporary folder.
+        std::vector<fs::path> left;
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(config / "Ombrix" / "Kelo" / "Temp", ec))
+            left.push_back(entry.path());
+        EXPECT_EQ(left, std::vector<fs::path>{});
+    }
+}
+
+} // namespace
