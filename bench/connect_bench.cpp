@@ -9,8 +9,9 @@
 //                          what the session sent per run.
 //   BM_ConnectSessionBare  two bare connections per run, opened and closed.
 //
-// Goal: at most 1.5 times the bare cost, by instructions (bench/callgrind.sh connect_bench
-// BM_ConnectSession:BM_ConnectSessionBare).
+// Goal: at most 1.2 times the bare cost, by instructions (bench/callgrind.sh connect_bench
+// BM_ConnectSession:BM_ConnectSessionBare): the check that the files are a whole database of this
+// system reads what the connections read anyway, no schema of its own.
 #include "BareSqlite.h"
 #include "Ratios.h"
 #include "automation/TvkKelo.h"

@@ -133,6 +133,7 @@ void KLDatabase::OpenFromSubParameters(const std::string& ConnectString, const s
     p.packetSize = 4096;
     p.lockTimeout = 300000;
     p.initialFileName = InitilaFileName;
+    p.wholeDatabase = true; // a session works on a made database only
     p.trusted = trusted;
     Open();
     if (!AfterConnect) ImpostaAnsiWarnings(*this);

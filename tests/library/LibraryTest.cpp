@@ -5,6 +5,7 @@
 #include "fixtures/TestDatabase.h"
 #include "fixtures/TextFiles.h"
 #include "platform/com/ClassFactory.h"
+#include "platform/data/sqlite/SchemaBuilder.h"
 
 #include <elf.h>
 #include <gtest/gtest.h>
@@ -440,6 +441,91 @@ TEST_F(Library, AConnectToAFileThatIsNotADatabaseOfThisSystemChangesNoFile) {
         EXPECT_TRUE(files() == before) << "the files of the folder changed";
     }
     // A database of this system still opens.
+    ConnectByName();
+}
+
+// A database of this system that is not whole is refused at the connect, naming the file and what
+// to do, and every file of its folder keeps its size and bytes: its auxiliary file empty or an
+// SQLite file without tables (a copy that lost it, a make that did not finish), or its main file
+// holding the table of procedures alone (a make that did not finish, as an earlier tool left it
+// with an auxiliary file without tables beside it). None of them reaches the element's calls,
+// which would fail on a missing table.
+TEST_F(Library, AConnectToADatabaseThatIsNotWholeIsRefusedAndChangesNoFile) {
+    namespace fs = std::filesystem;
+    const std::string whole = db_.Path(), wholeAuxiliary = whole + "-aux";
+    const auto sqliteFile = [](const char* sql) {
+        return [sql](const std::string& path) {
+            sqlite3* other = nullptr;
+            ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK)
+                << sqlite3_errmsg(other);
+            sqlite3_close(other);
+        };
+    };
+    const auto copyOf = [](const std::string& source) {
+        return [source](const std::string& path) { fs::copy_file(source, path); };
+    };
+    const auto emptyFile = [](const std::string& path) { std::ofstream(path).flush(); };
+    const auto leftByAMake = [](const std::string& path) { data::sqlite::CreateEmptyDatabase(path); };
+    const auto noTables = [](const std::string& kind) {
+        return "its auxiliary file \"@\" holds none of the tables of this system (" + kind +
+               "): put the auxiliary file of the same database beside it, or make the database again with "
+               "kelo-makedb (a database is its main file and its auxiliary file: copy, move and back up "
+               "both)";
+    };
+    const std::string halfMade =
+        "the file is a database of this system that was never made whole (it holds the table kl_procedures "
+        "and none of the schema's tables, as a make that did not finish leaves it): make it again with "
+        "kelo-makedb";
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> main, auxiliary; // auxiliary: as made with the main
+        std::string why;                                         // "@" stands for the auxiliary file's path
+    };
+    const Case cases[] = {
+        {"an empty auxiliary file", copyOf(whole), emptyFile, noTables("an empty file")},
+        {"an auxiliary file that is an SQLite file without tables", copyOf(whole),
+         sqliteFile("PRAGMA user_version = 1"), noTables("an SQLite database without tables")},
+        {"an auxiliary file without tables in WAL mode, as a make starts it", copyOf(whole),
+         sqliteFile("PRAGMA journal_mode=WAL"), noTables("an SQLite database without tables")},
+        {"a database a make left unfinished", leftByAMake, {}, halfMade},
+        {"a main file a make left unfinished beside a whole auxiliary file", leftByAMake,
+         copyOf(wholeAuxiliary), halfMade},
+    };
+    db_.Disconnect();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = fs::path(whole).parent_path() / ("non-intero" + std::to_string(++n));
+        fs::create_directory(folder);
+        const std::string path = (folder / "kelo.db").string(), auxiliary = path + "-aux";
+        c.main(path);
+        if (c.auxiliary) {
+            fs::remove(auxiliary);
+            c.auxiliary(auxiliary);
+        }
+        const std::string mainBefore = fixtures::ReadFile(path),
+                          auxiliaryBefore = fixtures::ReadFile(auxiliary);
+        std::string why = c.why;
+        if (const size_t at = why.find('@'); at != std::string::npos) why.replace(at, 1, auxiliary);
+        const Call connect = Invoke("ConnettiLocalDB", DISPATCH_METHOD, {Text(""), Text(path)});
+        EXPECT_EQ(connect.hr, DISP_E_EXCEPTION);
+        EXPECT_EQ(connect.description, "Cannot open database \"" + path +
+                                           "\" requested by the login: " + why + ". The login failed.");
+        // Both files keep their size and bytes, and nothing lies beside them.
+        const std::string mainAfter = fixtures::ReadFile(path),
+                          auxiliaryAfter = fixtures::ReadFile(auxiliary);
+        EXPECT_EQ(mainAfter.size(), mainBefore.size());
+        EXPECT_TRUE(mainAfter == mainBefore) << "the main file changed";
+        EXPECT_EQ(auxiliaryAfter.size(), auxiliaryBefore.size());
+        EXPECT_TRUE(auxiliaryAfter == auxiliaryBefore) << "the auxiliary file changed";
+        std::vector<std::string> beside;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path() != path && entry.path() != auxiliary)
+                beside.push_back(entry.path().filename().string());
+        EXPECT_TRUE(beside.empty()) << (beside.empty() ? "" : beside.front()) << " lies beside them";
+    }
+    // The whole database beside them still opens.
     ConnectByName();
 }
 

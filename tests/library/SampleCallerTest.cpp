@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,6 +152,76 @@ TEST_F(SampleCaller, FailuresPrintTheErrorDescriptionAndExitNonZero) {
     }
     // The versions printed before the failing query stay printed.
     const Outcome o = Run(Bin("kelo-caller"), cases[0].args);
+    EXPECT_EQ(o.out, "versione_dll: 9.01.01.01\nversione_db: 9.1.1.1\n");
+}
+
+// Every file of a folder and its bytes.
+std::map<std::string, std::string> FilesOf(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = fixtures::ReadFile(entry.path());
+    return files;
+}
+
+// A make that fails (a schema whose last file ends in a broken statement, a data folder with a
+// statement the database rejects, a schema folder that is not there) says so, exits with 1 and
+// leaves no file of its own: where no database was, no file is made; a database that was there
+// keeps its files' bytes and still opens.
+TEST_F(SampleCaller, AMakeThatFailsSaysSoAndLeavesNoFileOfItsOwn) {
+    const std::string source = KELO_SOURCE_DIR;
+    // The schema with a last file that breaks off in a statement.
+    const fs::path broken = folder_ / "schema-rotto";
+    fs::create_directories(broken);
+    for (const auto& entry : fs::directory_iterator(source + "/schema"))
+        if (entry.path().extension() == ".sql") fs::copy_file(entry.path(), broken / entry.path().filename());
+    std::ofstream(broken / "999_rotto.sql") << "CREATE TABLE oops (\n";
+    const fs::path badData = folder_ / "dati-rotti";
+    fs::create_directories(badData);
+    std::ofstream(badData / "010_righe.sql") << "INSERT INTO nessuna_tabella (a) VALUES (1)\nGO\n";
+    const fs::path empty = folder_ / "vuota";
+    fs::create_directories(empty);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args; // the database file comes second
+        std::string error;             // the make's own error, in its first line
+    };
+    const std::string fresh = (empty / "kelo-nuovo.db").string();
+    const std::vector<Case> cases = {
+        {"a broken last schema file, no database there", {broken.string(), fresh}, "incomplete input"},
+        {"a broken last schema file over a database", {broken.string(), Database()}, "incomplete input"},
+        {"a broken data folder, no database there",
+         {source + "/schema", fresh, source + "/schema/demo", badData.string()},
+         "nessuna_tabella"},
+        {"a broken data folder over a database",
+         {source + "/schema", Database(), source + "/schema/demo", badData.string()},
+         "nessuna_tabella"},
+        {"a schema folder that is not there, over a database",
+         {(folder_ / "manca").string(), Database()},
+         "manca"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path where = fs::path(c.args[1]).parent_path();
+        std::map<std::string, std::string> before = FilesOf(where);
+        const Outcome o = Run(Bin("kelo-makedb"), c.args);
+        EXPECT_EQ(o.status, 1) << o.err;
+        EXPECT_EQ(o.err.rfind("kelo-makedb: ", 0), 0u) << o.err;
+        EXPECT_NE(o.err.substr(0, o.err.find('\n')).find(c.error), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("kelo-makedb: no database was made at " + c.args[1] +
+                             "; the make left none of its files behind\n"),
+                  std::string::npos)
+            << o.err;
+        // The output files of the runs lie in the test's folder: left out.
+        std::map<std::string, std::string> after = FilesOf(where);
+        for (auto* files : {&before, &after})
+            for (const char* output : {"stdout.txt", "stderr.txt"})
+                files->erase(output);
+        EXPECT_TRUE(after == before) << "the files of " << where << " changed";
+    }
+    EXPECT_TRUE(fs::is_empty(empty));
+    // The database the failed makes found still opens.
+    const Outcome o = Run(Bin("kelo-caller"), {"--local-db", Database(), "versions"});
+    EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, "versione_dll: 9.01.01.01\nversione_db: 9.1.1.1\n");
 }
 

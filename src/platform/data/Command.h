@@ -18,7 +18,7 @@ enum class ConnectionRole { Unnamed, Primary, Secondary };
 enum class BackendKind { SQLite, Odbc };
 
 // Everything a connection is opened with. Which members a backend reads:
-// SQLite: initialFileName (the database file), lockTimeout (busy time-out);
+// SQLite: initialFileName (the database file), lockTimeout (busy time-out), wholeDatabase;
 // ODBC: connectString when given, else the others, from which the backend
 // builds the connect string itself (odbc::BuildConnectString: driver, port,
 // client character set) so that there is one builder only.
@@ -38,6 +38,10 @@ struct ConnectionParams {
     bool trusted = false;     // operating-system authentication
     bool loginPrompt = false;
     bool quotedIdentifier = false;
+    // SQLite: the files must be a whole database made from the schema, as a session's connect asks;
+    // without it a database being made opens too (its main file holding the table of procedures
+    // alone, its auxiliary file empty or without tables), as the database tool opens it.
+    bool wholeDatabase = false;
 };
 
 // Takes the rows of a result one at a time, as the engine reads them, instead of their being

@@ -7,7 +7,12 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -135,11 +140,15 @@ void ApplyDataFolder(Connection& connection, const std::string& folder) {
     }
 }
 
-void CreateEmptyDatabase(const std::string& databasePath) {
-    namespace fs = std::filesystem;
-    for (const std::string& p : {databasePath, AuxiliaryPath(databasePath)})
-        for (const char* suffix : {"", "-wal", "-shm"})
-            fs::remove(p + suffix);
+namespace {
+
+namespace fs = std::filesystem;
+
+// The files SQLite may keep beside a database file.
+constexpr const char* kBeside[] = {"-wal", "-shm", "-journal"};
+
+// Makes a database without a schema in files of those names that are not there or empty.
+void MakeEmpty(const std::string& databasePath) {
     for (const std::string& file : {databasePath, AuxiliaryPath(databasePath)}) {
         sqlite3* made = nullptr;
         if (sqlite3_open_v2(file.c_str(), &made, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
@@ -165,31 +174,120 @@ void CreateEmptyDatabase(const std::string& databasePath) {
     }
 }
 
-void BuildDatabase(const std::string& schemaFolder, const std::string& databasePath) {
-    namespace fs = std::filesystem;
-    CreateEmptyDatabase(databasePath);
-    const std::vector<fs::path> files = SqlFiles(schemaFolder);
+// Removes a database's files and what SQLite keeps beside them.
+void RemoveDatabase(const std::string& databasePath) {
+    std::error_code ec;
+    for (const std::string& file : {databasePath, AuxiliaryPath(databasePath)}) {
+        fs::remove(file, ec);
+        for (const char* suffix : kBeside)
+            fs::remove(file + suffix, ec);
+    }
+}
 
+// A name beside databasePath under which a database is made before it takes that name: both its
+// files are made here, empty and new (a name another make took is passed over).
+std::string ReserveMakingPath(const std::string& databasePath) {
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0;; ++attempt) {
+        const std::string making = databasePath + ".making-" + std::to_string(::getpid()) + "-" +
+                                   std::to_string(serial.fetch_add(1, std::memory_order_relaxed));
+        std::vector<std::string> made;
+        int error = 0;
+        for (const std::string& file : {making, AuxiliaryPath(making)}) {
+            const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd < 0) {
+                error = errno;
+                break;
+            }
+            ::close(fd); // a new file no connection holds: closing it takes no lock away
+            made.push_back(file);
+        }
+        if (error == 0) return making;
+        for (const std::string& file : made)
+            fs::remove(file);
+        if (error != EEXIST || attempt >= 100)
+            throw EConnectionError("Cannot create " + databasePath + ": " + std::strerror(error));
+    }
+}
+
+// Puts a made database (its connections closed) in place of any files of databasePath's name: the
+// journal files of the database it replaces go first (SQLite would read them into the new one).
+void PutInPlace(const std::string& making, const std::string& databasePath) {
+    const std::string auxiliary = AuxiliaryPath(databasePath);
+    std::error_code ec;
+    for (const std::string& file : {databasePath, auxiliary})
+        if (fs::exists(fs::symlink_status(file, ec)) && !fs::is_regular_file(file, ec))
+            throw EConnectionError("Cannot create " + databasePath + ": " + file + " is not a file");
+    for (const std::string& file : {databasePath, auxiliary})
+        for (const char* suffix : kBeside)
+            fs::remove(file + suffix, ec);
+    fs::rename(AuxiliaryPath(making), auxiliary, ec);
+    if (ec) throw EConnectionError("Cannot create " + auxiliary + ": " + ec.message());
+    fs::rename(making, databasePath, ec);
+    if (ec) {
+        // No main file beside an auxiliary file of another database.
+        std::error_code ignored;
+        fs::remove(auxiliary, ignored);
+        throw EConnectionError("Cannot create " + databasePath + ": " + ec.message() +
+                               " (the new auxiliary file, which had taken the place of " + auxiliary +
+                               ", was removed again)");
+    }
+}
+
+// Applies the schema and the data folders to a database made empty.
+void Make(const std::string& schemaFolder, const std::string& databasePath,
+          const std::vector<std::string>& dataFolders) {
+    const std::vector<fs::path> files = SqlFiles(schemaFolder);
+    {
+        Connection connection;
+        connection.Params().kind = BackendKind::SQLite;
+        connection.Params().initialFileName = databasePath;
+        connection.Open();
+        sqlite3* db = Handle(*connection.GetBackend());
+        Exec(db, "BEGIN", databasePath);
+        try {
+            for (const auto& file : files) {
+                std::vector<std::string> blocks = Blocks(ReadFile(file));
+                for (size_t i = 0; i < blocks.size(); ++i)
+                    ApplyBlock(db, blocks[i], file.filename().string() + " block " + std::to_string(i + 1));
+            }
+            Exec(db, "COMMIT", databasePath);
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        Exec(db, "PRAGMA main.wal_checkpoint(TRUNCATE)", databasePath);
+        Exec(db, "PRAGMA aux.wal_checkpoint(TRUNCATE)", databasePath);
+        connection.Close();
+    }
+    if (dataFolders.empty()) return;
     Connection connection;
     connection.Params().kind = BackendKind::SQLite;
     connection.Params().initialFileName = databasePath;
     connection.Open();
-    sqlite3* db = Handle(*connection.GetBackend());
-    Exec(db, "BEGIN", databasePath);
+    for (const std::string& folder : dataFolders)
+        ApplyDataFolder(connection, folder);
+    connection.Close();
+}
+
+} // namespace
+
+void CreateEmptyDatabase(const std::string& databasePath) {
+    RemoveDatabase(databasePath);
+    MakeEmpty(databasePath);
+}
+
+void BuildDatabase(const std::string& schemaFolder, const std::string& databasePath,
+                   const std::vector<std::string>& dataFolders) {
+    const std::string making = ReserveMakingPath(databasePath);
     try {
-        for (const auto& file : files) {
-            std::vector<std::string> blocks = Blocks(ReadFile(file));
-            for (size_t i = 0; i < blocks.size(); ++i)
-                ApplyBlock(db, blocks[i], file.filename().string() + " block " + std::to_string(i + 1));
-        }
-        Exec(db, "COMMIT", databasePath);
+        MakeEmpty(making);
+        Make(schemaFolder, making, dataFolders);
+        PutInPlace(making, databasePath);
     } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        RemoveDatabase(making);
         throw;
     }
-    Exec(db, "PRAGMA main.wal_checkpoint(TRUNCATE)", databasePath);
-    Exec(db, "PRAGMA aux.wal_checkpoint(TRUNCATE)", databasePath);
-    connection.Close();
 }
 
 } // namespace data::sqlite

@@ -9,6 +9,7 @@
 //   GO
 // which is stored in the table kl_procedures (see schema/README.md).
 #include <string>
+#include <vector>
 
 namespace data {
 class Connection;
@@ -16,11 +17,17 @@ class Connection;
 
 namespace data::sqlite {
 
-void BuildDatabase(const std::string& schemaFolder, const std::string& databasePath);
+// Then the data folders given are applied (as ApplyDataFolder does). The database is made under a
+// name of its own beside databasePath and takes the place of any files of that name (and of the
+// journal files beside them) only once it is whole: a make that fails removes what it made and
+// leaves the files of that name as they were.
+void BuildDatabase(const std::string& schemaFolder, const std::string& databasePath,
+                   const std::vector<std::string>& dataFolders = {});
 
 // Makes a new database without a schema in place of any files of that name: its main file, holding
 // only the (empty) table of procedures that marks a database of this system, and its auxiliary
-// file without tables, both in WAL mode. BuildDatabase starts from it.
+// file without tables, both in WAL mode; what BuildDatabase starts from. A session's connect
+// refuses it (it is not made whole); a connection that does not ask for a whole database opens it.
 void CreateEmptyDatabase(const std::string& databasePath);
 
 // Runs every block of every "*.sql" file of a data folder (files in name order, blocks

@@ -15,6 +15,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -45,14 +46,39 @@ bool HoldsStatement(std::string_view text) {
     return false;
 }
 
-// What the schema of a file says, read without writing or making anything: not even the journal
-// files beside it.
+// What the tables of a file say.
 struct FileSchema {
     std::string notSqlite; // why the file is not an SQLite database; empty when it is one
-    int tables = 0;
-    bool procedures = false; // the table kl_procedures, which every database of this system holds
-    bool numerators = false; // the table tab_numeratori, which every auxiliary file holds
+    bool tables = false;   // it holds a table
+    bool ours = false;     // the table that marks a file of this system (FileMark)
+    bool made = false;     // a table besides kl_procedures and SQLite's own: the schema was applied
 };
+
+// The table that marks a main file of this system, which every database holds from the start
+// (the stored procedures), or an auxiliary file (the numerators).
+const char* FileMark(bool auxiliary) {
+    return auxiliary ? "tab_numeratori" : "kl_procedures";
+}
+
+// Reads the tables of one schema ("main", "aux") of a connection into schema; the SQLite result
+// code of the read (SQLITE_ROW when it was read). Each answer stops at the first table that gives
+// it, which in a file of this system is one of the first (the marking table is made first).
+int ReadTablesOf(sqlite3* db, const std::string& name, bool auxiliary, FileSchema& schema) {
+    const std::string tables = "SELECT 1 FROM " + name + ".sqlite_master WHERE type = 'table'";
+    const std::string sql = "SELECT EXISTS (" + tables + " AND lower(name) = '" + FileMark(auxiliary) +
+                            "'), EXISTS (" + tables + "), EXISTS (" + tables +
+                            " AND lower(name) <> 'kl_procedures' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\')";
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        schema.ours = sqlite3_column_int(st, 0) != 0;
+        schema.tables = sqlite3_column_int(st, 1) != 0;
+        schema.made = sqlite3_column_int(st, 2) != 0;
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
 
 // A path as an SQLite URI, every byte but letters, digits and "/._-~" written as %XX.
 std::string FileUri(const std::string& path) {
@@ -73,7 +99,7 @@ std::string FileUri(const std::string& path) {
 
 // The tables of an SQLite file, read through a connection of its own opened read-only with the
 // URI's options; raises EConnectionError when the file cannot be opened.
-FileSchema ReadTables(const std::string& path, const char* options) {
+FileSchema ReadTablesApart(const std::string& path, bool auxiliary, const char* options) {
     FileSchema schema;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2((FileUri(path) + options).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
@@ -82,23 +108,8 @@ FileSchema ReadTables(const std::string& path, const char* options) {
         sqlite3_close_v2(db);
         throw EConnectionError("Cannot open database \"" + path + "\": " + sqlite3_errstr(rc), 4060);
     }
-    sqlite3_stmt* st = nullptr;
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_prepare_v2(db,
-                                "SELECT count(*), count(CASE WHEN lower(name) = 'kl_procedures' THEN 1 END), "
-                                "count(CASE WHEN lower(name) = 'tab_numeratori' THEN 1 END) FROM "
-                                "main.sqlite_master WHERE type = 'table'",
-                                -1, &st, nullptr);
-    }
-    if (rc == SQLITE_OK) rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) {
-        schema.tables = sqlite3_column_int(st, 0);
-        schema.procedures = sqlite3_column_int(st, 1) > 0;
-        schema.numerators = sqlite3_column_int(st, 2) > 0;
-    } else {
-        schema.notSqlite = sqlite3_errstr(rc);
-    }
-    sqlite3_finalize(st);
+    if (rc == SQLITE_OK) rc = ReadTablesOf(db, "main", auxiliary, schema);
+    if (rc != SQLITE_ROW) schema.notSqlite = sqlite3_errstr(rc);
     sqlite3_close_v2(db);
     return schema;
 }
@@ -134,57 +145,103 @@ bool StartsAsSqlite(const std::string& path) {
     return read == SQLITE_OK && std::memcmp(header, "SQLite format 3", sizeof header) == 0;
 }
 
-// The schema of a file, read without a change to it or beside it; raises EConnectionError when
-// the file cannot be opened. A file that does not start as an SQLite file does is not opened by
-// SQLite. An SQLite file is read as it is (immutable: no lock, no journal, no "-wal" or "-shm" file
-// made or written), which is exact when no "-wal" file lies beside it: a database of this system
-// holds its table of procedures, and an auxiliary file its numerators, in the file itself from the
-// start. When the file read so shows neither and a "-wal" and a "-shm" file lie beside it (the
-// file is in use), it is read again through them, as any reader of it shares them, so that a page
-// being written back from the "-wal" file while it was read does not mislead.
-FileSchema ReadSchema(const std::string& path) {
-    std::error_code ec;
-    FileSchema schema;
-    if ((std::filesystem::file_size(path, ec) > 0 || ec) && !StartsAsSqlite(path)) {
-        schema.notSqlite = sqlite3_errstr(SQLITE_NOTADB);
-        return schema;
-    }
-    schema = ReadTables(path, "?mode=ro&immutable=1");
-    if (!schema.procedures && !schema.numerators && std::filesystem::exists(path + "-wal", ec) &&
-        std::filesystem::exists(path + "-shm", ec))
-        schema = ReadTables(path, "?mode=ro");
+// The tables of an SQLite file, read apart without a change to it or beside it: as it is
+// (immutable: no lock, no journal, no file made), which is exact when no "-wal" file lies beside
+// it, for a file of this system holds its marking table (FileMark) in the file itself from the
+// start; when the file read so shows none and its "-wal" and "-shm" files lie beside it (the file
+// is in use), it is read again through them, as any reader of it shares them.
+FileSchema ReadApart(const std::string& path, bool auxiliary, bool inUse) {
+    FileSchema schema = ReadTablesApart(path, auxiliary, "?mode=ro&immutable=1");
+    if (!schema.ours && inUse) schema = ReadTablesApart(path, auxiliary, "?mode=ro");
     return schema;
 }
 
-// Why an SQLite file is not a database of this system, or not a whole one (empty when it is one),
-// told from the schema of its files before anything is written or made: its main file holds the
-// table of stored procedures (every database made from the schema does, from the start), and
-// beside it lies its auxiliary file, an SQLite file that holds the numerators (or, on a database
-// being made, no table yet). A main file of this system without its auxiliary file is a copy of
-// half a database (the sheets and the numerators are in the other half).
-std::string WhyNotOurs(const std::string& path) {
+// What a connect knows of a file before the session's connection, which may write, reads it.
+struct FileStart {
+    bool empty = false;     // the file holds no byte
+    bool told = false;      // schema holds the answer already: the file is not SQLite, or was read apart
+    FileSchema schema;      // when told
+    bool walBefore = false; // its "-wal" and "-shm" files lay beside it (another connection's)
+};
+
+// Looks at a file before the session's connection reads it. The file's start tells an empty file
+// and one that is not SQLite, which that connection never opens. An SQLite file is then read by
+// that connection itself (its schema, which it reads anyway, tells whose file it is), which
+// changes nothing in the file and leaves beside it what it found, except in two states where a
+// read through a connection that may write would write: a rollback journal beside the file
+// (perhaps one a writer left when it crashed, which such a read plays back into the file) and one
+// of its "-wal" and "-shm" files without the other. A file in one of them is read here, apart.
+FileStart LookAt(const std::string& path, bool auxiliary) {
+    namespace fs = std::filesystem;
+    FileStart start;
     std::error_code ec;
-    if (std::filesystem::file_size(path, ec) == 0 && !ec)
-        return "the file is empty, not a database of this system";
-    const FileSchema main = ReadSchema(path);
+    if (fs::file_size(path, ec) == 0 && !ec) {
+        start.empty = true;
+        return start;
+    }
+    if (!StartsAsSqlite(path)) {
+        start.schema.notSqlite = sqlite3_errstr(SQLITE_NOTADB);
+        start.told = true;
+        return start;
+    }
+    const bool wal = fs::exists(path + "-wal", ec), shm = fs::exists(path + "-shm", ec);
+    start.walBefore = wal && shm;
+    if (fs::exists(path + "-journal", ec) || wal != shm) {
+        start.schema = ReadApart(path, auxiliary, start.walBefore);
+        start.told = true;
+    }
+    return start;
+}
+
+// Closes a connection that read files it refuses, leaving beside each file what lay there: the
+// "-wal" and "-shm" files it made itself go with it (the file's last connection ends them), and
+// those it found stay as they were, with nothing of them written back into the file (another
+// connection's, or another program's, to end).
+void CloseLeavingTheFilesAsTheyWere(sqlite3* db, bool mainWalBefore, bool auxAttached, bool auxWalBefore) {
+    int set = 0;
+    if (auxAttached) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, auxWalBefore ? 1 : 0, &set);
+        sqlite3_exec(db, "DETACH DATABASE aux", nullptr, nullptr, nullptr);
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, mainWalBefore ? 1 : 0, &set);
+    sqlite3_close_v2(db);
+}
+
+// Why a main file is not a database of this system, or, when a whole one is asked for, not a
+// whole one (empty when it is one): it holds the table of stored procedures (every database made
+// from the schema does, from the start), and the schema's tables once it was made.
+std::string WhyNotOurMainFile(const FileSchema& main, bool whole) {
     if (!main.notSqlite.empty()) return "the file is not a database of this system (" + main.notSqlite + ")";
-    if (!main.procedures && main.tables == 0)
+    if (!main.ours && !main.tables)
         return "the file is not a database of this system: an SQLite database without tables";
-    if (!main.procedures)
+    if (!main.ours)
         return "the file is not a database of this system: an SQLite database of another program (it has no "
                "table kl_procedures)";
-    const std::string auxiliary = SqliteEngine::AuxiliaryPath(path);
-    if (!std::filesystem::exists(auxiliary, ec))
-        return "its auxiliary file \"" + auxiliary +
-               "\" is missing (a database is its main file and its auxiliary file: copy, move and back up "
+    if (whole && !main.made)
+        return "the file is a database of this system that was never made whole (it holds the table "
+               "kl_procedures and none of the schema's tables, as a make that did not finish leaves it): "
+               "make it again with kelo-makedb";
+    return "";
+}
+
+// Why the file beside a main file of this system is not its auxiliary file, or, when a whole
+// database is asked for, not a whole one (empty when it is one): an SQLite file that holds the
+// numerators, or, on a database being made, no table yet. A main file of this system without its
+// auxiliary file is a copy of half a database (the sheets and the numerators are in the other
+// half).
+std::string WhyNotOurAuxiliaryFile(const std::string& auxiliary, const FileSchema& aux, bool empty,
+                                   bool whole) {
+    const std::string named = "its auxiliary file \"" + auxiliary + "\" ";
+    if (!empty && !aux.notSqlite.empty()) return named + "is not one of this system (" + aux.notSqlite + ")";
+    if (!empty && aux.tables && !aux.ours)
+        return named + "is not one of this system: an SQLite database of another program (it has no table "
+                       "tab_numeratori)";
+    if (whole && (empty || !aux.ours))
+        return named + "holds none of the tables of this system (" +
+               (empty ? "an empty file" : "an SQLite database without tables") +
+               "): put the auxiliary file of the same database beside it, or make the database again with "
+               "kelo-makedb (a database is its main file and its auxiliary file: copy, move and back up "
                "both)";
-    const FileSchema aux = ReadSchema(auxiliary);
-    if (!aux.notSqlite.empty())
-        return "its auxiliary file \"" + auxiliary + "\" is not one of this system (" + aux.notSqlite + ")";
-    if (aux.tables > 0 && !aux.numerators)
-        return "its auxiliary file \"" + auxiliary +
-               "\" is not one of this system: an SQLite database of another program (it has no table "
-               "tab_numeratori)";
     return "";
 }
 
@@ -255,14 +312,22 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
     if (!std::filesystem::exists(path_))
         throw EConnectionError(
             "Cannot open database \"" + path_ + "\" requested by the login. The login failed.", 4060);
-    // Nothing is opened for writing (no journal mode set, no file made) before the files are known
-    // to be a whole database of this system: a wrong path must leave another program's files as
-    // they were, and a main file copied without its auxiliary file gets no empty one.
-    if (std::string why = WhyNotOurs(path_); !why.empty()) {
-        throw EConnectionError("Cannot open database \"" + path_ + "\" requested by the login: " + why +
-                                   ". The login failed.",
-                               4060);
-    }
+    // Nothing is written or made (no journal mode set, no auxiliary file made) before the files are
+    // known to be a database of this system, a whole one when asked: a wrong path must leave another
+    // program's files as they were, and a main file copied without its auxiliary file gets no empty
+    // one. The schema of each file tells it, as the connection reads it anyway before its first
+    // setting, or as read apart where that read would write (LookAt).
+    const bool whole = params.wholeDatabase;
+    const std::string auxiliary = AuxiliaryPath(path_);
+    const auto refused = [&](const std::string& why) {
+        return EConnectionError("Cannot open database \"" + path_ + "\" requested by the login: " + why +
+                                    ". The login failed.",
+                                4060);
+    };
+    FileStart main = LookAt(path_, false);
+    if (main.empty) throw refused("the file is empty, not a database of this system");
+    if (main.told)
+        if (std::string why = WhyNotOurMainFile(main.schema, whole); !why.empty()) throw refused(why);
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -272,10 +337,75 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_handler(db_, &SqliteEngine::BusyHandler, this);
+    FileStart aux;
+    bool attached = false;
+    const auto closeRefused = [&] {
+        CloseLeavingTheFilesAsTheyWere(db_, main.walBefore, attached, aux.walBefore);
+        db_ = nullptr;
+    };
+    // A read of a file through the connection that failed (rc, running sql): the file read apart
+    // tells whether it is one of this system; when it is, what the connection met is the error, as
+    // any of its statements reports it.
+    const auto failedRead = [&](int rc, const std::string& sql, const std::string& file, bool isAuxiliary,
+                                bool inUse) {
+        std::exception_ptr met;
+        try {
+            Fail(rc, sql);
+        } catch (...) {
+            met = std::current_exception();
+        }
+        closeRefused();
+        const FileSchema apart = ReadApart(file, isAuxiliary, inUse);
+        const std::string why =
+            isAuxiliary ? WhyNotOurAuxiliaryFile(file, apart, false, whole) : WhyNotOurMainFile(apart, whole);
+        if (!why.empty()) throw refused(why);
+        std::rethrow_exception(met);
+    };
+    if (!main.told)
+        if (rc = ReadTablesOf(db_, "main", false, main.schema); rc != SQLITE_ROW)
+            failedRead(rc, "SELECT FROM main.sqlite_master", path_, false, main.walBefore);
+    if (std::string why = WhyNotOurMainFile(main.schema, whole); !why.empty()) {
+        closeRefused();
+        throw refused(why);
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(auxiliary, ec)) {
+        closeRefused();
+        throw refused("its auxiliary file \"" + auxiliary +
+                      "\" is missing (a database is its main file and its auxiliary file: copy, move and "
+                      "back up both)");
+    }
+    try {
+        aux = LookAt(auxiliary, true);
+    } catch (...) {
+        closeRefused();
+        throw;
+    }
+    if (aux.told || aux.empty) {
+        if (std::string why = WhyNotOurAuxiliaryFile(auxiliary, aux.schema, aux.empty, whole); !why.empty()) {
+            closeRefused();
+            throw refused(why);
+        }
+    }
     sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &SqliteEngine::CountStatement, this);
     RegisterFunctions(db_);
+    const std::string attach = "ATTACH DATABASE " + Quote(auxiliary) + " AS aux";
+    if (rc = sqlite3_exec(db_, attach.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK)
+        failedRead(rc, attach, auxiliary, true, aux.walBefore);
+    attached = true;
+    if (!aux.told && !aux.empty) {
+        // The check is no statement of the session's: not counted.
+        sqlite3_trace_v2(db_, 0, nullptr, nullptr);
+        rc = ReadTablesOf(db_, "aux", true, aux.schema);
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &SqliteEngine::CountStatement, this);
+        if (rc != SQLITE_ROW) failedRead(rc, "SELECT FROM aux.sqlite_master", auxiliary, true, aux.walBefore);
+    }
+    if (std::string why = WhyNotOurAuxiliaryFile(auxiliary, aux.schema, aux.empty, whole); !why.empty()) {
+        closeRefused();
+        throw refused(why);
+    }
     try {
-        RunPlain("PRAGMA journal_mode=WAL");
+        RunPlain("PRAGMA main.journal_mode=WAL");
         RunPlain("PRAGMA foreign_keys=ON");
         RunPlain("PRAGMA synchronous=NORMAL");
         // The engine's temporary tables and indexes (the value lists of an IN that drives an index,
@@ -286,7 +416,6 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
         // hold what a statement sorts or collects in memory, none of it in a temporary file. A
         // setting of this connection alone: other users of the engine in the process keep theirs.
         RunPlain("PRAGMA temp_store=MEMORY");
-        RunPlain("ATTACH DATABASE " + Quote(AuxiliaryPath(path_)) + " AS aux");
         RunPlain("PRAGMA aux.journal_mode=WAL");
         RunPlain("PRAGMA aux.synchronous=NORMAL");
         // From here on the connection's statements (the pass-through's among them) reach no other
@@ -301,7 +430,7 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
         throw;
     }
     canonicalPath_ = std::filesystem::weakly_canonical(path_).string();
-    fileWatch_ = std::make_unique<FileWatch>(std::vector<std::string>{path_, AuxiliaryPath(path_)});
+    fileWatch_ = std::make_unique<FileWatch>(std::vector<std::string>{path_, auxiliary});
     std::lock_guard lock(RegistryMutex());
     Registry().emplace(canonicalPath_, this);
 }
