@@ -231,10 +231,14 @@ TEST_F(CompositionByName, AChildsOwnSlotComesBackWhenTheRootsGoesThereAndBack) {
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(::testing::Message() << "door " << s.doorGiven << ", cabinet " << s.root);
-        if (s.doorGiven != -2) ASSERT_EQ(door.Put("fg_tipo_delta_punti", I4(s.doorGiven)).hr, S_OK);
+        if (s.doorGiven != -2) {
+            ASSERT_EQ(door.Put("fg_tipo_delta_punti", I4(s.doorGiven)).hr, S_OK);
+        }
         EXPECT_DOUBLE_EQ(composedAt(cabinet, s.root), s.composed);
         EXPECT_EQ(door.GetInteger("fg_tipo_delta_punti"), s.door);
-        if (s.doorPriced >= 0) EXPECT_DOUBLE_EQ(doorPrice.GetReal("n_prezzo_listino"), s.doorPriced);
+        if (s.doorPriced >= 0) {
+            EXPECT_DOUBLE_EQ(doorPrice.GetReal("n_prezzo_listino"), s.doorPriced);
+        }
         EXPECT_EQ(ChildOf(cabinet, "FIANCO").GetInteger("fg_tipo_delta_punti"), s.root);
     }
 }
