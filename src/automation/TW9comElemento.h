@@ -238,7 +238,10 @@ public:
     // follow the tree), with the node's article, family and model, dimensions, quantity, sheet
     // and values; each node names its element (id_nodo_grafica). The children an explosion
     // replaces, and every element below them, are freed (LiberaFigli).
-    // A failure is recorded under the member's name and raised again; the explosion is then
+    // A failure is recorded under the member's name and raised again. An element without an
+    // article (EsplosioneScalare, EsplosioneScalareGrafica and the completions) is refused first, as
+    // its article's view refuses it, and nothing changes: no sheet is written or numbered for it,
+    // and its explosion and children stay as they were. After any other failure the explosion is
     // kept but marked failed with its root alone (no partial tree), and the children it replaced
     // stay freed.
     // EsplosioneScalare: the dressing's sheet brought up to date first; PSoloPerPrezzi explodes
@@ -260,8 +263,8 @@ public:
     // a new child element as in an explosion. The four members differ in what they explode:
     // CompletaEsplosioneScalare and CompletaEsplosioneScalareGlobale (the latter always to the end
     // of the bill) ask SalvaEsploso to explode and store the cycles too; the completion for prices
-    // explores only what the price needs, the one for graphics only the drawn nodes. A child
-    // without an article is refused before anything changes. A failure is recorded as
+    // explores only what the price needs, the one for graphics only the drawn nodes. The element or
+    // a child without an article is refused before anything changes. A failure is recorded as
     // "EsplosioneScalare" and leaves the explosion marked failed.
     void CompletaEsplosioneScalare() { CompletaEsplosione(false, false, false, true); }
     void CompletaEsplosioneScalarePerGrafica() { CompletaEsplosione(false, true, false, false); }
@@ -591,9 +594,13 @@ private:
     // The element's dressing when it has one (made now when the values of its node wait for
     // it), else null.
     TW9comVestizione* VestizioneSeEsiste();
-    // The sheet an element stands for (FSchedaNodo) while it stands for it as it is: until it
-    // takes a dimension or a value of its own. Null for any other element.
+    // The sheet an element stands for (FSchedaNodo) while it stands for it as it is: while its
+    // dimensions are those it took with the sheet and its values (when it was given values of its
+    // own) are the sheet's; a change taken back makes it stand for it again. Null for any other
+    // element.
     const TKLdmSchedaTecnica* SchedaDelNodo() const;
+    // The element stands for that sheet (null: for none), with its sheet code and dimensions now.
+    void PrendiSchedaNodo(std::shared_ptr<const TKLdmSchedaTecnica> PScheda);
     // The sheet a completion gives the element's node: the one it stands for as it is, else its
     // dressing's (AggiornaScheda first).
     const TKLdmSchedaTecnica& SchedaPerCompletamento() const;
@@ -676,9 +683,11 @@ private:
     std::shared_ptr<const TKLdmSchedaTecnica> FSchedaNodo;
     // A connect came since FSchedaNodo's code was given (RitrovaSchedaDelNodo).
     bool FSchedaNodoDaRitrovare = false;
-    // A dimension changed since it took that sheet: it stands for the configuration at its own
-    // dimensions.
-    bool FDimensioniProprie = false;
+    // The element's sheet code and dimensions when it took that sheet: at other dimensions (or
+    // with values of its own) it stands for that configuration on the sheet of its content, back at
+    // these (and at the sheet's values) it is on that sheet again.
+    std::string FCodiceSchedaNodo;
+    double FDimensioniSchedaNodo[3] = {0, 0, 0};
     TW9comListaFamiglieModelli* FListaFamigliaModelli = nullptr; // owned by the alias entry
     TKLListaElemento FListaElementiFigli;
     std::weak_ptr<TW9comElemento> FNodoPadre;
