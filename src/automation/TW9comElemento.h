@@ -11,9 +11,10 @@
 // technical sheet comes from the dressing (AggiornaScheda). A child element an explosion makes
 // stands for its node's sheet instead, and an element made from a warehouse code for the code's
 // sheet: it takes the sheet's family, model, dimensions and values (its dressing takes the values
-// when it is made), keeps the sheet while it stands for it as it is, and with a dimension or a
-// value of its own stands for that configuration on the sheet of its content; until its dressing
-// is read (LeggiVestizione) or its article, family or model changes.
+// when it is made), keeps the sheet while it stands for it as it is, with a dimension or a value of
+// its own stands for that configuration on the sheet of its content, and with that change taken
+// back stands for the sheet again; until its dressing is read (LeggiVestizione) or its article,
+// family or model changes.
 //
 // It owns its price object (TW9comPrezzi), made with it and anew at every Reset.
 //
@@ -182,11 +183,11 @@ public:
     TKLtyOperazione FlagOperazione() const;
     // The technical sheet of the dressing at the changed dimensions (0 where a dimension is the
     // article's own); an incomplete dressing raises its message. An element that stands for a
-    // sheet as it is keeps it (SchedaDelNodo), found again by its content after a connect
-    // (DimenticaDatiLetti); one that stands for its configuration with a dimension or a value of its
-    // own has the sheet of its family, model, dimensions and values, found or made
-    // (TW9comVestizione::CalcolaSchedaDeiValori). A new sheet, container article or container sheet
-    // marks the price not computed.
+    // sheet as it is keeps it (SchedaDelNodo), takes its code again once a change of its own is taken
+    // back, and finds it again by its content after a connect (DimenticaDatiLetti); one that stands
+    // for its configuration with a dimension or a value of its own has the sheet of its family, model,
+    // dimensions and values, found or made (TW9comVestizione::CalcolaSchedaDeiValori). A new sheet,
+    // container article or container sheet marks the price not computed.
     void AggiornaScheda(const std::string& Pc_articolo_contenitore, const std::string& Pc_scheda_contenitore);
     // AggiornaScheda, then the article's data of the new sheet (labels, nominal dimensions, unit,
     // axes, sale-price and order-row flags, sheet). An element without an article has the view of
@@ -290,8 +291,10 @@ public:
     // The price of the element in its price object: AggiornaScheda with the container, then,
     // unless the price is computed (prezzo_calcolato), the price object filled from the element (family,
     // model, article, alias, container, dimensions, price-list date, time slot, the dressing sheet's values)
-    // and its CalcolaPrezzo, in substitution for an element with children or a parent. PRiga: the order row's
-    // element or null. A failure leaves the price not computed.
+    // and its CalcolaPrezzo, in substitution for an element with children or a parent. The sheet priced
+    // is the one AggiornaScheda found: the stored sheet an element stands for as it is (its code's,
+    // whose dimensions may be the article's own sizes as numbers), else the dressing's. PRiga: the
+    // order row's element or null. A failure leaves the price not computed.
     void CalcolaPrezzo(const std::string& Pc_articolo_contenitore, const std::string& Pc_scheda_contenitore,
                        TW9comElemento* PRiga);
     // The element priced with all its descendants (each with this element's price list, currency,
