@@ -623,7 +623,9 @@ TEST_F(PriceByName, AnElementOfACodeOfAStoredSheetIsPricedDatedAndComputedOnItWr
         // Priced, dated and computed on its sheet: nothing written.
         const std::string written = SheetsCodesAndNumbers();
         const double price = PriceForTheDemoCustomer(byCode);
-        if (row.price != 0) EXPECT_EQ(price, row.price);
+        if (row.price != 0) {
+            EXPECT_EQ(price, row.price);
+        }
         EXPECT_EQ(Price(byCode).GetText("c_scheda"), row.sheet);
         onItsSheet();
         const double date = Delivery(byCode).first;
@@ -652,7 +654,9 @@ TEST_F(PriceByName, AnElementOfACodeOfAStoredSheetIsPricedDatedAndComputedOnItWr
         byCode.Call("AddVarianteScheda", {Text("FIN_ANTA"), Text("FINITURA"), Text(row.door)});
         ASSERT_EQ(byCode.Put("n_dim_1", R8(row.width + 100)).hr, S_OK);
         const double wider = PriceForTheDemoCustomer(byCode);
-        if (row.price != 0) EXPECT_GT(wider, price);
+        if (row.price != 0) {
+            EXPECT_GT(wider, price);
+        }
         EXPECT_NE(byCode.GetText("c_scheda"), row.sheet);
         const std::string changed = SheetsCodesAndNumbers();
         EXPECT_NE(changed, written);
