@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -444,8 +445,8 @@ void TW9comElemento::ControllaDimensione(const std::string& PNome, double PValor
 
 void TW9comElemento::SetDimensione(int PIndice, double PValore) {
     ControllaDimensione(std::to_string(PIndice + 1), PValore);
-    // An element that stands for a sheet keeps standing for its configuration at the new dimension.
-    if (!SameDimension(PValore, Fn_dim[PIndice])) FDimensioniProprie = true;
+    // An element that stands for a sheet keeps standing for its configuration at the new dimension
+    // (SchedaDelNodo).
     Fn_dim[PIndice] = PValore;
     InvalidaDatiCalcolati();
 }
@@ -512,12 +513,44 @@ TW9comVestizione* TW9comElemento::VestizioneSeEsiste() {
     return FOBJVestizione.get();
 }
 
+namespace {
+
+// Whether two lists hold the same values (category, group and value), in whatever order.
+bool StessiValori(const TKLListaSchedaTecnicaCategorie& PUna, const TKLListaSchedaTecnicaCategorie& PAltra) {
+    if (PUna.Count() != PAltra.Count()) return false;
+    const auto voci = [](const TKLListaSchedaTecnicaCategorie& PLista) {
+        std::vector<std::tuple<std::string, std::string, std::string>> ordinate;
+        for (int i = 0; i < PLista.Count(); ++i) {
+            const TKLSchedaTecnicaCategorie* voce = PLista.GetDaIdx(i);
+            ordinate.emplace_back(voce->Categoria(), voce->GruppoCategoria(), voce->Valore());
+        }
+        std::sort(ordinate.begin(), ordinate.end());
+        return ordinate;
+    };
+    return voci(PUna) == voci(PAltra);
+}
+
+} // namespace
+
 const TKLdmSchedaTecnica* TW9comElemento::SchedaDelNodo() const {
-    // A dimension or a value of its own makes the configuration another sheet's.
-    if (!FSchedaNodo || FDimensioniProprie ||
-        (FOBJVestizione && FOBJVestizione->CalcolaSchedaDaVariantiInScheda()))
+    // A dimension or a value of its own makes the configuration another sheet's; taken back, the
+    // configuration is the sheet's again.
+    if (!FSchedaNodo) return nullptr;
+    for (int i = 0; i < 3; ++i)
+        if (!SameDimension(Fn_dim[i], FDimensioniSchedaNodo[i])) return nullptr;
+    if (FOBJVestizione && FOBJVestizione->CalcolaSchedaDaVariantiInScheda() &&
+        !StessiValori(FOBJVestizione->SchedaTecnica().SchedaTecnicaCategorie(),
+                      FSchedaNodo->SchedaTecnicaCategorie()))
         return nullptr;
     return FSchedaNodo.get();
+}
+
+void TW9comElemento::PrendiSchedaNodo(std::shared_ptr<const TKLdmSchedaTecnica> PScheda) {
+    FSchedaNodo = std::move(PScheda);
+    FSchedaNodoDaRitrovare = false;
+    FCodiceSchedaNodo = Fc_scheda;
+    for (int i = 0; i < 3; ++i)
+        FDimensioniSchedaNodo[i] = Fn_dim[i];
 }
 
 const TKLdmSchedaTecnica& TW9comElemento::SchedaPerCompletamento() const {
@@ -582,8 +615,7 @@ void TW9comElemento::RitrovaSchedaDelNodo() {
     scheda->InserisciSchedaTecnica(codice, "", tcsAutomatica);
     if (codice != Fc_scheda) Fprezzo_calcolato = false;
     Fc_scheda = codice;
-    FSchedaNodo = std::move(scheda);
-    FSchedaNodoDaRitrovare = false;
+    PrendiSchedaNodo(std::move(scheda));
 }
 
 void TW9comElemento::AggiornaScheda(const std::string& Pc_articolo_contenitore,
@@ -592,7 +624,13 @@ void TW9comElemento::AggiornaScheda(const std::string& Pc_articolo_contenitore,
     // of a warehouse code, the code's) has that sheet (Fc_scheda): its dressing, never computed,
     // has none to give. After a connect that sheet is found again on the new database.
     if (SchedaDelNodo() != nullptr && FSchedaNodoDaRitrovare) RitrovaSchedaDelNodo();
-    if (SchedaDelNodo() == nullptr) {
+    if (SchedaDelNodo() != nullptr) {
+        // Back at the configuration it took with the sheet, after one of its own: that sheet again.
+        if (Fc_scheda != FCodiceSchedaNodo) {
+            Fc_scheda = FCodiceSchedaNodo;
+            Fprezzo_calcolato = false;
+        }
+    } else {
         CreaOggettoVestizione();
         double x, y, z;
         GetDimensioniVariate(x, y, z);

@@ -11,9 +11,10 @@
 // technical sheet comes from the dressing (AggiornaScheda). A child element an explosion makes
 // stands for its node's sheet instead, and an element made from a warehouse code for the code's
 // sheet: it takes the sheet's family, model, dimensions and values (its dressing takes the values
-// when it is made), keeps the sheet while it stands for it as it is, and with a dimension or a
-// value of its own stands for that configuration on the sheet of its content; until its dressing
-// is read (LeggiVestizione) or its article, family or model changes.
+// when it is made), keeps the sheet while it stands for it as it is, with a dimension or a value of
+// its own stands for that configuration on the sheet of its content, and with that change taken
+// back stands for the sheet again; until its dressing is read (LeggiVestizione) or its article,
+// family or model changes.
 //
 // It owns its price object (TW9comPrezzi), made with it and anew at every Reset.
 //
@@ -183,11 +184,11 @@ public:
     TKLtyOperazione FlagOperazione() const;
     // The technical sheet of the dressing at the changed dimensions (0 where a dimension is the
     // article's own); an incomplete dressing raises its message. An element that stands for a
-    // sheet as it is keeps it (SchedaDelNodo), found again by its content after a connect
-    // (DimenticaDatiLetti); one that stands for its configuration with a dimension or a value of its
-    // own has the sheet of its family, model, dimensions and values, found or made
-    // (TW9comVestizione::CalcolaSchedaDeiValori). A new sheet, container article or container sheet
-    // marks the price not computed.
+    // sheet as it is keeps it (SchedaDelNodo), takes its code again once a change of its own is taken
+    // back, and finds it again by its content after a connect (DimenticaDatiLetti); one that stands
+    // for its configuration with a dimension or a value of its own has the sheet of its family, model,
+    // dimensions and values, found or made (TW9comVestizione::CalcolaSchedaDeiValori). A new sheet,
+    // container article or container sheet marks the price not computed.
     void AggiornaScheda(const std::string& Pc_articolo_contenitore, const std::string& Pc_scheda_contenitore);
     // AggiornaScheda, then the article's data of the new sheet (labels, nominal dimensions, unit,
     // axes, sale-price and order-row flags, sheet). An element without an article has the view of
@@ -239,7 +240,10 @@ public:
     // follow the tree), with the node's article, family and model, dimensions, quantity, sheet
     // and values; each node names its element (id_nodo_grafica). The children an explosion
     // replaces, and every element below them, are freed (LiberaFigli).
-    // A failure is recorded under the member's name and raised again; the explosion is then
+    // A failure is recorded under the member's name and raised again. An element without an
+    // article (EsplosioneScalare, EsplosioneScalareGrafica and the completions) is refused first, as
+    // its article's view refuses it, and nothing changes: no sheet is written or numbered for it,
+    // and its explosion and children stay as they were. After any other failure the explosion is
     // kept but marked failed with its root alone (no partial tree), and the children it replaced
     // stay freed.
     // EsplosioneScalare: the dressing's sheet brought up to date first; PSoloPerPrezzi explodes
@@ -261,8 +265,8 @@ public:
     // a new child element as in an explosion. The four members differ in what they explode:
     // CompletaEsplosioneScalare and CompletaEsplosioneScalareGlobale (the latter always to the end
     // of the bill) ask SalvaEsploso to explode and store the cycles too; the completion for prices
-    // explores only what the price needs, the one for graphics only the drawn nodes. A child
-    // without an article is refused before anything changes. A failure is recorded as
+    // explores only what the price needs, the one for graphics only the drawn nodes. The element or
+    // a child without an article is refused before anything changes. A failure is recorded as
     // "EsplosioneScalare" and leaves the explosion marked failed.
     void CompletaEsplosioneScalare() { CompletaEsplosione(false, false, false, true); }
     void CompletaEsplosioneScalarePerGrafica() { CompletaEsplosione(false, true, false, false); }
@@ -288,8 +292,10 @@ public:
     // The price of the element in its price object: AggiornaScheda with the container, then,
     // unless the price is computed (prezzo_calcolato), the price object filled from the element (family,
     // model, article, alias, container, dimensions, price-list date, time slot, the dressing sheet's values)
-    // and its CalcolaPrezzo, in substitution for an element with children or a parent. PRiga: the order row's
-    // element or null. A failure leaves the price not computed.
+    // and its CalcolaPrezzo, in substitution for an element with children or a parent. The sheet priced
+    // is the one AggiornaScheda found: the stored sheet an element stands for as it is (its code's,
+    // whose dimensions may be the article's own sizes as numbers), else the dressing's. PRiga: the
+    // order row's element or null. A failure leaves the price not computed.
     void CalcolaPrezzo(const std::string& Pc_articolo_contenitore, const std::string& Pc_scheda_contenitore,
                        TW9comElemento* PRiga);
     // The element priced with all its descendants (each with this element's price list, currency,
@@ -601,9 +607,13 @@ private:
     // The element's dressing when it has one (made now when the values of its node wait for
     // it), else null.
     TW9comVestizione* VestizioneSeEsiste();
-    // The sheet an element stands for (FSchedaNodo) while it stands for it as it is: until it
-    // takes a dimension or a value of its own. Null for any other element.
+    // The sheet an element stands for (FSchedaNodo) while it stands for it as it is: while its
+    // dimensions are those it took with the sheet and its values (when it was given values of its
+    // own) are the sheet's; a change taken back makes it stand for it again. Null for any other
+    // element.
     const TKLdmSchedaTecnica* SchedaDelNodo() const;
+    // The element stands for that sheet (null: for none), with its sheet code and dimensions now.
+    void PrendiSchedaNodo(std::shared_ptr<const TKLdmSchedaTecnica> PScheda);
     // The sheet a completion gives the element's node: the one it stands for as it is, else its
     // dressing's (AggiornaScheda first).
     const TKLdmSchedaTecnica& SchedaPerCompletamento() const;
@@ -686,9 +696,11 @@ private:
     std::shared_ptr<const TKLdmSchedaTecnica> FSchedaNodo;
     // A connect came since FSchedaNodo's code was given (RitrovaSchedaDelNodo).
     bool FSchedaNodoDaRitrovare = false;
-    // A dimension changed since it took that sheet: it stands for the configuration at its own
-    // dimensions.
-    bool FDimensioniProprie = false;
+    // The element's sheet code and dimensions when it took that sheet: at other dimensions (or
+    // with values of its own) it stands for that configuration on the sheet of its content, back at
+    // these (and at the sheet's values) it is on that sheet again.
+    std::string FCodiceSchedaNodo;
+    double FDimensioniSchedaNodo[3] = {0, 0, 0};
     TW9comListaFamiglieModelli* FListaFamigliaModelli = nullptr; // owned by the alias entry
     TKLListaElemento FListaElementiFigli;
     std::weak_ptr<TW9comElemento> FNodoPadre;

@@ -70,10 +70,8 @@ void TW9comElemento::SetDatiCodiceMagazzino(const std::string& Pc_articolo, cons
     const TKLListaSchedaTecnicaCategorie& valori = scheda->SchedaTecnicaCategorie();
     for (int i = 0; i < valori.Count(); ++i)
         AddVariante(*valori.GetDaIdx(i));
-    FSchedaNodo = std::move(scheda);
-    FDimensioniProprie = false;
-    FSchedaNodoDaRitrovare = false;
     Fc_scheda = Pc_scheda;
+    PrendiSchedaNodo(std::move(scheda));
     Fc_codice_magazzino = Pc_codice_magazzino;
     Fds_estesa_magazzino = Pds_estesa_magazzino;
     Fds_aggiuntiva_magazzino = Pds_aggiuntiva_magazzino;

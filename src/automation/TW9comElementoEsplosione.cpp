@@ -95,6 +95,7 @@ void TW9comElemento::EseguiEsplosione(TKLDistintaBase& PDistinta, bool PSoloPerP
 
 void TW9comElemento::EsplosioneScalare(bool PSoloPerPrezzi) {
     FGestore->Registrando(ClassName, "EsplosioneScalare", [&] {
+        RefuseUnknownArticle();
         TKLDistintaBase& distinta = NuovaDistinta(true);
         DaiArticoloADistinta(distinta);
         EseguiEsplosione(distinta, PSoloPerPrezzi, false, nullptr);
@@ -103,6 +104,7 @@ void TW9comElemento::EsplosioneScalare(bool PSoloPerPrezzi) {
 
 void TW9comElemento::EsplosioneScalareGrafica() {
     FGestore->Registrando(ClassName, "EsplosioneScalareGrafica", [&] {
+        RefuseUnknownArticle();
         TKLDistintaBase& distinta = NuovaDistinta(true);
         DaiArticoloADistinta(distinta);
         EseguiEsplosione(distinta, false, true, nullptr);
@@ -131,6 +133,7 @@ void TW9comElemento::EsplosioneScalareMTS(const std::string& Pc_articolo, const 
 void TW9comElemento::CompletaEsplosione(bool PPerPrezzi, bool PPerGrafica, bool PGlobale,
                                         bool PEsplodiCiclo) {
     FGestore->Registrando(ClassName, "EsplosioneScalare", [&] {
+        RefuseUnknownArticle();
         ControllaAlberoDaCompletare();
         // The child list is the tree to complete: it is kept.
         TKLDistintaBase& distinta = NuovaDistinta(false);
@@ -269,9 +272,7 @@ void TW9comElemento::PrendiConfigurazione(TKLDistintaBaseNodo& PNodo, bool PValo
     Fc_modello = scheda ? scheda->GetModello() : std::string();
     // A child of an explosion stands for its node, sheet included; an element that takes the
     // configuration of an explosion of its own stands for none.
-    FSchedaNodo = PValoriAlBisogno && scheda != nullptr ? PNodo.SchedaEsplosaCondivisa() : nullptr;
-    FSchedaNodoDaRitrovare = false;
-    FDimensioniProprie = false;
+    PrendiSchedaNodo(PValoriAlBisogno && scheda != nullptr ? PNodo.SchedaEsplosaCondivisa() : nullptr);
     if (scheda == nullptr) return;
     const TKLListaSchedaTecnicaCategorie& valori = scheda->SchedaTecnicaCategorie();
     if (valori.Count() == 0) return;

@@ -211,13 +211,16 @@ void TW9comElemento::CalcolaPrezzo(const std::string& Pc_articolo_contenitore,
     // 9. to 11.
     const TW9comRigaPrezzo riga{PRiga != nullptr ? PRiga->c_famiglia() : "",
                                 PRiga != nullptr ? PRiga->c_modello() : ""};
-    // The dressing's sheet, found by AggiornaScheda: the price's sheet of the same content is
-    // that one.
+    // The sheet AggiornaScheda found: the price's sheet of the same content is that one. An
+    // element that stands for a stored sheet as it is (one of a warehouse code) is priced on that
+    // sheet, whose dimensions may be the article's own sizes, where a sheet of this library holds 0.
     const TKLdmSchedaTecnica& schedaVestizione = Vestizione().SchedaTecnica();
-    const bool schedaNota = !Fc_scheda.empty() && schedaVestizione.GetScheda() == Fc_scheda;
+    const TKLdmSchedaTecnica* schedaNota = SchedaDelNodo();
+    if (schedaNota == nullptr || schedaNota->GetScheda() != Fc_scheda)
+        schedaNota =
+            !Fc_scheda.empty() && schedaVestizione.GetScheda() == Fc_scheda ? &schedaVestizione : nullptr;
     prezzi.CalcolaPrezzo(HaComposizione() ? tcpvSostituzione : tcpvNormale,
-                         PRiga != nullptr ? &riga : nullptr, NodoPadreVivo() == nullptr,
-                         schedaNota ? &schedaVestizione : nullptr);
+                         PRiga != nullptr ? &riga : nullptr, NodoPadreVivo() == nullptr, schedaNota);
     FChiavePrezzo = ChiavePrezzo();
     FCalcoliPrezzo = prezzi.Calcoli();
     Fprezzo_calcolato = true;

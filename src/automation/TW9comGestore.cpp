@@ -237,7 +237,13 @@ void TW9comGestore::ResetOrdine() {
     FOBJGestioneDate->LiberaElementi(false);
     Libera(FListaElemento);
     FListaArticoloEsploso->LiberaOggetti();
+    // The warehouse codes' elements stay, reachable by their ids: the ids restart past theirs, so
+    // that a new element never takes the id of one of them (at 1 when none is kept).
     Fn_id_esploso = 0;
+    for (const auto& [codice, elemento] : FListaCodiciMagazzino)
+        Fn_id_esploso = std::max(Fn_id_esploso, elemento->n_id());
+    if (!FCodiciMagazzinoPrecedenti.empty())
+        Fn_id_esploso = std::max(Fn_id_esploso, FCodiciMagazzinoPrecedenti.rbegin()->first);
     DimenticaMesseDaParteLiberate();
 }
 

@@ -111,7 +111,8 @@ public:
     // stay.
     void Reset();
     // The cheap reset between two orders: frees the registered elements and the article views
-    // and restarts the ids; nothing else.
+    // and restarts the ids; nothing else. The warehouse codes' elements it keeps stay reachable by
+    // their ids (ElementToDate): the ids restart past the highest of theirs, at 1 when none is kept.
     void ResetOrdine();
     // Before the root object connects again: every cache read from the database connected until
     // now goes, as Reset drops them, and with them what Reset keeps of that database (the

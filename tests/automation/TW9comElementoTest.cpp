@@ -55,9 +55,11 @@ TEST_F(Elemento, NewElementsTakeTheirIdsFromTheCounterAndAreRegistered) {
     EXPECT_EQ(hub->GetElementoDaId(3), nullptr);
     EXPECT_EQ(hub->NuovoElemento()->n_id(), 4);
     hub->ResetOrdine();
-    EXPECT_EQ(hub->NuovoElemento()->n_id(), 1) << "ids restart after ResetOrdine";
+    EXPECT_EQ(hub->NuovoElemento()->n_id(), 4) << "ids restart after ResetOrdine, past the kept element's";
     hub->Reset();
-    EXPECT_EQ(hub->NuovoElemento()->n_id(), 1) << "and after Reset";
+    EXPECT_EQ(hub->NuovoElemento()->n_id(), 1) << "and at 1 after Reset, which frees it";
+    hub->ResetOrdine();
+    EXPECT_EQ(hub->NuovoElemento()->n_id(), 1) << "at 1 after ResetOrdine with no element of a code";
 }
 
 TEST_F(Elemento, InizializzaSetsTheDefaultsAndTakesTheDisplayFiltersFromTheHub) {

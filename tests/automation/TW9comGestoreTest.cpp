@@ -222,7 +222,8 @@ TEST_F(Gestore, ResetAndResetOrdineEmptyWhatTheySayAndKeepTheRest) {
     EXPECT_TRUE(registrato.expired());
     EXPECT_EQ(hub->ElementiRegistrati(), 0);
     EXPECT_EQ(hub->ListaArticoloEsploso().ViewsEsploso(), 0u);
-    EXPECT_EQ(hub->n_id_esploso(), 0);
+    // The ids restart past the warehouse-code element's (id 2), which stays.
+    EXPECT_EQ(hub->n_id_esploso(), 2);
     // Kept by ResetOrdine.
     EXPECT_EQ(hub->ElementiCodiceMagazzino(), 1);
     EXPECT_EQ(hub->ListaArticoloAlias().Count(), 2);

@@ -445,6 +445,58 @@ TEST(PrezziGuasti, AFailureAtAnyStatementOfAPriceLeavesItNotComputedAndTheNextOn
     fixtures::SweepFaults(sweep, [](Mondo& m) { return MondoPrezzi::Prezzo(*m.e); });
 }
 
+// The element of a code the company gave a stored sheet (sheet 00000001 holds the cabinet's own
+// sizes as numbers), given a door finish and given its own back, is priced on that sheet: a failure
+// at any statement of its price writes no sheet, no code and draws no number, and the next price
+// is the sheet's.
+TEST(PrezziGuasti, APriceOfACodesElementBackOnItsSheetThatFailsAtAnyStatementWritesNoSheet) {
+    struct Mondo : MondoPrezzi {
+        Mondo() {
+            db_.Exec("INSERT INTO art_codici_magazzino_scheda (c_articolo, c_scheda, c_codice_magazzino, "
+                     "ds_estesa, ds_aggiuntiva, fg_convalidato) VALUES ('BASE60', '00000001', 'B60R', 'x', "
+                     "'y', 1)");
+            e = hub->GetElementoDaCodiceMagazzino("B60R");
+            e->AddVarianteScheda("FIN_ANTA", "FINITURA", "NOCE");
+            e->AddVarianteScheda("FIN_ANTA", "FINITURA", "ROVERE");
+            e->OBJPrezzi().Listino().SetListino("PUB2026");
+            e->OBJPrezzi().Listino().SetValuta("EUR");
+            e->OBJPrezzi().Listino().SetCliente(1001);
+            e->OBJPrezzi().Listino().SetMarchio("CD");
+            scritto = Scritto();
+        }
+        // The sheets, the warehouse codes and the numerators, as one text.
+        std::string Scritto() {
+            return db_
+                .Scalar("SELECT (SELECT group_concat(c_scheda) FROM schede_tecniche) || '|' || (SELECT "
+                        "group_concat(c_articolo || c_scheda || c_codice_magazzino) FROM "
+                        "art_codici_magazzino_scheda) || '|' || (SELECT group_concat(c_numeratore || "
+                        "n_ultimo_protocollo) FROM tab_numeratori_anni)")
+                .AsString();
+        }
+        std::shared_ptr<TW9comElemento> e;
+        std::string scritto;
+    };
+    fixtures::FaultSweep<Mondo> sweep;
+    sweep.database = [](Mondo& m) { return &m.db_; };
+    // What a look-up of the article on its sheet stores (its association and warehouse article, as
+    // any element on that sheet has them) and the company values stored with their default.
+    sweep.unchanged = false;
+    sweep.afterFailure = [](Mondo& m, const fixtures::FaultPoint& p) {
+        EXPECT_FALSE(m.e->prezzo_calcolato()) << p.Describe();
+        EXPECT_EQ(m.Scritto(), m.scritto) << p.Describe();
+    };
+    const fixtures::FaultSweepResult r = fixtures::SweepFaults(sweep, [](Mondo& m) {
+        const double prezzo = MondoPrezzi::Prezzo(*m.e);
+        return std::to_string(prezzo) + " " + m.e->c_scheda() + " " + m.e->OBJPrezzi().Listino().Scheda();
+    });
+    EXPECT_GT(r.failed, 0);
+    // The undisturbed price, on the code's sheet, wrote nothing either.
+    Mondo m;
+    EXPECT_EQ(MondoPrezzi::Prezzo(*m.e), 534);
+    EXPECT_EQ(m.e->OBJPrezzi().Listino().Scheda(), "00000001");
+    EXPECT_EQ(m.Scritto(), m.scritto);
+}
+
 // ---------------------------------------------------------------- the list rows kept
 
 // An element priced again after each change gives what a new element with the same changes gives:

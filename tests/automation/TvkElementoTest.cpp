@@ -219,15 +219,16 @@ TEST_F(ElementWrapper, TheRootObjectFindsElementsByIdAndByWarehouseCode) {
         EXPECT_EQ(byCode, nullptr) << "no validated row";
     }
 
-    // ResetOrdine frees the registered elements and restarts the ids; the warehouse-code
-    // element stays.
+    // ResetOrdine frees the registered elements and restarts the ids past the warehouse-code
+    // element's, which stays.
     ASSERT_EQ(kelo_->ResetOrdine(), S_OK);
     LONG n = 0;
     ExpectFreed(first->get_n_id(&n), "an element ResetOrdine freed");
     ExpectFreed(found->put_c_famiglia(f1.get()), "a second wrapper of it");
     EXPECT_EQ(Found(id).get(), nullptr);
     EXPECT_EQ(Text(warehouse.get(), &ivkelemento::get_c_articolo), "ART");
-    EXPECT_EQ(Number(New().get(), &ivkelemento::get_n_id), 1);
+    EXPECT_EQ(Number(New().get(), &ivkelemento::get_n_id),
+              Number(warehouse.get(), &ivkelemento::get_n_id) + 1);
 }
 
 TEST_F(ElementWrapper, RootMembersOfElementsNeedAConnection) {

@@ -344,6 +344,21 @@ protected:
             "'");
         return content.IsNull() ? "no sheet " + code : content.AsString();
     }
+    // What the sheet writers leave, as one text: the stored sheets ("00000001:CUCINA/ALBA"), the
+    // warehouse codes of articles and sheets ("BASE90/00000002=BASE90-2-NOCE/1", with the validated
+    // flag) and the numerators' last numbers ("SCT/0:6").
+    std::string SheetsCodesAndNumbers() {
+        return db_
+            .Scalar(
+                "SELECT IFNULL((SELECT group_concat(r, ' ') FROM (SELECT c_scheda || ':' || "
+                "IFNULL(c_famiglia, '') || '/' || IFNULL(c_modello, '') AS r FROM schede_tecniche ORDER BY "
+                "c_scheda)), '') || ' | ' || IFNULL((SELECT group_concat(r, ' ') FROM (SELECT c_articolo || "
+                "'/' || c_scheda || '=' || c_codice_magazzino || '/' || IFNULL(fg_convalidato, '') AS r FROM "
+                "art_codici_magazzino_scheda ORDER BY c_articolo, c_scheda)), '') || ' | ' || "
+                "IFNULL((SELECT group_concat(r, ' ') FROM (SELECT c_numeratore || '/' || n_anno || ':' || "
+                "n_ultimo_protocollo AS r FROM tab_numeratori_anni ORDER BY c_numeratore, n_anno)), '')")
+            .AsString();
+    }
     // "FIN_ANTA=BIANCO FIN_CASSA=BIANCO MANIGLIA=B128": the element's sheet values in their order.
     static std::string SheetValues(const Object& element) {
         Object list = element.CallObject("ListaVarianteScheda", DISPATCH_PROPERTYGET);

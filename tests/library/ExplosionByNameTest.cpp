@@ -822,3 +822,44 @@ TEST_F(ExplosionByName, ACompletionRefusesAChildWithoutAnArticle) {
 }
 
 } // namespace
+
+namespace {
+
+// An element without an article (its SetArticolo refused an unknown code) is refused by every
+// explosion member, as its price and CalcolaDati refuse it, before its sheet is computed: no sheet
+// is written and no number drawn, and the explosion and children it had stay. The explosion of a
+// named article (EsplosioneScalarePerMTS) does not explode the element's article: it gave them.
+TEST_F(ExplosionByName, EveryExplosionOfAnElementWithoutAnArticleIsRefusedBeforeItsSheet) {
+    Object element = root_.CallObject("NuovoElemento", DISPATCH_METHOD);
+    Outcome refused = element.Invoke("SetArticolo", DISPATCH_METHOD, {Text("NOPE")});
+    EXPECT_EQ(refused.hr, DISP_E_EXCEPTION);
+    VariantClear(&refused.result);
+    ASSERT_EQ(element.GetText("c_articolo"), "*");
+    ASSERT_EQ(element.Put("c_famiglia", Text("CUCINA")).hr, S_OK);
+    ASSERT_EQ(element.Put("c_modello", Text("ALBA")).hr, S_OK);
+    element.Call("LeggiVestizione");
+    element.Call("EsplosioneScalarePerMTS", {Text("BASE60"), Text("00000001")});
+    std::vector<std::string> children;
+    Tree(element, "", children);
+    ASSERT_EQ(children, Cabinet(600, "MAN128"));
+    const std::string written = SheetsCodesAndNumbers();
+    for (const char* member :
+         {"EsplosioneScalare", "EsplosioneScalarePerPrezzi", "EsplosioneScalarePerGrafica",
+          "CompletaEsplosioneScalare", "CompletaEsplosioneScalarePerPrezzi",
+          "CompletaEsplosioneScalarePerGrafica", "CompletaEsplosioneScalareGlobale"}) {
+        SCOPED_TRACE(member);
+        Outcome o = element.Invoke(member, DISPATCH_METHOD);
+        EXPECT_EQ(o.hr, DISP_E_EXCEPTION);
+        EXPECT_NE(o.description.find("ARTICOLO-SCHEDA NON TROVATO: *-"), std::string::npos) << o.description;
+        VariantClear(&o.result);
+        EXPECT_EQ(SheetsCodesAndNumbers(), written);
+        std::vector<std::string> kept;
+        Tree(element, "", kept);
+        EXPECT_EQ(kept, children);
+    }
+    // The explosion the element had can still be stored.
+    element.Call("SalvaEsploso");
+    EXPECT_FALSE(element.GetText("c_alias_distinta").empty());
+}
+
+} // namespace

@@ -588,4 +588,139 @@ TEST_F(PriceByName, AnElementOfAWarehouseCodeStandsForItsSheet) {
     ExpectFailure(root_, "GetElementoDaCodiceMagazzino", DISPATCH_METHOD, "99999999", {Text("BASE60-GONE")});
 }
 
+// A code the company gave a stored sheet of the demo, whose dimensions are the article's own sizes
+// as numbers (the sheets this library makes hold 0 for them, so a search by content misses it):
+// the element of the code is priced, dated and computed on that sheet, writing nothing, and a value
+// or a dimension given and taken back brings it back to that sheet and code. The rosewood cabinet
+// of sheet 00000001 prices 534 as a fresh element of its configuration does, which is priced and
+// dated alike on the sheet of its content, found or made as before (the demo prices no BASE90).
+TEST_F(PriceByName, AnElementOfACodeOfAStoredSheetIsPricedDatedAndComputedOnItWritingNothing) {
+    struct Row {
+        const char* code;
+        const char* article;
+        const char* sheet;
+        const char* door;  // the sheet's door finish
+        const char* other; // another door finish, given and taken back
+        double width;
+        double price; // 0: the demo has no price for the article
+    };
+    for (const Row& row : {Row{"B60R", "BASE60", "00000001", "ROVERE", "NOCE", 600, 534},
+                           Row{"B90", "BASE90", "00000002", "NOCE", "GRAFITE", 900, 0}}) {
+        SCOPED_TRACE(row.code);
+        db_.Exec(std::string("INSERT INTO art_codici_magazzino_scheda (c_articolo, c_scheda, "
+                             "c_codice_magazzino, ds_estesa, ds_aggiuntiva, fg_convalidato) VALUES ('") +
+                 row.article + "', '" + row.sheet + "', '" + row.code + "', 'x', 'y', 1)");
+        Object byCode = root_.CallObject("GetElementoDaCodiceMagazzino", DISPATCH_METHOD, {Text(row.code)});
+        EXPECT_EQ(byCode.GetText("c_articolo") + " " + byCode.GetText("c_famiglia") + " " +
+                      byCode.GetText("c_modello") + " " + byCode.GetText("c_scheda"),
+                  std::string(row.article) + " CUCINA ALBA " + row.sheet);
+        EXPECT_EQ(byCode.GetReal("n_dim_1"), row.width);
+        const auto onItsSheet = [&] {
+            EXPECT_EQ(byCode.GetText("c_scheda"), row.sheet);
+            EXPECT_EQ(byCode.GetText("c_codice_magazzino"), row.code);
+        };
+
+        // Priced, dated and computed on its sheet: nothing written.
+        const std::string written = SheetsCodesAndNumbers();
+        const double price = PriceForTheDemoCustomer(byCode);
+        if (row.price != 0) {
+            EXPECT_EQ(price, row.price);
+        }
+        EXPECT_EQ(Price(byCode).GetText("c_scheda"), row.sheet);
+        onItsSheet();
+        const double date = Delivery(byCode).first;
+        // Priced, dated and computed as the first time, on its sheet, writing nothing more than what
+        // the database holds.
+        const auto asTheFirstTime = [&](const std::string& rows) {
+            EXPECT_EQ(PriceForTheDemoCustomer(byCode), price);
+            onItsSheet();
+            EXPECT_EQ(Delivery(byCode).first, date);
+            byCode.Call("CalcolaDati");
+            onItsSheet();
+            EXPECT_EQ(SheetsCodesAndNumbers(), rows);
+        };
+        asTheFirstTime(written);
+
+        // A door finish given and taken back: on its sheet, nothing written.
+        for (const char* door : {row.other, row.door})
+            byCode.Call("AddVarianteScheda", {Text("FIN_ANTA"), Text("FINITURA"), Text(door)});
+        asTheFirstTime(written);
+
+        // Computed in between, each change is on the sheet of its configuration; taken back, on
+        // the code's sheet again with nothing more written.
+        byCode.Call("AddVarianteScheda", {Text("FIN_ANTA"), Text("FINITURA"), Text(row.other)});
+        byCode.Call("CalcolaDati");
+        EXPECT_NE(byCode.GetText("c_scheda"), row.sheet);
+        byCode.Call("AddVarianteScheda", {Text("FIN_ANTA"), Text("FINITURA"), Text(row.door)});
+        ASSERT_EQ(byCode.Put("n_dim_1", R8(row.width + 100)).hr, S_OK);
+        const double wider = PriceForTheDemoCustomer(byCode);
+        if (row.price != 0) {
+            EXPECT_GT(wider, price);
+        }
+        EXPECT_NE(byCode.GetText("c_scheda"), row.sheet);
+        const std::string changed = SheetsCodesAndNumbers();
+        EXPECT_NE(changed, written);
+        ASSERT_EQ(byCode.Put("n_dim_1", R8(row.width)).hr, S_OK);
+        asTheFirstTime(changed);
+    }
+
+    // A fresh element of the rosewood configuration (the dressing's white carcass and 128 mm bar):
+    // the price and date of the code's element, on the sheet of its content, made as before.
+    Object byCode = root_.CallObject("GetElementoDaCodiceMagazzino", DISPATCH_METHOD, {Text("B60R")});
+    Object fresh = BaseCabinet();
+    ASSERT_EQ(Category(fresh, "FIN_ANTA").Put("c_valore_impostato", Text("ROVERE")).hr, S_OK);
+    const std::string before = SheetsCodesAndNumbers();
+    EXPECT_EQ(PriceForTheDemoCustomer(fresh), 534);
+    EXPECT_EQ(SheetValues(fresh), SheetValues(byCode));
+    EXPECT_EQ(Delivery(fresh).first, Delivery(byCode).first);
+    const std::string sheet = fresh.GetText("c_scheda");
+    EXPECT_NE(sheet, "00000001");
+    EXPECT_EQ(StoredSheet(sheet), "CUCINA ALBA 0x0x0 FIN_ANTA=ROVERE/FINITURA FIN_CASSA=BIANCO/FINITURA "
+                                  "MANIGLIA=B128/MANIGLIA");
+    EXPECT_NE(SheetsCodesAndNumbers(), before);
+}
+
+// After ResetOrdine the elements of warehouse codes stay, reachable by their ids (a delivery date
+// is asked by id): the new order's elements take ids past theirs, so that each id names one
+// element, whether the code was found since the last connect or before it.
+TEST_F(PriceByName, AfterResetOrdineTheElementsOfWarehouseCodesKeepIdsOfTheirOwn) {
+    db_.Exec(
+        "INSERT INTO tab_lead_time_rivenditori (n_pk, n_ordinamento, c_articolo, c_modello, c_categoria, "
+        "c_gruppo_categoria, c_valore, gg_lead_time, fg_tipo, gg_consegna) VALUES (5, 9, '*', 'ALBA', "
+        "'FIN_ANTA', '*', 'NOCE', 20, 1, 4)");
+    Object walnut = BaseCabinet();
+    ASSERT_EQ(Category(walnut, "FIN_ANTA").Put("c_valore_impostato", Text("NOCE")).hr, S_OK);
+    walnut.Call("CalcolaDati");
+    const double walnutDate = Delivery(walnut).first;
+    Object byCode = root_.CallObject("GetElementoDaCodiceMagazzino", DISPATCH_METHOD,
+                                     {Text(walnut.GetText("c_codice_magazzino"))});
+    const std::int32_t id = byCode.GetInteger("n_id");
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(Delivery(byCode).first, walnutDate);
+
+    for (const bool connect : {false, true}) {
+        SCOPED_TRACE(connect ? "kept across a connect" : "found since the last connect");
+        if (connect) root_.Call("ConnettiLocalDB", {Text(""), Text(db_.Path())});
+        root_.Call("ResetOrdine");
+        Object first = root_.CallObject("NuovoElemento", DISPATCH_METHOD);
+        Object white = BaseCabinet();
+        EXPECT_GT(first.GetInteger("n_id"), id);
+        EXPECT_GT(white.GetInteger("n_id"), id);
+        EXPECT_NE(Delivery(white).first, walnutDate);
+        // The code's element is the one its id dates; the look-up hands it out until a connect.
+        EXPECT_EQ(Delivery(byCode).first, walnutDate);
+        if (!connect) {
+            EXPECT_EQ(root_
+                          .CallObject("GetElementoDaCodiceMagazzino", DISPATCH_METHOD,
+                                      {Text(byCode.GetText("c_codice_magazzino"))})
+                          .GetInteger("n_id"),
+                      id);
+        }
+    }
+
+    // Reset frees them: the ids restart at 1.
+    root_.Call("Reset");
+    EXPECT_EQ(root_.CallObject("NuovoElemento", DISPATCH_METHOD).GetInteger("n_id"), 1);
+}
+
 } // namespace
