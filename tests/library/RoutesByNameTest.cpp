@@ -5,16 +5,26 @@
 // and what a host sees of the result must be the same: the sheet's content (family, model,
 // dimensions, values; not its number, which depends on the calls made before), the price with its
 // groups, the delivery date with the rules its log names, the children (articles, quantities,
-// dimensions, sheets), the stored rows of an explosion, a composition's price, the custom data,
-// the print descriptions and the categories of a dressing. The routes of a row differ in their
-// steps, and its configuration makes what they compare depend on it (a width or a value other than
-// the article's own, a time slot that has prices of its own, a database that prices otherwise), so
-// that a library answering the same whatever it is asked would fail the row.
+// dimensions, sheets), the stored rows of an explosion, a composition's price, the custom data, the
+// print descriptions and the categories of a dressing; where a route must store nothing, the sheets
+// and codes stored with the numbers drawn. The routes of a row differ in their steps, and its
+// configuration makes what they compare depend on it (a width or a value other than the article's
+// own, a time slot that has prices of its own, a database that prices otherwise), so that a library
+// answering the same whatever it is asked would fail the row.
 //
 // A route is a line of steps, run in order on the current object (the last element or set-up
 // header made or taken):
-//   new, new:lower      a new element of the row's article (its code in small letters), CUCINA ALBA
-//   model:M             c_modello = M
+//   new, new:lower, new:family
+//                       a new element of the row's article (its code in small letters), CUCINA ALBA
+//                       (family and model in small letters)
+//   spare               a new element of the row's article, CUCINA ALBA, its dressing read (it does
+//                       not become the current one)
+//   orphan              a new element whose article is refused (NOPE), CUCINA ALBA, its dressing read,
+//                       then EsplosioneScalare, EsplosioneScalarePerPrezzi and CompletaEsplosioneScalare
+//                       (what each gave is recorded under "orphan"; it does not become the current one)
+//   article:lower       SetArticolo of the row's article in small letters
+//   model:M, model:lower
+//                       c_modello = M, or the current one in small letters
 //   dress               LeggiVestizione
 //   width, narrow       n_dim_1 = the row's width; n_dim_1 = 100 less than the current one
 //   choose, choose:C=V  the row's door finish put on FIN_ANTA's c_valore_impostato (nothing when the
@@ -28,10 +38,17 @@
 //   listdate, qty       dt_listino = 2025-06-01 (a date of the list's past release); n_qta = 2
 //   explode, explode:prices, complete
 //                       EsplosioneScalare, EsplosioneScalarePerPrezzi, CompletaEsplosioneScalare
-//   child:A             the current element's first child of article A becomes the current one
+//   child:A, up         the current element's first child of article A becomes the current one;
+//                       the element it was taken from becomes the current one again
 //   twin                a new element of the current one's article, family, model and dimensions,
 //                       its dressing read and its sheet values given, becomes the current one
-//   code                the element of the current one's warehouse code becomes the current one
+//   code, code:X        the element of the current one's warehouse code (of code X) becomes the
+//                       current one
+//   own:price           the current element's price object priced on its own (its CalcolaPrezzo)
+//                       for no customer (c_cliente 0)
+//   own:compose         the same priced for a composition (CalcolaPrezzoInComposizione) at
+//                       n_dim_x 900
+//   resetorder          ResetOrdine of the root object
 //   other               ConnettiLocalDB to another database (the demo with other price and width
 //                       points for the cabinet, another handle by default and a longer lead time)
 //   header, grid        a new set-up header (NuovoAllestimento) of CUCINA ALBA; SetGriglia("BASI")
@@ -46,6 +63,8 @@
 //   data                the custom data (ListaDatiPersonalizzati) and the handle's centre distance
 //   print               what the order confirmation prints of each category and chosen value
 //   categories          the current object's categories, each with its chosen and admissible values
+//   numbers             the current element's sheet code, the sheets stored, the sheets' numerator
+//                       and the warehouse codes of sheets stored
 // A step that fails records its message, in its aspect or under "failures". The aspects both
 // routes recorded are compared, and so are their failures; sheets and stored rows are read from
 // the database the root object is connected to when they are recorded.
@@ -135,6 +154,17 @@ std::string Fixture(const std::string& name) {
          " ('PUB2026', 'FIANCO', '*', '*', 20, 18, 1), ('PUB2026', 'ANTA', '*', '*', 50, 45, 1),"
          " ('PUB2026', 'MAN128', '*', '*', 7, 6, 1),"
          " ('PUB2026', 'CERNIERA', '*', '*', 3.3, 3, 1);"},
+        // An alias of the cabinet with a head row of its own in PUB2026.
+        {"alias",
+         "INSERT INTO alias_articolo (c_articolo_alias, c_articolo, c_famiglia, c_modello) VALUES"
+         " ('YB60', 'BASE60', '*', '*');"
+         "INSERT INTO delta_punti_testa (c_listino, c_articolo, c_famiglia, c_modello, n_delta_punti_attuale,"
+         " n_delta_punti_passato_1, fg_tipo_calcolo_prezzo) VALUES"
+         " ('PUB2026', 'YB60', 'CUCINA', 'ALBA', 500, 480, 1);"},
+        // A warehouse code of the demo's first sheet, which holds the article's own sizes as numbers.
+        {"b60r",
+         "INSERT INTO art_codici_magazzino_scheda (c_articolo, c_scheda, c_codice_magazzino, ds_estesa,"
+         " ds_aggiuntiva, fg_convalidato) VALUES ('BASE60', '00000001', 'B60R', 'x', 'y', 1);"},
         // The handle admits several values.
         {"multi", "UPDATE categorie SET fg_accetta_categorie_doppie = 1 WHERE c_categoria = 'MANIGLIA';"},
     };
@@ -213,13 +243,18 @@ protected:
             const std::string category = argument.substr(0, equals);
             const std::string value = equals == std::string::npos ? "" : argument.substr(equals + 1);
             if (word == "new") {
-                current_ = root_.CallObject("NuovoElemento", DISPATCH_METHOD);
-                Try(step, current_.Invoke("SetArticolo", DISPATCH_METHOD,
-                                          {Text(argument == "lower" ? Lower(row_.article) : row_.article)}));
-                Try(step, current_.Put("c_famiglia", Text("CUCINA")));
-                Try(step, current_.Put("c_modello", Text("ALBA")));
+                current_ = NewElement(step, argument);
+            } else if (word == "spare") {
+                const Object spare = NewElement(step, "");
+                Try(step, spare.Invoke("LeggiVestizione", DISPATCH_METHOD));
+            } else if (word == "orphan") {
+                Orphan(step);
+            } else if (word == "article") {
+                Try(step, current_.Invoke("SetArticolo", DISPATCH_METHOD, {Text(Lower(row_.article))}));
             } else if (word == "model") {
-                Try(step, current_.Put("c_modello", Text(argument)));
+                Try(step,
+                    current_.Put("c_modello", Text(argument == "lower" ? Lower(current_.GetText("c_modello"))
+                                                                       : argument)));
             } else if (word == "dress") {
                 Try(step, current_.Invoke("LeggiVestizione", DISPATCH_METHOD));
             } else if (word == "width") {
@@ -250,13 +285,20 @@ protected:
             } else if (word == "complete") {
                 Try(step, current_.Invoke("CompletaEsplosioneScalare", DISPATCH_METHOD));
             } else if (word == "child") {
-                current_ = ChildOf(current_, argument);
+                parent_ = std::move(current_);
+                current_ = ChildOf(parent_, argument);
+            } else if (word == "up") {
+                current_ = std::move(parent_);
             } else if (word == "twin") {
                 Twin(step);
             } else if (word == "code") {
-                current_ = root_.CallObject("GetElementoDaCodiceMagazzino", DISPATCH_METHOD,
-                                            {Text(current_.GetText("c_codice_magazzino"))});
+                const std::string code = argument.empty() ? current_.GetText("c_codice_magazzino") : argument;
+                current_ = root_.CallObject("GetElementoDaCodiceMagazzino", DISPATCH_METHOD, {Text(code)});
                 EXPECT_TRUE(current_) << "no element of the warehouse code";
+            } else if (word == "own") {
+                OwnPrice(step, argument);
+            } else if (word == "resetorder") {
+                Try(step, root_.Invoke("ResetOrdine", DISPATCH_METHOD));
             } else if (word == "other") {
                 Outcome o =
                     root_.Invoke("ConnettiLocalDB", DISPATCH_METHOD, {Text(""), Text(Other().Path())});
@@ -297,6 +339,8 @@ protected:
                 seen_["print"] = PrintDescriptions();
             } else if (word == "categories") {
                 seen_["categories"] = Categories(current_);
+            } else if (word == "numbers") {
+                seen_["numbers"] = Numbers();
             } else {
                 return false;
             }
@@ -349,6 +393,47 @@ protected:
                          .AsString(),
                      argument.substr(equals + 1));
         }
+        // A new element of the row's article (its code in small letters: "lower"), family CUCINA and
+        // model ALBA (both in small letters: "family").
+        Object NewElement(const std::string& step, const std::string& spelling) {
+            Object element = root_.CallObject("NuovoElemento", DISPATCH_METHOD);
+            Try(step, element.Invoke("SetArticolo", DISPATCH_METHOD,
+                                     {Text(spelling == "lower" ? Lower(row_.article) : row_.article)}));
+            const bool small = spelling == "family";
+            Try(step, element.Put("c_famiglia", Text(small ? "cucina" : "CUCINA")));
+            Try(step, element.Put("c_modello", Text(small ? "alba" : "ALBA")));
+            return element;
+        }
+        // An element without an article (its code refused), CUCINA ALBA, dressed, and each
+        // explosion asked of it; what each call gave is recorded under "orphan".
+        void Orphan(const std::string& step) {
+            const Object orphan = root_.CallObject("NuovoElemento", DISPATCH_METHOD);
+            std::string seen;
+            const auto note = [&](const std::string& call, Outcome o) {
+                seen += call + (o.hr == S_OK ? " done" : " " + Message(o)) + "; ";
+                VariantClear(&o.result);
+            };
+            note("SetArticolo(NOPE)", orphan.Invoke("SetArticolo", DISPATCH_METHOD, {Text("NOPE")}));
+            Try(step, orphan.Put("c_famiglia", Text("CUCINA")));
+            Try(step, orphan.Put("c_modello", Text("ALBA")));
+            Try(step, orphan.Invoke("LeggiVestizione", DISPATCH_METHOD));
+            for (const char* member :
+                 {"EsplosioneScalare", "EsplosioneScalarePerPrezzi", "CompletaEsplosioneScalare"})
+                note(member, orphan.Invoke(member, DISPATCH_METHOD));
+            seen_["orphan"] = seen;
+        }
+        // The current element's price object used on its own: priced for no customer ("price"), or
+        // priced for a composition at a width of 900 mm ("compose").
+        void OwnPrice(const std::string& step, const std::string& argument) {
+            const Object price = current_.CallObject("prezzo", DISPATCH_PROPERTYGET);
+            if (argument == "price") {
+                Try(step, price.Put("c_cliente", I4(0)));
+                Try(step, price.Invoke("CalcolaPrezzo", DISPATCH_METHOD));
+            } else {
+                Try(step, price.Put("n_dim_x", R8(900)));
+                Try(step, price.Invoke("CalcolaPrezzoInComposizione", DISPATCH_METHOD));
+            }
+        }
         void Twin(const std::string& step) {
             const Object& of = current_;
             Object twin = root_.CallObject("NuovoElemento", DISPATCH_METHOD);
@@ -378,6 +463,16 @@ protected:
             return *other_;
         }
 
+        // "sheet 00000007 | 7 sheets, numbered to 7 | 1 code of a sheet": the current element's sheet
+        // code, the sheets stored, the last number the sheets' numerator gave and the warehouse
+        // codes of sheets stored, in the database the root object is connected to.
+        std::string Numbers() {
+            const auto scalar = [&](const std::string& sql) { return connected_->Scalar(sql).AsString(); };
+            return "sheet " + current_.GetText("c_scheda") + " | " +
+                   scalar("SELECT COUNT(*) FROM schede_tecniche") + " sheets, numbered to " +
+                   scalar("SELECT n_ultimo_protocollo FROM tab_numeratori_anni WHERE c_numeratore = 'SCT'") +
+                   " | " + scalar("SELECT COUNT(*) FROM art_codici_magazzino_scheda") + " codes of a sheet";
+        }
         // "CUCINA ALBA 800x0x0 FIN_ANTA=NOCE/FINITURA ..." for a sheet's code in the database the
         // root object is connected to.
         std::string SheetContent(const std::string& code) {
@@ -520,6 +615,7 @@ protected:
         const Object& root_;
         fixtures::TestDatabase* connected_; // the database the root object is connected to
         Object current_;
+        Object parent_; // the element the last child step took its child from
         Seen seen_;
         std::map<std::string, std::string> sheets_;
         std::unique_ptr<fixtures::TestDatabase> other_;
@@ -654,14 +750,16 @@ constexpr const char* kQuantity =
 // door, and the days the 128 mm bar adds. The walnut cabinet for the demo's customer: 400 points,
 // 12 for the handle, 0.2 a millimetre above 600 mm, 15 % for walnut, 1.13 euro a point, rounded up
 // to the euro: 536 at 600 mm (535.4), 588 at 800 mm (587.4), on a sheet of the width (0 for the
-// article's own) and the values chosen. The kids' cabinet of 600 mm composed: its parts priced one
-// by one.
+// article's own) and the values chosen; the oak cabinet of the demo's first sheet: 400 points, 60
+// for oak and 12 for the handle, 534 (533.4). The kids' cabinet of 600 mm composed: its parts priced
+// one by one.
 constexpr const char* kAlbaRule = "date=Lead Time Base: id regola <5>; date=Lead Time Aggiuntivo: id regola <3>";
 constexpr const char* kNotAlbaRule = "date=Lead Time Base: id regola <2>";
 constexpr const char* kWalnut600 = "price=536";
 constexpr const char* kWalnut800 = "price=588; sheet=CUCINA ALBA 800x0x0 FIN_ANTA=NOCE/FINITURA "
                                    "FIN_CASSA=BIANCO/FINITURA MANIGLIA=B128/MANIGLIA";
 constexpr const char* kKidsComposed = "composition=583";
+constexpr const char* kOak600 = "price=534";
 
 const Row kRows[] = {
     // A value chosen through the rules, or the dressing's values given to the sheet one by one.
@@ -736,6 +834,28 @@ const Row kRows[] = {
     {"HeaderCategoriesBeforeTheDressingOrAChoice", "BASE60", 600, "NOCE", "", "header grid dress choose categories",
      "header grid categories dress categories choose categories"},
     {"HeaderGridAfterTheDressing", "BASE60", 600, "NOCE", "", "header grid dress choose categories", "header dress grid dress choose categories"},
+    // Codes spelt otherwise, given again or kept; a price object used on its own; a child's own time
+    // slot; a failed explosion; a warehouse code's element after ResetOrdine or of a sheet that holds
+    // the article's own sizes.
+    {"FamilyAndModelInSmallLetters", "BASE60", 600, "NOCE", "", "new dress choose price sheet date",
+     "new:family dress choose price sheet date", "", kWalnut600},
+    {"PriceObjectPricedOnItsOwn", "BASE60", 600, "NOCE", "", "new dress choose price", "new dress choose price own:price price",
+     "", kWalnut600},
+    {"PriceObjectComposedOnItsOwn", "BASE60", 600, "", "kids", "new dress explode price compose",
+     "new dress explode price compose own:compose compose price", "", kKidsComposed},
+    {"ChildSlotKeptAcrossTheRootSlot", "BASE60", 600, "", "kids", "new dress explode child:ANTA slot up compose",
+     "new dress explode child:ANTA slot up compose slot:3 compose slot:-1 compose"},
+    {"AliasInSmallLetters", "YB60", 600, "NOCE", "alias", "new dress choose price sheet date", "new:lower dress choose price sheet date"},
+    {"SameArticleGivenAgainInSmallLetters", "BASE60", 600, "NOCE", "", "new dress choose price sheet date",
+     "new dress choose price article:lower price sheet date", "", kWalnut600},
+    {"ChildModelGivenAgainInSmallLetters", "BASE60", 800, "NOCE", "door", "new width dress choose explode child:ANTA price:none sheet",
+     "new width dress choose explode child:ANTA model:lower price:none sheet"},
+    {"FreshOrAfterExplosionsWithoutAnArticle", "BASE60", 600, "NOCE", "", "new dress choose sheet numbers",
+     "orphan new dress choose sheet numbers"},
+    {"WarehouseCodeDatedBeforeOrAfterResetOrdine", "BASE60", 600, "NOCE", "alba", "new dress choose sheet code date",
+     "new dress choose sheet code resetorder spare spare date", "", kAlbaRule},
+    {"WarehouseCodeStaysOnItsSheet", "BASE60", 600, "", "b60r", "code:B60R numbers price date sheet",
+     "code:B60R price date sheet give:FIN_CASSA=GRAFITE give:FIN_CASSA=BIANCO price sheet numbers", "", kOak600},
 };
 // clang-format on
 
