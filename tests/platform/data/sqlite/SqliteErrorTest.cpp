@@ -332,6 +332,98 @@ TEST(SqliteErrors, AFileInUseIsToldByWhatItsWalFileHoldsToo) {
     }
 }
 
+// An SQLite file of another program is refused and left as it was whatever its program left beside
+// it: the "-wal" and "-shm" files of a program that ended without writing its "-wal" file back
+// (nothing of it reaches the file, and both stay), its "-wal" file alone, or the rollback journal
+// of a program that ended in the middle of a transaction (which a reader allowed to write would
+// play back into the file and delete). So is such a file beside a main file of this system as its
+// auxiliary file. A "-shm" file holds no data (the first reader of a file makes it afresh): it is
+// only to stay.
+TEST(SqliteErrors, AFileOfAnotherProgramKeepsWhatItsProgramLeftBesideIt) {
+    namespace fs = std::filesystem;
+    fixtures::TestDatabase db;
+    db.Disconnect();
+    // In WAL mode, a row in its "-wal" file that the program did not write back into the file.
+    const auto walLeft = [](const std::string& path) {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(other,
+                         "PRAGMA journal_mode=WAL; CREATE TABLE clienti (id INTEGER PRIMARY KEY); PRAGMA "
+                         "wal_checkpoint; PRAGMA wal_autocheckpoint=0; INSERT INTO clienti VALUES (1)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        int set = 0;
+        sqlite3_db_config(other, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &set);
+        sqlite3_close(other);
+        ASSERT_TRUE(fs::exists(path + "-wal") && fs::exists(path + "-shm"));
+    };
+    const auto walAlone = [&](const std::string& path) {
+        walLeft(path);
+        fs::remove(path + "-shm");
+    };
+    // The journal of a change that was never committed, as its program left it when it ended.
+    const auto journalLeft = [](const std::string& path) {
+        SqliteFileOfAnotherProgram(path,
+                                   "CREATE TABLE clienti (id INTEGER PRIMARY KEY, nome TEXT); INSERT INTO "
+                                   "clienti VALUES (1, 'primo')");
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        // Not synchronous: the journal is whole from its first page on (a synchronous one is marked
+        // whole when the change is committed).
+        ASSERT_EQ(sqlite3_exec(other, "PRAGMA synchronous=OFF; BEGIN; UPDATE clienti SET nome = 'secondo'",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        const std::string journal = fixtures::ReadFile(path + "-journal");
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        ASSERT_FALSE(journal.empty());
+        std::ofstream(path + "-journal", std::ios::binary) << journal;
+    };
+    const auto ours = [&](const std::string& path) { fs::copy_file(db.Path(), path); };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> main, auxiliary;
+        const char* message;
+    };
+    const char* const notOurs =
+        "the file is not a database of this system: an SQLite database of another program";
+    const char* const notOurAuxiliary =
+        "is not one of this system: an SQLite database of another program (it has no table tab_numeratori)";
+    const Case cases[] = {
+        {"its -wal and -shm files", walLeft, {}, notOurs},
+        {"its -wal file alone", walAlone, {}, notOurs},
+        {"its rollback journal", journalLeft, {}, notOurs},
+        {"beside a main file of this system, its -wal and -shm files", ours, walLeft, notOurAuxiliary},
+        {"beside a main file of this system, its -wal file alone", ours, walAlone, notOurAuxiliary},
+        {"beside a main file of this system, its rollback journal", ours, journalLeft, notOurAuxiliary},
+    };
+    const auto filesIn = [](const fs::path& folder) {
+        return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = FileInANewFolder(db, "lasciato" + std::to_string(++n));
+        c.main(path);
+        // The other program's file, and what it left beside it.
+        const std::string left = c.auxiliary ? data::sqlite::AuxiliaryPath(path) : path;
+        if (c.auxiliary) c.auxiliary(left);
+        std::map<std::string, std::string> kept;
+        for (const char* suffix : {"", "-wal", "-journal"})
+            if (fs::exists(left + suffix)) kept[left + suffix] = fixtures::ReadFile(left + suffix);
+        const bool shm = fs::exists(left + "-shm");
+        const auto files = filesIn(fs::path(path).parent_path());
+        const std::string refusal = RefusalOf(path);
+        EXPECT_NE(refusal.find(c.message), std::string::npos) << refusal;
+        for (const auto& [file, bytes] : kept)
+            EXPECT_TRUE(fixtures::ReadFile(file) == bytes)
+                << file << (fs::exists(file) ? " changed" : " is gone");
+        EXPECT_EQ(fs::exists(left + "-shm"), shm);
+        EXPECT_EQ(filesIn(fs::path(path).parent_path()), files);
+    }
+}
+
 // Whether another process sees a lock of this process on the file (POSIX locks: a process does not
 // see its own), from a child that holds none.
 bool LockedForOthers(const std::string& path) {
