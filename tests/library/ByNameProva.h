@@ -271,13 +271,25 @@ protected:
         return root;
     }
 
+    // A new root object connected to the database (as another program would connect).
+    static Object RootOn(const fixtures::TestDatabase& db) {
+        void* instance = nullptr;
+        EXPECT_EQ(getInstance_("ivkkelo", &instance), S_OK);
+        Object root(static_cast<IDispatch*>(instance));
+        root.Call("ConnettiLocalDB", {Text(""), Text(db.Path())});
+        return root;
+    }
+
     // A new element of the demo's base cabinet, made by the fixture's root object or another one.
     Object BaseCabinet() const { return BaseCabinetOf(root_); }
-    static Object BaseCabinetOf(const Object& root) {
+    static Object BaseCabinetOf(const Object& root) { return CabinetOf(root, "BASE60"); }
+    // A new element of the root object, of that code, family and model, its dressing read.
+    static Object CabinetOf(const Object& root, const std::string& code, const char* family = "CUCINA",
+                            const char* model = "ALBA") {
         Object element = root.CallObject("NuovoElemento", DISPATCH_METHOD);
-        element.Call("SetArticolo", {Text("BASE60")});
-        EXPECT_EQ(element.Put("c_famiglia", Text("CUCINA")).hr, S_OK);
-        EXPECT_EQ(element.Put("c_modello", Text("ALBA")).hr, S_OK);
+        element.Call("SetArticolo", {Text(code)});
+        EXPECT_EQ(element.Put("c_famiglia", Text(family)).hr, S_OK);
+        EXPECT_EQ(element.Put("c_modello", Text(model)).hr, S_OK);
         element.Call("LeggiVestizione");
         return element;
     }
@@ -347,8 +359,9 @@ protected:
     // What the sheet writers leave, as one text: the stored sheets ("00000001:CUCINA/ALBA"), the
     // warehouse codes of articles and sheets ("BASE90/00000002=BASE90-2-NOCE/1", with the validated
     // flag) and the numerators' last numbers ("SCT/0:6").
-    std::string SheetsCodesAndNumbers() {
-        return db_
+    std::string SheetsCodesAndNumbers() { return SheetsCodesAndNumbersIn(db_); }
+    static std::string SheetsCodesAndNumbersIn(fixtures::TestDatabase& db) {
+        return db
             .Scalar(
                 "SELECT IFNULL((SELECT group_concat(r, ' ') FROM (SELECT c_scheda || ':' || "
                 "IFNULL(c_famiglia, '') || '/' || IFNULL(c_modello, '') AS r FROM schede_tecniche ORDER BY "

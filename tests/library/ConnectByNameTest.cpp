@@ -48,14 +48,6 @@ protected:
         other_.Disconnect();
     }
 
-    // A new root object connected to the database.
-    Object RootOn(const fixtures::TestDatabase& db) const {
-        void* instance = nullptr;
-        EXPECT_EQ(getInstance_("ivkkelo", &instance), S_OK);
-        Object root(static_cast<IDispatch*>(instance));
-        ConnectTo(root, db);
-        return root;
-    }
     // Whether a look-up of the root object finds an object for the code (it gives null, without
     // an error, when it does not).
     static bool Found(const Object& root, const std::string& member, const std::string& code) {

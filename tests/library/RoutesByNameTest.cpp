@@ -646,10 +646,7 @@ protected:
     // A route run on a fresh copy of the row's database with a root object of its own.
     Seen RunOnACopy(const std::string& steps) const {
         fixtures::TestDatabase copy(database_->Path());
-        void* instance = nullptr;
-        EXPECT_EQ(getInstance_("ivkkelo", &instance), S_OK);
-        const Object root(static_cast<IDispatch*>(instance));
-        root.Call("ConnettiLocalDB", {Text(""), Text(copy.Path())});
+        const Object root = RootOn(copy);
         return Route(GetParam(), copy, root).Run(steps);
     }
 

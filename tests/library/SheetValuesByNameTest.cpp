@@ -82,26 +82,8 @@ protected:
                  "n_delta_punti_attuale, n_delta_punti_passato_1, fg_tipo_calcolo_prezzo) VALUES ('PUB2026', "
                  "'YB60', 'CUCINA', 'ALBA', 500, 480, 1)");
     }
-    // A new element of the root object, of that code, family and model, its dressing read.
-    static Object Cabinet(const Object& root, const std::string& code, const char* family = "CUCINA",
-                          const char* model = "ALBA") {
-        Object element = root.CallObject("NuovoElemento", DISPATCH_METHOD);
-        element.Call("SetArticolo", {Text(code)});
-        EXPECT_EQ(element.Put("c_famiglia", Text(family)).hr, S_OK);
-        EXPECT_EQ(element.Put("c_modello", Text(model)).hr, S_OK);
-        element.Call("LeggiVestizione");
-        return element;
-    }
-    // A new root object connected to the database (as another program would connect).
-    static Object RootOn(const fixtures::TestDatabase& db) {
-        void* instance = nullptr;
-        EXPECT_EQ(getInstance_("ivkkelo", &instance), S_OK);
-        Object root(static_cast<IDispatch*>(instance));
-        root.Call("ConnettiLocalDB", {Text(""), Text(db.Path())});
-        return root;
-    }
-    // What the database holds of sheets, warehouse codes of an article and sheet and the sheet
-    // numerator, one line: each sheet with its content, each code row, the numerator's last number.
+    // What the database holds of sheets, warehouse codes of an article and sheet and the
+    // numerators, one line: each sheet with its content, then the codes and the last numbers.
     static std::string Written(fixtures::TestDatabase& db) {
         std::string text;
         const std::string sheets =
@@ -112,14 +94,7 @@ protected:
         std::istringstream codes(sheets);
         for (std::string code; codes >> code;)
             text += code + "=" + StoredSheetIn(db, code) + "; ";
-        text += db.Scalar("SELECT group_concat(r, '; ') FROM (SELECT c_articolo || '/' || c_scheda || '/' || "
-                          "IFNULL(c_codice_magazzino, '-') || '/' || fg_convalidato AS r FROM "
-                          "art_codici_magazzino_scheda ORDER BY c_articolo, c_scheda)")
-                    .AsString();
-        text += " | " + db.Scalar("SELECT group_concat(c_numeratore || ' ' || n_ultimo_protocollo, ' ') FROM "
-                                  "tab_numeratori_anni")
-                            .AsString();
-        return text;
+        return text + SheetsCodesAndNumbersIn(db);
     }
     static std::string Number(double value) {
         char text[32];
@@ -224,7 +199,7 @@ TEST_F(SheetValuesByName, AnArticleGivenInOtherLettersIsHeldAsTheCatalogueSpells
     // The cabinet of that code, dressed, priced for the demo's customer, its sheet computed, dated
     // and exploded: what each gave, one line each.
     const auto configured = [&](const std::string& code) {
-        Object element = Cabinet(root_, code);
+        Object element = CabinetOf(root_, code);
         std::vector<std::string> lines{element.GetText("c_articolo") + " " +
                                        element.GetText("c_articolo_alias")};
         char price[32];
@@ -376,7 +351,7 @@ TEST_F(SheetValuesByName, AGroupGivenWithAValueIsTheCategorysOwnOrRefused) {
 TEST_F(SheetValuesByName, AFamilyAndModelGivenInOtherLettersAreHeldAsTheCatalogueSpellsThem) {
     const auto configured = [](fixtures::TestDatabase& db, const Object& root, const char* family,
                                const char* model) {
-        Object element = Cabinet(root, "BASE60", family, model);
+        Object element = CabinetOf(root, "BASE60", family, model);
         std::vector<std::string> lines{element.GetText("c_famiglia") + " " + element.GetText("c_modello"),
                                        Written(db)};
         lines.push_back(Number(PriceForTheDemoCustomer(element)) + " " +
@@ -418,7 +393,7 @@ TEST_F(SheetValuesByName, AnAliasGivenInOtherLettersIsHeldAsTheAliasTableSpellsI
     AddTheAliasYB60();
     for (const char* code : {"YB60", "yb60", "Yb60"}) {
         SCOPED_TRACE(code);
-        Object element = Cabinet(root_, code);
+        Object element = CabinetOf(root_, code);
         EXPECT_EQ(element.GetText("c_articolo") + " " + element.GetText("c_articolo_alias"), "BASE60 YB60");
         EXPECT_EQ(PriceForTheDemoCustomer(element), 500);
     }
@@ -444,7 +419,7 @@ TEST_F(SheetValuesByName, TheSameArticleGivenAgainInOtherLettersChangesNothing) 
     };
     // The walnut cabinet of that code.
     const auto walnut = [&](const char* code) {
-        Object element = Cabinet(root_, code);
+        Object element = CabinetOf(root_, code);
         ChooseWalnut(element);
         return element;
     };
