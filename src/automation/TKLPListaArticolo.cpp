@@ -71,11 +71,8 @@ TKLPArticoloAlias* TKLPListaArticolo::GetArticolo(const std::string& Pc_listino,
         // The code is the article: held as the catalogue spells it, so that every search keyed by
         // it (prices, sheets, dates, the explosion) finds it whatever letters the caller used; a
         // code the catalogue does not know stays as given (its view refuses it).
-        const auto articolo = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlArticoloComeInCatalogo);
-        articolo->ParamByName("c_articolo")->SetAsAnsiString(Pc_articolo);
-        articolo->Open();
-        const std::string comeInCatalogo = articolo->Eof() ? Pc_articolo : FieldText(*articolo, "c_articolo");
-        articolo->Close();
+        const std::string comeInCatalogo = SpeltAsInCatalogue(
+            FGestoreConnessioni->ConnessionePrimaria(), SqlArticoloComeInCatalogo, "c_articolo", Pc_articolo);
         nuova->Fc_articolo_alias = comeInCatalogo;
         nuova->Fc_articolo = comeInCatalogo;
         nuova->Fc_famiglia_default = "*";

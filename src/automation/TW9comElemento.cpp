@@ -32,7 +32,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -395,14 +394,9 @@ std::string TW9comElemento::CatalogueSpelling(const std::string& PCodice, bool P
             const std::string& codice = PModello ? coppia->c_modello : coppia->c_famiglia;
             if (rtl::SameText(codice, PCodice)) return codice;
         }
-    const char* const colonna = PModello ? "c_modello" : "c_famiglia";
-    const auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(),
-                            PModello ? SqlModelloComeInCatalogo : SqlFamigliaComeInCatalogo);
-    q->ParamByName(colonna)->SetAsAnsiString(PCodice);
-    q->Open();
-    const std::string comeInCatalogo = q->Eof() ? PCodice : FieldText(*q, colonna);
-    q->Close();
-    return comeInCatalogo;
+    return SpeltAsInCatalogue(FGestoreConnessioni->ConnessionePrimaria(),
+                              PModello ? SqlModelloComeInCatalogo : SqlFamigliaComeInCatalogo,
+                              PModello ? "c_modello" : "c_famiglia", PCodice);
 }
 
 void TW9comElemento::Setc_famiglia(const std::string& v) {
@@ -513,25 +507,6 @@ TW9comVestizione* TW9comElemento::VestizioneSeEsiste() {
     return FOBJVestizione.get();
 }
 
-namespace {
-
-// Whether two lists hold the same values (category, group and value), in whatever order.
-bool StessiValori(const TKLListaSchedaTecnicaCategorie& PUna, const TKLListaSchedaTecnicaCategorie& PAltra) {
-    if (PUna.Count() != PAltra.Count()) return false;
-    const auto voci = [](const TKLListaSchedaTecnicaCategorie& PLista) {
-        std::vector<std::tuple<std::string, std::string, std::string>> ordinate;
-        for (int i = 0; i < PLista.Count(); ++i) {
-            const TKLSchedaTecnicaCategorie* voce = PLista.GetDaIdx(i);
-            ordinate.emplace_back(voce->Categoria(), voce->GruppoCategoria(), voce->Valore());
-        }
-        std::sort(ordinate.begin(), ordinate.end());
-        return ordinate;
-    };
-    return voci(PUna) == voci(PAltra);
-}
-
-} // namespace
-
 const TKLdmSchedaTecnica* TW9comElemento::SchedaDelNodo() const {
     // A dimension or a value of its own makes the configuration another sheet's; taken back, the
     // configuration is the sheet's again.
@@ -539,8 +514,8 @@ const TKLdmSchedaTecnica* TW9comElemento::SchedaDelNodo() const {
     for (int i = 0; i < 3; ++i)
         if (!SameDimension(Fn_dim[i], FDimensioniSchedaNodo[i])) return nullptr;
     if (FOBJVestizione && FOBJVestizione->CalcolaSchedaDaVariantiInScheda() &&
-        !StessiValori(FOBJVestizione->SchedaTecnica().SchedaTecnicaCategorie(),
-                      FSchedaNodo->SchedaTecnicaCategorie()))
+        !FOBJVestizione->SchedaTecnica().SchedaTecnicaCategorie().StessiValori(
+            FSchedaNodo->SchedaTecnicaCategorie()))
         return nullptr;
     return FSchedaNodo.get();
 }

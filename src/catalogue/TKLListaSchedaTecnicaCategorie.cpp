@@ -3,8 +3,11 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Strings.h"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -190,6 +193,21 @@ TKLSchedaTecnicaCategorie* TKLListaSchedaTecnicaCategorie::SostituisciValore(
     for (int i = Count() - 1; i > posto; --i)
         if (rtl::SameText(GetDaIdx(i)->FCategoria, PCategoria)) EliminaVariante(i);
     return voce;
+}
+
+bool TKLListaSchedaTecnicaCategorie::StessiValori(const TKLListaSchedaTecnicaCategorie& PAltra) const {
+    if (Count() != PAltra.Count()) return false;
+    const auto voci = [](const TKLListaSchedaTecnicaCategorie& PLista) {
+        std::vector<std::tuple<std::string, std::string, std::string>> ordinate;
+        ordinate.reserve(PLista.Count());
+        for (int i = 0; i < PLista.Count(); ++i) {
+            const TKLSchedaTecnicaCategorie* voce = PLista.GetDaIdx(i);
+            ordinate.emplace_back(voce->Categoria(), voce->GruppoCategoria(), voce->Valore());
+        }
+        std::sort(ordinate.begin(), ordinate.end());
+        return ordinate;
+    };
+    return voci(*this) == voci(PAltra);
 }
 
 void TKLListaSchedaTecnicaCategorie::EliminaCategorie(const TKLListaSchedaTecnicaCategorie& PValori) {

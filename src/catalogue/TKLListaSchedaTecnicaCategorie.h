@@ -147,6 +147,9 @@ public:
     // letter case); the other entries keep their order.
     void EliminaCategorie(const TKLListaSchedaTecnicaCategorie& PValori);
 
+    // Whether the other list holds the same values (category, group and value), in whatever order.
+    bool StessiValori(const TKLListaSchedaTecnicaCategorie& PAltra) const;
+
     // The entry at a 0-based index (EListError when out of range).
     TKLSchedaTecnicaCategorie* GetDaIdx(int Pn_idx) const;
     // The first entry, in list order, appended with this category code (exact,

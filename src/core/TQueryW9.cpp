@@ -29,6 +29,16 @@ double FieldNumber(const TQueryW9& query, const char* field) {
     return query.FieldByName(field)->AsFloat();
 }
 
+std::string SpeltAsInCatalogue(data::Connection* connection, std::string_view sql, const char* column,
+                               const std::string& code) {
+    const auto q = NewQuery(connection, sql);
+    q->ParamByName(column)->SetAsAnsiString(code);
+    q->Open();
+    const std::string spelt = q->Eof() ? code : FieldText(*q, column);
+    q->Close();
+    return spelt;
+}
+
 const data::Field& RecordFields::operator()(const char* field) {
     if (asked_ < slots_.size() && slots_[asked_].name == field) return *slots_[asked_++].field;
     const data::Field* f = query_.FieldByName(field);

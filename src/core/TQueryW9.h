@@ -29,6 +29,12 @@ std::string FieldText(const TQueryW9& query, const char* field);
 int32_t FieldInteger(const TQueryW9& query, const char* field);
 double FieldNumber(const TQueryW9& query, const char* field);
 
+// A code as the catalogue spells it: `column` of the first row the query finds for it (its one
+// parameter is named as the column, and codes compare as the schema's code columns compare them,
+// without regard to letters), else the code as given.
+std::string SpeltAsInCatalogue(data::Connection* connection, std::string_view sql, const char* column,
+                               const std::string& code);
+
 // The fields of a query read record by record (ForEachRecord below), each looked up by name on
 // the first record only: the n-th field a record asks for is kept, and asked for by the same
 // name (the same text in memory, as a literal is) in the next record it is given at once. A

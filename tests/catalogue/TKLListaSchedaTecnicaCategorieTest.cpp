@@ -1,12 +1,15 @@
 // The category values of a sheet: defaults of the add operations, duplicates, look-ups by
 // the code an entry was appended with, the parallel lists rebuilt after a change, copies,
-// removal, one value put in place of a category's and the packed non-significant values.
+// removal, one value put in place of a category's, two lists compared in any order and the packed
+// non-significant values.
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
 
 #include "platform/rtl/Exception.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -280,6 +283,41 @@ TEST(ListaSchedaTecnicaCategorie, EliminaCategorieRemovesEveryEntryOfTheGivenCat
     lista.EliminaCategorie(lista);
     EXPECT_EQ(lista.Count(), 0);
     EXPECT_EQ(lista.GetCategorie().Count(), 0);
+}
+
+// Two lists hold the same values when each category, group and value of one is in the other, as
+// often, in whatever order; a value held twice is not one held once beside another.
+TEST(ListaSchedaTecnicaCategorie, StessiValoriComparesCategoryGroupAndValueInAnyOrder) {
+    using Voci = std::vector<std::array<const char*, 3>>;
+    const auto lista = [](const Voci& voci) {
+        auto l = std::make_unique<TKLListaSchedaTecnicaCategorie>();
+        for (const auto& [categoria, gruppo, valore] : voci)
+            l->AddValore(categoria, gruppo, valore);
+        return l;
+    };
+    const Voci base{{"FIN_ANTA", "FINITURA", "NOCE"}, {"MANIGLIA", "MANIGLIA", "B128"}};
+    const struct {
+        const char* name;
+        Voci other;
+        bool same;
+    } cases[] = {
+        {"the same order", base, true},
+        {"another order", {base[1], base[0]}, true},
+        {"another value", {{"FIN_ANTA", "FINITURA", "BIANCO"}, base[1]}, false},
+        {"another group", {{"FIN_ANTA", "LEGNO", "NOCE"}, base[1]}, false},
+        {"one value fewer", {base[0]}, false},
+        {"one value more", {base[0], base[1], {"FIN_CASSA", "FINITURA", "NOCE"}}, false},
+        {"a value twice for another", {base[0], base[0]}, false},
+        {"none", {}, false},
+    };
+    const auto mine = lista(base);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto other = lista(c.other);
+        EXPECT_EQ(mine->StessiValori(*other), c.same);
+        EXPECT_EQ(other->StessiValori(*mine), c.same);
+    }
+    EXPECT_TRUE(lista({})->StessiValori(*lista({})));
 }
 
 TEST(ListaSchedaTecnicaCategorie, CaricaListaNSUnpacksPiecesOfTenCharacters) {

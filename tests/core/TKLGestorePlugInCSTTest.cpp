@@ -631,6 +631,9 @@ TEST_F(PlugInTest,
         {"the password in UTF-16LE at an odd offset of a UTF-16LE text", le(frase) + "X" + le(password + "!"),
          frase + "***\xE2\x84\x80"},
         {"the password in UTF-16BE at an odd offset of a narrow text", frase + be(password), std::nullopt},
+        // A buffer the program left as it was, or no byte at all: the heading alone.
+        {"zero bytes only", zeri(256), ""},
+        {"no byte", "", ""},
     };
     const std::vector<std::string> pezzi = PezziInOgniLettura(password);
     for (const Caso& caso : casi) {
@@ -641,7 +644,7 @@ TEST_F(PlugInTest,
         const std::string errore = Errore(runner);
         const std::string inizio = "ERRORE IN GestisciEventoPlugIn di: Plug-in 1\r\n";
         if (caso.testo) {
-            EXPECT_EQ(rtl::TrimRight(errore), inizio + *caso.testo);
+            EXPECT_EQ(rtl::TrimRight(errore), rtl::TrimRight(inizio + *caso.testo));
         } else {
             EXPECT_EQ(errore.rfind(inizio, 0), 0u) << errore;
         }

@@ -821,10 +821,6 @@ TEST_F(ExplosionByName, ACompletionRefusesAChildWithoutAnArticle) {
     EXPECT_FALSE(element.GetText("c_alias_distinta").empty());
 }
 
-} // namespace
-
-namespace {
-
 // An element without an article (its SetArticolo refused an unknown code) is refused by every
 // explosion member, as its price and CalcolaDati refuse it, before its sheet is computed: no sheet
 // is written and no number drawn, and the explosion and children it had stay. The explosion of a

@@ -90,12 +90,6 @@ std::string TextOfUtf16(std::string_view bytes, Utf16Order order, bool cut) {
     return Utf16Text(Utf16FromBytes(bytes, order == Utf16Order::BigEndian), cut);
 }
 
-std::optional<std::string> TextOfUnmarkedUtf16(std::string_view bytes, bool cut) {
-    const std::optional<Utf16Order> order = UnmarkedUtf16Order(bytes);
-    if (!order) return std::nullopt;
-    return TextOfUtf16(bytes, *order, cut);
-}
-
 FileStart LoadFileStart(const std::string& path, size_t maxBytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw EInOutError("Cannot open file \"" + path + "\"");

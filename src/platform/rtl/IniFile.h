@@ -93,10 +93,6 @@ std::optional<Utf16Order> UnmarkedUtf16Order(std::string_view bytes);
 // cut: as for TextOfFileBytes.
 std::string TextOfUtf16(std::string_view bytes, Utf16Order order, bool cut);
 
-// The text of bytes that are UTF-16 written without a byte-order mark (UnmarkedUtf16Order), or
-// nothing when they do not look like it. cut: as for TextOfFileBytes.
-std::optional<std::string> TextOfUnmarkedUtf16(std::string_view bytes, bool cut);
-
 // The start of a file as it is, no more than maxBytes bytes of it.
 struct FileStart {
     std::string bytes;

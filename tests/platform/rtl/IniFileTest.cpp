@@ -215,7 +215,8 @@ TEST(IniFile, UnmarkedUtf16IsToldByTheZeroBytesOfOneParity) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(TextOfUnmarkedUtf16(c.bytes, c.cut), c.text);
+        const std::optional<Utf16Order> order = UnmarkedUtf16Order(c.bytes);
+        EXPECT_EQ(order ? std::optional(TextOfUtf16(c.bytes, *order, c.cut)) : std::nullopt, c.text);
     }
 }
 

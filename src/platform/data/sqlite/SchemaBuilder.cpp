@@ -261,6 +261,8 @@ void Make(const std::string& schemaFolder, const std::string& databasePath,
         connection.Close();
     }
     if (dataFolders.empty()) return;
+    // A connection of its own: a connection registers the stored functions it finds when it opens,
+    // and those the schema made are there only now.
     Connection connection;
     connection.Params().kind = BackendKind::SQLite;
     connection.Params().initialFileName = databasePath;

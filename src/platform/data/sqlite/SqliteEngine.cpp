@@ -343,6 +343,11 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
         CloseLeavingTheFilesAsTheyWere(db_, main.walBefore, attached, aux.walBefore);
         db_ = nullptr;
     };
+    const auto refuseIf = [&](const std::string& why) {
+        if (why.empty()) return;
+        closeRefused();
+        throw refused(why);
+    };
     // A read of a file through the connection that failed (rc, running sql): the file read apart
     // tells whether it is one of this system; when it is, what the connection met is the error, as
     // any of its statements reports it.
@@ -361,48 +366,41 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
         if (!why.empty()) throw refused(why);
         std::rethrow_exception(met);
     };
-    if (!main.told)
+    // A main file told before the connection was opened was judged then.
+    if (!main.told) {
         if (rc = ReadTablesOf(db_, "main", false, main.schema); rc != SQLITE_ROW)
             failedRead(rc, "SELECT FROM main.sqlite_master", path_, false, main.walBefore);
-    if (std::string why = WhyNotOurMainFile(main.schema, whole); !why.empty()) {
-        closeRefused();
-        throw refused(why);
+        refuseIf(WhyNotOurMainFile(main.schema, whole));
     }
     std::error_code ec;
-    if (!std::filesystem::exists(auxiliary, ec)) {
-        closeRefused();
-        throw refused("its auxiliary file \"" + auxiliary +
-                      "\" is missing (a database is its main file and its auxiliary file: copy, move and "
-                      "back up both)");
-    }
+    if (!std::filesystem::exists(auxiliary, ec))
+        refuseIf("its auxiliary file \"" + auxiliary +
+                 "\" is missing (a database is its main file and its auxiliary file: copy, move and back up "
+                 "both)");
     try {
         aux = LookAt(auxiliary, true);
     } catch (...) {
         closeRefused();
         throw;
     }
-    if (aux.told || aux.empty) {
-        if (std::string why = WhyNotOurAuxiliaryFile(auxiliary, aux.schema, aux.empty, whole); !why.empty()) {
-            closeRefused();
-            throw refused(why);
-        }
-    }
+    // An auxiliary file told apart (or empty) is judged before it is attached, one that is not once
+    // the connection has read it.
+    const bool auxTold = aux.told || aux.empty;
+    const auto whyNotAux = [&] { return WhyNotOurAuxiliaryFile(auxiliary, aux.schema, aux.empty, whole); };
+    if (auxTold) refuseIf(whyNotAux());
     sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &SqliteEngine::CountStatement, this);
     RegisterFunctions(db_);
     const std::string attach = "ATTACH DATABASE " + Quote(auxiliary) + " AS aux";
     if (rc = sqlite3_exec(db_, attach.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK)
         failedRead(rc, attach, auxiliary, true, aux.walBefore);
     attached = true;
-    if (!aux.told && !aux.empty) {
+    if (!auxTold) {
         // The check is no statement of the session's: not counted.
         sqlite3_trace_v2(db_, 0, nullptr, nullptr);
         rc = ReadTablesOf(db_, "aux", true, aux.schema);
         sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &SqliteEngine::CountStatement, this);
         if (rc != SQLITE_ROW) failedRead(rc, "SELECT FROM aux.sqlite_master", auxiliary, true, aux.walBefore);
-    }
-    if (std::string why = WhyNotOurAuxiliaryFile(auxiliary, aux.schema, aux.empty, whole); !why.empty()) {
-        closeRefused();
-        throw refused(why);
+        refuseIf(whyNotAux());
     }
     try {
         RunPlain("PRAGMA main.journal_mode=WAL");
