@@ -9,12 +9,33 @@
 #include "platform/data/SqlCatalog.h"
 #include "platform/rtl/IniFile.h"
 
+#include <string>
+#include <vector>
+
 std::string KLNomeApplicazione = "VASK_KELO_ZEZODARAZA";
 
 namespace {
 
 // Default host of key "ServerName".
 constexpr const char* kDefaultServer = "localhost";
+
+// The tables of the main file that a session reads as it connects: the versions, the company
+// parameters, the users with their rights and log settings, the messages, the currencies, the
+// forms' customisations and the dressing's settings. An embedded database without one of them is
+// not whole: its connect is refused before anything is written, instead of failing on the table.
+const std::vector<std::string>& TablesReadAtConnect() {
+    static const std::vector<std::string> tables = {"versioni",
+                                                    "tab_valori_aziendali",
+                                                    "tab_utenti",
+                                                    "tab_utenti_abilitazioni",
+                                                    "tab_messaggi",
+                                                    "settaggio_log",
+                                                    "customize_form_array",
+                                                    "tab_valute",
+                                                    "tab_impostazione_vestizione",
+                                                    "tab_impostazione_vestizione_catalogo"};
+    return tables;
+}
 
 } // namespace
 
@@ -134,6 +155,7 @@ void KLDatabase::OpenFromSubParameters(const std::string& ConnectString, const s
     p.lockTimeout = 300000;
     p.initialFileName = InitilaFileName;
     p.wholeDatabase = true; // a session works on a made database only
+    p.tablesReadAtConnect = TablesReadAtConnect();
     p.trusted = trusted;
     Open();
     if (!AfterConnect) ImpostaAnsiWarnings(*this);

@@ -2,6 +2,7 @@
 // the vtables and IDispatch.
 #include "ByNameProva.h"
 #include "automation/Interfaces.h"
+#include "fixtures/FolderListing.h"
 #include "fixtures/TestDatabase.h"
 #include "fixtures/TextFiles.h"
 #include "platform/com/ClassFactory.h"
@@ -10,6 +11,7 @@
 #include <elf.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -27,6 +29,18 @@
 #include <vector>
 
 namespace {
+
+// The tables of its main file that a session reads as it connects.
+const std::string kTablesReadAtConnect[] = {"versioni",
+                                            "tab_valori_aziendali",
+                                            "tab_utenti",
+                                            "tab_utenti_abilitazioni",
+                                            "tab_messaggi",
+                                            "settaggio_log",
+                                            "customize_form_array",
+                                            "tab_valute",
+                                            "tab_impostazione_vestizione",
+                                            "tab_impostazione_vestizione_catalogo"};
 
 using bynametest::Bool;
 using bynametest::GetInstanceByNameFn;
@@ -477,12 +491,28 @@ TEST_F(Library, AConnectToADatabaseThatIsNotWholeIsRefusedAndChangesNoFile) {
         "the file is a database of this system that was never made whole (it holds the table kl_procedures "
         "and none of the schema's tables, as a make that did not finish leaves it): make it again with "
         "kelo-makedb";
+    // Another program's table beside the table of procedures, in a file another program made (in
+    // rollback mode: bytes 18 and 19 of its header are 1 and 1, which a switch to WAL mode makes 2
+    // and 2).
+    const auto procedureTableAndAnotherProgramsTable = [](const std::string& path) {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        EXPECT_EQ(
+            sqlite3_exec(other,
+                         "CREATE TABLE kl_procedures (name TEXT NOT NULL, kind TEXT NOT NULL, params TEXT "
+                         "NOT NULL DEFAULT '', columns TEXT NOT NULL DEFAULT '', body TEXT NOT NULL DEFAULT "
+                         "'', PRIMARY KEY (name, kind)); CREATE TABLE clienti (id INTEGER PRIMARY KEY)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(other);
+        EXPECT_EQ(fixtures::ReadFile(path).substr(18, 2), std::string("\x01\x01"));
+    };
     struct Case {
         const char* name;
         std::function<void(const std::string&)> main, auxiliary; // auxiliary: as made with the main
         std::string why;                                         // "@" stands for the auxiliary file's path
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"an empty auxiliary file", copyOf(whole), emptyFile, noTables("an empty file")},
         {"an auxiliary file that is an SQLite file without tables", copyOf(whole),
          sqliteFile("PRAGMA user_version = 1"), noTables("an SQLite database without tables")},
@@ -491,11 +521,26 @@ TEST_F(Library, AConnectToADatabaseThatIsNotWholeIsRefusedAndChangesNoFile) {
         {"a database a make left unfinished", leftByAMake, {}, halfMade},
         {"a main file a make left unfinished beside a whole auxiliary file", leftByAMake,
          copyOf(wholeAuxiliary), halfMade},
+        {"a main file holding the table of procedures and a table of another program",
+         procedureTableAndAnotherProgramsTable, copyOf(wholeAuxiliary), halfMade},
     };
+    // A database without one of the tables a session reads as it connects.
+    for (const std::string& table : kTablesReadAtConnect)
+        cases.push_back(
+            {"a database without a table a session reads as it connects",
+             [&, table](const std::string& path) {
+                 fs::copy_file(whole, path);
+                 sqliteFile(("DROP TABLE " + table).c_str())(path);
+             },
+             copyOf(wholeAuxiliary),
+             "the file is a database of this system that is not whole: it has no table " + table +
+                 ", which a session reads as it connects (a database made from another schema, or "
+                 "changed since): make it again with kelo-makedb"});
     db_.Disconnect();
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.why);
         const fs::path folder = fs::path(whole).parent_path() / ("non-intero" + std::to_string(++n));
         fs::create_directory(folder);
         const std::string path = (folder / "kelo.db").string(), auxiliary = path + "-aux";
@@ -527,6 +572,120 @@ TEST_F(Library, AConnectToADatabaseThatIsNotWholeIsRefusedAndChangesNoFile) {
     }
     // The whole database beside them still opens.
     ConnectByName();
+}
+
+// A database that holds, besides the table of procedures, only the tables a session reads as it
+// connects (and its whole auxiliary file) connects: the connect reads no other table, so none of
+// the others makes a database whole or not.
+TEST_F(Library, ADatabaseOfTheTablesASessionReadsAsItConnectsConnects) {
+    namespace fs = std::filesystem;
+    db_.Disconnect();
+    const fs::path folder = fs::path(db_.Path()).parent_path() / "ridotto";
+    fs::create_directory(folder);
+    const std::string path = (folder / "kelo.db").string();
+    fs::copy_file(db_.Path(), path);
+    fs::copy_file(db_.Path() + "-aux", path + "-aux");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    std::vector<std::string> others;
+    sqlite3_exec(
+        other, "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'kl_procedures'",
+        [](void* names, int, char** row, char**) {
+            static_cast<std::vector<std::string>*>(names)->push_back(row[0]);
+            return 0;
+        },
+        &others, nullptr);
+    for (const std::string& table : others)
+        if (std::find(std::begin(kTablesReadAtConnect), std::end(kTablesReadAtConnect), table) ==
+            std::end(kTablesReadAtConnect))
+            EXPECT_EQ(sqlite3_exec(other, ("DROP TABLE " + table).c_str(), nullptr, nullptr, nullptr),
+                      SQLITE_OK)
+                << sqlite3_errmsg(other);
+    sqlite3_close(other);
+    ASSERT_GT(others.size(), std::size(kTablesReadAtConnect) + 100) << "the schema's tables were not read";
+    const Call connect = Invoke("ConnettiLocalDB", DISPATCH_METHOD, {Text(""), Text(path)});
+    EXPECT_EQ(connect.hr, S_OK) << connect.description;
+    EXPECT_EQ(Invoke("versione_db", DISPATCH_PROPERTYGET).text, "9.1.1.3");
+}
+
+// A whole database reached through symbolic links connects as the files they lead to: both files
+// as links, or either one. Its connections keep their "-wal" and "-shm" files beside the files the
+// links lead to (where every other connection to them looks for them), none beside a link, and
+// leave the links as they were. A link that leads nowhere is refused as a missing file is.
+TEST_F(Library, AWholeDatabaseReachedThroughLinksConnectsAsTheFilesTheyLeadTo) {
+    namespace fs = std::filesystem;
+    db_.Disconnect();
+    const fs::path base = fs::path(db_.Path()).parent_path();
+    struct Case {
+        const char* name;
+        bool mainLinked, auxiliaryLinked;
+    };
+    const Case cases[] = {
+        {"both files as links", true, true},
+        {"the main file as a link", true, false},
+        {"the auxiliary file as a link", false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The real files in a folder of their own, the names connected to in another.
+        const fs::path real = base / ("reale" + std::to_string(++n)),
+                       named = base / ("collegato" + std::to_string(n));
+        fs::create_directory(real);
+        fs::create_directory(named);
+        const std::string path = (named / "x.db").string();
+        for (const auto& [linked, suffix] :
+             {std::pair{c.mainLinked, ""}, std::pair{c.auxiliaryLinked, "-aux"}}) {
+            fs::copy_file(db_.Path() + suffix, real / (std::string("kelo.db") + suffix));
+            if (linked)
+                fs::create_symlink(fs::path("..") / real.filename() / (std::string("kelo.db") + suffix),
+                                   path + suffix);
+            else
+                fs::rename(real / (std::string("kelo.db") + suffix), path + suffix);
+        }
+        // What each folder holds: the names, and the links and where they lead (the database's files
+        // are written by the session).
+        const auto shape = [](const fs::path& folder) {
+            auto listing = fixtures::FolderListing(folder);
+            for (auto& [name, entry] : listing)
+                if (S_ISREG(entry.mode)) entry.content.clear();
+            return listing;
+        };
+        const auto realBefore = shape(real), namedBefore = shape(named);
+        const Call connect = Invoke("ConnettiLocalDB", DISPATCH_METHOD, {Text(""), Text(path)});
+        ASSERT_EQ(connect.hr, S_OK) << connect.description;
+        EXPECT_EQ(Invoke("versione_db", DISPATCH_PROPERTYGET).text, "9.1.1.3");
+        // While connected, each file's "-wal" file lies beside it, not beside a link.
+        for (const auto& [linked, suffix] :
+             {std::pair{c.mainLinked, ""}, std::pair{c.auxiliaryLinked, "-aux"}}) {
+            const fs::path file = linked ? real / (std::string("kelo.db") + suffix) : fs::path(path + suffix);
+            EXPECT_TRUE(fs::exists(file.string() + "-wal")) << file;
+            if (linked) EXPECT_FALSE(fs::exists(fs::symlink_status(path + suffix + "-wal"))) << path + suffix;
+        }
+        // A root object of its own for each case: its release closes the connections.
+        kelo_->Release();
+        kelo_ = nullptr;
+        void* instance = nullptr;
+        ASSERT_EQ(getInstance_("ivkkelo", &instance), S_OK);
+        kelo_ = static_cast<ivkkelo*>(instance);
+        EXPECT_TRUE(shape(named) == namedBefore) << fixtures::Describe(shape(named));
+        EXPECT_TRUE(shape(real) == realBefore) << fixtures::Describe(shape(real));
+    }
+    // Links that lead nowhere: a missing main file, a missing auxiliary file.
+    const fs::path nowhere = base / "nessuno";
+    fs::create_directory(nowhere);
+    const std::string path = (nowhere / "x.db").string();
+    fs::create_symlink("manca.db", path);
+    EXPECT_EQ(Invoke("ConnettiLocalDB", DISPATCH_METHOD, {Text(""), Text(path)}).description,
+              "Cannot open database \"" + path + "\" requested by the login. The login failed.");
+    fs::remove(path);
+    fs::copy_file(db_.Path(), path);
+    fs::create_symlink("manca.db-aux", path + "-aux");
+    EXPECT_EQ(
+        Invoke("ConnettiLocalDB", DISPATCH_METHOD, {Text(""), Text(path)}).description,
+        "Cannot open database \"" + path + "\" requested by the login: its auxiliary file \"" + path +
+            "-aux\" is missing (a database is its main file and its auxiliary file: copy, move and back up "
+            "both). The login failed.");
 }
 
 TEST_F(Library, FactoryObjectIsCountedAndDiesAtItsLastRelease) {

@@ -1,15 +1,21 @@
 // End to end: the database tool builds a fresh demo database, and the sample caller loads the
 // library, connects to it and prints the versions and a pass-through result, as the main job does.
+#include "fixtures/FolderListing.h"
+#include "fixtures/OtherUser.h"
 #include "fixtures/TextFiles.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,14 +55,37 @@ protected:
     static std::string Bin(const std::string& name) { return std::string(KELO_BUILD_DIR) + "/bin/" + name; }
     std::string Database() const { return (folder_ / "kelo-demo.db").string(); }
 
-    Outcome Run(const std::string& program, const std::vector<std::string>& args) {
+    // Runs a program and waits for it: as this process's user, or as the user given (in a child
+    // process that takes that user's ids).
+    Outcome Run(const std::string& program, const std::vector<std::string>& args,
+                std::optional<uid_t> user = std::nullopt) {
         std::string command = Quote(program);
         for (const auto& a : args)
             command += " " + Quote(a);
         const fs::path out = folder_ / "stdout.txt", err = folder_ / "stderr.txt";
         command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
         Outcome o;
-        const int raw = std::system(command.c_str());
+        int raw = -1;
+        if (!user) {
+            raw = std::system(command.c_str());
+        } else {
+            for (const fs::path& output : {out, err}) {
+                std::ofstream(output).flush();
+                fixtures::GiveToUser(output.string(), *user, 0644);
+            }
+            std::fflush(nullptr);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                try {
+                    fixtures::BecomeUser(*user);
+                } catch (...) {
+                    _exit(127);
+                }
+                ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            if (child > 0) ::waitpid(child, &raw, 0);
+        }
         o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         o.out = fixtures::ReadFile(out);
         o.err = fixtures::ReadFile(err);
@@ -223,6 +252,174 @@ TEST_F(SampleCaller, AMakeThatFailsSaysSoAndLeavesNoFileOfItsOwn) {
     const Outcome o = Run(Bin("kelo-caller"), {"--local-db", Database(), "versions"});
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, "versione_dll: 9.01.01.01\nversione_db: 9.1.1.1\n");
+}
+
+// A table of its own with a row, committed in the "-wal" file of a database and not written back
+// into the file, as a program that ended without a checkpoint leaves it.
+void RowsInItsWalFile(const std::string& database) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_exec(other,
+                     "PRAGMA wal_autocheckpoint=0; CREATE TABLE aggiunta (n INTEGER); INSERT INTO aggiunta "
+                     "VALUES (42)",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK)
+        << sqlite3_errmsg(other);
+    int set = 0;
+    sqlite3_db_config(other, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &set);
+    sqlite3_close(other);
+    ASSERT_GT(fs::file_size(database + "-wal"), 0u);
+}
+
+// The row RowsInItsWalFile committed, as a reader of the database finds it ("" when it finds none).
+std::string RowInItsWalFile(const std::string& database) {
+    sqlite3* reader = nullptr;
+    std::string found;
+    if (sqlite3_open_v2(database.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        sqlite3_exec(
+            reader, "SELECT n FROM aggiunta",
+            [](void* text, int, char** row, char**) {
+                *static_cast<std::string*>(text) = row[0] ? row[0] : "";
+                return 0;
+            },
+            &found, nullptr);
+    sqlite3_close(reader);
+    return found;
+}
+
+// A make run by a user who may not rename the files of the database it would replace (another
+// user's, in a folder with the sticky bit, as /tmp is) fails after building and leaves every file
+// of that name as it was, the "-wal" and "-shm" files beside the main file included: the old
+// database keeps the committed rows of its "-wal" file, and nothing of the make is left. Whichever
+// file is another user's: the auxiliary file (the main file's own files were moved aside first,
+// and go back), or the main file. A make that may replace them (root's) then does, and leaves
+// nothing of the database it replaced.
+TEST_F(SampleCaller, AMakeThatCannotReplaceAnotherUsersFilesLeavesTheDatabaseAsItWas) {
+    if (!fixtures::CanActAsOtherUsers()) GTEST_SKIP() << "only root can give files to other users";
+    constexpr uid_t one = fixtures::kOneUser, another = fixtures::kAnotherUser;
+    // The tool and the schema where every user reaches them (the build and source folders may lie
+    // where only their owner does).
+    const fs::path tool = folder_ / "strumento", schema = tool / "schema";
+    fs::create_directories(schema);
+    fs::copy_file(Bin("kelo-makedb"), tool / "kelo-makedb");
+    for (const auto& entry : fs::directory_iterator(std::string(KELO_SOURCE_DIR) + "/schema"))
+        if (entry.path().extension() == ".sql") fs::copy_file(entry.path(), schema / entry.path().filename());
+    for (const fs::path& reached : {folder_, tool, schema})
+        fs::permissions(reached, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+    struct Case {
+        const char* name;
+        uid_t mainOwner, auxiliaryOwner;
+    };
+    const Case cases[] = {
+        {"the auxiliary file another user's", one, another},
+        {"the main file another user's", another, one},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path where = folder_ / ("appiccicosa" + std::to_string(++n));
+        fs::create_directory(where);
+        fs::permissions(where, fs::perms::all | fs::perms::sticky_bit);
+        const std::string database = (where / "kelo.db").string();
+        const Outcome made = Run((tool / "kelo-makedb").string(), {schema.string(), database});
+        ASSERT_EQ(made.status, 0) << made.err;
+        RowsInItsWalFile(database);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            fixtures::GiveToUser(database + suffix, c.mainOwner, 0644);
+        fixtures::GiveToUser(database + "-aux", c.auxiliaryOwner, 0644);
+        const auto before = fixtures::FolderListing(where);
+        const Outcome o = Run((tool / "kelo-makedb").string(), {schema.string(), database}, one);
+        EXPECT_EQ(o.status, 1) << o.err;
+        EXPECT_NE(o.err.find("Operation not permitted"), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("kelo-makedb: no database was made at " + database +
+                             "; the make left none of its files behind\n"),
+                  std::string::npos)
+            << o.err;
+        const auto after = fixtures::FolderListing(where);
+        EXPECT_TRUE(after == before) << "before:\n"
+                                     << fixtures::Describe(before) << "after:\n"
+                                     << fixtures::Describe(after);
+        EXPECT_EQ(RowInItsWalFile(database), "42");
+        // Root may replace them: the new database takes their place, and nothing of the old is left.
+        const Outcome replaced = Run((tool / "kelo-makedb").string(), {schema.string(), database});
+        EXPECT_EQ(replaced.status, 0) << replaced.err;
+        std::vector<std::string> names;
+        for (const auto& [name, entry] : fixtures::FolderListing(where))
+            names.push_back(name);
+        EXPECT_EQ(names, (std::vector<std::string>{"kelo.db", "kelo.db-aux"}));
+        EXPECT_EQ(RowInItsWalFile(database), "");
+    }
+}
+
+// A make interrupted by SIGINT, SIGTERM or SIGHUP (its statements are broken off where they stand)
+// removes its working files, leaves the database of that name as it was, the committed rows of its
+// "-wal" file included, says so and ends by the signal. Its last data folder runs a statement that
+// never ends, so that the signal finds the make at work whenever it comes.
+TEST_F(SampleCaller, AMakeInterruptedByASignalLeavesNoFileAndTheDatabaseAsItWas) {
+    const std::string source = KELO_SOURCE_DIR;
+    const fs::path endless = folder_ / "senza-fine";
+    fs::create_directories(endless);
+    std::ofstream(endless / "010_senza_fine.sql")
+        << "WITH c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c\nGO\n";
+    int n = 0;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const fs::path where = folder_ / ("interrotta" + std::to_string(++n));
+        fs::create_directory(where);
+        const std::string database = (where / "kelo.db").string();
+        const Outcome made = Run(Bin("kelo-makedb"), {source + "/schema", database});
+        ASSERT_EQ(made.status, 0) << made.err;
+        RowsInItsWalFile(database);
+        const auto before = fixtures::FolderListing(where);
+        const std::string err = (folder_ / "interrotta-stderr.txt").string();
+        std::fflush(nullptr);
+        const pid_t make = ::fork();
+        ASSERT_GE(make, 0);
+        if (make == 0) {
+            std::freopen(err.c_str(), "w", stderr);
+            const std::string program = Bin("kelo-makedb"), schema = source + "/schema",
+                              demo = source + "/schema/demo", last = endless.string();
+            ::execl(program.c_str(), program.c_str(), schema.c_str(), database.c_str(), demo.c_str(),
+                    last.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Once its working files are there, the make is at work.
+        const auto atWork = [&] {
+            for (const auto& entry : fs::directory_iterator(where))
+                if (entry.path().filename().string().find(".making-") != std::string::npos) return true;
+            return false;
+        };
+        int status = 0;
+        for (int waited = 0; !atWork() && waited < 6000 && ::waitpid(make, &status, WNOHANG) == 0; ++waited)
+            ::usleep(10000);
+        EXPECT_TRUE(atWork()) << "the make did not start";
+        ::kill(make, signal);
+        // It ends by itself; were it to go on, it is ended here rather than left running.
+        pid_t ended = 0;
+        for (int waited = 0; (ended = ::waitpid(make, &status, WNOHANG)) == 0 && waited < 6000; ++waited)
+            ::usleep(10000);
+        if (ended == 0) {
+            ADD_FAILURE() << "the make went on after the signal";
+            ::kill(make, SIGKILL);
+            ::waitpid(make, &status, 0);
+        }
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        const std::string said = fixtures::ReadFile(err);
+        EXPECT_NE(said.find(std::string("kelo-makedb: stopped by a signal (") + strsignal(signal) + ")\n"),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("kelo-makedb: no database was made at " + database +
+                            "; the make left none of its files behind\n"),
+                  std::string::npos)
+            << said;
+        const auto after = fixtures::FolderListing(where);
+        EXPECT_TRUE(after == before) << "before:\n"
+                                     << fixtures::Describe(before) << "after:\n"
+                                     << fixtures::Describe(after);
+        EXPECT_EQ(RowInItsWalFile(database), "42");
+    }
 }
 
 TEST_F(SampleCaller, DressesTheDemoBaseCabinetAsTheMainJobDoes) {

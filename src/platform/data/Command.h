@@ -18,7 +18,8 @@ enum class ConnectionRole { Unnamed, Primary, Secondary };
 enum class BackendKind { SQLite, Odbc };
 
 // Everything a connection is opened with. Which members a backend reads:
-// SQLite: initialFileName (the database file), lockTimeout (busy time-out), wholeDatabase;
+// SQLite: initialFileName (the database file), lockTimeout (busy time-out), wholeDatabase and
+// tablesReadAtConnect;
 // ODBC: connectString when given, else the others, from which the backend
 // builds the connect string itself (odbc::BuildConnectString: driver, port,
 // client character set) so that there is one builder only.
@@ -42,6 +43,10 @@ struct ConnectionParams {
     // without it a database being made opens too (its main file holding the table of procedures
     // alone, its auxiliary file empty or without tables), as the database tool opens it.
     bool wholeDatabase = false;
+    // SQLite, with wholeDatabase: the main file's tables that the caller reads as it connects. A
+    // main file without one of them is not whole either, and is refused before anything is written
+    // (not switched to WAL mode, then failed on the table it lacks).
+    std::vector<std::string> tablesReadAtConnect;
 };
 
 // Takes the rows of a result one at a time, as the engine reads them, instead of their being

@@ -16,7 +16,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace data::sqlite {
@@ -146,6 +148,8 @@ namespace fs = std::filesystem;
 
 // The files SQLite may keep beside a database file.
 constexpr const char* kBeside[] = {"-wal", "-shm", "-journal"};
+// The files of a database's main file or auxiliary file, with those beside it (FilesUnder).
+constexpr size_t kFilesEach = 1 + std::size(kBeside);
 
 // Makes a database without a schema in files of those names that are not there or empty.
 void MakeEmpty(const std::string& databasePath) {
@@ -210,33 +214,108 @@ std::string ReserveMakingPath(const std::string& databasePath) {
     }
 }
 
-// Puts a made database (its connections closed) in place of any files of databasePath's name: the
-// journal files of the database it replaces go first (SQLite would read them into the new one).
-void PutInPlace(const std::string& making, const std::string& databasePath) {
-    const std::string auxiliary = AuxiliaryPath(databasePath);
+// The files of a database under a name: its main file and its auxiliary file, each followed by
+// the files SQLite keeps beside it.
+std::vector<std::string> FilesUnder(const std::string& databasePath) {
+    std::vector<std::string> files;
+    for (const std::string& file : {databasePath, AuxiliaryPath(databasePath)}) {
+        files.push_back(file);
+        for (const char* suffix : kBeside)
+            files.push_back(file + suffix);
+    }
+    return files;
+}
+
+// Renames, undone in the reverse order when the step they belong to fails.
+class Renames {
+public:
+    ~Renames() { Undo(); }
+
+    // Renames from to to; false (with the error) when it cannot.
+    bool Do(const std::string& from, const std::string& to, std::error_code& ec) {
+        fs::rename(from, to, ec);
+        if (ec) return false;
+        done_.emplace_back(from, to);
+        return true;
+    }
+    // Keeps what was renamed.
+    void Keep() { done_.clear(); }
+    // Puts back what was renamed; what cannot be put back is named in lost_.
+    void Undo() noexcept {
+        for (auto it = done_.rbegin(); it != done_.rend(); ++it) {
+            std::error_code ec;
+            fs::rename(it->second, it->first, ec);
+            if (ec) lost_ += " " + it->first + " (left as " + it->second + ")";
+        }
+        done_.clear();
+    }
+    const std::string& Lost() const { return lost_; }
+
+private:
+    std::vector<std::pair<std::string, std::string>> done_;
+    std::string lost_;
+};
+
+// Puts a made database (its connections closed) in place of any files of databasePath's name.
+// What it replaces goes aside first, under the make's own name (making + ".old"): both files
+// and the journal files beside them, which SQLite would otherwise read into the new database.
+// Only once both new files have their names (and no stop was asked) is what went aside removed;
+// when a rename fails (another user's file in a folder with the sticky bit, say) or a stop is
+// asked, the new files go back under the make's name and what went aside is put back, so that the
+// files of that name, the committed rows of their "-wal" files among them, are left as they were.
+void PutInPlace(const std::string& making, const std::string& databasePath, StopRequested stop) {
     std::error_code ec;
-    for (const std::string& file : {databasePath, auxiliary})
+    for (const std::string& file : {databasePath, AuxiliaryPath(databasePath)})
         if (fs::exists(fs::symlink_status(file, ec)) && !fs::is_regular_file(file, ec))
             throw EConnectionError("Cannot create " + databasePath + ": " + file + " is not a file");
-    for (const std::string& file : {databasePath, auxiliary})
-        for (const char* suffix : kBeside)
-            fs::remove(file + suffix, ec);
-    fs::rename(AuxiliaryPath(making), auxiliary, ec);
-    if (ec) throw EConnectionError("Cannot create " + auxiliary + ": " + ec.message());
-    fs::rename(making, databasePath, ec);
-    if (ec) {
-        // No main file beside an auxiliary file of another database.
-        std::error_code ignored;
-        fs::remove(auxiliary, ignored);
-        throw EConnectionError("Cannot create " + databasePath + ": " + ec.message() +
-                               " (the new auxiliary file, which had taken the place of " + auxiliary +
-                               ", was removed again)");
+    const std::vector<std::string> replaced = FilesUnder(databasePath), made = FilesUnder(making),
+                                   aside = FilesUnder(making + ".old");
+    std::string failure;
+    {
+        Renames renames;
+        const auto rename = [&](const std::string& from, const std::string& to) {
+            if (renames.Do(from, to, ec)) return true;
+            failure = "Cannot create " + databasePath + ": " + from + " cannot be renamed to " + to + " (" +
+                      ec.message() + ")";
+            return false;
+        };
+        bool done = true;
+        for (size_t i = 0; done && i < replaced.size(); ++i)
+            if (fs::exists(fs::symlink_status(replaced[i], ec))) done = rename(replaced[i], aside[i]);
+        // The auxiliary file first: a main file that takes its name alone makes no database.
+        done = done && rename(made[kFilesEach], replaced[kFilesEach]) && rename(made[0], replaced[0]);
+        if (done && stop != nullptr && stop()) {
+            failure = "Cannot create " + databasePath + ": the make was stopped";
+            done = false;
+        }
+        if (done) {
+            renames.Keep();
+        } else {
+            renames.Undo();
+            if (!renames.Lost().empty()) failure += "; these files could not be put back:" + renames.Lost();
+        }
     }
+    if (!failure.empty()) throw EConnectionError(failure);
+    for (const std::string& file : aside)
+        fs::remove(file, ec);
+}
+
+// Fails a make that was asked to stop.
+void StopIfAsked(StopRequested stop) {
+    if (stop != nullptr && stop()) throw EConnectionError("the make was stopped");
+}
+
+// Has a connection's statements fail when a stop is asked while they run (the engine asks every
+// few thousand of its steps).
+void StopStatementsIfAsked(sqlite3* db, StopRequested& stop) {
+    if (stop == nullptr) return;
+    sqlite3_progress_handler(
+        db, 1000, [](void* asked) { return (*static_cast<StopRequested*>(asked))() ? 1 : 0; }, &stop);
 }
 
 // Applies the schema and the data folders to a database made empty.
 void Make(const std::string& schemaFolder, const std::string& databasePath,
-          const std::vector<std::string>& dataFolders) {
+          const std::vector<std::string>& dataFolders, StopRequested stop) {
     const std::vector<fs::path> files = SqlFiles(schemaFolder);
     {
         Connection connection;
@@ -244,13 +323,17 @@ void Make(const std::string& schemaFolder, const std::string& databasePath,
         connection.Params().initialFileName = databasePath;
         connection.Open();
         sqlite3* db = Handle(*connection.GetBackend());
+        StopStatementsIfAsked(db, stop);
         Exec(db, "BEGIN", databasePath);
         try {
             for (const auto& file : files) {
                 std::vector<std::string> blocks = Blocks(ReadFile(file));
-                for (size_t i = 0; i < blocks.size(); ++i)
+                for (size_t i = 0; i < blocks.size(); ++i) {
+                    StopIfAsked(stop);
                     ApplyBlock(db, blocks[i], file.filename().string() + " block " + std::to_string(i + 1));
+                }
             }
+            StopIfAsked(stop);
             Exec(db, "COMMIT", databasePath);
         } catch (...) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -267,8 +350,11 @@ void Make(const std::string& schemaFolder, const std::string& databasePath,
     connection.Params().kind = BackendKind::SQLite;
     connection.Params().initialFileName = databasePath;
     connection.Open();
-    for (const std::string& folder : dataFolders)
+    StopStatementsIfAsked(Handle(*connection.GetBackend()), stop);
+    for (const std::string& folder : dataFolders) {
+        StopIfAsked(stop);
         ApplyDataFolder(connection, folder);
+    }
     connection.Close();
 }
 
@@ -280,12 +366,13 @@ void CreateEmptyDatabase(const std::string& databasePath) {
 }
 
 void BuildDatabase(const std::string& schemaFolder, const std::string& databasePath,
-                   const std::vector<std::string>& dataFolders) {
+                   const std::vector<std::string>& dataFolders, StopRequested stop) {
     const std::string making = ReserveMakingPath(databasePath);
     try {
         MakeEmpty(making);
-        Make(schemaFolder, making, dataFolders);
-        PutInPlace(making, databasePath);
+        Make(schemaFolder, making, dataFolders, stop);
+        StopIfAsked(stop);
+        PutInPlace(making, databasePath, stop);
     } catch (...) {
         RemoveDatabase(making);
         throw;

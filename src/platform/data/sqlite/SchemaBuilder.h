@@ -17,12 +17,18 @@ class Connection;
 
 namespace data::sqlite {
 
+// Asked while a database is made (between its statements, and within a long one every few
+// thousand steps of the engine): true stops the make, which then fails as any failed make does. A
+// program that stops a make on a signal answers it from what its signal handler set, so it must
+// be safe to call at any time.
+using StopRequested = bool (*)();
+
 // Then the data folders given are applied (as ApplyDataFolder does). The database is made under a
 // name of its own beside databasePath and takes the place of any files of that name (and of the
-// journal files beside them) only once it is whole: a make that fails removes what it made and
-// leaves the files of that name as they were.
+// journal files beside them) only once it is whole: a make that fails, or is stopped, removes what
+// it made and leaves the files of that name as they were, the journal files beside them included.
 void BuildDatabase(const std::string& schemaFolder, const std::string& databasePath,
-                   const std::vector<std::string>& dataFolders = {});
+                   const std::vector<std::string>& dataFolders = {}, StopRequested stop = nullptr);
 
 // Makes a new database without a schema in place of any files of that name: its main file, holding
 // only the (empty) table of procedures that marks a database of this system, and its auxiliary

@@ -2,6 +2,7 @@
 
 #include "platform/data/DataError.h"
 #include "platform/data/SqlLexer.h"
+#include "platform/data/sqlite/DatabaseFiles.h"
 #include "platform/data/sqlite/SqliteErrors.h"
 #include "platform/data/sqlite/SqliteFunctions.h"
 #include "platform/data/sqlite/SqliteValues.h"
@@ -48,10 +49,12 @@ bool HoldsStatement(std::string_view text) {
 
 // What the tables of a file say.
 struct FileSchema {
-    std::string notSqlite; // why the file is not an SQLite database; empty when it is one
-    bool tables = false;   // it holds a table
-    bool ours = false;     // the table that marks a file of this system (FileMark)
-    bool made = false;     // a table besides kl_procedures and SQLite's own: the schema was applied
+    std::string notSqlite;   // why the file is not an SQLite database; empty when it is one
+    bool tables = false;     // it holds a table
+    bool ours = false;       // the table that marks a file of this system (FileMark)
+    bool made = false;       // a table besides kl_procedures and SQLite's own: the schema was applied
+    std::string lacks;       // the first of the tables asked for that the file does not hold ("": all)
+    bool holdsAsked = false; // it holds one of the tables asked for
 };
 
 // The table that marks a main file of this system, which every database holds from the start
@@ -60,10 +63,13 @@ const char* FileMark(bool auxiliary) {
     return auxiliary ? "tab_numeratori" : "kl_procedures";
 }
 
-// Reads the tables of one schema ("main", "aux") of a connection into schema; the SQLite result
-// code of the read (SQLITE_ROW when it was read). Each answer stops at the first table that gives
-// it, which in a file of this system is one of the first (the marking table is made first).
-int ReadTablesOf(sqlite3* db, const std::string& name, bool auxiliary, FileSchema& schema) {
+// Reads the tables of one schema ("main", "aux") of a connection into schema, and whether it holds
+// the tables asked (when asked); the SQLite result code of the read (SQLITE_ROW when it was read).
+// Each answer stops at the first table that gives it, which in a file of this system is one of the
+// first (the marking table is made first); the tables asked are looked up in the schema the read
+// has loaded, without a statement.
+int ReadTablesOf(sqlite3* db, const std::string& name, bool auxiliary, FileSchema& schema,
+                 const std::vector<std::string>* asked = nullptr) {
     const std::string tables = "SELECT 1 FROM " + name + ".sqlite_master WHERE type = 'table'";
     const std::string sql = "SELECT EXISTS (" + tables + " AND lower(name) = '" + FileMark(auxiliary) +
                             "'), EXISTS (" + tables + "), EXISTS (" + tables +
@@ -77,6 +83,15 @@ int ReadTablesOf(sqlite3* db, const std::string& name, bool auxiliary, FileSchem
         schema.made = sqlite3_column_int(st, 2) != 0;
     }
     sqlite3_finalize(st);
+    if (rc == SQLITE_ROW && asked != nullptr)
+        for (const std::string& table : *asked) {
+            if (sqlite3_table_column_metadata(db, name.c_str(), table.c_str(), nullptr, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr) == SQLITE_OK) {
+                schema.holdsAsked = true;
+            } else if (schema.lacks.empty()) {
+                schema.lacks = table;
+            }
+        }
     return rc;
 }
 
@@ -99,7 +114,8 @@ std::string FileUri(const std::string& path) {
 
 // The tables of an SQLite file, read through a connection of its own opened read-only with the
 // URI's options; raises EConnectionError when the file cannot be opened.
-FileSchema ReadTablesApart(const std::string& path, bool auxiliary, const char* options) {
+FileSchema ReadTablesApart(const std::string& path, bool auxiliary, const char* options,
+                           const std::vector<std::string>* asked) {
     FileSchema schema;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2((FileUri(path) + options).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
@@ -108,14 +124,15 @@ FileSchema ReadTablesApart(const std::string& path, bool auxiliary, const char* 
         sqlite3_close_v2(db);
         throw EConnectionError("Cannot open database \"" + path + "\": " + sqlite3_errstr(rc), 4060);
     }
-    if (rc == SQLITE_OK) rc = ReadTablesOf(db, "main", auxiliary, schema);
+    if (rc == SQLITE_OK) rc = ReadTablesOf(db, "main", auxiliary, schema, asked);
     if (rc != SQLITE_ROW) schema.notSqlite = sqlite3_errstr(rc);
     sqlite3_close_v2(db);
     return schema;
 }
 
 // Whether a file starts as an SQLite file does ("SQLite format 3" and its zero byte); raises
-// EConnectionError when the file cannot be opened. Read through SQLite's own file layer, as its
+// EConnectionError when the file cannot be opened. The file is named as the layer names the file a
+// name leads to (FileLedTo): the layer opens no symbolic link. Read through SQLite's own file layer, as its
 // connections read: a POSIX lock goes with any descriptor of its file the process closes, and that
 // layer keeps a descriptor open until the locks this process's connections hold on the file are
 // gone. A descriptor of the process's own (a stream) closed here would take away the locks of a
@@ -150,9 +167,10 @@ bool StartsAsSqlite(const std::string& path) {
 // it, for a file of this system holds its marking table (FileMark) in the file itself from the
 // start; when the file read so shows none and its "-wal" and "-shm" files lie beside it (the file
 // is in use), it is read again through them, as any reader of it shares them.
-FileSchema ReadApart(const std::string& path, bool auxiliary, bool inUse) {
-    FileSchema schema = ReadTablesApart(path, auxiliary, "?mode=ro&immutable=1");
-    if (!schema.ours && inUse) schema = ReadTablesApart(path, auxiliary, "?mode=ro");
+FileSchema ReadApart(const std::string& path, bool auxiliary, bool inUse,
+                     const std::vector<std::string>* asked) {
+    FileSchema schema = ReadTablesApart(path, auxiliary, "?mode=ro&immutable=1", asked);
+    if (!schema.ours && inUse) schema = ReadTablesApart(path, auxiliary, "?mode=ro", asked);
     return schema;
 }
 
@@ -171,7 +189,8 @@ struct FileStart {
 // read through a connection that may write would write: a rollback journal beside the file
 // (perhaps one a writer left when it crashed, which such a read plays back into the file) and one
 // of its "-wal" and "-shm" files without the other. A file in one of them is read here, apart.
-FileStart LookAt(const std::string& path, bool auxiliary) {
+// The path is the file a name leads to (FileLedTo), beside which its other files lie.
+FileStart LookAt(const std::string& path, bool auxiliary, const std::vector<std::string>* asked) {
     namespace fs = std::filesystem;
     FileStart start;
     std::error_code ec;
@@ -187,7 +206,7 @@ FileStart LookAt(const std::string& path, bool auxiliary) {
     const bool wal = fs::exists(path + "-wal", ec), shm = fs::exists(path + "-shm", ec);
     start.walBefore = wal && shm;
     if (fs::exists(path + "-journal", ec) || wal != shm) {
-        start.schema = ReadApart(path, auxiliary, start.walBefore);
+        start.schema = ReadApart(path, auxiliary, start.walBefore, asked);
         start.told = true;
     }
     return start;
@@ -209,7 +228,8 @@ void CloseLeavingTheFilesAsTheyWere(sqlite3* db, bool mainWalBefore, bool auxAtt
 
 // Why a main file is not a database of this system, or, when a whole one is asked for, not a
 // whole one (empty when it is one): it holds the table of stored procedures (every database made
-// from the schema does, from the start), and the schema's tables once it was made.
+// from the schema does, from the start), and the schema's tables once it was made, those the
+// caller reads as it connects among them (the tables asked for).
 std::string WhyNotOurMainFile(const FileSchema& main, bool whole) {
     if (!main.notSqlite.empty()) return "the file is not a database of this system (" + main.notSqlite + ")";
     if (!main.ours && !main.tables)
@@ -217,10 +237,14 @@ std::string WhyNotOurMainFile(const FileSchema& main, bool whole) {
     if (!main.ours)
         return "the file is not a database of this system: an SQLite database of another program (it has no "
                "table kl_procedures)";
-    if (whole && !main.made)
+    if (whole && (!main.made || (!main.lacks.empty() && !main.holdsAsked)))
         return "the file is a database of this system that was never made whole (it holds the table "
                "kl_procedures and none of the schema's tables, as a make that did not finish leaves it): "
                "make it again with kelo-makedb";
+    if (whole && !main.lacks.empty())
+        return "the file is a database of this system that is not whole: it has no table " + main.lacks +
+               ", which a session reads as it connects (a database made from another schema, or changed "
+               "since): make it again with kelo-makedb";
     return "";
 }
 
@@ -309,25 +333,49 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
     path_ = params.initialFileName;
     if (path_.empty()) throw EConnectionError("No database file given for the embedded database");
     lockTimeoutMs_ = params.lockTimeout < 0 ? 0 : params.lockTimeout;
-    if (!std::filesystem::exists(path_))
+    std::error_code ec;
+    if (!std::filesystem::exists(path_, ec))
         throw EConnectionError(
             "Cannot open database \"" + path_ + "\" requested by the login. The login failed.", 4060);
     // Nothing is written or made (no journal mode set, no auxiliary file made) before the files are
-    // known to be a database of this system, a whole one when asked: a wrong path must leave another
-    // program's files as they were, and a main file copied without its auxiliary file gets no empty
-    // one. The schema of each file tells it, as the connection reads it anyway before its first
-    // setting, or as read apart where that read would write (LookAt).
+    // known to be a database of this system, a whole one when asked, that this user can write: a
+    // wrong path must leave another program's files as they were, a main file copied without its
+    // auxiliary file gets no empty one, and a file this user cannot write gets no "-wal" and "-shm"
+    // files that would keep its owner from writing it. The schema of each file tells the first, as
+    // the connection reads it anyway before its first setting, or as read apart where that read
+    // would write (LookAt); the names and modes of the files tell the rest, before any is opened.
     const bool whole = params.wholeDatabase;
+    const std::vector<std::string>* asked = whole ? &params.tablesReadAtConnect : nullptr;
     const std::string auxiliary = AuxiliaryPath(path_);
     const auto refused = [&](const std::string& why) {
         return EConnectionError("Cannot open database \"" + path_ + "\" requested by the login: " + why +
                                     ". The login failed.",
                                 4060);
     };
-    FileStart main = LookAt(path_, false);
+    // A name that is no regular file is no database, and a named pipe would hold the look at its
+    // start for ever.
+    if (const std::string kind = NotARegularFile(path_); !kind.empty())
+        throw refused("the name is " + kind + ", not a file of a database");
+    // Links lead to the files the connection opens, beside which lie the files it keeps.
+    const std::string mainFile = FileLedTo(path_);
+    if (const std::string what = IrregularFileBeside(mainFile); !what.empty())
+        throw refused(what + ", not a file SQLite keeps beside a database");
+    FileStart main = LookAt(mainFile, false, asked);
     if (main.empty) throw refused("the file is empty, not a database of this system");
     if (main.told)
         if (std::string why = WhyNotOurMainFile(main.schema, whole); !why.empty()) throw refused(why);
+    const bool auxiliaryThere = std::filesystem::exists(auxiliary, ec);
+    if (const std::string kind = auxiliaryThere ? NotARegularFile(auxiliary) : ""; !kind.empty())
+        throw refused("its auxiliary file \"" + auxiliary + "\" is " + kind + ", not a file of a database");
+    const std::string auxiliaryFile = auxiliaryThere ? FileLedTo(auxiliary) : auxiliary;
+    if (const std::string what = auxiliaryThere ? IrregularFileBeside(auxiliaryFile) : ""; !what.empty())
+        throw refused(what + ", not a file SQLite keeps beside a database");
+    for (const std::string* file : {&mainFile, &auxiliaryFile})
+        if (file == &mainFile || auxiliaryThere)
+            if (std::string why = WhyThisUserCannotWrite(*file); !why.empty())
+                throw refused(why + ": a session writes into both files of its database and keeps its "
+                                    "\"-wal\" and \"-shm\" files beside them; make them writable for this "
+                                    "user, or connect as the user they belong to");
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -348,9 +396,9 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
         closeRefused();
         throw refused(why);
     };
-    // A read of a file through the connection that failed (rc, running sql): the file read apart
-    // tells whether it is one of this system; when it is, what the connection met is the error, as
-    // any of its statements reports it.
+    // A read of a file through the connection that failed (rc, running sql): the file (the one its
+    // name leads to) read apart tells whether it is one of this system; when it is, what the connection met
+    // is the error, as any of its statements reports it.
     const auto failedRead = [&](int rc, const std::string& sql, const std::string& file, bool isAuxiliary,
                                 bool inUse) {
         std::exception_ptr met;
@@ -360,25 +408,24 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
             met = std::current_exception();
         }
         closeRefused();
-        const FileSchema apart = ReadApart(file, isAuxiliary, inUse);
-        const std::string why =
-            isAuxiliary ? WhyNotOurAuxiliaryFile(file, apart, false, whole) : WhyNotOurMainFile(apart, whole);
+        const FileSchema apart = ReadApart(file, isAuxiliary, inUse, isAuxiliary ? nullptr : asked);
+        const std::string why = isAuxiliary ? WhyNotOurAuxiliaryFile(auxiliary, apart, false, whole)
+                                            : WhyNotOurMainFile(apart, whole);
         if (!why.empty()) throw refused(why);
         std::rethrow_exception(met);
     };
     // A main file told before the connection was opened was judged then.
     if (!main.told) {
-        if (rc = ReadTablesOf(db_, "main", false, main.schema); rc != SQLITE_ROW)
-            failedRead(rc, "SELECT FROM main.sqlite_master", path_, false, main.walBefore);
+        if (rc = ReadTablesOf(db_, "main", false, main.schema, asked); rc != SQLITE_ROW)
+            failedRead(rc, "SELECT FROM main.sqlite_master", mainFile, false, main.walBefore);
         refuseIf(WhyNotOurMainFile(main.schema, whole));
     }
-    std::error_code ec;
-    if (!std::filesystem::exists(auxiliary, ec))
+    if (!auxiliaryThere)
         refuseIf("its auxiliary file \"" + auxiliary +
                  "\" is missing (a database is its main file and its auxiliary file: copy, move and back up "
                  "both)");
     try {
-        aux = LookAt(auxiliary, true);
+        aux = LookAt(auxiliaryFile, true, nullptr);
     } catch (...) {
         closeRefused();
         throw;
@@ -392,14 +439,15 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
     RegisterFunctions(db_);
     const std::string attach = "ATTACH DATABASE " + Quote(auxiliary) + " AS aux";
     if (rc = sqlite3_exec(db_, attach.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK)
-        failedRead(rc, attach, auxiliary, true, aux.walBefore);
+        failedRead(rc, attach, auxiliaryFile, true, aux.walBefore);
     attached = true;
     if (!auxTold) {
         // The check is no statement of the session's: not counted.
         sqlite3_trace_v2(db_, 0, nullptr, nullptr);
         rc = ReadTablesOf(db_, "aux", true, aux.schema);
         sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &SqliteEngine::CountStatement, this);
-        if (rc != SQLITE_ROW) failedRead(rc, "SELECT FROM aux.sqlite_master", auxiliary, true, aux.walBefore);
+        if (rc != SQLITE_ROW)
+            failedRead(rc, "SELECT FROM aux.sqlite_master", auxiliaryFile, true, aux.walBefore);
         refuseIf(whyNotAux());
     }
     try {

@@ -1,0 +1,99 @@
+#include "platform/data/sqlite/DatabaseFiles.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace data::sqlite {
+
+namespace {
+
+// What a file's mode says it is, when it is not a regular file.
+std::string KindOf(mode_t mode) {
+    if (S_ISREG(mode)) return "";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISDIR(mode)) return "a folder";
+    return "not a regular file";
+}
+
+// The files SQLite keeps beside a database file.
+constexpr const char* kBeside[] = {"-wal", "-shm", "-journal"};
+
+// This user, as a message names it: its name and number (the number alone when the password
+// database names none).
+std::string ThisUser() {
+    const uid_t user = ::geteuid();
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(user, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr && found->pw_name)
+        return std::string(found->pw_name) + ", uid " + std::to_string(user);
+    return "uid " + std::to_string(user);
+}
+
+// Why this user (its effective ids, which open the files) may not do what mode asks: the error
+// number, 0 when it may.
+int Refusal(const std::string& path, int mode) {
+    return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+std::string FileLedTo(const std::string& name) {
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (vfs == nullptr) return name;
+    std::string full(static_cast<std::size_t>(vfs->mxPathname) + 1, '\0');
+    // SQLITE_OK_SYMLINK (SQLITE_OK in its low byte) when a link was followed.
+    const int rc = vfs->xFullPathname(vfs, name.c_str(), vfs->mxPathname + 1, full.data());
+    if ((rc & 0xFF) != SQLITE_OK) return name;
+    full.resize(std::strlen(full.c_str()));
+    return full;
+}
+
+std::string NotARegularFile(const std::string& name) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0) return "";
+    return KindOf(st.st_mode);
+}
+
+std::string IrregularFileBeside(const std::string& file) {
+    for (const char* suffix : kBeside)
+        if (const std::string kind = NotARegularFile(file + suffix); !kind.empty())
+            return "\"" + file + suffix + "\" is " + kind;
+    return "";
+}
+
+std::string WhyThisUserCannotWrite(const std::string& file) {
+    const auto cannot = [](const std::string& what, int error) {
+        return "this user (" + ThisUser() + ") cannot " + what + " (" + std::strerror(error) + ")";
+    };
+    if (const int error = Refusal(file, W_OK)) return cannot("write the file \"" + file + "\"", error);
+    bool makes = false; // a "-wal" or "-shm" file the connection makes
+    for (const char* suffix : kBeside) {
+        const std::string beside = file + suffix;
+        // A "-journal" file is played back into the file and deleted, which writes it too.
+        if (const int error = Refusal(beside, W_OK); error == ENOENT)
+            makes = makes || std::strcmp(suffix, "-journal") != 0;
+        else if (error != 0)
+            return cannot("write the file \"" + beside + "\" beside it", error);
+    }
+    if (!makes) return "";
+    std::string folder = std::filesystem::path(file).parent_path().string();
+    if (folder.empty()) folder = ".";
+    if (const int error = Refusal(folder, W_OK | X_OK))
+        return cannot("make files in the folder \"" + folder +
+                          "\", where a connection keeps the \"-wal\" and \"-shm\" files of its database",
+                      error);
+    return "";
+}
+
+} // namespace data::sqlite

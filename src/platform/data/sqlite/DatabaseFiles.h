@@ -1,0 +1,33 @@
+#pragma once
+// What a connect tells of a database's files from their names and modes, before any connection
+// opens them (private to this folder): the file a name leads to, a name that is no regular file,
+// and a file this user cannot write. Each costs a system call or a few; none opens a file.
+#include <string>
+
+namespace data::sqlite {
+
+// The file a name leads to, as SQLite's file layer names it when a connection opens the name: a
+// full path with every symbolic link followed. That is the file the connections read and write,
+// and beside it, not beside the link, they keep its "-wal", "-shm" and "-journal" files. The name
+// as given when the layer cannot make it whole.
+std::string FileLedTo(const std::string& name);
+
+// What a name is when it is not a regular file ("a named pipe", "a socket", "a device", "a
+// folder"), links followed; empty for a regular file and for a name that is not there. A
+// connection would wait for ever on a named pipe, and a device is no file to keep a database in.
+std::string NotARegularFile(const std::string& name);
+
+// What lies beside a database file under a name SQLite keeps a file under ("-wal", "-shm",
+// "-journal") when it is no regular file (empty when none is): the name and what it is. A
+// connection would wait on a named pipe there too.
+std::string IrregularFileBeside(const std::string& file);
+
+// Why this user cannot work on a database file (empty when it can), given the file a name leads
+// to: it cannot write the file or a "-wal", "-shm" or "-journal" file beside it, or cannot make
+// the "-wal" and "-shm" files in the file's folder where they are not there yet. A connection
+// opened on such a file falls back to reading it, and what it makes beside it then (its "-wal" and
+// "-shm" files, with the file's mode and this user as their owner) keeps every later user, the
+// file's owner too, from writing it.
+std::string WhyThisUserCannotWrite(const std::string& file);
+
+} // namespace data::sqlite

@@ -1,0 +1,255 @@
+// A connect looks at the names and modes of a database's files before it opens them: a name that
+// is no regular file, and files this user cannot write, are refused at once, and the folder is left
+// as it was.
+#include "fixtures/FolderListing.h"
+#include "fixtures/OtherUser.h"
+#include "fixtures/TestDatabase.h"
+#include "platform/data/Connection.h"
+#include "platform/data/DataError.h"
+#include "platform/data/sqlite/SqliteBackend.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The message that refuses a session's connect to the file ("" when it opens).
+std::string RefusalOf(const std::string& path) {
+    data::Connection connection;
+    connection.Params().initialFileName = path;
+    connection.Params().wholeDatabase = true;
+    try {
+        connection.Open();
+    } catch (const data::EConnectionError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// A copy of the test database, "file.db" and its auxiliary file, in a new folder of that name
+// beside it, which every user may reach.
+std::string CopyInANewFolder(const fixtures::TestDatabase& db, const std::string& name) {
+    const fs::path base = fs::path(db.Path()).parent_path();
+    fs::permissions(base, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    const fs::path folder = base / name;
+    fs::create_directory(folder);
+    const std::string path = (folder / "file.db").string();
+    fs::copy_file(db.Path(), path);
+    fs::copy_file(data::sqlite::AuxiliaryPath(db.Path()), data::sqlite::AuxiliaryPath(path));
+    return path;
+}
+
+// A connect to files this user cannot write is refused before anything is opened, naming the
+// file (or the folder where it cannot make the "-wal" and "-shm" files) and that this user cannot
+// write it; every file keeps its bytes, mode and owner, and none is made beside them. Were the
+// connect let through, its connection would read the files (it cannot write them) and leave "-wal"
+// and "-shm" files with this user as their owner and the file's mode, which keep every later
+// connection, the owner's too, from writing the database until they are removed by hand. After
+// the refusal the owner, once the files are writable again, writes as before.
+TEST(DatabaseFiles, AConnectToFilesThisUserCannotWriteIsRefusedAndLeavesThemAsTheyWere) {
+    if (!fixtures::CanActAsOtherUsers()) GTEST_SKIP() << "only root can give files to other users";
+    using fixtures::GiveToUser;
+    constexpr uid_t one = fixtures::kOneUser, another = fixtures::kAnotherUser;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& main, const std::string& aux, const fs::path& folder)> make;
+        uid_t connecting;
+        std::string named; // the file or folder the refusal names, as a path from the folder
+        std::function<void(const std::string& main, const std::string& aux, const fs::path& folder)> mend;
+        uid_t owner; // who writes the database afterwards
+    };
+    const Case cases[] = {
+        {"both files read-only (444)",
+         [](const std::string& main, const std::string& aux, const fs::path& folder) {
+             GiveToUser(folder, one, 0755);
+             GiveToUser(main, one, 0444);
+             GiveToUser(aux, one, 0444);
+         },
+         one, "file.db",
+         [](const std::string& main, const std::string& aux, const fs::path&) {
+             fs::permissions(main, fs::perms::owner_write, fs::perm_options::add);
+             fs::permissions(aux, fs::perms::owner_write, fs::perm_options::add);
+         },
+         one},
+        {"both files another user's, in a folder everybody may write",
+         [](const std::string& main, const std::string& aux, const fs::path& folder) {
+             GiveToUser(folder, 0, 01777);
+             GiveToUser(main, another, 0644);
+             GiveToUser(aux, another, 0644);
+         },
+         one, "file.db", {}, another},
+        {"the auxiliary file alone read-only",
+         [](const std::string& main, const std::string& aux, const fs::path& folder) {
+             GiveToUser(folder, one, 0755);
+             GiveToUser(main, one, 0644);
+             GiveToUser(aux, one, 0444);
+         },
+         one, "file.db-aux",
+         [](const std::string&, const std::string& aux, const fs::path&) {
+             fs::permissions(aux, fs::perms::owner_write, fs::perm_options::add);
+         },
+         one},
+        {"a -wal and -shm file of another user beside the main file",
+         [](const std::string& main, const std::string& aux, const fs::path& folder) {
+             GiveToUser(folder, 0, 01777);
+             GiveToUser(main, one, 0644);
+             GiveToUser(aux, one, 0644);
+             for (const char* suffix : {"-wal", "-shm"}) {
+                 std::ofstream(main + suffix).flush();
+                 GiveToUser(main + suffix, another, 0644);
+             }
+         },
+         one, "file.db-wal",
+         [](const std::string& main, const std::string&, const fs::path&) {
+             fs::remove(main + "-wal");
+             fs::remove(main + "-shm");
+         },
+         one},
+        {"a folder this user cannot make files in",
+         [](const std::string& main, const std::string& aux, const fs::path& folder) {
+             GiveToUser(folder, another, 0755);
+             GiveToUser(main, one, 0644);
+             GiveToUser(aux, one, 0644);
+         },
+         one, "",
+         [](const std::string&, const std::string&, const fs::path& folder) {
+             fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+         },
+         one},
+    };
+    fixtures::TestDatabase db;
+    db.Disconnect();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string main = CopyInANewFolder(db, "utente" + std::to_string(++n)),
+                          aux = data::sqlite::AuxiliaryPath(main);
+        const fs::path folder = fs::path(main).parent_path();
+        c.make(main, aux, folder);
+        const auto before = fixtures::FolderListing(folder);
+        const std::string what = c.named.empty()
+                                     ? "cannot make files in the folder \"" + fs::canonical(folder).string() + "\""
+                                     : "cannot write the file \"" + (fs::canonical(folder) / c.named).string() + "\"";
+        const std::string outcome = fixtures::RunAsUser(c.connecting, [&] {
+            const std::string refusal = RefusalOf(main);
+            if (refusal.empty()) throw std::runtime_error("the connect went through");
+            if (refusal.rfind("Cannot open database \"" + main + "\" requested by the login: this user (", 0) ==
+                    std::string::npos ||
+                refusal.find(what) == std::string::npos)
+                throw std::runtime_error("refused as: " + refusal);
+        });
+        EXPECT_EQ(outcome, "");
+        const auto after = fixtures::FolderListing(folder);
+        EXPECT_TRUE(after == before) << "before:\n" << fixtures::Describe(before) << "after:\n"
+                                     << fixtures::Describe(after);
+        // The owner's connect writes, once the files are writable for it again.
+        if (c.mend) c.mend(main, aux, folder);
+        EXPECT_EQ(fixtures::RunAsUser(c.owner,
+                                      [&] {
+                                          data::Connection connection;
+                                          connection.Params().initialFileName = main;
+                                          connection.Params().wholeDatabase = true;
+                                          connection.Open();
+                                          connection.ExecSQL(
+                                              "INSERT INTO tab_utenti (c_utente) VALUES ('PROPRIETARIO')");
+                                          connection.ExecSQL("INSERT INTO tab_numeratori (c_numeratore) VALUES ('PROPRIETARIO')");
+                                      }),
+                  "");
+    }
+}
+
+// Opens a name for writing without waiting, so that a reader waiting on a named pipe of that name
+// goes on; closed again at once.
+void ReleaseAReaderOf(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+}
+
+// A main or auxiliary name that is no regular file (a named pipe, a socket, a device, a folder),
+// or a name beside the main file that SQLite keeps a file under and that is no regular file, is
+// refused at once, naming it and what it is, and the folder is left as it was. A named pipe would
+// otherwise hold the connect for ever as it reads the file's start.
+TEST(DatabaseFiles, ANameThatIsNoRegularFileIsRefusedAtOnce) {
+    const auto pipe = [](const std::string& name) { ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0); };
+    const auto folder = [](const std::string& name) { fs::create_directory(name); };
+    const auto device = [](const std::string& name) { fs::create_symlink("/dev/null", name); };
+    const auto socket = [](const std::string& name) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(name.size(), sizeof address.sun_path);
+        std::strcpy(address.sun_path, name.c_str());
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(fd); // the socket's name stays
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* suffix; // of the name made: "" the main name, "-aux" the auxiliary name, ...
+        std::function<std::string(const std::string& made)> why;
+    };
+    const auto kindOfName = [](const char* kind) {
+        return [kind](const std::string&) { return "the name is " + std::string(kind) + ", not a file of a database"; };
+    };
+    const Case cases[] = {
+        {"the main name a named pipe", pipe, "", kindOfName("a named pipe")},
+        {"the auxiliary name a named pipe", pipe, "-aux",
+         [](const std::string& made) {
+             return "its auxiliary file \"" + made + "\" is a named pipe, not a file of a database";
+         }},
+        {"the main name a folder", folder, "", kindOfName("a folder")},
+        {"the auxiliary name a folder", folder, "-aux",
+         [](const std::string& made) {
+             return "its auxiliary file \"" + made + "\" is a folder, not a file of a database";
+         }},
+        {"the main name a socket", socket, "", kindOfName("a socket")},
+        {"the main name a link to a device", device, "", kindOfName("a device")},
+        {"a named pipe as the main file's -wal file", pipe, "-wal",
+         [](const std::string& made) {
+             return "\"" + fs::canonical(made).string() + "\" is a named pipe, not a file SQLite keeps beside a database";
+         }},
+    };
+    fixtures::TestDatabase db;
+    db.Disconnect();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string main = CopyInANewFolder(db, "nome" + std::to_string(++n));
+        const fs::path where = fs::path(main).parent_path();
+        const std::string made = main + c.suffix;
+        fs::remove(made);
+        c.make(made);
+        const auto before = fixtures::FolderListing(where);
+        auto refusal = std::async(std::launch::async, [&] { return RefusalOf(main); });
+        if (refusal.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
+            ADD_FAILURE() << "no answer within a second";
+            while (refusal.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+                ReleaseAReaderOf(made);
+        }
+        EXPECT_EQ(refusal.get(),
+                  "Cannot open database \"" + main + "\" requested by the login: " + c.why(made) + ". The login failed.");
+        EXPECT_TRUE(fixtures::FolderListing(where) == before) << fixtures::Describe(before);
+    }
+    // The database beside them still opens.
+    EXPECT_EQ(RefusalOf(db.Path()), "");
+}
+
+} // namespace
