@@ -2,6 +2,7 @@
 // the vtables and IDispatch.
 #include "ByNameProva.h"
 #include "automation/Interfaces.h"
+#include "fixtures/AnotherProgram.h"
 #include "fixtures/FolderListing.h"
 #include "fixtures/TestDatabase.h"
 #include "fixtures/TextFiles.h"
@@ -393,10 +394,7 @@ TEST_F(Library, BadInputGivesTheDocumentedResults) {
 TEST_F(Library, AConnectToAFileThatIsNotADatabaseOfThisSystemChangesNoFile) {
     namespace fs = std::filesystem;
     const auto sqlite = [](const std::string& path, const char* sql) {
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
-        sqlite3_close(other);
+        fixtures::WriteAsAnotherProgram(path, sql);
     };
     struct Case {
         const char* name;
@@ -467,14 +465,8 @@ TEST_F(Library, AConnectToAFileThatIsNotADatabaseOfThisSystemChangesNoFile) {
 TEST_F(Library, AConnectToADatabaseThatIsNotWholeIsRefusedAndChangesNoFile) {
     namespace fs = std::filesystem;
     const std::string whole = db_.Path(), wholeAuxiliary = whole + "-aux";
-    const auto sqliteFile = [](const char* sql) {
-        return [sql](const std::string& path) {
-            sqlite3* other = nullptr;
-            ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-            EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK)
-                << sqlite3_errmsg(other);
-            sqlite3_close(other);
-        };
+    const auto sqliteFile = [](const std::string& sql) {
+        return [sql](const std::string& path) { fixtures::WriteAsAnotherProgram(path, sql); };
     };
     const auto copyOf = [](const std::string& source) {
         return [source](const std::string& path) { fs::copy_file(source, path); };
@@ -495,16 +487,11 @@ TEST_F(Library, AConnectToADatabaseThatIsNotWholeIsRefusedAndChangesNoFile) {
     // rollback mode: bytes 18 and 19 of its header are 1 and 1, which a switch to WAL mode makes 2
     // and 2).
     const auto procedureTableAndAnotherProgramsTable = [](const std::string& path) {
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-        EXPECT_EQ(
-            sqlite3_exec(other,
-                         "CREATE TABLE kl_procedures (name TEXT NOT NULL, kind TEXT NOT NULL, params TEXT "
-                         "NOT NULL DEFAULT '', columns TEXT NOT NULL DEFAULT '', body TEXT NOT NULL DEFAULT "
-                         "'', PRIMARY KEY (name, kind)); CREATE TABLE clienti (id INTEGER PRIMARY KEY)",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-        sqlite3_close(other);
+        fixtures::WriteAsAnotherProgram(
+            path, "CREATE TABLE kl_procedures (name TEXT NOT NULL, kind TEXT NOT NULL, params "
+                  "TEXT NOT NULL DEFAULT '', columns TEXT NOT NULL DEFAULT '', body TEXT NOT "
+                  "NULL DEFAULT '', PRIMARY KEY (name, kind)); CREATE TABLE clienti (id "
+                  "INTEGER PRIMARY KEY)");
         EXPECT_EQ(fixtures::ReadFile(path).substr(18, 2), std::string("\x01\x01"));
     };
     struct Case {
@@ -530,7 +517,7 @@ TEST_F(Library, AConnectToADatabaseThatIsNotWholeIsRefusedAndChangesNoFile) {
             {"a database without a table a session reads as it connects",
              [&, table](const std::string& path) {
                  fs::copy_file(whole, path);
-                 sqliteFile(("DROP TABLE " + table).c_str())(path);
+                 sqliteFile("DROP TABLE " + table)(path);
              },
              copyOf(wholeAuxiliary),
              "the file is a database of this system that is not whole: it has no table " + table +
@@ -595,12 +582,13 @@ TEST_F(Library, ADatabaseOfTheTablesASessionReadsAsItConnectsConnects) {
             return 0;
         },
         &others, nullptr);
-    for (const std::string& table : others)
-        if (std::find(std::begin(kTablesReadAtConnect), std::end(kTablesReadAtConnect), table) ==
+    for (const std::string& table : others) {
+        if (std::find(std::begin(kTablesReadAtConnect), std::end(kTablesReadAtConnect), table) !=
             std::end(kTablesReadAtConnect))
-            EXPECT_EQ(sqlite3_exec(other, ("DROP TABLE " + table).c_str(), nullptr, nullptr, nullptr),
-                      SQLITE_OK)
-                << sqlite3_errmsg(other);
+            continue;
+        EXPECT_EQ(sqlite3_exec(other, ("DROP TABLE " + table).c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(other);
+    }
     sqlite3_close(other);
     ASSERT_GT(others.size(), std::size(kTablesReadAtConnect) + 100) << "the schema's tables were not read";
     const Call connect = Invoke("ConnettiLocalDB", DISPATCH_METHOD, {Text(""), Text(path)});
@@ -660,7 +648,9 @@ TEST_F(Library, AWholeDatabaseReachedThroughLinksConnectsAsTheFilesTheyLeadTo) {
              {std::pair{c.mainLinked, ""}, std::pair{c.auxiliaryLinked, "-aux"}}) {
             const fs::path file = linked ? real / (std::string("kelo.db") + suffix) : fs::path(path + suffix);
             EXPECT_TRUE(fs::exists(file.string() + "-wal")) << file;
-            if (linked) EXPECT_FALSE(fs::exists(fs::symlink_status(path + suffix + "-wal"))) << path + suffix;
+            if (linked) {
+                EXPECT_FALSE(fs::exists(fs::symlink_status(path + suffix + "-wal"))) << path + suffix;
+            }
         }
         // A root object of its own for each case: its release closes the connections.
         kelo_->Release();

@@ -1,5 +1,6 @@
 // End to end: the database tool builds a fresh demo database, and the sample caller loads the
 // library, connects to it and prints the versions and a pass-through result, as the main job does.
+#include "fixtures/AnotherProgram.h"
 #include "fixtures/FolderListing.h"
 #include "fixtures/OtherUser.h"
 #include "fixtures/TextFiles.h"
@@ -257,18 +258,10 @@ TEST_F(SampleCaller, AMakeThatFailsSaysSoAndLeavesNoFileOfItsOwn) {
 // A table of its own with a row, committed in the "-wal" file of a database and not written back
 // into the file, as a program that ended without a checkpoint leaves it.
 void RowsInItsWalFile(const std::string& database) {
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(database.c_str(), &other), SQLITE_OK);
-    EXPECT_EQ(
-        sqlite3_exec(other,
-                     "PRAGMA wal_autocheckpoint=0; CREATE TABLE aggiunta (n INTEGER); INSERT INTO aggiunta "
-                     "VALUES (42)",
-                     nullptr, nullptr, nullptr),
-        SQLITE_OK)
-        << sqlite3_errmsg(other);
-    int set = 0;
-    sqlite3_db_config(other, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &set);
-    sqlite3_close(other);
+    fixtures::WriteAsAnotherProgram(
+        database,
+        "PRAGMA wal_autocheckpoint=0; CREATE TABLE aggiunta (n INTEGER); INSERT INTO aggiunta VALUES (42)",
+        true);
     ASSERT_GT(fs::file_size(database + "-wal"), 0u);
 }
 
@@ -306,8 +299,7 @@ TEST_F(SampleCaller, AMakeThatCannotReplaceAnotherUsersFilesLeavesTheDatabaseAsI
     for (const auto& entry : fs::directory_iterator(std::string(KELO_SOURCE_DIR) + "/schema"))
         if (entry.path().extension() == ".sql") fs::copy_file(entry.path(), schema / entry.path().filename());
     for (const fs::path& reached : {folder_, tool, schema})
-        fs::permissions(reached, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                     fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(reached, fs::perms(0755));
     struct Case {
         const char* name;
         uid_t mainOwner, auxiliaryOwner;

@@ -16,9 +16,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <stdexcept>
@@ -46,8 +46,7 @@ std::string RefusalOf(const std::string& path) {
 // beside it, which every user may reach.
 std::string CopyInANewFolder(const fixtures::TestDatabase& db, const std::string& name) {
     const fs::path base = fs::path(db.Path()).parent_path();
-    fs::permissions(base, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(base, fs::perms(0755));
     const fs::path folder = base / name;
     fs::create_directory(folder);
     const std::string path = (folder / "file.db").string();
@@ -94,7 +93,10 @@ TEST(DatabaseFiles, AConnectToFilesThisUserCannotWriteIsRefusedAndLeavesThemAsTh
              GiveToUser(main, another, 0644);
              GiveToUser(aux, another, 0644);
          },
-         one, "file.db", {}, another},
+         one,
+         "file.db",
+         {},
+         another},
         {"the auxiliary file alone read-only",
          [](const std::string& main, const std::string& aux, const fs::path& folder) {
              GiveToUser(folder, one, 0755);
@@ -144,33 +146,35 @@ TEST(DatabaseFiles, AConnectToFilesThisUserCannotWriteIsRefusedAndLeavesThemAsTh
         const fs::path folder = fs::path(main).parent_path();
         c.make(main, aux, folder);
         const auto before = fixtures::FolderListing(folder);
-        const std::string what = c.named.empty()
-                                     ? "cannot make files in the folder \"" + fs::canonical(folder).string() + "\""
-                                     : "cannot write the file \"" + (fs::canonical(folder) / c.named).string() + "\"";
+        const std::string what =
+            c.named.empty() ? "cannot make files in the folder \"" + fs::canonical(folder).string() + "\""
+                            : "cannot write the file \"" + (fs::canonical(folder) / c.named).string() + "\"";
         const std::string outcome = fixtures::RunAsUser(c.connecting, [&] {
             const std::string refusal = RefusalOf(main);
             if (refusal.empty()) throw std::runtime_error("the connect went through");
-            if (refusal.rfind("Cannot open database \"" + main + "\" requested by the login: this user (", 0) ==
-                    std::string::npos ||
+            if (refusal.rfind("Cannot open database \"" + main + "\" requested by the login: this user (",
+                              0) == std::string::npos ||
                 refusal.find(what) == std::string::npos)
                 throw std::runtime_error("refused as: " + refusal);
         });
         EXPECT_EQ(outcome, "");
         const auto after = fixtures::FolderListing(folder);
-        EXPECT_TRUE(after == before) << "before:\n" << fixtures::Describe(before) << "after:\n"
+        EXPECT_TRUE(after == before) << "before:\n"
+                                     << fixtures::Describe(before) << "after:\n"
                                      << fixtures::Describe(after);
         // The owner's connect writes, once the files are writable for it again.
         if (c.mend) c.mend(main, aux, folder);
-        EXPECT_EQ(fixtures::RunAsUser(c.owner,
-                                      [&] {
-                                          data::Connection connection;
-                                          connection.Params().initialFileName = main;
-                                          connection.Params().wholeDatabase = true;
-                                          connection.Open();
-                                          connection.ExecSQL(
-                                              "INSERT INTO tab_utenti (c_utente) VALUES ('PROPRIETARIO')");
-                                          connection.ExecSQL("INSERT INTO tab_numeratori (c_numeratore) VALUES ('PROPRIETARIO')");
-                                      }),
+        EXPECT_EQ(fixtures::RunAsUser(
+                      c.owner,
+                      [&] {
+                          data::Connection connection;
+                          connection.Params().initialFileName = main;
+                          connection.Params().wholeDatabase = true;
+                          connection.Open();
+                          connection.ExecSQL("INSERT INTO tab_utenti (c_utente) VALUES ('PROPRIETARIO')");
+                          connection.ExecSQL(
+                              "INSERT INTO tab_numeratori (c_numeratore) VALUES ('PROPRIETARIO')");
+                      }),
                   "");
     }
 }
@@ -207,7 +211,9 @@ TEST(DatabaseFiles, ANameThatIsNoRegularFileIsRefusedAtOnce) {
         std::function<std::string(const std::string& made)> why;
     };
     const auto kindOfName = [](const char* kind) {
-        return [kind](const std::string&) { return "the name is " + std::string(kind) + ", not a file of a database"; };
+        return [kind](const std::string&) {
+            return "the name is " + std::string(kind) + ", not a file of a database";
+        };
     };
     const Case cases[] = {
         {"the main name a named pipe", pipe, "", kindOfName("a named pipe")},
@@ -224,7 +230,8 @@ TEST(DatabaseFiles, ANameThatIsNoRegularFileIsRefusedAtOnce) {
         {"the main name a link to a device", device, "", kindOfName("a device")},
         {"a named pipe as the main file's -wal file", pipe, "-wal",
          [](const std::string& made) {
-             return "\"" + fs::canonical(made).string() + "\" is a named pipe, not a file SQLite keeps beside a database";
+             return "\"" + fs::canonical(made).string() +
+                    "\" is a named pipe, not a file SQLite keeps beside a database";
          }},
     };
     fixtures::TestDatabase db;
@@ -244,8 +251,8 @@ TEST(DatabaseFiles, ANameThatIsNoRegularFileIsRefusedAtOnce) {
             while (refusal.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
                 ReleaseAReaderOf(made);
         }
-        EXPECT_EQ(refusal.get(),
-                  "Cannot open database \"" + main + "\" requested by the login: " + c.why(made) + ". The login failed.");
+        EXPECT_EQ(refusal.get(), "Cannot open database \"" + main +
+                                     "\" requested by the login: " + c.why(made) + ". The login failed.");
         EXPECT_TRUE(fixtures::FolderListing(where) == before) << fixtures::Describe(before);
     }
     // The database beside them still opens.

@@ -1,4 +1,5 @@
 // Bad input raises errors that carry SQL Server's texts.
+#include "fixtures/AnotherProgram.h"
 #include "fixtures/TestDatabase.h"
 #include "fixtures/TextFiles.h"
 #include "fixtures/TwoProcesses.h"
@@ -171,10 +172,7 @@ std::map<std::string, std::string> FilesOf(const std::filesystem::path& folder) 
 
 // An SQLite file made by another program with the statements given.
 void SqliteFileOfAnotherProgram(const std::string& path, const char* sql) {
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
-    sqlite3_close(other);
+    fixtures::WriteAsAnotherProgram(path, sql);
 }
 
 // The path of a file "file.db" in a new folder of that name beside the test database's.
@@ -345,17 +343,12 @@ TEST(SqliteErrors, AFileOfAnotherProgramKeepsWhatItsProgramLeftBesideIt) {
     db.Disconnect();
     // In WAL mode, a row in its "-wal" file that the program did not write back into the file.
     const auto walLeft = [](const std::string& path) {
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-        ASSERT_EQ(
-            sqlite3_exec(other,
-                         "PRAGMA journal_mode=WAL; CREATE TABLE clienti (id INTEGER PRIMARY KEY); PRAGMA "
-                         "wal_checkpoint; PRAGMA wal_autocheckpoint=0; INSERT INTO clienti VALUES (1)",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-        int set = 0;
-        sqlite3_db_config(other, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &set);
-        sqlite3_close(other);
+        fixtures::WriteAsAnotherProgram(
+            path,
+            "PRAGMA journal_mode=WAL; CREATE TABLE clienti (id INTEGER PRIMARY KEY); "
+            "PRAGMA wal_checkpoint; PRAGMA wal_autocheckpoint=0; INSERT INTO clienti "
+            "VALUES (1)",
+            true);
         ASSERT_TRUE(fs::exists(path + "-wal") && fs::exists(path + "-shm"));
     };
     const auto walAlone = [&](const std::string& path) {
