@@ -22,7 +22,7 @@ std::string KindOf(mode_t mode) {
     if (S_ISSOCK(mode)) return "a socket";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
     if (S_ISDIR(mode)) return "a folder";
-    return "not a regular file";
+    return "an entry of another kind";
 }
 
 // The files SQLite keeps beside a database file.

@@ -273,7 +273,7 @@ void PutInPlace(const std::string& making, const std::string& databasePath, Stop
     std::string failure;
     {
         Renames renames;
-        const auto rename = [&](const std::string& from, const std::string& to) {
+        const auto move = [&](const std::string& from, const std::string& to) {
             if (renames.Do(from, to, ec)) return true;
             failure = "Cannot create " + databasePath + ": " + from + " cannot be renamed to " + to + " (" +
                       ec.message() + ")";
@@ -281,9 +281,9 @@ void PutInPlace(const std::string& making, const std::string& databasePath, Stop
         };
         bool done = true;
         for (size_t i = 0; done && i < replaced.size(); ++i)
-            if (fs::exists(fs::symlink_status(replaced[i], ec))) done = rename(replaced[i], aside[i]);
+            if (fs::exists(fs::symlink_status(replaced[i], ec))) done = move(replaced[i], aside[i]);
         // The auxiliary file first: a main file that takes its name alone makes no database.
-        done = done && rename(made[kFilesEach], replaced[kFilesEach]) && rename(made[0], replaced[0]);
+        done = done && move(made[kFilesEach], replaced[kFilesEach]) && move(made[0], replaced[0]);
         if (done && stop != nullptr && stop()) {
             failure = "Cannot create " + databasePath + ": the make was stopped";
             done = false;

@@ -131,14 +131,14 @@ FileSchema ReadTablesApart(const std::string& path, bool auxiliary, const char* 
 }
 
 // Whether a file starts as an SQLite file does ("SQLite format 3" and its zero byte); raises
-// EConnectionError when the file cannot be opened. The file is named as the layer names the file a
-// name leads to (FileLedTo): the layer opens no symbolic link. Read through SQLite's own file layer, as its
-// connections read: a POSIX lock goes with any descriptor of its file the process closes, and that
-// layer keeps a descriptor open until the locks this process's connections hold on the file are
-// gone. A descriptor of the process's own (a stream) closed here would take away the locks of a
-// connection of this process to the same file (another root object's, or this one's other
-// connection), and another program, finding the file unlocked, would take itself for the last user
-// and end the "-wal" file that connection still writes into.
+// EConnectionError when the file cannot be opened. The path is the file a name leads to
+// (FileLedTo), as SQLite's own file layer names it: that layer opens no symbolic link. Read through
+// that layer, as its connections read: a POSIX lock goes with any descriptor of its file the
+// process closes, and that layer keeps a descriptor open until the locks this process's
+// connections hold on the file are gone. A descriptor of the process's own (a stream) closed here
+// would take away the locks of a connection of this process to the same file (another root
+// object's, or this one's other connection), and another program, finding the file unlocked,
+// would take itself for the last user and end the "-wal" file that connection still writes into.
 bool StartsAsSqlite(const std::string& path) {
     sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
     if (vfs == nullptr) throw EConnectionError("Cannot open database \"" + path + "\": no file layer", 4060);
@@ -397,8 +397,8 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
         throw refused(why);
     };
     // A read of a file through the connection that failed (rc, running sql): the file (the one its
-    // name leads to) read apart tells whether it is one of this system; when it is, what the connection met
-    // is the error, as any of its statements reports it.
+    // name leads to) read apart tells whether it is one of this system; when it is, what the
+    // connection met is the error, as any of its statements reports it.
     const auto failedRead = [&](int rc, const std::string& sql, const std::string& file, bool isAuxiliary,
                                 bool inUse) {
         std::exception_ptr met;
