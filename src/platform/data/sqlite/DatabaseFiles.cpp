@@ -25,9 +25,6 @@ std::string KindOf(mode_t mode) {
     return "an entry of another kind";
 }
 
-// The files SQLite keeps beside a database file.
-constexpr const char* kBeside[] = {"-wal", "-shm", "-journal"};
-
 // This user, as a message names it: its name and number (the number alone when the password
 // database names none).
 std::string ThisUser() {
@@ -65,28 +62,30 @@ std::string NotARegularFile(const std::string& name) {
     return KindOf(st.st_mode);
 }
 
-std::string IrregularFileBeside(const std::string& file) {
-    for (const char* suffix : kBeside)
-        if (const std::string kind = NotARegularFile(file + suffix); !kind.empty())
-            return "\"" + file + suffix + "\" is " + kind;
-    return "";
+FilesBeside LookBeside(const std::string& file) {
+    FilesBeside beside;
+    for (auto [suffix, there] : {std::pair{"-wal", &beside.wal}, std::pair{"-shm", &beside.shm},
+                                 std::pair{"-journal", &beside.journal}}) {
+        struct stat st {};
+        *there = ::stat((file + suffix).c_str(), &st) == 0;
+        if (const std::string kind = *there ? KindOf(st.st_mode) : "";
+            !kind.empty() && beside.irregular.empty())
+            beside.irregular = "\"" + file + suffix + "\" is " + kind;
+    }
+    return beside;
 }
 
-std::string WhyThisUserCannotWrite(const std::string& file) {
+std::string WhyThisUserCannotWrite(const std::string& file, const FilesBeside& beside) {
     const auto cannot = [](const std::string& what, int error) {
         return "this user (" + ThisUser() + ") cannot " + what + " (" + std::strerror(error) + ")";
     };
     if (const int error = Refusal(file, W_OK)) return cannot("write the file \"" + file + "\"", error);
-    bool makes = false; // a "-wal" or "-shm" file the connection makes
-    for (const char* suffix : kBeside) {
-        const std::string beside = file + suffix;
-        // A "-journal" file is played back into the file and deleted, which writes it too.
-        if (const int error = Refusal(beside, W_OK); error == ENOENT)
-            makes = makes || std::strcmp(suffix, "-journal") != 0;
-        else if (error != 0)
-            return cannot("write the file \"" + beside + "\" beside it", error);
-    }
-    if (!makes) return "";
+    // A "-journal" file is played back into the file and deleted, which writes it too.
+    for (auto [suffix, there] : {std::pair{"-wal", beside.wal}, std::pair{"-shm", beside.shm},
+                                 std::pair{"-journal", beside.journal}})
+        if (const int error = there ? Refusal(file + suffix, W_OK) : 0)
+            return cannot("write the file \"" + file + suffix + "\" beside it", error);
+    if (beside.wal && beside.shm) return ""; // the connection makes neither
     std::string folder = std::filesystem::path(file).parent_path().string();
     if (folder.empty()) folder = ".";
     if (const int error = Refusal(folder, W_OK | X_OK))

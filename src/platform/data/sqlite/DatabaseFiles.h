@@ -17,17 +17,21 @@ std::string FileLedTo(const std::string& name);
 // connection would wait for ever on a named pipe, and a device is no file to keep a database in.
 std::string NotARegularFile(const std::string& name);
 
-// What lies beside a database file under a name SQLite keeps a file under ("-wal", "-shm",
-// "-journal") when it is no regular file (empty when none is): the name and what it is. A
-// connection would wait on a named pipe there too.
-std::string IrregularFileBeside(const std::string& file);
+// What lies beside a database file (the file a name leads to) under the names SQLite keeps its
+// files under, looked at once: which of "-wal", "-shm" and "-journal" are there, and the first of
+// them that is no regular file (a connection would wait on a named pipe there too).
+struct FilesBeside {
+    bool wal = false, shm = false, journal = false;
+    std::string irregular; // that name and what it is ("\"x.db-wal\" is a named pipe"); empty: none
+};
+FilesBeside LookBeside(const std::string& file);
 
 // Why this user cannot work on a database file (empty when it can), given the file a name leads
-// to: it cannot write the file or a "-wal", "-shm" or "-journal" file beside it, or cannot make
-// the "-wal" and "-shm" files in the file's folder where they are not there yet. A connection
-// opened on such a file falls back to reading it, and what it makes beside it then (its "-wal" and
-// "-shm" files, with the file's mode and this user as their owner) keeps every later user, the
-// file's owner too, from writing it.
-std::string WhyThisUserCannotWrite(const std::string& file);
+// to and what lies beside it: it cannot write the file or a "-wal", "-shm" or "-journal" file
+// beside it, or cannot make the "-wal" and "-shm" files in the file's folder where they are not
+// there yet. A connection opened on such a file falls back to reading it, and what it makes
+// beside it then (its "-wal" and "-shm" files, with the file's mode and this user as their owner)
+// keeps every later user, the file's owner too, from writing it.
+std::string WhyThisUserCannotWrite(const std::string& file, const FilesBeside& beside);
 
 } // namespace data::sqlite

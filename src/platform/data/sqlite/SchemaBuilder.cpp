@@ -16,7 +16,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -148,8 +147,18 @@ namespace fs = std::filesystem;
 
 // The files SQLite may keep beside a database file.
 constexpr const char* kBeside[] = {"-wal", "-shm", "-journal"};
-// The files of a database's main file or auxiliary file, with those beside it (FilesUnder).
-constexpr size_t kFilesEach = 1 + std::size(kBeside);
+
+// The files of a database under a name: its main file and its auxiliary file, each followed by
+// the files SQLite keeps beside it.
+std::vector<std::string> FilesUnder(const std::string& databasePath) {
+    std::vector<std::string> files;
+    for (const std::string& file : {databasePath, AuxiliaryPath(databasePath)}) {
+        files.push_back(file);
+        for (const char* suffix : kBeside)
+            files.push_back(file + suffix);
+    }
+    return files;
+}
 
 // Makes a database without a schema in files of those names that are not there or empty.
 void MakeEmpty(const std::string& databasePath) {
@@ -181,11 +190,8 @@ void MakeEmpty(const std::string& databasePath) {
 // Removes a database's files and what SQLite keeps beside them.
 void RemoveDatabase(const std::string& databasePath) {
     std::error_code ec;
-    for (const std::string& file : {databasePath, AuxiliaryPath(databasePath)}) {
+    for (const std::string& file : FilesUnder(databasePath))
         fs::remove(file, ec);
-        for (const char* suffix : kBeside)
-            fs::remove(file + suffix, ec);
-    }
 }
 
 // A name beside databasePath under which a database is made before it takes that name: both its
@@ -212,18 +218,6 @@ std::string ReserveMakingPath(const std::string& databasePath) {
         if (error != EEXIST || attempt >= 100)
             throw EConnectionError("Cannot create " + databasePath + ": " + std::strerror(error));
     }
-}
-
-// The files of a database under a name: its main file and its auxiliary file, each followed by
-// the files SQLite keeps beside it.
-std::vector<std::string> FilesUnder(const std::string& databasePath) {
-    std::vector<std::string> files;
-    for (const std::string& file : {databasePath, AuxiliaryPath(databasePath)}) {
-        files.push_back(file);
-        for (const char* suffix : kBeside)
-            files.push_back(file + suffix);
-    }
-    return files;
 }
 
 // Renames, undone in the reverse order when the step they belong to fails.
@@ -268,8 +262,7 @@ void PutInPlace(const std::string& making, const std::string& databasePath, Stop
     for (const std::string& file : {databasePath, AuxiliaryPath(databasePath)})
         if (fs::exists(fs::symlink_status(file, ec)) && !fs::is_regular_file(file, ec))
             throw EConnectionError("Cannot create " + databasePath + ": " + file + " is not a file");
-    const std::vector<std::string> replaced = FilesUnder(databasePath), made = FilesUnder(making),
-                                   aside = FilesUnder(making + ".old");
+    const std::vector<std::string> replaced = FilesUnder(databasePath), aside = FilesUnder(making + ".old");
     std::string failure;
     {
         Renames renames;
@@ -283,7 +276,7 @@ void PutInPlace(const std::string& making, const std::string& databasePath, Stop
         for (size_t i = 0; done && i < replaced.size(); ++i)
             if (fs::exists(fs::symlink_status(replaced[i], ec))) done = move(replaced[i], aside[i]);
         // The auxiliary file first: a main file that takes its name alone makes no database.
-        done = done && move(made[kFilesEach], replaced[kFilesEach]) && move(made[0], replaced[0]);
+        done = done && move(AuxiliaryPath(making), AuxiliaryPath(databasePath)) && move(making, databasePath);
         if (done && stop != nullptr && stop()) {
             failure = "Cannot create " + databasePath + ": the make was stopped";
             done = false;

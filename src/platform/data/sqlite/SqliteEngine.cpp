@@ -189,12 +189,12 @@ struct FileStart {
 // read through a connection that may write would write: a rollback journal beside the file
 // (perhaps one a writer left when it crashed, which such a read plays back into the file) and one
 // of its "-wal" and "-shm" files without the other. A file in one of them is read here, apart.
-// The path is the file a name leads to (FileLedTo), beside which its other files lie.
-FileStart LookAt(const std::string& path, bool auxiliary, const std::vector<std::string>* asked) {
-    namespace fs = std::filesystem;
+// The path is the file a name leads to (FileLedTo), beside which lie the files LookBeside found.
+FileStart LookAt(const std::string& path, const FilesBeside& beside, bool auxiliary,
+                 const std::vector<std::string>* asked) {
     FileStart start;
     std::error_code ec;
-    if (fs::file_size(path, ec) == 0 && !ec) {
+    if (std::filesystem::file_size(path, ec) == 0 && !ec) {
         start.empty = true;
         return start;
     }
@@ -203,9 +203,8 @@ FileStart LookAt(const std::string& path, bool auxiliary, const std::vector<std:
         start.told = true;
         return start;
     }
-    const bool wal = fs::exists(path + "-wal", ec), shm = fs::exists(path + "-shm", ec);
-    start.walBefore = wal && shm;
-    if (fs::exists(path + "-journal", ec) || wal != shm) {
+    start.walBefore = beside.wal && beside.shm;
+    if (beside.journal || beside.wal != beside.shm) {
         start.schema = ReadApart(path, auxiliary, start.walBefore, asked);
         start.told = true;
     }
@@ -358,9 +357,10 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
         throw refused("the name is " + kind + ", not a file of a database");
     // Links lead to the files the connection opens, beside which lie the files it keeps.
     const std::string mainFile = FileLedTo(path_);
-    if (const std::string what = IrregularFileBeside(mainFile); !what.empty())
-        throw refused(what + ", not a file SQLite keeps beside a database");
-    FileStart main = LookAt(mainFile, false, asked);
+    const FilesBeside mainBeside = LookBeside(mainFile);
+    if (!mainBeside.irregular.empty())
+        throw refused(mainBeside.irregular + ", not a file SQLite keeps beside a database");
+    FileStart main = LookAt(mainFile, mainBeside, false, asked);
     if (main.empty) throw refused("the file is empty, not a database of this system");
     if (main.told)
         if (std::string why = WhyNotOurMainFile(main.schema, whole); !why.empty()) throw refused(why);
@@ -368,14 +368,16 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
     if (const std::string kind = auxiliaryThere ? NotARegularFile(auxiliary) : ""; !kind.empty())
         throw refused("its auxiliary file \"" + auxiliary + "\" is " + kind + ", not a file of a database");
     const std::string auxiliaryFile = auxiliaryThere ? FileLedTo(auxiliary) : auxiliary;
-    if (const std::string what = auxiliaryThere ? IrregularFileBeside(auxiliaryFile) : ""; !what.empty())
-        throw refused(what + ", not a file SQLite keeps beside a database");
-    for (const std::string* file : {&mainFile, &auxiliaryFile})
-        if (file == &mainFile || auxiliaryThere)
-            if (std::string why = WhyThisUserCannotWrite(*file); !why.empty())
-                throw refused(why + ": a session writes into both files of its database and keeps its "
-                                    "\"-wal\" and \"-shm\" files beside them; make them writable for this "
-                                    "user, or connect as the user they belong to");
+    const FilesBeside auxiliaryBeside = auxiliaryThere ? LookBeside(auxiliaryFile) : FilesBeside{};
+    if (!auxiliaryBeside.irregular.empty())
+        throw refused(auxiliaryBeside.irregular + ", not a file SQLite keeps beside a database");
+    std::string cannot = WhyThisUserCannotWrite(mainFile, mainBeside);
+    if (cannot.empty() && auxiliaryThere) cannot = WhyThisUserCannotWrite(auxiliaryFile, auxiliaryBeside);
+    if (!cannot.empty())
+        throw refused(cannot +
+                      ": a session writes into both files of its database and keeps its \"-wal\" and "
+                      "\"-shm\" files beside them; make them writable for this user, or connect as the "
+                      "user they belong to");
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -425,7 +427,7 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
                  "\" is missing (a database is its main file and its auxiliary file: copy, move and back up "
                  "both)");
     try {
-        aux = LookAt(auxiliaryFile, true, nullptr);
+        aux = LookAt(auxiliaryFile, auxiliaryBeside, true, nullptr);
     } catch (...) {
         closeRefused();
         throw;
@@ -451,34 +453,38 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
         refuseIf(whyNotAux());
     }
     try {
-        RunPlain("PRAGMA main.journal_mode=WAL");
-        RunPlain("PRAGMA foreign_keys=ON");
-        RunPlain("PRAGMA synchronous=NORMAL");
-        // The engine's temporary tables and indexes (the value lists of an IN that drives an index,
-        // a DISTINCT, a table variable) and its sorts are kept in memory, as for an in-memory
-        // database: their pages are then taken one at a time as they are needed, where a
-        // file-backed temporary cache takes a block of twenty fresh pages for each, which a query
-        // that opens several per run (the cycles' time query opens seven) pays in page faults. They
-        // hold what a statement sorts or collects in memory, none of it in a temporary file. A
-        // setting of this connection alone: other users of the engine in the process keep theirs.
-        RunPlain("PRAGMA temp_store=MEMORY");
-        RunPlain("PRAGMA aux.journal_mode=WAL");
-        RunPlain("PRAGMA aux.synchronous=NORMAL");
-        // From here on the connection's statements (the pass-through's among them) reach no other
-        // file and leave the schema's protection on; the stored functions' bodies, split here,
-        // are prepared under the same watch, so that their statements can be kept.
-        sqlite3_set_authorizer(db_, &SqliteEngine::Authorize, this);
-        authorized_ = true;
-        RegisterStoredFunctions();
+        SetUp();
     } catch (...) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
         throw;
     }
-    canonicalPath_ = std::filesystem::weakly_canonical(path_).string();
+    canonicalPath_ = mainFile;
     fileWatch_ = std::make_unique<FileWatch>(std::vector<std::string>{path_, auxiliary});
     std::lock_guard lock(RegistryMutex());
     Registry().emplace(canonicalPath_, this);
+}
+
+void SqliteEngine::SetUp() {
+    RunPlain("PRAGMA main.journal_mode=WAL");
+    RunPlain("PRAGMA foreign_keys=ON");
+    RunPlain("PRAGMA synchronous=NORMAL");
+    // The engine's temporary tables and indexes (the value lists of an IN that drives an index, a
+    // DISTINCT, a table variable) and its sorts are kept in memory, as for an in-memory database:
+    // their pages are then taken one at a time as they are needed, where a file-backed temporary
+    // cache takes a block of twenty fresh pages for each, which a query that opens several per run
+    // (the cycles' time query opens seven) pays in page faults. They hold what a statement sorts or
+    // collects in memory, none of it in a temporary file. A setting of this connection alone: other
+    // users of the engine in the process keep theirs.
+    RunPlain("PRAGMA temp_store=MEMORY");
+    RunPlain("PRAGMA aux.journal_mode=WAL");
+    RunPlain("PRAGMA aux.synchronous=NORMAL");
+    // From here on the connection's statements (the pass-through's among them) reach no other file
+    // and leave the schema's protection on; the stored functions' bodies, split here, are prepared
+    // under the same watch, so that their statements can be kept.
+    sqlite3_set_authorizer(db_, &SqliteEngine::Authorize, this);
+    authorized_ = true;
+    RegisterStoredFunctions();
 }
 
 void SqliteEngine::Disconnect() noexcept {

@@ -230,6 +230,9 @@ private:
     static std::string Quote(const std::string& s);
 
     void RunPlain(const std::string& sql);
+    // Sets a connection up once its files are known to be a database of this system: WAL mode and
+    // the other settings of both files, the authorizer, the stored functions.
+    void SetUp();
 
     Prepared Prepare(const std::string& sql);
     // Puts a prepared statement of the text into the cache, which first drops its idle statements
@@ -320,7 +323,7 @@ private:
     uint64_t connectId_ = 0;       // unique in the process for each connect (KeptState::owner)
     uint64_t cacheGeneration_ = 0; // grows whenever the statement cache drops entries
     std::string path_;
-    std::string canonicalPath_;
+    std::string canonicalPath_;            // the file path_ leads to, as SQLite names it (the registry's key)
     std::unique_ptr<FileWatch> fileWatch_; // the database file and its auxiliary file
     int lockTimeoutMs_ = 300000;
     // The files this connection's open transaction writes (0: none), and the thread that ran the
