@@ -1,10 +1,10 @@
 // A make asked to stop fails as a failed make does: nothing of it is left, and the database of
 // its name keeps every file, the committed rows of its "-wal" file included.
+#include "platform/data/sqlite/SchemaBuilder.h"
 #include "fixtures/AnotherProgram.h"
 #include "fixtures/FolderListing.h"
 #include "fixtures/TestDatabase.h"
 #include "platform/data/DataError.h"
-#include "platform/data/sqlite/SchemaBuilder.h"
 #include "platform/data/sqlite/SqliteBackend.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // What the stop functions look at (a stop function takes no arguments).
-std::string replacedFile;     // the main file of the database the make replaces
-ino_t replacedInode = 0;      // its inode before the make
-bool stoppedInPlace = false;  // the stop was asked with the new main file under that name
+std::string replacedFile;    // the main file of the database the make replaces
+ino_t replacedInode = 0;     // its inode before the make
+bool stoppedInPlace = false; // the stop was asked with the new main file under that name
 
 bool StopAtOnce() {
     return true;
@@ -54,7 +54,9 @@ TEST(SchemaBuilder, AMakeStoppedLeavesTheDatabaseOfItsNameAsItWas) {
         fs::copy_file(db.Path(), replacedFile);
         fs::copy_file(data::sqlite::AuxiliaryPath(db.Path()), data::sqlite::AuxiliaryPath(replacedFile));
         fixtures::WriteAsAnotherProgram(
-            replacedFile, "PRAGMA wal_autocheckpoint=0; CREATE TABLE nel_wal (n INTEGER); INSERT INTO nel_wal VALUES (1)", true);
+            replacedFile,
+            "PRAGMA wal_autocheckpoint=0; CREATE TABLE nel_wal (n INTEGER); INSERT INTO nel_wal VALUES (1)",
+            true);
         ASSERT_GT(fs::file_size(replacedFile + "-wal"), 0u);
         struct stat st {};
         ASSERT_EQ(::stat(replacedFile.c_str(), &st), 0);
