@@ -62,13 +62,23 @@ std::string NotARegularFile(const std::string& name) {
     return KindOf(st.st_mode);
 }
 
+std::string WhyNotUnderOneName(const std::string& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || st.st_nlink <= 1) return "";
+    return "\"" + file + "\" has " + std::to_string(st.st_nlink) +
+           " names (hard links), and a database is kept under one name: sessions by two names of one "
+           "file lose each other's rows; give another name a copy of the database, not a hard link";
+}
+
 FilesBeside LookBeside(const std::string& file) {
     FilesBeside beside;
     for (auto [suffix, there] : {std::pair{"-wal", &beside.wal}, std::pair{"-shm", &beside.shm},
                                  std::pair{"-journal", &beside.journal}}) {
         struct stat st {};
-        *there = ::stat((file + suffix).c_str(), &st) == 0;
-        if (const std::string kind = *there ? KindOf(st.st_mode) : "";
+        *there = ::lstat((file + suffix).c_str(), &st) == 0;
+        if (const std::string kind = !*there               ? ""
+                                     : S_ISLNK(st.st_mode) ? "a symbolic link"
+                                                           : KindOf(st.st_mode);
             !kind.empty() && beside.irregular.empty())
             beside.irregular = "\"" + file + suffix + "\" is " + kind;
     }

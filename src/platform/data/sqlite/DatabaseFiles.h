@@ -1,7 +1,8 @@
 #pragma once
 // What a connect tells of a database's files from their names and modes, before any connection
 // opens them (private to this folder): the file a name leads to, a name that is no regular file,
-// and a file this user cannot write. Each costs a system call or a few; none opens a file.
+// a file under more than one name, and a file this user cannot write. Each costs a system call or
+// a few; none opens a file.
 #include <string>
 
 namespace data::sqlite {
@@ -17,9 +18,19 @@ std::string FileLedTo(const std::string& name);
 // connection would wait for ever on a named pipe, and a device is no file to keep a database in.
 std::string NotARegularFile(const std::string& name);
 
+// Why a database file (the file a name leads to) is not kept under one name, empty when it is: it
+// has other names too (hard links, as "cp -al" and backups by hard links make them). SQLite keeps
+// the "-wal" and "-shm" files of a file by the name it was opened under, not by the file: sessions
+// by two names of one file would each keep their own beside it, and the rows committed through one
+// name would be lost when the other name's "-wal" file is played back into the file. Starts with
+// the file's name in quotes, for the caller to say which file it is.
+std::string WhyNotUnderOneName(const std::string& file);
+
 // What lies beside a database file (the file a name leads to) under the names SQLite keeps its
-// files under, looked at once: which of "-wal", "-shm" and "-journal" are there, and the first of
-// them that is no regular file (a connection would wait on a named pipe there too).
+// files under, looked at once, links not followed: which of "-wal", "-shm" and "-journal" are
+// there, and the first of them that is no regular file (a connection would wait on a named pipe
+// there too) or is a symbolic link (SQLite opens those names without following a link, and fails
+// on one only once it has made some of the others).
 struct FilesBeside {
     bool wal = false, shm = false, journal = false;
     std::string irregular; // that name and what it is ("\"x.db-wal\" is a named pipe"); empty: none

@@ -337,10 +337,11 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
         throw EConnectionError(
             "Cannot open database \"" + path_ + "\" requested by the login. The login failed.", 4060);
     // Nothing is written or made (no journal mode set, no auxiliary file made) before the files are
-    // known to be a database of this system, a whole one when asked, that this user can write: a
-    // wrong path must leave another program's files as they were, a main file copied without its
-    // auxiliary file gets no empty one, and a file this user cannot write gets no "-wal" and "-shm"
-    // files that would keep its owner from writing it. The schema of each file tells the first, as
+    // known to be a database of this system, a whole one when asked, kept under one name, that this
+    // user can write: a wrong path must leave another program's files as they were, a main file
+    // copied without its auxiliary file gets no empty one, a file under two names gets no "-wal"
+    // file of one of them, and a file this user cannot write gets no "-wal" and "-shm" files that
+    // would keep its owner from writing it. The schema of each file tells the first, as
     // the connection reads it anyway before its first setting, or as read apart where that read
     // would write (LookAt); the names and modes of the files tell the rest, before any is opened.
     const bool whole = params.wholeDatabase;
@@ -360,6 +361,7 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
     const FilesBeside mainBeside = LookBeside(mainFile);
     if (!mainBeside.irregular.empty())
         throw refused(mainBeside.irregular + ", not a file SQLite keeps beside a database");
+    if (const std::string why = WhyNotUnderOneName(mainFile); !why.empty()) throw refused("the file " + why);
     FileStart main = LookAt(mainFile, mainBeside, false, asked);
     if (main.empty) throw refused("the file is empty, not a database of this system");
     if (main.told)
@@ -371,6 +373,8 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
     const FilesBeside auxiliaryBeside = auxiliaryThere ? LookBeside(auxiliaryFile) : FilesBeside{};
     if (!auxiliaryBeside.irregular.empty())
         throw refused(auxiliaryBeside.irregular + ", not a file SQLite keeps beside a database");
+    if (const std::string why = auxiliaryThere ? WhyNotUnderOneName(auxiliaryFile) : ""; !why.empty())
+        throw refused("its auxiliary file " + why);
     std::string cannot = WhyThisUserCannotWrite(mainFile, mainBeside);
     if (cannot.empty() && auxiliaryThere) cannot = WhyThisUserCannotWrite(auxiliaryFile, auxiliaryBeside);
     if (!cannot.empty())

@@ -1,6 +1,6 @@
 // A connect looks at the names and modes of a database's files before it opens them: a name that
-// is no regular file, and files this user cannot write, are refused at once, and the folder is left
-// as it was.
+// is no regular file, a file under two names, and files this user cannot write, are refused at
+// once, and the folder is left as it was.
 #include "fixtures/FolderListing.h"
 #include "fixtures/OtherUser.h"
 #include "fixtures/TestDatabase.h"
@@ -23,6 +23,7 @@
 #include <future>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -187,9 +188,11 @@ void ReleaseAReaderOf(const std::string& name) {
 }
 
 // A main or auxiliary name that is no regular file (a named pipe, a socket, a device, a folder),
-// or a name beside the main file that SQLite keeps a file under and that is no regular file, is
-// refused at once, naming it and what it is, and the folder is left as it was. A named pipe would
-// otherwise hold the connect for ever as it reads the file's start.
+// or a name beside the main or auxiliary file that SQLite keeps a file under and that is no regular
+// file or is a symbolic link (to nothing, or to a file), is refused at once, naming it and what it
+// is, and the folder is left as it was. A named pipe would otherwise hold the connect for ever as
+// it reads the file's start; SQLite opens the names beside a file without following a link, and
+// would fail on one only after it made some of the others (a "-wal" file beside a "-shm" link).
 TEST(DatabaseFiles, ANameThatIsNoRegularFileIsRefusedAtOnce) {
     const auto pipe = [](const std::string& name) { ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0); };
     const auto folder = [](const std::string& name) { fs::create_directory(name); };
@@ -205,7 +208,7 @@ TEST(DatabaseFiles, ANameThatIsNoRegularFileIsRefusedAtOnce) {
         ::close(fd); // the socket's name stays
     };
     struct Case {
-        const char* name;
+        std::string name;
         std::function<void(const std::string&)> make;
         const char* suffix; // of the name made: "" the main name, "-aux" the auxiliary name, ...
         std::function<std::string(const std::string& made)> why;
@@ -215,7 +218,7 @@ TEST(DatabaseFiles, ANameThatIsNoRegularFileIsRefusedAtOnce) {
             return "the name is " + std::string(kind) + ", not a file of a database";
         };
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"the main name a named pipe", pipe, "", kindOfName("a named pipe")},
         {"the auxiliary name a named pipe", pipe, "-aux",
          [](const std::string& made) {
@@ -234,6 +237,20 @@ TEST(DatabaseFiles, ANameThatIsNoRegularFileIsRefusedAtOnce) {
                     "\" is a named pipe, not a file SQLite keeps beside a database";
          }},
     };
+    // Links under each name SQLite keeps beside the main file and beside the auxiliary file.
+    const auto linkToNothing = [](const std::string& name) { fs::create_symlink("missing", name); };
+    const auto linkToAFile = [](const std::string& name) {
+        std::ofstream(fs::path(name).parent_path() / "other") << "another file";
+        fs::create_symlink("other", name);
+    };
+    const auto aLink = [](const std::string& made) {
+        return "\"" + (fs::canonical(fs::path(made).parent_path()) / fs::path(made).filename()).string() +
+               "\" is a symbolic link, not a file SQLite keeps beside a database";
+    };
+    for (const char* beside : {"-wal", "-shm", "-journal", "-aux-wal", "-aux-shm", "-aux-journal"}) {
+        cases.push_back({std::string("a link to nothing as ") + beside, linkToNothing, beside, aLink});
+        cases.push_back({std::string("a link to a file as ") + beside, linkToAFile, beside, aLink});
+    }
     fixtures::TestDatabase db;
     db.Disconnect();
     int n = 0;
@@ -257,6 +274,57 @@ TEST(DatabaseFiles, ANameThatIsNoRegularFileIsRefusedAtOnce) {
     }
     // The database beside them still opens.
     EXPECT_EQ(RefusalOf(db.Path()), "");
+}
+
+// A database file under two names (hard links, as "cp -al" and backups by hard links make them) is
+// refused by either name before anything is opened, naming the file and saying that a database is
+// kept under one name; the folder is left as it was. SQLite keeps a file's "-wal" and "-shm" files
+// by the name it opened, so sessions by the two names would each keep their own beside the one
+// file, and the rows committed through one name would be lost when the other's "-wal" file is
+// played back. Once the file is under one name again, it connects.
+TEST(DatabaseFiles, AFileUnderTwoNamesIsRefusedByEitherName) {
+    struct Case {
+        const char* name;
+        bool mainLinked, auxiliaryLinked; // the other name a hard link to the file, or a copy
+    };
+    const Case cases[] = {
+        {"both files under two names", true, true},
+        {"the main file under two names", true, false},
+        {"the auxiliary file under two names", false, true},
+    };
+    fixtures::TestDatabase db;
+    db.Disconnect();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string first = CopyInANewFolder(db, "nomi" + std::to_string(++n));
+        const fs::path where = fs::path(first).parent_path();
+        const std::string second = (where / "other.db").string();
+        for (const auto& [linked, suffix] :
+             {std::pair{c.mainLinked, ""}, std::pair{c.auxiliaryLinked, "-aux"}}) {
+            if (linked)
+                fs::create_hard_link(first + suffix, second + suffix);
+            else
+                fs::copy_file(first + suffix, second + suffix);
+        }
+        const auto before = fixtures::FolderListing(where);
+        for (const std::string& name : {first, second}) {
+            const std::string file = (fs::canonical(where) / fs::path(name).filename()).string();
+            const std::string which =
+                c.mainLinked ? "the file \"" + file : "its auxiliary file \"" + file + "-aux";
+            EXPECT_EQ(RefusalOf(name),
+                      "Cannot open database \"" + name + "\" requested by the login: " + which +
+                          "\" has 2 names (hard links), and a database is kept under one name: "
+                          "sessions by two names of one file lose each other's rows; give "
+                          "another name a copy of the database, not a hard link. The login "
+                          "failed.")
+                << name;
+            EXPECT_TRUE(fixtures::FolderListing(where) == before) << fixtures::Describe(before);
+        }
+        fs::remove(second);
+        fs::remove(second + "-aux");
+        EXPECT_EQ(RefusalOf(first), "");
+    }
 }
 
 } // namespace
