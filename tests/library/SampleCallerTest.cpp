@@ -353,26 +353,9 @@ void RowsInItsWalFile(const std::string& database) {
     ASSERT_GT(fs::file_size(database + "-wal"), 0u);
 }
 
-// The first column of the first row a query gives on a database, read by a connection of its own
-// ("" when it gives none).
-std::string ReadOne(const std::string& database, const std::string& sql) {
-    sqlite3* reader = nullptr;
-    std::string found;
-    if (sqlite3_open_v2(database.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        sqlite3_exec(
-            reader, sql.c_str(),
-            [](void* text, int, char** row, char**) {
-                *static_cast<std::string*>(text) = row[0] ? row[0] : "";
-                return 0;
-            },
-            &found, nullptr);
-    sqlite3_close(reader);
-    return found;
-}
-
 // The row RowsInItsWalFile committed, as a reader of the database finds it ("" when it finds none).
 std::string RowInItsWalFile(const std::string& database) {
-    return ReadOne(database, "SELECT n FROM aggiunta");
+    return fixtures::ReadAsAnotherProgram(database, "SELECT n FROM aggiunta");
 }
 
 // A make run by a user who may not rename the files of the database it would replace (another
@@ -589,7 +572,7 @@ TEST_F(SampleCaller, AMakeOverADatabaseInUseIsRefused) {
         EXPECT_TRUE(fixtures::FolderListing(linked) == beforeLinks);
         EXPECT_TRUE(user.Finish("INSERT INTO altrui VALUES (2)"));
     }
-    EXPECT_EQ(ReadOne(realDb, "SELECT count(*) FROM altrui"), "4");
+    EXPECT_EQ(fixtures::ReadAsAnotherProgram(realDb, "SELECT count(*) FROM altrui"), "4");
 }
 
 TEST_F(SampleCaller, DressesTheDemoBaseCabinetAsTheMainJobDoes) {

@@ -247,27 +247,11 @@ struct SmallMake {
     std::vector<std::string> Data() const { return {mainData.string(), auxData.string()}; }
 };
 
-// The first column of the first row a query gives on a file, read with a connection of its own
-// ("" when none, or when it cannot be read).
-std::string ReadOne(const std::string& file, const std::string& sql) {
-    sqlite3* reader = nullptr;
-    std::string found;
-    if (sqlite3_open_v2(file.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        sqlite3_exec(
-            reader, sql.c_str(),
-            [](void* text, int, char** row, char**) {
-                *static_cast<std::string*>(text) = row[0] ? row[0] : "";
-                return 1;
-            },
-            &found, nullptr);
-    sqlite3_close(reader);
-    return found;
-}
-
 // The marks a small make wrote into the main file and the auxiliary file of a database.
 std::string Marks(const std::string& database) {
-    return ReadOne(database, "SELECT t FROM messaggi WHERE n = 1") + "/" +
-           ReadOne(data::sqlite::AuxiliaryPath(database), "SELECT t FROM tab_numeratori WHERE n = 1");
+    return fixtures::ReadAsAnotherProgram(database, "SELECT t FROM messaggi WHERE n = 1") + "/" +
+           fixtures::ReadAsAnotherProgram(data::sqlite::AuxiliaryPath(database),
+                                          "SELECT t FROM tab_numeratori WHERE n = 1");
 }
 
 // An old database to replace, in a folder of its own: a database of the small schema with a table
@@ -290,7 +274,7 @@ std::string OldDatabaseIn(const SmallMake& small, const fs::path& folder) {
 }
 
 std::string RowInItsWal(const std::string& database) {
-    return ReadOne(database, "SELECT n FROM nel_wal");
+    return fixtures::ReadAsAnotherProgram(database, "SELECT n FROM nel_wal");
 }
 
 std::vector<std::string> Names(const fs::path& folder) {
@@ -539,7 +523,7 @@ TEST(SchemaBuilder, AMakeOverADatabaseInUseIsRefused) {
         EXPECT_EQ(sqlite3_exec(user, "INSERT INTO nel_wal VALUES (44)", nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(user);
-        EXPECT_EQ(ReadOne(database, "SELECT count(*) FROM nel_wal"), "3");
+        EXPECT_EQ(fixtures::ReadAsAnotherProgram(database, "SELECT count(*) FROM nel_wal"), "3");
     }
 }
 
