@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +92,93 @@ protected:
         o.out = fixtures::ReadFile(out);
         o.err = fixtures::ReadFile(err);
         return o;
+    }
+
+    // The tool and the schema where every user reaches them (the build and source folders may lie
+    // where only their owner does): the tool's path; the schema is beside it, in "schema".
+    std::string ToolForEveryUser() {
+        const fs::path tool = folder_ / "strumento", schema = tool / "schema";
+        if (!fs::exists(tool / "kelo-makedb")) {
+            fs::create_directories(schema);
+            fs::copy_file(Bin("kelo-makedb"), tool / "kelo-makedb");
+            for (const auto& entry : fs::directory_iterator(std::string(KELO_SOURCE_DIR) + "/schema"))
+                if (entry.path().extension() == ".sql")
+                    fs::copy_file(entry.path(), schema / entry.path().filename());
+            for (const fs::path& reached : {folder_, tool, schema})
+                fs::permissions(reached, fs::perms(0755));
+        }
+        return (tool / "kelo-makedb").string();
+    }
+
+    // A data folder whose statement never ends, where every user reaches it: a make given it is at
+    // work whenever a signal comes.
+    std::string EndlessData() {
+        const fs::path endless = folder_ / "senza-fine";
+        if (!fs::exists(endless)) {
+            fs::create_directories(endless);
+            std::ofstream(endless / "010_senza_fine.sql")
+                << "WITH c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c\nGO\n";
+            fs::permissions(endless, fs::perms(0755));
+            fs::permissions(endless / "010_senza_fine.sql", fs::perms(0644));
+        }
+        return endless.string();
+    }
+
+    // Starts a make (the program and its arguments, the database second) in a child process, its
+    // stderr written to err, as the user given and with the signals given ignored as it starts;
+    // returns once its working files are there beside the database: the make is at work.
+    pid_t StartMakeAtWork(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& err, std::optional<uid_t> user = std::nullopt,
+                          const std::vector<int>& ignored = {}) {
+        const fs::path where = fs::path(args[1]).parent_path();
+        std::vector<const char*> argv{program.c_str()};
+        for (const std::string& a : args)
+            argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+        if (user) {
+            std::ofstream(err).flush();
+            fixtures::GiveToUser(err, *user, 0644);
+        }
+        std::fflush(nullptr);
+        const pid_t make = ::fork();
+        if (make == 0) {
+            std::freopen(err.c_str(), "w", stderr);
+            for (const int signal : ignored)
+                std::signal(signal, SIG_IGN);
+            try {
+                if (user) fixtures::BecomeUser(*user);
+            } catch (...) {
+                _exit(127);
+            }
+            ::execv(program.c_str(), const_cast<char* const*>(argv.data()));
+            _exit(127);
+        }
+        const auto atWork = [&] {
+            for (const auto& entry : fs::directory_iterator(where))
+                if (entry.path().filename().string().find(".making-") != std::string::npos) return true;
+            return false;
+        };
+        int status = 0;
+        for (int waited = 0; make > 0 && !atWork() && waited < 6000 && ::waitpid(make, &status, WNOHANG) == 0;
+             ++waited)
+            ::usleep(10000);
+        EXPECT_TRUE(atWork()) << "the make did not start";
+        return make;
+    }
+
+    // Waits for a make to end by itself, as it must once signalled; were it to go on, it is ended
+    // here rather than left running. Its status.
+    static int WaitForTheEnd(pid_t make) {
+        int status = 0;
+        pid_t ended = 0;
+        for (int waited = 0; (ended = ::waitpid(make, &status, WNOHANG)) == 0 && waited < 6000; ++waited)
+            ::usleep(10000);
+        if (ended == 0) {
+            ADD_FAILURE() << "the make went on after the signal";
+            ::kill(make, SIGKILL);
+            ::waitpid(make, &status, 0);
+        }
+        return status;
     }
 
     fs::path folder_;
@@ -267,18 +355,7 @@ void RowsInItsWalFile(const std::string& database) {
 
 // The row RowsInItsWalFile committed, as a reader of the database finds it ("" when it finds none).
 std::string RowInItsWalFile(const std::string& database) {
-    sqlite3* reader = nullptr;
-    std::string found;
-    if (sqlite3_open_v2(database.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        sqlite3_exec(
-            reader, "SELECT n FROM aggiunta",
-            [](void* text, int, char** row, char**) {
-                *static_cast<std::string*>(text) = row[0] ? row[0] : "";
-                return 0;
-            },
-            &found, nullptr);
-    sqlite3_close(reader);
-    return found;
+    return fixtures::ReadAsAnotherProgram(database, "SELECT n FROM aggiunta");
 }
 
 // A make run by a user who may not rename the files of the database it would replace (another
@@ -291,15 +368,7 @@ std::string RowInItsWalFile(const std::string& database) {
 TEST_F(SampleCaller, AMakeThatCannotReplaceAnotherUsersFilesLeavesTheDatabaseAsItWas) {
     if (!fixtures::CanActAsOtherUsers()) GTEST_SKIP() << "only root can give files to other users";
     constexpr uid_t one = fixtures::kOneUser, another = fixtures::kAnotherUser;
-    // The tool and the schema where every user reaches them (the build and source folders may lie
-    // where only their owner does).
-    const fs::path tool = folder_ / "strumento", schema = tool / "schema";
-    fs::create_directories(schema);
-    fs::copy_file(Bin("kelo-makedb"), tool / "kelo-makedb");
-    for (const auto& entry : fs::directory_iterator(std::string(KELO_SOURCE_DIR) + "/schema"))
-        if (entry.path().extension() == ".sql") fs::copy_file(entry.path(), schema / entry.path().filename());
-    for (const fs::path& reached : {folder_, tool, schema})
-        fs::permissions(reached, fs::perms(0755));
+    const fs::path tool = fs::path(ToolForEveryUser()).parent_path(), schema = tool / "schema";
     struct Case {
         const char* name;
         uid_t mainOwner, auxiliaryOwner;
@@ -351,10 +420,6 @@ TEST_F(SampleCaller, AMakeThatCannotReplaceAnotherUsersFilesLeavesTheDatabaseAsI
 // never ends, so that the signal finds the make at work whenever it comes.
 TEST_F(SampleCaller, AMakeInterruptedByASignalLeavesNoFileAndTheDatabaseAsItWas) {
     const std::string source = KELO_SOURCE_DIR;
-    const fs::path endless = folder_ / "senza-fine";
-    fs::create_directories(endless);
-    std::ofstream(endless / "010_senza_fine.sql")
-        << "WITH c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c\nGO\n";
     int n = 0;
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
@@ -366,37 +431,11 @@ TEST_F(SampleCaller, AMakeInterruptedByASignalLeavesNoFileAndTheDatabaseAsItWas)
         RowsInItsWalFile(database);
         const auto before = fixtures::FolderListing(where);
         const std::string err = (folder_ / "interrotta-stderr.txt").string();
-        std::fflush(nullptr);
-        const pid_t make = ::fork();
-        ASSERT_GE(make, 0);
-        if (make == 0) {
-            std::freopen(err.c_str(), "w", stderr);
-            const std::string program = Bin("kelo-makedb"), schema = source + "/schema",
-                              demo = source + "/schema/demo", last = endless.string();
-            ::execl(program.c_str(), program.c_str(), schema.c_str(), database.c_str(), demo.c_str(),
-                    last.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // Once its working files are there, the make is at work.
-        const auto atWork = [&] {
-            for (const auto& entry : fs::directory_iterator(where))
-                if (entry.path().filename().string().find(".making-") != std::string::npos) return true;
-            return false;
-        };
-        int status = 0;
-        for (int waited = 0; !atWork() && waited < 6000 && ::waitpid(make, &status, WNOHANG) == 0; ++waited)
-            ::usleep(10000);
-        EXPECT_TRUE(atWork()) << "the make did not start";
+        const pid_t make = StartMakeAtWork(
+            Bin("kelo-makedb"), {source + "/schema", database, source + "/schema/demo", EndlessData()}, err);
+        ASSERT_GT(make, 0);
         ::kill(make, signal);
-        // It ends by itself; were it to go on, it is ended here rather than left running.
-        pid_t ended = 0;
-        for (int waited = 0; (ended = ::waitpid(make, &status, WNOHANG)) == 0 && waited < 6000; ++waited)
-            ::usleep(10000);
-        if (ended == 0) {
-            ADD_FAILURE() << "the make went on after the signal";
-            ::kill(make, SIGKILL);
-            ::waitpid(make, &status, 0);
-        }
+        const int status = WaitForTheEnd(make);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
         const std::string said = fixtures::ReadFile(err);
         EXPECT_NE(said.find(std::string("kelo-makedb: stopped by a signal (") + strsignal(signal) + ")\n"),
@@ -412,6 +451,128 @@ TEST_F(SampleCaller, AMakeInterruptedByASignalLeavesNoFileAndTheDatabaseAsItWas)
                                      << fixtures::Describe(after);
         EXPECT_EQ(RowInItsWalFile(database), "42");
     }
+}
+
+// A make started with SIGHUP ignored (under nohup, as one starts a long make before logging out)
+// keeps it ignored: the hang-up does not stop it, and a later SIGTERM does, as it would any make.
+TEST_F(SampleCaller, AMakeStartedWithTheHangUpIgnoredKeepsItIgnored) {
+    const std::string source = KELO_SOURCE_DIR;
+    const fs::path where = folder_ / "nohup";
+    fs::create_directory(where);
+    const std::string database = (where / "kelo.db").string(), err = (folder_ / "nohup-stderr.txt").string();
+    const pid_t make = StartMakeAtWork(Bin("kelo-makedb"), {source + "/schema", database, EndlessData()}, err,
+                                       std::nullopt, {SIGHUP});
+    ASSERT_GT(make, 0);
+    // What the system holds of the make's signals: an ignored signal sent to it is dropped as it is
+    // sent.
+    const auto ignored = [&] {
+        std::ifstream status("/proc/" + std::to_string(make) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("SigIgn:", 0) == 0)
+                return (std::stoull(line.substr(7), nullptr, 16) >> (SIGHUP - 1)) & 1;
+        return 0ull;
+    };
+    EXPECT_EQ(ignored(), 1u) << "the make took the hang-up over";
+    ::kill(make, SIGHUP);
+    EXPECT_EQ(::waitpid(make, nullptr, WNOHANG), 0) << "the hang-up ended the make";
+    ::kill(make, SIGTERM);
+    const int status = WaitForTheEnd(make);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    const std::string said = fixtures::ReadFile(err);
+    EXPECT_NE(said.find("kelo-makedb: stopped by a signal (Terminated)\n"), std::string::npos) << said;
+    EXPECT_TRUE(fs::is_empty(where)) << said;
+}
+
+// A make stopped in a folder that was made read-only while it worked (by another user: root could
+// write it still) cannot remove its working files: its last line names every one of them, and says
+// that the database of that name is as it was. The next make there puts them right.
+TEST_F(SampleCaller, AStoppedMakeNamesEveryFileItLeaves) {
+    if (!fixtures::CanActAsOtherUsers()) GTEST_SKIP() << "only root can give files to other users";
+    const std::string tool = ToolForEveryUser(), schema = (fs::path(tool).parent_path() / "schema").string();
+    const fs::path where = folder_ / "sola-lettura";
+    fs::create_directory(where);
+    fixtures::GiveToUser(where.string(), fixtures::kOneUser, 0755);
+    const std::string database = (where / "kelo.db").string();
+    const Outcome made = Run(tool, {schema, database}, fixtures::kOneUser);
+    ASSERT_EQ(made.status, 0) << made.err;
+    const auto before = fixtures::FolderListing(where);
+    const std::string err = (folder_ / "sola-lettura-stderr.txt").string();
+    const pid_t make = StartMakeAtWork(tool, {schema, database, EndlessData()}, err, fixtures::kOneUser);
+    ASSERT_GT(make, 0);
+    fs::permissions(where, fs::perms(0555));
+    ::kill(make, SIGTERM);
+    const int status = WaitForTheEnd(make);
+    fs::permissions(where, fs::perms(0755));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    const std::string said = fixtures::ReadFile(err);
+    const size_t lastStart = said.size() < 2 ? 0 : said.rfind('\n', said.size() - 2);
+    const std::string last = lastStart == std::string::npos ? said : said.substr(lastStart + 1);
+    EXPECT_EQ(
+        last.rfind("kelo-makedb: no database was made at " + database + "; the make left its working files ",
+                   0),
+        0u)
+        << said;
+    EXPECT_NE(last.find("; the files of the database of that name are as they were\n"), std::string::npos)
+        << said;
+    auto after = fixtures::FolderListing(where);
+    int left = 0;
+    for (auto it = after.begin(); it != after.end();)
+        if (it->first.find(".making-") != std::string::npos) {
+            ++left;
+            EXPECT_NE(last.find((where / it->first).string()), std::string::npos)
+                << it->first << " is not named in: " << last;
+            it = after.erase(it);
+        } else {
+            ++it;
+        }
+    EXPECT_GT(left, 0);
+    EXPECT_TRUE(after == before) << "before:\n"
+                                 << fixtures::Describe(before) << "after:\n"
+                                 << fixtures::Describe(after);
+    const Outcome next = Run(tool, {schema, database}, fixtures::kOneUser);
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_NE(
+        next.err.find("kelo-makedb: found the files of a make of " + database + " that is no longer running"),
+        std::string::npos)
+        << next.err;
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : fixtures::FolderListing(where))
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"kelo.db", "kelo.db-aux"}));
+}
+
+// A make over a database that another program holds open (SQLite's own connection, in WAL mode),
+// by its name or through a link, is refused at once, naming the database and saying that it is in
+// use; every file stays as it was, and that program's later commits land in the database.
+TEST_F(SampleCaller, AMakeOverADatabaseInUseIsRefused) {
+    const std::string source = KELO_SOURCE_DIR;
+    const fs::path real = folder_ / "B", linked = folder_ / "A";
+    fs::create_directories(real);
+    fs::create_directories(linked);
+    const std::string realDb = (real / "real.db").string(), linkDb = (linked / "x.db").string();
+    ASSERT_EQ(Run(Bin("kelo-makedb"), {source + "/schema", realDb}).status, 0);
+    fs::create_symlink("../B/real.db", linkDb);
+    fs::create_symlink("../B/real.db-aux", linkDb + "-aux");
+    for (const std::string& name : {realDb, linkDb}) {
+        SCOPED_TRACE(name);
+        fixtures::AnotherProgramHoldingOpen user(
+            name, "CREATE TABLE IF NOT EXISTS altrui (n INTEGER); INSERT INTO altrui VALUES (1)");
+        const auto before = fixtures::FolderListing(real), beforeLinks = fixtures::FolderListing(linked);
+        const Outcome o = Run(Bin("kelo-makedb"), {source + "/schema", name});
+        EXPECT_EQ(o.status, 1) << o.err;
+        EXPECT_NE(o.err.find("kelo-makedb: Cannot create " + name + ": the database is in use"),
+                  std::string::npos)
+            << o.err;
+        EXPECT_NE(o.err.find("kelo-makedb: no database was made at " + name +
+                             "; the make left none of its files behind\n"),
+                  std::string::npos)
+            << o.err;
+        EXPECT_TRUE(fixtures::FolderListing(real) == before);
+        EXPECT_TRUE(fixtures::FolderListing(linked) == beforeLinks);
+        EXPECT_TRUE(user.Finish("INSERT INTO altrui VALUES (2)"));
+    }
+    EXPECT_EQ(fixtures::ReadAsAnotherProgram(realDb, "SELECT count(*) FROM altrui"), "4");
 }
 
 TEST_F(SampleCaller, DressesTheDemoBaseCabinetAsTheMainJobDoes) {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -103,6 +104,51 @@ std::string WhyThisUserCannotWrite(const std::string& file, const FilesBeside& b
                           "\", where a connection keeps the \"-wal\" and \"-shm\" files of its database",
                       error);
     return "";
+}
+
+namespace {
+
+// Whether another process holds a lock on any byte of a file (false when it cannot be opened). Run
+// in the child process of HeldOpen: no allocation, no lock of the parent's taken away.
+bool LockedByAnotherProcess(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0; // every byte, those past the end (where SQLite locks a database file) included
+    const bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+} // namespace
+
+std::string HeldOpen(const std::vector<std::string>& files) {
+    if (files.empty()) return "";
+    // Each file, then its "-shm" file: the names the child looks at, made before it is started.
+    std::vector<std::string> names;
+    for (const std::string& file : files) {
+        names.push_back(file);
+        names.push_back(file + "-shm");
+    }
+    std::vector<const char*> paths;
+    for (const std::string& name : names)
+        paths.push_back(name.c_str());
+    const pid_t child = ::fork();
+    if (child < 0) return "";
+    if (child == 0) {
+        int held = 0;
+        for (size_t i = 0; held == 0 && i < paths.size(); ++i)
+            if (LockedByAnotherProcess(paths[i])) held = static_cast<int>(i / 2) + 1;
+        _exit(held);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return "";
+    const int held = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+    return held > 0 && static_cast<size_t>(held) <= files.size() ? files[held - 1] : "";
 }
 
 } // namespace data::sqlite

@@ -4,6 +4,7 @@
 // a file under more than one name, and a file this user cannot write. Each costs a system call or
 // a few; none opens a file.
 #include <string>
+#include <vector>
 
 namespace data::sqlite {
 
@@ -44,5 +45,16 @@ FilesBeside LookBeside(const std::string& file);
 // beside it then (its "-wal" and "-shm" files, with the file's mode and this user as their owner)
 // keeps every later user, the file's owner too, from writing it.
 std::string WhyThisUserCannotWrite(const std::string& file, const FilesBeside& beside);
+
+// The first of the files (database files, each the file a name leads to) that a connection holds
+// open, by any program this process included; empty when none does. Told by the locks SQLite's
+// connections hold: a connection in WAL mode holds a read lock on the "-shm" file beside its
+// database file for as long as it is open (SQLite tests that lock itself before it ends a "-wal"
+// file), and a lock on the database file itself (in rollback-journal mode, only while it reads or
+// writes). "-wal" and "-shm" files a program left when it ended hold no lock. The locks are looked
+// at from a child process of this one, to which the locks of this process's own connections show,
+// and whose descriptors, as it closes them, take no lock of this process away. A file that cannot
+// be read tells nothing.
+std::string HeldOpen(const std::vector<std::string>& files);
 
 } // namespace data::sqlite
