@@ -10,6 +10,7 @@
 #include "automation/WrapperProva.h"
 #include "core/KLAPPENV.h"
 #include "core/KLDatabase.h"
+#include "core/NoConfigurationFileProva.h"
 #include "core/TKLGesDatiAziendali.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TdmBuffers.h"
@@ -26,8 +27,6 @@
 #include "platform/rtl/ScratchFolderProva.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -610,27 +609,8 @@ TEST_F(RootObjectOverOdbc, ConnettiTakesTheConnectionFromTheConfigurationFile) {
 // once: Connetti fails naming the file and the reason, no connect is made (not with the built-in
 // settings either) and the root object stays unconnected.
 TEST_F(RootObjectOverOdbc, ConnettiRefusesAConfigurationFileThatCannotBeReadNamingIt) {
-    struct Case {
-        const char* name;
-        std::function<void(const std::string&)> make;
-        std::string reason;
-    };
-    const Case cases[] = {
-        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); },
-         "it is a folder, not a text file"},
-        {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
-         "it is a named pipe, not a text file"},
-        {"a link to /dev/zero",
-         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
-         "it is a device, not a text file"},
-        {"larger than 4 MiB",
-         [](const std::string& path) {
-             std::ofstream(path) << "[DB]\r\nServerName=ini-host\r\n" << std::string(4u << 20, ';');
-         },
-         "it is larger than 4194304 bytes"},
-    };
     std::filesystem::create_directories(IniPath().parent_path());
-    for (const Case& c : cases) {
+    for (const coretest::NoConfigurationFile& c : coretest::NoConfigurationFiles()) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(IniPath());
         c.make(IniPath().string());

@@ -6,6 +6,7 @@
 // the ODBC backend builds.
 #include "core/KLDatabase.h"
 #include "core/KLUtilita.h"
+#include "core/NoConfigurationFileProva.h"
 #include "fixtures/FakeOdbcDriver.h"
 #include "fixtures/OtherUser.h"
 #include "fixtures/TextFiles.h"
@@ -16,8 +17,6 @@
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/ScratchFolderProva.h"
 #include "platform/rtl/Strings.h"
-
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -164,29 +163,11 @@ std::string RefusalOf(const std::string& path, const std::string& expected) {
 // device does not fill the memory.
 TEST_F(KLDatabaseFakeSqlServer, AConfigurationFileThatIsNoTextFileOrTooLargeIsRefusedBeforeAnyConnect) {
     rtl_test::ScratchFolder scratch;
-    struct Case {
-        const char* name;
-        std::function<void(const std::string&)> make;
-        std::string reason;
-    };
-    const Case cases[] = {
-        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); },
-         "it is a folder, not a text file"},
-        {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
-         "it is a named pipe, not a text file"},
-        {"a link to /dev/zero",
-         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
-         "it is a device, not a text file"},
-        {"larger than 4 MiB",
-         [](const std::string& path) {
-             std::ofstream(path) << "[DB]\nServerName=ini-host\n" << std::string(rtl::kIniFileMaxBytes, ';');
-         },
-         "it is larger than 4194304 bytes"},
-    };
-    for (const Case& c : cases) {
+    int made = 0;
+    for (const coretest::NoConfigurationFile& c : coretest::NoConfigurationFiles()) {
         SCOPED_TRACE(c.name);
         driverLog_.Clear();
-        const std::string folder = scratch.File(rtl::StringReplaceAll(c.name, " ", "-"));
+        const std::string folder = scratch.File("case" + std::to_string(++made));
         std::filesystem::create_directory(folder);
         const std::string path = folder + "/KELO.INI";
         c.make(path);

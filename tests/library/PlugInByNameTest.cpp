@@ -61,6 +61,17 @@ protected:
             {Text("Data Source=" + db_.Path() + ";Password={" + Password + "}"), Text(db_.Path())});
     }
 
+    // Explodes the base cabinet, which the failing program fails; the error's description.
+    std::string FailedExplosion() {
+        Object element = BaseCabinetOf(withPassword_);
+        Outcome exploded = element.Invoke("EsplosioneScalare", DISPATCH_METHOD);
+        VariantClear(&exploded.result);
+        EXPECT_EQ(exploded.hr, DISP_E_EXCEPTION);
+        EXPECT_EQ(exploded.description.rfind("ERRORE IN ESPLOSIONE SCALARE DISTINTA BASE60", 0), 0u)
+            << exploded.description;
+        return exploded.description;
+    }
+
     rtl_test::ScratchFolder folder_;
     Object withPassword_;
 };
@@ -104,13 +115,8 @@ TEST_F(PlugInByName, AProgramsSentenceInAFixedSizeBufferReadsAsWrittenAndHidesTh
         for (const fs::path& folder : FoldersOfTheLibrary())
             before.push_back(fixtures::SizesOfFiles(folder));
 
-        Object element = BaseCabinetOf(withPassword_);
-        Outcome exploded = element.Invoke("EsplosioneScalare", DISPATCH_METHOD);
-        VariantClear(&exploded.result);
-        EXPECT_EQ(exploded.hr, DISP_E_EXCEPTION);
-        EXPECT_EQ(exploded.description.rfind("ERRORE IN ESPLOSIONE SCALARE DISTINTA BASE60", 0), 0u)
-            << exploded.description;
-        EXPECT_EQ(piecesIn(exploded.description), std::vector<std::string>{}) << exploded.description;
+        const std::string description = FailedExplosion();
+        EXPECT_EQ(piecesIn(description), std::vector<std::string>{}) << description;
 
         // Every file the explosion wrote in: the error log, the trace log, the temporary folder.
         std::string records;
@@ -144,12 +150,7 @@ TEST_F(PlugInByName, AFolderLeftWhereTheExchangeFileWasFailsTheExplosionNamingTh
     const fs::path errorLog = config / "Ombrix" / "Kelo" / "Log";
     const fixtures::FileSizes before = fixtures::SizesOfFiles(config);
 
-    Object element = BaseCabinetOf(withPassword_);
-    Outcome exploded = element.Invoke("EsplosioneScalare", DISPATCH_METHOD);
-    VariantClear(&exploded.result);
-    EXPECT_EQ(exploded.hr, DISP_E_EXCEPTION);
-    EXPECT_EQ(exploded.description.rfind("ERRORE IN ESPLOSIONE SCALARE DISTINTA BASE60", 0), 0u)
-        << exploded.description;
+    FailedExplosion();
     std::string records;
     for (const auto& [file, text] : fixtures::WrittenSince(config, before))
         if (file.parent_path() == errorLog) records += text;

@@ -68,9 +68,11 @@ bool ShutDownPolledSocket(pid_t thread) {
     // another file while it is checked.
     const int mine = ::fcntl(*polled, F_DUPFD_CLOEXEC, 0);
     if (mine < 0) return false;
-    struct stat held {}, now {};
-    const bool same = ::fstat(mine, &held) == 0 && S_ISSOCK(held.st_mode) && PolledDescriptor(thread) == polled &&
-                      ::fstat(*polled, &now) == 0 && SameFile(held, now);
+    struct stat held {
+    }, now{};
+    const bool same = ::fstat(mine, &held) == 0 && S_ISSOCK(held.st_mode) &&
+                      PolledDescriptor(thread) == polled && ::fstat(*polled, &now) == 0 &&
+                      SameFile(held, now);
     const bool shut = same && ::shutdown(mine, SHUT_RDWR) == 0;
     ::close(mine);
     return shut;

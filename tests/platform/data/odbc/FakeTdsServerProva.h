@@ -29,9 +29,9 @@ inline const char* FreeTdsDriver() {
 class FakeTdsServer {
 public:
     enum class Answer {
-        Never,              // accepts, reads, and never answers
-        AByteAtATime,       // answers the pre-login with one byte every kDripInterval, without end
-        CannotEncrypt,      // answers the pre-login "encryption not supported", then stays silent
+        Never,         // accepts, reads, and never answers
+        AByteAtATime,  // answers the pre-login with one byte every kDripInterval, without end
+        CannotEncrypt, // answers the pre-login "encryption not supported", then stays silent
     };
     static constexpr std::chrono::milliseconds kDripInterval{200};
 
@@ -43,7 +43,8 @@ public:
         socklen_t length = sizeof address;
         if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             ::listen(listener_, 16) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 || ::pipe2(stop_, O_CLOEXEC) != 0)
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+            ::pipe2(stop_, O_CLOEXEC) != 0)
             throw std::runtime_error("the fake server cannot listen");
         port_ = ntohs(address.sin_port);
         thread_ = std::thread([this] { Serve(); });
@@ -123,7 +124,8 @@ private:
             std::vector<pollfd> fds{{stop_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
             for (const Client& c : clients_)
                 fds.push_back({c.fd, POLLIN, 0});
-            const int timeout = answer_ == Answer::AByteAtATime ? static_cast<int>(kDripInterval.count()) : -1;
+            const int timeout =
+                answer_ == Answer::AByteAtATime ? static_cast<int>(kDripInterval.count()) : -1;
             if (::poll(fds.data(), fds.size(), timeout) < 0) continue;
             if (fds[0].revents != 0) return;
             if (fds[1].revents & POLLIN) {

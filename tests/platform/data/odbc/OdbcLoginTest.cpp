@@ -80,9 +80,9 @@ TEST_F(OdbcLogin, AServerThatNeverAnswersOrAnswersAByteAtATimeIsGivenUpAfterTheT
         std::string server;
         const Outcome o = ConnectTo(answer, server);
         EXPECT_TRUE(o.ended) << "the connect did not end";
-        EXPECT_EQ(o.error,
-                  "Cannot connect to the database server \"" + server + "\": no answer within 1 seconds (the login "
-                  "time-out)");
+        EXPECT_EQ(o.error, "Cannot connect to the database server \"" + server +
+                               "\": no answer within 1 seconds (the login "
+                               "time-out)");
         EXPECT_FALSE(o.connected);
         EXPECT_EQ(o.connections, 1);
         EXPECT_FALSE(o.received.empty()) << "the server was never reached";
@@ -96,7 +96,8 @@ TEST_F(OdbcLogin, AServerThatCannotEncryptIsRefusedBeforeTheLoginReachesIt) {
     EXPECT_TRUE(o.ended) << "the connect did not end";
     EXPECT_FALSE(o.connected);
     EXPECT_EQ(o.error.rfind("Cannot connect to the database server \"" + server + "\": ", 0), 0u) << o.error;
-    EXPECT_NE(o.error.find("cannot encrypt it: the login is sent encrypted only"), std::string::npos) << o.error;
+    EXPECT_NE(o.error.find("cannot encrypt it: the login is sent encrypted only"), std::string::npos)
+        << o.error;
     // The pre-login (packet type 0x12) came, and nothing of the password after it.
     ASSERT_FALSE(o.received.empty());
     EXPECT_EQ(o.received[0], '\x12');
@@ -108,7 +109,7 @@ TEST(OdbcLoginTimeOut, FifteenSecondsUnlessTheEnvironmentNamesAnotherWholeNumber
         const char* value; // nullptr: unset
         int seconds;
     };
-    const Case cases[] = {{nullptr, 15}, {"", 15}, {"1", 1}, {"40", 40}, {"3600", 3600},
+    const Case cases[] = {{nullptr, 15}, {"", 15},   {"1", 1},     {"40", 40}, {"3600", 3600},
                           {"0", 15},     {"-5", 15}, {"3601", 15}, {"2s", 15}, {"abc", 15}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(unset)");
