@@ -10,6 +10,7 @@
 #include "automation/WrapperProva.h"
 #include "core/KLAPPENV.h"
 #include "core/KLDatabase.h"
+#include "core/NoConfigurationFileProva.h"
 #include "core/TKLGesDatiAziendali.h"
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TdmBuffers.h"
@@ -541,10 +542,12 @@ TEST_F(RootObjectOverOdbc, ConnettiDaParametriSendsServerUserPasswordAndDatabase
         const char* expected;
     };
     const Case cases[] = {
-        {VARIANT_FALSE, "Server=erp-host;Port=1444;Database=erp_db;UID=kelo_user;PWD=pw-segreta;"
-                        "Language=us_english;PacketSize=8192;ClientCharset=UTF-8"},
-        {VARIANT_TRUE, "Server=erp-host;Port=1444;Database=erp_db;Trusted_Connection=Yes;"
-                       "Language=us_english;PacketSize=8192;ClientCharset=UTF-8"},
+        {VARIANT_FALSE,
+         "Server=erp-host;Port=1444;Database=erp_db;UID=kelo_user;PWD=pw-segreta;"
+         "Language=us_english;PacketSize=8192;ClientCharset=UTF-8;TDS_Version=7.4;Encryption=require"},
+        {VARIANT_TRUE,
+         "Server=erp-host;Port=1444;Database=erp_db;Trusted_Connection=Yes;"
+         "Language=us_english;PacketSize=8192;ClientCharset=UTF-8;TDS_Version=7.4;Encryption=require"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.trusted ? "Trusted -1" : "Trusted 0");
@@ -581,9 +584,9 @@ TEST_F(RootObjectOverOdbc, ConnettiTakesTheConnectionFromTheConfigurationFile) {
     };
     const Case cases[] = {
         {"0", "Server=ini-host;Database=ini_db;UID=ini_user;PWD=ini-pw;Language=us_english;PacketSize=4096;"
-              "ClientCharset=UTF-8"},
+              "ClientCharset=UTF-8;TDS_Version=7.4;Encryption=require"},
         {"1", "Server=ini-host;Database=ini_db;Trusted_Connection=Yes;Language=us_english;PacketSize=4096;"
-              "ClientCharset=UTF-8"},
+              "ClientCharset=UTF-8;TDS_Version=7.4;Encryption=require"},
     };
     std::filesystem::create_directories(IniPath().parent_path());
     for (const Case& c : cases) {
@@ -599,6 +602,31 @@ TEST_F(RootObjectOverOdbc, ConnettiTakesTheConnectionFromTheConfigurationFile) {
         EXPECT_EQ(Received(), c.expected);
         EXPECT_EQ(fixtures::Occurrences(Log(), "\nSET LOCK_TIMEOUT 300000; SET QUOTED_IDENTIFIER OFF\n"), 2u)
             << Log();
+    }
+}
+
+// A KELO.INI that is no regular file, or larger than any configuration file can be, is refused at
+// once: Connetti fails naming the file and the reason, no connect is made (not with the built-in
+// settings either) and the root object stays unconnected.
+TEST_F(RootObjectOverOdbc, ConnettiRefusesAConfigurationFileThatCannotBeReadNamingIt) {
+    std::filesystem::create_directories(IniPath().parent_path());
+    for (const coretest::NoConfigurationFile& c : coretest::NoConfigurationFiles()) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(IniPath());
+        c.make(IniPath().string());
+        driverLog_.Clear();
+        EXPECT_EQ(kelo_->Connetti(), E_UNEXPECTED);
+        const std::string description = TakeError().description;
+        EXPECT_NE(description.find("Cannot read file \"" + IniPath().string() + "\": " + c.reason),
+                  std::string::npos)
+            << description;
+        EXPECT_EQ(fixtures::Occurrences(Log(), "CONNECT\n"), 0u) << Log();
+        ASSERT_TRUE(kelo_->SessioneCreata());
+        EXPECT_FALSE(kelo_->GestoreConnessioni().ConnessionePrimaria()->Connected());
+        com::Bstr version;
+        EXPECT_EQ(kelo_->get_versione_db(version.Out()), E_UNEXPECTED);
+        EXPECT_EQ(TakeError().description, "Connessione al database non aperta: chiamare prima Connetti, "
+                                           "ConnettiDaParametri o ConnettiLocalDB");
     }
 }
 

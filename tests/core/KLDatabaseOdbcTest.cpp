@@ -6,15 +6,23 @@
 // the ODBC backend builds.
 #include "core/KLDatabase.h"
 #include "core/KLUtilita.h"
+#include "core/NoConfigurationFileProva.h"
 #include "fixtures/FakeOdbcDriver.h"
+#include "fixtures/OtherUser.h"
 #include "fixtures/TextFiles.h"
 #include "platform/data/DataError.h"
+#include "platform/data/odbc/FakeTdsServerProva.h"
 #include "platform/data/odbc/OdbcProva.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/IniFile.h"
 #include "platform/rtl/ScratchFolderProva.h"
 #include "platform/rtl/Strings.h"
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
-
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -79,22 +87,25 @@ TEST_F(KLDatabaseFakeSqlServer, TheBackendBuildsTheConnectStringFromTheParameter
     KLDatabase db;
     db.OpenFromParameters("erp-host,1444", "kelo", "se;gr}eto", "erp", 8192, 5000, false, "APP");
     ASSERT_TRUE(db.Connected());
-    EXPECT_EQ(db.ConnectStringForLog(),
-              "Driver={" + FakeOdbcDriverPath() +
-                  "};Server=erp-host;Port=1444;Database=erp;UID=kelo;PWD=***;APP=APP;"
-                  "WSID=" +
-                  KLNomeComputer(KLLinguaCompilata) +
-                  ";Language=us_english;PacketSize=8192;ClientCharset=UTF-8");
+    EXPECT_EQ(
+        db.ConnectStringForLog(),
+        "Driver={" + FakeOdbcDriverPath() +
+            "};Server=erp-host;Port=1444;Database=erp;UID=kelo;PWD=***;APP=APP;"
+            "WSID=" +
+            KLNomeComputer(KLLinguaCompilata) +
+            ";Language=us_english;PacketSize=8192;ClientCharset=UTF-8;TDS_Version=7.4;Encryption=require");
     // What a peer of the same database gets is the same text with the password.
     EXPECT_EQ(db.ConnectString(),
               rtl::StringReplaceAll(db.ConnectStringForLog(), "PWD=***", "PWD={se;gr}}eto}"));
     db.OpenFromParameters("erp-host", "", "", "erp", 4096, 300000, true, "APP");
     ASSERT_TRUE(db.Connected());
-    EXPECT_EQ(db.ConnectStringForLog(), "Driver={" + FakeOdbcDriverPath() +
-                                            "};Server=erp-host;Database=erp;Trusted_Connection=Yes;APP=APP;"
-                                            "WSID=" +
-                                            KLNomeComputer(KLLinguaCompilata) +
-                                            ";Language=us_english;PacketSize=4096;ClientCharset=UTF-8");
+    EXPECT_EQ(
+        db.ConnectStringForLog(),
+        "Driver={" + FakeOdbcDriverPath() +
+            "};Server=erp-host;Database=erp;Trusted_Connection=Yes;APP=APP;"
+            "WSID=" +
+            KLNomeComputer(KLLinguaCompilata) +
+            ";Language=us_english;PacketSize=4096;ClientCharset=UTF-8;TDS_Version=7.4;Encryption=require");
 }
 
 TEST_F(KLDatabaseFakeSqlServer, RefusedLoginPropagatesTheServerTextAndShowsNoPassword) {
@@ -128,6 +139,88 @@ TEST(KLDatabaseOverSqliteOdbc, NothingIsSentToADatabaseThatIsNotSqlServer) {
     EXPECT_EQ(reconnects, 1);
     db.ExecSQL("CREATE TABLE t (a INTEGER)");
     EXPECT_EQ(db.StatementCount(), 1u);
+}
+
+// The refusal of a configuration file that cannot be read: "" when OpenFromIniFile raised the
+// expected error (naming the file and the reason) and left the connection closed, else what went
+// wrong.
+std::string RefusalOf(const std::string& path, const std::string& expected) {
+    KLDatabase db;
+    try {
+        db.OpenFromIniFile("APP", path);
+        return "connected";
+    } catch (const rtl::EInOutError& e) {
+        if (e.what() != expected) return std::string("raised \"") + e.what() + "\", not \"" + expected + "\"";
+    } catch (const std::exception& e) {
+        return std::string("raised another error: ") + e.what();
+    }
+    return db.Connected() ? "left connected" : "";
+}
+
+// A configuration file that is no regular file, or larger than any configuration file can be, is
+// refused at once, naming the file and why, and no connect is made: the defaults (localhost as sa
+// without a password) are not tried in its place, a named pipe does not wait for a writer and a
+// device does not fill the memory.
+TEST_F(KLDatabaseFakeSqlServer, AConfigurationFileThatIsNoTextFileOrTooLargeIsRefusedBeforeAnyConnect) {
+    rtl_test::ScratchFolder scratch;
+    int made = 0;
+    for (const coretest::NoConfigurationFile& c : coretest::NoConfigurationFiles()) {
+        SCOPED_TRACE(c.name);
+        driverLog_.Clear();
+        const std::string folder = scratch.File("case" + std::to_string(++made));
+        std::filesystem::create_directory(folder);
+        const std::string path = folder + "/KELO.INI";
+        c.make(path);
+        EXPECT_EQ(RefusalOf(path, "Cannot read file \"" + path + "\": " + c.reason), "");
+        EXPECT_EQ(Occurrences(Log(), "CONNECT\n"), 0u) << Log();
+    }
+}
+
+// A configuration file this user may not read (mode 600, another user's) is refused the same way,
+// as an unprivileged user in a child process of its own.
+TEST_F(KLDatabaseFakeSqlServer, AConfigurationFileThisUserCannotReadIsRefusedBeforeAnyConnect) {
+    if (!fixtures::CanActAsOtherUsers()) GTEST_SKIP() << "only root can give files to other users";
+    rtl_test::ScratchFolder scratch;
+    const std::string path = scratch.File("KELO.INI");
+    std::ofstream(path) << "[DB]\nServerName=ini-host\nUser=kelo\nPassword=segreto\n";
+    fixtures::GiveToUser(scratch.Path(), 0, 0755);
+    fixtures::GiveToUser(path, fixtures::kAnotherUser, 0600);
+    const std::string outcome = fixtures::RunAsUser(fixtures::kOneUser, [&] {
+        const std::string refusal = RefusalOf(path, "Cannot open file \"" + path + "\": Permission denied");
+        if (!refusal.empty()) throw std::runtime_error(refusal);
+    });
+    EXPECT_EQ(outcome, "");
+}
+
+// A connect to a server that accepts and never answers, from the configuration file's ServerName
+// or from parameters, gives up after the login time-out with an error naming the server, and
+// leaves the connection closed.
+TEST(KLDatabaseLoginTimeOut, AServerThatNeverAnswersIsGivenUpFromTheFileOrFromParameters) {
+    rtl_test::ScopedEnv driver("KELO_ODBC_DRIVER", odbc_test::FreeTdsDriver());
+    rtl_test::ScopedEnv timeout("KELO_LOGIN_TIMEOUT", "1");
+    rtl_test::ScratchFolder scratch;
+    odbc_test::FakeTdsServer server(odbc_test::FakeTdsServer::Answer::Never);
+    const std::string ini =
+        scratch.Write("KELO.INI", "[DB]\nServerName=" + server.Server() + "\nUser=kelo\n");
+    const std::string expected = "Cannot connect to the database server \"" + server.Server() +
+                                 "\": no answer within 1 seconds (the login time-out)";
+    const std::function<void(KLDatabase&)> connects[] = {
+        [&](KLDatabase& db) { db.OpenFromIniFile("APP", ini); },
+        [&](KLDatabase& db) {
+            db.OpenFromParameters(server.Server(), "kelo", "pw", "erp", 4096, 300000, false, "APP");
+        },
+    };
+    for (const auto& connect : connects) {
+        KLDatabase db;
+        try {
+            connect(db);
+            ADD_FAILURE() << "connected";
+        } catch (const data::EConnectionError& e) {
+            EXPECT_EQ(std::string(e.what()), expected);
+        }
+        EXPECT_FALSE(db.Connected());
+    }
+    EXPECT_EQ(server.Connections(), 2);
 }
 
 } // namespace

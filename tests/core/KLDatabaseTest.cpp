@@ -115,10 +115,11 @@ TEST_F(KLDatabaseIni, ParametersFromTheFileAndThePasswordMasked) {
     EXPECT_EQ(p.applicationName, "APPNAME");
     EXPECT_FALSE(p.trusted);
     // The ODBC backend's connect string (FreeTDS unless the machine names another driver).
-    EXPECT_EQ(db.ConnectStringForLog(),
-              "Driver={FreeTDS};Server=dbhost;Database=erp;UID=kelo;PWD=***;APP=APPNAME;WSID=" +
-                  KLNomeComputer(KLLinguaCompilata) +
-                  ";Language=us_english;PacketSize=8192;ClientCharset=UTF-8");
+    EXPECT_EQ(
+        db.ConnectStringForLog(),
+        "Driver={FreeTDS};Server=dbhost;Database=erp;UID=kelo;PWD=***;APP=APPNAME;WSID=" +
+            KLNomeComputer(KLLinguaCompilata) +
+            ";Language=us_english;PacketSize=8192;ClientCharset=UTF-8;TDS_Version=7.4;Encryption=require");
 }
 
 TEST_F(KLDatabaseIni, MissingFileGivesEveryDefault) {

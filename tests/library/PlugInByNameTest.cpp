@@ -61,6 +61,17 @@ protected:
             {Text("Data Source=" + db_.Path() + ";Password={" + Password + "}"), Text(db_.Path())});
     }
 
+    // Explodes the base cabinet, which the failing program fails; the error's description.
+    std::string FailedExplosion() {
+        Object element = BaseCabinetOf(withPassword_);
+        Outcome exploded = element.Invoke("EsplosioneScalare", DISPATCH_METHOD);
+        VariantClear(&exploded.result);
+        EXPECT_EQ(exploded.hr, DISP_E_EXCEPTION);
+        EXPECT_EQ(exploded.description.rfind("ERRORE IN ESPLOSIONE SCALARE DISTINTA BASE60", 0), 0u)
+            << exploded.description;
+        return exploded.description;
+    }
+
     rtl_test::ScratchFolder folder_;
     Object withPassword_;
 };
@@ -104,13 +115,8 @@ TEST_F(PlugInByName, AProgramsSentenceInAFixedSizeBufferReadsAsWrittenAndHidesTh
         for (const fs::path& folder : FoldersOfTheLibrary())
             before.push_back(fixtures::SizesOfFiles(folder));
 
-        Object element = BaseCabinetOf(withPassword_);
-        Outcome exploded = element.Invoke("EsplosioneScalare", DISPATCH_METHOD);
-        VariantClear(&exploded.result);
-        EXPECT_EQ(exploded.hr, DISP_E_EXCEPTION);
-        EXPECT_EQ(exploded.description.rfind("ERRORE IN ESPLOSIONE SCALARE DISTINTA BASE60", 0), 0u)
-            << exploded.description;
-        EXPECT_EQ(piecesIn(exploded.description), std::vector<std::string>{}) << exploded.description;
+        const std::string description = FailedExplosion();
+        EXPECT_EQ(piecesIn(description), std::vector<std::string>{}) << description;
 
         // Every file the explosion wrote in: the error log, the trace log, the temporary folder.
         std::string records;
@@ -133,6 +139,26 @@ TEST_F(PlugInByName, AProgramsSentenceInAFixedSizeBufferReadsAsWrittenAndHidesTh
             left.push_back(entry.path());
         EXPECT_EQ(left, std::vector<fs::path>{});
     }
+}
+
+// A program that ends well but leaves a folder where its exchange file was gave no answer that can
+// be read: the explosion fails, and the error log names the exchange file and why it could not be
+// read, instead of taking the part program's parameters as 0.
+TEST_F(PlugInByName, AFolderLeftWhereTheExchangeFileWasFailsTheExplosionNamingTheFile) {
+    folder_.Write("calcolo_pp.cartella", "");
+    const fs::path config = std::getenv("XDG_CONFIG_HOME");
+    const fs::path errorLog = config / "Ombrix" / "Kelo" / "Log";
+    const fixtures::FileSizes before = fixtures::SizesOfFiles(config);
+
+    FailedExplosion();
+    std::string records;
+    for (const auto& [file, text] : fixtures::WrittenSince(config, before))
+        if (file.parent_path() == errorLog) records += text;
+    const std::string temporary = (config / "Ombrix" / "Kelo" / "Temp").string();
+    const std::size_t named = records.find("Cannot read file &quot;" + temporary + "/");
+    ASSERT_NE(named, std::string::npos) << records;
+    EXPECT_NE(records.find(".xml&quot;: it is a folder, not a text file", named), std::string::npos)
+        << records;
 }
 
 } // namespace

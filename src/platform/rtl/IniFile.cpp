@@ -1,8 +1,14 @@
 #include "platform/rtl/IniFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
-#include <sstream>
+#include <optional>
+#include <system_error>
 #include <utility>
 
 #include "platform/rtl/Exception.h"
@@ -66,12 +72,77 @@ std::string TextOfFileBytes(std::string_view bytes, bool cut) {
     return IsValidUtf8(bytes) ? std::string(bytes) : AnsiToUtf8(bytes);
 }
 
-std::string LoadTextFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw EInOutError("Cannot open file \"" + path + "\"");
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return TextOfFileBytes(buffer.str(), false);
+namespace {
+
+std::string Reason(int error) {
+    return std::generic_category().message(error);
+}
+
+// What a name leads to when it is no regular file.
+std::string KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "no regular file";
+}
+
+// Closes a descriptor on every path.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile() { ::close(fd_); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// The bytes of the regular file a name leads to, no more than maxBytes of them; nothing when
+// missingIsEmpty and nothing is there. A name that leads to no regular file is refused before a
+// byte is read (a named pipe would wait for a writer, a device could give bytes without end), and
+// so is a file that cannot be opened or read, or that is larger than maxBytes.
+std::optional<std::string> ReadRegularFile(const std::string& path, std::uintmax_t maxBytes,
+                                           bool missingIsEmpty) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        if (missingIsEmpty && (error == ENOENT || error == ENOTDIR)) return std::nullopt;
+        throw EInOutError("Cannot open file \"" + path + "\": " + Reason(error));
+    }
+    const OpenFile file(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw EInOutError("Cannot read file \"" + path + "\": " + Reason(errno));
+    if (!S_ISREG(st.st_mode))
+        throw EInOutError("Cannot read file \"" + path + "\": it is " + KindOf(st.st_mode) +
+                          ", not a text file");
+    const auto tooLarge = [&] {
+        return EInOutError("Cannot read file \"" + path + "\": it is larger than " +
+                           std::to_string(maxBytes) + " bytes");
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) throw tooLarge();
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(st.st_size));
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw EInOutError("Cannot read file \"" + path + "\": " + Reason(errno));
+        }
+        if (got == 0) break;
+        if (bytes.size() + static_cast<size_t>(got) > maxBytes) throw tooLarge(); // it grew while read
+        bytes.append(chunk, static_cast<size_t>(got));
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::string LoadTextFile(const std::string& path, std::uintmax_t maxBytes) {
+    return TextOfFileBytes(*ReadRegularFile(path, maxBytes, false), false);
 }
 
 std::optional<Utf16Order> UnmarkedUtf16Order(std::string_view bytes) {
@@ -111,10 +182,8 @@ TextFileStart LoadTextFileStart(const std::string& path, size_t maxBytes) {
 }
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
-    std::ifstream probe(path_, std::ios::binary);
-    if (probe) {
-        probe.close();
-        original_ = LoadTextFile(path_);
+    if (const std::optional<std::string> bytes = ReadRegularFile(path_, kIniFileMaxBytes, true)) {
+        original_ = TextOfFileBytes(*bytes, false);
         StringList lines;
         lines.SetText(original_);
         for (int i = 0; i < lines.Count(); ++i)

@@ -2,7 +2,9 @@
 // An ini file read the way the platform's profile functions read it: sections and keys
 // without letter case, names and values trimmed, a value enclosed in matching quotes
 // loses them, the first of duplicate sections or keys wins, lines starting with ';' are
-// comments, and a missing file reads as empty. Files are read as UTF-8 (a UTF-8 or UTF-16
+// comments, and a missing file reads as empty, while a name that leads to no regular file, a file
+// that cannot be read and one larger than kIniFileMaxBytes raise EInOutError naming the file and
+// the reason. Files are read as UTF-8 (a UTF-8 or UTF-16
 // byte-order mark is honoured; a file without one that is not UTF-8 is read as Windows-1252,
 // and after a UTF-8 mark a byte that is not UTF-8 reads as U+FFFD) and written as UTF-8.
 #include <cstddef>
@@ -15,6 +17,10 @@
 #include "platform/rtl/StringList.h"
 
 namespace rtl {
+
+// The largest ini file read: 4 MiB, far beyond any configuration file, so that a file of another
+// kind put in a configuration file's place is refused before it is read into memory.
+inline constexpr std::uintmax_t kIniFileMaxBytes = std::uintmax_t{4} << 20;
 
 class IniFile {
 public:
@@ -73,8 +79,10 @@ private:
 
 // Reads a text file: a byte-order mark (UTF-8, UTF-16 LE/BE) selects the encoding, otherwise
 // valid UTF-8 is taken as it is and anything else as Windows-1252. Returns valid UTF-8 text;
-// raises EInOutError when the file cannot be read.
-std::string LoadTextFile(const std::string& path);
+// raises EInOutError, naming the file and the reason, when it cannot be opened or read to its end,
+// when the name leads to no regular file (a folder, a named pipe, a device) or when the file holds
+// more than maxBytes bytes.
+std::string LoadTextFile(const std::string& path, std::uintmax_t maxBytes = UINTMAX_MAX);
 
 // The text of a text file's bytes, decoded as LoadTextFile decodes a file's. cut: the bytes are only
 // the file's start, so a character they cut in two at their end is left out.

@@ -21,12 +21,18 @@
 #   blocco   waits far longer than any test's time limit.
 # A copy of the program that has beside it a file of its name with the extension ".err" (in a
 # test's own folder) writes that file's bytes over the exchange file and exits with 1, whatever the
-# document says: a program that writes its error sentence into a buffer of a fixed size.
+# document says: a program that writes its error sentence into a buffer of a fixed size. A copy
+# that has beside it a file of its name with the extension ".cartella" leaves a folder where the
+# exchange file was and exits with 0.
 file="${1#-F}"
 errore="${0%.exe}.err"
 if [ -f "$errore" ]; then
   cat "$errore" > "$file"
   exit 1
+fi
+if [ -f "${0%.exe}.cartella" ]; then
+  rm -f "$file" && mkdir "$file"
+  exit 0
 fi
 doc=$(cat "$file") || exit 2
 riferimenti=$(printf '%s' "$doc" | sed -n 's/.*<riferimenti>\(.*\)<\/riferimenti>.*/\1/p')

@@ -5,6 +5,16 @@
 #include "ScratchFolderProva.h"
 #include "platform/rtl/Exception.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <string>
+
 using namespace rtl;
 using rtl_test::ScratchFolder;
 
@@ -129,6 +139,66 @@ TEST(IniFile, EncodingsAreDetected) {
             << c.name;
     }
     EXPECT_THROW(LoadTextFile(dir.File("absent.txt")), EInOutError);
+}
+
+// What a read raised: "" when it raised nothing. A read that does not end within a generous bound
+// (of a named pipe without a writer) is ended by opening the pipe for writing, and says so.
+std::string Refusal(const std::function<void()>& read, const std::string& pipe) {
+    auto attempt = std::async(std::launch::async, [&]() -> std::string {
+        try {
+            read();
+        } catch (const EInOutError& e) {
+            return e.what();
+        }
+        return "";
+    });
+    if (attempt.wait_for(std::chrono::seconds(30)) == std::future_status::ready) return attempt.get();
+    const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+    attempt.get();
+    return "the read did not end";
+}
+
+// A name that leads to no regular file, or to a file larger than the limit, is refused before a
+// byte is read, naming the file and the reason: a named pipe would wait for a writer, a device
+// give bytes without end. A missing file is an error for the text routine and reads as empty
+// for an ini file, as it did.
+TEST(IniFile, ANameThatLeadsToNoTextFileOrToATooLargeOneIsRefusedNamingItAndWhy) {
+    ScratchFolder dir;
+    std::filesystem::create_directory(dir.File("folder.ini"));
+    ASSERT_EQ(::mkfifo(dir.File("pipe.ini").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.File("zero.ini"));
+    const std::string large = dir.Write("large.ini", "[DB]\r\n" + std::string(kIniFileMaxBytes, ';'));
+    const std::string head = "[DB]\r\nServerName=db\r\n";
+    dir.Write("limit.ini", head + std::string(kIniFileMaxBytes - head.size(), ';'));
+    ASSERT_EQ(std::filesystem::file_size(dir.File("limit.ini")), kIniFileMaxBytes);
+    struct Case {
+        const char* name;
+        std::string reason; // "": read
+    };
+    const Case cases[] = {
+        {"folder.ini", "it is a folder, not a text file"},
+        {"pipe.ini", "it is a named pipe, not a text file"},
+        {"zero.ini", "it is a device, not a text file"},
+        {"large.ini", "it is larger than 4194304 bytes"},
+        {"limit.ini", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(c.name);
+        const std::string expected = c.reason.empty() ? "" : "Cannot read file \"" + path + "\": " + c.reason;
+        EXPECT_EQ(Refusal([&] { IniFile ini(path); }, path), expected);
+        EXPECT_EQ(Refusal([&] { LoadTextFile(path, kIniFileMaxBytes); }, path), expected);
+        if (std::string(c.name) != "large.ini" && std::string(c.name) != "zero.ini") {
+            EXPECT_EQ(Refusal([&] { LoadTextFile(path); }, path), expected);
+        }
+    }
+    EXPECT_EQ(IniFile(dir.File("limit.ini")).ReadString("DB", "ServerName", ""), "db");
+    EXPECT_EQ(LoadTextFile(large).size(), kIniFileMaxBytes + 6);
+    const std::string missing = dir.File("missing.ini");
+    EXPECT_EQ(Refusal([&] { LoadTextFile(missing); }, missing),
+              "Cannot open file \"" + missing + "\": No such file or directory");
+    EXPECT_EQ(Refusal([&] { EXPECT_EQ(IniFile(missing).Text(), ""); }, missing), "");
 }
 
 TEST(IniFile, TheStartOfATextFileIsReadUpToItsLimitAndDecodedAsTheWhole) {

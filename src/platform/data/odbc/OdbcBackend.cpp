@@ -9,6 +9,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/SqlCatalog.h"
 #include "platform/data/SqlParser.h"
+#include "platform/data/odbc/ConnectDeadline.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Strings.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +32,9 @@ namespace {
 // Texts longer than this go as long text (SQL Server's limit of VARCHAR(n)).
 constexpr uint64_t kMaxNarrowChars = 8000;
 constexpr uint64_t kMaxWideChars = 4000;
+
+// FreeTDS's number of a connection that failed before the server answered the login.
+constexpr int kDriverConnectionFailed = 20002;
 
 // SQL Server types FreeTDS reports beyond the ODBC standard ones.
 constexpr int kSqlSsXml = -152;
@@ -53,6 +58,15 @@ bool IsProcedureNameChar(char c) {
 std::string DriverName() {
     const char* name = std::getenv("KELO_ODBC_DRIVER");
     return name && *name ? std::string(name) : std::string("FreeTDS");
+}
+
+int LoginTimeoutSeconds() {
+    const char* text = std::getenv("KELO_LOGIN_TIMEOUT");
+    if (!text || !*text) return kDefaultLoginTimeoutSeconds;
+    char* end = nullptr;
+    const long seconds = std::strtol(text, &end, 10);
+    return *end == '\0' && seconds >= 1 && seconds <= kMaxLoginTimeoutSeconds ? static_cast<int>(seconds)
+                                                                              : kDefaultLoginTimeoutSeconds;
 }
 
 std::string QuoteConnectValue(std::string_view value) {
@@ -96,6 +110,12 @@ std::string BuildConnectString(const ConnectionParams& params, const std::string
     add("Language", params.language);
     if (params.packetSize > 0) add("PacketSize", std::to_string(params.packetSize));
     add("ClientCharset", "UTF-8");
+    // The protocol of SQL Server 2012 (a server of an older version answers with its own), named
+    // so that the driver never falls back to the protocol of another kind of server after a
+    // failed login; and encryption required, so that the login is sent only over an encrypted
+    // channel and a server that says it cannot encrypt is refused before the login is sent.
+    add("TDS_Version", "7.4");
+    add("Encryption", "require");
     return out;
 }
 
@@ -193,8 +213,18 @@ bool IsConnectionState(std::string_view state) {
     return state.size() == 5 && state.substr(0, 2) == "08";
 }
 
-std::exception_ptr MakeError(const std::vector<DiagRecord>& records, const std::string& fallback,
-                             bool connecting) {
+namespace {
+
+// What diagnostics say: the text of the error records (warnings left out when an error is present,
+// several records one per line, each once), the first error's number and whether one of them is
+// a lost connection's.
+struct DiagnosticsText {
+    std::string text;
+    int nativeCode = 0;
+    bool lost = false;
+};
+
+DiagnosticsText TextOf(const std::vector<DiagRecord>& records, const std::string& fallback) {
     std::vector<const DiagRecord*> chosen;
     for (const DiagRecord& r : records)
         if (r.state.substr(0, 2) != "01") chosen.push_back(&r);
@@ -202,25 +232,55 @@ std::exception_ptr MakeError(const std::vector<DiagRecord>& records, const std::
         for (const DiagRecord& r : records)
             chosen.push_back(&r);
 
-    std::string text;
+    DiagnosticsText out;
     std::vector<std::string> lines;
-    int nativeCode = 0;
-    bool lost = false;
     for (const DiagRecord* r : chosen) {
-        if (IsConnectionState(r->state)) lost = true;
+        if (IsConnectionState(r->state)) out.lost = true;
         std::string line = rtl::TrimRight(StripVendorTags(r->message));
         if (line.empty() || std::find(lines.begin(), lines.end(), line) != lines.end()) continue;
-        if (lines.empty()) nativeCode = r->nativeCode;
+        if (lines.empty()) out.nativeCode = r->nativeCode;
         lines.push_back(line);
-        if (!text.empty()) text += '\n';
-        text += line;
+        if (!out.text.empty()) out.text += '\n';
+        out.text += line;
     }
-    if (text.empty()) text = fallback;
-    if (connecting) return std::make_exception_ptr(EConnectionError(text, nativeCode));
-    if (lost)
+    if (out.text.empty()) out.text = fallback;
+    return out;
+}
+
+} // namespace
+
+std::exception_ptr MakeError(const std::vector<DiagRecord>& records, const std::string& fallback,
+                             bool connecting) {
+    const DiagnosticsText d = TextOf(records, fallback);
+    if (connecting) return std::make_exception_ptr(EConnectionError(d.text, d.nativeCode));
+    if (d.lost)
         return std::make_exception_ptr(
-            EConnectionError("Connection to the database lost: " + text, nativeCode));
-    return std::make_exception_ptr(EDatabaseError(text, nativeCode));
+            EConnectionError("Connection to the database lost: " + d.text, d.nativeCode));
+    return std::make_exception_ptr(EDatabaseError(d.text, d.nativeCode));
+}
+
+std::exception_ptr MakeConnectError(const std::vector<DiagRecord>& records, const ConnectionParams& params,
+                                    int loginTimeoutSeconds, bool expired) {
+    // A connect string given as it stands names its server itself.
+    const bool built = params.connectString.empty();
+    const std::string server =
+        built ? "Cannot connect to the database server \"" + params.server + "\": " : "";
+    const auto timeout = [](const DiagRecord& r) { return r.state == "HYT00"; };
+    if (expired || std::any_of(records.begin(), records.end(), timeout))
+        return std::make_exception_ptr(EConnectionError(server + "no answer within " +
+                                                        std::to_string(loginTimeoutSeconds) +
+                                                        " seconds (the login time-out)"));
+    // The driver's words for a server that ended the connection before it answered the login,
+    // which is also how it refuses a server that cannot encrypt; a server's own refusal (a login
+    // that failed) is told in the server's words.
+    const auto ended = [](const DiagRecord& r) { return r.nativeCode == kDriverConnectionFailed; };
+    if (!built || !std::any_of(records.begin(), records.end(), ended))
+        return MakeError(records, "Unable to connect to the database", true);
+    const DiagnosticsText d = TextOf(records, "Unable to connect to the database");
+    return std::make_exception_ptr(EConnectionError(
+        server + d.text +
+            "\n(the server ended the connection, or it cannot encrypt it: the login is sent encrypted only)",
+        d.nativeCode));
 }
 
 namespace {
@@ -680,14 +740,25 @@ void OdbcBackend::Connect(const ConnectionParams& params) {
         std::rethrow_exception(error);
     }
     std::string text = BuildConnectString(params, DriverName());
-    SQLSMALLINT outLength = 0;
-    SQLRETURN r = SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
-                                   static_cast<SQLSMALLINT>(std::min<size_t>(text.size(), SHRT_MAX)), nullptr,
-                                   0, &outLength, SQL_DRIVER_NOPROMPT);
+    const int loginTimeout = LoginTimeoutSeconds();
+    // The driver's time-out bounds each wait for the server; the deadline bounds the whole login.
+    SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT,
+                      reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(loginTimeout)), SQL_IS_UINTEGER);
+    SQLRETURN r = SQL_ERROR;
+    bool expired = false;
+    {
+        const ConnectDeadline deadline{std::chrono::seconds(loginTimeout)};
+        SQLSMALLINT outLength = 0;
+        r = SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
+                             static_cast<SQLSMALLINT>(std::min<size_t>(text.size(), SHRT_MAX)), nullptr, 0,
+                             &outLength, SQL_DRIVER_NOPROMPT);
+        expired = deadline.Expired();
+    }
     std::fill(text.begin(), text.end(), '\0'); // it may hold the password
-    if (!SQL_SUCCEEDED(r)) {
+    if (!SQL_SUCCEEDED(r) || expired) {
         std::exception_ptr error =
-            MakeError(ReadDiagnostics(SQL_HANDLE_DBC, dbc_), "Unable to connect to the database", true);
+            MakeConnectError(ReadDiagnostics(SQL_HANDLE_DBC, dbc_), params, loginTimeout, expired);
+        connected_ = SQL_SUCCEEDED(r); // a login that ended past the deadline is closed again
         Disconnect();
         std::rethrow_exception(error);
     }

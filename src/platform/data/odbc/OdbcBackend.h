@@ -23,6 +23,14 @@ namespace data::odbc {
 // odbcinst.ini, or a driver file path), else "FreeTDS".
 std::string DriverName();
 
+// The time a connect to a database server may take, in whole seconds: the environment variable
+// KELO_LOGIN_TIMEOUT when it holds a number from 1 to kMaxLoginTimeoutSeconds, else
+// kDefaultLoginTimeoutSeconds (what SQL Server's clients wait by default). The driver is given it
+// as its login time-out, and a connect still running when it has passed is ended.
+inline constexpr int kDefaultLoginTimeoutSeconds = 15;
+inline constexpr int kMaxLoginTimeoutSeconds = 3600;
+int LoginTimeoutSeconds();
+
 // A value of a connect string as ODBC reads it: as it stands when it holds
 // nothing special, else enclosed in braces with every "}" doubled, so that a
 // value (a password, say) can never end its attribute and add others.
@@ -30,9 +38,12 @@ std::string QuoteConnectValue(std::string_view value);
 
 // The connect string for SQL Server through the named driver:
 //   Driver={FreeTDS};Server=host;Port=1433;Database=db;UID=u;PWD=p;APP=app;
-//   WSID=pc;Language=us_english;PacketSize=4096;ClientCharset=UTF-8
-// A server "host,port" gives Server and Port; an empty password gives no PWD
-// part; trusted authentication gives Trusted_Connection=Yes instead of UID and
+//   WSID=pc;Language=us_english;PacketSize=4096;ClientCharset=UTF-8;TDS_Version=7.4;
+//   Encryption=require
+// (the protocol version named, so the driver never falls back to another kind of server's
+// protocol, and the connection encrypted before the login is sent, the server's certificate
+// not checked: SQL Server's own certificate is self-signed). A server "host,port" gives Server and Port; an
+// empty password gives no PWD part; trusted authentication gives Trusted_Connection=Yes instead of UID and
 // PWD. The given connectString, when not empty, is used as it stands.
 std::string BuildConnectString(const ConnectionParams& params, const std::string& driver);
 
@@ -78,6 +89,14 @@ bool IsConnectionState(std::string_view state);
 // error's number. With no records the text is fallback.
 std::exception_ptr MakeError(const std::vector<DiagRecord>& records, const std::string& fallback,
                              bool connecting = false);
+
+// The error of a failed connect, an EConnectionError: when the server did not answer within the
+// login time-out (expired, or the driver's own time-out, SQLSTATE HYT00), or ended the connection
+// before it answered the login (as the driver also refuses a server that cannot encrypt), a text
+// that says so and names the server (when the connect string was built from the parameters);
+// else MakeError's, in the driver's or the server's words.
+std::exception_ptr MakeConnectError(const std::vector<DiagRecord>& records, const ConnectionParams& params,
+                                    int loginTimeoutSeconds, bool expired);
 
 // How a value travels between a parameter or a column and its buffer.
 enum class Transfer { Text, Wide, Int32, Int64, Double, Currency, Bit, Timestamp, Time, Binary };

@@ -27,7 +27,8 @@ data::ConnectionParams ServerParams() {
 TEST(OdbcConnectString, CarriesEveryPartForTheDriver) {
     EXPECT_EQ(data::odbc::BuildConnectString(ServerParams(), "FreeTDS"),
               "Driver={FreeTDS};Server=erp-host;Database=sqlskelo;UID=sa;PWD=s3cret;APP=VASK_KELO_ZEZODARAZA;"
-              "WSID=PC-01;Language=us_english;PacketSize=4096;ClientCharset=UTF-8");
+              "WSID=PC-01;Language=us_english;PacketSize=4096;ClientCharset=UTF-8;TDS_Version=7.4;Encryption="
+              "require");
 }
 
 TEST(OdbcConnectString, VariantsOfServerPasswordAndAuthentication) {
