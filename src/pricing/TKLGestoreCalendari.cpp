@@ -29,12 +29,12 @@ int GiornoDelMese(int64_t PNumeroGiorno) {
     return giorno;
 }
 
-// Whether a value is a date of the years 1..9999 (a value outside them, NaN or an infinity
-// decodes as year 0).
+// Whether a value is a date of the years 1..9999, by its day (NaN and the infinities are not).
 bool DataAmmessa(rtl::TDateTime PData) {
-    int anno = 0, mese = 0, giorno = 0;
-    rtl::DecodeDate(PData, anno, mese, giorno);
-    return anno != 0;
+    static const double primo = rtl::EncodeDate(1, 1, 1);
+    static const double dopoUltimo = rtl::EncodeDate(9999, 12, 31) + 1;
+    const double giorno = std::trunc(PData);
+    return giorno >= primo && giorno < dopoUltimo;
 }
 
 } // namespace
