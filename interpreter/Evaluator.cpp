@@ -5,7 +5,12 @@ namespace interpreter {
 HRESULT Evaluator::QueryInterface(REFIID riid, void** object) {
     if (!object) return E_POINTER;
     if (riid == IID_IUnknown) {
-        *object = static_cast<IUnknown*>(this);
+        *object = static_cast<IUnknown*>(static_cast<IValutatore2*>(this));
+        AddRef();
+        return S_OK;
+    }
+    if (riid == IID_IFormulaResult) {
+        *object = static_cast<IFormulaResult*>(this);
         AddRef();
         return S_OK;
     }
@@ -48,9 +53,13 @@ std::int32_t Evaluator::ValutaEspressione(const char* formula, IVariabili* varia
             if (!sandbox_) return E_OUTOFMEMORY;
         }
         running_ = true;
+        resultKind_ = kResultNone;
         HRESULT result = sandbox_->run(formula, *set, callback, error_);
         running_ = false;
-        if (SUCCEEDED(result)) error_.clear();
+        if (SUCCEEDED(result)) {
+            error_.clear();
+            resultKind_ = sandbox_->resultKind();
+        }
         return result;
     } catch (...) {
         running_ = false;

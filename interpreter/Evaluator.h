@@ -1,7 +1,8 @@
 #pragma once
 // The evaluator (IValutatore2): runs formula texts against a variable set of this
 // interpreter in its own Lua sandbox, made on the first evaluation and kept, with the
-// compiled formulas, until the evaluator is released.
+// compiled formulas, until the evaluator is released. It also tells what the last successful
+// evaluation gave "ret" (IFormulaResult).
 #include "LuaSandbox.h"
 
 #include <atomic>
@@ -10,7 +11,7 @@
 
 namespace interpreter {
 
-class Evaluator final : public IValutatore2 {
+class Evaluator final : public IValutatore2, public IFormulaResult {
 public:
     static constexpr std::int32_t kVersion = 2;
 
@@ -24,6 +25,7 @@ public:
     HRESULT Reserved5() override { return E_NOTIMPL; }
     HRESULT Reserved6() override { return E_NOTIMPL; }
     const char* GetTestoErrore() override { return error_.c_str(); }
+    std::int32_t GetResultKind() override { return resultKind_; }
 
 private:
     HRESULT fail(HRESULT result, const char* text);
@@ -31,6 +33,7 @@ private:
     std::atomic<ULONG> references_{0};
     std::unique_ptr<LuaSandbox> sandbox_;
     std::string error_;
+    std::int32_t resultKind_ = kResultNone;
     bool running_ = false;
 };
 

@@ -521,6 +521,7 @@ HRESULT LuaSandbox::run(const char* formula, VariableSet& set, IKeloCallBack* ca
     timeExceeded_ = false;
     memoryExceeded_ = false;
     phase_ = Phase::Compiling;
+    resultKind_ = kResultNone;
 
     lua_settop(L_, 0);
     lua_pushcfunction(L_, &LuaSandbox::runFormula);
@@ -798,6 +799,7 @@ int LuaSandbox::storeResult(lua_State* L) {
         const double value = lua_type(L, -1) == LUA_TNUMBER ? lua_tonumber(L, -1)
                              : lua_toboolean(L, -1)         ? 1.0
                                                             : 0.0;
+        sandbox.resultKind_ = lua_type(L, -1) == LUA_TNUMBER ? kResultNumber : kResultTruth;
         // Usually "ret" is where it was: written there at once (a number takes no room to refuse).
         if (Variable* result = sandbox.set_->find(kResultName, sandbox.resultHint_))
             sandbox.set_->setNumber(*result, value);
@@ -810,6 +812,7 @@ int LuaSandbox::storeResult(lua_State* L) {
         const char* text = lua_tolstring(L, -1, &length);
         stored =
             storeText(*sandbox.set_, kResultName, std::string_view(text, length), failure, sizeof failure);
+        sandbox.resultKind_ = kResultText;
         break;
     }
     default:
@@ -871,6 +874,12 @@ void LuaSandbox::writeVariable(lua_State* L, int nameIndex, int valueIndex) {
         char shown[64];
         std::snprintf(shown, sizeof shown, "%.*s%s", 48, name, length > 48 ? "..." : "");
         luaL_error(L, "variable '%s' cannot be stored: %s", shown, failure);
+    }
+    if (key == kResultName) {
+        const int type = lua_type(L, valueIndex);
+        of(L).resultKind_ = type == LUA_TNUMBER    ? kResultNumber
+                            : type == LUA_TBOOLEAN ? kResultTruth
+                                                   : kResultText;
     }
 }
 

@@ -64,6 +64,9 @@ public:
     // Runs formula against the set, with the callback moves bound to callback (may be null).
     // S_OK, or a negative result with the reason in error.
     HRESULT run(const char* formula, VariableSet& set, IKeloCallBack* callback, std::string& error);
+    // What the last run gave "ret" (kResultNone .. kResultTruth of Interprete.h): the value the
+    // formula returned, else the last value its script assigned to "ret", else none.
+    std::int32_t resultKind() const { return resultKind_; }
 
 private:
     struct Memory {
@@ -145,6 +148,7 @@ private:
     bool timeExceeded_ = false;
     bool memoryExceeded_ = false;
     Phase phase_ = Phase::Compiling;
+    std::int32_t resultKind_ = kResultNone;
 };
 
 } // namespace interpreter

@@ -10,7 +10,10 @@
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TdmBuffers.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/NumberText.h"
 #include "pricing/TKLGestoreRilasci.h"
+
+#include <cmath>
 
 TW9comPrezzi::TW9comPrezzi(TW9comGestoreBase* PGestore, TW9comElemento* PElemento)
     : TObjectW9MTest(PGestore->GestoreConnessioni()), FGestore(PGestore), Fdt_acquisizione(rtl::Now()),
@@ -154,6 +157,16 @@ void TW9comPrezzi::Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9co
     TdmBuffers& buffers = *FGestoreConnessioni->dmBuffers();
     int decimali = buffers.KLNumDecimali(listino.Valuta());
     const std::string valutaListino = buffers.KLRicavaValutaDaListino(listino.Listino());
+    // A number that comes out NaN or infinite (a rate of the day near 0, decimals or a customer's
+    // digits far out of range, points beyond the doubles) is no price: refused, naming it, before
+    // any of the numbers below is kept.
+    const auto finito = [&](double PValore, const std::string& PCosa) {
+        if (!std::isfinite(PValore))
+            throw KLExcW9(
+                FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(), ClassName,
+                TW9comGestoreBase::MessaggioErroreMetodo,
+                {rtl::Variant(PCosa + " NON E' UN NUMERO FINITO (" + rtl::FloatToStr(PValore) + ")")});
+    };
     double cambio = 1;
     if (valutaListino != "*") {
         double cambioRiferimento = 1;
@@ -162,18 +175,19 @@ void TW9comPrezzi::Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9co
             *FGestoreConnessioni->ConnessionePrimaria(), dati, FGestoreConnessioni->KLGesAPPENV(),
             valutaListino, dati.c_valuta_euro, listino.Valuta(), decimali, cambioRiferimento, trovato);
         // Without a rate the prices cannot be converted: 1 in its place would give a wrong price.
+        const std::string cambioTra =
+            "CAMBIO DALLA VALUTA <" + valutaListino + "> ALLA VALUTA <" + listino.Valuta() + ">";
         if (!trovato)
             throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
                           ClassName, TW9comGestoreBase::MessaggioErroreMetodo,
-                          {rtl::Variant("CAMBIO DALLA VALUTA <" + valutaListino + "> ALLA VALUTA <" +
-                                        listino.Valuta() + "> NON TROVATO")});
+                          {rtl::Variant(cambioTra + " NON TROVATO")});
         cambio = cambioRiferimento / cambioValuta;
+        finito(cambio, "IL " + cambioTra);
     }
-    Fn_cambio_listino = cambio;
 
     // 8. The prices in the search's currency.
-    Fn_prezzo_listino = KLMoltiplicaArrotondato(decimali, listino.Prezzo(), cambio);
-    Fn_sovrapprezzo_listino = KLMoltiplicaArrotondato(decimali, listino.SovraPrezzo(), cambio);
+    double prezzo = KLMoltiplicaArrotondato(decimali, listino.Prezzo(), cambio);
+    double sovrapprezzo = KLMoltiplicaArrotondato(decimali, listino.SovraPrezzo(), cambio);
 
     // 9. The customer's rounding of gross prices, for an element priced on its own.
     if (PElementoRadice && PTipoCalcolo == tcpvNormale) {
@@ -182,11 +196,15 @@ void TW9comPrezzi::Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9co
         FGestore->GetArrotondamentoCliente(listino.Marchio(), listino.Cliente(), tipo, cifre);
         if (tipo >= 1 && tipo <= 3) {
             const TKLGesPrezziOrdine& calcolatore = *FGestoreConnessioni->KLGesPrezziOrdine();
-            Fn_prezzo_listino = calcolatore.CalcolaRigaOrdineArrotondaPrezzo(tipo, cifre, Fn_prezzo_listino);
-            Fn_sovrapprezzo_listino =
-                calcolatore.CalcolaRigaOrdineArrotondaPrezzo(tipo, cifre, Fn_sovrapprezzo_listino);
+            prezzo = calcolatore.CalcolaRigaOrdineArrotondaPrezzo(tipo, cifre, prezzo);
+            sovrapprezzo = calcolatore.CalcolaRigaOrdineArrotondaPrezzo(tipo, cifre, sovrapprezzo);
         }
     }
+    finito(prezzo, "IL PREZZO DI LISTINO");
+    finito(sovrapprezzo, "IL SOVRAPPREZZO DI LISTINO");
+    Fn_cambio_listino = cambio;
+    Fn_prezzo_listino = prezzo;
+    Fn_sovrapprezzo_listino = sovrapprezzo;
 
     // 10. Coefficient, discounts and rounding formula of the search.
     Fn_coefficente_listino = listino.GestoreGruppiPrezzi().n_coefficente_listino();

@@ -137,6 +137,12 @@ TKLFormula::TKLFormula(TKLGestoreConnessioni* PGestoreConnessioni) : TObjectW9MT
         static_cast<IValutatore2*>(valutatore)->AddRef();
         Fvaluta2.reset(static_cast<IValutatore2*>(valutatore));
     }
+    // An evaluator of this project's interpreter also tells what its formulas gave "ret"
+    // (QueryInterface adds the reference held).
+    void* risultato = nullptr;
+    IUnknown* valutatoreTenuto = Fvaluta2 ? static_cast<IUnknown*>(Fvaluta2.get()) : Fvaluta.get();
+    if (valutatoreTenuto->QueryInterface(IID_IFormulaResult, &risultato) >= 0 && risultato)
+        FRisultato.reset(static_cast<IFormulaResult*>(risultato));
     auto* variabili = static_cast<IVariabili*>(Istanza("IVariabili"));
     variabili->AddRef();
     Fvars.reset(variabili);
@@ -184,8 +190,23 @@ void TKLFormula::Valuta(const std::string& Formula, IKeloCallBack* Pcallback) {
 }
 
 double TKLFormula::ValutaFormula(const std::string& Formula, IKeloCallBack* Pcallback) {
+    return ValutaNumero(Formula, Pcallback, false);
+}
+
+double TKLFormula::ValutaFormulaNumero(const std::string& Formula) {
+    return ValutaNumero(Formula, nullptr, true);
+}
+
+double TKLFormula::ValutaNumero(const std::string& Formula, IKeloCallBack* Pcallback, bool PSoloNumeri) {
     try {
         Valuta(Formula, Pcallback);
+        if (PSoloNumeri && FRisultato) {
+            const std::int32_t tipo = FRisultato->GetResultKind();
+            if (tipo == kResultNone)
+                throw rtl::Exception("LA FORMULA NON HA DATO ALCUN VALORE (NIL), NON UN NUMERO");
+            if (tipo == kResultTruth)
+                throw rtl::Exception("LA FORMULA HA DATO UN VALORE DI VERITA' (TRUE O FALSE), NON UN NUMERO");
+        }
         const double risultato = GetResultDouble();
         if (!std::isfinite(risultato))
             throw rtl::Exception("IL RISULTATO DELLA FORMULA NON E' UN NUMERO FINITO (DIVISIONE PER ZERO?)");

@@ -72,6 +72,11 @@ public:
     // be finite. Pcallback (may be null) is passed to the interpreter from version 2 on
     // and dropped below; callers that need it check the version (message 114000).
     double ValutaFormula(const std::string& Formula, IKeloCallBack* Pcallback = nullptr);
+    // The same for a formula that must give a number of its own (a rounding formula): a
+    // formula that gives "ret" no value (returns nil) or a truth value is refused as one that
+    // gives no finite number is, naming the formula. An interpreter that does not tell what
+    // its formulas gave (IFormulaResult) has its results read as ValutaFormula reads them.
+    double ValutaFormulaNumero(const std::string& Formula);
     // The same, returning "ret" as a text.
     std::string ValutaFormulaStringa(const std::string& Formula, IKeloCallBack* Pcallback = nullptr);
     // Raises KLExcW9 106434 with the interpreter's text of its last failure.
@@ -172,6 +177,8 @@ private:
         Fvars->ImpostaDouble(nome, valore.AsFloat());
     }
     void Valuta(const std::string& Formula, IKeloCallBack* Pcallback);
+    // ValutaFormula, refusing with PSoloNumeri a result that is none or a truth value.
+    double ValutaNumero(const std::string& Formula, IKeloCallBack* Pcallback, bool PSoloNumeri);
     VariabileInterprete* Variabile(int PIdVar) const;
     int IndiceDi(const std::string& PVariabile, int numeroPrima) const;
     void ImpostaVarianti(const TKLListaSchedaTecnicaCategorie& PListaVarianti, bool PConNonSignificativi,
@@ -184,5 +191,6 @@ private:
     Tenuto<IValutatore> Fvaluta;   // the evaluator below interpreter version 2
     Tenuto<IValutatore2> Fvaluta2; // the evaluator from version 2 on
     Tenuto<IVariabili> Fvars;
-    std::string FNome; // room for the variable names SetVarianti builds
+    Tenuto<IFormulaResult> FRisultato; // what the evaluator's formulas gave; null when it does not tell
+    std::string FNome;                 // room for the variable names SetVarianti builds
 };

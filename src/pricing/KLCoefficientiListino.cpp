@@ -8,9 +8,11 @@
 #include "core/TQueryW9.h"
 #include "core/tstringlistW9.h"
 #include "platform/data/SqlCatalog.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"
 #include "pricing/TKLtyDeltaPunti.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -195,6 +197,12 @@ double Applica(TKLGestoreConnessioni* PGestoreConnessioni, const KLRigaCoefficie
                           ", I COEFFICIENTI DEL LISTINO ARRIVANO AL " + SlotName(dpPassato2, lingua) +
                           " (DAL " + rtl::DateToIso(riga.passato2) + ")")});
     }
+    // A coefficient that is no number (or an infinity) would turn every price into one.
+    if (!std::isfinite(risultato))
+        throw KLExcW9(
+            PGestoreConnessioni->ConnessionePrimaria(), PGestoreConnessioni->KLGesAPPENV(), NomeUnita, 100047,
+            {rtl::Variant("IL COEFFICIENTE DEL LISTINO " + Pc_listino + " PER LA DATA " + rtl::DateToIso(d) +
+                          " NON E' UN NUMERO FINITO (" + rtl::FloatToStr(risultato) + ")")});
     Pfg_applica_coefficente = riga.fg_applica_coefficente;
     Pfg_applica_coefficente_sp = riga.fg_applica_coefficente_sp;
     return risultato;

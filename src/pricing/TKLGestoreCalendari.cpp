@@ -7,6 +7,7 @@
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TQueryW9.h"
 #include "platform/data/SqlCatalog.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 
 #include <cmath>
@@ -26,6 +27,14 @@ int GiornoDelMese(int64_t PNumeroGiorno) {
     int anno = 0, mese = 0, giorno = 0;
     rtl::DecodeDate(static_cast<rtl::TDateTime>(PNumeroGiorno), anno, mese, giorno);
     return giorno;
+}
+
+// Whether a value is a date of the years 1..9999, by its day (NaN and the infinities are not).
+bool DataAmmessa(rtl::TDateTime PData) {
+    static const double primo = rtl::EncodeDate(1, 1, 1);
+    static const double dopoUltimo = rtl::EncodeDate(9999, 12, 31) + 1;
+    const double giorno = std::trunc(PData);
+    return giorno >= primo && giorno < dopoUltimo;
 }
 
 } // namespace
@@ -51,8 +60,8 @@ void TKLGestoreCalendari::Solleva(int PMessaggio, std::initializer_list<rtl::Var
 
 void TKLGestoreCalendari::CaricaCalendario(const std::string& Calendario) {
     F_c_calendario = Calendario;
-    std::vector<GiornoLavorativo> giorni;
     try {
+        std::vector<GiornoLavorativo> giorni;
         const auto q = NewQuery(FGestoreConnessioni->ConnessionePrimaria(), SqlCalendario);
         q->ParamByName("cale")->SetAsAnsiString(Calendario);
         ForEachRecord(*q, [&](RecordFields& campi) {
@@ -62,22 +71,27 @@ void TKLGestoreCalendari::CaricaCalendario(const std::string& Calendario) {
             giorno.n_ore_straordinario = campi.Number("n_ore_straordinario");
             giorni.push_back(giorno);
         });
+        CaricaGiorni(giorni);
     } catch (const std::exception& e) {
         Solleva(106393, {Calendario}, &e);
     }
-    CaricaGiorni(giorni);
 }
 
 void TKLGestoreCalendari::CaricaGiorni(const std::vector<GiornoLavorativo>& PGiorni) {
     // The bounds are the earliest and the latest day (the first and the last of rows in order).
+    // A day outside the years a date may have (or not a number) has no place in the array: it is
+    // refused before anything is sized, so the whole span is at most those years' days.
     rtl::TDateTime primo = PGiorni.empty() ? 0 : PGiorni.front().dt_calendario;
     rtl::TDateTime ultimo = PGiorni.empty() ? 0 : PGiorni.back().dt_calendario;
     for (const GiornoLavorativo& giorno : PGiorni) {
+        if (!DataAmmessa(giorno.dt_calendario))
+            throw rtl::EConvertError("LA DATA " + rtl::FloatToStr(giorno.dt_calendario) +
+                                     " DEL CALENDARIO NON E' UN GIORNO DEGLI ANNI DA 1 A 9999");
         if (giorno.dt_calendario < primo) primo = giorno.dt_calendario;
         if (giorno.dt_calendario > ultimo) ultimo = giorno.dt_calendario;
     }
     const int64_t primoGiorno = static_cast<int64_t>(std::trunc(primo));
-    const int count = static_cast<int>(static_cast<int64_t>(std::trunc(ultimo)) - primoGiorno);
+    const int64_t count = static_cast<int64_t>(std::trunc(ultimo)) - primoGiorno;
     const size_t voci = static_cast<size_t>(count) + 1;
     std::vector<rtl::TDateTime> day(voci);
     std::vector<bool> lav(voci, false);
@@ -89,10 +103,10 @@ void TKLGestoreCalendari::CaricaGiorni(const std::vector<GiornoLavorativo>& PGio
     for (const GiornoLavorativo& giorno : PGiorni) {
         const size_t i =
             static_cast<size_t>(static_cast<int64_t>(std::trunc(giorno.dt_calendario)) - primoGiorno);
-        day[i] = giorno.dt_calendario;
-        lav[i] = true;
-        oreSta[i] = giorno.n_ore_standard;
-        oreStr[i] = giorno.n_ore_straordinario;
+        day.at(i) = giorno.dt_calendario;
+        lav.at(i) = true;
+        oreSta.at(i) = giorno.n_ore_standard;
+        oreStr.at(i) = giorno.n_ore_straordinario;
     }
     Fdt_estrazione_minima = primo;
     Fdt_estrazione_massima = ultimo;
@@ -115,12 +129,20 @@ int64_t TKLGestoreCalendari::Posizione(rtl::TDateTime PData, rtl::TDateTime PDat
     // Compared as a number first: a date far outside the calendar (or not a number) has no
     // position to convert.
     if (posizione < 0) ControllaPosizione(-1, PDataRichiesta);
-    if (!(posizione <= FCount)) ControllaPosizione(static_cast<int64_t>(FCount) + 1, PDataRichiesta);
+    if (!(posizione <= static_cast<double>(FCount))) ControllaPosizione(FCount + 1, PDataRichiesta);
     return static_cast<int64_t>(posizione);
 }
 
 int64_t TKLGestoreCalendari::NumeroGiorno(int64_t PPosizione) const {
     return static_cast<int64_t>(std::trunc(Fdt_estrazione_minima)) + PPosizione;
+}
+
+size_t TKLGestoreCalendari::Voce(int64_t PPosizione) const {
+    // Every search checks its positions first; a position that still falls outside the loaded
+    // days is refused as the range check refuses it, never read.
+    if (PPosizione < 0 || PPosizione > FCount)
+        ControllaPosizione(PPosizione, static_cast<rtl::TDateTime>(NumeroGiorno(PPosizione)));
+    return static_cast<size_t>(PPosizione);
 }
 
 int64_t TKLGestoreCalendari::LavorativoDa(int64_t PPosizione, int PPasso,
@@ -137,7 +159,7 @@ rtl::TDateTime TKLGestoreCalendari::GetPrimoLavorativo(rtl::TDateTime DallaData)
     return GiornoIn(LavorativoDa(Posizione(DallaData, DallaData), 1, DallaData));
 }
 
-rtl::TDateTime TKLGestoreCalendari::Avanza(rtl::TDateTime Data, int Giorni) const {
+rtl::TDateTime TKLGestoreCalendari::Avanza(rtl::TDateTime Data, int64_t Giorni) const {
     int64_t posizione = Posizione(Data, Data);
     if (!LavorativoIn(posizione)) Solleva(106394, {rtl::DateTimeToStr(Data)});
     if (Giorni == 0) return Data;

@@ -61,11 +61,14 @@ public:
     TKLGestoreCalendari& operator=(const TKLGestoreCalendari&) = delete;
 
     // Reads the working days of the calendar code (one query) and loads them (CaricaGiorni). A
-    // failure raises 106393 with the failure inside and leaves the days loaded before.
+    // failure (of the query, of the data, a day CaricaGiorni refuses) raises 106393 naming the
+    // calendar with the failure inside and leaves the days loaded before.
     void CaricaCalendario(const std::string& Calendario);
     // Loads working days given in date order: the first and the last bound the array, the days
     // between them that no row names are non-working; a day named twice takes its last row. No
-    // rows: one non-working entry for date 0.
+    // rows: one non-working entry for date 0. A day that is not a date of the years 1..9999 (not
+    // a number, an infinity, far beyond them) raises rtl::EConvertError naming it and changes
+    // nothing: the array spans at most those years.
     void CaricaGiorni(const std::vector<GiornoLavorativo>& PGiorni);
 
     // The first working day on or after the date (106397 before the first loaded day, 106398
@@ -74,7 +77,7 @@ public:
     // The working day Giorni working days after Data (before it when negative); Data itself,
     // time of day included, for 0. Data must be a working day (106394); running past the last
     // loaded day raises 106395, before the first one 106396, each with the days still to move.
-    rtl::TDateTime Avanza(rtl::TDateTime Data, int Giorni) const;
+    rtl::TDateTime Avanza(rtl::TDateTime Data, int64_t Giorni) const;
     // The working day on a release day: weekdays 1 Monday .. 7 Sunday with the weekly cadence,
     // days of the month with the monthly one; up to three alternatives, 0 standing for none
     // (109234, 109233 for days out of range). Search kinds: RicercaPrimoGiorno (a range error of
@@ -88,8 +91,9 @@ public:
     void Setc_calendario(const std::string& Value) { F_c_calendario = Value; }
     rtl::TDateTime dt_estrazione_minima() const { return Fdt_estrazione_minima; }
     rtl::TDateTime dt_estrazione_massima() const { return Fdt_estrazione_massima; }
-    // Whole days from the first to the last loaded day (the arrays have one entry more).
-    int Count() const { return FCount; }
+    // Whole days from the first to the last loaded day (the arrays have one entry more; the
+    // years 1..9999 hold fewer days than an int counts).
+    int Count() const { return static_cast<int>(FCount); }
     // Entry i is the day dt_estrazione_minima + i.
     rtl::TDateTime Giorno(int i) const { return FArrayDay.at(static_cast<size_t>(i)); }
     bool Lavorativo(int i) const { return FArrayLav.at(static_cast<size_t>(i)); }
@@ -108,8 +112,10 @@ private:
     void ControllaPosizione(int64_t PPosizione, rtl::TDateTime PDataRichiesta) const;
     // The day number (whole days since 1899-12-30) of a position.
     int64_t NumeroGiorno(int64_t PPosizione) const;
-    bool LavorativoIn(int64_t PPosizione) const { return FArrayLav[static_cast<size_t>(PPosizione)]; }
-    rtl::TDateTime GiornoIn(int64_t PPosizione) const { return FArrayDay[static_cast<size_t>(PPosizione)]; }
+    // The entry of a position, checked against the loaded days (106397, 106398 outside them).
+    size_t Voce(int64_t PPosizione) const;
+    bool LavorativoIn(int64_t PPosizione) const { return FArrayLav[Voce(PPosizione)]; }
+    rtl::TDateTime GiornoIn(int64_t PPosizione) const { return FArrayDay[Voce(PPosizione)]; }
     // From a position to the first working one forward (PPasso 1) or backward (-1).
     int64_t LavorativoDa(int64_t PPosizione, int PPasso, rtl::TDateTime PDataRichiesta) const;
     // The release-day search with a test of the day: kinds 1, 2, 3 as GetLavorativoDataFine.
@@ -121,7 +127,7 @@ private:
     std::string F_c_calendario;
     rtl::TDateTime Fdt_estrazione_minima = 0;
     rtl::TDateTime Fdt_estrazione_massima = 0;
-    int FCount = 0;
+    int64_t FCount = 0;
     std::vector<rtl::TDateTime> FArrayDay;
     std::vector<bool> FArrayLav;
     std::vector<double> FArrayOreSta;

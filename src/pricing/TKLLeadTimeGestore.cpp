@@ -148,7 +148,8 @@ rtl::TDateTime TKLLeadTimeGestore::Getdt_consegna(const std::string& Pc_marchio,
         riga("Data Partenza Calcolo<" + rtl::DateToStr(Pdt_partenza) + ">");
         rtl::TDateTime d = produzione.GetPrimoLavorativo(Pdt_partenza);
         riga("Data Produzione Primo Lavorativo <" + rtl::DateToStr(d) + ">");
-        int32_t leadTime = 0;
+        // Summed in 64 bits: rules of up to 2^31 - 1 days each add up without overflow.
+        int64_t leadTime = 0;
         int32_t giornoConsegna = 0;
         int tipoRicerca = TKLGestoreCalendari::RicercaAvanti;
         if (const TKLLeadTimeRigaOrdine* base = ordine->LeadTimeBase()) {

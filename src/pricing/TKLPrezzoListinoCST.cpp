@@ -188,7 +188,7 @@ double TKLPrezzoListinoCST::GetValoreFormulaArrotondamento(const std::string& Fo
         TKLFormula& formula = FormulaOBJ();
         formula.PulisciContesto();
         formula.SetVarForArrPrezzo(rtl::Variant(Prezzo));
-        return formula.ValutaFormula(Formula);
+        return formula.ValutaFormulaNumero(Formula);
     } catch (const std::exception& e) {
         RaiseFormulaError(Formula, e);
     }

@@ -225,7 +225,9 @@ public:
     // The result of a price-list formula for a value (see the top of this file).
     double ValutaFormulaListino(const std::string& Formula, bool PVariantiFormula,
                                 const TKLArticoliBase* PArticolo, double Valore);
-    // The rounding formula's result for a price (B1). Failures raise 106349 naming the formula.
+    // The rounding formula's result for a price (B1), which must be a number the formula gave:
+    // failures, and a formula that gives nothing (nil) or a truth value, raise 106349 naming the
+    // formula.
     double GetValoreFormulaArrotondamento(const std::string& Formula, double Prezzo);
 
     // ---- the sum

@@ -82,6 +82,43 @@ TEST_F(EvaluatorTest, ANilResultLeavesRetAsItWas) {
     }
 }
 
+// What a formula gave "ret", told apart where "ret" keeps only a number or a text: nothing (nil,
+// or a script that assigns it nothing), a number, a text, a truth value (kept as 1 or 0); a
+// script's last assignment when it returns nothing.
+TEST_F(EvaluatorTest, TheEvaluatorTellsWhatTheFormulaGaveRet) {
+    void* answer = nullptr;
+    ASSERT_EQ(evaluator_->QueryInterface(IID_IFormulaResult, &answer), S_OK);
+    Held<IFormulaResult> kind(static_cast<IFormulaResult*>(answer));
+    kind->Release(); // the reference QueryInterface added; Held keeps its own
+    const struct {
+        const char* formula;
+        std::int32_t kind;
+    } cases[] = {
+        {"B1 * 2", kResultNumber},
+        {"'abc'", kResultText},
+        {"TXT", kResultText},
+        {"B1 > 10", kResultTruth},
+        {"true", kResultTruth},
+        {"nil", kResultNone},
+        {"B1 > 1000000 and B1 or nil", kResultNone},
+        {"", kResultNone},
+        {"local x = B1", kResultNone},
+        {"ret = B1 * 2", kResultNumber},
+        {"ret = B1 > 0", kResultTruth},
+        {"V['ret'] = 'x'", kResultText},
+        {"ret = true return B1", kResultNumber},
+        {"ret = 5 return nil", kResultNumber},
+    };
+    for (const auto& c : cases) {
+        variables_->ImpostaDouble("ret", 0.0);
+        ASSERT_EQ(evaluate(c.formula), 0) << c.formula << ": " << errorText();
+        EXPECT_EQ(kind->GetResultKind(), c.kind) << c.formula;
+    }
+    // A failed evaluation gave nothing.
+    ASSERT_LT(evaluate("B1 +"), 0);
+    EXPECT_EQ(kind->GetResultKind(), kResultNone);
+}
+
 TEST_F(EvaluatorTest, AScriptWritesVariablesThatAreReadBackByIndex) {
     const std::int32_t before = variables_->GetNumeroVariabili();
     ASSERT_EQ(evaluate("B1 = B1 + 1\n"

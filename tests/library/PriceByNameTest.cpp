@@ -723,4 +723,76 @@ TEST_F(PriceByName, AfterResetOrdineTheElementsOfWarehouseCodesKeepIdsOfTheirOwn
     EXPECT_EQ(root_.CallObject("NuovoElemento", DISPATCH_METHOD).GetInteger("n_id"), 1);
 }
 
+// A number of the database that makes a price, a surcharge, a coefficient or an exchange rate
+// that is no number, and a rounding formula that gives no number: the cabinet priced for the
+// demo's customer (in euro, in the price list of the case) is refused with a description holding
+// `refused`, and the price object keeps no number that is not one. The same cabinet priced by a
+// root object of its own before the change is the demo's (466 euro in PUB2026: 465.6 rounded up).
+struct NoPriceCase {
+    const char* name;
+    const char* list;
+    const char* change;
+    const char* refused;
+};
+
+class NoPriceByName : public PriceByName, public ::testing::WithParamInterface<NoPriceCase> {};
+
+TEST_P(NoPriceByName, IsRefusedNamingWhatItIsAndKeepsNoNumberThatIsNone) {
+    const NoPriceCase& c = GetParam();
+    const auto priced = [&](const Object& root) {
+        Object element = BaseCabinetOf(root);
+        Object price = Price(element, c.list);
+        EXPECT_EQ(price.Put("c_cliente", I4(1001)).hr, S_OK);
+        EXPECT_EQ(price.Put("c_marchio", Text("CD")).hr, S_OK);
+        return std::pair{std::move(element), std::move(price)};
+    };
+    {
+        const Object other = RootOn(db_);
+        const auto [element, price] = priced(other);
+        EXPECT_DOUBLE_EQ(Priced(element, price), std::string(c.list) == "PUB2026" ? 466 : 491);
+    }
+
+    // Priced by a root object connected after the change (a connect reads the currencies).
+    db_.Exec(c.change);
+    const Object changed = RootOn(db_);
+    const auto [element, price] = priced(changed);
+    ExpectFailure(element, "CalcolaPrezzo", DISPATCH_METHOD, c.refused);
+    for (const char* number :
+         {"n_prezzo_listino", "n_sovrapprezzo_listino", "n_cambio_listino", "n_coefficente_listino"})
+        EXPECT_TRUE(std::isfinite(price.GetReal(number))) << number;
+}
+
+// clang-format off
+const NoPriceCase kNoPriceCases[] = {
+    // Decimals of the currency or digits of the customer's rounding far out of range.
+    {"CurrencyDecimals400", "PUB2026", "UPDATE tab_valute SET fg_divisa_gestita_con_decimali = 400 WHERE "
+     "c_valuta = 'EUR'", "IL PREZZO DI LISTINO NON E' UN NUMERO FINITO (NAN)"},
+    {"CurrencyDecimals32767", "PUB2026", "UPDATE tab_valute SET fg_divisa_gestita_con_decimali = 32767 WHERE "
+     "c_valuta = 'EUR'", "IL PREZZO DI LISTINO NON E' UN NUMERO FINITO (NAN)"},
+    {"CustomersDigitsMinus400", "PUB2026", "UPDATE clienti SET n_cifre_prezzo_lordo = -400 WHERE c_nome = 1001 AND "
+     "c_marchio = 'CD'", "IL PREZZO DI LISTINO NON E' UN NUMERO FINITO (INF)"},
+    // A rate of the day so near 0 that the exchange factor is infinite.
+    {"RateOfTheDayNear0", "CH2026", "UPDATE tab_cambi_giornalieri SET im_cambio_del_giorno = 1e-320 WHERE "
+     "c_valuta = 'CHF'", "IL CAMBIO DALLA VALUTA <CHF> ALLA VALUTA <EUR> NON E' UN NUMERO FINITO (INF)"},
+    // A coefficient that is infinite.
+    {"InfiniteCoefficient", "PUB2026", "UPDATE listino_coefficenti SET n_coefficente_presente = 9e999 WHERE "
+     "c_listino = 'PUB2026'", "IL COEFFICIENTE DEL LISTINO PUB2026 PER LA DATA"},
+    // Rounding formulas that give no value, or a truth value, in place of a number.
+    {"RoundingFormulaNil", "PUB2026", "UPDATE tab_formule_arrotondamenti SET formula = 'nil' WHERE "
+     "c_formula = 'DECIMO'", "ERRORE DI SINTASSI NELLA FORMULA nil"},
+    {"RoundingFormulaTrue", "PUB2026", "UPDATE tab_formule_arrotondamenti SET formula = 'true' WHERE "
+     "c_formula = 'DECIMO'", "ERRORE DI SINTASSI NELLA FORMULA true"},
+    {"RoundingFormulaForgettingACase", "PUB2026", "UPDATE tab_formule_arrotondamenti SET formula = "
+     "'B1 > 1000000 and B1 or nil' WHERE c_formula = 'DECIMO'",
+     "ERRORE DI SINTASSI NELLA FORMULA B1 > 1000000 and B1 or nil"},
+    {"RoundingScriptAssigningATruthValue", "PUB2026", "UPDATE tab_formule_arrotondamenti SET formula = "
+     "'ret = B1 > 0' WHERE c_formula = 'DECIMO'", "ERRORE DI SINTASSI NELLA FORMULA ret = B1 > 0"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Table, NoPriceByName, ::testing::ValuesIn(kNoPriceCases),
+                         [](const ::testing::TestParamInfo<NoPriceCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 } // namespace

@@ -102,6 +102,23 @@ struct IValutatore2 : IUnknown {
     virtual const char* GetTestoErrore() = 0;                            // 7
 };
 
+// Kinds answered by IFormulaResult::GetResultKind.
+constexpr std::int32_t kResultNone = 0;   // the formula gave "ret" no value (it returned nil)
+constexpr std::int32_t kResultNumber = 1; // a number
+constexpr std::int32_t kResultText = 2;   // a text
+constexpr std::int32_t kResultTruth = 3;  // a truth value (kept in "ret" as 1 or 0)
+
+// Answered by the evaluators of this project's interpreter, on QueryInterface with
+// IID_IFormulaResult (an evaluator made elsewhere answers E_NOINTERFACE: its results are
+// numbers and texts as "ret" holds them): what the last successful evaluation gave "ret",
+// returned by the formula or assigned by its script (the last of those).
+struct IFormulaResult : IUnknown {
+    virtual std::int32_t GetResultKind() = 0; // 3
+};
+// {3B0E6F52-8C1D-4A7E-B5D2-61F4C9A8E017}
+inline constexpr IID IID_IFormulaResult = {
+    0x3B0E6F52, 0x8C1D, 0x4A7E, {0xB5, 0xD2, 0x61, 0xF4, 0xC9, 0xA8, 0xE0, 0x17}};
+
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif

@@ -5,6 +5,27 @@
 
 namespace data {
 
+namespace {
+
+// A value of a field as a 32-bit integer: the one conversion every field's readers and writers
+// go through (AsInteger, Coerce). A value beyond 32 bits (a whole-number column holds it whole,
+// as it was read) or one that is no number raises rtl::EConvertError naming the field; nothing
+// is cut.
+int32_t IntegerOf(const rtl::Variant& value, const std::string& name) {
+    try {
+        return value.AsInteger();
+    } catch (const rtl::EConvertError& e) {
+        using K = rtl::Variant::Kind;
+        const K kind = value.kind();
+        if (kind == K::Int64 || kind == K::Double || kind == K::Currency || kind == K::Date)
+            throw rtl::EConvertError("The value " + value.AsString() + " of field '" + name +
+                                     "' is beyond the range of a 32-bit integer");
+        throw rtl::EConvertError("Field '" + name + "': " + e.what());
+    }
+}
+
+} // namespace
+
 Field::Field(FieldType type, int size) : type_(type), size_(size) {}
 Field::~Field() = default;
 
@@ -43,7 +64,7 @@ std::string Field::TakeAsString() const {
     return owner_->TakeFieldText(column_);
 }
 int32_t Field::AsInteger() const {
-    return Current().AsInteger();
+    return IntegerOf(Current(), name_);
 }
 int64_t Field::AsInt64() const {
     return Current().AsInt64();
@@ -72,7 +93,7 @@ rtl::Variant Field::Coerce(const rtl::Variant& value) const {
     case FieldType::Smallint:
     case FieldType::Integer:
     case FieldType::Word:
-        return rtl::Variant(value.AsInteger());
+        return rtl::Variant(IntegerOf(value, name_));
     case FieldType::LargeInt:
         return rtl::Variant(value.AsInt64());
     case FieldType::Float:

@@ -11,6 +11,25 @@
 
 namespace data::sqlite {
 
+namespace {
+
+// A value of a whole-number column of 32 bits (Smallint, Integer, Word), whose columns SQLite
+// lets hold any number: within 32 bits, a 32-bit integer (a real one cut towards zero, as
+// ever); beyond them, or a real that is no number, the value whole as it came (a 64-bit integer
+// or a real), never cut. data::Field refuses it, naming its column, where it is read as a 32-bit
+// integer, and reads it whole as a 64-bit integer or a real.
+rtl::Variant WholeNumberValue(int64_t value) {
+    if (value >= INT32_MIN && value <= INT32_MAX) return rtl::Variant(static_cast<int32_t>(value));
+    return rtl::Variant(value);
+}
+rtl::Variant WholeNumberValue(double value) {
+    // Compared before any conversion: NaN fails both tests.
+    if (value > -2147483649.0 && value < 2147483648.0) return rtl::Variant(static_cast<int32_t>(value));
+    return rtl::Variant(value);
+}
+
+} // namespace
+
 ColumnInfo TypeFromDeclaration(const std::string& name, const char* declared) {
     ColumnInfo c;
     c.name = name;
@@ -86,7 +105,7 @@ void ReadTypedInto(rtl::Variant& out, sqlite3_stmt* st, int i, FieldType type) {
     case FieldType::Integer:
     case FieldType::Word:
         if (storage == SQLITE_INTEGER) {
-            out = rtl::Variant(static_cast<int32_t>(sqlite3_value_int64(v)));
+            out = WholeNumberValue(static_cast<int64_t>(sqlite3_value_int64(v)));
             return;
         }
         break;
@@ -122,11 +141,11 @@ rtl::Variant Typed(const rtl::Variant& v, FieldType type) {
     case FieldType::Word:
         if (v.kind() == K::String) {
             int64_t i;
-            if (rtl::TryStrToInt64(v.AsString(), i)) return rtl::Variant(static_cast<int32_t>(i));
+            if (rtl::TryStrToInt64(v.AsString(), i)) return WholeNumberValue(i);
             return v;
         }
-        if (v.kind() == K::Double) return rtl::Variant(static_cast<int32_t>(v.AsFloat()));
-        return rtl::Variant(static_cast<int32_t>(v.AsInt64()));
+        if (v.kind() == K::Double) return WholeNumberValue(v.AsFloat());
+        return WholeNumberValue(v.AsInt64());
     case FieldType::LargeInt:
         if (v.kind() == K::String) return v;
         return rtl::Variant(v.AsInt64());
