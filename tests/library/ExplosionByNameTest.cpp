@@ -294,7 +294,8 @@ TEST_F(ExplosionByName, AFormulaRepeatingAnEmptyTextWithoutEndFailsTheExplosionA
         const fixtures::FileSizes before = fixtures::SizesOfFiles(errorLog);
         Outcome o = element.Invoke("EsplosioneScalare", DISPATCH_METHOD);
         EXPECT_EQ(o.hr, DISP_E_EXCEPTION);
-        EXPECT_EQ(o.description.rfind("ERRORE IN ESPLOSIONE SCALARE DISTINTA BASE60", 0), 0u) << o.description;
+        EXPECT_EQ(o.description.rfind("ERRORE IN ESPLOSIONE SCALARE DISTINTA BASE60", 0), 0u)
+            << o.description;
         VariantClear(&o.result);
         // The error log names the budget that stopped the formula.
         std::string records;
