@@ -32,13 +32,18 @@ void* CountedRealloc(void* block, int bytes) {
 // configuration is refused then) and its memory can be read for the whole process only.
 bool WrapEngineAllocator() {
     sqlite3_mem_methods own{};
-    if (sqlite3_config(SQLITE_CONFIG_GETMALLOC, &own) != SQLITE_OK || !own.xMalloc || !own.xSize) return false;
+    if (sqlite3_config(SQLITE_CONFIG_GETMALLOC, &own) != SQLITE_OK || !own.xMalloc || !own.xSize)
+        return false;
     engineAllocator = own;
     sqlite3_mem_methods counted = own; // its size, rounding, start and end as they are
     counted.xMalloc = &CountedMalloc;
     counted.xFree = &CountedFree;
     counted.xRealloc = &CountedRealloc;
     if (sqlite3_config(SQLITE_CONFIG_MALLOC, &counted) != SQLITE_OK) return false;
+    // The engine's own count of its memory in the whole process, which it keeps under a lock at
+    // every allocation for its statistics and its heap limits (settings of the whole process, which
+    // no statement of this system may set), gives way to the count of each thread.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     // The engine calls this code from now on, for whoever uses it in the process: the shared
     // object holding it (the library, loaded by a host) stays loaded until the process ends.
     Dl_info self{};

@@ -9,9 +9,11 @@
 // other threads and their connections do meanwhile.
 //
 // The allocator can be wrapped only before the engine starts: when this code is loaded (a static
-// initialiser). Where the engine had started before (a host program that used SQLite before it
-// loaded the library, or a second copy of this code in one process), the counter is the engine's
-// memory in the whole process.
+// initialiser). The engine's own count of its memory in the whole process is then switched off
+// (sqlite3_memory_used gives 0, and a heap limit set through the C interface is not enforced).
+// Where the engine had started before (a host program that used SQLite before it loaded the
+// library, or a second copy of this code in one process), the engine keeps its own count, and the
+// counter is the engine's memory in the whole process.
 #include <cstdint>
 
 namespace data::sqlite {
