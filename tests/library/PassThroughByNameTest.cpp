@@ -54,7 +54,8 @@ protected:
 // engine computes is refused as a literal name is: nothing of it is read, written or made.
 TEST_F(PassThroughByName, AFileAttachedByANameTheEngineComputesIsRefused) {
     const std::string secret = folder_.File("altro.db");
-    fixtures::WriteAsAnotherProgram(secret, "CREATE TABLE secret (x); INSERT INTO secret VALUES ('riservato');");
+    fixtures::WriteAsAnotherProgram(secret,
+                                    "CREATE TABLE secret (x); INSERT INTO secret VALUES ('riservato');");
     const std::string bytes = fixtures::ReadFile(secret);
     const std::string stem = secret.substr(0, secret.size() - 3);
     const std::string nowhere = folder_.File("nuovo");
@@ -90,7 +91,8 @@ TEST_F(PassThroughByName, NoStatementTakesOrGivesTheAddressOfTheEnginesCode) {
     // No tokenizer of that name was registered: the table cannot be made, and nothing is called.
     ExpectRefused(root_, "CREATE VIRTUAL TABLE temp.t USING fts3(tokenize=evil)", "evil");
     // A view stored in the database by another program calls it when it is read.
-    fixtures::WriteAsAnotherProgram(db_.Path(), "CREATE VIEW v_tok AS SELECT hex(fts3_tokenizer('simple')) AS h");
+    fixtures::WriteAsAnotherProgram(db_.Path(),
+                                    "CREATE VIEW v_tok AS SELECT hex(fts3_tokenizer('simple')) AS h");
     ExpectRefused(root_, "SELECT h FROM v_tok", "fts3_tokenizer");
     ExpectAnswer(root_, "SELECT 1 AS uno", "<ROW uno=\"1\"/>");
 }
@@ -100,9 +102,8 @@ TEST_F(PassThroughByName, NoStatementTakesOrGivesTheAddressOfTheEnginesCode) {
 TEST_F(PassThroughByName, NoStatementChangesASettingOfTheWholeProcessOrTheWaitForALock) {
     Object other = RootOnAnotherDatabase();
     const std::pair<const char*, const char*> settings[] = {
-        {"hard_heap_limit", "1000000"},   {"soft_heap_limit", "1000000"},
-        {"temp_store_directory", "'/'"},  {"data_store_directory", "'/'"},
-        {"busy_timeout", "1"},            {"main.busy_timeout", "1"},
+        {"hard_heap_limit", "1000000"},  {"soft_heap_limit", "1000000"}, {"temp_store_directory", "'/'"},
+        {"data_store_directory", "'/'"}, {"busy_timeout", "1"},          {"main.busy_timeout", "1"},
     };
     for (const auto& [name, value] : settings) {
         SCOPED_TRACE(name);
@@ -133,7 +134,8 @@ TEST_F(PassThroughByName, AStatementPastTheMemoryCapIsStoppedAndTheSessionGoesOn
     const std::string endless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
                                 "SELECT x, randomblob(1000) AS b FROM c ORDER BY random()";
     for (int round = 0; round < 2; ++round) {
-        ExpectRefused(root, endless, "passed the cap of 64 MB a statement may take (KELO_STATEMENT_MEMORY_MB)");
+        ExpectRefused(root, endless,
+                      "passed the cap of 64 MB a statement may take (KELO_STATEMENT_MEMORY_MB)");
         ExpectAnswer(root, "SELECT COUNT(*) AS n FROM art_gestionali WHERE c_articolo = 'BASE60'",
                      "<ROW n=\"2\"/>");
         ExpectAnswer(other, "SELECT COUNT(*) AS n FROM art_gestionali WHERE c_articolo = 'BASE60'",
