@@ -317,9 +317,11 @@ enum LibraryCallKind : lua_Integer {
     kTableLength, // it goes through the table it takes first (table.concat, insert, remove, unpack)
     kTableSort,   // n log n comparisons of the table it takes first
     kTableMove,   // the range (f, e) it takes second and third
+    kRepetition,  // string.rep: a step per repetition when the text and the separator are empty
 };
 
 LibraryCallKind kindOf(const char* library, const char* function) {
+    if (std::strcmp(library, LUA_STRLIBNAME) == 0 && std::strcmp(function, "rep") == 0) return kRepetition;
     if (std::strcmp(library, LUA_TABLIBNAME) != 0) return kPlainCall;
     if (std::strcmp(function, "sort") == 0) return kTableSort;
     if (std::strcmp(function, "move") == 0) return kTableMove;
@@ -336,6 +338,11 @@ long textSteps(lua_State* L, int first, int last) {
         if (lua_type(L, i) == LUA_TSTRING)
             steps += static_cast<long>(lua_rawlen(L, i) / LuaSandbox::kBytesPerStep);
     return std::min(steps, kMostSteps);
+}
+
+// Whether the value at index is a text without a byte (a number is never one).
+bool emptyText(lua_State* L, int index) {
+    return lua_type(L, index) == LUA_TSTRING && lua_rawlen(L, index) == 0;
 }
 
 } // namespace
@@ -357,6 +364,13 @@ int LuaSandbox::countedLibraryCall(lua_State* L) {
             const auto range = static_cast<lua_Unsigned>(to) - static_cast<lua_Unsigned>(from);
             steps += static_cast<long>(std::min<lua_Unsigned>(range, kMostSteps));
         }
+    } else if (kind == kRepetition && emptyText(L, 1) && (lua_isnoneornil(L, 3) || emptyText(L, 3))) {
+        // Repeating nothing gives nothing, yet goes through every repetition: the text it
+        // returns does not show that work.
+        int timesIsInteger = 0;
+        const lua_Integer times = lua_tointegerx(L, 2, &timesIsInteger);
+        if (timesIsInteger && times > 0)
+            steps += static_cast<long>(std::min<lua_Unsigned>(static_cast<lua_Unsigned>(times), kMostSteps));
     }
     countSteps(L, steps);
     lua_pushvalue(L, lua_upvalueindex(1));

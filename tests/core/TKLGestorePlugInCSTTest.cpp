@@ -260,6 +260,37 @@ TEST_F(PlugInTest, AProgramGetsAPrivateExchangeFileThatIsGoneAfterTheRun) {
     EXPECT_EQ(Rimasti(), std::vector<std::string>{});
 }
 
+// A relative program path names the program from the host's working folder, once: that program
+// runs, in its own folder, and never one that its folder holds at the same relative path (one that
+// would fail the event, with a file of its name and the extension ".err" beside it).
+TEST_F(PlugInTest, ARelativeProgramPathNamesTheProgramFromTheHostsWorkingFolder) {
+    rtl_test::ScratchFolder host;
+    fs::create_directories(host.File("plugdir/plugdir"));
+    fs::copy_file(Programma, host.File("plugdir/p.exe"));
+    struct WorkingFolder {
+        fs::path before = fs::current_path();
+        explicit WorkingFolder(const std::string& folder) { fs::current_path(folder); }
+        ~WorkingFolder() { fs::current_path(before); }
+        WorkingFolder(const WorkingFolder&) = delete;
+        WorkingFolder& operator=(const WorkingFolder&) = delete;
+    } inHost(host.Path());
+    Riga(1, 10, "plugdir/p.exe", "");
+    for (const bool alsoInItsFolder : {false, true}) {
+        SCOPED_TRACE(alsoInItsFolder ? "plugdir/plugdir/p.exe there too" : "plugdir/p.exe alone");
+        if (alsoInItsFolder) {
+            fs::copy_file(Programma, host.File("plugdir/plugdir/p.exe"));
+            host.Write("plugdir/plugdir/p.err", "the program of the wrong folder ran");
+        }
+        TKLGestorePlugInCST runner(Manager(), Evento, 0);
+        runner.Parametri().Aggiungi("c_articolo", "ANTA");
+        EXPECT_EQ(Errore(runner), "");
+        EXPECT_EQ(runner.Risultati().GetRisultato("c_articolo"), rtl::Variant("ANTA"));
+        EXPECT_EQ(runner.Risultati().GetRisultato("cartella_lavoro"),
+                  rtl::Variant(fs::canonical(host.File("plugdir")).string()));
+        EXPECT_EQ(Rimasti(), std::vector<std::string>{});
+    }
+}
+
 TEST_F(PlugInTest, FailedCrashedAndHungProgramsFailTheEventAndLeaveNoFile) {
     company_.TempoMassimoPlugIn = 1;
     struct Caso {

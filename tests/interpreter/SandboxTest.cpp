@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include <utility>
 
 namespace interpreter_test {
 namespace {
@@ -81,6 +82,11 @@ TEST_F(SandboxTest, RunawayScriptsAreStopped) {
         // Library calls count the values, texts and table elements they go through, and what a
         // formula allocates or stores counts too: no loop of cheap-looking calls runs for long.
         {"table.move({}, 1, 2^62, 2)", "stopped after 10000000 instructions"},
+        // Repeating an empty text gives an empty text however often: the repetitions count.
+        {"ret = #string.rep('', math.maxinteger) + B1", "stopped after 10000000 instructions"},
+        {"ret = #string.rep('', math.maxinteger, '') + B1", "stopped after 10000000 instructions"},
+        {"ret = #(''):rep(1e15)", "stopped after 10000000 instructions"},
+        {"for i = 1, 1e6 do local s = string.rep('', 1e6) end", "stopped after 10000000 instructions"},
         {"table.move({}, math.mininteger, math.maxinteger, 1, {})", "stopped after 10000000 instructions"},
         {"local s = ('x'):rep(2^24) while true do local n = utf8.len(s) end", "stopped after"},
         {"local s = ('1'):rep(2^24) while true do local n = tonumber(s) end", "stopped after"},
@@ -175,6 +181,24 @@ TEST_F(SandboxTest, PatternFunctionsAnswerAsLuasOwn) {
     };
     for (const RejectedCase& c : errors)
         expectRejected(c.formula, c.fragment);
+}
+
+// string.rep, whose repetitions of an empty text count against the budget, answers as Lua's own,
+// empty texts and a million repetitions of one included.
+TEST_F(SandboxTest, RepetitionsAnswerAsLuasOwn) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"string.rep('', 5) .. 'x'", "x"},
+        {"string.rep('', 3, '-')", "--"},
+        {"string.rep('ab', 3, ',')", "ab,ab,ab"},
+        {"string.rep(5, 2)", "55"},
+        {"string.rep('x', -1) .. string.rep('', 0, '') .. 'y'", "y"},
+        {"#string.rep('', 1e6) .. '/' .. #string.rep('', 1e6, '')", "0/0"},
+    };
+    for (const auto& [formula, expected] : cases) {
+        SCOPED_TRACE(formula);
+        ASSERT_EQ(evaluate(formula), 0) << errorText();
+        EXPECT_EQ(result().text, expected);
+    }
 }
 
 TEST_F(SandboxTest, FilesTheSystemAndOtherCodeAreOutOfReach) {

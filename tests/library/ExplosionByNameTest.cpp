@@ -7,15 +7,19 @@
 // The same cabinet exploded for a graphic configurator, and a tree of its components the caller
 // builds completed below it and stored.
 #include "ByNameProva.h"
+#include "fixtures/TextFiles.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
+namespace fs = std::filesystem;
 using bynametest::ChildOf;
 using bynametest::ExpectFreed;
 using bynametest::I4;
@@ -268,6 +272,40 @@ TEST_F(ExplosionByName, AFailingFormulaFailsTheExplosionAndTheNextOneIsWhole) {
     EXPECT_EQ(db_.Count("distinte_basi_esploso"), 0);
     db_.Exec("UPDATE distinte_basi SET formula_dim_x = 'ret = B4 - 4' WHERE c_articolo_componente = 'ANTA'");
     EXPECT_EQ(Exploded(element), Cabinet(600, "MAN128"));
+}
+
+// A link formula that would run without end inside one call of the interpreter's library (an empty
+// text repeated, which gives no text however often it is repeated) fails the explosion as an
+// endless loop does, stopped by the same budget; once the formula is mended the next explosion is
+// whole.
+TEST_F(ExplosionByName, AFormulaRepeatingAnEmptyTextWithoutEndFailsTheExplosionAsAnEndlessLoopDoes) {
+    const char* const formulas[] = {
+        "while true do end",
+        "ret = #string.rep('''', math.maxinteger) + B5",
+        "ret = #string.rep('''', math.maxinteger, '''') + B5",
+        "ret = #(''''):rep(1e15) + B5",
+    };
+    for (const char* formula : formulas) {
+        SCOPED_TRACE(formula);
+        db_.Exec(std::string("UPDATE distinte_basi SET formula_dim_x = '") + formula +
+                 "' WHERE c_articolo_componente = 'ANTA'");
+        Object element = BaseCabinet();
+        const fs::path errorLog = fs::path(std::getenv("XDG_CONFIG_HOME")) / "Ombrix" / "Kelo" / "Log";
+        const fixtures::FileSizes before = fixtures::SizesOfFiles(errorLog);
+        Outcome o = element.Invoke("EsplosioneScalare", DISPATCH_METHOD);
+        EXPECT_EQ(o.hr, DISP_E_EXCEPTION);
+        EXPECT_EQ(o.description.rfind("ERRORE IN ESPLOSIONE SCALARE DISTINTA BASE60", 0), 0u)
+            << o.description;
+        VariantClear(&o.result);
+        // The error log names the budget that stopped the formula.
+        std::string records;
+        for (const auto& [file, text] : fixtures::WrittenSince(errorLog, before))
+            records += text;
+        EXPECT_NE(records.find("stopped after 10000000 instructions"), std::string::npos) << records;
+    }
+    db_.Exec("UPDATE distinte_basi SET formula_dim_x = 'ret = #string.rep('''', 5) + B4 - 4' WHERE "
+             "c_articolo_componente = 'ANTA'");
+    EXPECT_EQ(Exploded(BaseCabinet()), Cabinet(600, "MAN128"));
 }
 
 // The explosion for a graphic configurator: every node the bill gives becomes a child element,

@@ -161,4 +161,45 @@ TEST_F(PlugInByName, AFolderLeftWhereTheExchangeFileWasFailsTheExplosionNamingTh
         << records;
 }
 
+// The same program registered by a relative path, the host working in the folder above the
+// program's: the path names the program from the host's working folder, once, and the explosion
+// runs it (the program echoes its parameters back as its results and exits with 0). A program at
+// the same relative path from the program's own folder, which would fail the explosion with the
+// sentence of the ".err" file beside it, never runs.
+class RelativePlugInByName : public bynametest::LibraryByName {
+protected:
+    void SetUp() override {
+        LibraryByName::SetUp();
+        fs::create_directories(host_.File("plugdir/plugdir"));
+        fs::copy_file(Programma, host_.File("plugdir/p.exe"));
+        db_.Exec("INSERT INTO tab_part_program (c_part_program) VALUES ('PPX')");
+        db_.Exec("INSERT INTO tab_part_program_testa (n_id, c_articolo, c_part_program, n_ordinamento) "
+                 "VALUES (1, 'BASE60', 'PPX', 1)");
+        db_.Exec("INSERT INTO tab_gestione_plug_in (n_id, n_ordinamento, c_evento_plug_in, path_file, "
+                 "nome_metodo, ds_plug_in) VALUES (1, 10, 'CALCOLO PARAMETRI PART PROGRAM', 'plugdir/p.exe', "
+                 "'', 'Parametri di PPX')");
+        db_.Disconnect();
+        fs::current_path(host_.Path());
+    }
+    void TearDown() override { fs::current_path(before_); }
+
+    rtl_test::ScratchFolder host_;
+    fs::path before_ = fs::current_path();
+};
+
+TEST_F(RelativePlugInByName, TheProgramIsNamedFromTheHostsWorkingFolderOnce) {
+    Object root = RootOn(db_);
+    for (const bool alsoInItsFolder : {false, true}) {
+        SCOPED_TRACE(alsoInItsFolder ? "plugdir/plugdir/p.exe there too" : "plugdir/p.exe alone");
+        if (alsoInItsFolder) {
+            fs::copy_file(Programma, host_.File("plugdir/plugdir/p.exe"));
+            host_.Write("plugdir/plugdir/p.err", "the program of the wrong folder ran");
+        }
+        Object element = BaseCabinetOf(root);
+        Outcome exploded = element.Invoke("EsplosioneScalare", DISPATCH_METHOD);
+        VariantClear(&exploded.result);
+        EXPECT_EQ(exploded.hr, S_OK) << exploded.description;
+    }
+}
+
 } // namespace

@@ -147,8 +147,17 @@ int WaitFor(pid_t pid) {
     return ExitCodeOf(status);
 }
 
-pid_t Spawn(const std::string& path, const std::vector<std::string>& args, const std::string& workingFolder,
+pid_t Spawn(const std::string& given, const std::vector<std::string>& args, const std::string& workingFolder,
             bool ownGroup) {
+    // A relative path names the program from the caller's working folder; the child moves into
+    // its working folder before it starts the program, where the same path would lead elsewhere.
+    std::string path = given;
+    if (!workingFolder.empty() && !path.empty() && path.front() != '/') {
+        std::error_code ec;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+        if (ec) throw Exception("Cannot start \"" + given + "\": " + ec.message());
+        path = absolute.string();
+    }
     std::vector<std::string> strings;
     strings.push_back(path);
     strings.insert(strings.end(), args.begin(), args.end());

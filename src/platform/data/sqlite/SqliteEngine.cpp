@@ -7,6 +7,7 @@
 #include "platform/data/sqlite/SqliteFunctions.h"
 #include "platform/data/sqlite/SqliteValues.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/Strings.h"
 
 #include <sqlite3.h>
@@ -15,6 +16,8 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -268,12 +271,45 @@ std::string WhyNotOurAuxiliaryFile(const std::string& auxiliary, const FileSchem
     return "";
 }
 
+// The setting of the memory one command may make the engine take, in megabytes (0 or less: no cap):
+// low enough that a statement which gathers rows without end (a sort of an endless recursion) is
+// stopped long before it takes the machine's memory, high enough for a sort of millions of long
+// rows.
+constexpr const char* kMemoryCapVariable = "KELO_STATEMENT_MEMORY_MB";
+constexpr int64_t kDefaultMemoryCapMB = 1536;
+
+// The cap in bytes as the environment sets it at this moment (0: no cap); raises EConnectionError
+// naming the setting when its value is not a whole number.
+int64_t MemoryCapFromEnvironment() {
+    const char* text = std::getenv(kMemoryCapVariable);
+    int64_t megabytes = kDefaultMemoryCapMB;
+    if (text != nullptr && *text != '\0' && !rtl::TryStrToInt64(rtl::Trim(text), megabytes))
+        throw EConnectionError(std::string(kMemoryCapVariable) + " is not valid: \"" + text +
+                               "\" is not a whole number of megabytes");
+    constexpr int64_t most = INT64_MAX >> 20;
+    return megabytes <= 0 ? 0 : std::min(megabytes, most) << 20;
+}
+
+// Why a statement the authorizer refuses is refused, unless said otherwise.
+constexpr const char* kReachesNoOtherFile =
+    "a statement reaches no file other than the database and leaves the schema's protection on";
+
 // The pragmas whose setting switches off a protection of the schema or of the data, or the
 // connection's set-up that the two connections of a session rely on.
 bool ProtectedPragma(const char* name) {
     static const char* const names[] = {"writable_schema", "schema_version",           "trusted_schema",
                                         "foreign_keys",    "ignore_check_constraints", "journal_mode",
                                         "locking_mode"};
+    for (const char* n : names)
+        if (name && rtl::SameText(name, n)) return true;
+    return false;
+}
+
+// The pragmas whose setting holds for the whole process (every connection of every root object)
+// or replaces the connection's own wait for a lock (BusyHandler): a statement may read them only.
+bool ProcessPragma(const char* name) {
+    static const char* const names[] = {"hard_heap_limit", "soft_heap_limit", "temp_store_directory",
+                                        "data_store_directory", "busy_timeout"};
     for (const char* n : names)
         if (name && rtl::SameText(name, n)) return true;
     return false;
@@ -332,6 +368,7 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
     path_ = params.initialFileName;
     if (path_.empty()) throw EConnectionError("No database file given for the embedded database");
     lockTimeoutMs_ = params.lockTimeout < 0 ? 0 : params.lockTimeout;
+    memoryCap_ = MemoryCapFromEnvironment();
     std::error_code ec;
     if (!std::filesystem::exists(path_, ec))
         throw EConnectionError(
@@ -488,6 +525,8 @@ void SqliteEngine::SetUp() {
     // under the same watch, so that their statements can be kept.
     sqlite3_set_authorizer(db_, &SqliteEngine::Authorize, this);
     authorized_ = true;
+    // Every command's time and memory are watched (Watch) from here on.
+    sqlite3_progress_handler(db_, 10000, &SqliteEngine::Progress, this);
     RegisterStoredFunctions();
 }
 
@@ -556,7 +595,7 @@ ExecResult SqliteEngine::Execute(const Command& command) {
     ExecResult result;
     if (KeptCommand* kept = Kept(command)) {
         // The plan and the parameters' values as the first run found them: nothing is looked up.
-        Deadline deadline(this, command.timeoutSeconds);
+        Watch watch(this, command.timeoutSeconds);
         if (!kept->plan->batch) {
             RunStatement(kept->plan->single, kept->values, nullptr, command.wantRows, result,
                          command.declared, command.reader, kept);
@@ -567,7 +606,7 @@ ExecResult SqliteEngine::Execute(const Command& command) {
     }
     auto plan = GetPlan(command.text);
     Values values = ResolveParams(*plan, command.params);
-    Deadline deadline(this, command.timeoutSeconds);
+    Watch watch(this, command.timeoutSeconds);
     if (!plan->batch) {
         RunStatement(plan->single, values, nullptr, command.wantRows, result, command.declared,
                      command.reader);
@@ -669,14 +708,25 @@ int SqliteEngine::Authorize(void* ctx, int action, const char* first, const char
                             const char* database, const char*) {
     auto* self = static_cast<SqliteEngine*>(ctx);
     std::string refused;
+    const char* because = kReachesNoOtherFile;
     if (action == SQLITE_ATTACH) {
-        // A private temporary database (as VACUUM makes) touches no file of anyone.
-        const std::string file = first ? first : "";
-        if (!file.empty() && file != ":memory:") refused = "ATTACH (or VACUUM INTO) of a file";
+        // A private temporary database (as VACUUM makes) touches no file of anyone. The engine
+        // gives the file's name only when the statement writes it as a literal: a name it has yet
+        // to compute (an expression) may lead to any file, and is refused as one that does.
+        if (first == nullptr || (*first != '\0' && std::strcmp(first, ":memory:") != 0))
+            refused = "ATTACH (or VACUUM INTO) of a file";
     } else if (action == SQLITE_DETACH) {
         refused = "DETACH";
     } else if (action == SQLITE_PRAGMA && second && ProtectedPragma(first)) {
         refused = std::string("PRAGMA ") + first;
+    } else if (action == SQLITE_PRAGMA && second && ProcessPragma(first)) {
+        refused = std::string("PRAGMA ") + first;
+        because = "a statement changes no setting of the whole process nor the connection's wait for a lock";
+    } else if (action == SQLITE_FUNCTION && second && rtl::SameText(second, "fts3_tokenizer")) {
+        // It hands out the address of a tokenizer's code, and with a second argument takes any
+        // bytes as one, which a full-text table then calls.
+        refused = "function fts3_tokenizer";
+        because = "a statement reads no address of the engine's code nor gives it one to call";
     }
     switch (action) {
     case SQLITE_INSERT:
@@ -705,6 +755,7 @@ int SqliteEngine::Authorize(void* ctx, int action, const char* first, const char
     }
     if (refused.empty()) return SQLITE_OK;
     self->refused_ = refused;
+    self->refusedBecause_ = because;
     return SQLITE_DENY;
 }
 
@@ -732,7 +783,12 @@ int SqliteEngine::CountStatement(unsigned, void* ctx, void*, void*) {
 
 int SqliteEngine::Progress(void* ctx) {
     auto* self = static_cast<SqliteEngine*>(ctx);
-    if (std::chrono::steady_clock::now() > self->deadline_) {
+    if (!self->watching_) return 0;
+    if (self->memoryCap_ > 0 && EngineMemoryOfThisThread() - self->memoryAtStart_ > self->memoryCap_) {
+        self->overMemory_ = true;
+        return 1;
+    }
+    if (self->timed_ && std::chrono::steady_clock::now() > self->deadline_) {
         self->timedOut_ = true;
         return 1;
     }
@@ -1095,13 +1151,21 @@ bool SqliteEngine::Required(sqlite3_stmt* st, int i) {
 void SqliteEngine::Fail(int rc, const std::string& sql) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : "not connected";
     int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
-    if ((rc & 0xff) == SQLITE_AUTH && !refused_.empty()) {
+    // A function the authorizer refuses fails the statement as an error of its text.
+    const bool denied = (rc & 0xff) == SQLITE_AUTH || msg.rfind("not authorized", 0) == 0;
+    if (denied && !refused_.empty()) {
         std::string what = refused_;
         refused_.clear();
-        throw EDatabaseError(what + " permission denied in database '" + DatabaseName() +
-                                 "': a statement reaches no file other than the database and leaves the "
-                                 "schema's protection on.",
-                             262);
+        throw EDatabaseError(
+            what + " permission denied in database '" + DatabaseName() + "': " + refusedBecause_ + ".", 262);
+    }
+    if (overMemory_ && (rc == SQLITE_INTERRUPT || ext == SQLITE_INTERRUPT)) {
+        overMemory_ = false;
+        throw EDatabaseError("The statement was stopped: the memory the embedded database engine took for it "
+                             "passed the cap of " +
+                                 std::to_string(memoryCap_ >> 20) + " MB a statement may take (" +
+                                 kMemoryCapVariable + ").",
+                             701);
     }
     if (timedOut_ && (rc == SQLITE_INTERRUPT || ext == SQLITE_INTERRUPT)) {
         timedOut_ = false;

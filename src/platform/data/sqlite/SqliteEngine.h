@@ -11,6 +11,7 @@
 #include "platform/data/Backend.h"
 #include "platform/data/SqlParser.h"
 #include "platform/data/sqlite/Dialect.h"
+#include "platform/data/sqlite/EngineMemory.h"
 #include "platform/data/sqlite/FileWatch.h"
 
 #include <sqlite3.h>
@@ -162,25 +163,36 @@ private:
         uint64_t cacheGeneration = 0;         // the cache has dropped no entry since
     };
 
-    // Command time-out through the progress handler.
-    struct Deadline {
+    // What a command may take, watched by the progress handler while it runs: its time (the
+    // command time-out, when it has one) and the memory the engine takes for it on this thread
+    // (the connection's cap). Commands do not nest on one connection; a scope inside another
+    // keeps the outer one's watch.
+    struct Watch {
         SqliteEngine* self;
-        bool active;
-        Deadline(SqliteEngine* s, int seconds) : self(s), active(seconds > 0) {
-            if (!active) return;
-            self->deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        bool outer;
+        Watch(SqliteEngine* s, int seconds) : self(s), outer(!s->watching_) {
+            if (!outer) return;
+            self->watching_ = true;
+            self->timed_ = seconds > 0;
+            if (self->timed_)
+                self->deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
             self->timedOut_ = false;
-            sqlite3_progress_handler(self->db_, 10000, &SqliteEngine::Progress, self);
+            self->overMemory_ = false;
+            self->memoryAtStart_ = EngineMemoryOfThisThread();
         }
-        ~Deadline() {
-            if (active) sqlite3_progress_handler(self->db_, 0, nullptr, nullptr);
+        ~Watch() {
+            if (outer) self->watching_ = self->timed_ = false;
         }
+        Watch(const Watch&) = delete;
+        Watch& operator=(const Watch&) = delete;
     };
 
     static int Progress(void* ctx);
 
     // The authorizer of every statement after the connection's set-up: no ATTACH of a file (VACUUM
-    // INTO attaches its target), no DETACH, no setting of a pragma that switches off a protection.
+    // INTO attaches its target) or of a name the engine computes, no DETACH, no setting of a pragma
+    // that switches off a protection, holds for the whole process or replaces the connection's wait
+    // for a lock, no call of fts3_tokenizer (a pointer to code read or given as bytes).
     static int Authorize(void* ctx, int action, const char* first, const char* second, const char* database,
                          const char* trigger);
 
@@ -333,8 +345,14 @@ private:
     unsigned preparedWrites_ = 0;    // the files written by the statement being prepared (authorizer)
     unsigned stepping_ = kEveryFile; // the files written by the statement being stepped (all: unknown)
     bool failedFast_ = false;
-    std::string refused_; // what the authorizer refused last
-    bool timedOut_ = false;
+    std::string refused_;             // what the authorizer refused last
+    const char* refusedBecause_ = ""; // and why
+    bool watching_ = false;           // a command runs (Watch)
+    bool timed_ = false;              // it has a time-out, at deadline_
+    bool timedOut_ = false;           // the progress handler stopped it at its time-out
+    bool overMemory_ = false;         // or at the memory cap
+    int64_t memoryCap_ = 0;           // bytes a command may take (0: no cap)
+    int64_t memoryAtStart_ = 0;       // EngineMemoryOfThisThread when the command began
     std::chrono::steady_clock::time_point busyStart_;
     std::chrono::steady_clock::time_point deadline_;
     std::unordered_map<std::string, CachedStatement> cache_;

@@ -113,7 +113,7 @@ ExecResult SqliteEngine::ExecuteProcedure(const ProcedureCall& call) {
         args.push_back(p->Value());
         tableArgs.emplace_back();
     }
-    Deadline deadline(this, call.timeoutSeconds);
+    Watch watch(this, call.timeoutSeconds);
     WriteStateGuard state{this};
     Vars vars;
     ExecResult result;

@@ -7,17 +7,22 @@
 #include "platform/data/Query.h"
 #include "platform/data/sqlite/Dialect.h"
 #include "platform/data/sqlite/SqliteBackend.h"
+#include "platform/rtl/ScratchFolderProva.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -144,6 +149,90 @@ TEST(SqliteErrors, CommandTimeOut) {
     q.SQL.SetText("SELECT COUNT(*) FROM tab_utenti");
     q.Open();
     EXPECT_EQ(q.Fields(0)->AsInteger(), 0);
+}
+
+// The statement that sorts rows without end, each with a blob of a kilobyte.
+constexpr const char* kEndlessSort = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                     "SELECT x, randomblob(1000) AS b FROM c ORDER BY random()";
+
+// The rows of a query (opened whole), or the failure's text.
+std::string RowsOrFailure(data::Connection& conn, const std::string& sql, int* code = nullptr) {
+    data::Query q;
+    q.SetConnection(&conn);
+    q.CommandTimeout = 300;
+    q.SQL.SetText(sql);
+    try {
+        q.Open();
+    } catch (const data::EDatabaseError& e) {
+        if (code) *code = e.NativeCode();
+        return e.what();
+    }
+    return std::to_string(q.RecordCount()) + " rows";
+}
+
+// A statement is stopped once the memory the engine took for it passes the cap the setting gives
+// (KELO_STATEMENT_MEMORY_MB, read at connect), with an error that names the cap; the connection's
+// next statements are answered, a sort within the cap among them. A value of the setting that is no
+// whole number fails the connect naming it.
+TEST(SqliteErrors, AStatementPastTheMemoryCapIsStoppedAndTheNextOneIsAnswered) {
+    fixtures::TestDatabase db;
+    {
+        rtl_test::ScopedEnv cap("KELO_STATEMENT_MEMORY_MB", "sixty");
+        try {
+            db.Connect();
+            ADD_FAILURE() << "connected with a cap that is no number";
+        } catch (const data::EConnectionError& e) {
+            EXPECT_NE(std::string(e.what()).find("KELO_STATEMENT_MEMORY_MB"), std::string::npos) << e.what();
+        }
+    }
+    rtl_test::ScopedEnv cap("KELO_STATEMENT_MEMORY_MB", "48");
+    auto conn = db.Connect();
+    for (int round = 0; round < 2; ++round) {
+        int code = 0;
+        EXPECT_EQ(
+            RowsOrFailure(*conn, kEndlessSort, &code),
+            "The statement was stopped: the memory the embedded database engine took for it passed the cap "
+            "of 48 MB a statement may take (KELO_STATEMENT_MEMORY_MB).");
+        EXPECT_EQ(code, 701);
+        EXPECT_EQ(RowsOrFailure(*conn, "SELECT c_utente FROM tab_utenti"), "0 rows");
+        EXPECT_EQ(RowsOrFailure(*conn, "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT "
+                                       "20000) SELECT x, randomblob(1000) AS b FROM c ORDER BY random()"),
+                  "20000 rows");
+    }
+}
+
+// The cap holds for each statement by the memory the engine took for it: a statement of another
+// connection, on another thread, that takes a good part of the cap while one past it is stopped
+// is answered every time.
+TEST(SqliteErrors, AStatementPastTheMemoryCapStopsNoStatementOfAnotherThread) {
+    rtl_test::ScopedEnv cap("KELO_STATEMENT_MEMORY_MB", "48");
+    fixtures::TestDatabase endlessDb, sortDb;
+    auto endless = endlessDb.Connect();
+    auto sorting = sortDb.Connect();
+    std::atomic<bool> done{false};
+    std::vector<std::string> stopped;
+    std::thread other([&] {
+        for (int round = 0; round < 3; ++round)
+            stopped.push_back(RowsOrFailure(*endless, kEndlessSort));
+        done = true;
+    });
+    int answered = 0;
+    std::string failure;
+    while (failure.empty() && (!done || answered == 0)) {
+        const std::string rows = RowsOrFailure(
+            *sorting, "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 30000) "
+                      "SELECT x, randomblob(1000) AS b FROM c ORDER BY random()");
+        if (rows == "30000 rows") {
+            ++answered;
+        } else {
+            failure = rows;
+        }
+    }
+    other.join();
+    EXPECT_EQ(failure, "");
+    ASSERT_EQ(stopped.size(), 3u);
+    for (const std::string& text : stopped)
+        EXPECT_NE(text.find("passed the cap of 48 MB"), std::string::npos) << text;
 }
 
 TEST(SqliteErrors, OverrideRegisteredAfterAFirstRunTakesEffect) {
@@ -503,6 +592,22 @@ TEST(SqliteErrors, StatementsReachNoOtherFileNorSwitchOffAProtection) {
         {"PRAGMA foreign_keys = OFF", "PRAGMA foreign_keys"},
         {"PRAGMA journal_mode = DELETE", "PRAGMA journal_mode"},
         {"PRAGMA schema_version = 1", "PRAGMA schema_version"},
+        // A file's name the engine computes (it gives the authorizer none) may name any file.
+        {"ATTACH DATABASE '" + copy + "' || '' AS altro", "ATTACH (or VACUUM INTO) of a file"},
+        {"ATTACH DATABASE 'file:' || '" + copy + "?mode=rwc' AS altro", "ATTACH (or VACUUM INTO) of a file"},
+        {"ATTACH DATABASE '" + db.Path() + "-aux' || '' AS altro", "ATTACH (or VACUUM INTO) of a file"},
+        {"ATTACH DATABASE ':memory' || ':' AS altro", "ATTACH (or VACUUM INTO) of a file"},
+        {"VACUUM INTO '" + copy + "' || ''", "ATTACH (or VACUUM INTO) of a file"},
+        // Settings of the whole process, and the connection's own wait for a lock.
+        {"PRAGMA hard_heap_limit = 1000000", "PRAGMA hard_heap_limit"},
+        {"PRAGMA soft_heap_limit = 1000000", "PRAGMA soft_heap_limit"},
+        {"PRAGMA temp_store_directory = '/'", "PRAGMA temp_store_directory"},
+        {"PRAGMA data_store_directory = '/'", "PRAGMA data_store_directory"},
+        {"PRAGMA busy_timeout = 1", "PRAGMA busy_timeout"},
+        {"PRAGMA Busy_Timeout(1)", "PRAGMA Busy_Timeout"},
+        // The address of a tokenizer's code, read or given as bytes.
+        {"SELECT hex(fts3_tokenizer('simple'))", "function fts3_tokenizer"},
+        {"SELECT fts3_tokenizer('evil', X'4141414141414141')", "function fts3_tokenizer"},
     };
     for (const auto& c : cases) {
         try {
@@ -520,6 +625,14 @@ TEST(SqliteErrors, StatementsReachNoOtherFileNorSwitchOffAProtection) {
     EXPECT_EQ(db.Count("tab_utenti"), 1);
     EXPECT_NO_THROW(conn->ExecSQL("VACUUM"));
     EXPECT_NO_THROW(conn->ExecSQL("PRAGMA foreign_keys"));
+    EXPECT_NO_THROW(conn->ExecSQL("ATTACH DATABASE ':memory:' AS privato"));
+    for (const char* setting : {"hard_heap_limit", "soft_heap_limit", "temp_store_directory",
+                                "data_store_directory", "busy_timeout"})
+        EXPECT_NO_THROW(conn->ExecSQL(std::string("PRAGMA ") + setting)) << setting;
+    // Without a tokenizer of that name no full-text table calls one.
+    EXPECT_THROW(conn->ExecSQL("CREATE VIRTUAL TABLE temp.t USING fts3(tokenize=evil)"),
+                 data::EDatabaseError);
+    EXPECT_NO_THROW(conn->ExecSQL("CREATE VIRTUAL TABLE temp.t USING fts3(tokenize=simple)"));
     // Foreign keys are still checked.
     EXPECT_THROW(conn->ExecSQL("INSERT INTO tab_utenti_abilitazioni (c_utente, c_gruppo_utenti) VALUES "
                                "('NESSUNO', 'G')"),
