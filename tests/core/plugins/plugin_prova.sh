@@ -22,8 +22,12 @@
 # A copy of the program that has beside it a file of its name with the extension ".err" (in a
 # test's own folder) writes that file's bytes over the exchange file and exits with 1, whatever the
 # document says: a program that writes its error sentence into a buffer of a fixed size.
+# A copy of the program that has beside it a file of its name with the extension ".doc" first
+# copies the exchange file's bytes, the document it was given, into that file.
 file="${1#-F}"
 errore="${0%.exe}.err"
+copia="${0%.exe}.doc"
+[ -f "$copia" ] && cat "$file" > "$copia"
 if [ -f "$errore" ]; then
   cat "$errore" > "$file"
   exit 1
