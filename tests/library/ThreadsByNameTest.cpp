@@ -67,9 +67,10 @@ protected:
     // What a job stored: its sheet's content and its tree's components, read from the database.
     std::string Stored(const Job& job) {
         return StoredSheet(job.sheet) + " | " +
-               db_.Scalar("SELECT group_concat(c_articolo_componente, ' ') FROM (SELECT c_articolo_componente "
-                          "FROM distinte_basi_esploso WHERE c_alias = '" +
-                          job.tree + "' ORDER BY n_sequenza_esploso)")
+               db_.Scalar(
+                      "SELECT group_concat(c_articolo_componente, ' ') FROM (SELECT c_articolo_componente "
+                      "FROM distinte_basi_esploso WHERE c_alias = '" +
+                      job.tree + "' ORDER BY n_sequenza_esploso)")
                    .AsString();
     }
 };

@@ -37,7 +37,8 @@ public:
     std::string ChildText(const std::string& name) const {
         if (!doc_) return "(none)";
         for (xmlNode* node = xmlDocGetRootElement(doc_.get())->children; node; node = node->next) {
-            if (node->type != XML_ELEMENT_NODE || node->ns || name != reinterpret_cast<const char*>(node->name))
+            if (node->type != XML_ELEMENT_NODE || node->ns ||
+                name != reinterpret_cast<const char*>(node->name))
                 continue;
             xmlChar* text = xmlNodeGetContent(node);
             const std::string value = text ? reinterpret_cast<const char*>(text) : "";
@@ -56,7 +57,8 @@ private:
         return error && error->domain == XML_FROM_NAMESPACE && error->level >= XML_ERR_ERROR;
     }
 
-    static void Walk(xmlNode* node, const std::string& name, std::vector<std::map<std::string, std::string>>& found) {
+    static void Walk(xmlNode* node, const std::string& name,
+                     std::vector<std::map<std::string, std::string>>& found) {
         for (; node; node = node->next) {
             if (node->type != XML_ELEMENT_NODE) continue;
             if (!node->ns && name == reinterpret_cast<const char*>(node->name)) {

@@ -74,8 +74,10 @@ const std::shared_ptr<CallLock>& CurrentCallLock() noexcept;
 
 // For the length of one member call: the object's lock held (when it has one) and made the
 // thread's current lock, so that the objects the call makes share it; both undone at its end.
+// The pointer given is the called object's own, which lives as long as the call.
 class CallScope {
 public:
+    explicit CallScope(std::shared_ptr<CallLock>&&) = delete;
     explicit CallScope(const std::shared_ptr<CallLock>& lock)
         : calls_(&t_calls), held_(lock.get()), previous_(calls_->current) {
         if (held_ != nullptr) held_->Enter(calls_);
