@@ -57,9 +57,7 @@ TEST(CallLock, LocksOfTwoRootObjectsLetTheirThreadsRunTogether) {
         ++count;
         bothInside.arrive_and_wait();
     };
-    {
-        std::jthread a(work, first, std::ref(inside[0])), b(work, second, std::ref(inside[1]));
-    }
+    { std::jthread a(work, first, std::ref(inside[0])), b(work, second, std::ref(inside[1])); }
     EXPECT_EQ(inside[0] + inside[1], 2);
 }
 
