@@ -72,9 +72,12 @@ bool IsNameChar(char32_t c) {
 }
 
 // The column name as an XML attribute name: characters that cannot stand where they are
-// become _xHHHH_ (their code point; U+FFFD for a byte that is not UTF-8).
+// become _xHHHH_ (their code point; U+FFFD for a byte that is not UTF-8). The name xmlns cannot
+// stand as an attribute's either, since it declares a namespace: its first letter is written so.
+// (A name with a prefix, xmlns:a, has its ':' written so, as every ':'.)
 std::string XmlName(const std::string& name, int index) {
     if (name.empty()) return "COLUMN" + std::to_string(index + 1);
+    if (name == "xmlns") return "_x0078_mlns";
     std::string out;
     std::size_t pos = 0;
     while (pos < name.size()) {
@@ -132,7 +135,8 @@ std::string ValueText(const data::Field& field) {
     case T::Boolean:
         return field.AsBoolean() ? "TRUE" : "FALSE";
     case T::DateTime:
-        return DateTimeText(field.AsDateTime());
+        // A number that is no date fails the packet, as a text that is none does.
+        return DateTimeText(rtl::ValidDateTime(field.AsDateTime()));
     case T::Bytes:
         return HexText(field.AsString());
     default:

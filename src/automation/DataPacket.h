@@ -8,13 +8,16 @@
 //
 // (written on one line). Field types: string (WIDTH in characters), string.uni (WIDTH in bytes),
 // i2, i4, ui2, i8, r8 (SUBTYPE="Money" for currency), boolean (TRUE/FALSE), dateTime
-// (yyyymmddThh:nn:sszzz), bin.hex with SUBTYPE Text / WideText (the text itself) or Binary (hex
+// (yyyymmddThh:nn:sszzz; a value that is no date of years 1..9999, a number as a text, fails the
+// packet with EConvertError), bin.hex with SUBTYPE Text / WideText (the text itself) or Binary (hex
 // digits). A NULL value leaves its attribute out; numbers use "." whatever the regional settings;
 // values are XML-escaped, CR, LF and TAB as character references; other control characters
 // and U+FFFE, U+FFFF, which XML 1.0 cannot carry, are left out, and a byte that is not UTF-8 is
-// written as U+FFFD. A column name that is not an XML name is written with its other characters
-// as _xHHHH_, the code point in hexadecimal (the name in attrname and in the rows alike), and a
-// repeated name gets a suffix _1, _2, ... so that every row stays well-formed.
+// written as U+FFFD (rtl::AppendXmlEscaped). A column name that is not an XML name is written with
+// its other characters as _xHHHH_, the code point in hexadecimal (the name in attrname and in the
+// rows alike; ':' is one of them, and the name xmlns, which would declare a namespace, has its first
+// letter so: _x0078_mlns), and a repeated name gets a suffix _1, _2, ... so that every row stays
+// well-formed and every column is an attribute to a namespace-aware reader.
 #include <string>
 #include <vector>
 

@@ -81,6 +81,8 @@ void SetReportMemoryLeaks(bool value) {
 } // namespace automation
 
 TvkKelo::TvkKelo() {
+    // One call at a time into this root object and everything it hands out.
+    OwnCallLock();
     ++g_live;
 }
 

@@ -129,6 +129,13 @@ void PasswordDi(const std::string& PConnessione, std::vector<std::string>& PSegr
     }
 }
 
+// A value as the parameter document holds it: the characters XML cannot carry left out, a byte
+// that is not UTF-8 read as U+FFFD, as the data packet writes them; the whole value, which then
+// holds no NUL to end it early.
+std::string ValoreXml(const std::string& PTesto) {
+    return rtl::XmlCharacters(PTesto);
+}
+
 // A text as the parameter document writes it inside an element.
 std::string TestoXml(const std::string& PTesto) {
     PreparaXml();
@@ -136,7 +143,7 @@ std::string TestoXml(const std::string& PTesto) {
     documento.doc = xmlNewDoc(BAD_CAST "1.0");
     xmlNodePtr radice = xmlNewDocNode(documento.doc, nullptr, BAD_CAST "x", nullptr);
     xmlDocSetRootElement(documento.doc, radice);
-    xmlNodePtr elemento = xmlNewTextChild(radice, nullptr, BAD_CAST "t", BAD_CAST PTesto.c_str());
+    xmlNodePtr elemento = xmlNewTextChild(radice, nullptr, BAD_CAST "t", BAD_CAST ValoreXml(PTesto).c_str());
     xmlBufferPtr buffer = xmlBufferCreate();
     if (elemento == nullptr || elemento->children == nullptr || buffer == nullptr) {
         if (buffer != nullptr) xmlBufferFree(buffer);
@@ -634,8 +641,11 @@ std::vector<std::string> TKLGestorePlugInCST::FormePassword() const {
     std::vector<std::string> forme;
     for (const std::string& segreto : segreti) {
         forme.push_back(segreto);
+        forme.push_back(ValoreXml(segreto));
         forme.push_back(TestoXml(segreto));
     }
+    // A password of characters XML cannot carry alone is written as nothing: nothing to hide.
+    forme.erase(std::remove(forme.begin(), forme.end(), std::string()), forme.end());
     std::sort(forme.begin(), forme.end());
     forme.erase(std::unique(forme.begin(), forme.end()), forme.end());
     return forme;
@@ -661,7 +671,7 @@ std::string TKLGestorePlugInCST::GeneraXMLParametri(const TKLBFDll& PDll) {
             if (xmlValidateName(BAD_CAST nome.c_str(), 0) != 0) {
                 throw rtl::Exception("\"" + nome + "\" non e' un nome di elemento XML");
             }
-            xmlNewTextChild(radice, nullptr, BAD_CAST nome.c_str(), BAD_CAST valore.c_str());
+            xmlNewTextChild(radice, nullptr, BAD_CAST nome.c_str(), BAD_CAST ValoreXml(valore).c_str());
         };
         const std::filesystem::path file(PDll.path_file());
         std::filesystem::path ini = file;

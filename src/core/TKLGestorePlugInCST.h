@@ -7,7 +7,11 @@
 // "Connessione" (the connect string of the primary connection, user and password included),
 // "IniFile" (the plug-in's file with the extension ".ini"), "TipoEsecuzioneBatch" ("-1" in batch
 // mode, else "0"), "KLUserName", "ClienteVersioni" (the installation's customer code), then one
-// element per parameter of Parametri, in order, with the value as text (Null: empty).
+// element per parameter of Parametri, in order, with the value as text (Null: empty). Every value
+// is written whole, with the characters XML 1.0 cannot carry (control characters, the NUL among
+// them, U+FFFE, U+FFFF) left out and a byte that is not UTF-8 read as U+FFFD, as the data packet of
+// the pass-through writes them (rtl::XmlCharacters), so that the document is well-formed whatever
+// the values hold.
 // The result document: whatever its root, each child node of the root is one result, its name
 // and its text (Null when the node holds more than text); an empty text means no result.
 //

@@ -1,6 +1,7 @@
 // The library as a calling program sees it: loaded with dlopen, reached only through its exports,
 // the vtables and IDispatch.
 #include "ByNameProva.h"
+#include "XmlProva.h"
 #include "automation/Interfaces.h"
 #include "fixtures/AnotherProgram.h"
 #include "fixtures/FolderListing.h"
@@ -212,6 +213,78 @@ TEST_F(Library, FailingQueryGivesTheDatabaseMessage) {
     EXPECT_EQ(c.scode, E_UNEXPECTED);
     EXPECT_EQ(c.description, "Invalid object name 'non_esiste'.");
     EXPECT_EQ(c.text, "");
+}
+
+// A column named xmlns (or with a prefix, xmlns:a) would declare a namespace in the packet's rows:
+// it is written as a name that declares none, so that a namespace-aware reader finds every row and
+// every column, whatever the column holds.
+TEST_F(Library, AColumnNamedAsANamespaceDeclarationIsAColumnOfThePacket) {
+    ConnectByName();
+    const struct {
+        const char* sql;
+        std::vector<std::map<std::string, std::string>> rows;
+    } cases[] = {
+        {"SELECT 1 AS [xmlns], 2 AS b", {{{"_x0078_mlns", "1"}, {"b", "2"}}}},
+        {"SELECT 'http://www.w3.org/XML/1998/namespace' AS [xmlns], 2 AS b",
+         {{{"_x0078_mlns", "http://www.w3.org/XML/1998/namespace"}, {"b", "2"}}}},
+        {"SELECT 'urn:a' AS [xmlns:a], 3 AS [a:b]", {{{"xmlns_x003A_a", "urn:a"}, {"a_x003A_b", "3"}}}},
+        {"SELECT 2 AS [_x0078_mlns], 3 AS [xmlns]", {{{"_x0078_mlns", "2"}, {"_x0078_mlns_1", "3"}}}},
+        {"SELECT 1 AS [XMLNS], 2 AS [xmlnsb]", {{{"XMLNS", "1"}, {"xmlnsb", "2"}}}},
+    };
+    for (const auto& c : cases) {
+        const Call packet = Invoke("GetSQLResult", DISPATCH_METHOD, {Text(c.sql)});
+        ASSERT_EQ(packet.hr, S_OK) << c.sql << ": " << packet.description;
+        const xmltest::Document document(packet.text);
+        ASSERT_TRUE(document) << c.sql << ": " << packet.text;
+        EXPECT_EQ(document.Elements("ROW"), c.rows) << c.sql << ": " << packet.text;
+        std::vector<std::string> names;
+        for (const auto& field : document.Elements("FIELD"))
+            names.push_back(field.at("attrname"));
+        std::vector<std::string> columns;
+        for (const auto& [name, value] : c.rows.front())
+            columns.push_back(name);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, columns) << c.sql;
+    }
+}
+
+// A date column is written as a date or fails the query: a text that is no date, and a number
+// outside the dates the library handles (years 1 to 9999), fail it with the same error, and no
+// packet is returned.
+TEST_F(Library, ADateColumnHoldingNoDateFailsTheQuery) {
+    db_.Exec("CREATE TABLE prova_date (n_riga INT, dt_valore DATETIME)");
+    db_.Exec("INSERT INTO prova_date VALUES (1, 45000.5), (2, 'domani'), (3, -1e300), (4, 2958466), "
+             "(5, -693594), (6, 2958465.5), (7, -693593), (8, 9e999)");
+    ConnectByName();
+    const struct {
+        int row;
+        const char* date; // the packet's value, or null when the query fails
+        const char* error;
+    } cases[] = {
+        {1, "20230315T12:00:00000", nullptr},
+        {2, nullptr, "'domani' is not a valid date and time"},
+        {3, nullptr, "'-1e+300' is not a valid date and time"},
+        {4, nullptr, "'2958466' is not a valid date and time"},
+        {5, nullptr, "'-693594' is not a valid date and time"},
+        {6, "99991231T12:00:00000", nullptr},
+        {7, "00010101T00:00:00000", nullptr},
+        {8, nullptr, "'inf' is not a valid date and time"},
+    };
+    for (const auto& c : cases) {
+        const std::string sql = "SELECT dt_valore FROM prova_date WHERE n_riga = " + std::to_string(c.row);
+        const Call packet = Invoke("GetSQLResult", DISPATCH_METHOD, {Text(sql)});
+        if (c.date) {
+            ASSERT_EQ(packet.hr, S_OK) << sql << ": " << packet.description;
+            const std::vector<std::map<std::string, std::string>> rows =
+                xmltest::Document(packet.text).Elements("ROW");
+            ASSERT_EQ(rows.size(), 1u) << packet.text;
+            EXPECT_EQ(rows[0].at("dt_valore"), c.date);
+        } else {
+            EXPECT_EQ(packet.hr, DISP_E_EXCEPTION) << sql << ": " << packet.text;
+            EXPECT_EQ(packet.description, c.error) << sql;
+            EXPECT_EQ(packet.text, "") << sql;
+        }
+    }
 }
 
 // Every member call clears the thread's error information first: whatever follows a failure (a

@@ -9,6 +9,7 @@
 // log, the temporary folder) holds the password, as bytes of any encoding or as the characters
 // those bytes read as in another.
 #include "ByNameProva.h"
+#include "XmlProva.h"
 #include "fixtures/TextFiles.h"
 #include "platform/rtl/ScratchFolderProva.h"
 
@@ -16,6 +17,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -199,6 +201,52 @@ TEST_F(RelativePlugInByName, TheProgramIsNamedFromTheHostsWorkingFolderOnce) {
         Outcome exploded = element.Invoke("EsplosioneScalare", DISPATCH_METHOD);
         VariantClear(&exploded.result);
         EXPECT_EQ(exploded.hr, S_OK) << exploded.description;
+    }
+}
+
+// The document a part program's plug-in gets is well-formed whatever its values hold, and holds
+// each value as the data packet of the pass-through writes it: the characters XML cannot carry
+// (control characters, U+FFFF, the NUL) left out, a byte that is not UTF-8 read as U+FFFD, markup
+// characters and line breaks kept, the rest of the value after any of them written too. The
+// installation's customer code (versioni.cliente, read at connect) shows it; the program copies the
+// document it gets beside itself, and the explosion that runs it succeeds.
+TEST_F(PlugInByName, TheDocumentOfAPlugInIsWellFormedAndHoldsEachValueAsTheDataPacketDoes) {
+    folder_.Write("calcolo_pp.doc", "");
+    const struct {
+        const char* expression;
+        const char* value;
+    } cases[] = {
+        {"'DE' || char(1) || 'MO'", "DEMO"},
+        {"'DE' || char(31) || 'MO'", "DEMO"},
+        {"'DE' || char(65535) || 'MO'", "DEMO"},
+        {"'DE' || CAST(X'C3' AS TEXT) || 'MO'", "DE\xEF\xBF\xBDMO"},
+        {"'DE' || char(0) || 'MO'", "DEMO"},
+        {"char(1)", ""},
+        {"'A&B <C> \"D\" ''E''' || char(9) || 'F' || char(13) || char(10) || 'G'",
+         "A&B <C> \"D\" 'E'\tF\r\nG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        db_.Exec(std::string("UPDATE versioni SET cliente = ") + c.expression);
+        db_.Disconnect();
+        const Object root = RootOn(db_);
+        Outcome exploded = BaseCabinetOf(root).Invoke("EsplosioneScalare", DISPATCH_METHOD);
+        VariantClear(&exploded.result);
+        EXPECT_EQ(exploded.hr, S_OK) << exploded.description;
+
+        const std::string text = fixtures::ReadFile(folder_.File("calcolo_pp.doc"));
+        const xmltest::Document document(text);
+        ASSERT_TRUE(document) << text;
+        Outcome packet =
+            root.Invoke("GetSQLResult", DISPATCH_METHOD, {Text("SELECT DISTINCT cliente FROM versioni")});
+        ASSERT_EQ(packet.hr, S_OK) << packet.description;
+        const std::vector<std::map<std::string, std::string>> rows =
+            xmltest::Document(com::BstrToUtf8(packet.result.bstrVal)).Elements("ROW");
+        VariantClear(&packet.result);
+        ASSERT_EQ(rows.size(), 1u);
+        const std::string packed = rows[0].count("cliente") ? rows[0].at("cliente") : "";
+        EXPECT_EQ(packed, c.value);
+        EXPECT_EQ(document.ChildText("ClienteVersioni"), packed) << text;
     }
 }
 

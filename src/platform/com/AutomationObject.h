@@ -13,12 +13,15 @@
 //
 // Inside the class the bare member names are the vtable methods, so name the descriptions
 // through their namespace, e.g. `namespace M = ivkkelo_members;` then `On<M::get_versione_dll>`.
-// The handlers run inside the member boundary (MemberBoundary.h); the thread's error information
+// The handlers run inside the member boundary (MemberBoundary.h), holding the lock of the object's
+// root object (CallLock.h), so that one root object and the objects it hands out serve one call at
+// a time; the thread's error information
 // and the out parameters are cleared before the handler runs (so a member that succeeds leaves no
 // error information behind), the empty text returns as a null BSTR and booleans as -1 / 0.
 //
 // The per-interface pieces (InterfaceTraits specialisations, the member descriptions and the
 // forwarding vtable) are generated from the type library's table.
+#include "platform/com/CallLock.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/Dispatcher.h"
@@ -28,6 +31,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -177,7 +182,17 @@ public:
     ULONG AddRef() override { return refs_.AddRef(); }
     ULONG Release() override {
         const ULONG n = refs_.Release();
-        if (n == 0) delete this;
+        if (n == 0) {
+            // Freeing an object may free what it handed out: not while another call of its family
+            // runs. The lock outlives the object (a root object frees its own).
+            const std::shared_ptr<CallLock> lock = callLock_;
+            if (lock) {
+                const std::lock_guard<CallLock> held(*lock);
+                delete this;
+            } else {
+                delete this;
+            }
+        }
         return n;
     }
 
@@ -226,12 +241,14 @@ public:
                                      ": non implementato in questa versione della libreria",
                                  E_NOTIMPL, desc.iid, ErrorSource());
         }
+        const CallScope scope(callLock_);
         return RunMember(Traits::Desc().iid, ErrorSource(),
                          [&] { table.Call(static_cast<Self&>(*this), index, frame); });
     }
 
 protected:
-    AutomationObject() = default;
+    // Shares the lock of the call that makes it (none outside a call).
+    AutomationObject() : callLock_(CurrentCallLock()) {}
     virtual ~AutomationObject() {
         if (counted_) Module::Unlock();
     }
@@ -242,8 +259,12 @@ protected:
     // class of its interface, as for the root object.
     virtual std::string ErrorSource() const { return Traits::ProgId(); }
 
+    // Makes this object a root object: a lock of its own, which the objects made in its calls share.
+    void OwnCallLock() { callLock_ = std::make_shared<CallLock>(); }
+
 private:
     com::RefCount refs_{0};
+    std::shared_ptr<CallLock> callLock_;
     bool counted_ = false;
 };
 #if defined(__GNUC__)

@@ -1,5 +1,6 @@
 #include "platform/rtl/DateTime.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -70,6 +71,13 @@ int WeekdayIndex(TDateTime value) {
     throw EConvertError("'" + std::string(text) + "' is not a valid date and time");
 }
 
+// A number in its shortest general form of 15 significant digits ("-1e+300", "inf").
+std::string Number(double value) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    return std::string(buf, r.ptr);
+}
+
 } // namespace
 
 bool IsLeapYear(int year) {
@@ -110,6 +118,13 @@ void DecodeDate(TDateTime value, int& year, int& month, int& day) {
         return;
     }
     CivilFromDays(dayNumber + kEpochOffset, year, month, day);
+}
+
+TDateTime ValidDateTime(TDateTime value) {
+    long long dayNumber = 0;
+    long long ms = 0;
+    if (!Split(value, dayNumber, ms)) InvalidIso(Number(value));
+    return value;
 }
 
 void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& millisecond) {

@@ -318,9 +318,9 @@ bool IsXmlChar(char32_t c) {
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-} // namespace
-
-void AppendXmlEscaped(std::string& out, std::string_view text) {
+// Appends the characters of the text that XML 1.0 can carry (what is not UTF-8 read one byte at
+// a time as U+FFFD), each character below U+0080 through `ascii`, the others as they are.
+template <class Ascii> void AppendXmlCharacters(std::string& out, std::string_view text, Ascii ascii) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         const auto c = static_cast<unsigned char>(text[pos]);
@@ -330,6 +330,21 @@ void AppendXmlEscaped(std::string& out, std::string_view text) {
             continue;
         }
         ++pos;
+        if (IsXmlChar(c)) ascii(c);
+    }
+}
+
+} // namespace
+
+std::string XmlCharacters(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    AppendXmlCharacters(out, text, [&out](unsigned char c) { out += static_cast<char>(c); });
+    return out;
+}
+
+void AppendXmlEscaped(std::string& out, std::string_view text) {
+    AppendXmlCharacters(out, text, [&out](unsigned char c) {
         switch (c) {
         case '&':
             out += "&amp;";
@@ -356,9 +371,9 @@ void AppendXmlEscaped(std::string& out, std::string_view text) {
             out += "&#9;";
             break;
         default:
-            if (c >= 0x20) out += static_cast<char>(c); // other control characters cannot appear in XML 1.0
+            out += static_cast<char>(c);
         }
-    }
+    });
 }
 
 } // namespace rtl

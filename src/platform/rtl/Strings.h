@@ -57,8 +57,12 @@ std::string StringReplaceAll(std::string_view text, std::string_view from, std::
 // Appends text escaped for XML 1.0, fit for element content and for a double-quoted attribute
 // value alike: & < > " ' as entities, CR, LF and tab as character references (so a value keeps
 // its line breaks and stays on one line), characters XML cannot carry (other control characters,
-// U+FFFE, U+FFFF) left out, and what is not UTF-8 read one byte at a time as U+FFFD. The result is
-// well-formed whatever the text held.
+// the NUL among them, U+FFFE, U+FFFF) left out, and what is not UTF-8 (a surrogate too) read one
+// byte at a time as U+FFFD. The result is well-formed whatever the text held.
 void AppendXmlEscaped(std::string& out, std::string_view text);
+// The text as XML 1.0 can carry it, for a writer that escapes markup itself (an XML library's):
+// the characters AppendXmlEscaped leaves out left out, what it reads as U+FFFD read so, every other
+// character kept as it is. Holds no NUL, so its C string is the whole text.
+std::string XmlCharacters(std::string_view text);
 
 } // namespace rtl

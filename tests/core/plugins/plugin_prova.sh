@@ -24,8 +24,12 @@
 # document says: a program that writes its error sentence into a buffer of a fixed size. A copy
 # that has beside it a file of its name with the extension ".cartella" leaves a folder where the
 # exchange file was and exits with 0.
+# A copy of the program that has beside it a file of its name with the extension ".doc" first
+# copies the exchange file's bytes, the document it was given, into that file.
 file="${1#-F}"
 errore="${0%.exe}.err"
+copia="${0%.exe}.doc"
+[ -f "$copia" ] && cat "$file" > "$copia"
 if [ -f "$errore" ]; then
   cat "$errore" > "$file"
   exit 1

@@ -84,6 +84,33 @@ TEST(DateTime, InvalidValuesRaiseOrDecodeAsZero) {
     EXPECT_EQ((std::array{y, m, d}), (std::array{0, 0, 0}));
 }
 
+// A value is a date when it decodes to one of years 1..9999; any other fails as a text that is no
+// date does, naming the number.
+TEST(DateTime, ValidDateTimeTakesTheDatesThatDecode) {
+    const double firstDay = EncodeDate(1, 1, 1);
+    const double lastDay = EncodeDate(9999, 12, 31);
+    for (const double date : {0.0, -1.25, firstDay, lastDay, lastDay + 0.5})
+        EXPECT_EQ(ValidDateTime(date), date) << date;
+    const struct {
+        double value;
+        const char* message;
+    } refused[] = {
+        {-1e300, "'-1e+300' is not a valid date and time"},
+        {lastDay + 1, "'2958466' is not a valid date and time"},
+        {firstDay - 1, "'-693594' is not a valid date and time"},
+        {std::numeric_limits<double>::infinity(), "'inf' is not a valid date and time"},
+        {std::numeric_limits<double>::quiet_NaN(), "'nan' is not a valid date and time"},
+    };
+    for (const auto& r : refused) {
+        try {
+            ValidDateTime(r.value);
+            ADD_FAILURE() << r.value << " taken";
+        } catch (const EConvertError& e) {
+            EXPECT_STREQ(e.what(), r.message);
+        }
+    }
+}
+
 TEST(DateTime, LeapYearsAndMonthLengths) {
     EXPECT_TRUE(IsLeapYear(2000));
     EXPECT_TRUE(IsLeapYear(2024));

@@ -142,3 +142,29 @@ TEST(Strings, LocaleOrdering) {
     EXPECT_EQ(AnsiCompareText("ab", "AB"), 0);
     EXPECT_EQ(AnsiCompareText("a", "B"), -1);
 }
+
+// The characters XML 1.0 can carry: the same decision for the escaped text of an attribute and for
+// the bare text an XML library escapes itself, so that both read back as the same value.
+TEST(Strings, XmlCharactersAreThoseTheEscapedTextKeeps) {
+    const struct {
+        std::string text;
+        std::string characters; // XmlCharacters
+        std::string escaped;    // AppendXmlEscaped
+    } cases[] = {
+        {"DE\x01MO", "DEMO", "DEMO"},
+        {std::string("DE\0MO", 5), "DEMO", "DEMO"},
+        {"a\x1F\x7F", "a\x7F", "a\x7F"},
+        {"x\xEF\xBF\xBFy\xEF\xBF\xBEz", "xyz", "xyz"},
+        {"D\xC3", "D\xEF\xBF\xBD", "D\xEF\xBF\xBD"},
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"<a href=\"b\">'c' & d</a>\t\r\n", "<a href=\"b\">'c' & d</a>\t\r\n",
+         "&lt;a href=&quot;b&quot;&gt;&apos;c&apos; &amp; d&lt;/a&gt;&#9;&#13;&#10;"},
+        {"\xC3\xA8\xF4\x8F\xBF\xBF", "\xC3\xA8\xF4\x8F\xBF\xBF", "\xC3\xA8\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(XmlCharacters(c.text), c.characters) << c.text;
+        std::string escaped = "<";
+        AppendXmlEscaped(escaped, c.text);
+        EXPECT_EQ(escaped, "<" + c.escaped) << c.text;
+    }
+}
