@@ -30,11 +30,13 @@ inline std::vector<NoConfigurationFile> NoConfigurationFiles() {
              if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("cannot make the pipe " + path);
          },
          "it is a named pipe, not a text file"},
-        {"a link to /dev/zero", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+        {"a link to /dev/zero",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
          "it is a device, not a text file"},
         {"larger than 4 MiB",
          [](const std::string& path) {
-             std::ofstream(path) << "[DB]\r\nServerName=ini-host\r\n" << std::string(rtl::kIniFileMaxBytes, ';');
+             std::ofstream(path) << "[DB]\r\nServerName=ini-host\r\n"
+                                 << std::string(rtl::kIniFileMaxBytes, ';');
          },
          "it is larger than 4194304 bytes"},
     };
