@@ -330,7 +330,7 @@ template <class Ascii> void AppendXmlCharacters(std::string& out, std::string_vi
             continue;
         }
         ++pos;
-        if (IsXmlChar(c)) ascii(c);
+        if (c >= 0x20 || IsXmlChar(c)) ascii(c); // most characters: printable ASCII
     }
 }
 

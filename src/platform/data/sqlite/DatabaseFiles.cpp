@@ -57,6 +57,11 @@ std::string FileLedTo(const std::string& name) {
     return full;
 }
 
+std::string FolderOf(const std::string& file) {
+    const std::string folder = std::filesystem::path(file).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
 std::string NotARegularFile(const std::string& name) {
     struct stat st {};
     if (::stat(name.c_str(), &st) != 0) return "";
@@ -97,8 +102,7 @@ std::string WhyThisUserCannotWrite(const std::string& file, const FilesBeside& b
         if (const int error = there ? Refusal(file + suffix, W_OK) : 0)
             return cannot("write the file \"" + file + suffix + "\" beside it", error);
     if (beside.wal && beside.shm) return ""; // the connection makes neither
-    std::string folder = std::filesystem::path(file).parent_path().string();
-    if (folder.empty()) folder = ".";
+    const std::string folder = FolderOf(file);
     if (const int error = Refusal(folder, W_OK | X_OK))
         return cannot("make files in the folder \"" + folder +
                           "\", where a connection keeps the \"-wal\" and \"-shm\" files of its database",

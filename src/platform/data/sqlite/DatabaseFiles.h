@@ -14,6 +14,9 @@ namespace data::sqlite {
 // as given when the layer cannot make it whole.
 std::string FileLedTo(const std::string& name);
 
+// The folder a file's name lies in ("." for a name without one).
+std::string FolderOf(const std::string& file);
+
 // What a name is when it is not a regular file ("a named pipe", "a socket", "a device", "a
 // folder"), links followed; empty for a regular file and for a name that is not there. A
 // connection would wait for ever on a named pipe, and a device is no file to keep a database in.

@@ -524,11 +524,6 @@ private:
     bool held_ = false;
 };
 
-std::string FolderOf(const std::string& path) {
-    const std::string folder = fs::path(path).parent_path().string();
-    return folder.empty() ? "." : folder;
-}
-
 // The working names (databasePath + ".making-<pid>-<n>") under which makes of databasePath left
 // files in its folder: their working files, and the files they moved aside (+ ".old").
 std::vector<std::string> WorkingNamesLeft(const std::string& databasePath) {
