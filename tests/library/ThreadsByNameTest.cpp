@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -34,6 +35,14 @@ protected:
     // The main job on a new element of the root object: the cabinet dressed with a walnut door,
     // priced for the demo's customer, its sheet computed, its delivery date, its explosion, the
     // tree completed and stored.
+    // The root object has one date calculator, and what it is given (customer, brand, elements)
+    // stays between calls: a thread's Clear could fall between another's settings and its date.
+    // Threads that share it take turns over the whole sequence, as a host of such threads must.
+    static std::mutex& DatesTurn() {
+        static std::mutex turn;
+        return turn;
+    }
+
     static Job MainJob(const Object& root) {
         Job job;
         const auto check = [&job](const char* what, Outcome o) {
@@ -52,7 +61,10 @@ protected:
         job.results = SheetValues(element) + " | " + number(PriceForTheDemoCustomer(element));
         check("data", element.Invoke("CalcolaDati", DISPATCH_METHOD));
         job.sheet = element.GetText("c_scheda");
-        job.results += " | " + number(DeliveryOf(root, element).first);
+        {
+            const std::lock_guard<std::mutex> turn(DatesTurn());
+            job.results += " | " + number(DeliveryOf(root, element).first);
+        }
         check("explosion", element.Invoke("EsplosioneScalare", DISPATCH_METHOD));
         Object children = element.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET);
         for (std::int32_t i = 0; i < children.GetInteger("Count"); ++i)
