@@ -29,8 +29,8 @@
 //   it takes or gives and per element of the table it goes through (n log n for table.sort,
 //   the range for table.move), and per repetition of string.rep when the text and the
 //   separator it repeats are empty (its result then shows none of its work); one step per
-//   kBytesPerStep bytes the script allocates (texts
-//   joined with ..) or stores into its variables. So a pattern that backtracks over a long
+//   kBytesPerStep bytes the script allocates (texts joined with ..) or stores into its
+//   variables. So a pattern that backtracks over a long
 //   text, or a loop that copies a long text, is stopped like an endless loop. What nothing
 //   counts (comparing two long texts) is stopped by kTimeLimit, the processor time one run
 //   may take.

@@ -29,14 +29,6 @@ int GiornoDelMese(int64_t PNumeroGiorno) {
     return giorno;
 }
 
-// Whether a value is a date of the years 1..9999, by its day (NaN and the infinities are not).
-bool DataAmmessa(rtl::TDateTime PData) {
-    static const double primo = rtl::EncodeDate(1, 1, 1);
-    static const double dopoUltimo = rtl::EncodeDate(9999, 12, 31) + 1;
-    const double giorno = std::trunc(PData);
-    return giorno >= primo && giorno < dopoUltimo;
-}
-
 } // namespace
 
 TKLGestoreCalendari::TKLGestoreCalendari(TKLGestoreConnessioni* PGestoreConnessioni)
@@ -84,7 +76,7 @@ void TKLGestoreCalendari::CaricaGiorni(const std::vector<GiornoLavorativo>& PGio
     rtl::TDateTime primo = PGiorni.empty() ? 0 : PGiorni.front().dt_calendario;
     rtl::TDateTime ultimo = PGiorni.empty() ? 0 : PGiorni.back().dt_calendario;
     for (const GiornoLavorativo& giorno : PGiorni) {
-        if (!DataAmmessa(giorno.dt_calendario))
+        if (!rtl::IsValidDateTime(giorno.dt_calendario))
             throw rtl::EConvertError("LA DATA " + rtl::FloatToStr(giorno.dt_calendario) +
                                      " DEL CALENDARIO NON E' UN GIORNO DEGLI ANNI DA 1 A 9999");
         if (giorno.dt_calendario < primo) primo = giorno.dt_calendario;

@@ -15,9 +15,9 @@
 // through their namespace, e.g. `namespace M = ivkkelo_members;` then `On<M::get_versione_dll>`.
 // The handlers run inside the member boundary (MemberBoundary.h), holding the lock of the object's
 // root object (CallLock.h), so that one root object and the objects it hands out serve one call at
-// a time; the thread's error information
-// and the out parameters are cleared before the handler runs (so a member that succeeds leaves no
-// error information behind), the empty text returns as a null BSTR and booleans as -1 / 0.
+// a time; the thread's error information and the out parameters are cleared before the handler
+// runs (so a member that succeeds leaves no error information behind), the empty text returns as
+// a null BSTR and booleans as -1 / 0.
 //
 // The per-interface pieces (InterfaceTraits specialisations, the member descriptions and the
 // forwarding vtable) are generated from the type library's table.

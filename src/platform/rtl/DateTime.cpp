@@ -120,10 +120,14 @@ void DecodeDate(TDateTime value, int& year, int& month, int& day) {
     CivilFromDays(dayNumber + kEpochOffset, year, month, day);
 }
 
-TDateTime ValidDateTime(TDateTime value) {
+bool IsValidDateTime(TDateTime value) {
     long long dayNumber = 0;
     long long ms = 0;
-    if (!Split(value, dayNumber, ms)) InvalidIso(Number(value));
+    return Split(value, dayNumber, ms);
+}
+
+TDateTime ValidDateTime(TDateTime value) {
+    if (!IsValidDateTime(value)) InvalidIso(Number(value));
     return value;
 }
 

@@ -21,8 +21,11 @@ TDateTime ComposeDateTime(TDateTime date, TDateTime time);
 
 // Values outside years 1..9999 (or not a number) decode as all zeros.
 void DecodeDate(TDateTime value, int& year, int& month, int& day);
-// The value when it is a date and time of years 1..9999 (one that DecodeDate and DecodeTime
-// give); otherwise EConvertError, as IsoToDateTime's for a text that is no date.
+// Whether the value is a date and time of years 1..9999 (one that DecodeDate and DecodeTime
+// give): not NaN, not an infinity, not a number of days beyond those years.
+bool IsValidDateTime(TDateTime value);
+// The value when it is such a date and time; otherwise EConvertError, as IsoToDateTime's for a
+// text that is no date.
 TDateTime ValidDateTime(TDateTime value);
 // Milliseconds are rounded; a time that rounds to 24:00 reads as 00:00 of the next day.
 void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& millisecond);

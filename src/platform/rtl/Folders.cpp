@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -91,6 +92,15 @@ std::string HostProgramFolder() {
 
 std::string LogFolder() {
     return WithoutTrailingSlash(Env("KELO_LOG_DIR"));
+}
+
+std::string KindOfEntry(mode_t mode) {
+    if (S_ISREG(mode)) return "";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISDIR(mode)) return "a folder";
+    return "an entry of another kind";
 }
 
 } // namespace rtl

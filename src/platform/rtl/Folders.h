@@ -1,7 +1,10 @@
 #pragma once
 // The known folders of the platform mapped to Linux folders. Each can be redirected by
 // an environment variable (tests point them at temporary folders). Paths use '/' and
-// carry no trailing separator.
+// carry no trailing separator. Also what a name of the file system leads to, as a message
+// names it.
+#include <sys/types.h>
+
 #include <string>
 
 namespace rtl {
@@ -27,5 +30,10 @@ std::string ModuleFolder();
 std::string HostProgramFolder();
 // $KELO_LOG_DIR, else empty (the caller's default applies).
 std::string LogFolder();
+
+// What a file's mode (stat's st_mode) says it is when it is not a regular file, as a message
+// names it: "a named pipe", "a socket", "a device", "a folder", "an entry of another kind"
+// (a symbolic link among them, when looked at without following it); empty for a regular file.
+std::string KindOfEntry(mode_t mode);
 
 } // namespace rtl

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Folders.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 
@@ -78,15 +79,6 @@ std::string Reason(int error) {
     return std::generic_category().message(error);
 }
 
-// What a name leads to when it is no regular file.
-std::string KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a named pipe";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "no regular file";
-}
-
 // Closes a descriptor on every path.
 class OpenFile {
 public:
@@ -116,7 +108,7 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::uintmax
     struct stat st {};
     if (::fstat(fd, &st) != 0) throw EInOutError("Cannot read file \"" + path + "\": " + Reason(errno));
     if (!S_ISREG(st.st_mode))
-        throw EInOutError("Cannot read file \"" + path + "\": it is " + KindOf(st.st_mode) +
+        throw EInOutError("Cannot read file \"" + path + "\": it is " + KindOfEntry(st.st_mode) +
                           ", not a text file");
     const auto tooLarge = [&] {
         return EInOutError("Cannot read file \"" + path + "\": it is larger than " +

@@ -2,11 +2,11 @@
 // An ini file read the way the platform's profile functions read it: sections and keys
 // without letter case, names and values trimmed, a value enclosed in matching quotes
 // loses them, the first of duplicate sections or keys wins, lines starting with ';' are
-// comments, and a missing file reads as empty, while a name that leads to no regular file, a file
-// that cannot be read and one larger than kIniFileMaxBytes raise EInOutError naming the file and
-// the reason. Files are read as UTF-8 (a UTF-8 or UTF-16
-// byte-order mark is honoured; a file without one that is not UTF-8 is read as Windows-1252,
-// and after a UTF-8 mark a byte that is not UTF-8 reads as U+FFFD) and written as UTF-8.
+// comments, and a missing file reads as empty, while a name that leads to no regular file, a
+// file that cannot be read and one larger than kIniFileMaxBytes raise EInOutError naming the
+// file and the reason. Files are read as UTF-8 (a UTF-8 or UTF-16 byte-order mark is honoured;
+// a file without one that is not UTF-8 is read as Windows-1252, and after a UTF-8 mark a byte
+// that is not UTF-8 reads as U+FFFD) and written as UTF-8.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

@@ -58,9 +58,9 @@ struct ProcessResult {
 
 // Starts path with the given arguments (argv[1..]; argv[0] is path) through posix_spawn, in
 // workingFolder when not empty. A relative path names the program from the caller's working
-// folder (and argv[0] is then the absolute path it names), not from workingFolder. With wait, blocks until
-// the process ends and returns its exit code; without, the process is reaped in the background when it ends.
-// Raises rtl::Exception when the process cannot be started.
+// folder (and argv[0] is then the absolute path it names), not from workingFolder. With wait,
+// blocks until the process ends and returns its exit code; without, the process is reaped in the
+// background when it ends. Raises rtl::Exception when the process cannot be started.
 ProcessResult StartProcess(const std::string& path, const std::vector<std::string>& args, bool wait,
                            const std::string& workingFolder = "");
 // Starts path as StartProcess does, in a process group of its own, and waits for it to end, at

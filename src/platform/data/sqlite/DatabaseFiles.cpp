@@ -1,5 +1,7 @@
 #include "platform/data/sqlite/DatabaseFiles.h"
 
+#include "platform/rtl/Folders.h"
+
 #include <sqlite3.h>
 
 #include <fcntl.h>
@@ -15,16 +17,6 @@
 namespace data::sqlite {
 
 namespace {
-
-// What a file's mode says it is, when it is not a regular file.
-std::string KindOf(mode_t mode) {
-    if (S_ISREG(mode)) return "";
-    if (S_ISFIFO(mode)) return "a named pipe";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISDIR(mode)) return "a folder";
-    return "an entry of another kind";
-}
 
 // This user, as a message names it: its name and number (the number alone when the password
 // database names none).
@@ -65,7 +57,7 @@ std::string FolderOf(const std::string& file) {
 std::string NotARegularFile(const std::string& name) {
     struct stat st {};
     if (::stat(name.c_str(), &st) != 0) return "";
-    return KindOf(st.st_mode);
+    return rtl::KindOfEntry(st.st_mode);
 }
 
 std::string WhyNotUnderOneName(const std::string& file) {
@@ -84,7 +76,7 @@ FilesBeside LookBeside(const std::string& file) {
         *there = ::lstat((file + suffix).c_str(), &st) == 0;
         if (const std::string kind = !*there               ? ""
                                      : S_ISLNK(st.st_mode) ? "a symbolic link"
-                                                           : KindOf(st.st_mode);
+                                                           : rtl::KindOfEntry(st.st_mode);
             !kind.empty() && beside.irregular.empty())
             beside.irregular = "\"" + file + suffix + "\" is " + kind;
     }

@@ -357,7 +357,7 @@ void RefuseIfInUse(const std::string& databasePath) {
 void PutInPlace(const std::string& making, const std::string& databasePath, StopRequested stop) {
     std::error_code ec;
     for (const std::string& file : {databasePath, AuxiliaryPath(databasePath)})
-        if (fs::exists(fs::symlink_status(file, ec)) && !fs::is_regular_file(file, ec))
+        if (There(file) && !fs::is_regular_file(file, ec))
             throw EConnectionError("Cannot create " + databasePath + ": " + file + " is not a file");
     // A connection may have opened the database while this one was made.
     RefuseIfInUse(databasePath);
@@ -411,8 +411,8 @@ void StopStatementsIfAsked(sqlite3* db, StopRequested& stop) {
         db, 1000, [](void* asked) { return (*static_cast<StopRequested*>(asked))() ? 1 : 0; }, &stop);
 }
 
-// Applies a data folder on the make's connection; a statement that found no room fails the make as
-// out of space.
+// Applies a data folder on the make's connection; a statement that found no room (the engine's
+// "full", reported under the server's number for a full disk, 1105) fails the make as out of space.
 void ApplyDataFolderOfMake(Connection& connection, const std::string& folder) {
     try {
         ApplyDataFolder(connection, folder);

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -294,25 +295,24 @@ int64_t MemoryCapFromEnvironment() {
 constexpr const char* kReachesNoOtherFile =
     "a statement reaches no file other than the database and leaves the schema's protection on";
 
+// Whether a pragma's name (null: none) is one of names, in any letters.
+bool PragmaAmong(const char* name, std::initializer_list<const char*> names) {
+    return name != nullptr &&
+           std::any_of(names.begin(), names.end(), [name](const char* n) { return rtl::SameText(name, n); });
+}
+
 // The pragmas whose setting switches off a protection of the schema or of the data, or the
 // connection's set-up that the two connections of a session rely on.
 bool ProtectedPragma(const char* name) {
-    static const char* const names[] = {"writable_schema", "schema_version",           "trusted_schema",
-                                        "foreign_keys",    "ignore_check_constraints", "journal_mode",
-                                        "locking_mode"};
-    for (const char* n : names)
-        if (name && rtl::SameText(name, n)) return true;
-    return false;
+    return PragmaAmong(name, {"writable_schema", "schema_version", "trusted_schema", "foreign_keys",
+                              "ignore_check_constraints", "journal_mode", "locking_mode"});
 }
 
 // The pragmas whose setting holds for the whole process (every connection of every root object)
 // or replaces the connection's own wait for a lock (BusyHandler): a statement may read them only.
 bool ProcessPragma(const char* name) {
-    static const char* const names[] = {"hard_heap_limit", "soft_heap_limit", "temp_store_directory",
-                                        "data_store_directory", "busy_timeout"};
-    for (const char* n : names)
-        if (name && rtl::SameText(name, n)) return true;
-    return false;
+    return PragmaAmong(name, {"hard_heap_limit", "soft_heap_limit", "temp_store_directory",
+                              "data_store_directory", "busy_timeout"});
 }
 
 // ---------------------------------------------------------------- translation cache
