@@ -221,15 +221,21 @@ void TKLdmSchedaTecnica::ScriviRicerca(const std::string& PForma, int n, bool pe
     TQueryW9& q = QueryRicerca();
     q.SQL.Clear();
     FFormaRicerca = PForma;
+    // The search again, in the transaction that wrote the new sheet's header, reads past the rows
+    // other connections wrote and have not committed: on SQL Server an insert locks its own rows
+    // only, so two callers creating equal sheets at one moment would each wait on the other's
+    // header. Each then keeps its own sheet. The embedded engine has one writer and no such wait.
+    const char* const hint = PEsclusa ? KL_SQL_PART(" WITH (READPAST)") : "";
     if (!perValori) {
         q.SQL.Add(KL_SQL_PART("SELECT c_scheda, ds_abbr_scheda, ds_aggiuntiva_scheda, ds_estesa_scheda "));
-        q.SQL.Add(KL_SQL_PART("FROM schede_tecniche "));
+        q.SQL.Add(KL_SQL_PART("FROM schede_tecniche") + std::string(hint) + " ");
         q.SQL.Add(KL_SQL_PART("WHERE schede_tecniche.c_famiglia = :c_famiglia "));
     } else {
         q.SQL.Add(KL_SQL_PART("SELECT schede_tecniche_categorie.c_scheda, schede_tecniche.ds_abbr_scheda, "
                               "schede_tecniche.ds_aggiuntiva_scheda, schede_tecniche.ds_estesa_scheda "));
-        q.SQL.Add(KL_SQL_PART("FROM schede_tecniche INNER JOIN schede_tecniche_categorie "
-                              "ON schede_tecniche_categorie.c_scheda = schede_tecniche.c_scheda "));
+        q.SQL.Add(KL_SQL_PART("FROM schede_tecniche") + std::string(hint) +
+                  KL_SQL_PART(" INNER JOIN schede_tecniche_categorie") + hint +
+                  KL_SQL_PART(" ON schede_tecniche_categorie.c_scheda = schede_tecniche.c_scheda "));
         q.SQL.Add(KL_SQL_PART("WHERE schede_tecniche.c_famiglia = :c_famiglia "));
     }
     q.SQL.Add(KL_SQL_PART("AND schede_tecniche.c_modello = :c_modello "
@@ -259,13 +265,20 @@ void TKLdmSchedaTecnica::ScriviRicerca(const std::string& PForma, int n, bool pe
         "WHERE schede_tecniche.c_famiglia = :c_famiglia AND schede_tecniche.c_modello = :c_modello "
         "AND schede_tecniche.n_dim_1 = :n_dim_1 AND schede_tecniche.n_dim_2 = :n_dim_2 "
         "AND schede_tecniche.n_dim_3 = :n_dim_3 AND schede_tecniche.n_categorie = :n_categorie "
+        "AND schede_tecniche.annullato = 0 AND schede_tecniche.varianti = :varianti");
+    KL_SQL_SAMPLE(
+        "SELECT c_scheda, ds_abbr_scheda, ds_aggiuntiva_scheda, ds_estesa_scheda FROM schede_tecniche WITH "
+        "(READPAST) WHERE schede_tecniche.c_famiglia = :c_famiglia AND schede_tecniche.c_modello = "
+        ":c_modello "
+        "AND schede_tecniche.n_dim_1 = :n_dim_1 AND schede_tecniche.n_dim_2 = :n_dim_2 "
+        "AND schede_tecniche.n_dim_3 = :n_dim_3 AND schede_tecniche.n_categorie = :n_categorie "
         "AND schede_tecniche.annullato = 0 AND schede_tecniche.varianti = :varianti "
         "AND schede_tecniche.c_scheda <> :c_scheda_esclusa");
     KL_SQL_SAMPLE(
         "SELECT schede_tecniche_categorie.c_scheda, schede_tecniche.ds_abbr_scheda, "
-        "schede_tecniche.ds_aggiuntiva_scheda, schede_tecniche.ds_estesa_scheda FROM schede_tecniche INNER "
-        "JOIN "
-        "schede_tecniche_categorie ON schede_tecniche_categorie.c_scheda = schede_tecniche.c_scheda "
+        "schede_tecniche.ds_aggiuntiva_scheda, schede_tecniche.ds_estesa_scheda FROM schede_tecniche WITH "
+        "(READPAST) INNER JOIN schede_tecniche_categorie WITH (READPAST) ON "
+        "schede_tecniche_categorie.c_scheda = schede_tecniche.c_scheda "
         "WHERE schede_tecniche.c_famiglia = :c_famiglia AND schede_tecniche.c_modello = :c_modello "
         "AND schede_tecniche.n_dim_1 = :n_dim_1 AND schede_tecniche.n_dim_2 = :n_dim_2 "
         "AND schede_tecniche.n_dim_3 = :n_dim_3 AND schede_tecniche.n_categorie = :n_categorie "

@@ -4,6 +4,7 @@
 #include "core/KLCifratura.h"
 #include "core/KLFileIni.h"
 #include "core/KLMessaggio.h"
+#include "core/KLQueryTimeOut.h"
 #include "core/KLUtilita.h"
 #include "platform/data/DataError.h"
 #include "platform/data/SqlCatalog.h"
@@ -57,6 +58,13 @@ std::string KLDatabase::ConnectStringForLog() const {
 void KLDatabase::ApriConnessione(const std::string& server, const std::string& user,
                                  const std::string& password, const std::string& applicationName,
                                  bool trusted, int lockTimeout, int packetSize, const std::string& database) {
+    OpenServer(server, user, password, applicationName, trusted, lockTimeout, packetSize, database,
+               KLQueryTimeOut);
+}
+
+void KLDatabase::OpenServer(const std::string& server, const std::string& user, const std::string& password,
+                            const std::string& applicationName, bool trusted, int lockTimeout, int packetSize,
+                            const std::string& database, int commandTimeout) {
     Close();
     data::ConnectionParams& p = Params();
     p = data::ConnectionParams{};
@@ -73,6 +81,7 @@ void KLDatabase::ApriConnessione(const std::string& server, const std::string& u
     p.packetSize = packetSize;
     p.lockTimeout = lockTimeout;
     p.trusted = trusted;
+    p.commandTimeout = commandTimeout;
     // The ODBC backend builds the connect string from these parameters.
     Open();
     if (!AfterConnect) ImpostaAnsiWarnings(*this);
@@ -80,7 +89,12 @@ void KLDatabase::ApriConnessione(const std::string& server, const std::string& u
 
 void KLDatabase::ImpostaAnsiWarnings(data::Connection& connection) {
     // SQL Server only (by the driver's DBMS name); elsewhere nothing is sent.
-    if (connection.IsSqlServer()) connection.ExecSQL(KL_SQL("SET ANSI_WARNINGS OFF"));
+    if (!connection.IsSqlServer()) return;
+    try {
+        connection.ExecSQL(KL_SQL("SET ANSI_WARNINGS OFF"));
+    } catch (const data::EDatabaseError& e) {
+        throw data::EConnectionError(data::ConnectFailureText(connection.Params(), e.what()), e.NativeCode());
+    }
 }
 
 void KLDatabase::DoAfterConnect() {
@@ -112,7 +126,10 @@ void KLDatabase::OpenFromIniFile(const std::string& PApplicationName, const std:
         password = KLdbregdbPassword;
         trusted = KLdbregdbAutenticazioneTrusted;
     }
-    ApriConnessione(server, user, password, PApplicationName, trusted, lockTimeout, packetSize, database);
+    // The command time-out the session is given from the same file once connected.
+    const int commandTimeout = ComputeQueryTimeOut(ini.ReadInteger("DB", "QueryTimeOut", 300), lockTimeout);
+    OpenServer(server, user, password, PApplicationName, trusted, lockTimeout, packetSize, database,
+               commandTimeout);
 }
 
 void KLDatabase::OpenFromParameters(const std::string& PServer, const std::string& PUser,

@@ -45,9 +45,12 @@ public:
     // current parameters fail (the after-streaming fall-back).
     void Loaded();
 
+    // The connection's requests of its own (its first statements, its transactions) are given the
+    // process-wide command time-out (KLQueryTimeOut).
     void ApriConnessione(const std::string& server, const std::string& user, const std::string& password,
                          const std::string& applicationName, bool trusted, int lockTimeout, int packetSize,
                          const std::string& database);
+    // A failure of the start-up statement fails the connect, naming the server.
     void ImpostaAnsiWarnings(data::Connection& connection);
     void DoAfterConnect();
 
@@ -59,5 +62,10 @@ public:
     std::string LinguaMessaggi() const;
 
 private:
+    // ApriConnessione with the command time-out of the connection's own requests.
+    void OpenServer(const std::string& server, const std::string& user, const std::string& password,
+                    const std::string& applicationName, bool trusted, int lockTimeout, int packetSize,
+                    const std::string& database, int commandTimeout);
+
     bool afterConnectInstalled_ = false;
 };

@@ -5,6 +5,8 @@
 #include "core/CacheProva.h"
 #include "core/KLExcW9.h"
 #include "fixtures/FaultSweep.h"
+#include "platform/data/FaultInjection.h"
+#include "platform/data/sqlite/Dialect.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
@@ -331,6 +333,50 @@ TEST_F(SchedaTecnicaTest, KeysLongerThanTheStoredPartFindTheirSheetAgainAndTellS
         EXPECT_EQ(Inserisci(*b2), codiceB);
     }
     EXPECT_EQ(db_.Count("schede_tecniche"), 4);
+}
+
+// A new sheet is searched for again once its header is written, in the transaction that wrote it.
+// The text goes to SQL Server as it stands: that search alone reads past the rows other
+// connections have written and not committed (two callers creating equal sheets at one moment never
+// wait on each other there), on both tables of the search by values; the first search is as it
+// was. On the embedded engine the hint goes: both searches run there as they ran before.
+TEST_F(SchedaTecnicaTest, TheSearchAgainInTheTransactionReadsPastUncommittedRowsOnSqlServerOnly) {
+    // The text with each run of blanks and line ends as one blank.
+    const auto collapsed = [](const std::string& text) {
+        std::string out;
+        for (const char c : text) {
+            const bool blank = c == ' ' || c == '\r' || c == '\n';
+            if (!blank || (!out.empty() && out.back() != ' ')) out += blank ? ' ' : c;
+        }
+        return rtl::TrimRight(out);
+    };
+    struct Caso {
+        const char* forma;
+        std::unique_ptr<TKLdmSchedaTecnica> scheda;
+        std::string dopoFrom; // what the search again reads, as SQL Server gets it
+    };
+    Caso casi[] = {
+        {"by its key", Scheda(Manager(), {{"COL", "COLORI", "BIANCO"}, {"ANTA", "VETRI", "VETRO"}}),
+         "FROM schede_tecniche WITH (READPAST) WHERE "},
+        {"by its values", SchedaLunga(Manager(), 43, "C", "VALORE_", "ULTIMO"),
+         "FROM schede_tecniche WITH (READPAST) INNER JOIN schede_tecniche_categorie WITH (READPAST) ON "},
+    };
+    for (Caso& c : casi) {
+        SCOPED_TRACE(c.forma);
+        data::faults::Arm(data::FaultPlan::Counting().Matching("FROM schede_tecniche"));
+        Inserisci(*c.scheda);
+        std::vector<std::string> ricerche = data::faults::Disarm().texts;
+        for (std::string& r : ricerche)
+            r = collapsed(r);
+        ASSERT_EQ(ricerche.size(), 2u);
+        EXPECT_EQ(ricerche[0].find("READPAST"), std::string::npos) << ricerche[0];
+        EXPECT_EQ(ricerche[0].find(":c_scheda_esclusa"), std::string::npos) << ricerche[0];
+        EXPECT_NE(ricerche[1].find(c.dopoFrom), std::string::npos) << ricerche[1];
+        EXPECT_NE(ricerche[1].find(":c_scheda_esclusa"), std::string::npos) << ricerche[1];
+        EXPECT_EQ(collapsed(data::sqlite::TranslateStatement(ricerche[1])),
+                  collapsed(data::sqlite::TranslateStatement(
+                      rtl::StringReplaceAll(ricerche[1], " WITH (READPAST)", ""))));
+    }
 }
 
 // ---------------------------------------------------------------- descriptions

@@ -5,9 +5,11 @@
 // chooses it, through KELO_ODBC_DRIVER, and the connect string is the one
 // the ODBC backend builds.
 #include "core/KLDatabase.h"
+#include "core/KLQueryTimeOut.h"
 #include "core/KLUtilita.h"
 #include "core/NoConfigurationFileProva.h"
 #include "fixtures/FakeOdbcDriver.h"
+#include "fixtures/FakeSqlServer.h"
 #include "fixtures/OtherUser.h"
 #include "fixtures/TextFiles.h"
 #include "platform/data/DataError.h"
@@ -18,9 +20,11 @@
 #include "platform/rtl/ScratchFolderProva.h"
 #include "platform/rtl/Strings.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -221,6 +225,105 @@ TEST(KLDatabaseLoginTimeOut, AServerThatNeverAnswersIsGivenUpFromTheFileOrFromPa
         EXPECT_FALSE(db.Connected());
     }
     EXPECT_EQ(server.Connections(), 2);
+}
+
+// The connection's first statements run within the command time-out it is given: from the
+// configuration file, the session's own (QueryTimeOut, raised by LockTimeout as the session's is);
+// from parameters, the process-wide one. A server that completes the login and is then silent, or
+// answers a byte at a time, from the first statement (the backend's session options) or from the
+// second (the start-up statement) fails the connect within twice the time-out (the second to its
+// cancel), naming the server, and leaves the connection closed.
+TEST(KLDatabaseCommandTimeOut, AConnectEndsAtTheTimeOutOfItsFirstStatementsNamingTheServer) {
+    using fixtures::FakeSqlServer;
+    rtl_test::ScopedEnv driver("KELO_ODBC_DRIVER", fixtures::FreeTdsDriver());
+    rtl_test::ScratchFolder scratch;
+    const int saved = KLQueryTimeOut;
+    KLQueryTimeOut = 2;
+    struct Case {
+        const char* name;
+        const char* statement;
+        FakeSqlServer::Reply reply;
+        bool fromFile;
+    };
+    const Case cases[] = {
+        {"silent from the first statement", "SET LOCK_TIMEOUT", FakeSqlServer::Reply::Silent, true},
+        {"silent from the second statement", "SET ANSI_WARNINGS OFF", FakeSqlServer::Reply::Silent, false},
+        {"the first statement a byte at a time", "SET LOCK_TIMEOUT", FakeSqlServer::Reply::AByteAtATime,
+         false},
+        {"the second statement a byte at a time", "SET ANSI_WARNINGS OFF", FakeSqlServer::Reply::AByteAtATime,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.fromFile ? ", from the file" : ", from parameters"));
+        FakeSqlServer::Options o;
+        o.plan = [&c](const FakeSqlServer::Request& r, const auto&) {
+            return r.text.rfind(c.statement, 0) == 0 ? c.reply : FakeSqlServer::Reply::Answer;
+        };
+        auto server = std::make_unique<FakeSqlServer>(o);
+        const std::string name = server->Server();
+        const std::string ini =
+            scratch.Write("KELO.INI", "[DB]\nServerName=" + name + "\nQueryTimeOut=2\nLockTimeout=1000\n");
+        KLDatabase db;
+        const auto start = std::chrono::steady_clock::now();
+        auto connect = std::async(std::launch::async, [&]() -> std::string {
+            try {
+                if (c.fromFile)
+                    db.OpenFromIniFile("APP", ini);
+                else
+                    db.OpenFromParameters(name, "kelo", "pw", "erp", 4096, 1000, false, "APP");
+                return "connected";
+            } catch (const data::EConnectionError& e) {
+                return e.what();
+            }
+        });
+        // A connect still running long after its bound is ended by the server's end.
+        const bool ended = connect.wait_for(std::chrono::seconds(14)) == std::future_status::ready;
+        if (!ended) server.reset();
+        const std::string error = connect.get();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_TRUE(ended) << "the connect did not end";
+        EXPECT_EQ(error.rfind("Cannot connect to the database server \"" + name + "\": ", 0), 0u) << error;
+        EXPECT_NE(error.find(" within 2 seconds (the command time-out)"), std::string::npos) << error;
+        EXPECT_LT(seconds, 2 * 2 + 3.0);
+        EXPECT_FALSE(db.Connected());
+    }
+    KLQueryTimeOut = saved;
+}
+
+// The command time-out a connect gives the connection's own requests: from the configuration
+// file, what the session is given once connected (302 with both keys absent, QueryTimeOut 0 never
+// raised); from parameters or another connection, the process-wide one.
+TEST(KLDatabaseCommandTimeOut, FromTheFileTheSessionsOwnElseTheProcessWideOne) {
+    rtl_test::ScopedEnv driver("KELO_ODBC_DRIVER", fixtures::FreeTdsDriver());
+    rtl_test::ScratchFolder scratch;
+    fixtures::FakeSqlServer server({});
+    struct Case {
+        const char* keys;
+        int expected;
+    };
+    const Case cases[] = {{"", 302},
+                          {"QueryTimeOut=2\nLockTimeout=1000\n", 2},
+                          {"QueryTimeOut=0\n", 0},
+                          {"QueryTimeOut=60\nLockTimeout=120000\n", 122}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const std::string ini =
+            scratch.Write("KELO.INI", "[DB]\nServerName=" + server.Server() + "\n" + c.keys);
+        KLDatabase db;
+        db.OpenFromIniFile("APP", ini);
+        ASSERT_TRUE(db.Connected());
+        EXPECT_EQ(db.Params().commandTimeout, c.expected);
+    }
+    const int saved = KLQueryTimeOut;
+    KLQueryTimeOut = 7;
+    KLDatabase db;
+    db.OpenFromParameters(server.Server(), "kelo", "pw", "erp", 4096, 300000, false, "APP");
+    EXPECT_EQ(db.Params().commandTimeout, 7);
+    KLDatabase second;
+    second.OpenFromConnection(&db, "APP");
+    EXPECT_EQ(second.Params().commandTimeout, 7);
+    KLQueryTimeOut = saved;
 }
 
 } // namespace

@@ -36,7 +36,11 @@ struct ConnectionParams {
     std::string language = "us_english";
     int packetSize = 4096;
     int lockTimeout = 300000; // milliseconds
-    bool trusted = false;     // operating-system authentication
+    // ODBC: the seconds each request the connection makes of its own may take (its first
+    // statements at connect, starting, committing and rolling back a transaction, and ExecSQL's
+    // statements): the command time-out the connection is given; 0: no limit.
+    int commandTimeout = 0;
+    bool trusted = false; // operating-system authentication
     bool loginPrompt = false;
     bool quotedIdentifier = false;
     // SQLite: the files must be a whole database made from the schema, as a session's connect asks;
@@ -48,6 +52,14 @@ struct ConnectionParams {
     // (not switched to WAL mode, then failed on the table it lacks).
     std::vector<std::string> tablesReadAtConnect;
 };
+
+// The text of a connect to a database server that failed for `reason`: "Cannot connect to the
+// database server "HOST": " and the reason when the connection was built from its parameters, the
+// reason alone for a connect string given as it stands (which names its server itself).
+inline std::string ConnectFailureText(const ConnectionParams& params, const std::string& reason) {
+    if (!params.connectString.empty()) return reason;
+    return "Cannot connect to the database server \"" + params.server + "\": " + reason;
+}
 
 // Takes the rows of a result one at a time, as the engine reads them, instead of their being
 // held whole in ExecResult::rows: Columns once before the first row, then Take for each row.

@@ -129,6 +129,7 @@ int64_t Connection::ExecSQL(const std::string& text) {
     Command command;
     command.text = text;
     command.wantRows = false;
+    command.timeoutSeconds = params_.commandTimeout;
     return Execute(command).rowsAffected;
 }
 

@@ -44,7 +44,8 @@ public:
     void Rollback();
     bool InTransaction() const;
 
-    // Runs a text without parameters and without a result.
+    // Runs a text without parameters and without a result, within the connection's command
+    // time-out (Params().commandTimeout).
     int64_t ExecSQL(const std::string& text);
 
     // Used by the datasets; each call counts one statement.

@@ -9,7 +9,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/SqlCatalog.h"
 #include "platform/data/SqlParser.h"
-#include "platform/data/odbc/ConnectDeadline.h"
+#include "platform/data/odbc/RequestWatch.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Strings.h"
@@ -23,6 +23,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace data::odbc {
@@ -261,25 +262,21 @@ std::exception_ptr MakeError(const std::vector<DiagRecord>& records, const std::
 
 std::exception_ptr MakeConnectError(const std::vector<DiagRecord>& records, const ConnectionParams& params,
                                     int loginTimeoutSeconds, bool expired) {
-    // A connect string given as it stands names its server itself.
-    const bool built = params.connectString.empty();
-    const std::string server =
-        built ? "Cannot connect to the database server \"" + params.server + "\": " : "";
     const auto timeout = [](const DiagRecord& r) { return r.state == "HYT00"; };
     if (expired || std::any_of(records.begin(), records.end(), timeout))
-        return std::make_exception_ptr(EConnectionError(server + "no answer within " +
-                                                        std::to_string(loginTimeoutSeconds) +
-                                                        " seconds (the login time-out)"));
+        return std::make_exception_ptr(EConnectionError(
+            ConnectFailureText(params, "no answer within " + std::to_string(loginTimeoutSeconds) +
+                                           " seconds (the login time-out)")));
     // The driver's words for a server that ended the connection before it answered the login,
     // which is also how it refuses a server that cannot encrypt; a server's own refusal (a login
-    // that failed) is told in the server's words.
+    // that failed) is told in the server's words, and so is a connect string given as it stands.
     const auto ended = [](const DiagRecord& r) { return r.nativeCode == kDriverConnectionFailed; };
-    if (!built || !std::any_of(records.begin(), records.end(), ended))
+    if (!params.connectString.empty() || !std::any_of(records.begin(), records.end(), ended))
         return MakeError(records, "Unable to connect to the database", true);
     const DiagnosticsText d = TextOf(records, "Unable to connect to the database");
     return std::make_exception_ptr(EConnectionError(
-        server + d.text +
-            "\n(the server ended the connection, or it cannot encrypt it: the login is sent encrypted only)",
+        ConnectFailureText(params, d.text + "\n(the server ended the connection, or it cannot encrypt it: "
+                                            "the login is sent encrypted only)"),
         d.nativeCode));
 }
 
@@ -630,6 +627,12 @@ std::vector<DiagRecord> ReadDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle
     return out;
 }
 
+// Whether one of the records is a lost or closed connection's.
+bool LostConnectionIn(const std::vector<DiagRecord>& records) {
+    return std::any_of(records.begin(), records.end(),
+                       [](const DiagRecord& r) { return IsConnectionState(r.state); });
+}
+
 Transfer TransferOfColumn(SQLSMALLINT sqlType, FieldType type) {
     if (sqlType == SQL_TYPE_TIME || sqlType == SQL_TIME || sqlType == kSqlSsTime2) return Transfer::Time;
     switch (type) {
@@ -659,12 +662,14 @@ Transfer TransferOfColumn(SQLSMALLINT sqlType, FieldType type) {
 class Statement {
 public:
     explicit Statement(SQLHSTMT handle) : handle_(handle) {}
-    ~Statement() {
-        if (handle_) SQLFreeHandle(SQL_HANDLE_STMT, handle_);
-    }
+    ~Statement() { Free(); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     SQLHSTMT get() const { return handle_; }
+    void Free() {
+        if (handle_) SQLFreeHandle(SQL_HANDLE_STMT, handle_);
+        handle_ = nullptr;
+    }
 
 private:
     SQLHSTMT handle_;
@@ -693,13 +698,30 @@ public:
 private:
     void CheckUsable() const;
     [[noreturn]] void Raise(SQLSMALLINT handleType, SQLHANDLE handle, const std::string& fallback);
-    void ExecDirect(const std::string& text);
+    void ExecDirect(const std::string& text, int timeoutSeconds);
     ExecResult Run(const ExpandedCommand& command, int timeoutSeconds, bool wantRows);
+    ExecResult RunWatched(SQLHSTMT handle, bool wantRows,
+                          const std::vector<std::unique_ptr<ParameterBinding>>& slots);
     void ReadResultSet(SQLHSTMT stmt, SQLSMALLINT columnCount, ResultSet& out);
     rtl::Variant ReadValue(SQLHSTMT stmt, SQLUSMALLINT column, Transfer transfer, const std::string& name);
     std::string ReadChunks(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, size_t terminator,
                            bool& isNull);
-    void SetAutoCommit(bool on);
+    // A request of the connection itself (no statement: it cannot be cancelled), its socket shut
+    // down at the command time-out; overran says whether the time ran out.
+    SQLRETURN WithinCommandTimeOut(const std::function<SQLRETURN()>& request, bool& overran);
+    SQLRETURN SetAutoCommit(bool on, bool& overran);
+    // Autocommit again after the end of a transaction: a connection lost meanwhile is recorded,
+    // not raised (the transaction has ended); another failure is raised.
+    void RestoreAutoCommit();
+    // The session ended with the connection: the server ends its transaction with it.
+    void MarkLost() {
+        lost_ = true;
+        inTransaction_ = false;
+    }
+    bool ConnectionDead() const;
+    // What the caller is told of a request of the connection itself that got no answer in time:
+    // what it was, and what that means for the transaction.
+    [[noreturn]] void RaiseUnanswered(const std::string& request, const std::string& consequence);
 
     SQLHENV env_ = nullptr;
     SQLHDBC dbc_ = nullptr;
@@ -707,7 +729,11 @@ private:
     bool lost_ = false;
     bool inTransaction_ = false;
     bool sqlServer_ = false;
+    // The last error raised from diagnostics was the driver's own time-out or a cancel.
+    bool driverTimedOut_ = false;
+    int commandTimeout_ = 0;
     std::vector<char> chunk_ = std::vector<char>(8192);
+    RequestWatch watch_;
 };
 
 void OdbcBackend::CheckUsable() const {
@@ -717,12 +743,32 @@ void OdbcBackend::CheckUsable() const {
 
 void OdbcBackend::Raise(SQLSMALLINT handleType, SQLHANDLE handle, const std::string& fallback) {
     std::vector<DiagRecord> records = ReadDiagnostics(handleType, handle);
-    if (connected_ && std::any_of(records.begin(), records.end(),
-                                  [](const DiagRecord& r) { return IsConnectionState(r.state); })) {
-        lost_ = true;
-        inTransaction_ = false; // the server ends it with the session
-    }
+    if (connected_ && LostConnectionIn(records)) MarkLost(); // the server ends the transaction with it
+    driverTimedOut_ = std::any_of(records.begin(), records.end(), [](const DiagRecord& r) {
+        return r.state == "HYT00" || r.state == "HY008";
+    });
     std::rethrow_exception(MakeError(records, fallback));
+}
+
+bool OdbcBackend::ConnectionDead() const {
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return SQL_SUCCEEDED(
+               SQLGetConnectAttr(dbc_, SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr)) &&
+           dead == SQL_CD_TRUE;
+}
+
+void OdbcBackend::RaiseUnanswered(const std::string& request, const std::string& consequence) {
+    MarkLost();
+    throw EConnectionError("Connection to the database lost: the database server did not answer " + request +
+                           " within " + std::to_string(commandTimeout_) + " seconds (the command time-out)" +
+                           consequence);
+}
+
+SQLRETURN OdbcBackend::WithinCommandTimeOut(const std::function<SQLRETURN()>& request, bool& overran) {
+    RequestWatch::Request watch(watch_, std::chrono::seconds(commandTimeout_));
+    const SQLRETURN r = request();
+    overran = watch.End() != RequestWatch::Overrun::None;
+    return r;
 }
 
 void OdbcBackend::Connect(const ConnectionParams& params) {
@@ -747,12 +793,12 @@ void OdbcBackend::Connect(const ConnectionParams& params) {
     SQLRETURN r = SQL_ERROR;
     bool expired = false;
     {
-        const ConnectDeadline deadline{std::chrono::seconds(loginTimeout)};
+        RequestWatch::Request deadline(watch_, std::chrono::seconds(loginTimeout));
         SQLSMALLINT outLength = 0;
         r = SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
                              static_cast<SQLSMALLINT>(std::min<size_t>(text.size(), SHRT_MAX)), nullptr, 0,
                              &outLength, SQL_DRIVER_NOPROMPT);
-        expired = deadline.Expired();
+        expired = deadline.End() != RequestWatch::Overrun::None;
     }
     std::fill(text.begin(), text.end(), '\0'); // it may hold the password
     if (!SQL_SUCCEEDED(r) || expired) {
@@ -763,6 +809,7 @@ void OdbcBackend::Connect(const ConnectionParams& params) {
         std::rethrow_exception(error);
     }
     connected_ = true;
+    commandTimeout_ = std::max(params.commandTimeout, 0);
 
     SQLCHAR dbms[256] = {};
     SQLSMALLINT dbmsLength = 0;
@@ -770,11 +817,15 @@ void OdbcBackend::Connect(const ConnectionParams& params) {
         sqlServer_ =
             rtl::UpperCase(reinterpret_cast<const char*>(dbms)).find("SQL SERVER") != std::string::npos;
     if (sqlServer_) {
-        // Session options the driver's connect string cannot carry.
+        // Session options the driver's connect string cannot carry, within the command time-out:
+        // their failure is the connect's.
         std::string setup = KL_SQL_SERVER("SET LOCK_TIMEOUT ") + std::to_string(params.lockTimeout);
         if (!params.quotedIdentifier) setup += KL_SQL_SERVER("; SET QUOTED_IDENTIFIER OFF");
         try {
-            ExecDirect(setup);
+            ExecDirect(setup, commandTimeout_);
+        } catch (const EDatabaseError& e) {
+            Disconnect();
+            throw EConnectionError(ConnectFailureText(params, e.what()), e.NativeCode());
         } catch (...) {
             Disconnect();
             throw;
@@ -785,7 +836,12 @@ void OdbcBackend::Connect(const ConnectionParams& params) {
 void OdbcBackend::Disconnect() noexcept {
     if (dbc_) {
         if (connected_) {
-            if (inTransaction_ && !lost_) SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+            if (inTransaction_ && !lost_) {
+                // A server that does not answer the rollback ends it when the connection ends.
+                bool overran = false;
+                WithinCommandTimeOut([this] { return SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK); },
+                                     overran);
+            }
             SQLDisconnect(dbc_);
         }
         SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
@@ -798,18 +854,39 @@ void OdbcBackend::Disconnect() noexcept {
     connected_ = lost_ = inTransaction_ = sqlServer_ = false;
 }
 
-void OdbcBackend::SetAutoCommit(bool on) {
-    SQLRETURN r = SQLSetConnectAttr(
-        dbc_, SQL_ATTR_AUTOCOMMIT,
-        reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),
-        SQL_IS_UINTEGER);
-    if (!SQL_SUCCEEDED(r)) Raise(SQL_HANDLE_DBC, dbc_, "Cannot change the commit mode");
+SQLRETURN OdbcBackend::SetAutoCommit(bool on, bool& overran) {
+    return WithinCommandTimeOut(
+        [this, on] {
+            return SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                                     reinterpret_cast<SQLPOINTER>(
+                                         static_cast<uintptr_t>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),
+                                     SQL_IS_UINTEGER);
+        },
+        overran);
+}
+
+void OdbcBackend::RestoreAutoCommit() {
+    bool overran = false;
+    if (SQL_SUCCEEDED(SetAutoCommit(true, overran)) && !overran) return;
+    if (overran) {
+        MarkLost();
+        return;
+    }
+    std::vector<DiagRecord> records = ReadDiagnostics(SQL_HANDLE_DBC, dbc_);
+    if (LostConnectionIn(records)) {
+        MarkLost();
+        return;
+    }
+    std::rethrow_exception(MakeError(records, "Cannot change the commit mode"));
 }
 
 void OdbcBackend::StartTransaction() {
     CheckUsable();
     if (inTransaction_) throw EDatabaseError("Transaction is already active");
-    SetAutoCommit(false);
+    bool overran = false;
+    const SQLRETURN r = SetAutoCommit(false, overran);
+    if (overran) RaiseUnanswered("the start of a transaction", "");
+    if (!SQL_SUCCEEDED(r)) Raise(SQL_HANDLE_DBC, dbc_, "Cannot change the commit mode");
     inTransaction_ = true;
 }
 
@@ -817,11 +894,30 @@ void OdbcBackend::Commit() {
     CheckUsable();
     if (!inTransaction_)
         throw EDatabaseError("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.", 3902);
-    // A failed commit leaves the transaction open for the caller's rollback.
-    if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT)))
-        Raise(SQL_HANDLE_DBC, dbc_, "Commit failed");
+    bool overran = false;
+    const SQLRETURN r =
+        WithinCommandTimeOut([this] { return SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT); }, overran);
+    if (!SQL_SUCCEEDED(r)) {
+        // A commit whose answer never came may have been done or not: never reported as done.
+        static const std::string unknown = "; whether the transaction was committed is not known";
+        if (overran) RaiseUnanswered("the commit", unknown);
+        std::vector<DiagRecord> records = ReadDiagnostics(SQL_HANDLE_DBC, dbc_);
+        if (LostConnectionIn(records) || ConnectionDead()) {
+            MarkLost();
+            const DiagnosticsText d = TextOf(records, "Commit failed");
+            throw EConnectionError(
+                "Connection to the database lost during the commit" + unknown + ": " + d.text, d.nativeCode);
+        }
+        // A failed commit leaves the transaction open for the caller's rollback.
+        std::rethrow_exception(MakeError(records, "Commit failed"));
+    }
     inTransaction_ = false;
-    SetAutoCommit(true);
+    // The commit was answered: done, even when the connection was shut down as the answer came.
+    if (overran) {
+        MarkLost();
+        return;
+    }
+    RestoreAutoCommit();
 }
 
 void OdbcBackend::Rollback() {
@@ -834,25 +930,31 @@ void OdbcBackend::Rollback() {
     if (!inTransaction_)
         throw EDatabaseError("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.",
                              3903);
-    const SQLRETURN r = SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
+    bool overran = false;
+    const SQLRETURN r =
+        WithinCommandTimeOut([this] { return SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK); }, overran);
     if (!SQL_SUCCEEDED(r)) {
+        if (overran)
+            RaiseUnanswered("the rollback", "; the server rolls the transaction back as the connection ends");
         std::vector<DiagRecord> records = ReadDiagnostics(SQL_HANDLE_DBC, dbc_);
-        if (std::any_of(records.begin(), records.end(),
-                        [](const DiagRecord& d) { return IsConnectionState(d.state); })) {
-            lost_ = true;
-            inTransaction_ = false;
+        if (LostConnectionIn(records)) {
+            MarkLost();
             return;
         }
         std::rethrow_exception(MakeError(records, "Rollback failed"));
     }
     inTransaction_ = false;
-    SetAutoCommit(true);
+    if (overran) {
+        MarkLost();
+        return;
+    }
+    RestoreAutoCommit();
 }
 
-void OdbcBackend::ExecDirect(const std::string& text) {
+void OdbcBackend::ExecDirect(const std::string& text, int timeoutSeconds) {
     ExpandedCommand command;
     command.text = text;
-    Run(command, 0, false);
+    Run(command, timeoutSeconds, false);
 }
 
 ExecResult OdbcBackend::Execute(const Command& command) {
@@ -896,13 +998,51 @@ ExecResult OdbcBackend::Run(const ExpandedCommand& command, int timeoutSeconds, 
         slots.push_back(std::move(slot));
     }
 
+    // The whole command, its rows included, within the time-out: at the time-out it is cancelled,
+    // and a server that does not answer the cancel either is given up one time-out later. The
+    // driver's own time-out, which bounds each wait for the server's next bytes, cancels a command
+    // the server is silent on; the watch's cancel, for a server that answers slowly, comes a moment
+    // after it, since FreeTDS takes a cancel already under way at its own time-out for one the
+    // server did not answer and closes the connection.
     std::string text = command.text;
     ++engineStatements_;
-    SQLRETURN r =
-        SQLExecDirect(handle, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
-    if (r == SQL_ERROR || r == SQL_INVALID_HANDLE || r == SQL_NEED_DATA)
-        Raise(SQL_HANDLE_STMT, handle, "The command failed");
+    driverTimedOut_ = false;
+    const std::chrono::milliseconds limit(1000 * static_cast<int64_t>(std::max(timeoutSeconds, 0)));
+    const std::chrono::milliseconds moment = std::min(limit / 2, std::chrono::milliseconds(500));
+    RequestWatch::Request watch(watch_, limit + moment, limit - moment, [handle] { SQLCancel(handle); });
+    ExecResult result;
+    std::exception_ptr failure;
+    try {
+        const SQLRETURN r = SQLExecDirect(handle, reinterpret_cast<SQLCHAR*>(text.data()),
+                                          static_cast<SQLINTEGER>(text.size()));
+        if (r == SQL_ERROR || r == SQL_INVALID_HANDLE || r == SQL_NEED_DATA)
+            Raise(SQL_HANDLE_STMT, handle, "The command failed");
+        result = RunWatched(handle, wantRows, slots);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The handle goes: a command still running ends with it (the driver cancels it), watched too.
+    watch.WithoutStop();
+    stmt.Free();
+    const RequestWatch::Overrun overrun = watch.End();
+    if (overrun == RequestWatch::Overrun::None && !(failure && driverTimedOut_)) {
+        if (failure) std::rethrow_exception(failure);
+        return result;
+    }
+    // Past the time-out, even a command the driver calls complete may have lost rows to the cancel.
+    const std::string within =
+        " within " + std::to_string(timeoutSeconds) + " seconds (the command time-out)";
+    if (overrun == RequestWatch::Overrun::ShutDown || ConnectionDead()) {
+        MarkLost();
+        throw EConnectionError("Connection to the database lost: the database server had not completed the "
+                               "command" +
+                               within + ", nor answered its cancel in as long again");
+    }
+    throw EDatabaseError("The command was stopped: the database server had not completed it" + within);
+}
 
+ExecResult OdbcBackend::RunWatched(SQLHSTMT handle, bool wantRows,
+                                   const std::vector<std::unique_ptr<ParameterBinding>>& slots) {
     ExecResult result;
     for (;;) {
         SQLSMALLINT columns = 0;
@@ -918,7 +1058,7 @@ ExecResult OdbcBackend::Run(const ExpandedCommand& command, int timeoutSeconds, 
             SQLLEN count = -1;
             if (SQL_SUCCEEDED(SQLRowCount(handle, &count)) && count >= 0) result.rowsAffected = count;
         }
-        r = SQLMoreResults(handle);
+        const SQLRETURN r = SQLMoreResults(handle);
         if (r == SQL_NO_DATA) break;
         if (!SQL_SUCCEEDED(r)) Raise(SQL_HANDLE_STMT, handle, "The command failed");
     }

@@ -4,6 +4,8 @@
 // it receives, and answers in one of the ways a server must not be trusted to answer: never, a
 // byte at a time, or with a pre-login that says it cannot encrypt. It runs on a thread of its own
 // until it is destroyed, which closes every connection it accepted.
+#include "fixtures/FakeSqlServer.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -21,10 +23,7 @@
 
 namespace odbc_test {
 
-// The FreeTDS driver file; a connect string naming it needs no odbcinst registration.
-inline const char* FreeTdsDriver() {
-    return "/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so";
-}
+using fixtures::FreeTdsDriver;
 
 class FakeTdsServer {
 public:
@@ -75,20 +74,9 @@ public:
         return connections_;
     }
 
-    // Whether the bytes hold the password in any form a login carries it: as it is, in UTF-16,
-    // or in UTF-16 scrambled as a TDS 7 login scrambles it (each byte's halves swapped, then
-    // xor 0xA5).
+    // Whether the bytes hold the password in any form a login carries it.
     static bool HoldsPassword(const std::string& bytes, const std::string& password) {
-        std::string wide, scrambled;
-        for (const char c : password) {
-            for (const auto b : {static_cast<unsigned char>(c), static_cast<unsigned char>(0)}) {
-                wide.push_back(static_cast<char>(b));
-                scrambled.push_back(static_cast<char>((((b << 4) | (b >> 4)) & 0xFF) ^ 0xA5));
-            }
-        }
-        for (const std::string& form : {password, wide, scrambled})
-            if (bytes.find(form) != std::string::npos) return true;
-        return false;
+        return fixtures::FakeSqlServer::HoldsPassword(bytes, password);
     }
 
 private:
