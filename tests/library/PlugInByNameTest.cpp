@@ -378,8 +378,9 @@ TEST_F(CallingBackPlugInByName, AMemberThatWouldFreeTheRunningExplosionIsRefused
         }
         back_ = CallBack{};
         EXPECT_EQ(Children(element), std::string(c.running) == "EsplosioneScalare" ? whole : completed);
-        if (std::string(c.running) == "SalvaEsploso")
+        if (std::string(c.running) == "SalvaEsploso") {
             EXPECT_FALSE(element.GetText("c_alias_distinta").empty());
+        }
         element.Call("SalvaEsploso");
         EXPECT_FALSE(element.GetText("c_alias_distinta").empty());
         element.Call("Reset");
