@@ -3,11 +3,14 @@
 #include "platform/data/Dataset.h"
 #include "platform/data/Field.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Strings.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -121,6 +124,27 @@ std::string HexText(const std::string& bytes) {
     return out;
 }
 
+// The value of a whole-number field; one that is no whole number of 64 bits (a real beyond them,
+// which a column of the embedded engine may keep, or a text) raises EConvertError naming the field.
+int64_t WholeNumber(const data::Field& field) {
+    try {
+        return field.AsInt64();
+    } catch (const rtl::EConvertError& e) {
+        if (field.Value().kind() == rtl::Variant::Kind::String)
+            throw rtl::EConvertError("Field '" + field.FieldName() + "': " + e.what());
+        throw rtl::EConvertError("The value " + field.AsString() + " of field '" + field.FieldName() +
+                                 "' is beyond the range of a 64-bit integer");
+    }
+}
+
+// Whether a declared whole-number type (i2, ui2, i4, i8) holds a value.
+bool Holds(const char* type, int64_t value) {
+    if (type[0] == 'u') return value >= 0 && value <= UINT16_MAX;
+    if (type[1] == '2') return value >= INT16_MIN && value <= INT16_MAX;
+    if (type[1] == '4') return value >= INT32_MIN && value <= INT32_MAX;
+    return true;
+}
+
 std::string ValueText(const data::Field& field) {
     using T = data::FieldType;
     switch (field.DataType()) {
@@ -128,7 +152,7 @@ std::string ValueText(const data::Field& field) {
     case T::Integer:
     case T::Word:
     case T::LargeInt:
-        return std::to_string(field.AsInt64());
+        return std::to_string(WholeNumber(field));
     case T::Float:
     case T::Currency:
         return NumberText(field.AsFloat());
@@ -164,6 +188,11 @@ DataPacketWriter::DataPacketWriter(const data::Dataset& dataset) : dataset_(data
         out_ += "<FIELD attrname=\"";
         rtl::AppendXmlEscaped(out_, names_[static_cast<std::size_t>(i)]);
         out_ += "\" fieldtype=\"";
+        const data::FieldType kind = dataset.Fields(i)->DataType();
+        const bool narrow = kind == data::FieldType::Smallint || kind == data::FieldType::Integer ||
+                            kind == data::FieldType::Word;
+        narrowIndex_.push_back(narrow ? static_cast<int>(narrow_.size()) : -1);
+        if (narrow) narrow_.push_back({out_.size(), type.fieldtype});
         out_ += type.fieldtype;
         out_ += '"';
         if (type.subtype) {
@@ -192,11 +221,31 @@ void DataPacketWriter::Row() {
         out_ += ' ';
         out_ += names_[static_cast<std::size_t>(i)];
         out_ += "=\"";
-        rtl::AppendXmlEscaped(out_, ValueText(field));
+        if (const int narrow = narrowIndex_[static_cast<std::size_t>(i)]; narrow >= 0) {
+            // Digits and a sign need no escaping.
+            const int64_t value = WholeNumber(field);
+            Widen(narrow_[static_cast<std::size_t>(narrow)], value);
+            out_ += std::to_string(value);
+        } else {
+            rtl::AppendXmlEscaped(out_, ValueText(field));
+        }
         out_ += '"';
     }
     out_ += "/>";
     ++written_;
+}
+
+void DataPacketWriter::Widen(Narrow& field, int64_t value) {
+    if (Holds(field.type, value)) return;
+    const char* type = Holds("i4", value) ? "i4" : "i8";
+    // The declaration is written again in place; what follows it moves with its length.
+    const std::size_t before = std::strlen(field.type);
+    const std::size_t after = std::strlen(type);
+    out_.replace(field.at, before, type);
+    for (Narrow& n : narrow_)
+        if (n.at > field.at) n.at = n.at - before + after;
+    rowsStart_ = rowsStart_ - before + after;
+    field.type = type;
 }
 
 void DataPacketWriter::Foresee(int records) {

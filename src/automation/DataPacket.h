@@ -7,8 +7,10 @@
 //   <ROWDATA><ROW c_articolo="A1" n_qta="1.5"/>...</ROWDATA></DATAPACKET>
 //
 // (written on one line). Field types: string (WIDTH in characters), string.uni (WIDTH in bytes),
-// i2, i4, ui2, i8, r8 (SUBTYPE="Money" for currency), boolean (TRUE/FALSE), dateTime
-// (yyyymmddThh:nn:sszzz; a value that is no date of years 1..9999, a number as a text, fails the
+// i2, i4, ui2, i8 (a whole-number field is declared with the narrowest of its own type, i4 and i8
+// that holds every value it carries: a column of the embedded engine may hold any number; a value
+// beyond 64 bits fails the packet naming the field), r8 (SUBTYPE="Money" for currency), boolean (TRUE/FALSE),
+// dateTime (yyyymmddThh:nn:sszzz; a value that is no date of years 1..9999, a number as a text, fails the
 // packet with EConvertError), bin.hex with SUBTYPE Text / WideText (the text itself) or Binary (hex
 // digits). A NULL value leaves its attribute out; numbers use "." whatever the regional settings;
 // values are XML-escaped, CR, LF and TAB as character references; other control characters
@@ -18,6 +20,7 @@
 // rows alike; ':' is one of them, and the name xmlns, which would declare a namespace, has its first
 // letter so: _x0078_mlns), and a repeated name gets a suffix _1, _2, ... so that every row stays
 // well-formed and every column is an attribute to a namespace-aware reader.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,8 +42,20 @@ public:
     std::string Finish();
 
 private:
+    // A field of a whole-number type narrower than 64 bits: where its declared type stands in the
+    // packet, and that type.
+    struct Narrow {
+        std::size_t at;
+        const char* type;
+    };
+    // Declares the field anew, when its type does not hold the value, with the narrowest wider
+    // type that does (i4 or i8).
+    void Widen(Narrow& field, std::int64_t value);
+
     const data::Dataset& dataset_;
     std::vector<std::string> names_;
+    std::vector<Narrow> narrow_;
+    std::vector<int> narrowIndex_; // by field: its entry of narrow_, -1 for another type
     std::string out_;
     std::size_t rowsStart_ = 0;
     int written_ = 0;

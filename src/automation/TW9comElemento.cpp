@@ -191,6 +191,7 @@ void TW9comElemento::Inizializza() {
 }
 
 void TW9comElemento::Reset() {
+    RifiutaSeDistintaInUso("Reset");
     FListaFListaContenitoriPotenziali.Clear();
     DeleteFigli();
     // Without a parent it is no parent's child either.

@@ -118,7 +118,8 @@ public:
 
     // ---- life
     // Back to the defaults with the same id: children, parent, family/model list, dressing and
-    // variables are forgotten (no element is freed).
+    // variables are forgotten (no element is freed). Refused, changing nothing, while a member of
+    // the element that uses its explosion runs (see FDistintaInUsoDa).
     void Reset();
     // The defaults of every field (see the header of each).
     void Inizializza();
@@ -268,6 +269,9 @@ public:
     // explores only what the price needs, the one for graphics only the drawn nodes. The element or
     // a child without an article is refused before anything changes. A failure is recorded as
     // "EsplosioneScalare" and leaves the explosion marked failed.
+    // Every explosion and completion, and SalvaEsploso, use the element's explosion while they run
+    // and are refused, changing nothing, while another of them runs on the element (a plug-in the
+    // running one calls may call the element again on the same thread).
     void CompletaEsplosioneScalare() { CompletaEsplosione(false, false, false, true); }
     void CompletaEsplosioneScalarePerGrafica() { CompletaEsplosione(false, true, false, false); }
     void CompletaEsplosioneScalarePerPrezzi() { CompletaEsplosione(true, false, false, false); }
@@ -645,6 +649,14 @@ private:
     void CompletaEsplosione(bool PPerPrezzi, bool PPerGrafica, bool PGlobale, bool PEsplodiCiclo);
     // Refuses a tree to complete holding an element without an article.
     void ControllaAlberoDaCompletare();
+    // Refuses POperazione, with a message naming the member running, while one runs on the
+    // element's explosion (FDistintaInUsoDa).
+    void RifiutaSeDistintaInUso(const char* POperazione) const;
+    // Runs PPassi as POperazione on the element's explosion: refused first while another member
+    // runs on it, then marked in use until PPassi ends.
+    void SullaDistinta(const char* POperazione, const std::function<void()>& PPassi);
+    // SalvaEsploso's store, run on the element's explosion.
+    void MemorizzaEsploso();
     // The element's children, with their descendants, as nodes of the explosion below its root.
     void AggiungiFigliADistinta(TKLDistintaBase& PDistinta, bool PPerGrafica);
     // The element of the hub a node names (id_nodo_grafica), null when it names none.
@@ -793,6 +805,12 @@ private:
     std::string Fc_magazzino_esplosione;
     std::unique_ptr<TKLDistintaBase> FOBJDistinta;
     bool FDistintaValida = false;
+    // The member of the element running on its explosion (an explosion, a completion,
+    // SalvaEsploso), null when none runs. A plug-in that run calls may have its host call the
+    // element again on the same thread (the call lock lets its own thread in): a call that would
+    // free or replace the explosion in use (an explosion, a completion, SalvaEsploso, Reset) is
+    // refused meanwhile, before it changes anything.
+    const char* FDistintaInUsoDa = nullptr;
     // Whether SalvaEsploso explodes and stores the cycles (a completion asks for it).
     bool F_esplodi_ciclo = false;
 };

@@ -93,65 +93,94 @@ void TW9comElemento::EseguiEsplosione(TKLDistintaBase& PDistinta, bool PSoloPerP
     FDistintaValida = true;
 }
 
+void TW9comElemento::RifiutaSeDistintaInUso(const char* POperazione) const {
+    if (FDistintaInUsoDa == nullptr) return;
+    Rifiuta("L'elemento " + std::to_string(Fn_id) + " sta eseguendo " + FDistintaInUsoDa + ": " +
+            POperazione +
+            " non puo' essere eseguito prima che termini (cambierebbe o libererebbe l'esplosione in uso)");
+}
+
+void TW9comElemento::SullaDistinta(const char* POperazione, const std::function<void()>& PPassi) {
+    RifiutaSeDistintaInUso(POperazione);
+    struct InUso {
+        const char*& da;
+        ~InUso() { da = nullptr; }
+    } inUso{FDistintaInUsoDa};
+    FDistintaInUsoDa = POperazione;
+    PPassi();
+}
+
 void TW9comElemento::EsplosioneScalare(bool PSoloPerPrezzi) {
     FGestore->Registrando(ClassName, "EsplosioneScalare", [&] {
-        RefuseUnknownArticle();
-        TKLDistintaBase& distinta = NuovaDistinta(true);
-        DaiArticoloADistinta(distinta);
-        EseguiEsplosione(distinta, PSoloPerPrezzi, false, nullptr);
+        SullaDistinta(PSoloPerPrezzi ? "EsplosioneScalarePerPrezzi" : "EsplosioneScalare", [&] {
+            RefuseUnknownArticle();
+            TKLDistintaBase& distinta = NuovaDistinta(true);
+            DaiArticoloADistinta(distinta);
+            EseguiEsplosione(distinta, PSoloPerPrezzi, false, nullptr);
+        });
     });
 }
 
 void TW9comElemento::EsplosioneScalareGrafica() {
     FGestore->Registrando(ClassName, "EsplosioneScalareGrafica", [&] {
-        RefuseUnknownArticle();
-        TKLDistintaBase& distinta = NuovaDistinta(true);
-        DaiArticoloADistinta(distinta);
-        EseguiEsplosione(distinta, false, true, nullptr);
+        SullaDistinta("EsplosioneScalarePerGrafica", [&] {
+            RefuseUnknownArticle();
+            TKLDistintaBase& distinta = NuovaDistinta(true);
+            DaiArticoloADistinta(distinta);
+            EseguiEsplosione(distinta, false, true, nullptr);
+        });
     });
 }
 
 void TW9comElemento::EsplosioneScalareMTS(const std::string& Pc_articolo, const std::string& Pc_scheda) {
     FGestore->Registrando(ClassName, "EsplosioneScalareMTS", [&] {
-        TKLDistintaBase& distinta = NuovaDistinta(true);
-        distinta.SetDistinta(Pc_articolo);
-        distinta.SetDistintaAlias(Pc_articolo);
-        distinta.SetSchedaTecnica(Pc_scheda);
-        EseguiEsplosione(distinta, false, false, [this](TKLDistintaBaseNodo& radice) {
-            // The root's values take the place of the element's values of their categories (an
-            // earlier explosion's, or the dressing's): each category holds the root's values once.
-            const TKLdmSchedaTecnica* scheda = radice.SchedaEsplosaSeCreata();
-            if (TW9comVestizione* vestizione = VestizioneSeEsiste(); vestizione && scheda)
-                vestizione->SchedaTecnica().SchedaTecnicaCategorie().EliminaCategorie(
-                    scheda->SchedaTecnicaCategorie());
-            PrendiConfigurazione(radice, false);
-            InvalidaDatiCalcolati();
+        SullaDistinta("EsplosioneScalarePerMTS", [&] {
+            TKLDistintaBase& distinta = NuovaDistinta(true);
+            distinta.SetDistinta(Pc_articolo);
+            distinta.SetDistintaAlias(Pc_articolo);
+            distinta.SetSchedaTecnica(Pc_scheda);
+            EseguiEsplosione(distinta, false, false, [this](TKLDistintaBaseNodo& radice) {
+                // The root's values take the place of the element's values of their categories (an
+                // earlier explosion's, or the dressing's): each category holds the root's values once.
+                const TKLdmSchedaTecnica* scheda = radice.SchedaEsplosaSeCreata();
+                if (TW9comVestizione* vestizione = VestizioneSeEsiste(); vestizione && scheda)
+                    vestizione->SchedaTecnica().SchedaTecnicaCategorie().EliminaCategorie(
+                        scheda->SchedaTecnicaCategorie());
+                PrendiConfigurazione(radice, false);
+                InvalidaDatiCalcolati();
+            });
         });
     });
 }
 
 void TW9comElemento::CompletaEsplosione(bool PPerPrezzi, bool PPerGrafica, bool PGlobale,
                                         bool PEsplodiCiclo) {
+    const char* membro = PPerPrezzi    ? "CompletaEsplosioneScalarePerPrezzi"
+                         : PPerGrafica ? "CompletaEsplosioneScalarePerGrafica"
+                         : PGlobale    ? "CompletaEsplosioneScalareGlobale"
+                                       : "CompletaEsplosioneScalare";
     FGestore->Registrando(ClassName, "EsplosioneScalare", [&] {
-        RefuseUnknownArticle();
-        ControllaAlberoDaCompletare();
-        // The child list is the tree to complete: it is kept.
-        TKLDistintaBase& distinta = NuovaDistinta(false);
-        DaiArticoloADistinta(distinta);
-        DaiQuantitaADistinta(distinta, PPerPrezzi);
-        TKLDistintaBaseNodo& radice = *distinta.Radice();
-        radice.Setc_articolo_padre(Fc_articolo);
-        radice.Setc_articolo_componente(Fc_articolo);
-        ScartaAlberoSeFallisce(distinta, [&] {
-            AggiungiFigliADistinta(distinta, PPerGrafica);
-            distinta.DoEsplosioneScalareCompletamentoDaAlberoEsterno(
-                GetMagazzinoEsplosione(), tcmeAggiornaInBaseAlMagazzinoDiAnagrafica,
-                PGlobale ? teGlobale : tePotenzialmenteFinoAlPrimoLivello, PPerGrafica, PPerPrezzi);
-            PrendiDaRadice(radice);
-            CreaFigliDaDistinta(radice);
+        SullaDistinta(membro, [&] {
+            RefuseUnknownArticle();
+            ControllaAlberoDaCompletare();
+            // The child list is the tree to complete: it is kept.
+            TKLDistintaBase& distinta = NuovaDistinta(false);
+            DaiArticoloADistinta(distinta);
+            DaiQuantitaADistinta(distinta, PPerPrezzi);
+            TKLDistintaBaseNodo& radice = *distinta.Radice();
+            radice.Setc_articolo_padre(Fc_articolo);
+            radice.Setc_articolo_componente(Fc_articolo);
+            ScartaAlberoSeFallisce(distinta, [&] {
+                AggiungiFigliADistinta(distinta, PPerGrafica);
+                distinta.DoEsplosioneScalareCompletamentoDaAlberoEsterno(
+                    GetMagazzinoEsplosione(), tcmeAggiornaInBaseAlMagazzinoDiAnagrafica,
+                    PGlobale ? teGlobale : tePotenzialmenteFinoAlPrimoLivello, PPerGrafica, PPerPrezzi);
+                PrendiDaRadice(radice);
+                CreaFigliDaDistinta(radice);
+            });
+            FDistintaValida = true;
+            F_esplodi_ciclo = PEsplodiCiclo;
         });
-        FDistintaValida = true;
-        F_esplodi_ciclo = PEsplodiCiclo;
     });
 }
 
@@ -344,6 +373,10 @@ void TW9comElemento::CreaFigliDaDistinta(TKLDistintaBaseNodo& PNodo) {
 }
 
 void TW9comElemento::SalvaEsploso() {
+    SullaDistinta("SalvaEsploso", [this] { MemorizzaEsploso(); });
+}
+
+void TW9comElemento::MemorizzaEsploso() {
     // Only a whole explosion is stored: none, or one that failed midway, stores nothing.
     if (!FOBJDistinta)
         Rifiuta("Nessuna esplosione da memorizzare per l'elemento " + std::to_string(Fn_id) +

@@ -9,10 +9,12 @@
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
 #include "catalogue/TKLdmSchedaTecnica.h"
 #include "dressing/TKLRDGestoreVariantiTecniche.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 TKLCICTemGestore::TKLCICTemGestore(TKLGestoreConnessioni* PGestoreConnessioni)
     : TObjectW9MTest(PGestoreConnessioni) {}
@@ -270,9 +272,20 @@ TKLCICTemIntervallo* TKLCICTemGestore::ScegliIntervallo(TKLCICTemArticolo& PRiga
     for (double* v : {&scelto->Ftempo_attrezzaggio, &scelto->Ftempo_setup, &scelto->Ftempo_macchina,
                       &scelto->Ftempo_uomo, &scelto->Fn_qta_pezzi_per_tempo, &scelto->Fn_prezzo_lav_esterna})
         if (*v < 0) *v = r * std::fabs(*v);
-    if (scelto->Fn_addetti < 0)
-        scelto->Fn_addetti =
-            static_cast<int>(std::nearbyint(r * std::fabs(static_cast<double>(scelto->Fn_addetti))));
+    if (scelto->Fn_addetti < 0) {
+        // Workers per unit: the column holds 32 bits, and so many workers are refused, naming the
+        // operation, rather than cut.
+        const double addetti = std::nearbyint(r * std::fabs(static_cast<double>(scelto->Fn_addetti)));
+        if (!(addetti >= INT32_MIN && addetti <= INT32_MAX)) {
+            const std::string articolo =
+                FNodoDistinta != nullptr ? FNodoDistinta->c_articolo_componente() : PRiga.Fc_articolo;
+            throw rtl::EConvertError("n_addetti of operation " + PRiga.Fc_lavorazione + " (time code " +
+                                     PRiga.Fc_tempo + ", article " + articolo +
+                                     "): " + KLFloatToStrPunto(addetti) +
+                                     " workers, beyond the range of a 32-bit integer");
+        }
+        scelto->Fn_addetti = static_cast<int>(addetti);
+    }
     return scelto;
 }
 

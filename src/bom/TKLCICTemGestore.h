@@ -45,7 +45,8 @@ public:
     // Fills the results from one range per candidate and the generic rows left.
     void CalcolaTempi();
     // The range of a candidate for its formula's result (changed in place for per-unit
-    // values), null when none fits.
+    // values), null when none fits. Workers per unit beyond 32 bits raise rtl::EConvertError
+    // naming the operation.
     TKLCICTemIntervallo* ScegliIntervallo(TKLCICTemArticolo& PRiga);
     // The result of a cycle-time formula for the node (0 without a node).
     double ValutaFormulaTempo(const TKLCICFormula& PFormula);

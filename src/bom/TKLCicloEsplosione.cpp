@@ -709,9 +709,11 @@ int EsplosioneCiclo::CercaEsatto(TKLDistintaBaseNodo& X, bool L, const RigaMater
     const int T = m.fg_tipo_materiale;
     const int V = m.fg_verifica_primo_livello;
     // A neutral target naming the effective node's own component makes the node its own
-    // material; below it a node is found by its link or, by component, within the row's level.
-    if (&X == &nodoEffettivo && m.c_articolo_padre_materiale == "*" && m.c_scheda_padre_materiale == "*" &&
-        m.c_famiglia_materiale == "*" && m.c_modello_materiale == "*" &&
+    // material, unless the node is collapsed into its parent: a collapsed node never becomes a
+    // material, for it is no node of the stored tree, and a stored material names a stored node.
+    // Below it a node is found by its link or, by component, within the row's level.
+    if (&X == &nodoEffettivo && !suNodoCollapsed && m.c_articolo_padre_materiale == "*" &&
+        m.c_scheda_padre_materiale == "*" && m.c_famiglia_materiale == "*" && m.c_modello_materiale == "*" &&
         m.n_inc_esc_dim_padre_materiale == 0 && m.c_scheda_componente_materiale == "*" &&
         X.c_articolo_componente() == m.c_articolo_componente_material)
         AggiungiMateriale(X, m, O);

@@ -496,6 +496,9 @@ private:
     void CoefficienteEQuantita(const KLLegameDistinta& PLegame, TKLDistintaBaseNodo* PNodo, double PQuantita);
     void ScartaNodo(TKLDistintaBaseNodo* PNodo);
     void CollassaSePhantom(TKLDistintaBaseNodo* PNodo);
+    // Refuses a node that repeats an ancestor (article, sheet, reference bill) through links the
+    // explosion followed in the bills, none of which read its context: a loop of the bills. Nodes
+    // of a caller's tree repeat freely (GivenByCaller).
     void ControllaCiclo(const TKLDistintaBaseNodo* PNodo);
     // A verbose item of the link: made only when verbose items of this class are traced.
     bool VerboseAttivo() const;

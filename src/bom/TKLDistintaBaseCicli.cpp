@@ -16,8 +16,11 @@
 #include "core/KLExcW9.h"
 #include "core/KLMessaggio.h"
 #include "core/TKLGestoreConnessioni.h"
+#include "platform/rtl/Exception.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -73,6 +76,16 @@ TKLIntegerRecord Intero(int PValore) {
     r.Value = PValore;
     r.IsNull = false;
     return r;
+}
+
+// A lead time of the node summed from its cycle's operations, as its column holds it: a sum beyond
+// 32 bits is refused naming the column and the article, before anything is stored.
+TKLIntegerRecord GiorniSommati(int64_t PGiorni, const char* PColonna, const TKLDistintaBaseNodo& PNodo) {
+    if (PGiorni < INT32_MIN || PGiorni > INT32_MAX)
+        throw rtl::EConvertError(std::string(PColonna) + " of article " + PNodo.c_articolo_componente() +
+                                 ": the lead times of its cycle's operations add up to " +
+                                 std::to_string(PGiorni) + " days, beyond the range of a 32-bit integer");
+    return Intero(static_cast<int>(PGiorni));
 }
 
 } // namespace
@@ -215,7 +228,8 @@ void TKLDistintaBase::EseguiScriptCicli(const std::vector<TKLCicloFaseNodo*>& PL
 
 void TKLDistintaBase::RiportaDatiCicliSuNodi(const std::vector<TKLDistintaBaseNodo*>& PListaNodiConCiclo) {
     for (TKLDistintaBaseNodo* M : PListaNodiConCiclo) {
-        int T = 0;
+        // Summed in 64 bits: operations of many days may add up beyond 32.
+        int64_t T = 0;
         bool prima = true;
         for (const TKLCicloFaseNodo* fase = M->GetCiclo()->Radice()->GetNodoFiglio(); fase != nullptr;
              fase = fase->GetNodoSuccessivo())
@@ -243,14 +257,15 @@ void TKLDistintaBase::RiportaDatiCicliSuNodi(const std::vector<TKLDistintaBaseNo
                     }
                     const TKLIntegerRecord& pianificazione = O->gg_lead_time_pianificazione;
                     if (!pianificazione.IsNull && pianificazione.Value > T) {
-                        const int differenza = pianificazione.Value - T;
+                        const int64_t differenza = pianificazione.Value - T;
                         const TKLIntegerRecord& attuale = M->gg_lead_time_pianificazione();
                         if (attuale.IsNull || attuale.Value < differenza)
-                            M->Setgg_lead_time_pianificazione(Intero(differenza));
+                            M->Setgg_lead_time_pianificazione(
+                                GiorniSommati(differenza, "gg_lead_time_pianificazione", *M));
                     }
                     if (!O->gg_lead_time.IsNull) {
                         T += O->gg_lead_time.Value;
-                        M->Setgg_lead_time(Intero(T));
+                        M->Setgg_lead_time(GiorniSommati(T, "gg_lead_time", *M));
                         M->Setgg_lead_time_controllo(Intero(0));
                     }
                     if (!O->gg_lead_time_controllo.IsNull) {

@@ -122,13 +122,18 @@ std::string Quotato(const std::string& PCodice) {
 }
 
 // The nearest ancestor of the node exploded from the same article, sheet and reference bill;
-// null when there is none.
-const TKLDistintaBaseNodo* StessoNodoSopra(const TKLDistintaBaseNodo* PNodo) {
-    for (const TKLDistintaBaseNodo* a = PNodo->GetNodoPadre(); a != nullptr; a = a->GetNodoPadre())
+// null when there is none. With PSoloLegamiDistinta only an ancestor reached through links the
+// explosion followed in the bills counts: the walk stops at a node the caller's tree gave (the
+// link above it is the caller's, and a caller's tree is finite whatever it repeats).
+const TKLDistintaBaseNodo* StessoNodoSopra(const TKLDistintaBaseNodo* PNodo, bool PSoloLegamiDistinta) {
+    for (const TKLDistintaBaseNodo* n = PNodo; n->GetNodoPadre() != nullptr; n = n->GetNodoPadre()) {
+        if (PSoloLegamiDistinta && n->GivenByCaller()) return nullptr;
+        const TKLDistintaBaseNodo* a = n->GetNodoPadre();
         if (a->c_articolo_componente() == PNodo->c_articolo_componente() &&
             a->c_scheda_esplosa() == PNodo->c_scheda_esplosa() &&
             a->c_distinta_riferimento() == PNodo->c_distinta_riferimento())
             return a;
+    }
     return nullptr;
 }
 
@@ -799,7 +804,8 @@ void TKLDistintaBase::CollassaSePhantom(TKLDistintaBaseNodo* PNodo) {
 }
 
 void TKLDistintaBase::ControllaCiclo(const TKLDistintaBaseNodo* PNodo) {
-    const TKLDistintaBaseNodo* ripetuto = StessoNodoSopra(PNodo);
+    // A loop is one of the bills: a repeat through a link of the caller's tree is none.
+    const TKLDistintaBaseNodo* ripetuto = StessoNodoSopra(PNodo, true);
     if (ripetuto == nullptr) return;
     // The node explodes as its ancestor did, and so on without end, unless something that chose
     // the links of the repeating path read the context, which is not the same on the next turn
@@ -863,7 +869,7 @@ void TKLDistintaBase::EsplodiNodo(TKLDistintaBaseNodo* Nodo, int PLivello, doubl
     if (PLivello > ProfonditaMassima) {
         // So deep a branch repeats a part unless the bill is a chain that long: the repeating path
         // is named.
-        const TKLDistintaBaseNodo* ripetuto = StessoNodoSopra(Nodo);
+        const TKLDistintaBaseNodo* ripetuto = StessoNodoSopra(Nodo, false);
         if (ripetuto == nullptr)
             throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
                           ClassName, 101088, {Nodo->c_articolo_padre()});

@@ -279,6 +279,7 @@ TKLDistintaBaseNodo* TKLDistintaBase::AddFiglioDaEsterno(
     n->SetLivello(PLivello + 1);
     n->SetTipoNodo(PTipoNodo);
     n->Setid_nodo_grafica(std::to_string(Pn_id_elemento));
+    n->SetGivenByCaller(true);
     if (PPerGrafica) {
         TKLArticoloGrafica articolo(FGestoreConnessioni);
         tstringlistW9 lista;

@@ -180,6 +180,9 @@
     /* A formula evaluated for the node, or a dimension rule of its link, read its */         \
     /* context (parent, grandparent, sibling, ancestors), which a repeat changes. */          \
     X(B, ReadsContext, false, P)                                                              \
+    /* The node stands for an element of the caller's tree (a completion), not for a link */   \
+    /* the explosion followed in the bills. */                                                 \
+    X(B, GivenByCaller, false, P)                                                             \
     X(B, SchedaCaricata, true, P)                                                             \
     X(B, HoFigliInCollapsed, true, P)                                                         \
     X(B, NodoSpostato, false, P)                                                              \

@@ -7,9 +7,15 @@
 // computed afterwards for an element made before (its price, slot, groups and sheet) is what the
 // same element gives on the second database alone, and the root object's look-ups answer from the
 // second database only. Other copies of the demo, changed in their prices, releases or groups,
-// stand for the second database where a test says so.
+// stand for the second database where a test says so. Last, a connect to a database whose
+// journal files still have a second name in a hard-linked snapshot is refused.
 #include "ByNameProva.h"
+#include "fixtures/AnotherProgram.h"
+#include "fixtures/FolderListing.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -352,6 +358,99 @@ TEST_F(ConnectByName, AfterAConnectTheLookUpsAnswerFromTheNewDatabaseOnly) {
     const Object again = root.CallObject("GetGruppoCategoria", DISPATCH_METHOD, {Text("SOLOA")});
     EXPECT_EQ(again.GetText("ds_gruppo_categoria"), "Gruppo solo in A");
     EXPECT_TRUE(Found(root, "GetElementoDaCodiceMagazzino", "BASE60-3-GRAFITE"));
+}
+
+// A hard-linked snapshot ("cp -al", as backups by hard links make them) of a folder whose "-wal"
+// files hold committed rows, after the user gave the live main and auxiliary files names of their
+// own: while a "-wal", "-shm" or "-journal" file beside either still has a second name, a connect
+// to the live database is refused naming that file, and both folders keep every byte (a session
+// would write its frames through the linked "-wal" file into the snapshot). Once every file has a
+// name of its own, the connect reads the rows the "-wal" files hold and a write leaves the snapshot
+// as it was.
+class SnapshotByName : public bynametest::LibraryByName {
+protected:
+    // Gives the file a name of its own: a copy takes its name.
+    static void Unlink(const std::filesystem::path& file) {
+        const std::filesystem::path copy = file.string() + ".copia";
+        std::filesystem::copy_file(file, copy);
+        std::filesystem::rename(copy, file);
+    }
+};
+
+TEST_F(SnapshotByName, AConnectIsRefusedWhileAJournalFileOfTheDatabaseHasASecondName) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        std::vector<std::string> linked; // the live files still under two names
+        std::string named;               // the one the refusal names
+        std::string beside;              // "it" or "its auxiliary file"
+    } cases[] = {
+        {"every -wal and -shm file",
+         {"kelo.db-wal", "kelo.db-shm", "kelo.db-aux-wal", "kelo.db-aux-shm"},
+         "kelo.db-wal",
+         "it"},
+        {"the main file's -shm file", {"kelo.db-shm"}, "kelo.db-shm", "it"},
+        {"the auxiliary file's -wal file", {"kelo.db-aux-wal"}, "kelo.db-aux-wal", "its auxiliary file"},
+        {"a -journal file", {"kelo.db-journal"}, "kelo.db-journal", "it"},
+    };
+    const std::unique_ptr<fixtures::TestDatabase> demo = DemoWith({});
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path base = fs::canonical(fs::path(db_.Path()).parent_path());
+        const fs::path live = base / ("vivo" + std::to_string(++n));
+        const fs::path snapshot = base / ("copia" + std::to_string(n));
+        fs::create_directory(live);
+        fs::create_directory(snapshot);
+        const std::string main = (live / "kelo.db").string();
+        fs::copy_file(demo->Path(), main);
+        fs::copy_file(demo->Path() + "-aux", main + "-aux");
+        fixtures::WriteAsAnotherProgram(
+            main,
+            "PRAGMA wal_autocheckpoint=0; CREATE TABLE nel_wal (n INTEGER); INSERT INTO nel_wal VALUES (42)",
+            true);
+        fixtures::WriteAsAnotherProgram(main + "-aux",
+                                        "PRAGMA wal_autocheckpoint=0; CREATE TABLE nel_wal_aux (n INTEGER); "
+                                        "INSERT INTO nel_wal_aux VALUES (7)",
+                                        true);
+        if (c.linked.front() == "kelo.db-journal") std::ofstream(main + "-journal") << "giornale";
+        for (const auto& entry : fs::directory_iterator(live))
+            fs::create_hard_link(entry.path(), snapshot / entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(live))
+            if (std::find(c.linked.begin(), c.linked.end(), entry.path().filename().string()) ==
+                c.linked.end())
+                Unlink(entry.path());
+        const auto liveBefore = fixtures::FolderListing(live);
+        const auto snapshotBefore = fixtures::FolderListing(snapshot);
+
+        void* instance = nullptr;
+        ASSERT_EQ(getInstance_("ivkkelo", &instance), S_OK);
+        const Object root(static_cast<IDispatch*>(instance));
+        Outcome refused = root.Invoke("ConnettiLocalDB", DISPATCH_METHOD, {Text(""), Text(main)});
+        VariantClear(&refused.result);
+        EXPECT_EQ(refused.hr, DISP_E_EXCEPTION);
+        EXPECT_NE(refused.description.find(
+                      "Cannot open database \"" + main + "\" requested by the login: the file \"" +
+                      (live / c.named).string() + "\" beside " + c.beside + " has 2 names (hard links)"),
+                  std::string::npos)
+            << refused.description;
+        EXPECT_TRUE(fixtures::FolderListing(live) == liveBefore) << fixtures::Describe(liveBefore);
+        EXPECT_TRUE(fixtures::FolderListing(snapshot) == snapshotBefore)
+            << fixtures::Describe(snapshotBefore);
+
+        if (c.linked.front() == "kelo.db-journal") continue;
+        for (const std::string& linked : c.linked)
+            Unlink(live / linked);
+        root.Call("ConnettiLocalDB", {Text(""), Text(main)});
+        const auto answer = [&](const std::string& sql) {
+            return bynametest::WithText(root.Invoke("GetSQLResult", DISPATCH_METHOD, {Text(sql)}));
+        };
+        EXPECT_NE(answer("SELECT n FROM nel_wal").text.find("<ROW n=\"42\"/>"), std::string::npos);
+        EXPECT_NE(answer("SELECT n FROM nel_wal_aux").text.find("<ROW n=\"7\"/>"), std::string::npos);
+        EXPECT_EQ(answer("UPDATE nel_wal SET n = 43").hr, S_OK);
+        EXPECT_TRUE(fixtures::FolderListing(snapshot) == snapshotBefore)
+            << fixtures::Describe(snapshotBefore);
+    }
 }
 
 } // namespace

@@ -77,6 +77,35 @@ protected:
                     "' ORDER BY n_sequenza_esploso)")
             .AsString();
     }
+    // "TAGLIO:FIANCO ...": each material of the cycle stored under an alias, its phase and the
+    // component of the node of the tree it names, in the order of phase, operation and node.
+    std::string StoredMaterials(const std::string& cycle, const std::string& tree) {
+        return db_
+            .Scalar("SELECT group_concat(r, ' ') FROM (SELECT C.c_fase || ':' || D.c_articolo_componente "
+                    "AS r FROM ciclo_esploso C JOIN ciclo_esploso_materiale M ON M.c_alias_ciclo = "
+                    "C.c_alias_ciclo AND M.n_sequenza_fase = C.n_sequenza_fase AND "
+                    "M.n_sequenza_lavorazione = C.n_sequenza_lavorazione JOIN distinte_basi_esploso D ON "
+                    "D.c_alias = M.c_alias_distinta AND D.n_sequenza_esploso = M.n_sequenza_esploso WHERE "
+                    "C.c_alias_ciclo = '" +
+                    cycle + "' AND M.c_alias_distinta = '" + tree +
+                    "' ORDER BY C.n_sequenza_fase, C.n_sottofase, D.n_sequenza_esploso)")
+            .AsString();
+    }
+    // The element completed and stored: SalvaEsploso's result and description. A store that fails
+    // stores nothing, and the element names no stored tree.
+    std::pair<HRESULT, std::string> CompletedAndStored(const Object& element) {
+        const int64_t trees = db_.Count("distinte_basi_esploso");
+        const int64_t operations = db_.Count("ciclo_esploso");
+        element.Call("CompletaEsplosioneScalare");
+        Outcome o = element.Invoke("SalvaEsploso", DISPATCH_METHOD);
+        VariantClear(&o.result);
+        if (o.hr != S_OK) {
+            EXPECT_EQ(db_.Count("distinte_basi_esploso"), trees);
+            EXPECT_EQ(db_.Count("ciclo_esploso"), operations);
+            EXPECT_EQ(element.GetText("c_alias_distinta"), "");
+        }
+        return {o.hr, o.description};
+    }
     // The components of the tree stored under an alias, in the order of their sequence.
     std::string StoredTree(const std::string& alias) {
         return db_
@@ -231,18 +260,9 @@ TEST_F(ExplosionByName, TheCompletedCabinetStoresItsTreeAndCycleWhoseTimesFollow
                        cycle + "' ORDER BY n_sequenza_fase, n_sottofase, n_sequenza_lavorazione)")
                 .AsString(),
             c.operations);
-        EXPECT_EQ(
-            db_.Scalar("SELECT group_concat(r, ' ') FROM (SELECT C.c_fase || ':' || D.c_articolo_componente "
-                       "AS r FROM ciclo_esploso C JOIN ciclo_esploso_materiale M ON M.c_alias_ciclo = "
-                       "C.c_alias_ciclo AND M.n_sequenza_fase = C.n_sequenza_fase AND "
-                       "M.n_sequenza_lavorazione = C.n_sequenza_lavorazione JOIN distinte_basi_esploso D ON "
-                       "D.c_alias = M.c_alias_distinta AND D.n_sequenza_esploso = M.n_sequenza_esploso WHERE "
-                       "C.c_alias_ciclo = '" +
-                       cycle + "' AND M.c_alias_distinta = '" + tree +
-                       "' ORDER BY C.n_sottofase, D.n_sequenza_esploso)")
-                .AsString(),
-            "TAGLIO:FIANCO TAGLIO:FONDO TAGLIO:SCHIENA TAGLIO:RIPIANO TAGLIO:ANTA MONTAGGIO:CERNIERA "
-            "MONTAGGIO:MAN128 MONTAGGIO:VITE MONTAGGIO:REGGIRIP");
+        EXPECT_EQ(StoredMaterials(cycle, tree),
+                  "TAGLIO:FIANCO TAGLIO:FONDO TAGLIO:SCHIENA TAGLIO:RIPIANO TAGLIO:ANTA MONTAGGIO:CERNIERA "
+                  "MONTAGGIO:MAN128 MONTAGGIO:VITE MONTAGGIO:REGGIRIP");
     }
     EXPECT_EQ(db_.Count("ciclo_esploso"), 8) << "the first cycle stays stored";
 
@@ -894,6 +914,191 @@ TEST_F(ExplosionByName, EveryExplosionOfAnElementWithoutAnArticleIsRefusedBefore
     // The explosion the element had can still be stored.
     element.Call("SalvaEsploso");
     EXPECT_FALSE(element.GetText("c_alias_distinta").empty());
+}
+
+// The hardware kit collapsed into the cabinet has a cycle of its own (drilling), whose material row
+// names the kit itself with a neutral target. The kit is collapsed, so it is no node of the stored
+// tree and never becomes a material: the kit's operation is stored without one, every stored
+// material names a node stored with the tree, and the cabinet's operations consume what they did.
+TEST_F(ExplosionByName, ACollapsedKitsOperationStoresNoMaterialNamingTheKit) {
+    db_.Exec("INSERT INTO ciclo_fase (c_articolo_padre, c_scheda_padre, c_famiglia, c_modello, "
+             "n_inc_esc_dim_padre, c_fase, n_progressivo_fase, n_ordinamento) VALUES ('KITFERR', '*', '*', "
+             "'*', 0, "
+             "'FORATURA', 1, 10)");
+    db_.Exec(
+        "INSERT INTO ciclo_lavorazione_materiale (c_articolo_padre, c_fase, n_progressivo_fase, "
+        "n_operazione, "
+        "n_riga, c_articolo_componente_material, n_quantita, fg_tipo_materiale, fg_verifica_primo_livello) "
+        "VALUES ('KITFERR', 'FORATURA', 1, 10, 1, 'KITFERR', 1, 0, 0)");
+    for (const bool firstManaged : {false, true}) {
+        SCOPED_TRACE(firstManaged ? "the cabinet first managed at assembly" : "the demo's cabinet");
+        if (firstManaged)
+            db_.Exec("UPDATE art_gestionali SET fg_primo_gestito_montaggio = 1 WHERE c_articolo = 'BASE60'");
+        Object element = BaseCabinet();
+        element.Call("CompletaEsplosioneScalare");
+        element.Call("SalvaEsploso");
+        const std::string tree = element.GetText("c_alias_distinta");
+        const std::string cycle = element.GetText("c_alias_ciclo");
+        ASSERT_FALSE(cycle.empty());
+        // The kit's drilling is stored with the cabinet's cycle.
+        EXPECT_EQ(db_.Scalar("SELECT count(*) FROM ciclo_esploso WHERE c_alias_ciclo = '" + cycle +
+                             "' AND c_fase = 'FORATURA'")
+                      .AsInteger(),
+                  2);
+        EXPECT_EQ(db_.Scalar("SELECT count(*) FROM ciclo_esploso_materiale M WHERE M.c_alias_ciclo = '" +
+                             cycle +
+                             "' AND NOT EXISTS (SELECT 1 FROM distinte_basi_esploso D WHERE D.c_alias = '" +
+                             tree + "' AND D.n_sequenza_esploso = M.n_sequenza_esploso)")
+                      .AsInteger(),
+                  0)
+            << "a stored material names a node that is not stored";
+        EXPECT_EQ(StoredMaterials(cycle, tree),
+                  "TAGLIO:FIANCO TAGLIO:FONDO TAGLIO:SCHIENA TAGLIO:RIPIANO TAGLIO:ANTA MONTAGGIO:CERNIERA "
+                  "MONTAGGIO:MAN128 MONTAGGIO:VITE MONTAGGIO:REGGIRIP");
+    }
+}
+
+// Numbers of the cycles that their columns hold in 32 bits: workers per unit (a negative n_addetti
+// on a range chosen by a formula: the formula's result, the cabinet's width, times its size) and
+// the cabinet's lead time summed from its operations' (fg_calcolo_lead_time). Numbers that fit are
+// stored whole; one that does not is refused, naming its column and the operation or article, and
+// nothing is stored.
+TEST_F(ExplosionByName, CycleNumbersBeyondThirtyTwoBitsAreRefusedAndNothingIsStored) {
+    db_.Exec("UPDATE fase SET fg_calcolo_lead_time = 1");
+    const struct {
+        std::int64_t perUnit;  // the workers per millimetre of assembly up to 600 mm
+        std::int64_t leadTime; // the days of cutting and of edging each
+        const char* refusal;   // "" when the numbers fit
+    } cases[] = {
+        {-2, 1000, ""},
+        {-3579139, 1073741823, ""},
+        {-3579140, 1000,
+         "n_addetti of operation MONTAGGIO (time code MONTAGGIO, article BASE60): 2147484000 workers, "
+         "beyond the range of a 32-bit integer"},
+        {-10000000, 1000,
+         "n_addetti of operation MONTAGGIO (time code MONTAGGIO, article BASE60): 6000000000 workers, "
+         "beyond the range of a 32-bit integer"},
+        {-2, 2000000000,
+         "gg_lead_time of article BASE60: the lead times of its cycle's operations add up to 4000000000 "
+         "days, beyond the range of a 32-bit integer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.perUnit) + " workers per unit, " + std::to_string(c.leadTime) +
+                     " days");
+        db_.Exec("UPDATE tempo_lavorazione_articolo SET n_addetti = " + std::to_string(c.perUnit) +
+                 " WHERE c_tempo = 'MONTAGGIO' AND n_da = 0");
+        db_.Exec("UPDATE fase_lavorazione SET gg_lead_time = " + std::to_string(c.leadTime) +
+                 " WHERE c_fase IN ('TAGLIO', 'BORDATURA')");
+        Object element = BaseCabinet();
+        const auto [hr, description] = CompletedAndStored(element);
+        if (*c.refusal != '\0') {
+            EXPECT_EQ(hr, DISP_E_EXCEPTION);
+            EXPECT_NE(description.find(c.refusal), std::string::npos) << description;
+            continue;
+        }
+        EXPECT_EQ(hr, S_OK) << description;
+        EXPECT_EQ(db_.Scalar("SELECT n_addetti FROM ciclo_esploso WHERE c_alias_ciclo = '" +
+                             element.GetText("c_alias_ciclo") + "' AND c_fase = 'MONTAGGIO'")
+                      .AsString(),
+                  std::to_string(-600 * c.perUnit));
+        EXPECT_EQ(db_.Scalar("SELECT gg_lead_time FROM distinte_basi_esploso WHERE c_alias = '" +
+                             element.GetText("c_alias_distinta") + "' AND c_articolo_componente = 'BASE60'")
+                      .AsString(),
+                  std::to_string(2 * c.leadTime));
+    }
+}
+
+// A tree the caller built is finite whatever it repeats: a composition of compositions of one
+// container article (COMP, with no bill of its own) holding the cabinet, and a door the caller put
+// under the cabinet's door, are completed (the ordinary and the graphic completion) and stored, the
+// cabinet exploded below them. The loop check looks only at the links the explosion follows in the
+// bills: a loop there (the kit's screws holding the kit) is refused as before, in an explosion and
+// in either completion, below a node of the caller's tree too.
+TEST_F(ExplosionByName, ACallersTreeThatRepeatsAnArticleCompletesAndALoopInTheBillsIsStillRefused) {
+    db_.Exec(
+        "INSERT INTO art_generali (c_articolo, c_griglia_varianti, ds_estesa, c_um_fatturazione, "
+        "fg_prodotto_finito, annullato, c_magazzino, c_categoria_preferenziale, c_categoria_preferenziale_1, "
+        "c_tipologia_articolo, c_tipo_collo, fg_apertura_magazzino, fg_articolo_phantom) VALUES ('COMP', "
+        "'*', "
+        "'Composizione', 'PZ', 0, 0, 'MC01', '*', '*', '*', '*', 0, 0)");
+    db_.Exec(
+        "INSERT INTO art_gestionali (n_id_interno, c_articolo, n_regola, c_um_tecnica, c_um_stoccaggio, "
+        "c_griglia_magazzino, c_um_dimensioni, SDim1Gs, SDim2Gs, SDim3Gs, n_dim1, n_dim2, n_dim3, "
+        "fg_coord_spaziale_1, fg_coord_spaziale_2, fg_coord_spaziale_3, fg_primo_gestito_montaggio, "
+        "fg_provenienza_preferenziale) VALUES (412, 'COMP', 0, 'PZ', 'PZ', '*', '*', '*', '*', '*', 0, 0, 0, "
+        "0, 1, 2, 0, 0)");
+    db_.Exec("INSERT INTO art_amministrativi (n_id_interno, c_articolo, n_regola) VALUES (512, 'COMP', 0)");
+    db_.Exec("INSERT INTO art_spedizione (n_id_interno, c_articolo, n_regola) VALUES (612, 'COMP', 0)");
+    db_.Exec("INSERT INTO articolo_scheda_tecnica (c_magazzino_ast, c_articolo, c_scheda, n_id_gestionali, "
+             "n_id_amministrativi, n_id_spedizione) VALUES ('*', 'COMP', 'NEUTRA', 412, 512, 612)");
+    const std::string cabinet = "FIANCO FONDO SCHIENA RIPIANO ANTA CERNIERA";
+    const struct {
+        const char* name;
+        std::vector<const char*> path; // the caller's tree: each element the only child of the one before
+        std::string stored;            // the stored tree, the cabinet's bill abridged as "..."
+    } trees[] = {
+        {"COMP > COMP > COMP > BASE60", {"COMP", "COMP", "COMP", "BASE60"}, "COMP COMP COMP BASE60 ..."},
+        {"COMP > COMP > BASE60", {"COMP", "COMP", "BASE60"}, "COMP COMP BASE60 ..."},
+        {"BASE60 > ANTA > ANTA", {"BASE60", "ANTA", "ANTA"}, "BASE60 ANTA ANTA"},
+    };
+    for (const char* completion : {"CompletaEsplosioneScalare", "CompletaEsplosioneScalarePerGrafica"}) {
+        for (const auto& t : trees) {
+            SCOPED_TRACE(std::string(completion) + " of " + t.name);
+            Object root = CabinetOf(root_, t.path[0]);
+            std::vector<Object> path;
+            const Object* parent = &root;
+            for (std::size_t i = 1; i < t.path.size(); ++i) {
+                path.push_back(parent->CallObject("AddElementoFiglio", DISPATCH_METHOD));
+                path.back().Call("SetArticolo", {Text(t.path[i])});
+                parent = &path.back();
+            }
+            Outcome o = root.Invoke(completion, DISPATCH_METHOD);
+            VariantClear(&o.result);
+            EXPECT_EQ(o.hr, S_OK) << o.description;
+            if (o.hr != S_OK) continue;
+            root.Call("SalvaEsploso");
+            const std::string stored = StoredTree(root.GetText("c_alias_distinta"));
+            const std::size_t below = t.stored.find(" ...");
+            if (below == std::string::npos) {
+                EXPECT_EQ(stored, t.stored);
+            } else {
+                EXPECT_EQ(stored.substr(0, below), t.stored.substr(0, below));
+                EXPECT_EQ(stored.substr(below + 1, cabinet.size()), cabinet) << stored;
+            }
+        }
+    }
+
+    // The kit's screws holding the kit: a loop of the bills, which the graphic explosion follows
+    // too once both are drawn.
+    db_.Exec("UPDATE art_gestionali SET fg_flaggrafica = 2 WHERE c_articolo IN ('KITFERR', 'VITE')");
+    db_.Exec(
+        "INSERT INTO distinte_basi (c_articolo_padre, c_articolo_componente, c_scheda_componente, "
+        "n_ordinamento, n_coefficente_impiego, dt_inizio_validita, fg_x_eredita, fg_y_eredita, n_inc_esc, "
+        "fg_collassa_phantom) VALUES ('VITE', 'KITFERR', 'NEUTRA', 10, 1, '2020-01-01 00:00:00.000', 2, 2, "
+        "0, 0)");
+    const struct {
+        const char* member;
+        bool callersKit; // the caller put a kit under the cabinet
+        const char* loop;
+    } loops[] = {
+        {"EsplosioneScalare", false, "\"VITE\" -> \"KITFERR\" -> \"VITE\""},
+        {"CompletaEsplosioneScalare", false, "\"VITE\" -> \"KITFERR\" -> \"VITE\""},
+        {"CompletaEsplosioneScalarePerGrafica", false, "\"VITE\" -> \"KITFERR\" -> \"VITE\""},
+        // Met from the caller's kit, which the explosion explodes through links of the bills.
+        {"CompletaEsplosioneScalare", true, "\"KITFERR\" -> \"VITE\" -> \"KITFERR\""},
+        {"CompletaEsplosioneScalarePerGrafica", true, "\"KITFERR\" -> \"VITE\" -> \"KITFERR\""},
+    };
+    for (const auto& l : loops) {
+        SCOPED_TRACE(std::string(l.member) + (l.callersKit ? " below the caller's kit" : ""));
+        Object element = BaseCabinet();
+        if (l.callersKit)
+            element.CallObject("AddElementoFiglio", DISPATCH_METHOD).Call("SetArticolo", {Text("KITFERR")});
+        Outcome o = element.Invoke(l.member, DISPATCH_METHOD);
+        VariantClear(&o.result);
+        EXPECT_EQ(o.hr, DISP_E_EXCEPTION);
+        EXPECT_NE(o.description.find(std::string("DISTINTA BASE CICLICA: ") + l.loop), std::string::npos)
+            << o.description;
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -146,6 +147,103 @@ TEST_F(PassThroughByName, AStatementPastTheMemoryCapIsStoppedAndTheSessionGoesOn
                  "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 20000) "
                  "SELECT COUNT(*) AS n FROM (SELECT x, randomblob(1000) AS b FROM c ORDER BY random())",
                  "<ROW n=\"20000\"/>");
+}
+
+// The cap is for statements whose memory grows without end: a statement whose memory is bounded by
+// the database it works on runs whatever the cap, on a database several times larger than the cap
+// (VACUUM, which copies the whole file through the engine's memory, REINDEX and CREATE INDEX, which
+// sort a table's keys), written in any letters and after a comment. A query that sorts or gathers
+// more rows than the cap holds is stopped as before (the README says what to set then), and so is
+// the endless sort; the session goes on.
+TEST_F(PassThroughByName, MaintenanceOfADatabaseLargerThanTheMemoryCapRunsWhateverTheCap) {
+    db_.Exec("CREATE TABLE grande (n INTEGER, b BLOB)");
+    db_.Exec("INSERT INTO grande WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 20000) "
+             "SELECT x, randomblob(100) FROM c");
+    db_.Exec("CREATE INDEX ix_grande_b ON grande (b)");
+    db_.Disconnect();
+    ASSERT_GT(std::filesystem::file_size(db_.Path()), 6u << 20);
+    rtl_test::ScopedEnv cap("KELO_STATEMENT_MEMORY_MB", "1");
+    Object root = RootOn(db_);
+    for (const char* maintenance :
+         {"VACUUM", "REINDEX ix_grande_b", "CREATE INDEX ix_grande_bn ON grande (b, n)",
+          "/* di nuovo */ vacuum main", "create unique index ix_grande_nb on grande (n, b)",
+          "Reindex grande"}) {
+        SCOPED_TRACE(maintenance);
+        const TextOutcome o = Sql(root, maintenance);
+        EXPECT_EQ(o.hr, S_OK) << o.description;
+    }
+    ExpectAnswer(root, "SELECT COUNT(*) AS n FROM grande", "<ROW n=\"20000\"/>");
+    ExpectRefused(root, "SELECT DISTINCT n + 0 AS m, b FROM grande",
+                  "passed the cap of 1 MB a statement may take (KELO_STATEMENT_MEMORY_MB)");
+    ExpectRefused(root,
+                  "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                  "SELECT x, randomblob(1000) AS b FROM c ORDER BY random()",
+                  "passed the cap of 1 MB a statement may take (KELO_STATEMENT_MEMORY_MB)");
+    ExpectAnswer(root, "SELECT COUNT(*) AS n FROM art_gestionali WHERE c_articolo = 'BASE60'",
+                 "<ROW n=\"2\"/>");
+}
+
+// A whole-number column of the embedded engine may hold any number: the data packet declares each
+// field with a type that holds every value it carries (i4 for a 32-bit column whose values fit, i8
+// for one holding a value beyond 32 bits; a 16-bit column widened to i4 or i8 as its values need),
+// and writes each value whole. A value no whole number type holds (a real beyond 64 bits) fails the
+// query naming the field.
+TEST_F(PassThroughByName, AWholeNumberFieldIsDeclaredWithATypeThatHoldsEveryValueItCarries) {
+    db_.Exec("CREATE TABLE numeri (n_riga INT, n_id_interno INT, n_piccolo SMALLINT, n_byte TINYINT)");
+    const struct {
+        const char* column;
+        std::vector<const char*> values;
+        const char* type;
+    } cases[] = {
+        {"n_id_interno", {"1", "2147483647", "-2147483648"}, "i4"},
+        {"n_id_interno", {"1", "4294967398"}, "i8"},
+        {"n_id_interno", {"4294967398", "1"}, "i8"},
+        {"n_id_interno", {"-2147483649"}, "i8"},
+        {"n_id_interno", {"9223372036854775807", "NULL"}, "i8"},
+        {"n_piccolo", {"-32768", "32767"}, "i2"},
+        {"n_piccolo", {"1", "40000"}, "i4"},
+        {"n_piccolo", {"40000", "-4294967398"}, "i8"},
+        {"n_byte", {"0", "65535"}, "ui2"},
+        {"n_byte", {"1", "-1"}, "i4"},
+        {"n_byte", {"65536", "3"}, "i4"},
+        {"n_byte", {"3", "8589934592"}, "i8"},
+    };
+    for (const auto& c : cases) {
+        std::string rows, listed;
+        for (std::size_t i = 0; i < c.values.size(); ++i) {
+            rows += (i ? ", (" : "(") + std::to_string(i) + ", " + c.values[i] + ")";
+            listed += std::string(i ? " " : "") + c.values[i];
+        }
+        SCOPED_TRACE(std::string(c.column) + ": " + listed);
+        db_.Exec("DELETE FROM numeri");
+        db_.Exec(std::string("INSERT INTO numeri (n_riga, ") + c.column + ") VALUES " + rows);
+        const TextOutcome o = Sql(root_, std::string("SELECT ") + c.column + " FROM numeri ORDER BY n_riga");
+        ASSERT_EQ(o.hr, S_OK) << o.description;
+        EXPECT_NE(
+            o.text.find(std::string("<FIELD attrname=\"") + c.column + "\" fieldtype=\"" + c.type + "\"/>"),
+            std::string::npos)
+            << o.text;
+        std::string packed;
+        for (const char* value : c.values)
+            packed += std::string("NULL") == value ? "<ROW/>"
+                                                   : std::string("<ROW ") + c.column + "=\"" + value + "\"/>";
+        EXPECT_NE(o.text.find("<ROWDATA>" + packed + "</ROWDATA>"), std::string::npos) << o.text;
+    }
+    // The other fields keep their declarations, beside one that widens.
+    db_.Exec("DELETE FROM numeri");
+    db_.Exec("INSERT INTO numeri VALUES (1, 4294967398, 40000, 7)");
+    const TextOutcome all = Sql(root_, "SELECT n_riga, n_id_interno, n_piccolo, n_byte FROM numeri");
+    EXPECT_NE(all.text.find("<FIELD attrname=\"n_riga\" fieldtype=\"i4\"/><FIELD attrname=\"n_id_interno\" "
+                            "fieldtype=\"i8\"/><FIELD attrname=\"n_piccolo\" fieldtype=\"i4\"/><FIELD "
+                            "attrname=\"n_byte\" fieldtype=\"ui2\"/>"),
+              std::string::npos)
+        << all.text;
+    EXPECT_NE(
+        all.text.find("<ROW n_riga=\"1\" n_id_interno=\"4294967398\" n_piccolo=\"40000\" n_byte=\"7\"/>"),
+        std::string::npos)
+        << all.text;
+    db_.Exec("INSERT INTO numeri (n_riga, n_id_interno) VALUES (2, 1e30)");
+    ExpectRefused(root_, "SELECT n_id_interno FROM numeri ORDER BY n_riga", "field 'n_id_interno'");
 }
 
 } // namespace

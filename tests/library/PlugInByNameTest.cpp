@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -31,6 +33,7 @@ using bynametest::Text;
 
 const std::string Password = "Segreto-7Qx";
 const std::string Programma = std::string(KELO_BUILD_DIR) + "/tests/plugins/programma_prova.exe";
+const std::string Libreria = std::string(KELO_BUILD_DIR) + "/tests/plugins/plugin_prova.so";
 
 // The folders the library writes in: its configuration folder (the error log and the temporary
 // folder under Ombrix/Kelo) and the trace log's folder.
@@ -247,6 +250,141 @@ TEST_F(PlugInByName, TheDocumentOfAPlugInIsWellFormedAndHoldsEachValueAsTheDataP
         const std::string packed = rows[0].count("cliente") ? rows[0].at("cliente") : "";
         EXPECT_EQ(packed, c.value);
         EXPECT_EQ(document.ChildText("ClienteVersioni"), packed) << text;
+    }
+}
+
+// A part program's plug-in library that, while the explosion of an element runs it, has its host
+// call a member of that element on the same thread (the call lock lets its own thread in). A member
+// that would free or replace the explosion running (another explosion or completion, SalvaEsploso,
+// Reset) is refused with a message naming the member running, and changes nothing: the running
+// explosion ends whole, as it would without the call, and the element goes on. A member that
+// leaves the explosion alone (the dressing, a query) is answered.
+class CallingBackPlugInByName : public bynametest::LibraryByName {
+protected:
+    // What the plug-in has the host do: call `member` of `element`, once per explosion (a call
+    // the library let through would run the plug-in again).
+    struct CallBack {
+        const Object* element = nullptr;
+        std::string member;
+        std::vector<Outcome> outcomes;
+        bool inside = false;
+    };
+    static void Call(void* context) {
+        auto& back = *static_cast<CallBack*>(context);
+        if (back.element == nullptr || back.inside) return;
+        back.inside = true;
+        back.outcomes.push_back(back.element->Invoke(back.member, DISPATCH_METHOD));
+        back.inside = false;
+    }
+
+    void SetUp() override {
+        LibraryByName::SetUp();
+        // The host's own hold on the library: the one the root object loads is the same module.
+        plugIn_ = dlopen(Libreria.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(plugIn_, nullptr) << dlerror();
+        using Set = void (*)(void (*)(void*), void*);
+        const auto set = reinterpret_cast<Set>(dlsym(plugIn_, "ImpostaRichiamo"));
+        ASSERT_NE(set, nullptr) << dlerror();
+        set(&Call, &back_);
+        db_.Exec("INSERT INTO tab_part_program (c_part_program) VALUES ('PPX')");
+        // The cabinet's part program, and the sides' (cutting asks for its materials' part programs, so
+        // that the cycles SalvaEsploso explodes run the plug-in too).
+        db_.Exec("INSERT INTO tab_part_program_testa (n_id, c_articolo, c_part_program, n_ordinamento) "
+                 "VALUES (1, 'BASE60', 'PPX', 1), (2, 'FIANCO', 'PPX', 1)");
+        db_.Exec(
+            "UPDATE tab_lavorazioni SET fg_part_program_obbligatorio = 1 WHERE c_lavorazione = 'TAGLIO'");
+        db_.Exec("INSERT INTO tab_gestione_plug_in (n_id, n_ordinamento, c_evento_plug_in, path_file, "
+                 "nome_metodo, ds_plug_in) VALUES (1, 10, 'CALCOLO PARAMETRI PART PROGRAM', '" +
+                 Libreria + "', 'Richiama', 'Parametri di PPX')");
+        db_.Disconnect();
+    }
+    void TearDown() override {
+        if (plugIn_ == nullptr) return;
+        using Set = void (*)(void (*)(void*), void*);
+        if (const auto set = reinterpret_cast<Set>(dlsym(plugIn_, "ImpostaRichiamo"))) set(nullptr, nullptr);
+        dlclose(plugIn_);
+    }
+
+    // The children of an element, "article quantity" each, in order.
+    static std::string Children(const Object& element) {
+        Object children = element.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET);
+        std::string text;
+        const std::int32_t count = children.GetInteger("Count");
+        for (std::int32_t i = 0; i < count; ++i) {
+            Object child = children.CallObject("GetElemento", DISPATCH_METHOD, {bynametest::I4(i)});
+            text +=
+                (i ? " " : "") + child.GetText("c_articolo") + " " + std::to_string(child.GetReal("n_qta"));
+        }
+        return text;
+    }
+
+    void* plugIn_ = nullptr;
+    CallBack back_;
+};
+
+TEST_F(CallingBackPlugInByName, AMemberThatWouldFreeTheRunningExplosionIsRefusedAndTheExplosionEndsWhole) {
+    const Object root = RootOn(db_);
+    // What the explosions give without the plug-in calling back.
+    std::string whole, completed;
+    {
+        const Object element = BaseCabinetOf(root);
+        element.Call("EsplosioneScalare");
+        whole = Children(element);
+        element.Call("CompletaEsplosioneScalare");
+        completed = Children(element);
+    }
+    ASSERT_NE(whole, "");
+    const struct {
+        const char* running; // the element's member that runs the plug-in
+        const char* called;  // the member the plug-in has the host call
+        bool refused;
+    } cases[] = {
+        {"EsplosioneScalare", "EsplosioneScalare", true},
+        {"EsplosioneScalare", "EsplosioneScalarePerPrezzi", true},
+        {"EsplosioneScalare", "EsplosioneScalarePerGrafica", true},
+        {"EsplosioneScalare", "CompletaEsplosioneScalare", true},
+        {"EsplosioneScalare", "CompletaEsplosioneScalarePerGrafica", true},
+        {"EsplosioneScalare", "SalvaEsploso", true},
+        {"EsplosioneScalare", "Reset", true},
+        {"CompletaEsplosioneScalare", "EsplosioneScalare", true},
+        {"CompletaEsplosioneScalare", "CompletaEsplosioneScalare", true},
+        {"CompletaEsplosioneScalare", "Reset", true},
+        {"SalvaEsploso", "EsplosioneScalare", true},
+        {"EsplosioneScalare", "LeggiVestizione", false},
+        {"CompletaEsplosioneScalare", "CalcolaDati", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.called) + " during " + c.running);
+        const Object element = BaseCabinetOf(root);
+        // The store runs on the completion before it.
+        if (std::string(c.running) == "SalvaEsploso") element.Call("CompletaEsplosioneScalare");
+        back_ = CallBack{&element, c.called, {}, false};
+        Outcome ran = element.Invoke(c.running, DISPATCH_METHOD);
+        VariantClear(&ran.result);
+        EXPECT_EQ(ran.hr, S_OK) << ran.description;
+        ASSERT_FALSE(back_.outcomes.empty()) << "the plug-in did not call back";
+        for (Outcome& o : back_.outcomes) {
+            VariantClear(&o.result);
+            if (!c.refused) {
+                EXPECT_EQ(o.hr, S_OK) << o.description;
+                continue;
+            }
+            EXPECT_EQ(o.hr, DISP_E_EXCEPTION);
+            EXPECT_NE(o.description.find("L'elemento " + std::to_string(element.GetInteger("n_id")) +
+                                         " sta eseguendo " + c.running + ": " + c.called +
+                                         " non puo' essere eseguito prima che termini"),
+                      std::string::npos)
+                << o.description;
+        }
+        back_ = CallBack{};
+        EXPECT_EQ(Children(element), std::string(c.running) == "EsplosioneScalare" ? whole : completed);
+        if (std::string(c.running) == "SalvaEsploso") {
+            EXPECT_FALSE(element.GetText("c_alias_distinta").empty());
+        }
+        element.Call("SalvaEsploso");
+        EXPECT_FALSE(element.GetText("c_alias_distinta").empty());
+        element.Call("Reset");
+        EXPECT_EQ(Children(element), "");
     }
 }
 

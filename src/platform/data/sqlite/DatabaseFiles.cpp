@@ -79,6 +79,10 @@ FilesBeside LookBeside(const std::string& file) {
                                                            : rtl::KindOfEntry(st.st_mode);
             !kind.empty() && beside.irregular.empty())
             beside.irregular = "\"" + file + suffix + "\" is " + kind;
+        if (*there && S_ISREG(st.st_mode) && st.st_nlink > 1 && beside.linked.empty()) {
+            beside.linked = file + suffix;
+            beside.names = static_cast<unsigned long>(st.st_nlink);
+        }
     }
     return beside;
 }

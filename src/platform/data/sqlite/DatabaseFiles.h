@@ -32,12 +32,17 @@ std::string WhyNotUnderOneName(const std::string& file);
 
 // What lies beside a database file (the file a name leads to) under the names SQLite keeps its
 // files under, looked at once, links not followed: which of "-wal", "-shm" and "-journal" are
-// there, and the first of them that is no regular file (a connection would wait on a named pipe
+// there, the first of them that is no regular file (a connection would wait on a named pipe
 // there too) or is a symbolic link (SQLite opens those names without following a link, and fails
-// on one only once it has made some of the others).
+// on one only once it has made some of the others), and the first of them that has more names
+// than one (hard links, as a snapshot by "cp -al" leaves the files of a live folder): a session
+// writes the database's changes through them, so a "-wal" file under two names carries its
+// frames into the other name's database, and the other name's session reads them there.
 struct FilesBeside {
     bool wal = false, shm = false, journal = false;
-    std::string irregular; // that name and what it is ("\"x.db-wal\" is a named pipe"); empty: none
+    std::string irregular;   // that name and what it is ("\"x.db-wal\" is a named pipe"); empty: none
+    std::string linked;      // that name ("x.db-wal"); empty: none
+    unsigned long names = 0; // and how many it has
 };
 FilesBeside LookBeside(const std::string& file);
 

@@ -51,6 +51,29 @@ bool HoldsStatement(std::string_view text) {
     return false;
 }
 
+// Whether a statement's memory is bounded by the database it works on, whatever its rows hold:
+// VACUUM (a copy of the file through the connection's temporary store, which is in memory),
+// REINDEX and CREATE INDEX (a sort of a table's keys). Told from its first words, after any
+// comment.
+bool BoundedByTheDatabase(std::string_view text) {
+    // Most statements start with another letter, and are told by it.
+    const std::size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos || std::strchr("vVrRcC-/", text[start]) == nullptr) return false;
+    std::string words[3];
+    int count = 0;
+    for (const sql::Token& t : sql::Tokenize(text)) {
+        if (!t.Solid()) continue;
+        if (t.kind != sql::TokenKind::Word) break;
+        words[count++] = t.text;
+        if (count == 3) break;
+    }
+    if (count == 0) return false;
+    if (rtl::SameText(words[0], "VACUUM") || rtl::SameText(words[0], "REINDEX")) return true;
+    if (!rtl::SameText(words[0], "CREATE")) return false;
+    return rtl::SameText(words[1], "INDEX") ||
+           (rtl::SameText(words[1], "UNIQUE") && rtl::SameText(words[2], "INDEX"));
+}
+
 // What the tables of a file say.
 struct FileSchema {
     std::string notSqlite;   // why the file is not an SQLite database; empty when it is one
@@ -275,7 +298,7 @@ std::string WhyNotOurAuxiliaryFile(const std::string& auxiliary, const FileSchem
 // The setting of the memory one command may make the engine take, in megabytes (0 or less: no cap):
 // low enough that a statement which gathers rows without end (a sort of an endless recursion) is
 // stopped long before it takes the machine's memory, high enough for a sort of millions of long
-// rows.
+// rows. VACUUM, REINDEX and CREATE INDEX, whose memory the database bounds, run whatever it is.
 constexpr const char* kMemoryCapVariable = "KELO_STATEMENT_MEMORY_MB";
 constexpr int64_t kDefaultMemoryCapMB = 1536;
 
@@ -399,6 +422,15 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
     if (!mainBeside.irregular.empty())
         throw refused(mainBeside.irregular + ", not a file SQLite keeps beside a database");
     if (const std::string why = WhyNotUnderOneName(mainFile); !why.empty()) throw refused("the file " + why);
+    // A session writes through the files beside a database: under a second name they would carry
+    // its changes into the database of that name (a snapshot by hard links) and bring that one's in.
+    const auto linkedBeside = [](const FilesBeside& beside, const char* which) {
+        return "the file \"" + beside.linked + "\" beside " + which + " has " + std::to_string(beside.names) +
+               " names (hard links), and a session writes the changes of a database through the \"-wal\", "
+               "\"-shm\" and \"-journal\" files beside it: under two names they carry them into the database "
+               "of the other name; give each name files of its own, copies, not hard links";
+    };
+    if (!mainBeside.linked.empty()) throw refused(linkedBeside(mainBeside, "it"));
     FileStart main = LookAt(mainFile, mainBeside, false, asked);
     if (main.empty) throw refused("the file is empty, not a database of this system");
     if (main.told)
@@ -412,6 +444,7 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
         throw refused(auxiliaryBeside.irregular + ", not a file SQLite keeps beside a database");
     if (const std::string why = auxiliaryThere ? WhyNotUnderOneName(auxiliaryFile) : ""; !why.empty())
         throw refused("its auxiliary file " + why);
+    if (!auxiliaryBeside.linked.empty()) throw refused(linkedBeside(auxiliaryBeside, "its auxiliary file"));
     std::string cannot = WhyThisUserCannotWrite(mainFile, mainBeside);
     if (cannot.empty() && auxiliaryThere) cannot = WhyThisUserCannotWrite(auxiliaryFile, auxiliaryBeside);
     if (!cannot.empty())
@@ -784,7 +817,8 @@ int SqliteEngine::CountStatement(unsigned, void* ctx, void*, void*) {
 int SqliteEngine::Progress(void* ctx) {
     auto* self = static_cast<SqliteEngine*>(ctx);
     if (!self->watching_) return 0;
-    if (self->memoryCap_ > 0 && EngineMemoryOfThisThread() - self->memoryAtStart_ > self->memoryCap_) {
+    if (self->memoryCap_ > 0 && !self->boundedByTheDatabase_ &&
+        EngineMemoryOfThisThread() - self->memoryAtStart_ > self->memoryCap_) {
         self->overMemory_ = true;
         return 1;
     }
@@ -861,7 +895,7 @@ std::string SqliteEngine::Quote(const std::string& s) {
 
 void SqliteEngine::RunCached(const std::string& sql) {
     Prepared p = Prepare(sql);
-    Stepping stepping(this, p.writes);
+    Stepping stepping(this, p.writes, p.boundedByTheDatabase);
     const int rc = sqlite3_step(p.st);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(rc, sql);
 }
@@ -908,6 +942,7 @@ SqliteEngine::Prepared SqliteEngine::Prepare(const std::string& sql, KeptCommand
         p.info = kept.statement->info.get();
         p.cached = kept.statement;
         p.writes = kept.statement->writes;
+        p.boundedByTheDatabase = kept.statement->boundedByTheDatabase;
         return p;
     }
     Prepared p = Prepare(sql);
@@ -926,6 +961,7 @@ SqliteEngine::Prepared SqliteEngine::Prepare(const std::string& sql) {
         p.info = it->second.info.get();
         p.cached = &it->second;
         p.writes = it->second.writes;
+        p.boundedByTheDatabase = it->second.boundedByTheDatabase;
         return p;
     }
     sqlite3_stmt* st = nullptr;
@@ -949,8 +985,10 @@ SqliteEngine::Prepared SqliteEngine::Prepare(const std::string& sql) {
                                  "was run.",
                              102);
     }
+    p.boundedByTheDatabase = BoundedByTheDatabase(sql);
     if (it == cache_.end()) {
         CachedStatement& cached = Cache(sql, st, p.writes);
+        cached.boundedByTheDatabase = p.boundedByTheDatabase;
         p.st = st;
         p.info = cached.info.get();
         p.cached = &cached;
@@ -1072,7 +1110,7 @@ void SqliteEngine::RunPrepared(Prepared& p, const std::string& sql, const Values
     const StatementInfo& info = Describe(p, declared, scratch);
     BindAll(p.st, info, values, vars);
     p.allBound = true;
-    Stepping stepping(this, p.writes);
+    Stepping stepping(this, p.writes, p.boundedByTheDatabase);
     const int columns = static_cast<int>(info.columns.size());
     if (reader && wantRows && columns > 0 && info.allTyped) {
         // Each row goes to the reader as it is read; none is kept here.

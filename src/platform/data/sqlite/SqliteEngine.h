@@ -121,6 +121,9 @@ private:
         sqlite3_stmt* st = nullptr;
         std::unique_ptr<StatementInfo> info;
         unsigned writes = 0; // the files it writes (kMainFile, kAuxFile)
+        // Its memory is bounded by the database it works on (VACUUM, REINDEX, CREATE INDEX): it
+        // runs whatever the memory cap.
+        bool boundedByTheDatabase = false;
     };
 
     // RAII prepared statement: from the cache, or a private one when the cached one is busy.
@@ -130,13 +133,14 @@ private:
         StatementInfo* info = nullptr;     // the cached statement's (nullptr for a private one)
         CachedStatement* cached = nullptr; // the cache's entry (nullptr for a private one)
         unsigned writes = 0;               // the files it writes (kMainFile, kAuxFile)
+        bool boundedByTheDatabase = false; // as the cache's entry says
         // BindAll bound every parameter for this run: the next run binds every one again, so the
         // values need not be cleared after it (a run that stopped binding clears them).
         bool allBound = false;
         Prepared() = default;
         Prepared(Prepared&& o) noexcept
             : st(o.st), owned(o.owned), info(o.info), cached(o.cached), writes(o.writes),
-              allBound(o.allBound) {
+              boundedByTheDatabase(o.boundedByTheDatabase), allBound(o.allBound) {
             o.st = nullptr;
         }
         Prepared& operator=(Prepared&&) = delete;
@@ -165,8 +169,9 @@ private:
 
     // What a command may take, watched by the progress handler while it runs: its time (the
     // command time-out, when it has one) and the memory the engine takes for it on this thread
-    // (the connection's cap). Commands do not nest on one connection; a scope inside another
-    // keeps the outer one's watch.
+    // (the connection's cap; a statement whose memory is bounded by the database it works on runs
+    // whatever the cap). Commands do not nest on one connection; a scope inside another keeps the
+    // outer one's watch.
     struct Watch {
         SqliteEngine* self;
         bool outer;
@@ -228,13 +233,21 @@ private:
         ~WriteStateGuard() { self->UpdateWriteState(); }
     };
 
-    // Sets the files the statement being stepped writes, for the scope (statements nest: a
-    // procedure's body runs inside the call).
+    // Sets the files the statement being stepped writes, and whether its memory is bounded by the
+    // database, for the scope (statements nest: a procedure's body runs inside the call).
     struct Stepping {
         SqliteEngine* self;
         unsigned saved;
-        Stepping(SqliteEngine* s, unsigned writes) : self(s), saved(s->stepping_) { s->stepping_ = writes; }
-        ~Stepping() { self->stepping_ = saved; }
+        bool savedBounded;
+        Stepping(SqliteEngine* s, unsigned writes, bool bounded)
+            : self(s), saved(s->stepping_), savedBounded(s->boundedByTheDatabase_) {
+            s->stepping_ = writes;
+            s->boundedByTheDatabase_ = bounded;
+        }
+        ~Stepping() {
+            self->stepping_ = saved;
+            self->boundedByTheDatabase_ = savedBounded;
+        }
     };
 
     void CheckOpen() const;
@@ -342,8 +355,9 @@ private:
     // statement that made it so; read by the other connections' busy handlers.
     std::atomic<unsigned> writeFiles_{0};
     std::atomic<std::thread::id> writer_{};
-    unsigned preparedWrites_ = 0;    // the files written by the statement being prepared (authorizer)
-    unsigned stepping_ = kEveryFile; // the files written by the statement being stepped (all: unknown)
+    unsigned preparedWrites_ = 0;       // the files written by the statement being prepared (authorizer)
+    unsigned stepping_ = kEveryFile;    // the files written by the statement being stepped (all: unknown)
+    bool boundedByTheDatabase_ = false; // and its memory is bounded by the database (no cap)
     bool failedFast_ = false;
     std::string refused_;             // what the authorizer refused last
     const char* refusedBecause_ = ""; // and why
