@@ -723,6 +723,36 @@ TEST_F(PriceByName, AfterResetOrdineTheElementsOfWarehouseCodesKeepIdsOfTheirOwn
     EXPECT_EQ(root_.CallObject("NuovoElemento", DISPATCH_METHOD).GetInteger("n_id"), 1);
 }
 
+// A customer who rounds gross prices up keeps a price that already has the decimals asked for: at
+// one decimal the cabinet's 465.6 (412 points x 1.13 rounded by the list's formula) and the walnut
+// cabinet's 535.6; at two decimals, the list's formula taken away, 465.56 and 535.62. A price with
+// more decimals still goes up: 465.56 and 535.62 at one decimal, the demo's 465.6 and 535.6 to the
+// euro.
+TEST_F(PriceByName, RoundingUpKeepsAPriceThatHasTheDecimalsAskedFor) {
+    const struct {
+        int digits;
+        const char* formula;
+        double white, walnut;
+    } cases[] = {
+        {1, "DECIMO", 465.6, 535.6},
+        {2, "*", 465.56, 535.62},
+        {1, "*", 465.6, 535.7},
+        {0, "DECIMO", 466, 536},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.digits) + " decimals, formula " + c.formula);
+        db_.Exec("UPDATE clienti SET n_cifre_prezzo_lordo = " + std::to_string(c.digits) +
+                 " WHERE c_nome = 1001 AND c_marchio = 'CD'");
+        db_.Exec(std::string("UPDATE listino_coefficenti SET c_formula = '") + c.formula +
+                 "' WHERE c_listino = 'PUB2026'");
+        const Object root = RootOn(db_); // the customer's rounding read anew
+        Object element = BaseCabinetOf(root);
+        EXPECT_DOUBLE_EQ(PriceForTheDemoCustomer(element), c.white);
+        ASSERT_EQ(Category(element, "FIN_ANTA").Put("c_valore_impostato", Text("NOCE")).hr, S_OK);
+        EXPECT_DOUBLE_EQ(PriceForTheDemoCustomer(element), c.walnut);
+    }
+}
+
 // A number of the database that makes a price, a surcharge, a coefficient or an exchange rate
 // that is no number, and a rounding formula that gives no number: the cabinet priced for the
 // demo's customer (in euro, in the price list of the case) is refused with a description holding
