@@ -7,6 +7,7 @@
 // up to the euro. Price list CH2026 (francs, 0.9412 a euro): 450 points, the handles as PUB2026.
 #include "ByNameProva.h"
 
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 
 #include <cmath>
@@ -750,6 +751,77 @@ TEST_F(PriceByName, RoundingUpKeepsAPriceThatHasTheDecimalsAskedFor) {
         EXPECT_DOUBLE_EQ(PriceForTheDemoCustomer(element), c.white);
         ASSERT_EQ(Category(element, "FIN_ANTA").Put("c_valore_impostato", Text("NOCE")).hr, S_OK);
         EXPECT_DOUBLE_EQ(PriceForTheDemoCustomer(element), c.walnut);
+    }
+}
+
+// A row of the installation's own price tables valid until a day applies through that day: the
+// cabinet whose list date is that day at 19:00 is priced by it as by a row ending the next day, and
+// so is a cabinet made today (its list date the time of its making) by a row ending today; a row
+// that ended the day before prices nothing (0, as without a row). HOX (installation HOX): 700 for
+// the band of the white door in the customer's primary list; Wuvo (installation WUV): a scheme of
+// 300. Each is then turned by the list's coefficient 1.13 (791, 339).
+TEST_F(PriceByName, AnInstallationsPriceRowValidUntilADayAppliesThroughThatDay) {
+    const struct {
+        const char* installation;
+        std::vector<std::string> setup;
+        const char* table; // of the priced rows
+        std::string row;   // the priced row, ending on the day that follows
+        double price;
+    } modules[] = {
+        {"HOX",
+         {"INSERT INTO tab_valori_aziendali (c_gruppo_utenti, c_programma, dato, valore, ds_valore) VALUES "
+          "('*', '*', 'HOX CALCOLO PREZZI ESTERNO', '1', 'Prezzi esterni')",
+          "INSERT INTO HOXart_generali (c_articolo, c_linea_vendita_hox) VALUES ('BASE60', 'LV1')",
+          "INSERT INTO HOXclienti_listini (c_nome_cl, c_linea_vendita_cl, c_listino_cl) VALUES (1001, 'LV1', "
+          "'P1')",
+          "INSERT INTO HOXfasce_prezzo_articolo (c_articolo, c_categoria, n_ordinamento_esp) VALUES "
+          "('BASE60', 'FIN_ANTA', 1)"},
+         "HOXlistini_ebs",
+         "INSERT INTO HOXlistini_ebs (c_articolo_lebs, c_listino_primario_lebs, c_fascia_prezzo_1_lebs, "
+         "dt_inizio_validita_lebs, importo_lebs, c_valuta_lebs, dt_fine_validita_lebs) VALUES ('BASE60', "
+         "'P1', "
+         "'BIANCO', '2026-01-01 00:00:00.000', 700, 'EUR', ",
+         791},
+        {"WUV",
+         {},
+         "WUVOAALSTWUVO",
+         "INSERT INTO WUVOAALSTWUVO (c_schema_prezzi, dt_inizio_validita, n_importo, dt_fine_validita) "
+         "VALUES "
+         "('S10', '2026-01-01 00:00:00.000', 300, ",
+         339},
+    };
+    const auto day = [](double d) { return "'" + rtl::DateToIso(d) + " 00:00:00.000')"; };
+    const double listDay = rtl::EncodeDate(2026, 12, 16);
+    for (const auto& m : modules) {
+        SCOPED_TRACE(m.installation);
+        db_.Exec(std::string("UPDATE versioni SET cliente = '") + m.installation + "'");
+        for (const std::string& sql : m.setup)
+            db_.Exec(sql);
+        const struct {
+            double end;   // the row's last day
+            double price; // at the list date, that day at 19:00
+        } ends[] = {{listDay - 1, 0}, {listDay, m.price}, {listDay + 1, m.price}};
+        for (const auto& e : ends) {
+            SCOPED_TRACE("valid until " + rtl::DateToIso(e.end));
+            db_.Exec(m.row + day(e.end));
+            const Object root = RootOn(db_); // the installation's code read at connect
+            Object element = BaseCabinetOf(root);
+            ASSERT_EQ(element.Put("dt_listino", Date(listDay + 19.0 / 24)).hr, S_OK);
+            EXPECT_DOUBLE_EQ(PriceForTheDemoCustomer(element), e.price);
+            db_.Exec(std::string("DELETE FROM ") + m.table);
+        }
+        // Made today, priced by a row ending today (asked again when the day turned meanwhile).
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const double today = rtl::Today();
+            db_.Exec(m.row + day(today));
+            const Object root = RootOn(db_);
+            Object element = BaseCabinetOf(root);
+            const double price = PriceForTheDemoCustomer(element);
+            db_.Exec(std::string("DELETE FROM ") + m.table);
+            if (rtl::Today() != today) continue;
+            EXPECT_DOUBLE_EQ(price, m.price) << "made today";
+            break;
+        }
     }
 }
 
