@@ -825,6 +825,46 @@ TEST_F(PriceByName, AnInstallationsPriceRowValidUntilADayAppliesThroughThatDay) 
     }
 }
 
+// A converted price is rounded at the decimals of the currency it is given in: with the yen (no
+// decimals, 161.5 a euro), PUB2026's 465.6 euro asked in yen is 75194 yen (75194.4), and a list in
+// yen holding CH2026's 462 points is 2.86 euro asked in euro (2.8607); each list in its own
+// currency, and the francs' list in euro, keep their prices.
+TEST_F(PriceByName, AConvertedPriceIsRoundedAtTheDecimalsOfTheCurrencyItIsGivenIn) {
+    db_.Exec("INSERT INTO tab_valute (c_valuta, ds_valuta, fg_tipo_valuta, fg_divisa_gestita_con_decimali) "
+             "VALUES ('JPY', 'Yen', 1, 0)");
+    db_.Exec("INSERT INTO tab_cambi_tra_valute (c_valuta1, c_valuta2) VALUES ('EUR', 'JPY')");
+    db_.Exec("INSERT INTO tab_cambi_giornalieri (c_valuta, c_valuta_riferimento, dt_cambio, "
+             "im_cambio_del_giorno) VALUES ('JPY', 'EUR', '2026-01-15 00:00:00.000', 161.5)");
+    db_.Exec("INSERT INTO tab_listini (c_listino, ds_listino, c_valuta, c_listino_master) VALUES "
+             "('JP2026', 'Listino Giappone 2026', 'JPY', 'PUB2026')");
+    db_.Exec(
+        "INSERT INTO delta_punti_testa (c_listino, c_articolo, c_famiglia, c_modello, n_delta_punti_attuale, "
+        "n_delta_punti_passato_1, fg_tipo_calcolo_prezzo) SELECT 'JP2026', c_articolo, c_famiglia, "
+        "c_modello, n_delta_punti_attuale, n_delta_punti_passato_1, fg_tipo_calcolo_prezzo FROM "
+        "delta_punti_testa WHERE c_listino = 'CH2026'");
+    db_.Exec("INSERT INTO delta_punti (c_listino, c_articolo, c_famiglia, c_modello, c_categoria, "
+             "c_gruppo_categoria, c_valore, fg_delta_punti_percentuale, n_delta_punti_attuale, "
+             "n_delta_punti_passato_1) SELECT 'JP2026', c_articolo, c_famiglia, c_modello, c_categoria, "
+             "c_gruppo_categoria, c_valore, fg_delta_punti_percentuale, n_delta_punti_attuale, "
+             "n_delta_punti_passato_1 FROM delta_punti WHERE c_listino = 'CH2026'");
+    const Object root = RootOn(db_); // a connect reads the currencies
+    Object element = BaseCabinetOf(root);
+    const struct {
+        const char* list;
+        const char* currency;
+        double price, exchange;
+    } cases[] = {
+        {"PUB2026", "JPY", 75194, 161.5}, {"JP2026", "EUR", 2.86, 1 / 161.5},    {"JP2026", "JPY", 462, 1},
+        {"PUB2026", "EUR", 465.6, 1},     {"CH2026", "EUR", 490.86, 1 / 0.9412},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " in " + c.currency);
+        Object price = Price(element, c.list, c.currency);
+        EXPECT_DOUBLE_EQ(Priced(element, price), c.price);
+        EXPECT_DOUBLE_EQ(price.GetReal("n_cambio_listino"), c.exchange);
+    }
+}
+
 // A number of the database that makes a price, a surcharge, a coefficient or an exchange rate
 // that is no number, and a rounding formula that gives no number: the cabinet priced for the
 // demo's customer (in euro, in the price list of the case) is refused with a description holding
