@@ -1,6 +1,5 @@
 #include "automation/TVKKLGestioneDate.h"
 
-#include "automation/ObjectLifetime.h"
 #include "automation/TW9comElemento.h"
 #include "automation/TW9comGestoreBase.h"
 #include "core/KLUtilita.h"
@@ -31,9 +30,9 @@ void TVKKLGestioneDate::AddElemento(int32_t Pn_id) {
         Flog_calcolo += rtl::Format("Id <%d> non trovato", {Pn_id}) + FineRiga;
         return;
     }
-    for (const std::weak_ptr<TW9comElemento>& presente : FListaElementi)
-        if (presente.lock() == elemento) return;
-    FListaElementi.push_back(elemento);
+    for (const ElementoElencato& presente : FListaElementi)
+        if (presente.elemento.lock() == elemento) return;
+    FListaElementi.push_back({Pn_id, elemento});
 }
 
 void TVKKLGestioneDate::Clear() {
@@ -99,12 +98,23 @@ rtl::TDateTime TVKKLGestioneDate::Getdt_consegna() {
     if (precedente != 0 && Flog_calcolo.size() >= precedente &&
         Flog_calcolo.compare(Flog_calcolo.size() - precedente, precedente, Flog_ultimo_calcolo) == 0)
         posizione = Flog_calcolo.size() - precedente;
+    // An element freed since it was listed is no longer known: its id is logged as an unknown
+    // id's is, and it leaves the list.
+    std::vector<std::shared_ptr<TW9comElemento>> elementi;
+    elementi.reserve(FListaElementi.size());
+    for (auto voce = FListaElementi.begin(); voce != FListaElementi.end();) {
+        if (std::shared_ptr<TW9comElemento> elemento = voce->elemento.lock()) {
+            elementi.push_back(std::move(elemento));
+            ++voce;
+        } else {
+            Flog_calcolo += rtl::Format("Id <%d> non trovato", {voce->n_id}) + FineRiga;
+            voce = FListaElementi.erase(voce);
+        }
+    }
     CalcolaMagazzinoSpedizione();
     FGestoreLeadTime->LoadRegole();
     TKLListaLeadTimeOrdine ordini;
-    for (const std::weak_ptr<TW9comElemento>& voce : FListaElementi) {
-        const std::shared_ptr<TW9comElemento> elemento =
-            automation::LockTarget(voce, TW9comElemento::ClassName);
+    for (const std::shared_ptr<TW9comElemento>& elemento : elementi) {
         ordini.push_back(std::make_unique<TKLLeadTimeOrdine>());
         ElaboraElemento(elemento, *ordini.back());
     }

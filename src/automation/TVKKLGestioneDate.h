@@ -10,8 +10,10 @@
 //
 // The calculator keeps its own list of the elements to date: adding an element leaves the
 // element tree as it is (a child added by id keeps its parent). The list holds the elements as
-// std::weak_ptr; the hub empties it when it frees its elements (Reset, ResetOrdine), and an
-// element freed otherwise is reported by the date request instead of being read.
+// std::weak_ptr with their ids; the hub empties it when it frees its elements (Reset,
+// ResetOrdine), and an element freed otherwise (a child that a new explosion of its parent
+// replaces) is one the calculator no longer knows: the next date request writes its id to the log
+// as it does an unknown id's, leaves it out of the list and dates the others.
 #include "core/TObjectW9.h"
 #include "platform/rtl/DateTime.h"
 
@@ -47,10 +49,11 @@ public:
     // or brand change): a customer without row for the brand takes zone "*" and adds the line
     // "Cliente <brand> <customer> non trovato" to the log. Kept only once computed whole.
     void CalcolaMagazzinoSpedizione();
-    // The delivery date of the elements listed: the shipping warehouse, the lead-time rules (read
-    // once, until the hub's Reset), one order item per element with its children's items, then
-    // the lead-time manager's date, whose log is added to log_calcolo in place of the log the
-    // previous request added (when that still ends log_calcolo).
+    // The delivery date of the elements listed: the line "Id <id> non trovato" for each element
+    // freed since it was listed (which leaves the list), the shipping warehouse, the lead-time
+    // rules (read once, until the hub's Reset), one order item per element with its children's
+    // items, then the lead-time manager's date, whose log is added to log_calcolo in place of the
+    // log the previous request added (when that still ends log_calcolo).
     rtl::TDateTime Getdt_consegna();
     // What the hub's resets do: the elements listed are forgotten (the hub frees them) and, with
     // PRegole, the lead-time rules dropped.
@@ -88,7 +91,12 @@ private:
     std::string Flog_calcolo;
     // What the last date request added at the end of Flog_calcolo.
     std::string Flog_ultimo_calcolo;
-    std::vector<std::weak_ptr<TW9comElemento>> FListaElementi;
+    // An element listed, with the id it was added by (which names it once it is freed).
+    struct ElementoElencato {
+        int32_t n_id;
+        std::weak_ptr<TW9comElemento> elemento;
+    };
+    std::vector<ElementoElencato> FListaElementi;
     std::string Fc_marchio = "*";
     bool Fc_magazzino_calcolato = false;
     std::string Fc_magazzino_spedizione = "*";

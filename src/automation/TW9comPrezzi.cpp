@@ -155,7 +155,7 @@ void TW9comPrezzi::Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9co
 
     // 6. and 7. Decimals and exchange factor.
     TdmBuffers& buffers = *FGestoreConnessioni->dmBuffers();
-    int decimali = buffers.KLNumDecimali(listino.Valuta());
+    const int decimali = buffers.KLNumDecimali(listino.Valuta());
     const std::string valutaListino = buffers.KLRicavaValutaDaListino(listino.Listino());
     // A number that comes out NaN or infinite (a rate of the day near 0, decimals or a customer's
     // digits far out of range, points beyond the doubles) is no price: refused, naming it, before
@@ -171,9 +171,13 @@ void TW9comPrezzi::Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9co
     if (valutaListino != "*") {
         double cambioRiferimento = 1;
         bool trovato = false;
-        const double cambioValuta = KLCambioValutaOdierno(
-            *FGestoreConnessioni->ConnessionePrimaria(), dati, FGestoreConnessioni->KLGesAPPENV(),
-            valutaListino, dati.c_valuta_euro, listino.Valuta(), decimali, cambioRiferimento, trovato);
+        // The look-up also gives the decimals of the currency it converts from (the list's); the
+        // price is given in the currency asked for and keeps that currency's decimals.
+        int decimaliValutaListino = decimali;
+        const double cambioValuta =
+            KLCambioValutaOdierno(*FGestoreConnessioni->ConnessionePrimaria(), dati,
+                                  FGestoreConnessioni->KLGesAPPENV(), valutaListino, dati.c_valuta_euro,
+                                  listino.Valuta(), decimaliValutaListino, cambioRiferimento, trovato);
         // Without a rate the prices cannot be converted: 1 in its place would give a wrong price.
         const std::string cambioTra =
             "CAMBIO DALLA VALUTA <" + valutaListino + "> ALLA VALUTA <" + listino.Valuta() + ">";

@@ -124,12 +124,18 @@ double KLArrotondaPerTipo(int tipo, int cifre, double x) {
         // Up means away from zero: a negative value is rounded as its magnitude, like kinds 1 and 3.
         if (x < 0) return -KLArrotondaPerTipo(2, cifre, -x);
         if (cifre == 0) {
-            const double I = std::trunc(x);
-            return x != I ? I + 1 : x;
+            if (x == std::trunc(x)) return x;
+        } else if (PowerOfTen(cifre) >= PowerOfTen(DecimalsOf(x))) {
+            return x;
         }
+        // The text of the binary fraction can hold more decimals than the amount a caller sees
+        // (465.6 is 465 + 0.6000000000000227; fifteen times 465.6 add up to 6984.000000000002): an
+        // amount whose decimal value already has the decimals asked for stays, as that value.
+        const double visto = TruncateSeenDecimal(x, cifre);
+        if (visto == SeenDecimalValue(x)) return visto;
+        if (cifre == 0) return std::trunc(x) + 1;
         const double p = PowerOfTen(cifre);
-        if (p < PowerOfTen(DecimalsOf(x))) return std::trunc(x * p + 1) / p;
-        return x;
+        return std::trunc(x * p + 1) / p;
     }
     case 3:
         return TruncateSeenDecimal(x, cifre);

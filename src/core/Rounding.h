@@ -18,7 +18,10 @@ double KLSommaArrotondata(int cifre, double a, double b);
 double KLSottraiArrotondato(int cifre, double a, double b);
 double KLMoltiplicaArrotondato(int cifre, double a, double b);
 // Rounding kinds at `cifre` decimals: 0 none, 1 half away from zero, 2 up (away from zero),
-// 3 truncate (towards zero); any other kind gives 0.
+// 3 truncate (towards zero); any other kind gives 0. Kinds 2 and 3 judge the decimals on the
+// decimal value a caller sees (15 significant digits), not on the binary fraction: up keeps an
+// amount that already has the decimals asked for (465.6 at one decimal, a sum 6984.000000000002
+// at none, given as 6984).
 double KLArrotondaPerTipo(int tipo, int cifre, double x);
 // v brought onto the grid of steps s starting at origin o (towards o); v itself when s is 0.
 double KLArrotondaAPasso(double o, double v, double s);

@@ -7,6 +7,7 @@
 #include "core/TStoredProcW9.h"
 #include "platform/data/SqlCatalog.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 
 #include <exception>
@@ -97,7 +98,9 @@ void TKLPrezziHOX::LeggiPrezzo() {
         q->ParamByName("c_fascia_prezzo_1_lebs")->SetAsAnsiString(FFasciaPrezzo1);
         q->ParamByName("c_fascia_prezzo_2_lebs")->SetAsAnsiString(FFasciaPrezzo2);
         q->ParamByName("c_fascia_prezzo_3_lebs")->SetAsAnsiString(FFasciaPrezzo3);
-        q->ParamByName("dt_listino")->SetAsDateTime(FDtListino);
+        // The rows' validity is in days: the list date's day, so that a row valid until a day
+        // applies through that day whatever the time of the list date.
+        q->ParamByName("dt_listino")->SetAsDateTime(rtl::DateOf(FDtListino));
         q->Open();
         if (!q->Eof()) {
             FPrezzo = FieldNumber(*q, "importo_lebs");

@@ -6,6 +6,7 @@
 #include "core/TKLGestoreConnessioni.h"
 #include "core/TQueryW9.h"
 #include "platform/data/SqlCatalog.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/NumberText.h"
 
 #include <array>
@@ -103,12 +104,15 @@ void TKLPrezzoListinoWuvo::CaricaSchemi() {
     q->ParamByName("c_neutra")->SetAsAnsiString("*");
     q->ParamByName("c_marchio")->SetAsAnsiString(Fc_marchio);
     q->Open();
+    // The rows' validity is in days: the list date's day, so that a row valid until a day applies
+    // through that day whatever the time of the list date.
+    const rtl::TDateTime giorno = rtl::DateOf(Fdt_listino);
     for (; !q->Eof(); q->Next()) {
-        // Valid at the list date: started on or before it and not ended before it (no end: open-ended).
+        // Valid on that day: started on or before it and not ended before it (no end: open-ended).
         const data::Field& inizio = *q->FieldByName("dt_inizio_validita");
         const data::Field& fine = *q->FieldByName("dt_fine_validita");
-        if (!inizio.IsNull() && inizio.AsDateTime() > Fdt_listino) continue;
-        if (!fine.IsNull() && fine.AsDateTime() < Fdt_listino) continue;
+        if (!inizio.IsNull() && inizio.AsDateTime() > giorno) continue;
+        if (!fine.IsNull() && fine.AsDateTime() < giorno) continue;
         const std::string maggiorazione = FieldText(*q, "c_maggiorazione");
         if (maggiorazione != "*" && FPosizioni.IndexOf(maggiorazione) < 0) continue;
         const std::string codice = FieldText(*q, "c_schema_prezzi");

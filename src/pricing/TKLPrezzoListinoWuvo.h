@@ -1,15 +1,16 @@
 #pragma once
 // The price schemes of the installations with customer code "WUV": the price and the separate
 // surcharge of an element are built from the scheme rows of WUVOAALSTWUVO valid for the
-// article (or "*"), list area, customer and brand at the list date (a row without end date is
-// open-ended). A scheme adds a fixed amount, an amount per unit of extra length (the configured
-// dimension 1 over the article's own, truncated to a whole number) or a percentage of the price
-// reached (percentages come after every fixed amount, in scheme order, each on the price
-// including the earlier ones); its price detail (tab_dettaglio_prezzi) says which, and whether
-// the amount goes to the surcharge. A row under a surcharge code applies only when the element
-// carries that price variant: the sheet's values give price variants (WUVcmp_valori) at export
-// positions 1 to 23 (WUVtab_varianti_esterne); positions 7, 8 and 9 holding whole numbers are
-// summed into position 7. Variants at other positions are ignored.
+// article (or "*"), list area, customer and brand on the list date's day (a row valid until a
+// day applies through that day; a row without end date is open-ended). A scheme adds a fixed
+// amount, an amount per unit of extra length (the configured dimension 1 over the article's own,
+// truncated to a whole number) or a percentage of the price reached (percentages come after every
+// fixed amount, in scheme order, each on the price including the earlier ones); its price detail
+// (tab_dettaglio_prezzi) says which, and whether the amount goes to the surcharge. A row under a
+// surcharge code applies only when the element carries that price variant: the sheet's values
+// give price variants (WUVcmp_valori) at export positions 1 to 23 (WUVtab_varianti_esterne);
+// positions 7, 8 and 9 holding whole numbers are summed into position 7. Variants at other
+// positions are ignored.
 //
 // TKLPrezzoListinoWuvo is made and freed by the price-list search for one computation;
 // Reperimento starts afresh each time. The dimensions come from the caller's article view when

@@ -659,11 +659,13 @@ bool TKLRigaPerSostituzioni::Ripartisci(bool PForza, double A, bool PObbligatori
     };
 
     // By value, over the children whose gross total is not 0, when their total is not 0 (it is
-    // not 0 only when q is not 0 and a chosen child has a quantity).
+    // not 0 only when q is not 0 and a chosen child has a quantity). The total is judged at the
+    // decimals of the prices: totals that cancel out there (0.1, 0.2 and -0.3 add up to 5.55e-17)
+    // are 0, and a division by what is left would give absurd shares.
     const auto conValore = [](const TKLRigaPerSostituzioni* K) { return K->TotaleLordo() != 0; };
     const bool scelti = std::any_of(FListaRigaFigli.begin(), FListaRigaFigli.end(), conValore);
     const double T2 = scelti ? TotaleLordoFigli() : 0.0;
-    if (T2 != 0) {
+    if (T2 != 0 && KLMoltiplicaArrotondato(D, 1, T2) != 0) {
         distribuisci(conValore, [&](const TKLRigaPerSostituzioni* K, double w) {
             return K->TotaleLordo() * K->Fn_qta * A / (w * T2 * q);
         });

@@ -175,10 +175,11 @@ public:
     // The net of the row's quantity and of one unit, with the head and row discounts.
     void AggiornaNettiRiga();
     // Spreads PImporto (an amount per unit of this row) over the children as out-of-size
-    // surcharge, by value or else by quantity, and on down their subtrees. Acts only under
-    // composition rule 2 or with PForza. The parts always add up to the amount; an amount that
-    // no child can take (no child with a quantity, or this row's quantity 0) raises
-    // rtl::EZeroDivide and changes nothing.
+    // surcharge, by value (when the children's gross total is not 0 at the decimals of the
+    // prices) or else by quantity, and on down their subtrees. Acts only under composition rule
+    // 2 or with PForza. The parts always add up to the amount; an amount that no child can take
+    // (no child with a quantity, or this row's quantity 0) raises rtl::EZeroDivide and changes
+    // nothing.
     void RipartisciImporto(bool PForza, double PImporto);
     // Every value of the row that the recomputation writes, bound by reference: what a failed
     // recomputation puts back (with ValoriImposti, and the links of the tree, which building it

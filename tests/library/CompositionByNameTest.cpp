@@ -409,4 +409,37 @@ TEST_F(CompositionByName, ACompositionAcrossAChangeOfListAndANewExplosionIsTheFr
     }
 }
 
+// Equal cabinets under the worktop TOP240 (which PUB2026 does not price) compose for the demo's
+// customer, who rounds gross prices up to the euro, to their sum: a sum that is whole stays (15
+// cabinets of 465.6, or 5 of quantity 3, are 6984; 30 are 13968) and one that is not goes up (one
+// cabinet 466, three 1396.8: 1397).
+TEST_F(CompositionByName, EqualCabinetsWhoseSumIsWholeComposeToThatSum) {
+    const struct {
+        int cabinets;
+        double quantity;
+        double composed;
+    } cases[] = {{15, 1, 6984}, {5, 3, 6984}, {30, 1, 13968}, {1, 1, 466}, {3, 1, 1397}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.cabinets << " of quantity " << c.quantity);
+        Object worktop = root_.CallObject("NuovoElemento", DISPATCH_METHOD);
+        worktop.Call("SetArticolo", {Text("TOP240")});
+        EXPECT_EQ(worktop.Put("c_famiglia", Text("PIANI")).hr, S_OK);
+        EXPECT_EQ(worktop.Put("c_modello", Text("STD")).hr, S_OK);
+        for (int i = 0; i < c.cabinets; ++i) {
+            Object cabinet = worktop.CallObject("AddElementoFiglio", DISPATCH_METHOD);
+            cabinet.Call("SetArticolo", {Text("BASE60")});
+            EXPECT_EQ(cabinet.Put("c_famiglia", Text("CUCINA")).hr, S_OK);
+            EXPECT_EQ(cabinet.Put("c_modello", Text("ALBA")).hr, S_OK);
+            EXPECT_EQ(cabinet.Put("n_qta", R8(c.quantity)).hr, S_OK);
+            cabinet.Call("LeggiVestizione");
+        }
+        PriceInputs(worktop);
+        EXPECT_DOUBLE_EQ(PricedAndComposed(worktop), c.composed);
+        EXPECT_DOUBLE_EQ(
+            ChildOf(worktop, "BASE60").CallObject("prezzo", DISPATCH_PROPERTYGET).GetReal("n_prezzo_listino"),
+            465.6);
+        root_.Call("ResetOrdine");
+    }
+}
+
 } // namespace

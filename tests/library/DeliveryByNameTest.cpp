@@ -1,18 +1,87 @@
-// Delivery dates end to end as a scripting host reaches them, on numbers of the database that are
-// no day: the demo's base cabinet BASE60 (family CUCINA, model ALBA) dated for customer 1001 of
-// brand CD through the root object's date calculator, on a fresh copy of the demo database. The
+// Delivery dates end to end as a scripting host reaches them, of an order holding an element
+// released since it was added, and on numbers of the database that are no day: the demo's base
+// cabinet BASE60 (family CUCINA, model ALBA) dated for customer 1001 of brand CD through the root
+// object's date calculator, on a fresh copy of the demo database. The
 // demo's production calendar PRODUZIONE holds every day from 60 days before the database was
 // built to two years after it; every cabinet takes 10 working days (rule 1), the 128 mm bar
 // handle 2 more (rule 3).
 #include "ByNameProva.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
+using bynametest::ChildOf;
+using bynametest::I4;
 using bynametest::Object;
 using bynametest::Outcome;
+using bynametest::Text;
+
+// The root object's date calculator (GestioneDate) for the demo's customer 1001 of brand CD,
+// leaving today, asked for the elements of those ids in order: Getdt_consegna's outcome (its
+// result cleared unless it is the date) and the log of the calculation.
+std::pair<Outcome, std::string> Dated(const Object& root, const std::vector<std::int32_t>& ids) {
+    Object dates = root.CallObject("GestioneDate", DISPATCH_PROPERTYGET);
+    dates.Call("Clear");
+    EXPECT_EQ(dates.Put("c_cliente", I4(1001)).hr, S_OK);
+    EXPECT_EQ(dates.Put("c_marchio", Text("CD")).hr, S_OK);
+    for (const std::int32_t id : ids)
+        dates.Call("AddElemento", {I4(id)});
+    Outcome date = dates.Invoke("Getdt_consegna", DISPATCH_METHOD);
+    if (date.result.vt != VT_DATE) VariantClear(&date.result);
+    return {std::move(date), dates.GetText("log_calcolo")};
+}
+
+class OrderDatesByName : public bynametest::LibraryByName {};
+
+// An element released while the date calculator lists it (the door of a cabinet exploded again,
+// which frees the children it replaces) is one the calculator no longer knows: the next date
+// writes its id to the log, as an unknown id's, and dates the other elements (the cabinet, with
+// its new children) as it would without it; the calculation after that, with a walnut cabinet
+// added (15 working days rather than 10: its date is the order's), works too and writes the id no
+// more.
+TEST_F(OrderDatesByName, AReleasedElementIsLoggedByItsIdAndTheOthersAreDated) {
+    Object cabinet = BaseCabinet();
+    cabinet.Call("EsplosioneScalare");
+    const std::int32_t door = ChildOf(cabinet, "ANTA").GetInteger("n_id");
+    const std::int32_t cabinetId = cabinet.GetInteger("n_id");
+    Object walnut = BaseCabinet();
+    ASSERT_EQ(Category(walnut, "FIN_ANTA").Put("c_valore_impostato", Text("NOCE")).hr, S_OK);
+    const std::int32_t walnutId = walnut.GetInteger("n_id");
+
+    Object dates = root_.CallObject("GestioneDate", DISPATCH_PROPERTYGET);
+    dates.Call("Clear");
+    ASSERT_EQ(dates.Put("c_cliente", I4(1001)).hr, S_OK);
+    ASSERT_EQ(dates.Put("c_marchio", Text("CD")).hr, S_OK);
+    dates.Call("AddElemento", {I4(door)});
+    dates.Call("AddElemento", {I4(cabinetId)});
+    cabinet.Call("EsplosioneScalare");
+    const std::string released = "Id <" + std::to_string(door) + "> non trovato\r\n";
+
+    Outcome first = dates.Invoke("Getdt_consegna", DISPATCH_METHOD);
+    ASSERT_EQ(first.hr, S_OK) << first.description;
+    ASSERT_EQ(first.result.vt, VT_DATE);
+    const std::string firstLog = dates.GetText("log_calcolo");
+    dates.Call("AddElemento", {I4(walnutId)});
+    Outcome second = dates.Invoke("Getdt_consegna", DISPATCH_METHOD);
+    ASSERT_EQ(second.hr, S_OK) << second.description;
+    ASSERT_EQ(second.result.vt, VT_DATE);
+    const std::string secondLog = dates.GetText("log_calcolo");
+
+    // What the live elements are given without the released one.
+    const auto [cabinetAlone, cabinetLog] = Dated(root_, {cabinetId});
+    ASSERT_EQ(cabinetAlone.hr, S_OK) << cabinetAlone.description;
+    EXPECT_EQ(first.result.date, cabinetAlone.result.date);
+    EXPECT_EQ(firstLog, released + cabinetLog);
+    const auto [both, bothLog] = Dated(root_, {cabinetId, walnutId});
+    ASSERT_EQ(both.hr, S_OK) << both.description;
+    EXPECT_EQ(second.result.date, both.result.date);
+    EXPECT_EQ(secondLog, released + bothLog);
+    EXPECT_GT(second.result.date, first.result.date) << "the walnut cabinet is dated";
+}
 
 // One change of the demo's data: the date asked after it fails with a description holding
 // `refused`. A change refused as it is read (`readAgain`) leaves nothing read: once it is undone,

@@ -7,6 +7,7 @@
 // up to the euro. Price list CH2026 (francs, 0.9412 a euro): 450 points, the handles as PUB2026.
 #include "ByNameProva.h"
 
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 
 #include <cmath>
@@ -721,6 +722,147 @@ TEST_F(PriceByName, AfterResetOrdineTheElementsOfWarehouseCodesKeepIdsOfTheirOwn
     // Reset frees them: the ids restart at 1.
     root_.Call("Reset");
     EXPECT_EQ(root_.CallObject("NuovoElemento", DISPATCH_METHOD).GetInteger("n_id"), 1);
+}
+
+// A customer who rounds gross prices up keeps a price that already has the decimals asked for: at
+// one decimal the cabinet's 465.6 (412 points x 1.13 rounded by the list's formula) and the walnut
+// cabinet's 535.6; at two decimals, the list's formula taken away, 465.56 and 535.62. A price with
+// more decimals still goes up: 465.56 and 535.62 at one decimal, the demo's 465.6 and 535.6 to the
+// euro.
+TEST_F(PriceByName, RoundingUpKeepsAPriceThatHasTheDecimalsAskedFor) {
+    const struct {
+        int digits;
+        const char* formula;
+        double white, walnut;
+    } cases[] = {
+        {1, "DECIMO", 465.6, 535.6},
+        {2, "*", 465.56, 535.62},
+        {1, "*", 465.6, 535.7},
+        {0, "DECIMO", 466, 536},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.digits) + " decimals, formula " + c.formula);
+        db_.Exec("UPDATE clienti SET n_cifre_prezzo_lordo = " + std::to_string(c.digits) +
+                 " WHERE c_nome = 1001 AND c_marchio = 'CD'");
+        db_.Exec(std::string("UPDATE listino_coefficenti SET c_formula = '") + c.formula +
+                 "' WHERE c_listino = 'PUB2026'");
+        const Object root = RootOn(db_); // the customer's rounding read anew
+        Object element = BaseCabinetOf(root);
+        EXPECT_DOUBLE_EQ(PriceForTheDemoCustomer(element), c.white);
+        ASSERT_EQ(Category(element, "FIN_ANTA").Put("c_valore_impostato", Text("NOCE")).hr, S_OK);
+        EXPECT_DOUBLE_EQ(PriceForTheDemoCustomer(element), c.walnut);
+    }
+}
+
+// A row of the installation's own price tables valid until a day applies through that day: the
+// cabinet whose list date is that day at 19:00 is priced by it as by a row ending the next day, and
+// so is a cabinet made today (its list date the time of its making) by a row ending today; a row
+// that ended the day before prices nothing (0, as without a row). HOX (installation HOX): 700 for
+// the band of the white door in the customer's primary list; Wuvo (installation WUV): a scheme of
+// 300. Each is then turned by the list's coefficient 1.13 (791, 339).
+TEST_F(PriceByName, AnInstallationsPriceRowValidUntilADayAppliesThroughThatDay) {
+    const struct {
+        const char* installation;
+        std::vector<std::string> setup;
+        const char* table; // of the priced rows
+        std::string row;   // the priced row, ending on the day that follows
+        double price;
+    } modules[] = {
+        {"HOX",
+         {"INSERT INTO tab_valori_aziendali (c_gruppo_utenti, c_programma, dato, valore, ds_valore) VALUES "
+          "('*', '*', 'HOX CALCOLO PREZZI ESTERNO', '1', 'Prezzi esterni')",
+          "INSERT INTO HOXart_generali (c_articolo, c_linea_vendita_hox) VALUES ('BASE60', 'LV1')",
+          "INSERT INTO HOXclienti_listini (c_nome_cl, c_linea_vendita_cl, c_listino_cl) VALUES (1001, 'LV1', "
+          "'P1')",
+          "INSERT INTO HOXfasce_prezzo_articolo (c_articolo, c_categoria, n_ordinamento_esp) VALUES "
+          "('BASE60', 'FIN_ANTA', 1)"},
+         "HOXlistini_ebs",
+         "INSERT INTO HOXlistini_ebs (c_articolo_lebs, c_listino_primario_lebs, c_fascia_prezzo_1_lebs, "
+         "dt_inizio_validita_lebs, importo_lebs, c_valuta_lebs, dt_fine_validita_lebs) VALUES ('BASE60', "
+         "'P1', "
+         "'BIANCO', '2026-01-01 00:00:00.000', 700, 'EUR', ",
+         791},
+        {"WUV",
+         {},
+         "WUVOAALSTWUVO",
+         "INSERT INTO WUVOAALSTWUVO (c_schema_prezzi, dt_inizio_validita, n_importo, dt_fine_validita) "
+         "VALUES "
+         "('S10', '2026-01-01 00:00:00.000', 300, ",
+         339},
+    };
+    const auto day = [](double d) { return "'" + rtl::DateToIso(d) + " 00:00:00.000')"; };
+    const double listDay = rtl::EncodeDate(2026, 12, 16);
+    for (const auto& m : modules) {
+        SCOPED_TRACE(m.installation);
+        db_.Exec(std::string("UPDATE versioni SET cliente = '") + m.installation + "'");
+        for (const std::string& sql : m.setup)
+            db_.Exec(sql);
+        const struct {
+            double end;   // the row's last day
+            double price; // at the list date, that day at 19:00
+        } ends[] = {{listDay - 1, 0}, {listDay, m.price}, {listDay + 1, m.price}};
+        for (const auto& e : ends) {
+            SCOPED_TRACE("valid until " + rtl::DateToIso(e.end));
+            db_.Exec(m.row + day(e.end));
+            const Object root = RootOn(db_); // the installation's code read at connect
+            Object element = BaseCabinetOf(root);
+            ASSERT_EQ(element.Put("dt_listino", Date(listDay + 19.0 / 24)).hr, S_OK);
+            EXPECT_DOUBLE_EQ(PriceForTheDemoCustomer(element), e.price);
+            db_.Exec(std::string("DELETE FROM ") + m.table);
+        }
+        // Made today, priced by a row ending today (asked again when the day turned meanwhile).
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const double today = rtl::Today();
+            db_.Exec(m.row + day(today));
+            const Object root = RootOn(db_);
+            Object element = BaseCabinetOf(root);
+            const double price = PriceForTheDemoCustomer(element);
+            db_.Exec(std::string("DELETE FROM ") + m.table);
+            if (rtl::Today() != today) continue;
+            EXPECT_DOUBLE_EQ(price, m.price) << "made today";
+            break;
+        }
+    }
+}
+
+// A converted price is rounded at the decimals of the currency it is given in: with the yen (no
+// decimals, 161.5 a euro), PUB2026's 465.6 euro asked in yen is 75194 yen (75194.4), and a list in
+// yen holding CH2026's 462 points is 2.86 euro asked in euro (2.8607); each list in its own
+// currency, and the francs' list in euro, keep their prices.
+TEST_F(PriceByName, AConvertedPriceIsRoundedAtTheDecimalsOfTheCurrencyItIsGivenIn) {
+    db_.Exec("INSERT INTO tab_valute (c_valuta, ds_valuta, fg_tipo_valuta, fg_divisa_gestita_con_decimali) "
+             "VALUES ('JPY', 'Yen', 1, 0)");
+    db_.Exec("INSERT INTO tab_cambi_tra_valute (c_valuta1, c_valuta2) VALUES ('EUR', 'JPY')");
+    db_.Exec("INSERT INTO tab_cambi_giornalieri (c_valuta, c_valuta_riferimento, dt_cambio, "
+             "im_cambio_del_giorno) VALUES ('JPY', 'EUR', '2026-01-15 00:00:00.000', 161.5)");
+    db_.Exec("INSERT INTO tab_listini (c_listino, ds_listino, c_valuta, c_listino_master) VALUES "
+             "('JP2026', 'Listino Giappone 2026', 'JPY', 'PUB2026')");
+    db_.Exec(
+        "INSERT INTO delta_punti_testa (c_listino, c_articolo, c_famiglia, c_modello, n_delta_punti_attuale, "
+        "n_delta_punti_passato_1, fg_tipo_calcolo_prezzo) SELECT 'JP2026', c_articolo, c_famiglia, "
+        "c_modello, n_delta_punti_attuale, n_delta_punti_passato_1, fg_tipo_calcolo_prezzo FROM "
+        "delta_punti_testa WHERE c_listino = 'CH2026'");
+    db_.Exec("INSERT INTO delta_punti (c_listino, c_articolo, c_famiglia, c_modello, c_categoria, "
+             "c_gruppo_categoria, c_valore, fg_delta_punti_percentuale, n_delta_punti_attuale, "
+             "n_delta_punti_passato_1) SELECT 'JP2026', c_articolo, c_famiglia, c_modello, c_categoria, "
+             "c_gruppo_categoria, c_valore, fg_delta_punti_percentuale, n_delta_punti_attuale, "
+             "n_delta_punti_passato_1 FROM delta_punti WHERE c_listino = 'CH2026'");
+    const Object root = RootOn(db_); // a connect reads the currencies
+    Object element = BaseCabinetOf(root);
+    const struct {
+        const char* list;
+        const char* currency;
+        double price, exchange;
+    } cases[] = {
+        {"PUB2026", "JPY", 75194, 161.5}, {"JP2026", "EUR", 2.86, 1 / 161.5},    {"JP2026", "JPY", 462, 1},
+        {"PUB2026", "EUR", 465.6, 1},     {"CH2026", "EUR", 490.86, 1 / 0.9412},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " in " + c.currency);
+        Object price = Price(element, c.list, c.currency);
+        EXPECT_DOUBLE_EQ(Priced(element, price), c.price);
+        EXPECT_DOUBLE_EQ(price.GetReal("n_cambio_listino"), c.exchange);
+    }
 }
 
 // A number of the database that makes a price, a surcharge, a coefficient or an exchange rate

@@ -596,6 +596,10 @@ TEST(TKLRigaPerSostituzioni, RipartisciImporto) {
         {"last child of quantity 0", 1, 100, {{1, 1}, {1, 1}, {1, 1}, {1, 0}}, 0, {33.33, 33.33, 33.34, 0}},
         // totals that cancel out: by quantity
         {"zero total", 1, 100, {{10, 1}, {-10, 1}}, 0, {50, 50}},
+        // totals that cancel out at the decimals of the prices, not in binary: by quantity
+        {"0.1, 0.2, -0.3", 1, 100, {{0.1, 1}, {0.2, 1}, {-0.3, 1}}, 0, {33.33, 33.33, 33.34}},
+        {"1.1, 2.2, -3.3", 1, 100, {{1.1, 1}, {2.2, 1}, {-3.3, 1}}, 0, {33.33, 33.33, 33.34}},
+        {"0.7, 0.1, -0.8", 1, 100, {{0.7, 1}, {0.1, 1}, {-0.8, 1}}, 0, {33.33, 33.33, 33.34}},
         // a cancelled child would lose its part: by quantity over the others
         {"cancelled child", 1, 90, {{0, 1, true}, {0, 1}}, 0, {0, 90}},
         {"nothing to apportion", 1, 0, {{1, 1}, {1, 1}}, 0, {0, 0}},
