@@ -17,6 +17,8 @@
 #           BM_Popola/1000:BM_Bare_Popola/1000
 #         bench/callgrind.sh --iterations 5 cycles_bench BM_Cicli:BM_Bare_Cicli
 #         bench/callgrind.sh --iterations 20 explosion_bench BM_EsplosioneFronte/3:BM_Bare_Legami/3
+#         bench/callgrind.sh --iterations 3 dressing_day_bench BM_ElementoStessoGiorno:BM_PrimoElemento \
+#           BM_Clic:BM_ClicBare
 #       What an iteration does inside a bench::Untimed scope (Ratios.h) is not counted.
 #
 #   bench/callgrind.sh [--build DIR] --caller

@@ -14,8 +14,11 @@ CREATE TABLE aux.schede_tecniche_categorie (
 
 CREATE INDEX aux.IX_schede_tecniche_categorie_scheda ON schede_tecniche_categorie (c_scheda, c_categoria);
 
--- A sheet is looked up by family, model and content key.
-CREATE INDEX aux.IX_schede_tecniche_contenuto ON schede_tecniche (c_famiglia, c_modello, varianti);
+-- A sheet is looked up by family, model, dimensions, number of values and content key: the
+-- sheets of no family or model ("*") that explosions add for their children are told apart by
+-- their dimensions. (A database made before this index existed gets it at a session's connect,
+-- data::sqlite::SqliteEngine, which writes it as it stands here.)
+CREATE INDEX aux.IX_schede_tecniche_ricerca ON schede_tecniche (c_famiglia, c_modello, n_dim_1, n_dim_2, n_dim_3, n_categorie, varianti);
 
 -- Further data of a value (the reduced values c_valore_1 .. c_valore_9, the data of a sink).
 CREATE TABLE IF NOT EXISTS valori_dati_ulteriori (

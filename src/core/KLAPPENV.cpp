@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "core/KLFileIni.h"
 #include "core/KLLogSupporto.h"
@@ -68,7 +69,26 @@ bool KLAPPENV::DaRegistrare(const std::string& Argomento, const std::string& Cla
 
 void KLAPPENV::Aggiungi(std::unique_ptr<KLAPPENVItem> item) {
     // A verbose item is only traced, never kept.
-    if (item->FTipo != 1) A_stack_msg.push_back(std::move(item));
+    if (item->FTipo == 1) return;
+    FaiPosto();
+    A_stack_msg.push_back(std::move(item));
+}
+
+void KLAPPENV::FaiPosto() {
+    if (A_stack_msg.size() < static_cast<std::size_t>(StackLimit)) return;
+    // The oldest items leave first, then those not written yet are written: a record that cannot
+    // be written leaves its failure on the stack, which the last step below bounds too.
+    const std::size_t uscenti = A_stack_msg.size() - static_cast<std::size_t>(StackLimit) + 1;
+    std::vector<std::unique_ptr<KLAPPENVItem>> vecchi(
+        std::make_move_iterator(A_stack_msg.begin()),
+        std::make_move_iterator(A_stack_msg.begin() + static_cast<std::ptrdiff_t>(uscenti)));
+    A_stack_msg.erase(A_stack_msg.begin(), A_stack_msg.begin() + static_cast<std::ptrdiff_t>(uscenti));
+    for (const auto& vecchio : vecchi)
+        if ((vecchio->FTipo == 2 || vecchio->FTipo == 3) && !vecchio->FScritto) ScriviElemento(*vecchio);
+    // Failures of a log that cannot be written (the records above are lost with them).
+    if (A_stack_msg.size() >= static_cast<std::size_t>(StackLimit))
+        A_stack_msg.erase(A_stack_msg.begin(),
+                          A_stack_msg.end() - static_cast<std::ptrdiff_t>(StackLimit) + 1);
 }
 
 void KLAPPENV::AddInStack(const std::string& Argomento, const std::string& Classe, int Tipo, int IDMessaggio,

@@ -72,7 +72,14 @@ public:
     std::vector<std::string>& argomenti() { return A_argomenti; }
     std::vector<std::string>& classe() { return A_classe; }
 
-    // The stack: messages in the order they were added.
+    // The most items the stack keeps. It is emptied when a failure is logged or the root object is
+    // reset; between the two a design program's day (refused choices on elements made and released
+    // all day long) would add without end. Beyond it the oldest item goes, written to the error
+    // log first when it is a message the log does not hold yet: the log still gets every message
+    // once, and the stack keeps the latest, those of the call that failed among them.
+    static constexpr int StackLimit = 1000;
+
+    // The stack: messages in the order they were added (the latest StackLimit).
     int StackCount() const { return static_cast<int>(A_stack_msg.size()); }
     const KLAPPENVItem& StackItem(int index) const;
     // Earlier messages, put back by ResetStack.
@@ -105,6 +112,8 @@ public:
 
 private:
     void Aggiungi(std::unique_ptr<KLAPPENVItem> item);
+    // Makes room for one more item (see StackLimit).
+    void FaiPosto();
     // Writes a new item at once when it is an error or tracing is on, and marks it written.
     void ScriviSubito(KLAPPENVItem& item);
 

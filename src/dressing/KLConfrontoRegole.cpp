@@ -6,6 +6,9 @@
 
 double RoundTo15Digits(double x) {
     if (!std::isfinite(x)) return x;
+    // A whole number of at most 15 digits is written exactly and read back as itself (zero
+    // without its sign, as the text "0" reads): dimensions in millimetres take no text.
+    if (std::fabs(x) < 1e15 && std::trunc(x) == x) return x + 0.0;
     return rtl::StrToFloat(rtl::FloatToStr(x, '.'), '.');
 }
 

@@ -632,21 +632,19 @@ TKLIncEscGriglieVestizione::PrimaApplicabile(const TKLIncEscElencoRegole& PLista
     return nullptr;
 }
 
-bool TKLIncEscGriglieVestizione::VarianteInclusaGVA(const TKLIncEscElencoRegole& PListaRegoleLINCOM,
-                                                    const TKLListaSchedaTecnicaCategorie* PListaVarianti,
-                                                    const tstringlistW9* PListaGruppiVestizione,
-                                                    const TW9ComListaContenitori* PListaContenitore,
-                                                    const TVskElementoVariabili* PVariabili,
-                                                    const TKLIncEscRegoleEscluse* PListaRegoleEscluse,
-                                                    double Pn_dim_x, double Pn_dim_y, double Pn_dim_z,
-                                                    const TKLIncEscCategoria*& POBJRegolaLINCOMDebug) const {
+bool TKLIncEscGriglieVestizione::VarianteInclusaGVA(
+    const TKLIncEscElencoRegole& PListaRegoleLINCOM, const TKLListaSchedaTecnicaCategorie* PListaVarianti,
+    const tstringlistW9* PListaGruppiVestizione, const TW9ComListaContenitori* PListaContenitore,
+    const TVskElementoVariabili* PVariabili, const TKLIncEscRegoleEscluse* PListaRegoleEscluse,
+    double Pn_dim_x, double Pn_dim_y, double Pn_dim_z, rtl::TDateTime Pdt_listino,
+    const TKLIncEscCategoria*& POBJRegolaLINCOMDebug) const {
     Situazione s(PListaVarianti, PListaGruppiVestizione, PVariabili, PListaRegoleEscluse, Pn_dim_x, Pn_dim_y,
                  Pn_dim_z, Lingua());
     POBJRegolaLINCOMDebug = PrimaApplicabile(PListaRegoleLINCOM, s, PListaContenitore, true);
     if (POBJRegolaLINCOMDebug == nullptr) return true;
     const DressingRuleRecord& r = POBJRegolaLINCOMDebug->Riga();
-    return r.fg_fuori_linea_commerciale == 0 && (!r.dt_fuori_linea || *r.dt_fuori_linea > FDtListino) &&
-           (!r.dt_in_linea || *r.dt_in_linea < FDtListino);
+    return r.fg_fuori_linea_commerciale == 0 && (!r.dt_fuori_linea || *r.dt_fuori_linea > Pdt_listino) &&
+           (!r.dt_in_linea || *r.dt_in_linea < Pdt_listino);
 }
 
 int32_t TKLIncEscGriglieVestizione::GetOrdinamentoGVAvalore(

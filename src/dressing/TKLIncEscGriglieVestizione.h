@@ -147,14 +147,15 @@ public:
         const TKLValoriSecondari& Valori, const TKLIncEscCategoria*& POBJRegolaDebug,
         const TKLIncEscCategoria*& POBJRegolaIncDebug, double Pn_dim_x, double Pn_dim_y,
         double Pn_dim_z) const;
-    // Whether the value is in the commercial line.
+    // Whether the value is in the commercial line on the list date Pdt_listino: the elements that
+    // share a definition (and its grid) each judge it on their own list date, time of day included.
     bool VarianteInclusaGVA(const TKLIncEscElencoRegole& PListaRegoleLINCOM,
                             const TKLListaSchedaTecnicaCategorie* PListaVarianti,
                             const tstringlistW9* PListaGruppiVestizione,
                             const TW9ComListaContenitori* PListaContenitore,
                             const TVskElementoVariabili* PVariabili,
                             const TKLIncEscRegoleEscluse* PListaRegoleEscluse, double Pn_dim_x,
-                            double Pn_dim_y, double Pn_dim_z,
+                            double Pn_dim_y, double Pn_dim_z, rtl::TDateTime Pdt_listino,
                             const TKLIncEscCategoria*& POBJRegolaLINCOMDebug) const;
     // Whether a VALSTD row makes the value standard; Pc_valore_da_contenitore receives the
     // value taken from another category when the deciding row names one. With

@@ -216,8 +216,17 @@ TKLIncEscSituazione::TKLIncEscSituazione(const TKLListaSchedaTecnicaCategorie* P
                                          double Pn_dim_y, double Pn_dim_z,
                                          const TVskElementoVariabili* PVariabili, std::string PLingua)
     : Varianti(PListaVarianti), Contenitore(PContenitore), Variabili(PVariabili),
-      Lingua(std::move(PLingua)), FDimensioni{RoundTo15Digits(Pn_dim_x), RoundTo15Digits(Pn_dim_y),
-                                              RoundTo15Digits(Pn_dim_z)} {}
+      Lingua(std::move(PLingua)), FDimensioni{Pn_dim_x, Pn_dim_y, Pn_dim_z} {}
+
+double TKLIncEscSituazione::Dimensione(int Pn_asse) const {
+    const auto asse = static_cast<std::size_t>(Pn_asse);
+    const unsigned bit = 1u << asse;
+    if ((FArrotondate & bit) == 0) {
+        FDimensioni[asse] = RoundTo15Digits(FDimensioni[asse]);
+        FArrotondate |= bit;
+    }
+    return FDimensioni[asse];
+}
 
 bool VerificaCondizioni(const TKLIncEscElencoVarianti& PCondizioni, const TKLIncEscSituazione& PSituazione) {
     if (PSituazione.Varianti == nullptr) return false;

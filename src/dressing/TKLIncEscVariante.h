@@ -113,9 +113,11 @@ private:
 };
 
 // What conditions read: the element's sheet values (null: none), the container the rule is
-// judged for (null: none), the element's dimensions (kept rounded to 15 significant digits,
-// as every dimension test compares them), the element variables (null: none) and the
-// language of message 113849. The container may change between evaluations.
+// judged for (null: none), the element's dimensions (rounded to 15 significant digits, as every
+// dimension test compares them, each when a test first reads it: a situation is made for every
+// rule of every value, and most are judged without a dimension test), the element variables
+// (null: none) and the language of message 113849. The container may change between
+// evaluations. A situation belongs to the evaluation that made it (its rounding is kept in it).
 class TKLIncEscSituazione {
 public:
     TKLIncEscSituazione(const TKLListaSchedaTecnicaCategorie* PListaVarianti,
@@ -126,11 +128,13 @@ public:
     const TW9ComContenitore* Contenitore;
     const TVskElementoVariabili* Variabili;
     std::string Lingua;
-    // The dimensions x, y, z, rounded.
-    double Dimensione(int Pn_asse) const { return FDimensioni[static_cast<std::size_t>(Pn_asse)]; }
+    // The dimension x, y or z (0, 1, 2), rounded.
+    double Dimensione(int Pn_asse) const;
 
 private:
-    std::array<double, 3> FDimensioni;
+    mutable std::array<double, 3> FDimensioni;
+    // Bit i set: dimension i is rounded already.
+    mutable unsigned FArrotondate = 0;
 };
 
 // Whether a node list holds in a situation (see VerificaCondizioni below).

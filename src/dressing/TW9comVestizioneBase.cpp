@@ -150,9 +150,11 @@ void TW9comCategoria::CalcolaValoriAmmissibili(const TKLListaSchedaTecnicaCatego
             st.OBJRegolaLINCOMDebug = nullptr;
             st.fg_fuori_linea_regole = false;
             if (inLinea) {
+                // On the element's own list date: the definition and its grid are shared by the
+                // elements of every list date.
                 inLinea = g.VarianteInclusaGVA(v->FListaRegoleLINCOM, PListaVarianti, PListaGruppiVestizione,
                                                PListaContenitore, PVariabili, PListaRegoleEscluse, x, y, z,
-                                               st.OBJRegolaLINCOMDebug);
+                                               ve.dt_listino(), st.OBJRegolaLINCOMDebug);
                 st.fg_fuori_linea_regole = !inLinea;
             }
         }

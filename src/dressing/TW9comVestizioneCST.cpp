@@ -31,9 +31,10 @@ const std::string& TW9comvalore::ds_abbr_valore() {
     TKLGestoreConnessioni* gestore = FOBJCategoria->GestoreConnessioni();
     const std::string& gruppo = FOBJCategoria->c_gruppo_categoria();
     Fds_abbr_valore = gestore->dmBuffers()->GetValoreDsAbbr(gruppo, Fc_valore);
-    if (TKLGestoreTraduzioni* traduzioni = FOBJCategoria->OBJVestizione()->GestoreTraduzioni())
-        Fds_abbr_valore =
-            traduzioni->TraduzioniValori()->GetValoreTradottoAbbr(gruppo, Fc_valore, Fds_abbr_valore, false);
+    // In the definition's language, as its descriptions: the value is shared by every element of
+    // the definition, whatever language the root object has when one of them reads it first.
+    if (TKLTraduzioniValori* traduzioni = FOBJCategoria->OBJVestizione()->TraduzioniValori())
+        Fds_abbr_valore = traduzioni->GetValoreTradottoAbbr(gruppo, Fc_valore, Fds_abbr_valore, false);
     Fds_abbr_valore_calcolato = true;
     return Fds_abbr_valore;
 }
@@ -134,6 +135,18 @@ const TW9comListaCategorieCST& TW9comCategoriaCST::ListaCategorieDaCuiDipendo() 
 
 // ---------------------------------------------------------------- the definition
 
+// A translation manager's interface that answers one language for good: the caches made on it
+// read that language's rows whatever language the root object's manager has since.
+struct TW9comVestizioneCST::TraduzioniProprie : TKLGestoreTraduzioniBase {
+    TraduzioniProprie(TKLGestoreConnessioni* PGestoreConnessioni, std::string Pc_lingua)
+        : TKLGestoreTraduzioniBase(PGestoreConnessioni), lingua(std::move(Pc_lingua)),
+          valori(PGestoreConnessioni, this) {}
+    const std::string& c_lingua() const override { return lingua; }
+
+    std::string lingua;
+    TKLTraduzioniValori valori;
+};
+
 TW9comVestizioneCST::TW9comVestizioneCST(TKLGestoreConnessioni* PGestoreConnessioni,
                                          TKLGestoreTraduzioni* PGestoreTraduzioni,
                                          TW9comGestoreValoriDitta* PGestoreValoriDitta,
@@ -147,7 +160,7 @@ TW9comVestizioneCST::TW9comVestizioneCST(TKLGestoreConnessioni* PGestoreConnessi
       FListaCategorie(PGestoreConnessioni), FGestoreValoriDitta(PGestoreValoriDitta),
       FGestoreRegoleRiga(PGestoreRegoleRiga), Fc_canale(Pc_canale), Fc_listino(Pc_listino),
       Fdt_listino(Pdt_listino), FGestoreTraduzioni(PGestoreTraduzioni), Fdt_oggi(Pdt_oggi),
-      Fc_ditta(Pc_ditta) {
+      Fc_ditta(Pc_ditta), Fc_lingua(PGestoreTraduzioni != nullptr ? PGestoreTraduzioni->c_lingua() : "*") {
     Ffg_recupera_da_righe_precedenti =
         PGestoreConnessioni->KLGesDatiAziendali()->GetSetValoreAziendale(
             "*", "*", "COPIA VALORE DA ALTRE RIGHE", "0", "1 - Copia Il Valore Da Altre Righe Ordine") == "1";
@@ -155,6 +168,14 @@ TW9comVestizioneCST::TW9comVestizioneCST(TKLGestoreConnessioni* PGestoreConnessi
 
 TW9comVestizioneCST::~TW9comVestizioneCST() {
     Libera();
+}
+
+TKLTraduzioniValori* TW9comVestizioneCST::TraduzioniValori() {
+    if (FGestoreTraduzioni == nullptr) return nullptr;
+    if (FGestoreTraduzioni->c_lingua() == Fc_lingua) return FGestoreTraduzioni->TraduzioniValori();
+    if (!FTraduzioniProprie)
+        FTraduzioniProprie = std::make_unique<TraduzioniProprie>(FGestoreConnessioni, Fc_lingua);
+    return &FTraduzioniProprie->valori;
 }
 
 void TW9comVestizioneCST::Libera() {
@@ -362,7 +383,7 @@ std::string TKLVSTListaVestizioneArticolo::ChiaveVestizione(
     const std::string& Ptb_gruppo, const std::string& Ptb_famiglia_contenitore,
     const std::string& Ptb_modello_contenitore, const std::string& Ptb_griglia_varianti_contenitore,
     const std::string& Ptb_articolo_contenitore, const std::string& Ptb_gruppo_contenitore, int32_t Pc_ditta,
-    int32_t Pfg_griglia_neutra, rtl::TDateTime Pdt_listino, rtl::TDateTime Pdt_oggi) {
+    int32_t Pfg_griglia_neutra, rtl::TDateTime Pdt_oggi) {
     const std::string lingua = PGestoreTraduzioni != nullptr ? PGestoreTraduzioni->c_lingua() : "*";
     return rtl::Format(
                "C<%s>L<%s>F<%s>M<%s>A<%s>AA<%s>GV<%s>AL%s>L<%s>PC<%d>GR<%s>FC<%s>MC<%s>GVC<%s>AC<%s>GRC<%s>",
@@ -371,10 +392,10 @@ std::string TKLVSTListaVestizioneArticolo::ChiaveVestizione(
                 Pfg_proprieta_contesto, Ptb_gruppo, Ptb_famiglia_contenitore, Ptb_modello_contenitore,
                 Ptb_griglia_varianti_contenitore, Ptb_articolo_contenitore, Ptb_gruppo_contenitore}) +
            // What the content also depends on: the company of the company data, the neutral-grid
-           // flag, the price-list date (commercial line) and the rule date (rows and validity).
-           rtl::Format(
-               "D<%d>N<%d>DL<%s>DO<%s>",
-               {Pc_ditta, Pfg_griglia_neutra, rtl::DateTimeToIso(Pdt_listino), rtl::DateTimeToIso(Pdt_oggi)});
+           // flag and the rule date (rows and validity). The list date is not part of it: the
+           // commercial line is judged on each element's own list date, so the elements an
+           // article's picks make all day long share one definition.
+           rtl::Format("D<%d>N<%d>DO<%s>", {Pc_ditta, Pfg_griglia_neutra, rtl::DateTimeToIso(Pdt_oggi)});
 }
 
 TW9comVestizioneCST* TKLVSTListaVestizioneArticolo::AddVestizioneArticolo(
@@ -395,7 +416,7 @@ TW9comVestizioneCST* TKLVSTListaVestizioneArticolo::AddVestizioneArticolo(
         Pc_canale, Pc_listino, Pc_famiglia, Pc_modello, Pc_articolo, Pc_articolo_alias, Pc_griglia_varianti,
         Pfg_allestimento, PGestoreTraduzioni, Pfg_proprieta_contesto, Ptb_gruppo, Ptb_famiglia_contenitore,
         Ptb_modello_contenitore, Ptb_griglia_varianti_contenitore, Ptb_articolo_contenitore,
-        Ptb_gruppo_contenitore, Pc_ditta, Pfg_griglia_neutra, Pdt_listino, giorno);
+        Ptb_gruppo_contenitore, Pc_ditta, Pfg_griglia_neutra, giorno);
     TW9comVestizioneCST* trovata = nullptr;
     if (FLista.TryGetValue(chiave, trovata)) return trovata;
     auto nuova = std::make_unique<TW9comVestizioneCST>(FGestoreConnessioni, PGestoreTraduzioni,
@@ -419,7 +440,7 @@ TW9comVestizioneCST* TKLVSTListaVestizioneArticolo::AddCategoriaArticolo(
     // parts empty, and "*" row lists tell it from every full definition.
     const std::string chiave =
         ChiaveVestizione("*", "", Pc_famiglia, Pc_modello, "", "", Pc_griglia_varianti, false,
-                         PGestoreTraduzioni, 0, "*", "*", "*", "*", "*", "*", 0, 0, 0, 0);
+                         PGestoreTraduzioni, 0, "*", "*", "*", "*", "*", "*", 0, 0, 0);
     TW9comVestizioneCST* trovata = nullptr;
     if (FLista.TryGetValue(chiave, trovata)) return trovata;
     const rtl::TDateTime oggi = KLData();

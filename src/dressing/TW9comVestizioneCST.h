@@ -24,6 +24,7 @@
 #include <unordered_map>
 
 class TKLGestoreTraduzioni;
+class TKLTraduzioniValori;
 class TW9comGestoreRegoleRiga;
 class TW9comGestoreValoriDitta;
 class TW9comGruppiDittaCST;
@@ -267,6 +268,13 @@ public:
     TW9comGestoreValoriDitta* GestoreValoriDitta() const { return FGestoreValoriDitta; }
     TW9comGestoreRegoleRiga* GestoreRegoleRiga() const { return FGestoreRegoleRiga; }
     TKLGestoreTraduzioni* GestoreTraduzioni() const { return FGestoreTraduzioni; }
+    // The language of the definition's texts: its translation manager's when it was made ("*"
+    // without one), part of its signature.
+    const std::string& c_lingua() const { return Fc_lingua; }
+    // The translations of values in the definition's language, for texts read after it was
+    // loaded (abbreviations): the manager's while it has that language, else a cache of the
+    // definition's own; null without a translation manager.
+    TKLTraduzioniValori* TraduzioniValori();
     const std::string& c_griglia_varianti() const { return Fc_griglia_varianti; }
     const std::string& c_articolo() const { return Fc_articolo; }
     const std::string& c_famiglia() const { return Fc_famiglia; }
@@ -305,6 +313,11 @@ private:
     int32_t Ffg_griglia_neutra = 0;
     rtl::TDateTime Fdt_oggi;
     int32_t Fc_ditta;
+    std::string Fc_lingua;
+    // The value translations of the definition's language, made when the manager's language is
+    // another one.
+    struct TraduzioniProprie;
+    std::unique_ptr<TraduzioniProprie> FTraduzioniProprie;
 };
 
 // The definition cache of a dressing manager; it owns its definitions.
@@ -342,7 +355,7 @@ public:
         const std::string& Ptb_gruppo, const std::string& Ptb_famiglia_contenitore,
         const std::string& Ptb_modello_contenitore, const std::string& Ptb_griglia_varianti_contenitore,
         const std::string& Ptb_articolo_contenitore, const std::string& Ptb_gruppo_contenitore,
-        int32_t Pc_ditta, int32_t Pfg_griglia_neutra, rtl::TDateTime Pdt_listino, rtl::TDateTime Pdt_oggi);
+        int32_t Pc_ditta, int32_t Pfg_griglia_neutra, rtl::TDateTime Pdt_oggi);
 
     int Count() const { return FLista.Count(); }
     // Frees every definition.

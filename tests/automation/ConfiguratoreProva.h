@@ -99,6 +99,15 @@ public:
         Catalogo(db_, PConVestizione);
         hub = std::make_unique<TW9comGestore>(Manager());
     }
+    // A new element of ART, family F1, model M1, dressed (LeggiVestizione) when asked.
+    std::shared_ptr<TW9comElemento> ElementoArt(bool PVestito) {
+        auto e = hub->NuovoElemento();
+        e->SetDatiArticolo("ART");
+        e->Setc_famiglia("F1");
+        e->Setc_modello("M1");
+        if (PVestito) e->LeggiVestizione();
+        return e;
+    }
     std::unique_ptr<TW9comGestore> hub;
 };
 

@@ -54,14 +54,7 @@ struct MondoDistinta : configuratoreprova::MondoVestito {
         esplosioneprova::Legame(db_, "KIT", "VITE", {{"n_coefficente_impiego", 8.0}});
     }
     // A dressed element of ART, family F1, model M1.
-    std::shared_ptr<TW9comElemento> Nuovo() {
-        auto e = hub->NuovoElemento();
-        e->SetDatiArticolo("ART");
-        e->Setc_famiglia("F1");
-        e->Setc_modello("M1");
-        e->LeggiVestizione();
-        return e;
-    }
+    std::shared_ptr<TW9comElemento> Nuovo() { return ElementoArt(true); }
 };
 
 // The children of an element as a tree: "PAN*6 KIT*3[VITE*24]" (article * quantity).

@@ -9,7 +9,10 @@
 #include "catalogue/SchedeTecnicheProva.h"
 #include "catalogue/TKLArticoli.h"
 #include "catalogue/TKLListaSchedaTecnicaCategorie.h"
+#include "core/KLAPPENV.h"
+#include "core/KLExcW9.h"
 #include "core/KLMessaggio.h"
+#include "core/TKLGestoreTraduzioni.h"
 #include "dressing/TW9comVestizione.h"
 #include "dressing/TW9comVestizioneBase.h"
 #include "dressing/VestizioneProva.h"
@@ -21,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,13 +35,7 @@ protected:
     ElementoVestito() : orologio_(vestizioneprova::Oggi()) {}
 
     // An element of ART, family F1, model M1.
-    std::shared_ptr<TW9comElemento> Nuovo() {
-        auto e = hub->NuovoElemento();
-        e->SetDatiArticolo("ART");
-        e->Setc_famiglia("F1");
-        e->Setc_modello("M1");
-        return e;
-    }
+    std::shared_ptr<TW9comElemento> Nuovo() { return ElementoArt(false); }
     static std::string Scelto(TW9comElemento& e, const std::string& categoria) {
         TW9comCategoria* c = e.Vestizione().ListaCategorie().GetDaCategoria(categoria);
         return c == nullptr ? "(none)" : c->c_valore_impostato();
@@ -268,6 +266,152 @@ TEST_F(ElementoVestito, TheDressingAndItsCategoriesExpireWithTheElement) {
     hub->ResetOrdine();
     EXPECT_THROW(automation::LockTarget(vestizione, "TW9comVestizione"), automation::EObjectFreed);
     EXPECT_THROW(automation::LockTarget(categoria, "TW9comCategoria"), automation::EObjectFreed);
+}
+
+// A design program makes an element at nearly every pick, each with the list date of its making
+// (to the millisecond) and released before long: the elements of one article, family, model and
+// list share one definition, which the root object loads once.
+TEST_F(ElementoVestito, TheElementsOfADayShareOneDefinition) {
+    const TKLVSTListaVestizioneArticolo& cache = hub->GestoreVestizione().ListaVestizioneArticolo();
+    rtl::TDateTime adesso = vestizioneprova::Oggi() + 8.0 / 24;
+    uint64_t primo = 0;
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        // From eight in the morning, some minutes and milliseconds apart.
+        orologio_.Set(adesso += 13.0 / 1440 + 7.0 / 86400000);
+        auto e = Nuovo();
+        EXPECT_DOUBLE_EQ(e->dt_listino(), adesso);
+        Statements();
+        e->LeggiVestizione();
+        const uint64_t istruzioni = Statements();
+        if (i == 0)
+            primo = istruzioni;
+        else
+            EXPECT_LT(istruzioni, primo) << "no statement of the definition's load";
+        EXPECT_EQ(Scelto(*e, "COL"), "BIA");
+        EXPECT_EQ(Scelto(*e, "MAN"), "M01");
+        e.reset();
+        hub->ResetOrdine();
+    }
+    EXPECT_EQ(cache.Count(), 1);
+}
+
+// The commercial line of a value is judged on each element's own list date, time of day included:
+// a value that comes in line at noon and goes out of line at the next midnight is out of line for
+// an element of that morning, in line for one of that afternoon, and out of line for an element
+// whose list date is set to the next day; the three share one definition.
+TEST_F(ElementoVestito, EachElementGetsTheCommercialLineOfItsListDate) {
+    DressingRuleRecord lincom;
+    lincom.n_id = 3;
+    lincom.fg_su_fuori_linea_commerciale = 1;
+    lincom.c_categoria = "COL";
+    lincom.c_gruppo_categoria = "GCOL";
+    lincom.c_valore = "ROS";
+    lincom.dt_in_linea = vestizioneprova::Oggi() + 0.5;
+    lincom.dt_fuori_linea = vestizioneprova::Oggi() + 1;
+    db_.Exec("DELETE FROM regole_vestizione");
+    regoleprova::ScriviRegole(
+        db_, {regoleprova::RegolaIncEsc(1, 1, "M02"), regoleprova::RegolaIncEsc(2, 0, "M01"), lincom});
+    const auto ammessi = [this](rtl::TDateTime fatto, std::optional<rtl::TDateTime> listino) {
+        orologio_.Set(fatto);
+        // The list date put before the article: the element's dressing takes it when it is made.
+        auto e = hub->NuovoElemento();
+        if (listino) e->Setdt_listino(*listino);
+        e->SetDatiArticolo("ART");
+        e->Setc_famiglia("F1");
+        e->Setc_modello("M1");
+        e->LeggiVestizione();
+        std::string testo;
+        const TW9comListaValori& valori =
+            e->Vestizione().ListaCategorie().GetDaCategoria("COL")->ListaValori();
+        for (int i = 0; i < valori.Count(); ++i)
+            testo += (i ? "," : "") + valori.GetValore(i)->c_valore();
+        return testo;
+    };
+    const rtl::TDateTime oggi = vestizioneprova::Oggi();
+    EXPECT_EQ(ammessi(oggi + 9.0 / 24, std::nullopt), "BIA,NER") << "before it comes in line";
+    EXPECT_EQ(ammessi(oggi + 0.5, std::nullopt), "BIA,NER")
+        << "the in-line date itself: both bounds exclusive";
+    EXPECT_EQ(ammessi(oggi + 15.0 / 24, std::nullopt), "BIA,NER,ROS") << "in line that afternoon";
+    EXPECT_EQ(ammessi(oggi + 16.0 / 24, oggi + 1 + 10.0 / 24), "BIA,NER") << "a list date of the next day";
+    EXPECT_EQ(ammessi(oggi + 16.0 / 24, oggi + 1), "BIA,NER") << "the out-of-line date itself";
+    EXPECT_EQ(ammessi(oggi + 17.0 / 24, oggi + 1 - 1.0 / 86400000), "BIA,NER,ROS") << "its last millisecond";
+    EXPECT_EQ(hub->GestoreVestizione().ListaVestizioneArticolo().Count(), 1);
+}
+
+// A day of refused choices on elements released every ten: each choice fails with its message, the
+// messages the root object keeps until its log is next written stay bounded, and the latest are
+// those of the call that failed last.
+TEST_F(ElementoVestito, RefusedChoicesOnReleasedElementsKeepTheMessagesBounded) {
+    // M03, like M02, only with COL ROS.
+    vestizioneprova::ScriviValore(db_, "GMAN", {"MAN", "M03", 0, 3});
+    db_.Exec("DELETE FROM regole_vestizione");
+    regoleprova::ScriviRegole(db_,
+                              {regoleprova::RegolaIncEsc(1, 1, "M02"), regoleprova::RegolaIncEsc(2, 0, "M01"),
+                               regoleprova::RegolaIncEsc(3, 1, "M03")});
+    regoleprova::ScriviCondizioni(db_, {regoleprova::CondizioneCategoria(3, "COL", "GCOL", "ROS")});
+    const auto rifiuta = [](TW9comElemento& e, const std::string& valore) {
+        try {
+            e.Vestizione().ListaCategorie().GetDaCategoria("MAN")->SetValoreImpostato(valore);
+            ADD_FAILURE() << valore << " was taken";
+        } catch (const KLExcW9& errore) {
+            const std::string testo = errore.what();
+            EXPECT_NE(testo.find(valore), std::string::npos) << testo;
+            EXPECT_NE(testo.find("ESCLUSO DA REGOLE"), std::string::npos) << testo;
+        }
+        EXPECT_EQ(Scelto(e, "MAN"), "M01") << "the choice before stays";
+    };
+    std::shared_ptr<TW9comElemento> e;
+    for (int i = 0; i < KLAPPENV::StackLimit + 60; ++i) {
+        if (i % 10 == 0) {
+            e.reset();
+            hub->ResetOrdine();
+            e = Nuovo();
+            e->LeggiVestizione();
+        }
+        rifiuta(*e, "M02");
+    }
+    rifiuta(*e, "M03");
+    ASSERT_GT(env_.StackCount(), 0);
+    EXPECT_LE(env_.StackCount(), KLAPPENV::StackLimit);
+    const KLAPPENVItem& ultimo = env_.StackItem(env_.StackCount() - 1);
+    EXPECT_EQ(ultimo.Tipo(), 3);
+    EXPECT_NE(ultimo.Messaggio().find("M03"), std::string::npos) << ultimo.Messaggio();
+    EXPECT_NE(env_.StackItem(env_.StackCount() - 2).Messaggio().find("M02"), std::string::npos);
+}
+
+// A definition holds one language's texts: the abbreviations of its values are in the language of
+// the elements that share it, whichever language the root object had when they were first read.
+TEST_F(ElementoVestito, AbbreviationsOfADefinitionAreInItsLanguage) {
+    db_.Exec("UPDATE valori SET ds_abbr_valore = 'Bianco' WHERE c_valore = 'BIA'");
+    db_.Exec("UPDATE valori SET ds_abbr_valore = 'Nero' WHERE c_valore = 'NER'");
+    db_.Exec("INSERT INTO des_lingua_valori (c_lingua, c_gruppo_categoria, c_valore, ds_valore_lingua, "
+             "ds_abbr_valore_lingua) VALUES ('EN', 'GCOL', 'BIA', 'White matt', 'White'), "
+             "('EL', 'GCOL', 'BIA', 'Λευκό ματ', 'Λευκό'), ('EL', 'GCOL', 'NER', 'Μαύρο', 'Μαύρο')");
+    const auto abbreviazioni = [](TW9comElemento& e) {
+        std::string testo;
+        const TW9comListaValori& valori =
+            e.Vestizione().ListaCategorie().GetDaCategoria("COL")->ListaValori();
+        for (int i = 0; i < valori.Count(); ++i)
+            testo += (i ? "," : "") + valori.GetValore(i)->ds_abbr_valore();
+        return testo;
+    };
+    TKLGestoreTraduzioni& traduzioni = *hub->GestoreTraduzioni();
+    traduzioni.Setc_lingua("EN");
+    auto inglese = Nuovo();
+    inglese->LeggiVestizione();
+    // The English element's abbreviations read first while the root object speaks Greek.
+    traduzioni.Setc_lingua("EL");
+    EXPECT_EQ(abbreviazioni(*inglese), "White,Nero,");
+    auto greco = Nuovo();
+    greco->LeggiVestizione();
+    EXPECT_EQ(abbreviazioni(*greco), "Λευκό,Μαύρο,");
+    traduzioni.Setc_lingua("EN");
+    auto altro = Nuovo();
+    altro->LeggiVestizione();
+    EXPECT_EQ(altro->Vestizione().OBJVestizioneCST(), inglese->Vestizione().OBJVestizioneCST());
+    EXPECT_EQ(abbreviazioni(*altro), "White,Nero,");
+    EXPECT_EQ(abbreviazioni(*inglese), "White,Nero,");
 }
 
 } // namespace

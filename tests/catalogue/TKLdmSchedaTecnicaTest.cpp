@@ -7,15 +7,20 @@
 #include "fixtures/FaultSweep.h"
 #include "platform/data/FaultInjection.h"
 #include "platform/data/sqlite/Dialect.h"
+#include "platform/data/sqlite/SqliteBackend.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -268,6 +273,68 @@ TEST_F(SchedaTecnicaTest, ASheetWithoutValuesIsFoundByFamilyModelAndDimensions) 
     EXPECT_EQ(Inserisci(*t), codice);
     auto altra = Scheda(Manager(), {}, 455000, 0, 7200001);
     EXPECT_NE(Inserisci(*altra), codice);
+}
+
+// The plan the embedded engine makes for each statement on schede_tecniche a sheet's find-or-create
+// sent (recorded as they ran), one detail per line.
+std::vector<std::string> PianiDelleRicerche(KLDatabase& connessione, const std::vector<std::string>& testi) {
+    std::vector<std::string> piani;
+    sqlite3* db = data::sqlite::Handle(*connessione.GetBackend());
+    for (const std::string& testo : testi) {
+        if (testo.find("SELECT") != 0) continue;
+        const std::string* sostituto = data::sqlite::FindOverride(testo);
+        const std::optional<std::string> pezzi = data::sqlite::RewritePieces(testo);
+        const std::string sql =
+            "EXPLAIN QUERY PLAN " + data::sqlite::TranslateStatement(sostituto ? *sostituto
+                                                                     : pezzi   ? *pezzi
+                                                                               : testo);
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        std::string piano;
+        while (st != nullptr && sqlite3_step(st) == SQLITE_ROW)
+            piano += reinterpret_cast<const char*>(sqlite3_column_text(st, 3)) + std::string("\n");
+        sqlite3_finalize(st);
+        piani.push_back(piano + "(" + testo + ")");
+    }
+    return piani;
+}
+
+// The children of explosions add sheets of no family or model ("*") with their own dimensions and
+// no values, for good. Every search of a sheet, of each form (no values, values found by the key,
+// more values than the key holds, the search again after the new sheet is written), reads the
+// sheets through an index that narrows it to family, model, the three dimensions and the number
+// of values, and reads no table whole: the plan of each, not a timing.
+TEST_F(SchedaTecnicaTest, EverySheetSearchReadsOnlyTheSheetsOfItsAnswer) {
+    schedeprova::NumeratoreSCT(db_, 0);
+    db_.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+             "INSERT INTO schede_tecniche (c_scheda, c_famiglia, c_modello, n_dim_1, n_dim_2, n_dim_3, "
+             "n_categorie) SELECT 'FIGLIO' || i, '*', '*', i, 0, 72, 0 FROM n");
+    auto lunga = Scheda(Manager(), {}, 100, 200, 300);
+    for (int i = 0; i < TKLdmSchedaTecnica::MassimoValoriSoloChiave + 1; ++i)
+        lunga->SchedaTecnicaCategorie().AddValore("C" + std::to_string(i), "G", "V" + std::to_string(i));
+    std::vector<std::unique_ptr<TKLdmSchedaTecnica>> schede;
+    schede.push_back(Scheda(Manager(), {}, 150000, 0, 720000, "*", "*")); // an existing child's sheet
+    schede.push_back(Scheda(Manager(), {}, 455000, 0, 720000, "*", "*")); // a new one
+    schede.push_back(Scheda(Manager(), {{"COL", "COLORI", "BIANCO"}, {"ANTA", "VETRI", "VETRO"}}));
+    schede.push_back(std::move(lunga));
+    data::faults::Scoped registro(data::FaultPlan::Counting().Matching("schede_tecniche"));
+    for (auto& scheda : schede)
+        Inserisci(*scheda);
+    EXPECT_EQ(Inserisci(*Scheda(Manager(), {}, 150000, 0, 720000, "*", "*")), "FIGLIO15");
+    const std::vector<std::string> piani = PianiDelleRicerche(primary_, data::faults::Current().texts);
+    ASSERT_GE(piani.size(), 8u) << "a search before and after each new sheet, one for each found";
+    for (const std::string& piano : piani) {
+        SCOPED_TRACE(piano);
+        EXPECT_EQ(piano.find("SCAN "), std::string::npos) << "a table read whole";
+        const bool perIndice =
+            piano.find("SEARCH schede_tecniche USING INDEX ") != std::string::npos &&
+            piano.find("c_famiglia=? AND c_modello=? AND n_dim_1=? AND n_dim_2=? AND n_dim_3=? AND "
+                       "n_categorie=?") != std::string::npos;
+        const bool perCodice =
+            piano.find("SEARCH schede_tecniche USING INDEX sqlite_autoindex_schede_tecniche_1 "
+                       "(c_scheda=?)") != std::string::npos;
+        EXPECT_TRUE(perIndice || perCodice);
+    }
 }
 
 TEST_F(SchedaTecnicaTest, CodesComeFromTheNumeratorUnlessAManualOneIsAskedFor) {

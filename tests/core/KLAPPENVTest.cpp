@@ -196,6 +196,52 @@ TEST_F(KLAPPENVTest, TheErrorLogWritesEveryValueAsXmlTextAndStaysWellFormed) {
     }
 }
 
+// Errors and messages without end between two flushes (refused choices all day long): the stack
+// keeps the latest StackLimit items in their order; an older message leaves written to the error log,
+// so that after the flush the log holds every message and every error exactly once.
+TEST_F(KLAPPENVTest, TheStackKeepsTheLatestItemsAndTheLogGetsEveryOneOnce) {
+    KLAPPENV env;
+    const int limite = KLAPPENV::StackLimit;
+    const int totale = limite + 25;
+    const auto testo = [](int i) { return (i % 3 == 0 ? "errore " : "messaggio ") + std::to_string(i); };
+    for (int i = 0; i < totale; ++i)
+        env.AddInStackStr("*", "C", testo(i), i % 3 == 0 ? 3 : 2);
+    ASSERT_EQ(env.StackCount(), limite);
+    for (int i : {0, 1, limite - 1})
+        EXPECT_EQ(env.StackItem(i).Messaggio(), testo(totale - limite + i));
+    const auto files = FileDiLog(radice_ / "errori");
+    ASSERT_EQ(files.size(), 1u);
+    // Before the flush: every error, and the messages that left the stack.
+    RecordLog log = LeggiLog(fixtures::ReadFile(files[0]));
+    ASSERT_TRUE(log.wellFormed);
+    std::map<std::string, int> volte;
+    for (const auto& record : log.records)
+        ++volte[record.at("message")];
+    for (int i = 0; i < totale; ++i)
+        EXPECT_EQ(volte[testo(i)], i % 3 == 0 || i < totale - limite ? 1 : 0) << testo(i);
+    env.SvuotaSuLog();
+    EXPECT_EQ(env.StackCount(), 0);
+    log = LeggiLog(fixtures::ReadFile(files[0]));
+    volte.clear();
+    for (const auto& record : log.records)
+        ++volte[record.at("message")];
+    EXPECT_EQ(log.records.size(), static_cast<std::size_t>(totale));
+    for (int i = 0; i < totale; ++i)
+        EXPECT_EQ(volte[testo(i)], 1) << testo(i);
+}
+
+// A log that cannot be written leaves its failures on the stack: the stack stays bounded all the same.
+TEST_F(KLAPPENVTest, AnUnwritableLogKeepsTheStackBounded) {
+    std::ofstream(radice_ / "file") << "x";
+    ScriviIni((radice_ / "file" / "sotto").string());
+    KLAPPENV env;
+    for (int i = 0; i < KLAPPENV::StackLimit + 40; ++i)
+        env.AddInStackStr("*", "C", "errore " + std::to_string(i), 3);
+    EXPECT_LE(env.StackCount(), KLAPPENV::StackLimit);
+    EXPECT_EQ(env.StackItem(env.StackCount() - 1).Messaggio(),
+              "errore " + std::to_string(KLAPPENV::StackLimit + 39));
+}
+
 TEST_F(KLAPPENVTest, TraceFiltersByTopicAndClass) {
     KLAPPENV env;
     env.argomenti() = {"calcolo"};

@@ -257,12 +257,12 @@ TEST_P(Griglia, CommercialLineByDates) {
         prova->Griglia().SetRegoleLINCOM(lista, "MAN", "M02", "M02", "GMAN", Qualsiasi);
         const TKLIncEscCategoria* debug = nullptr;
         EXPECT_EQ(prova->Griglia().VarianteInclusaGVA(lista, &scheda, nullptr, nullptr, nullptr, nullptr, 0,
-                                                      0, 0, debug),
+                                                      0, 0, listino, debug),
                   c.inLinea);
         ASSERT_NE(debug, nullptr);
         // Without sheet values a row without conditions still applies.
         EXPECT_EQ(prova->Griglia().VarianteInclusaGVA(lista, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
-                                                      0, 0, debug),
+                                                      0, 0, listino, debug),
                   c.inLinea);
     }
 }
@@ -311,8 +311,10 @@ TEST_P(Griglia, FirstApplyingRowDecidesOrderStateAndLine) {
     EXPECT_EQ(g.GetOrdinamentoGVAvalore(5, ordval, &ner, nullptr, &nessuno, nullptr, nullptr, 0, 0, 0, debug),
               5);
     EXPECT_EQ(g.GetStatoVariante(1, stavar, &ner, nullptr, &nessuno, nullptr, nullptr, 0, 0, 0, debug), 1);
-    EXPECT_TRUE(g.VarianteInclusaGVA(lincom, &ner, nullptr, &nessuno, nullptr, nullptr, 0, 0, 0, debug));
-    EXPECT_FALSE(g.VarianteInclusaGVA(lincom, &ner, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, debug));
+    EXPECT_TRUE(
+        g.VarianteInclusaGVA(lincom, &ner, nullptr, &nessuno, nullptr, nullptr, 0, 0, 0, Oggi(), debug));
+    EXPECT_FALSE(
+        g.VarianteInclusaGVA(lincom, &ner, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, Oggi(), debug));
 }
 
 TEST_P(Griglia, StandardValue) {

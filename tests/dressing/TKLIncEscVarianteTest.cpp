@@ -10,9 +10,11 @@
 #include "dressing/RegoleVestizioneProva.h"
 #include "dressing/TVskElementoVariabili.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/NumberText.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -175,6 +177,53 @@ TEST_F(Condizioni, DimensionTestsRoundTo15Digits) {
     EXPECT_TRUE(Valuta(Dimensione(0, 9, 99))); // any other operator holds
     EXPECT_EQ(RoundTo15Digits(0.1 + 0.2), 0.3);
     EXPECT_NE(0.1 + 0.2, 0.3);
+}
+
+// The rounding gives what the 15-digit text gives, bit for bit (whole numbers, which take no
+// text, included), and a situation rounds each dimension once, whichever nodes read it.
+TEST_F(Condizioni, RoundingWithoutTextGivesWhatTheTextGives) {
+    const auto comeTesto = [](double x) { return rtl::StrToFloat(rtl::FloatToStr(x, '.'), '.'); };
+    for (const double x : {0.0,
+                           -0.0,
+                           1.0,
+                           -1.0,
+                           600.0,
+                           720.0,
+                           -560.0,
+                           4096.0,
+                           123456789012345.0,
+                           -999999999999999.0,
+                           999999999999999.5,
+                           1e15,
+                           1e15 + 2,
+                           -1e15,
+                           2e15,
+                           1e17,
+                           0.1 + 0.2,
+                           650.00005,
+                           1.0 / 3,
+                           -2.5,
+                           0x1p-60,
+                           1e-300,
+                           9007199254740993.0}) {
+        SCOPED_TRACE(x);
+        const double atteso = comeTesto(x);
+        const double ottenuto = RoundTo15Digits(x);
+        EXPECT_EQ(ottenuto, atteso);
+        EXPECT_EQ(std::signbit(ottenuto), std::signbit(atteso));
+    }
+    // x and y each tested twice in one list of nodes, in both orders.
+    TKLIncEscElencoVarianti nodi;
+    for (const auto& riga : {Dimensione(0, 4, 0.3), Dimensione(1, 3, 600), Dimensione(0, 5, 0.4),
+                             Dimensione(1, 4, 600), Dimensione(2, 4, 0)})
+        nodi.Add(std::make_unique<TKLIncEscVariante>(riga));
+    const TKLIncEscSituazione situazione(&scheda, nullptr, 0.1 + 0.2, 600.0000000000001, -0.0, &variabili,
+                                         KLLinguaCompilata);
+    EXPECT_TRUE(VerificaCondizioni(nodi, situazione));
+    EXPECT_TRUE(VerificaCondizioni(nodi, situazione)) << "read again, already rounded";
+    EXPECT_EQ(situazione.Dimensione(0), 0.3);
+    EXPECT_EQ(situazione.Dimensione(1), 600.0);
+    EXPECT_FALSE(std::signbit(situazione.Dimensione(2)));
 }
 
 TEST_F(Condizioni, ChildrenByOperator) {

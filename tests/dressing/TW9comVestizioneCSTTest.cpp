@@ -129,28 +129,38 @@ TEST_F(DefinizioneTest, OrderingRulesReSortTheCategories) {
     EXPECT_NE(d->ListaCategorie().GetDaCategoria("TOP")->OBJRegolaORDCATDebug(), nullptr);
 }
 
-TEST_F(DefinizioneTest, TheSignatureHoldsCompanyNeutralGridAndDates) {
-    const std::string base = TKLVSTListaVestizioneArticolo::ChiaveVestizione(
-        "C", "L", "F", "M", "A", "AA", "G", true, nullptr, 2, "g", "fc", "mc", "gc", "ac", "grc", 0, 0,
-        Oggi(), Oggi());
+// The list date is not part of the signature: the elements of an article, made all day long each
+// with the list date of its making, share one definition and judge the commercial line on their own
+// list date.
+TEST_F(DefinizioneTest, TheSignatureHoldsCompanyNeutralGridAndRuleDate) {
+    const std::string base =
+        TKLVSTListaVestizioneArticolo::ChiaveVestizione("C", "L", "F", "M", "A", "AA", "G", true, nullptr, 2,
+                                                        "g", "fc", "mc", "gc", "ac", "grc", 0, 0, Oggi());
     EXPECT_EQ(base.substr(0, base.find("D<")),
               "C<C>L<L>F<F>M<M>A<A>AA<AA>GV<G>AL-1>L<*>PC<2>GR<g>FC<fc>MC<mc>GVC<gc>AC<ac>GRC<grc>");
     for (const std::string& altra :
          {TKLVSTListaVestizioneArticolo::ChiaveVestizione("C", "L", "F", "M", "A", "AA", "G", true, nullptr,
-                                                          2, "g", "fc", "mc", "gc", "ac", "grc", 1, 0, Oggi(),
+                                                          2, "g", "fc", "mc", "gc", "ac", "grc", 1, 0,
                                                           Oggi()),
           TKLVSTListaVestizioneArticolo::ChiaveVestizione("C", "L", "F", "M", "A", "AA", "G", true, nullptr,
-                                                          2, "g", "fc", "mc", "gc", "ac", "grc", 0, 1, Oggi(),
+                                                          2, "g", "fc", "mc", "gc", "ac", "grc", 0, 1,
                                                           Oggi()),
           TKLVSTListaVestizioneArticolo::ChiaveVestizione("C", "L", "F", "M", "A", "AA", "G", true, nullptr,
                                                           2, "g", "fc", "mc", "gc", "ac", "grc", 0, 0,
-                                                          Oggi() + 1, Oggi()),
-          TKLVSTListaVestizioneArticolo::ChiaveVestizione("C", "L", "F", "M", "A", "AA", "G", true, nullptr,
-                                                          2, "g", "fc", "mc", "gc", "ac", "grc", 0, 0, Oggi(),
                                                           Oggi() + 1)})
         EXPECT_NE(altra, base);
     EXPECT_NE(Definizione(1), Definizione(2));
     EXPECT_NE(Definizione(1, Oggi()), Definizione(1, Oggi() + 1));
+    const auto conListino = [this](rtl::TDateTime listino) {
+        return Gestore().ListaVestizioneArticolo().AddVestizioneArticolo(
+            "*", "LIS", "F1", "M1", "ART", "ART", "G1", listino, Oggi(), false, nullptr,
+            Gestore().GestoreValoriDitta(), Gestore().GestoreRegoleRiga(), 0, 0, 0, "", "", "", "", "", "",
+            "", "");
+    };
+    TW9comVestizioneCST* prima = conListino(Oggi() + 9.0 / 24);
+    EXPECT_EQ(conListino(Oggi() + 9.0 / 24 + 1.0 / 86400000), prima) << "a millisecond later";
+    EXPECT_EQ(conListino(Oggi() + 30), prima) << "another day";
+    EXPECT_DOUBLE_EQ(prima->dt_listino(), Oggi() + 9.0 / 24) << "the list date of the element that made it";
 }
 
 TEST_F(DefinizioneTest, TheCategoriesOnlyDefinitionIsCachedApart) {

@@ -122,6 +122,28 @@ int ReadTablesOf(sqlite3* db, const std::string& name, bool auxiliary, FileSchem
     return rc;
 }
 
+// The index of the sheet searches (family, model, dimensions, number of values, content key), as
+// schema/ writes it: the sheets of no family or model that explosions add all day long are told
+// apart by their dimensions. Databases made before it existed lack it, and their searches read
+// every such sheet: a session's connect makes it there.
+constexpr const char* kSheetSearchIndex = "IX_schede_tecniche_ricerca";
+constexpr const char* kMakeSheetSearchIndex = "CREATE INDEX aux.IX_schede_tecniche_ricerca ON "
+                                              "schede_tecniche (c_famiglia, c_modello, n_dim_1, n_dim_2, "
+                                              "n_dim_3, n_categorie, varianti)";
+
+// Makes the sheets' search index when the auxiliary file lacks it; a file that has it is not
+// written. An index that cannot be made now (a lock held too long, a full disk) is made by a later
+// connect, the searches reading as they did meanwhile.
+void MakeIndexesEarlierMakesLack(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM aux.sqlite_master WHERE type = 'index' AND name = ?1", -1,
+                                &st, nullptr);
+    if (rc == SQLITE_OK) sqlite3_bind_text(st, 1, kSheetSearchIndex, -1, SQLITE_STATIC);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc == SQLITE_DONE) sqlite3_exec(db, kMakeSheetSearchIndex, nullptr, nullptr, nullptr);
+}
+
 // A path as an SQLite URI, every byte but letters, digits and "/._-~" written as %XX.
 std::string FileUri(const std::string& path) {
     static const char hex[] = "0123456789ABCDEF";
@@ -527,7 +549,7 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
         refuseIf(whyNotAux());
     }
     try {
-        SetUp();
+        SetUp(whole);
     } catch (...) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -539,7 +561,7 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
     Registry().emplace(canonicalPath_, this);
 }
 
-void SqliteEngine::SetUp() {
+void SqliteEngine::SetUp(bool whole) {
     RunPlain("PRAGMA main.journal_mode=WAL");
     RunPlain("PRAGMA foreign_keys=ON");
     RunPlain("PRAGMA synchronous=NORMAL");
@@ -553,6 +575,12 @@ void SqliteEngine::SetUp() {
     RunPlain("PRAGMA temp_store=MEMORY");
     RunPlain("PRAGMA aux.journal_mode=WAL");
     RunPlain("PRAGMA aux.synchronous=NORMAL");
+    // Made without being counted: no statement of the session's.
+    if (whole) {
+        sqlite3_trace_v2(db_, 0, nullptr, nullptr);
+        MakeIndexesEarlierMakesLack(db_);
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &SqliteEngine::CountStatement, this);
+    }
     // From here on the connection's statements (the pass-through's among them) reach no other file
     // and leave the schema's protection on; the stored functions' bodies, split here, are prepared
     // under the same watch, so that their statements can be kept.

@@ -256,8 +256,9 @@ private:
 
     void RunPlain(const std::string& sql);
     // Sets a connection up once its files are known to be a database of this system: WAL mode and
-    // the other settings of both files, the authorizer, the stored functions.
-    void SetUp();
+    // the other settings of both files, for a session's connect (whole) the indexes a database
+    // made by an earlier version lacks, the authorizer, the stored functions.
+    void SetUp(bool whole);
 
     Prepared Prepare(const std::string& sql);
     // Puts a prepared statement of the text into the cache, which first drops its idle statements

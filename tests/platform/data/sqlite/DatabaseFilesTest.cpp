@@ -1,6 +1,7 @@
 // A connect looks at the names and modes of a database's files before it opens them: a name that
 // is no regular file, a file under two names, and files this user cannot write, are refused at
-// once, and the folder is left as it was.
+// once, and the folder is left as it was. A session's connect to a database made by an earlier
+// version makes the indexes its searches need that the database lacks.
 #include "fixtures/FolderListing.h"
 #include "fixtures/OtherUser.h"
 #include "fixtures/TestDatabase.h"
@@ -63,6 +64,38 @@ std::string CopyInANewFolder(const fixtures::TestDatabase& db, const std::string
 // and "-shm" files with this user as their owner and the file's mode, which keep every later
 // connection, the owner's too, from writing the database until they are removed by hand. After
 // the refusal the owner, once the files are writable again, writes as before.
+// A database made before the sheets' search index existed (it had one on family, model and content
+// key alone) gets it at a session's connect, as a make of today writes it, with its rows kept; a
+// connect to a database that has it changes nothing; a connect that is no session's makes none.
+TEST(DatabaseFiles, ASessionsConnectMakesTheIndexesAnEarlierMakeLacks) {
+    fixtures::TestDatabase db;
+    const std::string domanda = "SELECT sql FROM aux.sqlite_master WHERE name = 'IX_schede_tecniche_ricerca'";
+    const std::string definizione = db.Scalar(domanda).AsString();
+    ASSERT_NE(definizione.find("n_dim_1, n_dim_2, n_dim_3, n_categorie"), std::string::npos) << definizione;
+    db.Exec("DROP INDEX aux.IX_schede_tecniche_ricerca");
+    db.Exec(
+        "CREATE INDEX aux.IX_schede_tecniche_contenuto ON schede_tecniche (c_famiglia, c_modello, varianti)");
+    db.Exec(
+        "INSERT INTO schede_tecniche (c_scheda, c_famiglia, c_modello, n_dim_1) VALUES ('S1', '*', '*', 15)");
+    const auto versione = [&db] { return db.Scalar("PRAGMA aux.schema_version").AsInteger(); };
+    const auto sessione = [&db](bool intera) {
+        data::Connection connessione;
+        connessione.Params().initialFileName = db.Path();
+        connessione.Params().wholeDatabase = intera;
+        connessione.Open();
+    };
+    sessione(false);
+    EXPECT_TRUE(db.Scalar(domanda).IsNull()) << "no session's connect";
+    const auto prima = versione();
+    sessione(true);
+    EXPECT_EQ(db.Scalar(domanda).AsString(), definizione);
+    EXPECT_EQ(db.Count("schede_tecniche", "c_scheda = 'S1' AND n_dim_1 = 15"), 1);
+    const auto dopo = versione();
+    EXPECT_NE(dopo, prima);
+    sessione(true);
+    EXPECT_EQ(versione(), dopo) << "a database that has it is not written";
+}
+
 TEST(DatabaseFiles, AConnectToFilesThisUserCannotWriteIsRefusedAndLeavesThemAsTheyWere) {
     if (!fixtures::CanActAsOtherUsers()) GTEST_SKIP() << "only root can give files to other users";
     using fixtures::GiveToUser;
