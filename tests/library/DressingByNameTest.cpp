@@ -250,12 +250,12 @@ TEST_F(DressingByName, AFailedArticleChangeKeepsTheDressingAndAFreedDressingStor
 
 // Family and model are inputs of the dressing as the article is. Put after the dressing was read
 // (a code the catalogue has, one it does not, one longer than its column), either one leaves the
-// element without a sheet or a price until the dressing is read again: CalcolaDati and CalcolaPrezzo
-// say to read it again and write nothing, whether the sheet is the dressing's choices or values
-// given to it one by one, so that no sheet or price of the family and model before is ever given
-// for the element's. Read again, the dressing gives the sheet of the element's family and model, or
-// the refusal of a code the catalogue does not know. The family and model put again, in other
-// letters too, change nothing: the demo's sheet and price.
+// element without a sheet, a price or an explosion until the dressing is read again: CalcolaDati,
+// the prices and the explosion say to read it again and write nothing, whether the sheet is the
+// dressing's choices or values given to it one by one, so that no sheet or price of the family and
+// model before is ever given for the element's. Read again, the dressing gives the sheet of the
+// element's family and model, or the refusal of a code the catalogue does not know. The family and
+// model put again, in other letters too, change nothing: the demo's sheet and price.
 TEST_F(DressingByName, AFamilyOrModelPutAfterTheDressingLeavesNoSheetOrPriceUntilItIsReadAgain) {
     // The family and model the element holds, put again in other letters: the demo's sheet and price.
     {
@@ -295,7 +295,8 @@ TEST_F(DressingByName, AFamilyOrModelPutAfterTheDressingLeavesNoSheetOrPriceUnti
         const std::string written = SheetsCodesAndNumbers();
         ASSERT_EQ(element.Put(c.property, Text(c.code)).hr, S_OK);
         EXPECT_EQ(element.GetText(c.property), c.code);
-        for (const char* member : {"CalcolaDati", "CalcolaPrezzo"}) {
+        for (const char* member :
+             {"CalcolaDati", "CalcolaPrezzo", "CalcolaPrezziComposizione", "EsplosioneScalare"}) {
             SCOPED_TRACE(member);
             if (std::string(member) == "CalcolaPrezzo") {
                 Object price = element.CallObject("prezzo", DISPATCH_PROPERTYGET);
