@@ -750,6 +750,26 @@ TEST_F(Library, AWholeDatabaseReachedThroughLinksConnectsAsTheFilesTheyLeadTo) {
         "Cannot open database \"" + path + "\" requested by the login: its auxiliary file \"" + path +
             "-aux\" is missing (a database is its main file and its auxiliary file: copy, move and back up "
             "both). The login failed.\r\n");
+    // A link to the main file alone: the auxiliary file is looked for beside the name given, not
+    // beside the file the link leads to, so the connect is refused as one to a main file without its
+    // auxiliary file. A link to the folder that holds both connects.
+    const fs::path data = base / "dati", program = base / "programma";
+    fs::create_directory(data);
+    fs::create_directory(program);
+    fs::copy_file(db_.Path(), data / "kelo.db");
+    fs::copy_file(db_.Path() + "-aux", data / "kelo.db-aux");
+    const std::string mainAlone = (program / "kelo.db").string();
+    fs::create_symlink(data / "kelo.db", mainAlone);
+    EXPECT_EQ(
+        Invoke("ConnettiLocalDB", DISPATCH_METHOD, {Text(""), Text(mainAlone)}).description,
+        "Cannot open database \"" + mainAlone + "\" requested by the login: its auxiliary file \"" +
+            mainAlone +
+            "-aux\" is missing (a database is its main file and its auxiliary file: copy, move and back "
+            "up both). The login failed.\r\n");
+    fs::create_directory_symlink(data, base / "cartella");
+    const Call throughTheFolder = Invoke("ConnettiLocalDB", DISPATCH_METHOD,
+                                         {Text(""), Text((base / "cartella" / "kelo.db").string())});
+    EXPECT_EQ(throughTheFolder.hr, S_OK) << throughTheFolder.description;
 }
 
 TEST_F(Library, FactoryObjectIsCountedAndDiesAtItsLastRelease) {
