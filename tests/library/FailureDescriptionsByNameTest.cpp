@@ -47,7 +47,8 @@ TEST_F(FailureDescriptionsByName, EveryFailureIsItsMessageFollowedByOneCrLf) {
         {"a price without a price list",
          [this] {
              Object element = BaseCabinet();
-             EXPECT_EQ(element.CallObject("prezzo", DISPATCH_PROPERTYGET).Put("c_valuta", Text("EUR")).hr, S_OK);
+             EXPECT_EQ(element.CallObject("prezzo", DISPATCH_PROPERTYGET).Put("c_valuta", Text("EUR")).hr,
+                       S_OK);
              return element.Invoke("CalcolaPrezzo", DISPATCH_METHOD);
          },
          "LISTINO <> INESISTENTE"},
