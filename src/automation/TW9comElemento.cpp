@@ -405,7 +405,7 @@ void TW9comElemento::Setc_famiglia(const std::string& v) {
     // and the date read one spelling whatever the caller wrote: the family held, given again in
     // other letters, is no other family.
     const std::string famiglia = v == Fc_famiglia ? v : CatalogueSpelling(v, false);
-    if (famiglia != Fc_famiglia) FSchedaNodo.reset();
+    if (famiglia != Fc_famiglia) FamilyOrModelChanged();
     Fc_famiglia = famiglia;
     InvalidaDatiCalcolati();
 }
@@ -413,9 +413,17 @@ void TW9comElemento::Setc_famiglia(const std::string& v) {
 void TW9comElemento::Setc_modello(const std::string& v) {
     // As the family.
     const std::string modello = v == Fc_modello ? v : CatalogueSpelling(v, true);
-    if (modello != Fc_modello) FSchedaNodo.reset();
+    if (modello != Fc_modello) FamilyOrModelChanged();
     Fc_modello = modello;
     InvalidaDatiCalcolati();
+}
+
+void TW9comElemento::FamilyOrModelChanged() {
+    // No longer the node it stood for; and family and model are inputs of the dressing as the
+    // article is: a dressing computed for the ones before gives no sheet, price or explosion until
+    // it is read again.
+    FSchedaNodo.reset();
+    if (FOBJVestizione) FOBJVestizione->FamilyOrModelChanged();
 }
 
 namespace {

@@ -424,7 +424,7 @@ public:
     const std::string& c_famiglia() const { return Fc_famiglia; }
     // A family or model the catalogue knows is held as it spells it (CatalogueSpelling; a failed
     // read raises and changes nothing); another one as given. A new one makes the element stand
-    // for no sheet.
+    // for no sheet, and leaves a dressing computed before to be read again (FamilyOrModelChanged).
     void Setc_famiglia(const std::string& v);
     const std::string& c_modello() const { return Fc_modello; }
     void Setc_modello(const std::string& v);
@@ -568,6 +568,9 @@ private:
     // family/model list when it holds it, else one statement; "*", the empty code and a code the
     // catalogue does not know as given.
     std::string CatalogueSpelling(const std::string& PCodice, bool PModello) const;
+    // What a new family or model changes: the element stands for no node's sheet, and its
+    // dressing, computed for the ones before, gives no sheet until it is computed again.
+    void FamilyOrModelChanged();
     // The family/model list the element refers to (null: none), with the hold on the alias cache
     // it belongs to.
     void PrendiListaFamigliaModelli(TW9comListaFamiglieModelli* PLista);

@@ -255,6 +255,7 @@ void TW9comVestizione::SetVestizione(const std::string& Pc_articolo, const std::
             AggiungiScelta(scelte, *categoria, categoria->c_valore_impostato_obj());
         }
         Ffg_dati_caricati = true;
+        FFamigliaModelloCambiati = false;
     } catch (...) {
         // Half a dressing is never taken for a computed one.
         Ffg_dati_caricati = false;
@@ -375,8 +376,9 @@ void TW9comVestizione::CalcolaScheda(double Pn_dimx, double Pn_dimy, double Pn_d
     if (FOBJVestizioneCST == nullptr) return;
     // A dressing not computed for its current inputs (a computation that failed, categories
     // freed or read without values) is never stored as a sheet, unless the caller filled the
-    // sheet's values itself.
-    if (!Ffg_dati_caricati && !FCalcolaSchedaDaVariantiInScheda) {
+    // sheet's values itself; nor, those values either, once the element has another family or
+    // model than the dressing was computed for (the sheet would take the definition's).
+    if ((!Ffg_dati_caricati && !FCalcolaSchedaDaVariantiInScheda) || FFamigliaModelloCambiati) {
         Fc_scheda.clear();
         FMessaggioErrore = "THE DRESSING OF ARTICLE '" + Fc_articolo +
                            "' IS NOT COMPUTED: READ THE DRESSING AGAIN BEFORE THE TECHNICAL SHEET";
@@ -509,6 +511,12 @@ void TW9comVestizione::AddGruppoVestizioneExtra(const std::string& Pc_gruppo_vet
     FGruppiVestizioneExtra.Add(Pc_gruppo_vetizione);
     FListaGruppiVestizione.Add(Pc_gruppo_vetizione);
     Ffg_dati_caricati = false;
+}
+
+void TW9comVestizione::FamilyOrModelChanged() {
+    Ffg_dati_caricati = false;
+    // Without a definition there is no sheet to refuse: CalcolaScheda does nothing.
+    FFamigliaModelloCambiati = FOBJVestizioneCST != nullptr;
 }
 
 void TW9comVestizione::ImpostaFiltro(int32_t& PFiltro, int32_t Value) {

@@ -20,6 +20,10 @@
 //     categories clears it too, and a computation forgets the sheet code of earlier inputs;
 //   - CalcolaScheda stores no sheet of a dressing not computed for its inputs (it raises
 //     with PRaiseError, else leaves c_scheda empty), unless the caller filled the sheet;
+//   - a family or a model the element was given after the dressing was computed
+//     (FamilyOrModelChanged) leaves it not computed until its next SetVestizione: CalcolaScheda
+//     stores no sheet of it until then, not even of values the caller filled the sheet with,
+//     which would be stored under the family and model before;
 //   - the completeness check reports a non-significant multiple choice as it does a chosen
 //     value (108912);
 //   - definitions are shared per rule day: a rule date with a time of day is that day;
@@ -114,6 +118,10 @@ public:
     void Setdt_listino(rtl::TDateTime Value);
     void Setdt_oggi(rtl::TDateTime Value);
     void AddGruppoVestizioneExtra(const std::string& Pc_gruppo_vetizione);
+    // The element's family or model changed after the dressing was computed: its categories were
+    // chosen under the rules of the family and model before, and its sheet would be stored under
+    // them. No sheet is computed until the next SetVestizione computes the dressing again.
+    void FamilyOrModelChanged();
     // The display filters: a changed value re-runs the whole cascade with forced recomputation.
     int32_t fg_solo_a_catalogo() const;
     void Setfg_solo_a_catalogo(int32_t Value);
@@ -183,6 +191,8 @@ private:
     std::string Fc_famiglia_default;
     std::string Fc_modello_default;
     bool Ffg_dati_caricati = false;
+    // Set by FamilyOrModelChanged, cleared once SetVestizione computed the dressing again.
+    bool FFamigliaModelloCambiati = false;
     TKLGestoreTraduzioni* FGestoreTraduzioni = nullptr;
     // The groups added by AddGruppoVestizioneExtra, kept apart so that the article's groups
     // can be gathered again.

@@ -282,7 +282,7 @@ void ExpectRootError(const std::string& description) {
     com::ComPtr<IErrorInfo> info;
     ASSERT_EQ(GetErrorInfo(0, info.Out()), S_OK);
     const com::ErrorDetails d = com::ReadErrorInfo(info.get());
-    EXPECT_EQ(d.description, description);
+    EXPECT_EQ(d.description, description + "\r\n");
     EXPECT_EQ(d.guid, IID_ivkkelo);
     EXPECT_EQ(d.source, "vasksoftwarekelozezodaraza.tvkkelo");
 }
@@ -302,7 +302,7 @@ TEST_F(Dispatch, FailureThroughInvokeIsAnExceptionWithTheErrorInformation) {
     EXCEPINFO excep{};
     EXPECT_EQ(Call(Id(u"Reset"), DISPATCH_METHOD, {}, nullptr, &excep), DISP_E_EXCEPTION);
     EXPECT_EQ(excep.scode, E_UNEXPECTED);
-    EXPECT_EQ(com::BstrToUtf8(excep.bstrDescription), "Gestore non inizializzato");
+    EXPECT_EQ(com::BstrToUtf8(excep.bstrDescription), "Gestore non inizializzato\r\n");
     EXPECT_EQ(com::BstrToUtf8(excep.bstrSource), "vasksoftwarekelozezodaraza.tvkkelo");
     SysFreeString(excep.bstrDescription);
     SysFreeString(excep.bstrSource);
@@ -320,7 +320,7 @@ TEST_F(Dispatch, MembersWithoutHandlerAreNotImplemented) {
     EXPECT_EQ(Call(Id(u"Connetti"), DISPATCH_METHOD, {}, nullptr, &excep), DISP_E_EXCEPTION);
     EXPECT_EQ(excep.scode, E_NOTIMPL);
     EXPECT_EQ(com::BstrToUtf8(excep.bstrDescription),
-              "ivkkelo.Connetti: non implementato in questa versione della libreria");
+              "ivkkelo.Connetti: non implementato in questa versione della libreria\r\n");
     EXPECT_EQ(com::BstrToUtf8(excep.bstrSource), "vasksoftwarekelozezodaraza.tvkkelo");
     SysFreeString(excep.bstrDescription);
     SysFreeString(excep.bstrSource);

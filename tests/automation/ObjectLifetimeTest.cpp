@@ -53,7 +53,7 @@ TEST(FreedObject, BothWaysOfFindingItGoneGiveTheSameResultAndText) {
         EXPECT_EQ((sonda.get()->*get)(&out), E_UNEXPECTED);
         EXPECT_EQ(out, nullptr);
         const com::ErrorDetails error = wrappertest::TakeError();
-        EXPECT_EQ(error.description, automation::kOggettoLiberato);
+        EXPECT_EQ(error.description, std::string(automation::kOggettoLiberato) + "\r\n");
         EXPECT_EQ(error.guid, IID_ivkfamigliamodello);
     }
     for (const char* member : {"c_famiglia", "c_modello"}) {
@@ -61,7 +61,7 @@ TEST(FreedObject, BothWaysOfFindingItGoneGiveTheSameResultAndText) {
         const dispatchcall::Outcome out = dispatchcall::Get(sonda.get(), member);
         EXPECT_EQ(out.hr, DISP_E_EXCEPTION);
         EXPECT_EQ(out.scode, E_UNEXPECTED);
-        EXPECT_EQ(out.description, automation::kOggettoLiberato);
+        EXPECT_EQ(out.description, std::string(automation::kOggettoLiberato) + "\r\n");
     }
 }
 

@@ -289,9 +289,9 @@ TEST_F(DatiPersonalizzatiWrapper, TheListAndItsDataThroughTheInterface) {
     EXPECT_EQ(Number(lista.get(), &ivklistadatopersonalizzato::get_Count), 1);
     BSTR valore = nullptr;
     EXPECT_EQ(spessore->get_valore(&valore), E_UNEXPECTED);
-    EXPECT_EQ(TakeError().description, automation::kOggettoLiberato);
+    EXPECT_EQ(TakeError().description, std::string(automation::kOggettoLiberato) + "\r\n");
     EXPECT_EQ(pesoPtr->get_valore(&valore), E_UNEXPECTED) << "every datum of the earlier read";
-    EXPECT_EQ(TakeError().description, automation::kOggettoLiberato);
+    EXPECT_EQ(TakeError().description, std::string(automation::kOggettoLiberato) + "\r\n");
 }
 
 TEST_F(DatiPersonalizzatiWrapper, EveryWrapperReportsItsObjectFreedAfterResetOrdine) {
@@ -301,13 +301,13 @@ TEST_F(DatiPersonalizzatiWrapper, EveryWrapperReportsItsObjectFreedAfterResetOrd
     ASSERT_EQ(elemento_->Reset(), S_OK);
     BSTR testo = nullptr;
     EXPECT_EQ(dato->get_c_campo(&testo), E_UNEXPECTED) << "Reset frees the data";
-    EXPECT_EQ(TakeError().description, automation::kOggettoLiberato);
+    EXPECT_EQ(TakeError().description, std::string(automation::kOggettoLiberato) + "\r\n");
     ASSERT_EQ(kelo_->ResetOrdine(), S_OK);
     LONG n = -1;
     EXPECT_EQ(lista->get_Count(&n), E_UNEXPECTED);
-    EXPECT_EQ(TakeError().description, automation::kOggettoLiberato);
+    EXPECT_EQ(TakeError().description, std::string(automation::kOggettoLiberato) + "\r\n");
     EXPECT_EQ(elemento_->get_c_codice_magazzino(&testo), E_UNEXPECTED);
-    EXPECT_EQ(TakeError().description, automation::kOggettoLiberato);
+    EXPECT_EQ(TakeError().description, std::string(automation::kOggettoLiberato) + "\r\n");
 }
 
 } // namespace

@@ -460,7 +460,7 @@ TEST_F(ContenitoriWrapper, PotentialContainersAndVariablesReportTheirObjectFreed
     ASSERT_EQ(elemento_->Reset(), S_OK);
     LONG n = -1;
     EXPECT_EQ(variabili->get_Count(&n), E_UNEXPECTED);
-    EXPECT_EQ(TakeError().description, automation::kOggettoLiberato);
+    EXPECT_EQ(TakeError().description, std::string(automation::kOggettoLiberato) + "\r\n");
     EXPECT_EQ(potenziali->get_Count(&n), S_OK) << "the list is the element's own: emptied, not freed";
     EXPECT_EQ(n, 0);
     ASSERT_EQ(kelo_->ResetOrdine(), S_OK);
@@ -470,13 +470,13 @@ TEST_F(ContenitoriWrapper, PotentialContainersAndVariablesReportTheirObjectFreed
               return potenziale->get_c_articolo(&testo);
           })}) {
         EXPECT_EQ(chiama(), E_UNEXPECTED);
-        EXPECT_EQ(TakeError().description, automation::kOggettoLiberato);
+        EXPECT_EQ(TakeError().description, std::string(automation::kOggettoLiberato) + "\r\n");
     }
     EXPECT_EQ(radice->get_Count(&n), S_OK) << "the hub's variables live as long as the hub";
     kelo_->Release();
     kelo_ = nullptr;
     EXPECT_EQ(radice->get_Count(&n), E_UNEXPECTED);
-    EXPECT_EQ(TakeError().description, automation::kOggettoLiberato);
+    EXPECT_EQ(TakeError().description, std::string(automation::kOggettoLiberato) + "\r\n");
 }
 
 } // namespace

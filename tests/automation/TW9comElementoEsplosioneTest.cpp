@@ -528,7 +528,7 @@ TEST_F(ElementoEsplosione, TwoHundredExplosionsOfOneElementKeepTheRootObjectsLis
     for (const com::ComPtr<ivkelemento>& tenuto : tenuti) {
         double qta = -1;
         EXPECT_EQ(tenuto->get_n_qta(&qta), E_UNEXPECTED);
-        EXPECT_EQ(wrappertest::TakeError().description, automation::kOggettoLiberato);
+        EXPECT_EQ(wrappertest::TakeError().description, std::string(automation::kOggettoLiberato) + "\r\n");
     }
 }
 
@@ -666,14 +666,14 @@ TEST_F(ElementoEsplosione, ChildrenOfAnExplosionFreedByTheHubReportItThroughThei
         BSTR articolo = reinterpret_cast<BSTR>(0x1);
         EXPECT_EQ(nipote->get_c_articolo(&articolo), E_UNEXPECTED);
         EXPECT_EQ(articolo, nullptr);
-        EXPECT_EQ(wrappertest::TakeError().description, automation::kOggettoLiberato);
+        EXPECT_EQ(wrappertest::TakeError().description, std::string(automation::kOggettoLiberato) + "\r\n");
         double qta = -1;
         EXPECT_EQ(figlio->get_n_qta(&qta), E_UNEXPECTED);
-        EXPECT_EQ(wrappertest::TakeError().description, automation::kOggettoLiberato);
+        EXPECT_EQ(wrappertest::TakeError().description, std::string(automation::kOggettoLiberato) + "\r\n");
         EXPECT_EQ(wrappertest::Number(figliDelKit.get(), &ivklistaelemento::get_Count), -12345);
-        EXPECT_EQ(wrappertest::TakeError().description, automation::kOggettoLiberato);
+        EXPECT_EQ(wrappertest::TakeError().description, std::string(automation::kOggettoLiberato) + "\r\n");
         EXPECT_EQ(figlio->EsplosioneScalare(), E_UNEXPECTED);
-        EXPECT_EQ(wrappertest::TakeError().description, automation::kOggettoLiberato);
+        EXPECT_EQ(wrappertest::TakeError().description, std::string(automation::kOggettoLiberato) + "\r\n");
     }
 }
 

@@ -101,7 +101,7 @@ TEST_F(CategoryWrapper, TheCategoriesOneDependsOn) {
     ivkcategoria* outside = reinterpret_cast<ivkcategoria*>(0x1);
     EXPECT_EQ(manDepends->GetCategoria(1, &outside), E_UNEXPECTED);
     EXPECT_EQ(outside, nullptr);
-    EXPECT_EQ(TakeError().description, "List index out of bounds (1)");
+    EXPECT_EQ(TakeError().description, "List index out of bounds (1)\r\n");
     EXPECT_EQ(Number(Property(Category(0).get(), &ivkcategoria::get_ListaCategorieDaCuiDipendo).get(),
                      &ivklistacategoria::get_Count),
               0);
@@ -169,7 +169,7 @@ void ExpectFreed(ivkcategoria* categoria) {
     EXPECT_EQ(text, nullptr);
     EXPECT_EQ(lista, nullptr);
     const com::ErrorDetails error = TakeError();
-    EXPECT_EQ(error.description, automation::kOggettoLiberato);
+    EXPECT_EQ(error.description, std::string(automation::kOggettoLiberato) + "\r\n");
     EXPECT_EQ(error.guid, IID_ivkcategoria);
 }
 
@@ -180,7 +180,7 @@ void ExpectFreed(ivklistavalore* lista) {
     EXPECT_EQ(lista->get_Count(&n), E_UNEXPECTED);
     EXPECT_EQ(lista->GetValore(0, &valore), E_UNEXPECTED);
     EXPECT_EQ(valore, nullptr);
-    EXPECT_EQ(TakeError().description, automation::kOggettoLiberato);
+    EXPECT_EQ(TakeError().description, std::string(automation::kOggettoLiberato) + "\r\n");
 }
 
 void ExpectFreed(ivkvalore* valore) {
@@ -194,7 +194,7 @@ void ExpectFreed(ivkvalore* valore) {
     EXPECT_EQ(valore->get_ValoreNonSignificativo(&other), E_UNEXPECTED);
     EXPECT_EQ(text, nullptr);
     EXPECT_EQ(other, nullptr);
-    EXPECT_EQ(TakeError().description, automation::kOggettoLiberato);
+    EXPECT_EQ(TakeError().description, std::string(automation::kOggettoLiberato) + "\r\n");
 }
 
 TEST_F(CategoryWrapper, WrappersKeptAfterTheElementIsReleasedReportTheObjectFreed) {
@@ -217,7 +217,7 @@ TEST_F(CategoryWrapper, WrappersKeptAfterTheElementIsReleasedReportTheObjectFree
         EXPECT_EQ(list->get_Count(&n), E_UNEXPECTED);
         EXPECT_EQ(list->GetCategoria(0, &categoria), E_UNEXPECTED);
         EXPECT_EQ(categoria, nullptr);
-        EXPECT_EQ(TakeError().description, automation::kOggettoLiberato);
+        EXPECT_EQ(TakeError().description, std::string(automation::kOggettoLiberato) + "\r\n");
     }
 }
 

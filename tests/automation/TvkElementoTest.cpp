@@ -44,7 +44,7 @@ double Real(ivkelemento* e, HRESULT (ivkelemento::*get)(double*)) {
 void ExpectFreed(HRESULT hr, const char* what) {
     SCOPED_TRACE(what);
     EXPECT_EQ(hr, E_UNEXPECTED);
-    EXPECT_EQ(TakeError().description, automation::kOggettoLiberato);
+    EXPECT_EQ(TakeError().description, std::string(automation::kOggettoLiberato) + "\r\n");
 }
 
 class ElementWrapper : public ::testing::Test, public configuratoreprova::MondoVestito {
@@ -280,7 +280,7 @@ TEST_F(ElementWrapper, ChildrenAreAddedOnceInOrderAndFoundByPosition) {
         raw = reinterpret_cast<ivkelemento*>(0x1);
         EXPECT_EQ(children->GetElemento(outside, &raw), E_UNEXPECTED);
         EXPECT_EQ(raw, nullptr);
-        EXPECT_EQ(TakeError().description, "List index out of bounds (" + std::to_string(outside) + ")");
+        EXPECT_EQ(TakeError().description, "List index out of bounds (" + std::to_string(outside) + ")\r\n");
     }
 
     // By id: an existing child is not added twice; an unknown id gives null and adds nothing.
@@ -331,7 +331,7 @@ TEST_F(ElementWrapper, AChildFreedUnderAnElementThatStaysLeavesItsChildren) {
     EXPECT_EQ(Number(children.get(), &ivklistaelemento::get_Count), 0);
     raw = reinterpret_cast<ivkelemento*>(0x1);
     EXPECT_EQ(children->GetElemento(0, &raw), E_UNEXPECTED);
-    EXPECT_EQ(TakeError().description, "List index out of bounds (0)");
+    EXPECT_EQ(TakeError().description, "List index out of bounds (0)\r\n");
     EXPECT_EQ(raw, nullptr);
     LONG n = 0;
     ExpectFreed(child->get_n_id(&n), "the child");
@@ -488,7 +488,7 @@ TEST_F(ElementWrapper, EveryMemberOfAFreedElementReportsIt) {
         } else {
             EXPECT_EQ(out.hr, DISP_E_EXCEPTION);
             EXPECT_EQ(out.scode, E_UNEXPECTED);
-            EXPECT_EQ(out.description, automation::kOggettoLiberato);
+            EXPECT_EQ(out.description, std::string(automation::kOggettoLiberato) + "\r\n");
         }
         // Every failure names the element's class as its source, as the root's names the root's.
         if (out.hr == DISP_E_EXCEPTION) {

@@ -131,7 +131,7 @@ TEST_F(RootObject, MembersThatNeedTheDatabaseFailWithoutAnOpenConnection) {
             EXPECT_EQ(out.get(), nullptr);
         }
         EXPECT_EQ(TakeError().description, "Connessione al database non aperta: chiamare prima Connetti, "
-                                           "ConnettiDaParametri o ConnettiLocalDB");
+                                           "ConnettiDaParametri o ConnettiLocalDB\r\n");
     }
     // A connect then opens it.
     ASSERT_EQ(Connect(), S_OK) << TakeError().description;
@@ -208,7 +208,7 @@ TEST_F(RootObject, AfterAFailedConnectMembersThatNeedTheDatabaseFailUntilAConnec
             EXPECT_EQ(member(), E_UNEXPECTED);
             EXPECT_EQ(out.get(), nullptr);
             EXPECT_EQ(TakeError().description, "Connessione al database non aperta: chiamare prima Connetti, "
-                                               "ConnettiDaParametri o ConnettiLocalDB");
+                                               "ConnettiDaParametri o ConnettiLocalDB\r\n");
         }
         // A connect that succeeds opens it again.
         ASSERT_EQ(kelo_->AutenticazioneKelo(designer.get(), password.get()), S_OK);
@@ -240,7 +240,7 @@ TEST_F(RootObject, FailingQueryReturnsTheDatabaseMessageAndIsRecorded) {
     EXPECT_EQ(Sql("SELECT c_nulla FROM tabella_inesistente", &hr), "");
     EXPECT_EQ(hr, E_UNEXPECTED);
     const com::ErrorDetails error = TakeError();
-    EXPECT_EQ(error.description, "Invalid object name 'tabella_inesistente'.");
+    EXPECT_EQ(error.description, "Invalid object name 'tabella_inesistente'.\r\n");
     EXPECT_EQ(error.guid, IID_ivkkelo);
     // Recorded on the message stack with the operation's name, which the hub then wrote to the
     // error log (and emptied).
@@ -626,7 +626,7 @@ TEST_F(RootObjectOverOdbc, ConnettiRefusesAConfigurationFileThatCannotBeReadNami
         com::Bstr version;
         EXPECT_EQ(kelo_->get_versione_db(version.Out()), E_UNEXPECTED);
         EXPECT_EQ(TakeError().description, "Connessione al database non aperta: chiamare prima Connetti, "
-                                           "ConnettiDaParametri o ConnettiLocalDB");
+                                           "ConnettiDaParametri o ConnettiLocalDB\r\n");
     }
 }
 

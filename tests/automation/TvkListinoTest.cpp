@@ -213,7 +213,7 @@ TEST_F(PriceListWrappers, AnArticleReadAgainStaysTheOneItsWrappersShow) {
     BSTR out = reinterpret_cast<BSTR>(0x1);
     EXPECT_EQ(m1->get_c_modello(&out), E_UNEXPECTED);
     EXPECT_EQ(out, nullptr);
-    EXPECT_EQ(TakeError().description, automation::kOggettoLiberato);
+    EXPECT_EQ(TakeError().description, std::string(automation::kOggettoLiberato) + "\r\n");
 }
 
 TEST_F(PriceListWrappers, TwoListsOfAnArticleShareItsPairs) {
@@ -348,7 +348,7 @@ TEST_F(PriceListWrappers, PositionsOutsideAListAreTheListsIndexError) {
         IDispatch* out = reinterpret_cast<IDispatch*>(0x1);
         EXPECT_EQ(c.get(c.idx, &out), E_UNEXPECTED);
         EXPECT_EQ(out, nullptr);
-        EXPECT_EQ(TakeError().description, "List index out of bounds (" + std::to_string(c.idx) + ")");
+        EXPECT_EQ(TakeError().description, "List index out of bounds (" + std::to_string(c.idx) + ")\r\n");
     }
 }
 
@@ -371,7 +371,7 @@ TEST_F(PriceListWrappers, AFailedLoadReturnsTheFailureOfThePriceListAndTheNextLo
     data::faults::Disarm();
     EXPECT_EQ(hr, E_UNEXPECTED);
     const com::ErrorDetails error = TakeError();
-    EXPECT_EQ(error.description, attesa);
+    EXPECT_EQ(error.description, attesa + "\r\n");
     EXPECT_EQ(error.guid, IID_ivklistino);
     EXPECT_EQ(error.source, "vasksoftwarekelozezodaraza.tvklistino") << "the class of the wrapper";
 
@@ -458,7 +458,7 @@ TEST_F(PriceListWrappers, BadInputThroughInvokeGetsTheAutomationResult) {
         EXPECT_EQ(out.hr, c.hr) << out.description;
         if (c.hr == DISP_E_EXCEPTION) {
             EXPECT_EQ(out.scode, E_UNEXPECTED);
-            EXPECT_EQ(out.description, c.testo);
+            EXPECT_EQ(out.description, c.testo + "\r\n");
         }
         if (c.hr != S_OK) {
             EXPECT_EQ(out.result.vt, VT_EMPTY) << "no result from a failed call";
@@ -488,7 +488,7 @@ void ExpectEveryMemberFreed(IDispatch* object, const com::InterfaceDesc& desc) {
         const dispatchcall::Outcome out = Call(object, member.dispid, kGet, std::move(args));
         EXPECT_EQ(out.hr, DISP_E_EXCEPTION);
         EXPECT_EQ(out.scode, E_UNEXPECTED);
-        EXPECT_EQ(out.description, automation::kOggettoLiberato);
+        EXPECT_EQ(out.description, std::string(automation::kOggettoLiberato) + "\r\n");
     }
 }
 

@@ -99,7 +99,7 @@ TEST_F(ValueWrapper, ValuesOfAListWithoutCategory) {
         EXPECT_EQ(list->GetValore(outside, &value), E_UNEXPECTED);
         EXPECT_EQ(value, nullptr);
         const com::ErrorDetails error = TakeError();
-        EXPECT_EQ(error.description, "List index out of bounds (" + std::to_string(outside) + ")");
+        EXPECT_EQ(error.description, "List index out of bounds (" + std::to_string(outside) + ")\r\n");
         EXPECT_EQ(error.guid, IID_ivklistavalore);
     }
 
@@ -107,7 +107,7 @@ TEST_F(ValueWrapper, ValuesOfAListWithoutCategory) {
     LONG n = 0;
     EXPECT_EQ(list->get_Count(&n), E_UNEXPECTED);
     EXPECT_EQ(txt->get_n_R(&n), E_UNEXPECTED);
-    EXPECT_EQ(TakeError().description, automation::kOggettoLiberato);
+    EXPECT_EQ(TakeError().description, std::string(automation::kOggettoLiberato) + "\r\n");
 }
 
 // The root object's technical-value lists: a copy the wrapper owns, which the hub's Reset (the

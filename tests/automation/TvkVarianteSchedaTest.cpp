@@ -35,7 +35,7 @@ TEST(SheetValueWrapper, EntriesInOrderAndOneFreedByARefill) {
         ivkvariantescheda* entry = reinterpret_cast<ivkvariantescheda*>(0x1);
         EXPECT_EQ(list->GetVarianteScheda(outside, &entry), E_UNEXPECTED);
         EXPECT_EQ(entry, nullptr);
-        EXPECT_EQ(TakeError().description, "List index out of bounds (" + std::to_string(outside) + ")");
+        EXPECT_EQ(TakeError().description, "List index out of bounds (" + std::to_string(outside) + ")\r\n");
     }
 
     // The sheet is filled again (its entries freed); the old memory is held so that the new
@@ -48,7 +48,7 @@ TEST(SheetValueWrapper, EntriesInOrderAndOneFreedByARefill) {
     BSTR text = reinterpret_cast<BSTR>(0x1);
     EXPECT_EQ(man->get_c_valore(&text), E_UNEXPECTED);
     EXPECT_EQ(text, nullptr);
-    EXPECT_EQ(TakeError().description, automation::kOggettoLiberato);
+    EXPECT_EQ(TakeError().description, std::string(automation::kOggettoLiberato) + "\r\n");
     EXPECT_EQ(Number(list.get(), &ivklistavariantescheda::get_Count), 1);
     EXPECT_EQ(Text(Item(list.get(), &ivklistavariantescheda::GetVarianteScheda, 0).get(),
                    &ivkvariantescheda::get_c_valore),
@@ -85,7 +85,7 @@ TEST(FamilyModelWrapper, PairsInOrderAndOneFreedByARefill) {
     BSTR text = reinterpret_cast<BSTR>(0x1);
     EXPECT_EQ(second->get_c_famiglia(&text), E_UNEXPECTED);
     EXPECT_EQ(text, nullptr);
-    EXPECT_EQ(TakeError().description, automation::kOggettoLiberato);
+    EXPECT_EQ(TakeError().description, std::string(automation::kOggettoLiberato) + "\r\n");
     EXPECT_EQ(Text(Item(list.get(), &ivklistafamigliamodello::GetFamigliaModello, 0).get(),
                    &ivkfamigliamodello::get_c_famiglia),
               "F3");

@@ -138,7 +138,7 @@ TEST_F(PriceWrapper, GroupAndValueFlagsAndTheValuesCodes) {
         ivkvariante* v = reinterpret_cast<ivkvariante*>(0x1);
         EXPECT_EQ(valori->GetVariante(fuori, &v), E_UNEXPECTED);
         EXPECT_EQ(v, nullptr);
-        EXPECT_EQ(TakeError().description, "List index out of bounds (" + std::to_string(fuori) + ")");
+        EXPECT_EQ(TakeError().description, "List index out of bounds (" + std::to_string(fuori) + ")\r\n");
     }
 
     // The groups are made again (a new price): the group and value wrappers taken before report
@@ -148,7 +148,7 @@ TEST_F(PriceWrapper, GroupAndValueFlagsAndTheValuesCodes) {
     BSTR testo = reinterpret_cast<BSTR>(0x1);
     EXPECT_EQ(cassa->get_c_valore(&testo), E_UNEXPECTED);
     EXPECT_EQ(testo, nullptr);
-    EXPECT_EQ(TakeError().description, automation::kOggettoLiberato);
+    EXPECT_EQ(TakeError().description, std::string(automation::kOggettoLiberato) + "\r\n");
     EXPECT_EQ(Number(valori.get(), &ivklistavariante::get_Count), -12345);
     double v = 0;
     EXPECT_EQ(primo->get_n_prezzo_listino(&v), E_UNEXPECTED);
@@ -204,14 +204,14 @@ TEST_F(PriceWrapper, AGroupOutsideTheListIsAnIndexErrorAndAFreedPriceObjectIsRep
         ivkgruppoprezzo* g = reinterpret_cast<ivkgruppoprezzo*>(0x1);
         EXPECT_EQ(lista->GetGruppo(fuori, &g), E_UNEXPECTED);
         EXPECT_EQ(g, nullptr);
-        EXPECT_EQ(TakeError().description, "List index out of bounds (" + std::to_string(fuori) + ")");
+        EXPECT_EQ(TakeError().description, "List index out of bounds (" + std::to_string(fuori) + ")\r\n");
     }
     com::ComPtr<ivkgruppoprezzo> gruppo = Wrapped(0);
     prezzi.reset();
     hub.reset();
     double v = 0;
     EXPECT_EQ(wrapper->get_n_prezzo_listino(&v), E_UNEXPECTED);
-    EXPECT_EQ(TakeError().description, automation::kOggettoLiberato);
+    EXPECT_EQ(TakeError().description, std::string(automation::kOggettoLiberato) + "\r\n");
     LONG n = 0;
     EXPECT_EQ(lista->get_Count(&n), E_UNEXPECTED);
     EXPECT_EQ(gruppo->get_n_prezzo_listino(&v), E_UNEXPECTED);

@@ -141,11 +141,11 @@ TEST_F(WrapperInvokeFreed, EveryMemberOfAFreedWrapperIsAnExceptionWithTheText) {
         const dispatchcall::Outcome out = Call(man.get(), member.dispid, flags, std::move(args));
         EXPECT_EQ(out.hr, DISP_E_EXCEPTION);
         EXPECT_EQ(out.scode, E_UNEXPECTED);
-        EXPECT_EQ(out.description, automation::kOggettoLiberato);
+        EXPECT_EQ(out.description, std::string(automation::kOggettoLiberato) + "\r\n");
     }
     const dispatchcall::Outcome count = dispatchcall::Get(list.get(), "Count");
     EXPECT_EQ(count.hr, DISP_E_EXCEPTION);
-    EXPECT_EQ(count.description, automation::kOggettoLiberato);
+    EXPECT_EQ(count.description, std::string(automation::kOggettoLiberato) + "\r\n");
 }
 
 TEST_F(WrapperInvokeFreed, NamesAndNamedPositionsResolveOnEveryWrapper) {

@@ -108,7 +108,7 @@ TEST_F(AllestimentoByName, AHeaderKeptOverAResetReportsItFreed) {
                                           {variabili.get(), "Count"}}) {
         const dispatchcall::Outcome out = dispatchcall::Get(oggetto, membro);
         EXPECT_EQ(out.scode, E_UNEXPECTED) << membro;
-        EXPECT_EQ(out.description, automation::kOggettoLiberato) << membro;
+        EXPECT_EQ(out.description, std::string(automation::kOggettoLiberato) + "\r\n") << membro;
     }
 }
 

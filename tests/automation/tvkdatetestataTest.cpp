@@ -132,7 +132,7 @@ TEST_F(DateByName, AResetThenADateRequestReadsNoFreedElement) {
     Ok(date.get(), "log_calcolo", kPut, {V::Text("")});
     // The elements went with the Reset, and so did the calculator's list: the departure.
     EXPECT_EQ(Ok(date.get(), "Getdt_consegna", DISPATCH_METHOD).result.date, consegne::Partenza);
-    EXPECT_EQ(Get(padre.get(), "n_id").description, automation::kOggettoLiberato);
+    EXPECT_EQ(Get(padre.get(), "n_id").description, std::string(automation::kOggettoLiberato) + "\r\n");
     // The calculator is the hub's: a wrapper taken before the Reset and a new one are the same.
     com::ComPtr<IDispatch> nuovo = Elemento(kelo_, "NuovoElemento", "BIA");
     Ok(GestioneDate().get(), "AddElemento", DISPATCH_METHOD, {V::I4(Id(nuovo.get()))});
@@ -148,7 +148,7 @@ TEST_F(DateByName, TheWrapperReportsTheCalculatorFreedWithTheRootObject) {
         const dispatchcall::Outcome out = Get(date.get(), member);
         EXPECT_EQ(out.hr, DISP_E_EXCEPTION) << member;
         EXPECT_EQ(out.scode, E_UNEXPECTED) << member;
-        EXPECT_EQ(out.description, automation::kOggettoLiberato) << member;
+        EXPECT_EQ(out.description, std::string(automation::kOggettoLiberato) + "\r\n") << member;
     }
 }
 

@@ -155,7 +155,7 @@ TEST_F(DatiValoriByName, WrappersKeptOverAResetReportTheirDataFreed) {
     for (const auto& l : liberati) {
         const dispatchcall::Outcome out = dispatchcall::Get(l.oggetto, l.membro);
         EXPECT_EQ(out.scode, E_UNEXPECTED) << l.membro;
-        EXPECT_EQ(out.description, automation::kOggettoLiberato) << l.membro;
+        EXPECT_EQ(out.description, std::string(automation::kOggettoLiberato) + "\r\n") << l.membro;
     }
     EXPECT_EQ(Testo(Lavabo(40, "STD").get(), "REGOLA"), "TOP40") << "read again after the Reset";
 }

@@ -121,7 +121,7 @@ TEST_F(StampaByName, AnAnswerKeptOverAResetReportsItFreedTheManagerGoesOn) {
     const dispatchcall::Outcome freed = dispatchcall::Get(v.get(), "fg_grassetto");
     EXPECT_EQ(freed.hr, DISP_E_EXCEPTION);
     EXPECT_EQ(freed.scode, E_UNEXPECTED);
-    EXPECT_EQ(freed.description, automation::kOggettoLiberato);
+    EXPECT_EQ(freed.description, std::string(automation::kOggettoLiberato) + "\r\n");
     EXPECT_EQ(Testo(s.get(), "c_articolo"), "BASE60") << "the manager lives with the hub";
     com::ComPtr<IDispatch> nuova = Oggetto(s.get(), "VarianteDaStampare", DISPATCH_METHOD,
                                            {V::Text("FIN_ANTA"), V::Text("FINITURA"), V::Text("NOCE")});

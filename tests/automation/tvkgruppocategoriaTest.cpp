@@ -31,7 +31,8 @@ TEST_F(GruppoByName, AGroupOfTheReferenceCaches) {
 
     kelo_->Release();
     kelo_ = nullptr;
-    EXPECT_EQ(dispatchcall::Get(g.get(), "ds_gruppo_categoria").description, automation::kOggettoLiberato);
+    EXPECT_EQ(dispatchcall::Get(g.get(), "ds_gruppo_categoria").description,
+              std::string(automation::kOggettoLiberato) + "\r\n");
 }
 
 } // namespace

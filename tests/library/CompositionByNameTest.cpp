@@ -346,6 +346,24 @@ TEST_F(CompositionByName, APriceTheHostComputesThroughThePriceObjectIsNoPriceOfT
     }
 }
 
+// The element's own price, as the root of a composition, is without the customer's rounding; the
+// composition's total is rounded for the customer, as the price of an element alone is. The demo's
+// cabinet, exploded (the demo prices its children at 0), is 465.6 by itself and composes to 466 for
+// the customer, to 465.6 for no customer.
+TEST_F(CompositionByName, TheCompositionsTotalIsRoundedForTheCustomerTheRootsOwnPriceIsNot) {
+    for (const bool forTheCustomer : {true, false}) {
+        SCOPED_TRACE(forTheCustomer ? "customer 1001 of brand CD" : "no customer");
+        Object cabinet = BaseCabinet();
+        PriceInputs(cabinet, forTheCustomer);
+        cabinet.Call("EsplosioneScalare");
+        EXPECT_DOUBLE_EQ(Priced(cabinet), 465.6);
+        EXPECT_DOUBLE_EQ(Composed(cabinet), forTheCustomer ? 466 : 465.6);
+        EXPECT_DOUBLE_EQ(
+            ChildOf(cabinet, "ANTA").CallObject("prezzo", DISPATCH_PROPERTYGET).GetReal("n_prezzo_listino"),
+            0);
+    }
+}
+
 // The root's quantity changed after the explosion: its children were exploded for another quantity,
 // so the composition refuses them with a message that says so and composes nothing; exploded
 // again, it composes what the quantity set before the explosion composes.

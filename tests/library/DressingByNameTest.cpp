@@ -248,6 +248,83 @@ TEST_F(DressingByName, AFailedArticleChangeKeepsTheDressingAndAFreedDressingStor
     EXPECT_EQ(Sheet(element.GetText("c_scheda")), "0x0x0 FIN_ANTA=BIANCO FIN_CASSA=BIANCO MANIGLIA=B128");
 }
 
+// Family and model are inputs of the dressing as the article is. Put after the dressing was read
+// (a code the catalogue has, one it does not, one longer than its column), either one leaves the
+// element without a sheet, a price or an explosion until the dressing is read again: CalcolaDati,
+// the prices and the explosion say to read it again and write nothing, whether the sheet is the
+// dressing's choices or values given to it one by one, so that no sheet or price of the family and
+// model before is ever given for the element's. Read again, the dressing gives the sheet of the
+// element's family and model, or the refusal of a code the catalogue does not know. The family and
+// model put again, in other letters too, change nothing: the demo's sheet and price.
+TEST_F(DressingByName, AFamilyOrModelPutAfterTheDressingLeavesNoSheetOrPriceUntilItIsReadAgain) {
+    // The family and model the element holds, put again in other letters: the demo's sheet and price.
+    {
+        Object element = BaseCabinet();
+        ASSERT_EQ(element.Put("c_famiglia", Text("cucina")).hr, S_OK);
+        ASSERT_EQ(element.Put("c_modello", Text("Alba")).hr, S_OK);
+        element.Call("CalcolaDati");
+        EXPECT_EQ(element.GetText("c_scheda"), "00000007");
+        EXPECT_EQ(StoredSheet("00000007"),
+                  "CUCINA ALBA 0x0x0 FIN_ANTA=BIANCO/FINITURA FIN_CASSA=BIANCO/FINITURA "
+                  "MANIGLIA=B128/MANIGLIA");
+        EXPECT_DOUBLE_EQ(PriceForNoCustomer(element), 465.6);
+        EXPECT_DOUBLE_EQ(PriceForTheDemoCustomer(element), 466);
+    }
+
+    const std::string tooLong(80, 'M');
+    const struct {
+        const char* property;
+        std::string code;
+        bool readyValues; // the sheet's values given one by one after the dressing was read
+        // The sheet the dressing read again gives, with its values (the demo dresses CUCINA ALBA
+        // only: the dressing of another family or model has no categories); "" when refused.
+        std::string sheet;
+        std::string refusal; // what CalcolaDati says once the dressing is read again
+    } cases[] = {
+        {"c_modello", "STD", false, "CUCINA STD 0x0x0", ""},
+        {"c_famiglia", "PIANI", false, "PIANI ALBA 0x0x0", ""},
+        {"c_modello", "STD", true, "CUCINA STD 0x0x0 FIN_ANTA=ROVERE/FINITURA", ""},
+        {"c_famiglia", "NOFAM", false, "", "NOFAM"},
+        {"c_modello", "NOMOD", false, "", "NOMOD"},
+        {"c_modello", tooLong, false, "", tooLong},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.property) + " " + c.code + (c.readyValues ? " with values given" : ""));
+        Object element = BaseCabinet();
+        if (c.readyValues) element.Call("AddVarianteScheda", {Text("FIN_ANTA"), Text(""), Text("ROVERE")});
+        const std::string written = SheetsCodesAndNumbers();
+        ASSERT_EQ(element.Put(c.property, Text(c.code)).hr, S_OK);
+        EXPECT_EQ(element.GetText(c.property), c.code);
+        for (const char* member :
+             {"CalcolaDati", "CalcolaPrezzo", "CalcolaPrezziComposizione", "EsplosioneScalare"}) {
+            SCOPED_TRACE(member);
+            if (std::string(member) == "CalcolaPrezzo") {
+                Object price = element.CallObject("prezzo", DISPATCH_PROPERTYGET);
+                ASSERT_EQ(price.Put("c_listino", Text("PUB2026")).hr, S_OK);
+                ASSERT_EQ(price.Put("c_valuta", Text("EUR")).hr, S_OK);
+            }
+            Outcome refused = element.Invoke(member, DISPATCH_METHOD);
+            EXPECT_EQ(refused.hr, DISP_E_EXCEPTION);
+            EXPECT_NE(refused.description.find("READ THE DRESSING AGAIN"), std::string::npos)
+                << refused.description;
+            VariantClear(&refused.result);
+            EXPECT_EQ(SheetsCodesAndNumbers(), written) << "nothing written";
+        }
+
+        element.Call("LeggiVestizione");
+        Outcome computed = element.Invoke("CalcolaDati", DISPATCH_METHOD);
+        VariantClear(&computed.result);
+        if (c.sheet.empty()) {
+            EXPECT_EQ(computed.hr, DISP_E_EXCEPTION);
+            EXPECT_NE(computed.description.find(c.refusal), std::string::npos) << computed.description;
+            EXPECT_EQ(SheetsCodesAndNumbers(), written) << "nothing written";
+        } else {
+            ASSERT_EQ(computed.hr, S_OK) << computed.description;
+            EXPECT_EQ(StoredSheet(element.GetText("c_scheda")), c.sheet);
+        }
+    }
+}
+
 TEST_F(DressingByName, ACategoryOfAnElementTheRootFreedGivesAnError) {
     Object element = BaseCabinet();
     Object handle = Category(element, "MANIGLIA");

@@ -155,7 +155,7 @@ TEST_F(Library, ResetBeforeConnectFailsWithErrorInformationOfTheInterface) {
     EXPECT_EQ(kelo_->Reset(), E_UNEXPECTED);
     const com::ErrorDetails error = TakeError();
     EXPECT_EQ(error.description, "Sessione non aperta: chiamare prima Connetti, ConnettiDaParametri, "
-                                 "ConnettiLocalDB o AutenticazioneKelo");
+                                 "ConnettiLocalDB o AutenticazioneKelo\r\n");
     EXPECT_EQ(error.guid, kIidIvkkelo);
     EXPECT_EQ(error.source, "vasksoftwarekelozezodaraza.tvkkelo");
     // GetErrorInfo hands the error over and clears it.
@@ -211,7 +211,7 @@ TEST_F(Library, FailingQueryGivesTheDatabaseMessage) {
     const Call c = Invoke("GetSQLResult", DISPATCH_METHOD, {Text("SELECT x FROM non_esiste")});
     EXPECT_EQ(c.hr, DISP_E_EXCEPTION);
     EXPECT_EQ(c.scode, E_UNEXPECTED);
-    EXPECT_EQ(c.description, "Invalid object name 'non_esiste'.");
+    EXPECT_EQ(c.description, "Invalid object name 'non_esiste'.\r\n");
     EXPECT_EQ(c.text, "");
 }
 
@@ -281,7 +281,7 @@ TEST_F(Library, ADateColumnHoldingNoDateFailsTheQuery) {
             EXPECT_EQ(rows[0].at("dt_valore"), c.date);
         } else {
             EXPECT_EQ(packet.hr, DISP_E_EXCEPTION) << sql << ": " << packet.text;
-            EXPECT_EQ(packet.description, c.error) << sql;
+            EXPECT_EQ(packet.description, c.error + std::string("\r\n")) << sql;
             EXPECT_EQ(packet.text, "") << sql;
         }
     }
@@ -323,7 +323,7 @@ TEST_F(Library, EveryCallClearsTheErrorInformationOfAnEarlierFailure) {
              kelo_ = own;
              return c;
          },
-         "Invalid object name 'non_esiste'."},
+         "Invalid object name 'non_esiste'.\r\n"},
         {"Invoke with a wrong argument count", [&] { return Invoke("Reset", DISPATCH_METHOD, {I4(1)}); }},
         {"Invoke of a property that succeeds", [&] { return Invoke("versione_dll", DISPATCH_PROPERTYGET); }},
     };
@@ -385,7 +385,8 @@ TEST_F(Library, TwoRootObjectsWorkOnTwoThreadsAtOnce) {
                      com::BstrToUtf8(version) != "9.1.1." + std::to_string(t))
                 failure = "version: " + com::BstrToUtf8(version);
             else if (kelo->GetSQLResult(bad, &refused) != E_UNEXPECTED || refused != nullptr ||
-                     TakeError().description != "Invalid object name 'non_esiste_" + std::to_string(t) + "'.")
+                     TakeError().description !=
+                         "Invalid object name 'non_esiste_" + std::to_string(t) + "'.\r\n")
                 failure = "the failure of this thread's query is not the one reported";
             else if (kelo->Reset() != S_OK)
                 failure = "reset: " + TakeError().description;
@@ -477,7 +478,7 @@ TEST_F(Library, AConnectToAFileThatIsNotADatabaseOfThisSystemChangesNoFile) {
     const auto refused = [](std::string why) {
         return [why](const std::string& path) {
             return "Cannot open database \"" + path + "\" requested by the login: " + why +
-                   ". The login failed.";
+                   ". The login failed.\r\n";
         };
     };
     const std::string notOurs = "the file is not a database of this system";
@@ -616,7 +617,7 @@ TEST_F(Library, AConnectToADatabaseThatIsNotWholeIsRefusedAndChangesNoFile) {
         const Call connect = Invoke("ConnettiLocalDB", DISPATCH_METHOD, {Text(""), Text(path)});
         EXPECT_EQ(connect.hr, DISP_E_EXCEPTION);
         EXPECT_EQ(connect.description, "Cannot open database \"" + path +
-                                           "\" requested by the login: " + why + ". The login failed.");
+                                           "\" requested by the login: " + why + ". The login failed.\r\n");
         // Both files keep their size and bytes, and nothing lies beside them.
         const std::string mainAfter = fixtures::ReadFile(path),
                           auxiliaryAfter = fixtures::ReadFile(auxiliary);
@@ -740,7 +741,7 @@ TEST_F(Library, AWholeDatabaseReachedThroughLinksConnectsAsTheFilesTheyLeadTo) {
     const std::string path = (nowhere / "x.db").string();
     fs::create_symlink("manca.db", path);
     EXPECT_EQ(Invoke("ConnettiLocalDB", DISPATCH_METHOD, {Text(""), Text(path)}).description,
-              "Cannot open database \"" + path + "\" requested by the login. The login failed.");
+              "Cannot open database \"" + path + "\" requested by the login. The login failed.\r\n");
     fs::remove(path);
     fs::copy_file(db_.Path(), path);
     fs::create_symlink("manca.db-aux", path + "-aux");
@@ -748,7 +749,27 @@ TEST_F(Library, AWholeDatabaseReachedThroughLinksConnectsAsTheFilesTheyLeadTo) {
         Invoke("ConnettiLocalDB", DISPATCH_METHOD, {Text(""), Text(path)}).description,
         "Cannot open database \"" + path + "\" requested by the login: its auxiliary file \"" + path +
             "-aux\" is missing (a database is its main file and its auxiliary file: copy, move and back up "
-            "both). The login failed.");
+            "both). The login failed.\r\n");
+    // A link to the main file alone: the auxiliary file is looked for beside the name given, not
+    // beside the file the link leads to, so the connect is refused as one to a main file without its
+    // auxiliary file. A link to the folder that holds both connects.
+    const fs::path data = base / "dati", program = base / "programma";
+    fs::create_directory(data);
+    fs::create_directory(program);
+    fs::copy_file(db_.Path(), data / "kelo.db");
+    fs::copy_file(db_.Path() + "-aux", data / "kelo.db-aux");
+    const std::string mainAlone = (program / "kelo.db").string();
+    fs::create_symlink(data / "kelo.db", mainAlone);
+    EXPECT_EQ(
+        Invoke("ConnettiLocalDB", DISPATCH_METHOD, {Text(""), Text(mainAlone)}).description,
+        "Cannot open database \"" + mainAlone + "\" requested by the login: its auxiliary file \"" +
+            mainAlone +
+            "-aux\" is missing (a database is its main file and its auxiliary file: copy, move and back "
+            "up both). The login failed.\r\n");
+    fs::create_directory_symlink(data, base / "cartella");
+    const Call throughTheFolder = Invoke("ConnettiLocalDB", DISPATCH_METHOD,
+                                         {Text(""), Text((base / "cartella" / "kelo.db").string())});
+    EXPECT_EQ(throughTheFolder.hr, S_OK) << throughTheFolder.description;
 }
 
 TEST_F(Library, FactoryObjectIsCountedAndDiesAtItsLastRelease) {

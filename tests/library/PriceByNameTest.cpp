@@ -503,6 +503,31 @@ TEST_F(PriceByName, PriceWrappersKeptAfterTheirObjectsWentReportThemFreed) {
     ExpectFailure(own, "n_prezzo_listino", DISPATCH_PROPERTYGET, "Oggetto liberato");
 }
 
+// A price group's wrapper lasts until a price is computed anew: the element's CalcolaPrezzo with
+// its inputs unchanged and a composition of an element whose price is computed keep it, and so does
+// a change of the width until the next price, which ends it; a calculation of the price object
+// itself ends it too.
+TEST_F(PriceByName, APriceGroupLastsUntilAPriceIsComputedAnew) {
+    Object element = BaseCabinet();
+    Object price = Price(element);
+    const auto handleGroup = [&] {
+        return price.CallObject("ListaGruppiCheFannoPrezzo", DISPATCH_PROPERTYGET)
+            .CallObject("GetGruppo", DISPATCH_METHOD, {I4(1)});
+    };
+    element.Call("CalcolaPrezzo");
+    Object group = handleGroup();
+    element.Call("CalcolaPrezzo");
+    element.Call("CalcolaPrezziComposizione");
+    ASSERT_EQ(element.Put("n_dim_1", R8(800)).hr, S_OK);
+    EXPECT_DOUBLE_EQ(group.GetReal("n_prezzo_listino"), 13.6) << "the group of the price before";
+    element.Call("CalcolaPrezzo");
+    ExpectFailure(group, "n_prezzo_listino", DISPATCH_PROPERTYGET, "Oggetto liberato");
+    group = handleGroup();
+    EXPECT_DOUBLE_EQ(group.GetReal("n_prezzo_listino"), 13.6);
+    price.Call("CalcolaPrezzo");
+    ExpectFailure(group, "n_prezzo_listino", DISPATCH_PROPERTYGET, "Oggetto liberato");
+}
+
 TEST_F(PriceByName, AGroupOrValueOutsideItsListIsAnIndexError) {
     Object element = BaseCabinet();
     Object price = Price(element);

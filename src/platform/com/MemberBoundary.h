@@ -31,7 +31,8 @@ inline constexpr HRESULT kSilentAbortResult = static_cast<HRESULT>(0xA0004004u);
 // The description used when a failure has no message of its own.
 inline constexpr std::string_view kUnknownFailure = "Unexpected failure";
 
-// Records the failure as the thread's error information and returns the member's result.
+// Records the failure as the thread's error information, its description the message (its own
+// trailing line breaks left out) followed by one CR LF, and returns the member's result.
 HRESULT ReportFailure(std::string_view message, HRESULT code, REFIID iid, std::string_view source) noexcept;
 
 // Runs a member body: S_OK when it returns, otherwise the failure's result with error information.

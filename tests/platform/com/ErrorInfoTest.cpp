@@ -79,19 +79,30 @@ struct BoundaryCase {
     const char* description;
 };
 
+// Every description is the failure's message followed by one CR LF, whatever line breaks the
+// message ended with; the line breaks within it stay.
 TEST(MemberBoundary, FailuresBecomeResultsWithErrorInformation) {
     const BoundaryCase cases[] = {
         {"platform failure", [] { throw rtl::Exception("ARTICOLO NON TROVATO"); }, E_UNEXPECTED,
-         "ARTICOLO NON TROVATO"},
+         "ARTICOLO NON TROVATO\r\n"},
         {"standard failure", [] { throw std::out_of_range("Indice fuori lista (3)"); }, E_UNEXPECTED,
-         "Indice fuori lista (3)"},
+         "Indice fuori lista (3)\r\n"},
         {"negative COM code kept", [] { throw com::ComError(E_INVALIDARG, "bad argument"); }, E_INVALIDARG,
-         "bad argument"},
+         "bad argument\r\n"},
         {"positive code becomes E_UNEXPECTED", [] { throw com::ComError(5, "access denied"); }, E_UNEXPECTED,
-         "access denied"},
-        {"anything else", [] { throw 42; }, E_UNEXPECTED, "Unexpected failure"},
+         "access denied\r\n"},
+        {"anything else", [] { throw 42; }, E_UNEXPECTED, "Unexpected failure\r\n"},
         {"silent abort", [] { throw com::SilentAbort(); }, static_cast<HRESULT>(0xA0004004u),
-         "Operation aborted"},
+         "Operation aborted\r\n"},
+        {"a message ended by CR LF", [] { throw rtl::Exception("VALORE ESCLUSO\r\n"); }, E_UNEXPECTED,
+         "VALORE ESCLUSO\r\n"},
+        {"a message and its cause", [] { throw rtl::Exception("ERRORE DI DATABASE\r\nlocked\r\n"); },
+         E_UNEXPECTED, "ERRORE DI DATABASE\r\nlocked\r\n"},
+        {"a message ended by LF", [] { throw rtl::Exception("riga\n"); }, E_UNEXPECTED, "riga\r\n"},
+        {"a message ended by an empty line", [] { throw rtl::Exception("riga\r\n\r\n"); }, E_UNEXPECTED,
+         "riga\r\n"},
+        {"a message of line breaks only", [] { throw rtl::Exception("\r\n"); }, E_UNEXPECTED,
+         "Unexpected failure\r\n"},
     };
     for (const BoundaryCase& c : cases) {
         SCOPED_TRACE(c.name);
