@@ -87,6 +87,10 @@ struct PatternItem {
 };
 
 std::vector<PatternItem> ReadPattern(const std::vector<std::string>& p, const std::string* escape) {
+    // Whether a "]" follows each character, found in one pass from the end.
+    std::vector<bool> closed(p.size() + 1, false);
+    for (size_t i = p.size(); i > 0; --i)
+        closed[i - 1] = closed[i] || p[i - 1] == "]";
     std::vector<PatternItem> items;
     for (size_t i = 0; i < p.size(); ++i) {
         PatternItem item;
@@ -98,7 +102,7 @@ std::vector<PatternItem> ReadPattern(const std::vector<std::string>& p, const st
             if (!items.empty() && items.back().kind == PatternItem::Kind::AnyRun) continue;
         } else if (p[i] == "_") {
             item.kind = PatternItem::Kind::AnyOne;
-        } else if (p[i] == "[" && std::find(p.begin() + static_cast<long>(i) + 1, p.end(), "]") != p.end()) {
+        } else if (p[i] == "[" && closed[i + 1]) {
             item.kind = PatternItem::Kind::Set;
             size_t k = i + 1;
             if (p[k] == "^" && p[k + 1] != "]") {

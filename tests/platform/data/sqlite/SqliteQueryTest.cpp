@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -188,6 +190,44 @@ TEST_F(SqliteQuery, CodesWithLettersOutsideAsciiCompareAsTheServersCollation) {
                                             "bano "}}),
                  data::EDatabaseError)
         << "the same code";
+}
+
+// Each thread compares codes outside ASCII with a collator of its own: connections on several
+// threads at once sort and find them as one connection alone does.
+TEST_F(SqliteQuery, CodesOutsideAsciiSortAlikeOnConnectionsOfSeveralThreadsAtOnce) {
+    const std::string ebano = std::string("\xC3\x89") + "BANO";   // ÉBANO
+    const std::string ol = std::string("\xC3\x96") + "L";         // ÖL
+    const std::string santal = std::string("\xC5\xA0") + "ANTAL"; // ŠANTAL
+    db.Exec("CREATE TABLE codici (c VARCHAR(20) COLLATE KLCODE PRIMARY KEY)");
+    for (const std::string& code : {std::string("ROVERE"), ebano, std::string("EBANO"), ol,
+                                    std::string("OLMO"), santal, std::string("SAPELE")})
+        db.Insert("codici", {{"c", code}});
+    const std::string expected = "EBANO " + ebano + " " + ol + " OLMO ROVERE " + santal + " SAPELE";
+    const std::string sorted = "SELECT group_concat(c, ' ') FROM (SELECT c FROM codici ORDER BY c)";
+    ASSERT_EQ(db.Scalar(sorted).AsString(), expected);
+    const std::string sql = "SELECT (" + sorted + ") AS v, (SELECT COUNT(*) FROM codici WHERE c = '" +
+                            std::string("\xC3\xA9") + "bano ') AS n";
+    std::vector<std::string> got(4);
+    std::vector<std::thread> threads;
+    for (std::string& result : got)
+        threads.emplace_back([&] {
+            std::unique_ptr<data::Connection> own = db.Connect();
+            data::Query query;
+            query.SetConnection(own.get());
+            query.SQL.SetText(sql);
+            for (int round = 0; round < 50 && result.empty(); ++round) {
+                query.Open();
+                const std::string v =
+                    query.FieldByName("v")->AsString() + " " + query.FieldByName("n")->AsString();
+                query.Close();
+                if (v != expected + " 1") result = v;
+            }
+            if (result.empty()) result = "alike";
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::string& result : got)
+        EXPECT_EQ(result, "alike");
 }
 
 TEST_F(SqliteQuery, TextsComeBackRightTrimmedWhenTheDatasetAsks) {
