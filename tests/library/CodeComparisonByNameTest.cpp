@@ -32,7 +32,9 @@ protected:
     // article in that warehouse ("" for the article's own), or why it has not.
     static std::string WarehouseCodeOfTheCabinet(const Object& root, const std::string& warehouse) {
         Object element = root.CallObject("NuovoElemento", DISPATCH_METHOD);
-        if (!warehouse.empty()) EXPECT_EQ(element.Put("c_magazzino_esplosione", Text(warehouse)).hr, S_OK);
+        if (!warehouse.empty()) {
+            EXPECT_EQ(element.Put("c_magazzino_esplosione", Text(warehouse)).hr, S_OK);
+        }
         const std::string failure = Failure(element, "SetArticolo", {Text("BASE60")});
         return failure.empty() ? element.GetText("c_codice_magazzino") : "failed: " + failure;
     }
