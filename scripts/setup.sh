@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   liblua5.4-dev
   libpcre2-dev
+  libicu-dev
   unixodbc unixodbc-dev odbcinst tdsodbc libsqliteodbc
   libxml2-dev
   libssl-dev

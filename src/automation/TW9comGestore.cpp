@@ -178,6 +178,8 @@ std::string TW9comGestore::GetSQLResult(const std::string& PSQLtext) {
         query.SetConnection(connection);
         // A text that writes or defines succeeds with an empty packet, instead of failing after it ran.
         query.EmptyWhenNoResultSet = true;
+        // Its texts compare as the database's collation compares them, as on SQL Server.
+        query.CallersText = true;
         query.SQL.Add(PSQLtext);
         // The pass-through gives no parameters: a marker in its text would run as NULL and answer a
         // question that was not asked.

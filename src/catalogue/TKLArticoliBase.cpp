@@ -19,6 +19,7 @@
 #include "core/TdmBuffers.h"
 #include "core/TdtmStoreProcedure.h"
 #include "platform/data/SqlCatalog.h"
+#include "platform/rtl/Codes.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Variant.h"
 
@@ -1040,7 +1041,7 @@ double FattoreConversioneArticolo(TKLGestoreConnessioni* PGestoreConnessioni, co
                                   const std::string& CUM1, const std::string& CUM2,
                                   const std::string& Articolo, const std::string& Scheda,
                                   TKLArticoliBase* PVista) {
-    if (CUM1 == CUM2) return 1;
+    if (rtl::SameCode(CUM1, CUM2)) return 1;
     TdmBuffers* buffers = PGestoreConnessioni->dmBuffers();
     const std::string formula = buffers->GetFormulaFattConv(Fattore, CUM1, CUM2);
     bool daFormula = false;

@@ -15,7 +15,9 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 
+#include <cstddef>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -71,6 +73,10 @@ const std::string& TestoInserisciArticoloMagazzino() {
     }();
     return testo;
 }
+
+// The characters the columns of art_codici_magazzino_scheda hold: the code, each description.
+constexpr std::size_t ColonnaCodice = 50;
+constexpr std::size_t ColonnaDescrizione = 255;
 
 // ---------------------------------------------------------------- the sheet of the coding plan
 
@@ -147,6 +153,20 @@ void TKLArticoloGestionaleMagazzino::NuovoArticoloGestionaleMagazzino(TKLVistaAr
         dsEstesa = PVista.ds_estesa();
         dsAggiuntiva = PVista.ds_aggiuntiva();
     }
+    // SQL Server refuses a text longer than its column, the embedded engine would store it: a code
+    // or description that does not fit is refused here, on both, before anything is written.
+    if (PCreaCodiceMagazzino)
+        for (const auto& [testo, colonna, caratteri] :
+             {std::tuple{&codice, "c_codice_magazzino", ColonnaCodice},
+              std::tuple{&dsEstesa, "ds_estesa", ColonnaDescrizione},
+              std::tuple{&dsAggiuntiva, "ds_aggiuntiva", ColonnaDescrizione}})
+            if (rtl::CharCount(*testo) > caratteri)
+                Errore(PVista.NomeClasse(), 100047,
+                       {"PIANO DI CODIFICA " + PVista.c_piano_codifica() + ": IL TESTO \"" + *testo +
+                        "\" DI " + std::to_string(rtl::CharCount(*testo)) +
+                        " CARATTERI NON STA NELLA COLONNA art_codici_magazzino_scheda." + colonna + " DI " +
+                        std::to_string(caratteri) + " (ARTICOLO '" + articolo + "', SCHEDA '" + scheda +
+                        "')"});
     std::string fileDisegno, revisione;
     if (PCreaAGM) PVista.RicavaInfoDaGestionaliMisure(articolo, scheda, Magazzino, fileDisegno, revisione);
     const int apertura = PVista.fg_apertura_magazzino();

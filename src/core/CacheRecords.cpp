@@ -3,6 +3,7 @@
 #include "core/KLDatabase.h"
 #include "core/TQueryW9.h"
 #include "platform/data/SqlCatalog.h"
+#include "platform/rtl/Codes.h"
 
 namespace {
 
@@ -14,7 +15,12 @@ const char* const SqlValori =
 
 std::string TKLBFListaFattConv::Chiave(const std::string& Fattore, const std::string& CUM1,
                                        const std::string& CUM2) {
-    return "C" + Fattore + "UM1" + CUM1 + "UM2" + CUM2;
+    std::string chiave;
+    for (const std::string* codice : {&Fattore, &CUM1, &CUM2}) {
+        const std::string parte = rtl::CodeKey(*codice);
+        chiave += std::to_string(parte.size()) + ':' + parte;
+    }
+    return chiave;
 }
 
 void TKLBFGruppoCategoria::CaricaValori() {

@@ -106,7 +106,9 @@ class TKLBFListaFattConv : public TObjectDictionaryW9MT<std::string, TKLBFFattCo
 public:
     explicit TKLBFListaFattConv(KLDatabase* PConnessionePrimaria)
         : TObjectDictionaryW9MT(rtl::doOwnsValues, PConnessionePrimaria) {}
-    // The key of a factor: "C" factor "UM1" first unit "UM2" second unit.
+    // The key of a factor: the code keys (rtl::CodeKey) of factor, first unit and second unit, each
+    // after its length, so that codes the database takes as equal (other letter case, trailing
+    // blanks) give one key.
     static std::string Chiave(const std::string& Fattore, const std::string& CUM1, const std::string& CUM2);
 };
 

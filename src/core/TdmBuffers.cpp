@@ -8,6 +8,7 @@
 #include "core/TQueryW9.h"
 #include "platform/data/SqlCatalog.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/Codes.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
@@ -431,7 +432,7 @@ double TdmBuffers::GetFattoreConversione(const std::string& Fattore, const std::
                                          double& Pn_fattore_denominatore) {
     Pn_fattore_numeratore = 1;
     Pn_fattore_denominatore = 1;
-    if (CUM1 == CUM2) return 1;
+    if (rtl::SameCode(CUM1, CUM2)) return 1;
 
     const std::string chiaveDiretta = TKLBFListaFattConv::Chiave(Fattore, CUM1, CUM2);
     const std::string chiaveInversa = TKLBFListaFattConv::Chiave(Fattore, CUM2, CUM1);
@@ -563,14 +564,27 @@ void TdmBuffers::CaricaMagazzini() {
     FListaDitta = std::move(ditte);
 }
 
+namespace {
+
+// The warehouse of that code as the database compares codes: the entry spelt so, else the one
+// whose code differs only in letter case or trailing blanks ("mc01", "MC01 " for MC01).
+TKLBFMagazzino* MagazzinoDelCodice(const TKLBFListaMagazzino& lista, const std::string& codice) {
+    if (TKLBFMagazzino* m = lista.Oggetto<TKLBFMagazzino>(codice)) return m;
+    for (int i = 0; i < lista.Count(); ++i)
+        if (rtl::SameCode(lista.Strings(i), codice)) return static_cast<TKLBFMagazzino*>(lista.Objects(i));
+    return nullptr;
+}
+
+} // namespace
+
 TKLBFMagazzino* TdmBuffers::TrovaMagazzino(const std::string& Pc_magazzino) {
     const bool caricati = FListaMagazzino == nullptr;
     if (caricati) CaricaMagazzini();
-    TKLBFMagazzino* m = FListaMagazzino->Oggetto<TKLBFMagazzino>(Pc_magazzino);
+    TKLBFMagazzino* m = MagazzinoDelCodice(*FListaMagazzino, Pc_magazzino);
     if (m == nullptr && !caricati) {
         RefreshMagazzini();
         CaricaMagazzini();
-        m = FListaMagazzino->Oggetto<TKLBFMagazzino>(Pc_magazzino);
+        m = MagazzinoDelCodice(*FListaMagazzino, Pc_magazzino);
     }
     return m;
 }

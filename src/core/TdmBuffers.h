@@ -74,7 +74,8 @@ public:
     // Raise 105532 for a missing grid.
     int GetCostruzioneGriglia(const std::string& Pc_griglia_variante);
     int GetGrigliaNeutra(const std::string& Pc_griglia_variante);
-    // The factor converting unit CUM1 to CUM2 with its numerator and denominator.
+    // The factor converting unit CUM1 to CUM2 with its numerator and denominator; factor and unit
+    // codes compared as the database compares codes (rtl/Codes.h).
     // PValoreFormula* are the caller's values of the factor's formula, used when
     // PValoreDaFormula is true and the row has a formula. A zero reverse factor
     // raises 109910 (with a formula) or 109911. A missing factor gives 1 without reloading
@@ -91,7 +92,8 @@ public:
     // ---- companies and logistics
     int GetDittaDaMarchio(const std::string& Pc_marchio, bool PConRaise);
     int GetDittaDaMagazzino(const std::string& Pc_magazzino, bool PConRaise);
-    // Whether tab_magazzini holds the warehouse (read once, and again on a miss).
+    // Whether tab_magazzini holds the warehouse (read once, and again on a miss). Here and in the
+    // other warehouse look-ups the code is compared as the database compares codes (rtl/Codes.h).
     bool EsisteMagazzino(const std::string& Pc_magazzino) { return TrovaMagazzino(Pc_magazzino) != nullptr; }
     std::string GetCodCalendarioSpedizioneDaMagazzino(const std::string& Pc_magazzino,
                                                       bool pVerificaAncheCalProd);

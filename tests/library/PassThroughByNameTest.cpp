@@ -246,4 +246,52 @@ TEST_F(PassThroughByName, AWholeNumberFieldIsDeclaredWithATypeThatHoldsEveryValu
     ExpectRefused(root_, "SELECT n_id_interno FROM numeri ORDER BY n_riga", "field 'n_id_interno'");
 }
 
+// A caller's texts compare as SQL Server's case-insensitive collation of a catalogue's database
+// compares them, code columns or not: without case in every alphabet, accents kept, the trailing
+// blanks of the text ignored; LIKE takes T-SQL's sets and ranges.
+TEST_F(PassThroughByName, TextsCompareAsTheServersCaseInsensitiveCollation) {
+    const std::pair<const char*, const char*> truths[] = {
+        {"'abc' LIKE '[a-c]bc'", "1"},
+        {"'bbc' LIKE '[a-c]bc'", "1"},
+        {"'dbc' LIKE '[a-c]bc'", "0"},
+        {"'dbc' LIKE '[^a-c]bc'", "1"},
+        {"'a_b' LIKE 'a[_]b'", "1"},
+        {"'axb' LIKE 'a[_]b'", "0"},
+        {"'a%b' LIKE 'a\\%b' ESCAPE '\\'", "1"},
+        {"'\xC3\x88' LIKE '\xC3\xA8'", "1"},
+        {"'\xC3\x88' LIKE 'e'", "0"},
+        {"'ABC' LIKE 'a%'", "1"},
+        {"'abc  ' LIKE 'abc'", "1"},
+        {"'abc' LIKE 'abc '", "0"},
+        {"'ABC' = 'abc'", "1"},
+        {"'A' = 'A '", "1"},
+        {"'A' = 'B'", "0"},
+        {"'\xC3\x96' = '\xC3\xB6'", "1"},
+        {"'\xC3\x89' = 'E'", "0"},
+        {"'\xC3\x89"
+         "BANO' < 'ROVERE'",
+         "1"},
+        {"'abc' IN ('X', 'ABC')", "1"},
+        {"CASE 'abc' WHEN 'ABC' THEN 1 ELSE 0 END", "1"},
+    };
+    for (const auto& [truth, value] : truths) {
+        const std::string sql = std::string("SELECT CASE WHEN ") + truth + " THEN 1 ELSE 0 END AS v";
+        ExpectAnswer(root_, sql, std::string("<ROW v=\"") + value + "\"/>");
+    }
+    const std::pair<const char*, const char*> counts[] = {
+        {"SELECT COUNT(*) AS n FROM art_generali WHERE ISNULL(c_articolo, '') = 'base60'", "1"},
+        {"SELECT COUNT(*) AS n FROM art_generali WHERE UPPER(c_articolo) = 'BASE60 '", "1"},
+        {"SELECT COUNT(*) AS n FROM art_generali WHERE c_articolo LIKE 'base6_'", "1"},
+        {"SELECT COUNT(*) AS n FROM (SELECT 'a' AS x UNION SELECT 'A' UNION SELECT 'a  ')", "1"},
+        {"SELECT COUNT(*) AS n FROM (SELECT DISTINCT x FROM (SELECT 'a' AS x UNION ALL SELECT 'A'))", "1"},
+    };
+    for (const auto& [sql, n] : counts)
+        ExpectAnswer(root_, sql, std::string("<ROW n=\"") + n + "\"/>");
+    // A literal written as a name stays a name.
+    ExpectAnswer(root_, "SELECT c_articolo 'codice' FROM art_generali WHERE c_articolo = 'base60'",
+                 "<ROW codice=\"BASE60\"/>");
+    ExpectAnswer(root_, "SELECT c_articolo AS 'codice' FROM art_generali WHERE c_articolo = 'base60'",
+                 "<ROW codice=\"BASE60\"/>");
+}
+
 } // namespace

@@ -99,6 +99,10 @@ struct Command {
     // kind from the database itself (ODBC) does not need them.
     const std::vector<ColumnInfo>* declared = nullptr;
     KeptState* kept = nullptr; // when set, what the backend keeps for the next run of the same text
+    // The text is a caller's (the pass-through's), not one of the library's: on the embedded engine
+    // its text literals compare as SQL Server's case-insensitive collation compares texts
+    // (sqlite/Dialect.h, WithCodeCollation).
+    bool callersText = false;
 };
 
 // A stored-procedure call: arguments by position; result receives the return value.

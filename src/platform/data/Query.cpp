@@ -36,6 +36,7 @@ ExecResult Query::Run(bool wantRows, RowReader* reader) {
     command_.reader = reader;
     command_.kept = &kept_;
     command_.declared = declared_.empty() ? nullptr : &declared_;
+    command_.callersText = CallersText;
     return connection.Execute(command_);
 }
 

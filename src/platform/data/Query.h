@@ -58,6 +58,10 @@ public:
     // Command time-out in seconds (0: none).
     int CommandTimeout = 0;
 
+    // Whether the text is a caller's (the pass-through's) rather than one of the library's
+    // (Command::callersText).
+    bool CallersText = false;
+
     void Prepare() {}
     void UnPrepare() {}
 

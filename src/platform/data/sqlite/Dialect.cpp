@@ -2,9 +2,12 @@
 
 #include "platform/data/DataError.h"
 #include "platform/data/SqlLexer.h"
+#include "platform/data/sqlite/SqliteFunctions.h"
 #include "platform/rtl/Strings.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <optional>
 #include <set>
 
@@ -648,6 +651,47 @@ std::string TranslateStatement(std::string_view tsql) {
     tokens = RewriteTop(tokens);
     tokens = RewriteUpdateFrom(tokens);
     return rtl::Trim(Join(tokens));
+}
+
+namespace {
+
+// Whether a text literal after this token stands for a value (an operand, an argument, a selected
+// or inserted value), and not for a name (an alias after AS or after an expression).
+bool ValueFollows(const Token& t) {
+    static const char* const symbols[] = {
+        "(", ",", "=", "==", "<>", "!=", "<", ">", "<=", ">=", "+", "-", "*", "/", "%", "||", "&", "|"};
+    static const char* const words[] = {"SELECT", "DISTINCT", "ALL",    "WHERE",    "AND",    "OR",
+                                        "NOT",    "ON",       "WHEN",   "THEN",     "ELSE",   "CASE",
+                                        "LIKE",   "GLOB",     "IS",     "BETWEEN",  "HAVING", "BY",
+                                        "LIMIT",  "OFFSET",   "ESCAPE", "RETURNING"};
+    if (t.kind == Token::Kind::Symbol) {
+        for (const char* s : symbols)
+            if (t.text == s) return true;
+    } else if (t.kind == Token::Kind::Word) {
+        for (const char* w : words)
+            if (rtl::SameText(t.text, w)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string WithCodeCollation(std::string_view sqliteText) {
+    std::vector<Token> tokens = Tokenize(sqliteText);
+    const size_t first = NextSolid(tokens, 0);
+    static const char* const heads[] = {"SELECT", "WITH", "INSERT", "UPDATE", "DELETE", "REPLACE", "VALUES"};
+    if (first >= tokens.size() || std::none_of(std::begin(heads), std::end(heads),
+                                               [&](const char* w) { return IsWord(tokens[first], w); }))
+        return std::string(sqliteText);
+    std::string out;
+    const Token* before = nullptr; // the last token that is not white space
+    for (const Token& t : tokens) {
+        out += t.text;
+        if (t.kind == Token::Kind::String && before != nullptr && ValueFollows(*before))
+            out += std::string(" COLLATE ") + kCodeCollation;
+        if (t.kind != Token::Kind::Space) before = &t;
+    }
+    return out;
 }
 
 bool IsBatch(std::string_view tsql) {

@@ -17,6 +17,16 @@ namespace data::sqlite {
 // Rewrites one T-SQL statement (with ":name" or "?" markers untouched).
 std::string TranslateStatement(std::string_view tsql);
 
+// A caller's statement (the pass-through's), translated, as SQL Server's case-insensitive
+// collation of a catalogue's database compares its texts: in a query or a write (a statement
+// that starts with SELECT, WITH, INSERT, UPDATE, DELETE, REPLACE or VALUES) each text literal
+// that stands for a value takes the code collation ("'abc' COLLATE KLCODE"), so that a comparison,
+// DISTINCT, GROUP BY or UNION of texts that are no code columns ignores case and trailing blanks
+// as it does on SQL Server: 'ABC' = 'abc', 'A' = 'A ', a UNION of 'a' and 'A' one row. A literal
+// that names (an alias) and every other statement are left as they are; the library's own
+// statements never come here.
+std::string WithCodeCollation(std::string_view sqliteText);
+
 // One piece of a T-SQL batch as the backend runs it.
 struct BatchItem {
     enum class Kind { Sql, Declare, SetOption, Exec } kind = Kind::Sql;

@@ -62,10 +62,14 @@ const char* const SqliteCheckConstraintColumns =
               "pragma_table_info(cond.tab) c WHERE instr(cond.testo, "
               "c.name) > 0 ORDER BY c.cid");
 
-// The "||" form of the concatenating pieces of ConcatenationCatalog.h.
+// The "||" form of the concatenating pieces of ConcatenationCatalog.h. Codes joined on SQL Server keep
+// the collation of their columns, so that the distinct conditions are counted as the code collation
+// compares them (a category group in other letters is the same condition); the engine's "||" keeps
+// none, hence the collation named.
 const char* const SqliteCombinationConditionCount = KL_SQL_PART(
-    "(select count(DISTINCT R.c_categoria || R.c_gruppo_categoria || CASE WHEN R.fg_in_or = 1 "
-    "THEN :c_neutra ELSE R.c_valore END) from delta_punti_comb_righe R where R.c_listino = DPCR.c_listino "
+    "(select count(DISTINCT (R.c_categoria || R.c_gruppo_categoria || CASE WHEN R.fg_in_or = 1 "
+    "THEN :c_neutra ELSE R.c_valore END) COLLATE KLCODE) from delta_punti_comb_righe R where R.c_listino = "
+    "DPCR.c_listino "
     "AND "
     "R.c_articolo = DPCR.c_articolo AND  R.c_famiglia = DPCR.c_famiglia AND R.c_modello = DPCR.c_modello AND "
     "R.n_gruppo = DPCR.n_gruppo )");

@@ -366,9 +366,10 @@ std::mutex& PlanMutex() {
     static std::mutex m;
     return m;
 }
-std::unordered_map<std::string, std::shared_ptr<const Plan>>& Plans() {
-    static std::unordered_map<std::string, std::shared_ptr<const Plan>> map;
-    return map;
+// The plans of the library's texts, and those of callers' texts (which take the code collation).
+std::unordered_map<std::string, std::shared_ptr<const Plan>>& Plans(bool callersText) {
+    static std::unordered_map<std::string, std::shared_ptr<const Plan>> library, callers;
+    return callersText ? callers : library;
 }
 
 uint64_t& PlansVersion() {
@@ -376,15 +377,16 @@ uint64_t& PlansVersion() {
     return version;
 }
 
-std::shared_ptr<const Plan> GetPlan(const std::string& text) {
+std::shared_ptr<const Plan> GetPlan(const std::string& text, bool callersText = false) {
     {
         std::lock_guard lock(PlanMutex());
         if (PlansVersion() != OverridesVersion()) { // an override registered since: translate again
-            Plans().clear();
+            Plans(false).clear();
+            Plans(true).clear();
             PlansVersion() = OverridesVersion();
         }
-        auto it = Plans().find(text);
-        if (it != Plans().end()) return it->second;
+        auto it = Plans(callersText).find(text);
+        if (it != Plans(callersText).end()) return it->second;
     }
     auto plan = std::make_shared<Plan>();
     const std::string* over = FindOverride(text);
@@ -393,12 +395,17 @@ std::shared_ptr<const Plan> GetPlan(const std::string& text) {
     if (IsBatch(plan->parsed.numbered)) {
         plan->batch = true;
         plan->items = SplitBatch(plan->parsed.numbered);
+        if (callersText)
+            for (BatchItem& item : plan->items)
+                if (item.kind == BatchItem::Kind::Sql) item.text = WithCodeCollation(item.text);
     } else {
         plan->single = TranslateStatement(plan->parsed.numbered);
+        if (callersText) plan->single = WithCodeCollation(plan->single);
     }
     std::lock_guard lock(PlanMutex());
-    if (Plans().size() > 4096) Plans().clear();
-    Plans()[text] = plan;
+    auto& plans = Plans(callersText);
+    if (plans.size() > 4096) plans.clear();
+    plans[text] = plan;
     return plan;
 }
 
@@ -665,7 +672,7 @@ ExecResult SqliteEngine::Execute(const Command& command) {
         }
         return result;
     }
-    auto plan = GetPlan(command.text);
+    auto plan = GetPlan(command.text, command.callersText);
     Values values = ResolveParams(*plan, command.params);
     Watch watch(this, command.timeoutSeconds);
     if (!plan->batch) {
@@ -686,7 +693,7 @@ SqliteEngine::KeptCommand* SqliteEngine::Kept(const Command& command) {
         // Only this connection writes its number into a kept state, so the state is its own kind.
         auto* kept = static_cast<KeptCommand*>(slot.state.get());
         if (kept->overrides == overrides && kept->params == command.params &&
-            kept->paramsVersion == paramsVersion)
+            kept->paramsVersion == paramsVersion && kept->callersText == command.callersText)
             return kept;
     }
     slot.Clear();
@@ -694,7 +701,8 @@ SqliteEngine::KeptCommand* SqliteEngine::Kept(const Command& command) {
     // The version first: an override registered while the text is translated makes the next run
     // look the text up again.
     kept->overrides = overrides;
-    kept->plan = GetPlan(command.text);
+    kept->callersText = command.callersText;
+    kept->plan = GetPlan(command.text, command.callersText);
     kept->values = ResolveParams(*kept->plan, command.params); // a missing parameter keeps nothing
     kept->params = command.params;
     kept->paramsVersion = paramsVersion;

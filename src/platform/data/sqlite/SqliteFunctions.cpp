@@ -1,6 +1,7 @@
 #include "platform/data/sqlite/SqliteFunctions.h"
 
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/Codes.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
@@ -18,15 +19,9 @@ namespace data::sqlite {
 
 namespace {
 
-int ClassOf(unsigned char c) {
-    if (std::isdigit(c)) return 1;
-    if (std::isalpha(c) || c >= 0x80) return 2;
-    return 0;
-}
-
 int CollateCodes(void*, int la, const void* a, int lb, const void* b) {
-    return CompareCodes(std::string_view(static_cast<const char*>(a), static_cast<size_t>(la)),
-                        std::string_view(static_cast<const char*>(b), static_cast<size_t>(lb)));
+    return rtl::CompareCodes(std::string_view(static_cast<const char*>(a), static_cast<size_t>(la)),
+                             std::string_view(static_cast<const char*>(b), static_cast<size_t>(lb)));
 }
 
 std::string Text(sqlite3_value* v) {
@@ -80,67 +75,164 @@ void FnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, which[0] == 'y' ? y : which[0] == 'm' ? m : day);
 }
 
-// T-SQL LIKE pattern match (%, _, [set], [^set]), case-insensitive.
-bool Like(const std::vector<std::string>& p, size_t pi, const std::vector<std::string>& s, size_t si) {
-    while (pi < p.size()) {
-        if (p[pi] == "%") {
-            for (size_t k = si; k <= s.size(); ++k)
-                if (Like(p, pi + 1, s, k)) return true;
-            return false;
-        }
-        if (si >= s.size()) return false;
-        if (p[pi] == "_") {
-            ++pi;
-            ++si;
-            continue;
-        }
-        if (p[pi] == "[") {
-            size_t close = pi + 1;
-            while (close < p.size() && p[close] != "]")
-                ++close;
-            if (close < p.size()) {
-                bool negate = pi + 1 < close && p[pi + 1] == "^";
-                bool match = false;
-                for (size_t k = pi + 1 + (negate ? 1 : 0); k < close; ++k) {
-                    if (k + 2 < close && p[k + 1] == "-") {
-                        std::string lo = rtl::UpperCase(p[k]), hi = rtl::UpperCase(p[k + 2]),
-                                    c = rtl::UpperCase(s[si]);
-                        if (c >= lo && c <= hi) match = true;
-                        k += 2;
-                    } else if (rtl::SameText(p[k], s[si])) {
-                        match = true;
-                    }
+// A T-SQL pattern read into its items: a character, "_" (any one character), "%" (any run of
+// characters, none too) or a set ("[abc]", "[a-c]", "[^abc]": one character of it, or of none of
+// it). A "[" that no "]" closes is a plain character; so is, when the pattern has an escape
+// character, the character after it.
+struct PatternItem {
+    enum class Kind { Character, AnyOne, AnyRun, Set } kind = Kind::Character;
+    std::string character;                                   // Character
+    bool negated = false;                                    // Set
+    std::vector<std::pair<std::string, std::string>> ranges; // Set: first and last (one character: both)
+};
+
+std::vector<PatternItem> ReadPattern(const std::vector<std::string>& p, const std::string* escape) {
+    // Whether a "]" follows each character, found in one pass from the end.
+    std::vector<bool> closed(p.size() + 1, false);
+    for (size_t i = p.size(); i > 0; --i)
+        closed[i - 1] = closed[i] || p[i - 1] == "]";
+    std::vector<PatternItem> items;
+    for (size_t i = 0; i < p.size(); ++i) {
+        PatternItem item;
+        if (escape && p[i] == *escape && i + 1 < p.size()) {
+            item.character = p[++i];
+        } else if (p[i] == "%") {
+            item.kind = PatternItem::Kind::AnyRun;
+            // Runs one after the other are one run.
+            if (!items.empty() && items.back().kind == PatternItem::Kind::AnyRun) continue;
+        } else if (p[i] == "_") {
+            item.kind = PatternItem::Kind::AnyOne;
+        } else if (p[i] == "[" && closed[i + 1]) {
+            item.kind = PatternItem::Kind::Set;
+            size_t k = i + 1;
+            if (p[k] == "^" && p[k + 1] != "]") {
+                item.negated = true;
+                ++k;
+            }
+            for (; p[k] != "]"; ++k) {
+                if (p[k + 1] == "-" && p[k + 2] != "]") {
+                    item.ranges.emplace_back(p[k], p[k + 2]);
+                    k += 2;
+                } else {
+                    item.ranges.emplace_back(p[k], p[k]);
                 }
-                if (match == negate) return false;
-                pi = close + 1;
+            }
+            i = k;
+        } else {
+            item.character = p[i];
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+// Characters compared as codes are: letters of every alphabet without case, accents kept.
+bool SameCharacter(const std::string& a, const std::string& b) {
+    if (a.size() == 1 && b.size() == 1) {
+        const unsigned char x = static_cast<unsigned char>(a[0]), y = static_cast<unsigned char>(b[0]);
+        if (x < 0x80 && y < 0x80) return x == y || (std::isalpha(x) && std::toupper(x) == std::toupper(y));
+    }
+    return a == b || (a != " " && b != " " && rtl::SameCode(a, b));
+}
+
+bool MatchesItem(const PatternItem& item, const std::string& c) {
+    switch (item.kind) {
+    case PatternItem::Kind::AnyOne:
+        return true;
+    case PatternItem::Kind::Character:
+        return SameCharacter(item.character, c);
+    case PatternItem::Kind::Set:
+        for (const auto& [first, last] : item.ranges) {
+            const bool in = first == last
+                                ? SameCharacter(first, c)
+                                : rtl::CompareCodes(first, c) <= 0 && rtl::CompareCodes(c, last) <= 0;
+            if (in) return !item.negated;
+        }
+        return item.negated;
+    case PatternItem::Kind::AnyRun:
+        break;
+    }
+    return false;
+}
+
+// Whether the pattern matches the whole text; with blanksAtEnd, a text whose end is blanks matches a
+// pattern that stops before them (LIKE ignores the trailing blanks of the text, not the pattern's).
+// Each run tried from one place at a time, the last run first: a bounded number of steps (the
+// pattern's items times the text's characters), whatever runs the pattern holds.
+bool MatchesPattern(const std::vector<PatternItem>& p, const std::vector<std::string>& s, size_t from,
+                    bool blanksAtEnd) {
+    size_t blanksFrom = s.size();
+    if (blanksAtEnd)
+        while (blanksFrom > from && s[blanksFrom - 1] == " ")
+            --blanksFrom;
+    size_t pi = 0, si = from;
+    size_t runAt = p.size(), runFrom = 0; // the last run met, and where its text starts now
+    for (;;) {
+        if (pi == p.size() && si >= blanksFrom) return true;
+        if (si < s.size()) {
+            if (pi < p.size() && p[pi].kind == PatternItem::Kind::AnyRun) {
+                runAt = pi++;
+                runFrom = si;
+                continue;
+            }
+            if (pi < p.size() && MatchesItem(p[pi], s[si])) {
+                ++pi;
                 ++si;
                 continue;
             }
+        } else {
+            while (pi < p.size() && p[pi].kind == PatternItem::Kind::AnyRun)
+                ++pi;
+            if (pi == p.size()) return true;
         }
-        if (!rtl::SameText(p[pi], s[si])) return false;
-        ++pi;
-        ++si;
+        if (runAt == p.size() || runFrom >= s.size()) return false;
+        pi = runAt + 1;
+        si = ++runFrom;
     }
-    return si == s.size();
 }
+
+// SQLite's own limit on a pattern's length, with its message.
+constexpr size_t kMaxPatternBytes = 50000;
 
 void FnPatIndex(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    std::vector<std::string> p = Chars(Text(argv[0])), s = Chars(Text(argv[1]));
-    if (!p.empty() && p[0] == "%") {
-        std::vector<std::string> rest(p.begin() + 1, p.end());
+    const std::string pattern = Text(argv[0]);
+    if (pattern.size() > kMaxPatternBytes)
+        return sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
+    std::vector<PatternItem> p = ReadPattern(Chars(pattern), nullptr);
+    std::vector<std::string> s = Chars(Text(argv[1]));
+    if (!p.empty() && p[0].kind == PatternItem::Kind::AnyRun) {
+        p.erase(p.begin());
         for (size_t i = 0; i <= s.size(); ++i)
-            if (Like(rest, 0, s, i)) {
+            if (MatchesPattern(p, s, i, false)) {
                 sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(i) + 1);
                 return;
             }
         sqlite3_result_int(ctx, 0);
         return;
     }
-    sqlite3_result_int(ctx, Like(p, 0, s, 0) ? 1 : 0);
+    sqlite3_result_int(ctx, MatchesPattern(p, s, 0, false) ? 1 : 0);
+}
+
+// X LIKE Y [ESCAPE Z], which the engine calls as like(Y, X[, Z]): T-SQL's pattern, its characters
+// compared as codes are, the trailing blanks of X ignored.
+void FnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    std::string escape;
+    if (argc > 2) {
+        escape = Text(argv[2]);
+        if (Chars(escape).size() != 1)
+            return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+    }
+    const std::string pattern = Text(argv[0]);
+    if (pattern.size() > kMaxPatternBytes)
+        return sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
+    const std::vector<PatternItem> p = ReadPattern(Chars(pattern), argc > 2 ? &escape : nullptr);
+    sqlite3_result_int(ctx, MatchesPattern(p, Chars(Text(argv[1])), 0, true) ? 1 : 0);
 }
 
 void FnLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -394,24 +486,6 @@ void FnDbName(sqlite3_context* ctx, int, sqlite3_value**) {
 
 } // namespace
 
-int CompareCodes(std::string_view a, std::string_view b) {
-    while (!a.empty() && a.back() == ' ')
-        a.remove_suffix(1);
-    while (!b.empty() && b.back() == ' ')
-        b.remove_suffix(1);
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x == y) continue;
-        int cx = ClassOf(x), cy = ClassOf(y);
-        if (cx != cy) return cx < cy ? -1 : 1;
-        int ux = x < 0x80 ? std::toupper(x) : x, uy = y < 0x80 ? std::toupper(y) : y;
-        if (ux != uy) return ux < uy ? -1 : 1;
-    }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
-
 std::string CanonicalDate(rtl::TDateTime value) {
     return rtl::DateTimeToIso(value);
 }
@@ -460,6 +534,8 @@ void RegisterFunctions(sqlite3* db) {
     sqlite3_create_function(db, "month", 1, flags, const_cast<char*>(monthTag), FnDatePart, nullptr, nullptr);
     sqlite3_create_function(db, "day", 1, flags, const_cast<char*>(dayTag), FnDatePart, nullptr, nullptr);
     sqlite3_create_function(db, "patindex", 2, flags, nullptr, FnPatIndex, nullptr, nullptr);
+    sqlite3_create_function(db, "like", 2, flags, nullptr, FnLike, nullptr, nullptr);
+    sqlite3_create_function(db, "like", 3, flags, nullptr, FnLike, nullptr, nullptr);
     sqlite3_create_function(db, "len", 1, flags, nullptr, FnLen, nullptr, nullptr);
     sqlite3_create_function(db, "charindex", 2, flags, nullptr, FnCharIndex, nullptr, nullptr);
     sqlite3_create_function(db, "charindex", 3, flags, nullptr, FnCharIndex, nullptr, nullptr);

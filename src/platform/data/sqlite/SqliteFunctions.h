@@ -1,6 +1,7 @@
 #pragma once
 // SQL Server's functions and the code collation, registered on every SQLite
-// connection the backend opens (internal to the SQLite backend).
+// connection the backend opens (internal to the SQLite backend). LIKE is T-SQL's: its
+// sets and ranges ("[a-c]", "[^_]"), its characters compared as codes are.
 #include "platform/rtl/DateTime.h"
 
 #include <optional>
@@ -12,11 +13,10 @@ struct sqlite3_value;
 
 namespace data::sqlite {
 
-// Name of the collation of code columns: case-insensitive, trailing blanks
-// ignored, punctuation ("*") before digits before letters.
+// Name of the collation of code columns: codes compared as the database compares them
+// (rtl::CompareCodes: letters of every alphabet without case, accents kept, trailing blanks
+// ignored, punctuation ("*") before digits before letters).
 inline constexpr const char* kCodeCollation = "KLCODE";
-
-int CompareCodes(std::string_view a, std::string_view b);
 
 // Registers the collation and the functions on a connection.
 void RegisterFunctions(sqlite3* db);

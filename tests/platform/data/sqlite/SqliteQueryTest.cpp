@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -109,6 +111,123 @@ TEST_F(SqliteQuery, StarSortsBeforeDigitsAndLettersAndNullsFirst) {
               (std::vector<std::string>{"Verdi", "ROSSI", "bianchi", "10", "*"}));
     EXPECT_EQ(Column("SELECT c_lingua FROM tab_utenti ORDER BY c_lingua", "c_lingua"),
               (std::vector<std::string>{"<null>", "*", "EN", "IT", "IT"}));
+}
+
+// The code collation with letters outside ASCII, as a case-insensitive, accent-sensitive collation
+// of SQL Server compares them: each letter equal to itself in the other case and trailing blanks
+// ignored, an accented letter not its base letter but sorted among its base letter's codes (after
+// the same code with the base letter), before the next base letter; other alphabets folded alike. Each pair
+// is compared in both orders, through the comparison operators, so that the index of the column and the
+// collation of the expression agree.
+TEST_F(SqliteQuery, CodesWithLettersOutsideAsciiCompareAsTheServersCollation) {
+    struct Letter {
+        const char* upper;
+        const char* lower;
+        const char* base;  // its base letter
+        const char* after; // the next base letter
+    };
+    const Letter letters[] = {
+        {"\xC3\x80", "\xC3\xA0", "A", "B"}, {"\xC3\x81", "\xC3\xA1", "A", "B"},
+        {"\xC3\x84", "\xC3\xA4", "A", "B"}, {"\xC3\x87", "\xC3\xA7", "C", "D"},
+        {"\xC3\x88", "\xC3\xA8", "E", "F"}, {"\xC3\x89", "\xC3\xA9", "E", "F"},
+        {"\xC3\x8C", "\xC3\xAC", "I", "J"}, {"\xC3\x91", "\xC3\xB1", "N", "O"},
+        {"\xC3\x92", "\xC3\xB2", "O", "P"}, {"\xC3\x96", "\xC3\xB6", "O", "P"},
+        {"\xC3\x99", "\xC3\xB9", "U", "V"}, {"\xC3\x9C", "\xC3\xBC", "U", "V"},
+        {"\xC5\xA0", "\xC5\xA1", "S", "T"}, {"\xC3\x9D", "\xC3\xBD", "Y", "Z"},
+    };
+    const auto compared = [&](const std::string& a, const std::string& b) {
+        return db
+            .Scalar("SELECT CASE WHEN '" + a + "' COLLATE KLCODE = '" + b + "' THEN '=' WHEN '" + a +
+                    "' COLLATE KLCODE < '" + b + "' THEN '<' ELSE '>' END")
+            .AsString();
+    };
+    const auto expect = [&](const std::string& a, const std::string& b, const char* order) {
+        EXPECT_EQ(compared(a, b), order) << a << " " << b;
+        const char* reverse = order[0] == '=' ? "=" : order[0] == '<' ? ">" : "<";
+        EXPECT_EQ(compared(b, a), reverse) << b << " " << a;
+    };
+    for (const Letter& l : letters) {
+        const std::string upper = l.upper, lower = l.lower, base = l.base, after = l.after;
+        expect(upper + "X", lower + "x", "=");
+        expect(upper + "X  ", lower + "x", "=");
+        expect(upper, base, ">");
+        expect(lower, base, ">");
+        expect(upper + "A", base + "Z", "<");
+        expect(upper + "A", base + "A", ">");
+        expect(upper + "Z", after + "A", "<");
+        expect(upper + "1", base + "1", ">");
+    }
+    expect("\xCE\xA9\xCE\x9C\xCE\x95\xCE\x93\xCE\x91", "\xCF\x89\xCE\xBC\xCE\xB5\xCE\xB3\xCE\xB1",
+           "=");                                         // ΩΜΕΓΑ ωμεγα
+    expect("\xD0\xAF\xD0\x91", "\xD1\x8F\xD0\xB1", "="); // ЯБ яб
+    expect("*", "\xC3\x89", "<");
+    expect("9", "\xC3\x89", "<");
+
+    // A column of codes: the index it keeps and the order a query asks agree.
+    db.Exec("CREATE TABLE codici (c VARCHAR(20) COLLATE KLCODE PRIMARY KEY)");
+    for (const char* code : {"ROVERE",
+                             "\xC3\x89"
+                             "BANO",
+                             "EBANO", "BIANCO",
+                             "M\xC3\x96"
+                             "BEL60",
+                             "MOBEL70", "ECRU", "*"})
+        db.Insert("codici", {{"c", code}});
+    EXPECT_EQ(Column("SELECT c FROM codici ORDER BY c", "c"),
+              (std::vector<std::string>{"*", "BIANCO", "EBANO",
+                                        "\xC3\x89"
+                                        "BANO",
+                                        "ECRU",
+                                        "M\xC3\x96"
+                                        "BEL60",
+                                        "MOBEL70", "ROVERE"}));
+    EXPECT_EQ(db.Count("codici", "c = 'm\xC3\xB6"
+                                 "bel60 '"),
+              1);
+    EXPECT_EQ(db.Count("codici", "c = 'mobel60'"), 0);
+    EXPECT_EQ(db.Scalar("SELECT MAX(c) FROM codici WHERE c < 'R'").AsString(), "MOBEL70");
+    EXPECT_THROW(db.Insert("codici", {{"c", "\xC3\xA9"
+                                            "bano "}}),
+                 data::EDatabaseError)
+        << "the same code";
+}
+
+// Each thread compares codes outside ASCII with a collator of its own: connections on several
+// threads at once sort and find them as one connection alone does.
+TEST_F(SqliteQuery, CodesOutsideAsciiSortAlikeOnConnectionsOfSeveralThreadsAtOnce) {
+    const std::string ebano = std::string("\xC3\x89") + "BANO";   // ÉBANO
+    const std::string ol = std::string("\xC3\x96") + "L";         // ÖL
+    const std::string santal = std::string("\xC5\xA0") + "ANTAL"; // ŠANTAL
+    db.Exec("CREATE TABLE codici (c VARCHAR(20) COLLATE KLCODE PRIMARY KEY)");
+    for (const std::string& code : {std::string("ROVERE"), ebano, std::string("EBANO"), ol,
+                                    std::string("OLMO"), santal, std::string("SAPELE")})
+        db.Insert("codici", {{"c", code}});
+    const std::string expected = "EBANO " + ebano + " " + ol + " OLMO ROVERE " + santal + " SAPELE";
+    const std::string sorted = "SELECT group_concat(c, ' ') FROM (SELECT c FROM codici ORDER BY c)";
+    ASSERT_EQ(db.Scalar(sorted).AsString(), expected);
+    const std::string sql = "SELECT (" + sorted + ") AS v, (SELECT COUNT(*) FROM codici WHERE c = '" +
+                            std::string("\xC3\xA9") + "bano ') AS n";
+    std::vector<std::string> got(4);
+    std::vector<std::thread> threads;
+    for (std::string& result : got)
+        threads.emplace_back([&] {
+            std::unique_ptr<data::Connection> own = db.Connect();
+            data::Query query;
+            query.SetConnection(own.get());
+            query.SQL.SetText(sql);
+            for (int round = 0; round < 50 && result.empty(); ++round) {
+                query.Open();
+                const std::string v =
+                    query.FieldByName("v")->AsString() + " " + query.FieldByName("n")->AsString();
+                query.Close();
+                if (v != expected + " 1") result = v;
+            }
+            if (result.empty()) result = "alike";
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::string& result : got)
+        EXPECT_EQ(result, "alike");
 }
 
 TEST_F(SqliteQuery, TextsComeBackRightTrimmedWhenTheDatasetAsks) {

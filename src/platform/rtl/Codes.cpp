@@ -1,0 +1,185 @@
+#include "platform/rtl/Codes.h"
+
+#include <unicode/ucol.h>
+#include <unicode/ustring.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+namespace rtl {
+
+namespace {
+
+std::string_view WithoutTrailingBlanks(std::string_view code) {
+    while (!code.empty() && code.back() == ' ')
+        code.remove_suffix(1);
+    return code;
+}
+
+bool IsAsciiLetter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsAsciiDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Whether every byte of the text is ASCII, eight bytes at a time.
+bool IsAscii(std::string_view text) {
+    const char* p = text.data();
+    std::size_t n = text.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ULL) return false;
+    }
+    for (; n > 0; ++p, --n)
+        if (static_cast<unsigned char>(*p) & 0x80) return false;
+    return true;
+}
+
+// Punctuation and control characters 0, digits 1, letters 2 (and, where no collator could be
+// made, every byte of a character outside ASCII).
+int ClassOf(unsigned char c) {
+    if (IsAsciiDigit(c)) return 1;
+    if (IsAsciiLetter(c) || c >= 0x80) return 2;
+    return 0;
+}
+
+// Codes without trailing blanks compared byte by byte: by class, then with ASCII letters folded to
+// upper case; a code that is the start of the other sorts first. For codes of ASCII characters this
+// is the collator's order; where no collator could be made it is the order of every code.
+int CompareBytes(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x == y) continue;
+        const int cx = ClassOf(x), cy = ClassOf(y);
+        if (cx != cy) return cx < cy ? -1 : 1;
+        const int ux = IsAsciiLetter(x) ? (x & ~0x20) : x, uy = IsAsciiLetter(y) ? (y & ~0x20) : y;
+        if (ux != uy) return ux < uy ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+// The root locale's rules with every ASCII character that is no letter or digit given a place of
+// its own just before the digits, in the order of its byte: the order the byte comparison gives
+// them. Quoted, so that none is read as syntax or white space of the rules.
+std::u16string TailoringRules() {
+    std::u16string rules = u"&[before 1]0";
+    for (char16_t c = 0; c < 0x80; ++c) {
+        if (IsAsciiDigit(static_cast<unsigned char>(c)) || IsAsciiLetter(static_cast<unsigned char>(c)))
+            continue;
+        if (c == u'\'') {
+            rules += u"<''";
+            continue;
+        }
+        rules += u"<'";
+        rules += c;
+        rules += u'\'';
+    }
+    return rules;
+}
+
+// A collator of this code's, closed with it; null when ICU could not make it (no memory).
+class OwnedCollator {
+public:
+    OwnedCollator(UCollator* made, UErrorCode status) : collator_(made) {
+        if (U_FAILURE(status)) {
+            ucol_close(collator_);
+            collator_ = nullptr;
+        }
+    }
+    ~OwnedCollator() { ucol_close(collator_); }
+    OwnedCollator(const OwnedCollator&) = delete;
+    OwnedCollator& operator=(const OwnedCollator&) = delete;
+    const UCollator* Get() const { return collator_; }
+
+private:
+    UCollator* collator_;
+};
+
+// The collator made once in the process: secondary strength (case ignored, accents not), the rules
+// above.
+OwnedCollator MadeCollator() {
+    const std::u16string rules = TailoringRules();
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError where;
+    UCollator* made = ucol_openRules(rules.data(), static_cast<int32_t>(rules.size()), UCOL_DEFAULT,
+                                     UCOL_SECONDARY, &where, &status);
+    return OwnedCollator(made, status);
+}
+
+// A clone of it (a collator serves one thread at a time).
+OwnedCollator ClonedCollator(const UCollator* base) {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* clone = base != nullptr ? ucol_clone(base, &status) : nullptr;
+    return OwnedCollator(clone, status);
+}
+
+// The calling thread's own collator; null when none could be made.
+const UCollator* Collator() noexcept {
+    try {
+        static const OwnedCollator base = MadeCollator();
+        thread_local const OwnedCollator mine = ClonedCollator(base.Get());
+        return mine.Get();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+bool FitsTheCollator(std::string_view text) {
+    return text.size() <= static_cast<std::size_t>(INT32_MAX);
+}
+
+} // namespace
+
+int CompareCodes(std::string_view a, std::string_view b) noexcept {
+    a = WithoutTrailingBlanks(a);
+    b = WithoutTrailingBlanks(b);
+    if (IsAscii(a) && IsAscii(b)) return CompareBytes(a, b);
+    const UCollator* collator = Collator();
+    if (collator == nullptr || !FitsTheCollator(a) || !FitsTheCollator(b)) return CompareBytes(a, b);
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r = ucol_strcollUTF8(collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                                static_cast<int32_t>(b.size()), &status);
+    if (U_FAILURE(status)) return CompareBytes(a, b);
+    return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
+std::string CodeKey(std::string_view code) {
+    code = WithoutTrailingBlanks(code);
+    const UCollator* collator = Collator();
+    if (collator != nullptr && FitsTheCollator(code)) {
+        // UTF-16 takes at most one unit per byte of UTF-8; a byte that is no UTF-8 reads as U+FFFD,
+        // as the comparison reads it.
+        std::u16string wide(code.size(), u'\0');
+        int32_t length = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        u_strFromUTF8WithSub(wide.data(), static_cast<int32_t>(wide.size()), &length, code.data(),
+                             static_cast<int32_t>(code.size()), 0xFFFD, nullptr, &status);
+        if (U_SUCCESS(status)) {
+            std::string key(2 * code.size() + 16, '\0');
+            for (;;) {
+                const int32_t needed =
+                    ucol_getSortKey(collator, wide.data(), length, reinterpret_cast<uint8_t*>(key.data()),
+                                    static_cast<int32_t>(key.size()));
+                if (needed <= 0) break;
+                if (static_cast<std::size_t>(needed) <= key.size()) {
+                    key.resize(static_cast<std::size_t>(needed) - 1); // without its terminating zero
+                    return key;
+                }
+                key.resize(static_cast<std::size_t>(needed));
+            }
+        }
+    }
+    // Without a collator the comparison is the byte comparison, whose equal codes differ only in the
+    // case of ASCII letters.
+    std::string key;
+    for (char c : code)
+        key += IsAsciiLetter(static_cast<unsigned char>(c)) ? static_cast<char>(c & ~0x20) : c;
+    return key;
+}
+
+} // namespace rtl

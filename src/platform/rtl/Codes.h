@@ -1,0 +1,28 @@
+#pragma once
+// Codes compared as the database compares them: the code collation of the embedded engine, which
+// gives what a case-insensitive, accent-sensitive collation of SQL Server gives a catalogue's codes.
+// - Trailing blanks are ignored ("MC01 " is "MC01").
+// - Letters of every alphabet are equal in either case ("mc01" is "MC01", "möbel60" is "MÖBEL60").
+// - An accented letter is another letter ("ÉBANO" is not "EBANO") sorted beside its base letter,
+//   after it ("EBANO" < "ÉBANO" < "ECRU" < "ROVERE").
+// - Punctuation (as "*") sorts before digits, digits before letters; ASCII punctuation and control
+//   characters among themselves in the order of their bytes.
+// Codes of ASCII characters alone compare byte by byte with their letters folded to upper case,
+// without the collator, in exactly the order the collator gives them; any other code goes to ICU's
+// collator of the root locale (never the machine's), tailored so. A thread keeps a collator of its
+// own, cloned from one made once in the process.
+#include <string>
+#include <string_view>
+
+namespace rtl {
+
+// < 0, 0 or > 0 as code a sorts before, equal to or after code b.
+int CompareCodes(std::string_view a, std::string_view b) noexcept;
+inline bool SameCode(std::string_view a, std::string_view b) noexcept {
+    return CompareCodes(a, b) == 0;
+}
+// A text two codes share exactly when they compare equal (the collator's sort key of the code
+// without its trailing blanks): the key under which a cache keeps a code.
+std::string CodeKey(std::string_view code);
+
+} // namespace rtl

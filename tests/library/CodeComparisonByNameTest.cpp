@@ -1,0 +1,256 @@
+// Codes as the database compares them, end to end through the library loaded with dlopen, on a fresh
+// copy of the demo database with a few rows changed: a warehouse, a unit or a conversion factor
+// spelt in other letters or with trailing blanks is the catalogue's, so is a category group of a
+// price combination's rows, and codes with letters outside ASCII are equal in either case and sort
+// beside their base letter. A code or description a coding plan makes longer than its column is
+// refused before anything is written.
+#include "ByNameProva.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using bynametest::I4;
+using bynametest::Object;
+using bynametest::Outcome;
+using bynametest::R8;
+using bynametest::Text;
+
+class CodeComparisonByName : public bynametest::LibraryByName {
+protected:
+    // A call's failure description; empty when it succeeded.
+    static std::string Failure(const Object& object, const std::string& name, std::vector<VARIANT> args) {
+        Outcome o = object.Invoke(name, DISPATCH_METHOD, std::move(args));
+        VariantClear(&o.result);
+        return o.hr == S_OK ? std::string() : o.description.empty() ? "failed" : o.description;
+    }
+    // What a new element of the demo's base cabinet gives: its warehouse code once it has the
+    // article in that warehouse ("" for the article's own), or why it has not.
+    static std::string WarehouseCodeOfTheCabinet(const Object& root, const std::string& warehouse) {
+        Object element = root.CallObject("NuovoElemento", DISPATCH_METHOD);
+        if (!warehouse.empty()) {
+            EXPECT_EQ(element.Put("c_magazzino_esplosione", Text(warehouse)).hr, S_OK);
+        }
+        const std::string failure = Failure(element, "SetArticolo", {Text("BASE60")});
+        return failure.empty() ? element.GetText("c_codice_magazzino") : "failed: " + failure;
+    }
+    // Every article code of the database spelt `from` spelt `to` (the demo's article renamed).
+    void RenameArticle(const std::string& from, const std::string& to) {
+        const std::string columns =
+            db_.Scalar("SELECT group_concat(m.name || '.' || p.name, ' ') FROM sqlite_master m, "
+                       "pragma_table_info(m.name) p WHERE m.type = 'table' AND p.name LIKE 'c\\_articolo%' "
+                       "ESCAPE '\\'")
+                .AsString();
+        for (std::size_t at = 0; at < columns.size();) {
+            std::size_t end = columns.find(' ', at);
+            if (end == std::string::npos) end = columns.size();
+            const std::string column = columns.substr(at, end - at);
+            const std::string table = column.substr(0, column.find('.')),
+                              name = column.substr(table.size() + 1);
+            db_.Exec("UPDATE " + table + " SET " + name + " = '" + to + "' WHERE " + name + " = '" + from +
+                     "'");
+            at = end + 1;
+        }
+    }
+};
+
+// A warehouse spelt in other letters or with a trailing blank, as the element's explosion warehouse
+// or the article's own, is the catalogue's MC01: the article is found in it and its warehouse
+// article opened with the coding plan's code.
+TEST_F(CodeComparisonByName, AWarehouseInOtherLettersIsTheCataloguesWarehouse) {
+    EXPECT_EQ(WarehouseCodeOfTheCabinet(root_, "MC01"), "BASE60-*");
+    for (const char* warehouse : {"mc01", "MC01 ", "Mc01"}) {
+        SCOPED_TRACE(warehouse);
+        EXPECT_EQ(WarehouseCodeOfTheCabinet(root_, warehouse), "BASE60-*");
+    }
+    for (const char* warehouse : {"mc01", "MC01 "}) {
+        SCOPED_TRACE(std::string("the article's own ") + warehouse);
+        db_.Exec(std::string("UPDATE art_generali SET c_magazzino = '") + warehouse +
+                 "' WHERE c_articolo = 'BASE60'");
+        db_.Exec("DELETE FROM art_codici_magazzino_scheda");
+        db_.Exec("DELETE FROM art_gestionali_magazzino");
+        db_.Exec("DELETE FROM articolo_scheda_tecnica WHERE c_articolo = 'BASE60'");
+        Object root = RootOn(db_);
+        EXPECT_EQ(WarehouseCodeOfTheCabinet(root, ""), "BASE60-*");
+        EXPECT_EQ(WarehouseCodeOfTheCabinet(root, ""), "BASE60-*") << "a second element";
+    }
+}
+
+// The worktop is stocked by the square metre: the factor SUPERFICIE from PZ to M2 is the area of
+// its sheet, 0.72 at 1200 x 600. A unit or a factor code spelt in other letters or with trailing
+// blanks is the catalogue's, and the sheet's row keeps that factor.
+TEST_F(CodeComparisonByName, AUnitOrAFactorInOtherLettersGivesTheCataloguesFactor) {
+    const auto factorOfTheSheet = [&](const std::string& unit, const std::string& factor) {
+        db_.Exec("UPDATE art_gestionali SET c_um_stoccaggio = '" + unit + "', c_fattore_conversione = '" +
+                 factor + "' WHERE c_articolo = 'TOP240'");
+        db_.Exec("DELETE FROM articolo_scheda_tecnica WHERE c_articolo = 'TOP240'");
+        Object root = RootOn(db_);
+        Object element = CabinetOf(root, "TOP240", "PIANI", "STD");
+        EXPECT_EQ(element.Put("n_dim_1", R8(1200)).hr, S_OK);
+        EXPECT_EQ(element.Put("n_dim_2", R8(600)).hr, S_OK);
+        element.Call("CalcolaDati");
+        const std::string sheet = element.GetText("c_scheda");
+        return db_
+            .Scalar("SELECT printf('%.15g', n_fattore_conversione_stoc) FROM articolo_scheda_tecnica WHERE "
+                    "c_articolo = 'TOP240' AND c_scheda = '" +
+                    sheet + "'")
+            .AsString();
+    };
+    EXPECT_EQ(factorOfTheSheet("M2", "SUPERFICIE"), "0.72");
+    const struct {
+        const char* unit;
+        const char* factor;
+    } spellings[] = {
+        {"m2", "SUPERFICIE"}, {"M2 ", "SUPERFICIE"}, {"M2", "superficie"}, {"m2", "Superficie "}};
+    for (const auto& s : spellings) {
+        SCOPED_TRACE(std::string(s.unit) + "/" + s.factor);
+        EXPECT_EQ(factorOfTheSheet(s.unit, s.factor), "0.72");
+    }
+}
+
+// The coding plan CUCINE of the kitchen articles makes the warehouse code and its descriptions. A
+// code longer than the 50 characters of art_codici_magazzino_scheda.c_codice_magazzino, or a
+// description longer than the 255 of its column, is refused naming the plan and the column, with
+// neither the code's row nor the warehouse article written; at the column's length it is taken.
+TEST_F(CodeComparisonByName, ACodeOrDescriptionLongerThanItsColumnIsRefusedNamingThePlan) {
+    const std::string fifty(50, 'C');
+    // Fifty letters of two bytes each are fifty characters.
+    std::string accented;
+    for (int i = 0; i < 50; ++i)
+        accented += "\xC3\x88"; // È
+    const struct {
+        const char* column;
+        std::string code;
+        std::string extended;
+        const char* refused; // the column named, or nothing when taken
+    } cases[] = {
+        {"formula_codice", fifty + "X", "", "art_codici_magazzino_scheda.c_codice_magazzino"},
+        {"formula_codice", std::string(300, 'C'), "", "art_codici_magazzino_scheda.c_codice_magazzino"},
+        {"formula_ds_estesa", "", std::string(256, 'D'), "art_codici_magazzino_scheda.ds_estesa"},
+        {"formula_codice", fifty, "", nullptr},
+        {"formula_codice", accented, std::string(255, 'D'), nullptr},
+    };
+    // The plan's own formulas (no quote of SQL in them) for the texts a case leaves alone.
+    const auto formula = [&](const char* column) {
+        return "'" +
+               db_.Scalar(std::string("SELECT ") + column +
+                          " FROM tab_piano_codifica WHERE c_piano_codifica = 'CUCINE'")
+                   .AsString() +
+               "'";
+    };
+    const std::string codeFormula = formula("formula_codice"), extendedFormula = formula("formula_ds_estesa");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " of " + std::to_string(c.code.size() + c.extended.size()));
+        db_.Exec("DELETE FROM art_codici_magazzino_scheda");
+        db_.Exec("DELETE FROM art_gestionali_magazzino");
+        db_.Exec("DELETE FROM articolo_scheda_tecnica WHERE c_articolo = 'BASE60'");
+        db_.Exec("UPDATE tab_piano_codifica SET formula_codice = " +
+                 (c.code.empty() ? codeFormula : "'\"" + c.code + "\"'") + ", formula_ds_estesa = " +
+                 (c.extended.empty() ? extendedFormula : "'\"" + c.extended + "\"'") +
+                 " WHERE c_piano_codifica = 'CUCINE'");
+        Object root = RootOn(db_);
+        Object element = root.CallObject("NuovoElemento", DISPATCH_METHOD);
+        const std::string failure = Failure(element, "SetArticolo", {Text("BASE60")});
+        if (c.refused) {
+            EXPECT_NE(failure.find("CUCINE"), std::string::npos) << failure;
+            EXPECT_NE(failure.find(c.refused), std::string::npos) << failure;
+            EXPECT_EQ(db_.Count("art_codici_magazzino_scheda"), 0);
+            EXPECT_EQ(db_.Count("art_gestionali_magazzino", "c_articolo = 'BASE60'"), 0);
+        } else {
+            EXPECT_EQ(failure, "");
+            EXPECT_EQ(element.GetText("c_codice_magazzino"), c.code.empty() ? "BASE60-*" : c.code);
+        }
+    }
+    // After a refusal, with the plan mended, the article is found and its warehouse article opened.
+    db_.Exec("DELETE FROM art_codici_magazzino_scheda");
+    db_.Exec("DELETE FROM art_gestionali_magazzino");
+    db_.Exec("UPDATE tab_piano_codifica SET formula_codice = '\"" + fifty +
+             "X\"' WHERE c_piano_codifica = 'CUCINE'");
+    Object root = RootOn(db_);
+    EXPECT_NE(Failure(root.CallObject("NuovoElemento", DISPATCH_METHOD), "SetArticolo", {Text("BASE60")}),
+              "");
+    db_.Exec("UPDATE tab_piano_codifica SET formula_codice = " + codeFormula +
+             ", formula_ds_estesa = " + extendedFormula + " WHERE c_piano_codifica = 'CUCINE'");
+    EXPECT_EQ(WarehouseCodeOfTheCabinet(RootOn(db_), ""), "BASE60-*");
+}
+
+// With the price calculation of kind 2 the combination groups with more conditions price first: a
+// group of 200 points for the walnut door with the 128 mm handle (two conditions) before a group of
+// 100 points for a walnut or an oak door (one condition, each alternative counted once, whatever the
+// letters of its category group). The walnut cabinet for no customer: (400 + 200) x 1.13 = 678.
+TEST_F(CodeComparisonByName, AnAlternativeGroupCountsItsCategoryOnceInWhateverLetters) {
+    db_.Exec("UPDATE delta_punti_testa SET fg_tipo_calcolo_prezzo = 2 WHERE c_listino = 'PUB2026'");
+    db_.Exec(
+        "INSERT INTO delta_punti_comb_testa (c_listino, c_articolo, c_famiglia, c_modello, n_gruppo, "
+        "n_priorita, n_delta_punti_attuale) VALUES ('PUB2026', 'BASE60', 'CUCINA', 'ALBA', 100, 0, 100), "
+        "('PUB2026', 'BASE60', 'CUCINA', 'ALBA', 200, 0, 200)");
+    db_.Exec("INSERT INTO delta_punti_comb_righe (c_listino, c_articolo, c_famiglia, c_modello, n_gruppo, "
+             "c_categoria, c_gruppo_categoria, c_valore, fg_in_or) VALUES "
+             "('PUB2026', 'BASE60', 'CUCINA', 'ALBA', 100, 'FIN_ANTA', 'FINITURA', 'NOCE', 1), "
+             "('PUB2026', 'BASE60', 'CUCINA', 'ALBA', 100, 'FIN_ANTA', 'FINITURA', 'ROVERE', 1), "
+             "('PUB2026', 'BASE60', 'CUCINA', 'ALBA', 200, 'FIN_ANTA', 'FINITURA', 'NOCE', 0), "
+             "('PUB2026', 'BASE60', 'CUCINA', 'ALBA', 200, 'MANIGLIA', 'MANIGLIA', 'B128', 0)");
+    for (const char* group : {"FINITURA", "finitura", "Finitura"}) {
+        SCOPED_TRACE(group);
+        db_.Exec(std::string("UPDATE delta_punti_comb_righe SET c_gruppo_categoria = '") + group +
+                 "' WHERE n_gruppo = 100 AND c_valore = 'ROVERE'");
+        Object root = RootOn(db_);
+        Object element = CabinetOf(root, "BASE60");
+        ASSERT_EQ(Category(element, "FIN_ANTA").Put("c_valore_impostato", Text("NOCE")).hr, S_OK);
+        EXPECT_DOUBLE_EQ(PriceForNoCustomer(element), 678);
+    }
+}
+
+// An article spelt with a letter outside ASCII is found in either case, and a value with an accented
+// letter sorts beside its base letter: the ebony door between the white and the graphite ones.
+TEST_F(CodeComparisonByName, CodesWithLettersOutsideAsciiCompareAndSortAsTheServersCollation) {
+    RenameArticle("BASE60", "M\xC3\x96"
+                            "BEL60"); // MÖBEL60
+    db_.Exec("INSERT INTO valori (c_gruppo_categoria, c_valore, ds_valore, ds_abbr_valore, fg_significativo) "
+             "VALUES ('FINITURA', '\xC3\x89"
+             "BANO', 'Ebano', 'Ebano', 1)"); // ÉBANO
+    db_.Exec("INSERT INTO varianti_generali (c_elenco_varianti, c_gruppo_categoria, c_valore) VALUES (1, "
+             "'FINITURA', '\xC3\x89"
+             "BANO')");
+    Object root = RootOn(db_);
+    for (const char* code : {"M\xC3\x96"
+                             "BEL60",
+                             "m\xC3\xB6"
+                             "bel60",
+                             "M\xC3\xB6"
+                             "bel60 "}) {
+        SCOPED_TRACE(code);
+        Object element = root.CallObject("NuovoElemento", DISPATCH_METHOD);
+        EXPECT_EQ(Failure(element, "SetArticolo", {Text(code)}), "");
+        EXPECT_EQ(element.GetText("c_articolo"), "M\xC3\x96"
+                                                 "BEL60");
+    }
+    Object element = CabinetOf(root, "m\xC3\xB6"
+                                     "bel60");
+    Object values = Category(element, "FIN_ANTA").CallObject("ListaValori", DISPATCH_PROPERTYGET);
+    EXPECT_EQ(Codes(values), "BIANCO \xC3\x89"
+                             "BANO GRAFITE NOCE ROVERE");
+    const std::pair<const char*, const char*> statements[] = {
+        {"SELECT COUNT(*) AS n FROM art_generali WHERE c_articolo = 'm\xC3\xB6"
+         "bel60'",
+         "<ROW n=\"1\"/>"},
+        {"SELECT MAX(c_valore) AS v FROM valori WHERE c_gruppo_categoria = 'FINITURA'",
+         "<ROW v=\"ROVERE\"/>"},
+        {"SELECT MIN(c_valore) AS v FROM valori WHERE c_gruppo_categoria = 'FINITURA' AND c_valore > "
+         "'BIANCO'",
+         "<ROW v=\"\xC3\x89"
+         "BANO\"/>"},
+    };
+    for (const auto& [sql, row] : statements) {
+        const bynametest::TextOutcome o =
+            bynametest::WithText(root.Invoke("GetSQLResult", DISPATCH_METHOD, {Text(sql)}));
+        EXPECT_EQ(o.hr, S_OK) << sql << ": " << o.description;
+        EXPECT_NE(o.text.find(row), std::string::npos) << sql << ": " << o.text;
+    }
+}
+
+} // namespace
