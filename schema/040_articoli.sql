@@ -461,9 +461,9 @@ CREATE TABLE aux.schede_tecniche (
     c_modello VARCHAR(50) COLLATE KLCODE,
     utente_creazione VARCHAR(50),
     dt_creazione DATETIME,
-    n_dim_1 FLOAT NOT NULL DEFAULT 0, -- DECIMAL(18,4) on SQL Server
-    n_dim_2 FLOAT NOT NULL DEFAULT 0, -- DECIMAL(18,4) on SQL Server
-    n_dim_3 FLOAT NOT NULL DEFAULT 0, -- DECIMAL(18,4) on SQL Server
+    n_dim_1 FLOAT /* DECIMAL(18,4) on SQL Server */ NOT NULL DEFAULT 0,
+    n_dim_2 FLOAT /* DECIMAL(18,4) on SQL Server */ NOT NULL DEFAULT 0,
+    n_dim_3 FLOAT /* DECIMAL(18,4) on SQL Server */ NOT NULL DEFAULT 0,
     annullato INT NOT NULL DEFAULT 0,
     n_categorie INT NOT NULL DEFAULT 0,
     fg_tipo_costruzione INT NOT NULL DEFAULT 0,

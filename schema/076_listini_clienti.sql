@@ -57,8 +57,8 @@ CREATE TABLE vk_prezzi_matrice (
     valuta VARCHAR(5) NOT NULL DEFAULT '*' COLLATE KLCODE,
     dt_inizio_validita DATETIME NOT NULL,
     dt_fine_validita DATETIME,
-    n_dim_1_max FLOAT NOT NULL, -- DECIMAL(18,4) on SQL Server
-    n_dim_2_max FLOAT NOT NULL, -- DECIMAL(18,4) on SQL Server
+    n_dim_1_max FLOAT /* DECIMAL(18,4) on SQL Server */ NOT NULL,
+    n_dim_2_max FLOAT /* DECIMAL(18,4) on SQL Server */ NOT NULL,
     prezzo FLOAT NOT NULL DEFAULT 0,
     vincolo VARCHAR(20),
     CONSTRAINT PK_vk_prezzi_matrice PRIMARY KEY (c_articolo, c_listino, nazione_listino, valuta, dt_inizio_validita,
