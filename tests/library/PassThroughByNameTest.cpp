@@ -294,4 +294,88 @@ TEST_F(PassThroughByName, TextsCompareAsTheServersCaseInsensitiveCollation) {
                  "<ROW codice=\"BASE60\"/>");
 }
 
+// The T-SQL a caller writes gives on the embedded engine the value SQL Server gives, or fails with
+// an error, never another value: texts joined with "+", ROUND to tens, a DECIMAL column divided by
+// a whole number, CAST and CONVERT to a date dropping the time, DATEDIFF counting the boundaries
+// it crosses, dates written without seconds, ISNULL in the type of its first argument, the errors
+// SQL Server raises, a decimal written as a text with its digits; what the README says the engine
+// refuses fails naming it.
+TEST_F(PassThroughByName, TSqlGivesSqlServersValueOrAnError) {
+    const struct {
+        const char* sql;
+        const char* value; // the packet's v, or nullptr when the statement fails
+        const char* error; // what the failure's description holds
+    } cases[] = {
+        {"SELECT 'ab'+'cd' AS v", "abcd", nullptr},
+        {"SELECT c_articolo+'-'+c_griglia_varianti AS v FROM art_generali WHERE c_articolo = 'BASE60'",
+         "BASE60-BASI", nullptr},
+        {"SELECT 'N'+CAST(12 AS VARCHAR) AS v", "N12", nullptr},
+        {"SELECT COUNT(DISTINCT c_articolo+'') AS v FROM art_generali", "17", nullptr},
+        {"SELECT 1 + 2 * 3 - 4 / 2 AS v", "5", nullptr},
+        {"SELECT '5' + 1 AS v", "6", nullptr},
+        {"SELECT 'a' + 1 AS v", nullptr,
+         "Conversion failed when converting the varchar value 'a' to data type int."},
+        {"SELECT NULL + 'a' AS v", "", nullptr},
+        {"SELECT DATEDIFF(day, '2026-12-16', CAST('2026-12-16 10:00' AS DATETIME) + 2) AS v", "2", nullptr},
+        {"SELECT ROUND(123.456,-1) AS v", "120", nullptr},
+        {"SELECT ROUND(125,-1) AS v", "130", nullptr},
+        {"SELECT ROUND(-125,-1) AS v", "-130", nullptr},
+        {"SELECT ROUND(2.345, 2) AS v", "2.35", nullptr},
+        {"SELECT n_dim_1/7 AS v FROM schede_tecniche WHERE c_scheda = '00000001'", "85.7142857142857",
+         nullptr},
+        {"SELECT 7/2 AS v", "3", nullptr},
+        {"SELECT 7.0/2 AS v", "3.5", nullptr},
+        {"SELECT CAST(CAST('2026-12-16 10:30' AS DATETIME) AS DATE) AS v", "20261216T00:00:00000", nullptr},
+        {"SELECT CONVERT(date, '2026-12-16 10:30:15') AS v", "20261216T00:00:00000", nullptr},
+        {"SELECT CONVERT(varchar(8), CAST(GETDATE() AS DATE), 108) AS v", "00:00:00", nullptr},
+        {"SELECT DATEDIFF(hour, '2026-12-16 10:59:00', '2026-12-16 11:01:00') AS v", "1", nullptr},
+        {"SELECT DATEDIFF(minute, '2026-12-16 10:59:59', '2026-12-16 11:00:00') AS v", "1", nullptr},
+        {"SELECT DATEDIFF(second, '2026-12-16 10:59:59.999', '2026-12-16 11:00:00') AS v", "1", nullptr},
+        {"SELECT DATEDIFF(week, '2026-12-19', '2026-12-20') AS v", "1", nullptr}, // Saturday, Sunday
+        {"SELECT DATEDIFF(week, '2026-12-20', '2026-12-26') AS v", "0", nullptr}, // Sunday, Saturday
+        {"SELECT DATEDIFF(month, '2026-01-31', '2026-02-01') AS v", "1", nullptr},
+        {"SELECT DATEADD(minute, 30, '2026-12-16 10:00') AS v", "20261216T10:30:00000", nullptr},
+        {"SELECT DATEADD(hour, -1, '20261216 00:30') AS v", "20261215T23:30:00000", nullptr},
+        {"SELECT DATEDIFF(minute, '20261216 10:00', '2026-12-16 10:30') AS v", "30", nullptr},
+        {"SELECT DATEADD(day, 1, 'domani') AS v", nullptr,
+         "Conversion failed when converting date and/or time from character string."},
+        {"SELECT ISNULL(CAST(NULL AS VARCHAR(2)),'abcdef') AS v", "ab", nullptr},
+        {"SELECT ISNULL(CAST(NULL AS INT),2.5) AS v", "2", nullptr},
+        {"SELECT ISNULL(CONVERT(int, NULL), 2.5) AS v", "2", nullptr},
+        {"SELECT CAST('12a' AS INT) AS v", nullptr,
+         "Conversion failed when converting the varchar value '12a' to data type int."},
+        {"SELECT CAST(' -12 ' AS INT) AS v", "-12", nullptr},
+        {"SELECT CAST(3000000000 AS INT) AS v", nullptr,
+         "Arithmetic overflow error converting expression to data type int."},
+        {"SELECT 1/0 AS v", nullptr, "Divide by zero error encountered."},
+        {"SELECT 1.5/0.0 AS v", nullptr, "Divide by zero error encountered."},
+        {"SELECT CAST(1e20 AS BIGINT) AS v", nullptr,
+         "Arithmetic overflow error converting expression to data type bigint."},
+        {"SELECT CAST(12.50 AS VARCHAR) AS v", "12.50", nullptr},
+        {"SELECT CONVERT(varchar(10), -0012.500) AS v", "-12.500", nullptr},
+        {"SELECT CAST('abcdef' AS VARCHAR(2)) AS v", "ab", nullptr},
+        {"SELECT TOP 1 WITH TIES c_articolo AS v FROM art_generali ORDER BY c_articolo", nullptr,
+         "TOP ... WITH TIES is not run by the embedded database engine."},
+        {"SELECT TOP 50 PERCENT c_articolo AS v FROM art_generali", nullptr,
+         "TOP ... PERCENT is not run by the embedded database engine."},
+        {"SELECT DATALENGTH('ab') AS v", nullptr,
+         "'DATALENGTH' is not a recognized built-in function name: the embedded database engine does not run "
+         "it."},
+        {"SELECT STR(1.5) AS v", nullptr, "'STR' is not a recognized built-in function name"},
+        {"SELECT DATENAME(month, '2026-12-16') AS v", nullptr,
+         "'datename' is not a recognized built-in function name"},
+    };
+    for (const auto& c : cases) {
+        const TextOutcome o = Sql(root_, c.sql);
+        if (c.value != nullptr) {
+            EXPECT_EQ(o.hr, S_OK) << c.sql << ": " << o.description;
+            const std::string row = *c.value ? std::string("<ROW v=\"") + c.value + "\"/>" : "<ROW/>";
+            EXPECT_NE(o.text.find(row), std::string::npos) << c.sql << ": " << o.text;
+        } else {
+            EXPECT_EQ(o.hr, DISP_E_EXCEPTION) << c.sql << ": " << o.text;
+            EXPECT_NE(o.description.find(c.error), std::string::npos) << c.sql << ": " << o.description;
+        }
+    }
+}
+
 } // namespace

@@ -311,6 +311,91 @@ TEST_F(PriceByName, ACoefficientValidUntilADayHoldsAtEveryTimeOfThatDay) {
     }
 }
 
+// A date written into a date column through the pass-through in any form of a T-SQL date literal
+// is the date CAST(... AS DATETIME) of the same literal writes: the list's coefficients price with
+// it as with that date (a coefficient of 2 from the day after the price's day does not hold yet,
+// the demo's coefficient up to that day holds all of it) and read back as it; a text that is no
+// date is refused naming the column, and the row keeps what it held.
+TEST_F(PriceByName, ADateLiteralWrittenIntoTheCoefficientsPricesAsTheDateItWrites) {
+    const auto sql = [&](const std::string& text) {
+        return bynametest::WithText(root_.Invoke("GetSQLResult", DISPATCH_METHOD, {Text(text)}));
+    };
+    // The price of the cabinet for no customer on 2026-03-31, on a root object of its own (nothing
+    // of an earlier price kept).
+    const auto priced = [&] {
+        Object root = RootOn(db_);
+        Object element = BaseCabinetOf(root);
+        Object price = Price(element);
+        EXPECT_EQ(price.Put("c_cliente", I4(0)).hr, S_OK);
+        EXPECT_EQ(price.Put("c_marchio", Text("*")).hr, S_OK);
+        EXPECT_EQ(price.Put("dt_acquisizione", Date(rtl::EncodeDate(2026, 3, 31))).hr, S_OK);
+        return Priced(element, price);
+    };
+    const struct {
+        const char* name;
+        const char* write; // the statement, "%" standing for the date
+        const char* undo;
+        const char* read;
+        std::vector<const char*> literals; // forms of one date and time
+    } cases[] = {
+        {"a coefficient of 2 from the next day",
+         "INSERT INTO listino_coefficenti (n_progressivo, n_ordinamento, c_listino, c_formula, "
+         "n_coefficente_presente, dt_validita_da) VALUES (2, 1, 'PUB2026', 'DECIMO', 2, %)",
+         "DELETE FROM listino_coefficenti WHERE n_progressivo = 2",
+         "SELECT dt_validita_da AS v FROM listino_coefficenti WHERE n_progressivo = 2",
+         {"'20260401'", "'20260401 00:00'", "'2026-04-01'", "'2026-04-01T00:00:00'",
+          "' 2026-04-01 00:00:00.0 '"}},
+        {"the demo's coefficient up to the day",
+         "UPDATE listino_coefficenti SET dt_validita_a = % WHERE n_progressivo = 1",
+         "UPDATE listino_coefficenti SET dt_validita_a = NULL WHERE n_progressivo = 1",
+         "SELECT dt_validita_a AS v FROM listino_coefficenti WHERE n_progressivo = 1",
+         {"'20260331'", "'20260331 00:00:00.000'", "'2026-03-31'", "'2026-03-31 00:00'",
+          "'2026-03-31T00:00:00.000'"}},
+    };
+    const auto with = [](std::string statement, const std::string& date) {
+        return statement.replace(statement.find('%'), 1, date);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(sql(with(c.write, std::string("CAST(") + c.literals.front() + " AS DATETIME)")).hr, S_OK);
+        const double expected = priced();
+        const std::string stored = sql(c.read).text;
+        // The demo's 412 points at its coefficient 1.13: the coefficient of 2 does not hold yet, the
+        // demo's holds.
+        EXPECT_DOUBLE_EQ(expected, 465.6);
+        ASSERT_EQ(sql(c.undo).hr, S_OK);
+        for (const char* literal : c.literals) {
+            SCOPED_TRACE(literal);
+            const bynametest::TextOutcome written = sql(with(c.write, literal));
+            ASSERT_EQ(written.hr, S_OK) << written.description;
+            EXPECT_DOUBLE_EQ(priced(), expected);
+            EXPECT_EQ(sql(c.read).text, stored);
+            ASSERT_EQ(sql(c.undo).hr, S_OK);
+        }
+    }
+    // A text that is no date, or a day that does not exist, is refused naming the column; the
+    // demo's coefficient is left without an end.
+    for (const char* notADate :
+         {"'domani'", "'20260230'", "'2026-13-01'", "'2026-03-31 24:00'", "'31/03/2026'"}) {
+        SCOPED_TRACE(notADate);
+        const bynametest::TextOutcome refused =
+            sql(with("UPDATE listino_coefficenti SET dt_validita_a = % WHERE n_progressivo = 1", notADate));
+        EXPECT_EQ(refused.hr, DISP_E_EXCEPTION);
+        EXPECT_NE(
+            refused.description.find("Conversion failed when converting date and/or time from character "
+                                     "string"),
+            std::string::npos)
+            << refused.description;
+        EXPECT_NE(refused.description.find("column 'dt_validita_a' of table 'listino_coefficenti'"),
+                  std::string::npos)
+            << refused.description;
+    }
+    EXPECT_NE(sql("SELECT COUNT(*) AS n FROM listino_coefficenti WHERE dt_validita_a IS NULL")
+                  .text.find("<ROW n=\"1\"/>"),
+              std::string::npos);
+    EXPECT_DOUBLE_EQ(priced(), 465.6);
+}
+
 // A combination group whose head has no condition row never matches. Beside it (priority 9, 99
 // points) the list has a group on the 128 mm handle (priority 1, 60 points). Under kind 1 the
 // empty group does not keep the handle's group from being priced; under kind 0 it is no

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -63,11 +66,19 @@ std::string Join(const std::vector<Token>& tokens, size_t from = 0, size_t to = 
     return out;
 }
 
-bool IsWord(const Token& t, const char* word) {
-    return t.kind == Token::Kind::Word && rtl::SameText(t.text, word);
+// Whether a token is the word (in any letters) or the symbol written as a literal: its length is
+// compared first, as most tokens differ in it.
+template <size_t N> bool IsWord(const Token& t, const char (&word)[N]) {
+    return t.kind == Token::Kind::Word && t.text.size() == N - 1 &&
+           rtl::SameText(t.text, std::string_view(word, N - 1));
 }
-bool IsSym(const Token& t, const char* sym) {
-    return t.kind == Token::Kind::Symbol && t.text == sym;
+template <size_t N> bool IsSym(const Token& t, const char (&sym)[N]) {
+    return t.kind == Token::Kind::Symbol && t.text.size() == N - 1 &&
+           std::memcmp(t.text.data(), sym, N - 1) == 0;
+}
+// The same for a word of a list.
+bool IsWordOf(const Token& t, const char* word) {
+    return t.kind == Token::Kind::Word && rtl::SameText(t.text, word);
 }
 
 // Index of the next non-space token at or after i (tokens.size() when none).
@@ -143,9 +154,320 @@ bool IsHintList(const std::vector<Token>& t, const std::vector<size_t>& match, s
 bool IsCharacterType(const std::string& typeName) {
     return typeName == "VARCHAR" || typeName == "NVARCHAR" || typeName == "CHAR" || typeName == "NCHAR";
 }
-bool IsDateType(const std::string& typeName) {
-    return typeName == "DATETIME" || typeName == "SMALLDATETIME" || typeName == "DATE" ||
-           typeName == "DATETIME2";
+bool IsDateTimeType(const std::string& typeName) {
+    return typeName == "DATETIME" || typeName == "SMALLDATETIME" || typeName == "DATETIME2";
+}
+bool IsWholeNumberType(const std::string& typeName) {
+    return typeName == "INT" || typeName == "INTEGER" || typeName == "BIGINT" || typeName == "SMALLINT" ||
+           typeName == "TINYINT" || typeName == "BIT";
+}
+// The types kl_convert converts to as SQL Server does (SqliteFunctions.cpp).
+bool IsConvertedType(const std::string& typeName) {
+    return IsDateTimeType(typeName) || typeName == "DATE" || IsCharacterType(typeName) ||
+           IsWholeNumberType(typeName) || typeName == "DECIMAL" || typeName == "NUMERIC" ||
+           typeName == "FLOAT" || typeName == "REAL" || typeName == "MONEY";
+}
+
+// The text SQL Server converts a decimal literal written in [from, to) into ("012.50" -> "12.50",
+// "-.5" -> "-0.5", "5." -> "5"): its digits as written, where SQLite would read a number and
+// write it back without its trailing zeros. Nothing when the range holds anything else.
+std::optional<std::string> DecimalLiteralText(const std::vector<Token>& t, size_t from, size_t to) {
+    size_t k = NextSolid(t, from);
+    std::string sign;
+    if (k < to && (IsSym(t[k], "-") || IsSym(t[k], "+"))) {
+        sign = t[k].text == "-" ? "-" : "";
+        k = NextSolid(t, k + 1);
+    }
+    if (k >= to || t[k].kind != Token::Kind::Number || NextSolid(t, k + 1) < to) return std::nullopt;
+    const std::string& number = t[k].text;
+    const size_t point = number.find('.');
+    if (point == std::string::npos || number.find_first_not_of("0123456789.") != std::string::npos)
+        return std::nullopt;
+    std::string whole = number.substr(0, point);
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+    if (whole.empty()) whole = "0";
+    const std::string fraction = number.substr(point + 1);
+    const bool zero = (whole + fraction).find_first_not_of("0.") == std::string::npos;
+    return (zero ? "" : sign) + whole + (fraction.empty() ? "" : "." + fraction);
+}
+
+// The type a lone CAST or CONVERT in [from, to) converts to, when kl_convert converts to it; ""
+// for anything else.
+std::string ConversionType(const std::vector<Token>& t, const std::vector<size_t>& match, size_t from,
+                           size_t to) {
+    const size_t f = NextSolid(t, from);
+    if (f >= to || !(IsWord(t[f], "CAST") || IsWord(t[f], "CONVERT"))) return "";
+    const size_t open = NextSolid(t, f + 1);
+    if (open >= to || !IsSym(t[open], "(") || match[open] >= to || NextSolid(t, match[open] + 1) < to)
+        return "";
+    const size_t close = match[open];
+    size_t typeFrom = close, typeTo = close;
+    if (IsWord(t[f], "CONVERT")) {
+        typeFrom = open + 1;
+        typeTo = FindAtTopLevel(t, match, open + 1, close, [](const Token& k) { return IsSym(k, ","); });
+    } else {
+        for (size_t k = open + 1; k < close;) {
+            k = FindAtTopLevel(t, match, k, close, [](const Token& w) { return IsWord(w, "AS"); });
+            if (k < close) typeFrom = ++k;
+        }
+    }
+    const size_t word = NextSolid(t, typeFrom);
+    if (word >= typeTo || t[word].kind != Token::Kind::Word || !IsConvertedType(rtl::UpperCase(t[word].text)))
+        return "";
+    return rtl::Trim(Join(t, typeFrom, typeTo));
+}
+
+// Words that end an operand of an arithmetic operator: operators of a lower precedence than "+"
+// and the keywords around expressions. A word of them followed by "(" is a function's name when
+// it is one of SQL Server's functions (LEFT, RIGHT, REPLACE, ISNULL).
+bool EndsOperand(const std::vector<Token>& t, size_t i) {
+    // In upper case and sorted, for a binary search.
+    static const char* const words[] = {
+        "ALL",      "AND",        "AS",         "ASC",       "BEGIN",   "BETWEEN",   "BY",        "CHECK",
+        "COMMIT",   "CONSTRAINT", "CREATE",     "CROSS",     "CURRENT", "DECLARE",   "DEFAULT",   "DELETE",
+        "DESC",     "DISTINCT",   "DROP",       "ELSE",      "ESCAPE",  "EXCEPT",    "EXCLUDE",   "EXEC",
+        "EXECUTE",  "EXISTS",     "FILTER",     "FOLLOWING", "FROM",    "FULL",      "GLOB",      "GROUP",
+        "GROUPS",   "HAVING",     "IF",         "IN",        "INDEX",   "INNER",     "INSERT",    "INTERSECT",
+        "INTO",     "IS",         "ISNULL",     "JOIN",      "KEY",     "LEFT",      "LIKE",      "LIMIT",
+        "MATCH",    "NATURAL",    "NOT",        "NOTNULL",   "NULLS",   "OFFSET",    "ON",        "OR",
+        "ORDER",    "OUTER",      "OVER",       "PARTITION", "PERCENT", "PRECEDING", "PRIMARY",   "PRINT",
+        "RANGE",    "RECURSIVE",  "REFERENCES", "REGEXP",    "REPLACE", "RETURN",    "RETURNING", "RIGHT",
+        "ROLLBACK", "ROWS",       "SELECT",     "SET",       "TABLE",   "THEN",      "TIES",      "TOP",
+        "TRIGGER",  "UNBOUNDED",  "UNION",      "UNIQUE",    "UPDATE",  "USING",     "VALUES",    "VIEW",
+        "WHEN",     "WHERE",      "WHILE",      "WINDOW",    "WITH"};
+    const auto before = [](const char* word, const std::string& text) {
+        for (size_t k = 0;; ++k) {
+            const int a = static_cast<unsigned char>(word[k]);
+            const int b = k < text.size() ? std::toupper(static_cast<unsigned char>(text[k])) : 0;
+            if (a != b || a == 0) return a < b;
+        }
+    };
+    const Token& w = t[i];
+    if (w.kind != Token::Kind::Word) return false;
+    const auto* found = std::lower_bound(std::begin(words), std::end(words), w.text, before);
+    if (found == std::end(words) || !rtl::SameText(*found, w.text)) return false;
+    const size_t next = NextSolid(t, i + 1);
+    const bool call = next < t.size() && IsSym(t[next], "(");
+    return !(call &&
+             (IsWord(w, "LEFT") || IsWord(w, "RIGHT") || IsWord(w, "REPLACE") || IsWord(w, "ISNULL")));
+}
+
+// The binary "+" and "/" of a statement as SQL Server reads them: "+" joins two texts, moves a
+// date by days and adds numbers, where SQLite's "+" reads texts as numbers; "/" fails on a
+// divisor of zero, where SQLite's gives NULL. Each becomes a call (kl_add, kl_divide,
+// SqliteArithmetic.h) of the operands the operators' precedence gives it, left to right within
+// its level: "a - b + c * d / e" is "kl_add(a - b, kl_divide(c * d, e))". An operand ends at an
+// operator of a lower level, a keyword around expressions, a "," or ";", the end of its
+// parentheses or CASE ... END, or where a name follows it (an alias). A "+" before "=" (a
+// compound assignment) is left as written. One pass over the tokens marks where each call opens,
+// where its operator becomes "," and where it closes; a second writes the tokens with the marks.
+std::vector<Token> RewriteOperators(std::vector<Token> in) {
+    // Most statements have neither operator: they are left as they are at the cost of one look.
+    if (std::none_of(in.begin(), in.end(), [](const Token& t) {
+            return t.kind == Token::Kind::Symbol && t.text.size() == 1 &&
+                   (t.text[0] == '+' || t.text[0] == '/');
+        }))
+        return in;
+    constexpr size_t none = SIZE_MAX;
+    const size_t n = in.size();
+    // The marks, by token: calls closed before it, calls opened before it, the operator it is.
+    std::vector<uint32_t> closes(n + 1, 0), adds(n + 1, 0), divides(n + 1, 0);
+    std::vector<bool> comma(n, false);
+    bool any = false;
+    // One level per open parenthesis or CASE, the statement's own at the bottom.
+    struct Level {
+        bool caseBlock = false;
+        size_t addStart = none; // first token of the open additive chain (a + b - c)
+        uint32_t addCount = 0;  // its "+"
+        bool addOpen = false;   // a "+" whose right operand is not closed yet
+        size_t mulStart = none; // first token of the open multiplicative chain (a * b / c)
+        uint32_t divCount = 0;
+        bool divOpen = false;
+        bool operand = false; // the last token ends an operand
+        bool name = false;    // ... and is a name (a "(" after it is a call's)
+        bool follows = false; // the next token belongs to the operand ("." or COLLATE before it)
+    };
+    std::vector<Level> levels(1);
+    size_t parens = 0; // levels of parentheses open
+    const auto endMul = [&](Level& l, size_t at) {
+        if (l.divOpen) ++closes[at];
+        if (l.mulStart != none) divides[l.mulStart] += l.divCount;
+        l.divOpen = false;
+        l.mulStart = none;
+        l.divCount = 0;
+    };
+    const auto endAdd = [&](Level& l, size_t at) {
+        endMul(l, at);
+        if (l.addOpen) ++closes[at];
+        if (l.addStart != none) adds[l.addStart] += l.addCount;
+        l.addOpen = false;
+        l.addStart = none;
+        l.addCount = 0;
+    };
+    const auto startOperand = [](Level& l, size_t at) {
+        if (l.addStart == none) l.addStart = at;
+        if (l.mulStart == none) l.mulStart = at;
+    };
+    const auto boundary = [&](Level& l, size_t at) {
+        endAdd(l, at);
+        l.operand = l.name = false;
+    };
+    // Calls close right after the last token of their operand, before the blanks after it.
+    size_t at = 0; // after the solid token before this one
+    // An operator of a chain at i: the call of the chain's last rewritten operator closes before
+    // it; this one is rewritten ("+" or "/", its call then open) or not ("-", "*", "%").
+    const auto nextOperator = [&](bool& open, uint32_t& count, bool rewritten, size_t i) {
+        if (open) ++closes[at];
+        open = rewritten;
+        if (rewritten) {
+            comma[i] = any = true;
+            ++count;
+        }
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const Token& t = in[i];
+        if (t.kind == Token::Kind::Space) continue;
+        if (i > 0) at = i;
+        while (at > 0 && in[at - 1].kind == Token::Kind::Space)
+            --at;
+        Level& l = levels.back();
+        // N'text' is one operand (RewriteTokens drops the N).
+        if (t.kind == Token::Kind::Word && (t.text == "N" || t.text == "n") && i + 1 < n &&
+            in[i + 1].kind == Token::Kind::String) {
+            if (l.operand) boundary(l, at);
+            startOperand(l, i);
+            l.operand = true;
+            l.name = false;
+            ++i;
+            continue;
+        }
+        if (l.follows) {
+            l.follows = false;
+            l.operand = l.name = true;
+            continue;
+        }
+        if (IsSym(t, "(")) {
+            if (!(l.operand && l.name)) {
+                if (l.operand) boundary(l, at);
+                startOperand(l, i);
+            }
+            levels.emplace_back();
+            ++parens;
+            continue;
+        }
+        if (IsSym(t, ")")) {
+            if (parens == 0) { // no "(" open: a stray ")"
+                boundary(l, at);
+                continue;
+            }
+            // A CASE left open inside the parentheses ends with them.
+            while (levels.back().caseBlock) {
+                endAdd(levels.back(), at);
+                levels.pop_back();
+            }
+            endAdd(levels.back(), at);
+            levels.pop_back();
+            --parens;
+            levels.back().operand = true;
+            levels.back().name = false;
+            continue;
+        }
+        if (IsWord(t, "END")) {
+            if (!l.caseBlock) { // BEGIN ... END
+                boundary(l, at);
+                continue;
+            }
+            endAdd(l, at);
+            levels.pop_back();
+            levels.back().operand = true;
+            levels.back().name = false;
+            continue;
+        }
+        if (IsWord(t, "CASE")) {
+            if (l.operand) boundary(l, at);
+            startOperand(l, i);
+            levels.emplace_back();
+            levels.back().caseBlock = true;
+            continue;
+        }
+        if (IsSym(t, ".") || IsWord(t, "COLLATE")) {
+            l.follows = true;
+            continue;
+        }
+        if (IsSym(t, "+") || IsSym(t, "-")) {
+            if (!l.operand) { // a sign: the operand starts with it
+                startOperand(l, i);
+                continue;
+            }
+            const size_t next = NextSolid(in, i + 1);
+            if (IsSym(t, "+") && next < n && IsSym(in[next], "=")) {
+                boundary(l, at);
+                continue;
+            }
+            endMul(l, at);
+            nextOperator(l.addOpen, l.addCount, IsSym(t, "+"), i);
+            l.operand = l.name = false;
+            continue;
+        }
+        if (IsSym(t, "*") || IsSym(t, "/") || IsSym(t, "%")) {
+            if (!l.operand) {
+                if (IsSym(t, "*")) { // SELECT *, COUNT(*), t.*
+                    startOperand(l, i);
+                    l.operand = true;
+                    l.name = false;
+                } else {
+                    boundary(l, at);
+                }
+                continue;
+            }
+            nextOperator(l.divOpen, l.divCount, IsSym(t, "/"), i);
+            l.operand = l.name = false;
+            continue;
+        }
+        if (IsSym(t, "||")) { // binds more tightly than "*": part of the operand
+            l.operand = l.name = false;
+            continue;
+        }
+        if (IsSym(t, "~")) {
+            startOperand(l, i);
+            l.operand = l.name = false;
+            continue;
+        }
+        if (t.kind == Token::Kind::Symbol || EndsOperand(in, i)) {
+            boundary(l, at);
+            continue;
+        }
+        // A name, a literal, a marker or a variable.
+        if (l.operand) boundary(l, at);
+        startOperand(l, i);
+        l.operand = true;
+        l.name = t.kind == Token::Kind::Word || t.kind == Token::Kind::QIdent;
+    }
+    at = n;
+    while (at > 0 && in[at - 1].kind == Token::Kind::Space)
+        --at;
+    while (!levels.empty()) {
+        endAdd(levels.back(), at);
+        levels.pop_back();
+    }
+    if (!any) return in;
+    std::vector<Token> out;
+    out.reserve(n + n / 2);
+    for (size_t i = 0; i <= n; ++i) {
+        for (uint32_t k = 0; k < closes[i]; ++k)
+            out.push_back({Token::Kind::Symbol, ")"});
+        for (uint32_t k = 0; k < adds[i]; ++k) {
+            out.push_back({Token::Kind::Word, "kl_add"});
+            out.push_back({Token::Kind::Symbol, "("});
+        }
+        for (uint32_t k = 0; k < divides[i]; ++k) {
+            out.push_back({Token::Kind::Word, "kl_divide"});
+            out.push_back({Token::Kind::Symbol, "("});
+        }
+        if (i == n) continue;
+        out.push_back(comma[i] ? Token{Token::Kind::Symbol, ","} : std::move(in[i]));
+    }
+    return out;
 }
 
 // Token-level rewrites that do not depend on the statement's shape. One pass over the tokens: a
@@ -159,9 +481,15 @@ std::vector<Token> RewriteTokens(const std::vector<Token>& in) {
         const char* tail;
     };
     std::vector<OpenCast> casts; // innermost last
+    // Texts written before, or after, the token of an index (the conversion of ISNULL's second
+    // argument).
+    std::map<size_t, std::string> before, after;
     std::vector<Token> out;
     out.reserve(in.size());
     for (size_t i = 0; i < in.size(); ++i) {
+        if (!before.empty())
+            if (const auto b = before.find(i); b != before.end())
+                out.push_back({Token::Kind::Word, b->second});
         if (!casts.empty() && i >= casts.back().as) {
             while (!out.empty() && out.back().kind == Token::Kind::Space)
                 out.pop_back();
@@ -224,8 +552,33 @@ std::vector<Token> RewriteTokens(const std::vector<Token>& in) {
             size_t p = NextSolid(in, i + 1);
             bool call = p < in.size() && IsSym(in[p], "(");
             if (call && rtl::SameText(t.text, "ISNULL")) {
+                // ISNULL(CAST(x AS type), y): y converted to the type too, as SQL Server gives the
+                // type of the first argument.
+                const size_t close = match[p];
+                const size_t comma =
+                    FindAtTopLevel(in, match, p + 1, close, [](const Token& k) { return IsSym(k, ","); });
+                const std::string type = comma < close ? ConversionType(in, match, p + 1, comma) : "";
+                if (!type.empty()) {
+                    after[comma] += " kl_convert('" + type + "', ";
+                    before[close] += ")";
+                }
                 out.push_back({Token::Kind::Word, "ifnull"});
                 continue;
+            }
+            if (call && rtl::SameText(t.text, "ROUND")) {
+                // SQLite's round is SQL Server's for digits of 0 or more; kl_round also takes fewer
+                // (ROUND(123.456, -1) is 120), and digits known only when the statement runs.
+                const size_t close = match[p];
+                const size_t comma =
+                    FindAtTopLevel(in, match, p + 1, close, [](const Token& k) { return IsSym(k, ","); });
+                const size_t digits = comma < close ? NextSolid(in, comma + 1) : close;
+                const bool written = digits < close && in[digits].kind == Token::Kind::Number &&
+                                     in[digits].text.find_first_not_of("0123456789") == std::string::npos &&
+                                     NextSolid(in, digits + 1) == close;
+                if (comma < close && !written) {
+                    out.push_back({Token::Kind::Word, "kl_round"});
+                    continue;
+                }
             }
             if (call && (rtl::SameText(t.text, "LEFT") || rtl::SameText(t.text, "RIGHT"))) {
                 out.push_back({Token::Kind::Word, "kl_" + rtl::LowerCase(t.text)});
@@ -245,6 +598,19 @@ std::vector<Token> RewriteTokens(const std::vector<Token>& in) {
                     out.push_back({Token::Kind::Word, "kl_convert"});
                     out.push_back({Token::Kind::Symbol, "("});
                     out.push_back({Token::Kind::String, "'" + type + "'"});
+                    const size_t word = NextSolid(in, p + 1);
+                    const size_t end = FindAtTopLevel(in, match, comma + 1, close,
+                                                      [](const Token& k) { return IsSym(k, ","); });
+                    const std::optional<std::string> literal = IsCharacterType(rtl::UpperCase(in[word].text))
+                                                                   ? DecimalLiteralText(in, comma + 1, end)
+                                                                   : std::nullopt;
+                    if (literal) {
+                        out.push_back({Token::Kind::Symbol, ","});
+                        out.push_back({Token::Kind::Space, " "});
+                        out.push_back({Token::Kind::String, "'" + *literal + "'"});
+                        i = end - 1; // what follows the literal is copied next
+                        continue;
+                    }
                     i = comma - 1; // the comma is copied next
                     continue;
                 }
@@ -271,13 +637,24 @@ std::vector<Token> RewriteTokens(const std::vector<Token>& in) {
                 }
                 if (as < close) {
                     size_t type = NextSolid(in, as + 1);
-                    std::string typeName = type < close ? rtl::UpperCase(in[type].text) : "";
-                    const char* head = IsDateType(typeName)        ? "kl_datetime("
-                                       : IsCharacterType(typeName) ? "CAST("
-                                                                   : nullptr;
-                    if (head) {
+                    std::string typeName = type < close && in[type].kind == Token::Kind::Word
+                                               ? rtl::UpperCase(in[type].text)
+                                               : "";
+                    std::string head;
+                    if (IsDateTimeType(typeName))
+                        head = "kl_datetime(";
+                    else if (typeName == "DATE" || IsCharacterType(typeName) || IsWholeNumberType(typeName))
+                        head = "kl_convert('" + rtl::Trim(Join(in, type, close)) + "', ";
+                    if (!head.empty()) {
                         out.push_back({Token::Kind::Word, head});
-                        casts.push_back({as, close, IsDateType(typeName) ? ")" : " AS TEXT)"});
+                        casts.push_back({as, close, ")"});
+                        const std::optional<std::string> literal =
+                            IsCharacterType(typeName) ? DecimalLiteralText(in, p + 1, as) : std::nullopt;
+                        if (literal) {
+                            out.push_back({Token::Kind::String, "'" + *literal + "'"});
+                            i = as - 1; // the tail is written next
+                            continue;
+                        }
                         i = NextSolid(in, p + 1) - 1; // the expression is rewritten next
                         continue;
                     }
@@ -285,6 +662,8 @@ std::vector<Token> RewriteTokens(const std::vector<Token>& in) {
             }
         }
         out.push_back(t);
+        if (!after.empty())
+            if (const auto a = after.find(i); a != after.end()) out.push_back({Token::Kind::Word, a->second});
     }
     return out;
 }
@@ -332,6 +711,16 @@ std::vector<Token> RewriteTop(const std::vector<Token>& in) {
                 } else if (n < in.size()) {
                     limit = in[n].text;
                 }
+                // TOP n PERCENT and TOP n WITH TIES have no LIMIT form: refused, not run as TOP n.
+                const size_t after = end < in.size() ? NextSolid(in, end + 1) : in.size();
+                if (after < in.size() && (IsWord(in[after], "PERCENT") || IsWord(in[after], "WITH"))) {
+                    const size_t ties = NextSolid(in, after + 1);
+                    if (IsWord(in[after], "PERCENT") || (ties < in.size() && IsWord(in[ties], "TIES")))
+                        throw EDatabaseError(std::string("TOP ... ") +
+                                                 (IsWord(in[after], "PERCENT") ? "PERCENT" : "WITH TIES") +
+                                                 " is not run by the embedded database engine.",
+                                             102);
+                }
                 for (size_t k = i + 1; k <= keep; ++k)
                     out.push_back(in[k]);
                 pending.push_back({depth, limit});
@@ -366,7 +755,7 @@ size_t ParseTableItem(const std::vector<Token>& t, size_t i, size_t limit, FromI
                                        "FULL",  "GROUP", "ORDER", "OUTER", "SET",  "UNION"};
     bool isAlias = k < limit && (t[k].kind == Token::Kind::Word || t[k].kind == Token::Kind::QIdent);
     for (const char* s : stop)
-        if (isAlias && IsWord(t[k], s)) isAlias = false;
+        if (isAlias && IsWordOf(t[k], s)) isAlias = false;
     if (isAlias) {
         item.alias = t[k].text;
         j = k + 1;
@@ -609,7 +998,7 @@ bool StartsStatement(const Token& t) {
                                         "EXEC",    "EXECUTE", "SELECT", "CREATE",   "DROP",
                                         "IF",      "BEGIN",   "COMMIT", "ROLLBACK", "PRINT"};
     for (const char* w : words)
-        if (IsWord(t, w)) return true;
+        if (IsWordOf(t, w)) return true;
     return false;
 }
 
@@ -633,6 +1022,7 @@ std::string TranslateTokens(std::vector<Token> tokens, const std::set<std::strin
         for (auto& t : tokens)
             if (t.kind == Token::Kind::Variable && tableVars.count(rtl::LowerCase(t.text)))
                 t = {Token::Kind::QIdent, "\"" + t.text + "\""};
+    tokens = RewriteOperators(std::move(tokens));
     tokens = RewriteTokens(tokens);
     tokens = RewriteTop(tokens);
     tokens = RewriteUpdateFrom(tokens);
@@ -647,6 +1037,7 @@ bool IsTableVariableType(const std::string& typeName) {
 
 std::string TranslateStatement(std::string_view tsql) {
     std::vector<Token> tokens = Tokenize(tsql);
+    tokens = RewriteOperators(std::move(tokens));
     tokens = RewriteTokens(tokens);
     tokens = RewriteTop(tokens);
     tokens = RewriteUpdateFrom(tokens);

@@ -2,9 +2,12 @@
 // T-SQL to SQLite. Generic rewrites: "WITH (NOLOCK)" and other table hints
 // dropped, "TOP n" to "LIMIT n", "dbo." prefixes dropped, "@@version" to
 // version(), "UPDATE t SET ... FROM t, u WHERE ..." to SQLite's UPDATE FROM,
-// "CONVERT(type, x[, style])" to cast forms, "+" between texts where declared
-// by an override. Texts no rewriter should guess go through the table of
-// per-statement overrides (Overrides.h, included here).
+// "CONVERT(type, x[, style])" and "CAST(x AS type)" to the conversions SQL
+// Server makes (kl_convert, kl_datetime), the binary "+" and "/" to SQL
+// Server's operators (kl_add, kl_divide), ROUND with digits that may be
+// negative to kl_round, ISNULL to ifnull (its second argument converted to the
+// type of a first that is a CAST or CONVERT). Texts no rewriter should guess go
+// through the table of per-statement overrides (Overrides.h, included here).
 #include "platform/data/sqlite/Overrides.h"
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 #pragma once
 // Makes a database from the schema folder, its main file and its auxiliary file (the path with
-// "-aux"): every "*.sql" file, applied in name order. Statements are separated by lines holding
+// "-aux"): every "*.sql" file, applied in name order, then two triggers on every table with date
+// columns that keep those columns in the canonical form (kl_dates_<table>_insert and _update,
+// calling kl_stored_date of SqliteFunctions.h). Statements are separated by lines holding
 // only "GO". A procedure or function is declared by a block
 //   -- @procedure name
 //   -- @params @a varchar(20), @b int OUTPUT

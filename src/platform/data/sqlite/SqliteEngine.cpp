@@ -845,7 +845,14 @@ void SqliteEngine::CheckFileInPlace() {
     }
 }
 
-int SqliteEngine::CountStatement(unsigned, void* ctx, void*, void*) {
+int SqliteEngine::CountStatement(unsigned, void* ctx, void*, void* text) {
+    // A trigger's program (the engine names it "-- TRIGGER name") and the statement of the triggers
+    // of the date columns (SchemaBuilder.h; the engine writes a statement run inside another after
+    // "-- ") run inside the statement that fired them: no statement of their own.
+    const char* x = static_cast<const char*>(text);
+    if (x != nullptr && std::strncmp(x, "-- ", 3) == 0 &&
+        (std::strncmp(x + 3, "TRIGGER ", 8) == 0 || std::strstr(x, "kl_stored_date(") != nullptr))
+        return 0;
     ++static_cast<SqliteEngine*>(ctx)->engineStatements_;
     return 0;
 }

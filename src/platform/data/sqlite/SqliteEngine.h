@@ -7,7 +7,8 @@
 //   SqliteEngineProcedures.cpp  batches, and the procedures, table types and scalar functions
 //                               whose bodies the database stores (table kl_procedures).
 // It uses SqliteErrors (SQLite's failures in SQL Server's words) and SqliteValues (values and
-// column kinds between SQLite and the dataset model).
+// column kinds between SQLite and the dataset model); SqliteFunctions and SqliteArithmetic are
+// SQL Server's functions and operators it registers on each connection.
 #include "platform/data/Backend.h"
 #include "platform/data/SqlParser.h"
 #include "platform/data/sqlite/Dialect.h"
@@ -94,7 +95,8 @@ public:
 
     sqlite3* Db() const { return db_; }
 
-    // Counts each statement the engine starts (SQLITE_TRACE_STMT).
+    // Counts each statement the engine starts (SQLITE_TRACE_STMT), not the programs of the triggers
+    // it fires.
     static int CountStatement(unsigned type, void* ctx, void* statement, void* text);
 
 private:

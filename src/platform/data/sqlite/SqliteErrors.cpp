@@ -182,8 +182,14 @@ std::string TranslateError(sqlite3* db, const std::string& databaseName, int rc,
         return "Invalid object name '" + name + "'.";
     }
     if (msg.rfind("no such column: ", 0) == 0) return "Invalid column name '" + msg.substr(16) + "'.";
-    if (msg.rfind("no such function: ", 0) == 0)
-        return "'" + msg.substr(18) + "' is not a recognized built-in function name.";
+    if (msg.rfind("no such function: ", 0) == 0) {
+        // The name the statement wrote, not the one the dialect gave it (DATENAME: kl_datename).
+        std::string name = msg.substr(18);
+        if (name.rfind("kl_", 0) == 0) name = name.substr(3);
+        return "'" + name +
+               "' is not a recognized built-in function name: the embedded database engine does not "
+               "run it.";
+    }
     if (msg.find("ambiguous column name: ") != std::string::npos)
         return "Ambiguous column name '" + after("ambiguous column name: ") + "'.";
     // What stopped a write, in the words SQL Server uses for it.

@@ -1,5 +1,6 @@
 #include "platform/data/sqlite/SqliteFunctions.h"
 
+#include "platform/data/sqlite/SqliteArithmetic.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Codes.h"
 #include "platform/rtl/Exception.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -295,6 +297,9 @@ void FnSpace(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 
+constexpr const char* kNoDateText =
+    "Conversion failed when converting date and/or time from character string.";
+
 void FnDateTime(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
@@ -302,11 +307,106 @@ void FnDateTime(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
     auto d = DateFromValue(argv[0]);
     if (!d) {
-        std::string msg = "Conversion failed when converting date and/or time from character string.";
-        sqlite3_result_error(ctx, msg.c_str(), -1);
+        sqlite3_result_error(ctx, kNoDateText, -1);
         return;
     }
     ResultDate(ctx, *d);
+}
+
+// Whether a text is a date in the canonical form itself ("YYYY-MM-DD HH:MM:SS.mmm" of a day and
+// time that exist), read without making the date.
+bool IsCanonicalDate(std::string_view t) {
+    if (t.size() != 23 || t[10] != ' ' || !LooksLikeCanonicalDate(t)) return false;
+    const auto at = [&](size_t pos, size_t digits) {
+        int value = 0;
+        for (size_t k = pos; k < pos + digits; ++k)
+            value = value * 10 + (t[k] - '0');
+        return value;
+    };
+    const int year = at(0, 4), month = at(5, 2);
+    return year >= 1 && month >= 1 && month <= 12 && at(8, 2) >= 1 &&
+           at(8, 2) <= rtl::DaysInMonth(year, month) && at(11, 2) <= 23 && at(14, 2) <= 59 && at(17, 2) <= 59;
+}
+
+void Error(sqlite3_context* ctx, const std::string& message) {
+    sqlite3_result_error(ctx, message.c_str(), static_cast<int>(message.size()));
+}
+
+// Whether every argument is NULL or a date in the canonical form: the date columns of a row that
+// need no rewriting.
+void FnCanonicalDates(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i) {
+        const int type = sqlite3_value_type(argv[i]);
+        if (type == SQLITE_NULL) continue;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+        if (type != SQLITE_TEXT || text == nullptr ||
+            !IsCanonicalDate(std::string_view(text, static_cast<size_t>(sqlite3_value_bytes(argv[i]))))) {
+            sqlite3_result_int(ctx, 0);
+            return;
+        }
+    }
+    sqlite3_result_int(ctx, 1);
+}
+
+// The value written into a date column ("table.column"): the date of a T-SQL date literal
+// (DateFromLiteral), of a number of days (as the column's number is read), or of a whole number
+// that a literal 'yyyymmdd' became (the column's numeric affinity turned the text into one), in
+// the canonical form every statement compares; NULL stays NULL. Anything else is refused, naming
+// the column. A canonical text comes back as it is.
+void FnStoredDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    const auto where = [&] {
+        const std::string column = Text(argv[1]);
+        const size_t dot = column.find('.');
+        return " for column '" + column.substr(dot + 1) + "' of table '" + column.substr(0, dot) + "'.";
+    };
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 n = sqlite3_value_int64(v);
+        if (n >= 10000101 && n <= 99991231) { // 'yyyymmdd', beyond the days a number counts
+            try {
+                ResultDate(ctx, rtl::EncodeDate(static_cast<int>(n / 10000), static_cast<int>(n / 100 % 100),
+                                                static_cast<int>(n % 100)));
+            } catch (const rtl::EConvertError&) {
+                Error(ctx, std::string(kNoDateText) + " '" + std::to_string(n) + "' is no date" + where());
+            }
+            return;
+        }
+        if (rtl::IsValidDateTime(static_cast<double>(n))) {
+            ResultDate(ctx, static_cast<double>(n));
+            return;
+        }
+        Error(ctx, "Arithmetic overflow error converting expression to data type datetime. " +
+                       std::to_string(n) + " is no date" + where());
+        return;
+    }
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(v);
+        if (rtl::IsValidDateTime(d)) {
+            ResultDate(ctx, d);
+            return;
+        }
+        Error(ctx, "Arithmetic overflow error converting expression to data type datetime. " +
+                       rtl::FloatToStr(d) + " is no date" + where());
+        return;
+    }
+    default: {
+        const std::string text = Text(v);
+        if (IsCanonicalDate(text)) {
+            sqlite3_result_value(ctx, v);
+            return;
+        }
+        if (const std::optional<rtl::TDateTime> d = DateFromLiteral(text)) {
+            ResultDate(ctx, *d);
+            return;
+        }
+        Error(ctx, std::string(kNoDateText) + " '" + text + "' is no date" + where());
+        return;
+    }
+    }
 }
 
 std::string TwoDigits(int v) {
@@ -315,7 +415,31 @@ std::string TwoDigits(int v) {
     return b;
 }
 
-// CONVERT(type, expr[, style]).
+// A number converted to a whole-number type as SQL Server converts it: a fraction cut towards
+// zero, beyond the type's bounds an overflow. False, with the error raised, otherwise.
+bool NumberToInteger(sqlite3_context* ctx, sqlite3_value* v, const IntegerType& type, sqlite3_int64& out) {
+    if (sqlite3_value_type(v) == SQLITE_INTEGER) {
+        out = sqlite3_value_int64(v);
+        if (out >= type.lowest && out <= type.highest) return true;
+    } else {
+        const double t = std::trunc(sqlite3_value_double(v));
+        // Compared as doubles: the highest bigint reads as 2^63, the first number past it.
+        if (t >= static_cast<double>(type.lowest) && t < static_cast<double>(type.highest) + 1.0) {
+            out = static_cast<sqlite3_int64>(t);
+            return true;
+        }
+    }
+    Error(ctx,
+          std::string("Arithmetic overflow error converting expression to data type ") + type.name + ".");
+    return false;
+}
+
+bool IsCharacterBase(const std::string& base) {
+    return base == "VARCHAR" || base == "NVARCHAR" || base == "CHAR" || base == "NCHAR";
+}
+
+// CONVERT(type, expr[, style]), and CAST(expr AS type) for the whole-number, bit, date and text
+// types (the dialect writes both as kl_convert('type', expr)).
 void FnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     std::string type = rtl::UpperCase(Text(argv[0]));
     std::string base = rtl::Trim(type.substr(0, type.find('(')));
@@ -324,25 +448,48 @@ void FnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
+    const bool text = sqlite3_value_type(v) == SQLITE_TEXT || sqlite3_value_type(v) == SQLITE_BLOB;
     int style = argc > 2 ? sqlite3_value_int(argv[2]) : 0;
-    if (base == "INT" || base == "INTEGER" || base == "SMALLINT" || base == "TINYINT" || base == "BIGINT" ||
-        base == "BIT") {
-        if (sqlite3_value_type(v) == SQLITE_TEXT) {
-            int64_t i;
-            if (!rtl::TryStrToInt64(rtl::Trim(Text(v)), i)) {
-                std::string msg =
-                    "Conversion failed when converting the varchar value '" + Text(v) + "' to data type int.";
-                sqlite3_result_error(ctx, msg.c_str(), -1);
-                return;
-            }
-            sqlite3_result_int64(ctx, i);
-        } else {
-            sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(std::trunc(sqlite3_value_double(v))));
+    if (const std::optional<IntegerType> integer = IntegerTypeNamed(base)) {
+        std::string error;
+        sqlite3_int64 i = 0;
+        if (text) {
+            const std::optional<int64_t> n = TextToInteger(Text(v), *integer, error);
+            if (!n) return Error(ctx, error);
+            i = *n;
+        } else if (!NumberToInteger(ctx, v, *integer, i)) {
+            return;
         }
+        sqlite3_result_int64(ctx, i);
+        return;
+    }
+    if (base == "BIT") {
+        // Any number but 0 is 1; a text is TRUE, FALSE or a whole number.
+        static const IntegerType bit{"bit", INT64_MIN, INT64_MAX};
+        if (!text) {
+            sqlite3_result_int(ctx, sqlite3_value_double(v) != 0 ? 1 : 0);
+            return;
+        }
+        const std::string t = rtl::UpperCase(rtl::Trim(Text(v)));
+        if (t == "TRUE" || t == "FALSE") {
+            sqlite3_result_int(ctx, t == "TRUE" ? 1 : 0);
+            return;
+        }
+        std::string error;
+        const std::optional<int64_t> n = TextToInteger(Text(v), bit, error);
+        if (!n) return Error(ctx, error);
+        sqlite3_result_int(ctx, *n != 0 ? 1 : 0);
         return;
     }
     if (base == "DECIMAL" || base == "NUMERIC" || base == "FLOAT" || base == "REAL" || base == "MONEY") {
         double d = sqlite3_value_double(v);
+        if (text) {
+            std::string error;
+            const std::optional<double> n =
+                TextToReal(Text(v), base == "FLOAT" || base == "REAL" ? "float" : "numeric", error);
+            if (!n) return Error(ctx, error);
+            d = *n;
+        }
         size_t comma = type.find(',');
         if ((base == "DECIMAL" || base == "NUMERIC") && comma != std::string::npos) {
             int scale = std::atoi(type.c_str() + comma + 1);
@@ -352,8 +499,15 @@ void FnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_result_double(ctx, d);
         return;
     }
-    if (base == "DATETIME" || base == "SMALLDATETIME" || base == "DATE") {
+    if (base == "DATETIME" || base == "SMALLDATETIME" || base == "DATETIME2") {
         FnDateTime(ctx, 1, &argv[1]);
+        return;
+    }
+    if (base == "DATE") {
+        // The day without its time of day.
+        const std::optional<rtl::TDateTime> d = DateFromValue(v);
+        if (!d) return Error(ctx, kNoDateText);
+        ResultDate(ctx, rtl::DateOf(*d));
         return;
     }
     // Text types.
@@ -393,59 +547,174 @@ void FnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     } else {
         out = Text(v);
     }
+    // A length, or SQL Server's 30 characters when a character type is given without one.
     size_t open = type.find('(');
-    if (open != std::string::npos && type.find("MAX") == std::string::npos) {
-        int n = std::atoi(type.c_str() + open + 1);
+    const int length = open != std::string::npos ? std::atoi(type.c_str() + open + 1)
+                       : IsCharacterBase(base)   ? 30
+                                                 : 0;
+    if (type.find("MAX") == std::string::npos) {
         std::vector<std::string> c = Chars(out);
-        if (n > 0 && static_cast<size_t>(n) < c.size()) out = JoinChars(c, 0, static_cast<size_t>(n));
+        if (length > 0 && static_cast<size_t>(length) < c.size())
+            out = JoinChars(c, 0, static_cast<size_t>(length));
     }
     sqlite3_result_text(ctx, out.c_str(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
-double PartDays(const std::string& part) {
-    if (part == "hour" || part == "hh") return 1.0 / 24;
-    if (part == "minute" || part == "mi" || part == "n") return 1.0 / 1440;
-    if (part == "second" || part == "ss" || part == "s") return 1.0 / 86400;
-    if (part == "week" || part == "wk" || part == "ww") return 7;
-    return 1; // day, dd, d, dayofyear
+// The date parts of DATEADD and DATEDIFF, by any of the names SQL Server takes.
+enum class DatePart { Year, Quarter, Month, Day, Week, Hour, Minute, Second, Millisecond, None };
+
+DatePart DatePartNamed(const std::string& part) {
+    static const std::pair<const char*, DatePart> names[] = {
+        {"year", DatePart::Year},       {"yy", DatePart::Year},    {"yyyy", DatePart::Year},
+        {"quarter", DatePart::Quarter}, {"qq", DatePart::Quarter}, {"q", DatePart::Quarter},
+        {"month", DatePart::Month},     {"mm", DatePart::Month},   {"m", DatePart::Month},
+        {"dayofyear", DatePart::Day},   {"dy", DatePart::Day},     {"y", DatePart::Day},
+        {"day", DatePart::Day},         {"dd", DatePart::Day},     {"d", DatePart::Day},
+        {"weekday", DatePart::Day},     {"dw", DatePart::Day},     {"w", DatePart::Day},
+        {"week", DatePart::Week},       {"wk", DatePart::Week},    {"ww", DatePart::Week},
+        {"hour", DatePart::Hour},       {"hh", DatePart::Hour},    {"minute", DatePart::Minute},
+        {"mi", DatePart::Minute},       {"n", DatePart::Minute},   {"second", DatePart::Second},
+        {"ss", DatePart::Second},       {"s", DatePart::Second},   {"millisecond", DatePart::Millisecond},
+        {"ms", DatePart::Millisecond},
+    };
+    for (const auto& [name, value] : names)
+        if (part == name) return value;
+    return DatePart::None;
 }
 
+constexpr sqlite3_int64 kMsPerDay = 86400000;
+
+// A date as its day (days since 1899-12-30, whole) and the milliseconds since that day's midnight
+// (rounded; a time that rounds to midnight belongs to the next day).
+struct DayAndTime {
+    sqlite3_int64 day;
+    sqlite3_int64 ms;
+};
+DayAndTime Split(rtl::TDateTime value) {
+    const double whole = std::trunc(value);
+    DayAndTime out{static_cast<sqlite3_int64>(whole),
+                   static_cast<sqlite3_int64>(std::nearbyint(std::fabs(value - whole) * kMsPerDay))};
+    if (out.ms >= kMsPerDay) {
+        out.ms -= kMsPerDay;
+        ++out.day;
+    }
+    return out;
+}
+rtl::TDateTime Join(sqlite3_int64 day, sqlite3_int64 ms) {
+    return rtl::ComposeDateTime(static_cast<double>(day), static_cast<double>(ms) / kMsPerDay);
+}
+
+sqlite3_int64 FloorDiv(sqlite3_int64 a, sqlite3_int64 b) {
+    return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
+}
+
+// The date argument of DATEADD or DATEDIFF; a text that is no date fails the statement as SQL
+// Server fails it (false, with the error raised), NULL gives nothing.
+bool DateArgument(sqlite3_context* ctx, sqlite3_value* v, std::optional<rtl::TDateTime>& date) {
+    date = DateFromValue(v);
+    if (date || sqlite3_value_type(v) == SQLITE_NULL) return true;
+    Error(ctx, kNoDateText);
+    return false;
+}
+
+// DATEADD(part, n, date): whole months (and quarters, years) with the day clamped to the month's
+// length, days and weeks keeping the time, hours to milliseconds counted exactly.
 void FnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    auto d = DateFromValue(argv[2]);
+    std::optional<rtl::TDateTime> d;
+    if (!DateArgument(ctx, argv[2], d)) return;
     if (!d || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    std::string part = Text(argv[0]);
-    sqlite3_int64 n = sqlite3_value_int64(argv[1]);
-    if (part == "month" || part == "mm" || part == "m")
-        ResultDate(ctx, rtl::IncMonth(*d, static_cast<int>(n)));
-    else if (part == "year" || part == "yy" || part == "yyyy")
-        ResultDate(ctx, rtl::IncMonth(*d, static_cast<int>(n * 12)));
-    else
-        ResultDate(ctx, *d + static_cast<double>(n) * PartDays(part));
+    const std::string name = Text(argv[0]);
+    const DatePart part = DatePartNamed(name);
+    const sqlite3_int64 n = sqlite3_value_int64(argv[1]);
+    const std::string overflow = "Adding a value to a 'datetime' column caused an overflow.";
+    // Beyond these no date of years 1 to 9999 stays one.
+    if (n > 4000000000LL || n < -4000000000LL) return Error(ctx, overflow);
+    const DayAndTime at = Split(*d);
+    rtl::TDateTime moved = 0;
+    switch (part) {
+    case DatePart::None:
+        return Error(ctx, "'" + name + "' is not a recognized dateadd option.");
+    case DatePart::Year:
+    case DatePart::Quarter:
+    case DatePart::Month: {
+        const sqlite3_int64 months = n * (part == DatePart::Year ? 12 : part == DatePart::Quarter ? 3 : 1);
+        if (months > 120000 || months < -120000) return Error(ctx, overflow);
+        moved = rtl::IncMonth(*d, static_cast<int>(months));
+        break;
+    }
+    case DatePart::Day:
+    case DatePart::Week:
+        moved = Join(at.day + n * (part == DatePart::Week ? 7 : 1), at.ms);
+        break;
+    default: {
+        const sqlite3_int64 unit = part == DatePart::Hour     ? 3600000
+                                   : part == DatePart::Minute ? 60000
+                                   : part == DatePart::Second ? 1000
+                                                              : 1;
+        const sqlite3_int64 total = at.day * kMsPerDay + at.ms + n * unit;
+        const sqlite3_int64 day = FloorDiv(total, kMsPerDay);
+        moved = Join(day, total - day * kMsPerDay);
+        break;
+    }
+    }
+    if (!rtl::IsValidDateTime(moved)) return Error(ctx, overflow);
+    ResultDate(ctx, moved);
 }
 
+// DATEDIFF(part, a, b): the boundaries of the part crossed from a to b (SQL Server's count: from
+// 10:59 to 11:01 one hour, from a Saturday to the Sunday after it one week, weeks starting on
+// Sundays), within SQL Server's int.
 void FnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    auto a = DateFromValue(argv[1]);
-    auto b = DateFromValue(argv[2]);
+    std::optional<rtl::TDateTime> a, b;
+    if (!DateArgument(ctx, argv[1], a) || !DateArgument(ctx, argv[2], b)) return;
     if (!a || !b) {
         sqlite3_result_null(ctx);
         return;
     }
-    std::string part = Text(argv[0]);
+    const std::string name = Text(argv[0]);
+    const DayAndTime x = Split(*a), y = Split(*b);
     int y1, m1, d1, y2, m2, d2;
-    rtl::DecodeDate(*a, y1, m1, d1);
-    rtl::DecodeDate(*b, y2, m2, d2);
-    sqlite3_int64 r;
-    if (part == "year" || part == "yy" || part == "yyyy")
+    rtl::DecodeDate(static_cast<double>(x.day), y1, m1, d1);
+    rtl::DecodeDate(static_cast<double>(y.day), y2, m2, d2);
+    sqlite3_int64 r = 0;
+    switch (DatePartNamed(name)) {
+    case DatePart::None:
+        return Error(ctx, "'" + name + "' is not a recognized datediff option.");
+    case DatePart::Year:
         r = y2 - y1;
-    else if (part == "month" || part == "mm" || part == "m")
+        break;
+    case DatePart::Quarter:
+        r = (y2 * 4 + (m2 - 1) / 3) - (y1 * 4 + (m1 - 1) / 3);
+        break;
+    case DatePart::Month:
         r = (y2 - y1) * 12 + (m2 - m1);
-    else if (part == "day" || part == "dd" || part == "d")
-        r = static_cast<sqlite3_int64>(std::floor(*b) - std::floor(*a));
-    else
-        r = static_cast<sqlite3_int64>(std::floor((*b - *a) / PartDays(part) + 1e-9));
+        break;
+    case DatePart::Day:
+        r = y.day - x.day;
+        break;
+    case DatePart::Week: // day 1, 1899-12-31, was a Sunday
+        r = FloorDiv(y.day - 1, 7) - FloorDiv(x.day - 1, 7);
+        break;
+    case DatePart::Hour:
+        r = (y.day * 24 + y.ms / 3600000) - (x.day * 24 + x.ms / 3600000);
+        break;
+    case DatePart::Minute:
+        r = (y.day * 1440 + y.ms / 60000) - (x.day * 1440 + x.ms / 60000);
+        break;
+    case DatePart::Second:
+        r = (y.day * 86400 + y.ms / 1000) - (x.day * 86400 + x.ms / 1000);
+        break;
+    case DatePart::Millisecond:
+        r = (y.day * kMsPerDay + y.ms) - (x.day * kMsPerDay + x.ms);
+        break;
+    }
+    if (r > INT32_MAX || r < INT32_MIN)
+        return Error(ctx, "The datediff function resulted in an overflow. The number of dateparts separating "
+                          "two date/time instances is too large. Try to use datediff with a less precise "
+                          "datepart.");
     sqlite3_result_int64(ctx, r);
 }
 
@@ -511,16 +780,58 @@ std::optional<rtl::TDateTime> DateFromValue(sqlite3_value* value) {
     case SQLITE_FLOAT:
         return sqlite3_value_double(value);
     default:
-        try {
-            std::string t = rtl::Trim(Text(value));
-            if (t.size() == 8 && std::all_of(t.begin(), t.end(), [](char c) {
-                    return std::isdigit(static_cast<unsigned char>(c));
-                }))
-                t = t.substr(0, 4) + "-" + t.substr(4, 2) + "-" + t.substr(6, 2);
-            return rtl::IsoToDateTime(t);
-        } catch (const rtl::EConvertError&) {
-            return std::nullopt;
+        return DateFromLiteral(Text(value));
+    }
+}
+
+std::optional<rtl::TDateTime> DateFromLiteral(std::string_view text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    const std::string_view t = text.substr(begin, end - begin);
+    size_t pos = 0;
+    // `count` digits (or, with `upTo`, 1 to `count`) read into value.
+    const auto digits = [&](size_t count, int& value, bool upTo = false) {
+        value = 0;
+        const size_t from = pos;
+        while (pos < t.size() && pos - from < count && std::isdigit(static_cast<unsigned char>(t[pos])))
+            value = value * 10 + (t[pos++] - '0');
+        return pos - from == count || (upTo && pos > from);
+    };
+    const auto symbol = [&](char c) {
+        if (pos >= t.size() || t[pos] != c) return false;
+        ++pos;
+        return true;
+    };
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, fraction = 0;
+    if (!digits(4, year)) return std::nullopt;
+    const bool dashed = symbol('-');
+    if (!digits(2, month) || (dashed && !symbol('-')) || !digits(2, day)) return std::nullopt;
+    if (pos < t.size()) {
+        if (!(dashed && symbol('T'))) {
+            if (!symbol(' ')) return std::nullopt;
+            while (symbol(' ')) {
+            }
         }
+        if (!digits(2, hour, true) || !symbol(':') || !digits(2, minute)) return std::nullopt;
+        if (symbol(':')) {
+            if (!digits(2, second)) return std::nullopt;
+            if (symbol('.')) {
+                const size_t from = pos;
+                if (!digits(3, fraction, true) || pos != t.size()) return std::nullopt;
+                for (size_t n = pos - from; n < 3; ++n)
+                    fraction *= 10;
+            }
+        }
+        if (pos != t.size()) return std::nullopt;
+    }
+    try {
+        return rtl::ComposeDateTime(rtl::EncodeDate(year, month, day),
+                                    rtl::EncodeTime(hour, minute, second, fraction));
+    } catch (const rtl::EConvertError&) {
+        return std::nullopt;
     }
 }
 
@@ -553,6 +864,12 @@ void RegisterFunctions(sqlite3* db) {
     sqlite3_create_function(db, "kl_datepart", 2, flags, nullptr, FnDatePartGeneric, nullptr, nullptr);
     sqlite3_create_function(db, "ceiling", 1, flags, nullptr, FnCeiling, nullptr, nullptr);
     sqlite3_create_function(db, "db_name", 0, flags, nullptr, FnDbName, nullptr, nullptr);
+    // Called by the triggers of the date columns of every table the schema makes.
+    sqlite3_create_function(db, "kl_stored_date", 2, flags | SQLITE_INNOCUOUS, nullptr, FnStoredDate, nullptr,
+                            nullptr);
+    sqlite3_create_function(db, "kl_canonical_dates", -1, flags | SQLITE_INNOCUOUS, nullptr, FnCanonicalDates,
+                            nullptr, nullptr);
+    RegisterArithmetic(db);
 }
 
 } // namespace data::sqlite

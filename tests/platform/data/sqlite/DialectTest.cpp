@@ -27,11 +27,58 @@ TEST(Dialect, GenericRewrites) {
          "SELECT patindex('%2000%',substring(kl_version(),1,26))"},
         {"SELECT N'abc'", "SELECT 'abc'"},
         {"SELECT CONVERT(decimal(28,10), x) FROM t", "SELECT kl_convert('decimal(28,10)', x) FROM t"},
-        {"SELECT CAST(d AS datetime), CAST(n AS varchar(10)), CAST(c AS INT) FROM t",
-         "SELECT kl_datetime(d), CAST(n AS TEXT), CAST(c AS INT) FROM t"},
+        {"SELECT CAST(d AS datetime), CAST(n AS varchar(10)), CAST(c AS INT), CAST(x AS date), CAST(y AS "
+         "float) "
+         "FROM t",
+         "SELECT kl_datetime(d), kl_convert('varchar(10)', n), kl_convert('INT', c), kl_convert('date', x), "
+         "CAST(y AS float) FROM t"},
+        {"SELECT CAST(12.50 AS varchar), CONVERT(varchar(5), -012.0, 103), CAST(1.5 AS int)",
+         "SELECT kl_convert('varchar', '12.50'), kl_convert('varchar(5)', '-12.0', 103), kl_convert('int', "
+         "1.5)"},
+        {"SELECT ISNULL(CAST(a AS varchar(2)), b), ISNULL(CONVERT(int, a), 2.5), ISNULL(a, b)",
+         "SELECT ifnull(kl_convert('varchar(2)', a), kl_convert('varchar(2)', b)), ifnull(kl_convert('int', "
+         "a), "
+         "kl_convert('int', 2.5)), ifnull(a, b)"},
+        {"SELECT ROUND(a, 2), ROUND(a, -1), ROUND(a, b)",
+         "SELECT ROUND(a, 2), kl_round(a, -1), kl_round(a, b)"},
         {"SELECT DATEADD(day, 1, d), LEFT(a, 2), RIGHT (a,1) FROM t LEFT JOIN u ON 1=1",
          "SELECT kl_dateadd('day', 1, d), kl_left(a, 2), kl_right (a,1) FROM t LEFT JOIN u ON 1=1"},
         {"SELECT 'WITH (NOLOCK) TOP 1 dbo.x' FROM t", "SELECT 'WITH (NOLOCK) TOP 1 dbo.x' FROM t"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CollapseSpaces(TranslateStatement(c.tsql)), CollapseSpaces(c.sqlite)) << c.tsql;
+}
+
+// The binary "+" and "/" become SQL Server's operators (kl_add, kl_divide) of the operands their
+// precedence gives them: "*", "/" and "%" before "+" and "-", left to right within a level; an
+// operand ends at an operator of a lower level, a keyword around expressions, a "," or the end of
+// its parentheses or CASE ... END, or where an alias follows it. A sign, "||", COLLATE and a
+// qualified name belong to their operand; texts and comments are not read.
+TEST(Dialect, ArithmeticOperatorsTakeTheirOperandsByPrecedence) {
+    struct Case {
+        const char* tsql;
+        const char* sqlite;
+    } cases[] = {
+        {"SELECT a + b * c - d FROM t", "SELECT kl_add(a , b * c) - d FROM t"},
+        {"SELECT a - b + c, a + b + c FROM t", "SELECT kl_add(a - b , c), kl_add(kl_add(a , b) , c) FROM t"},
+        {"SELECT a / b / c * d, a % b / c FROM t",
+         "SELECT kl_divide(kl_divide(a , b) , c) * d, kl_divide(a % b , c) FROM t"},
+        {"SELECT a * b + c / d FROM t", "SELECT kl_add(a * b , kl_divide(c , d)) FROM t"},
+        {"SELECT -a + b, +c, a + -b FROM t", "SELECT kl_add(-a , b), +c, kl_add(a , -b) FROM t"},
+        {"SELECT t.a + u.b x, f(a) + (b + c) AS y FROM t, u",
+         "SELECT kl_add(t.a , u.b) x, kl_add(f(a) , (kl_add(b , c))) AS y FROM t, u"},
+        {"SELECT CASE WHEN a + 1 > b THEN 'x' + 'y' ELSE 'z' END + 'w' FROM t",
+         "SELECT kl_add(CASE WHEN kl_add(a , 1) > b THEN kl_add('x' , 'y') ELSE 'z' END , 'w') FROM t"},
+        {"UPDATE t SET n = n + 1 WHERE k = ?1 AND m BETWEEN 1 + 1 AND 9",
+         "UPDATE t SET n = kl_add(n , 1) WHERE k = ?1 AND m BETWEEN kl_add(1 , 1) AND 9"},
+        {"SELECT a || b + c COLLATE NOCASE, COUNT(DISTINCT a + N'x'), COUNT(*) FROM t",
+         "SELECT kl_add(a || b , c COLLATE NOCASE), COUNT(DISTINCT kl_add(a , 'x')), COUNT(*) FROM t"},
+        {"SELECT LEFT(a, 1) + 'x' FROM t LEFT JOIN u ON t.k = u.k + 1 ORDER BY a + b DESC",
+         "SELECT kl_add(kl_left(a, 1) , 'x') FROM t LEFT JOIN u ON t.k = kl_add(u.k , 1) ORDER BY kl_add(a , "
+         "b) DESC"},
+        {"SELECT TOP 2 a + b FROM t WHERE c IN (1 + 2, 3) AND NOT d + 1 = 2",
+         "SELECT kl_add(a , b) FROM t WHERE c IN (kl_add(1 , 2), 3) AND NOT kl_add(d , 1) = 2 LIMIT 2"},
+        {"SELECT 'a + b' /* c + d */ FROM t -- e / f", "SELECT 'a + b' FROM t"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CollapseSpaces(TranslateStatement(c.tsql)), CollapseSpaces(c.sqlite)) << c.tsql;
@@ -95,13 +142,17 @@ TEST(Dialect, NestedFormsAreRewrittenInOnePass) {
         std::string sqlite;
     } cases[] = {
         {"SELECT " + Nested(400, "CAST(", "x", " AS INT)"),
-         "SELECT " + Nested(400, "CAST(", "x", " AS INT)")},
+         "SELECT " + Nested(400, "kl_convert('INT', ", "x", ")")},
         {"SELECT " + Nested(400, "CAST( ", "x", " AS varchar(10))"),
-         "SELECT " + Nested(400, "CAST(", "x", " AS TEXT)")},
+         "SELECT " + Nested(400, "kl_convert('varchar(10)', ", "x", ")")},
         {"SELECT " + Nested(400, "CAST(", "x", " AS datetime)"),
          "SELECT " + Nested(400, "kl_datetime(", "x", ")")},
         {"SELECT " + Nested(300, "CAST(CONVERT(int, ", "x", ") AS char(1))"),
-         "SELECT " + Nested(300, "CAST(kl_convert('int', ", "x", ") AS TEXT)")},
+         "SELECT " + Nested(300, "kl_convert('char(1)', kl_convert('int', ", "x", "))")},
+        {"SELECT " + Nested(300, "(1 + ", "x", ") / 2"),
+         "SELECT " + Nested(300, "kl_divide((kl_add(1 , ", "x", ")) , 2)")},
+        {"SELECT " + Nested(400, "CASE WHEN a THEN 1 + ", "x", " END"),
+         "SELECT " + Nested(400, "CASE WHEN a THEN kl_add(1 , ", "x", ") END")},
         {"SELECT " + Nested(400, "CONVERT(varchar(5), ", "x", ", 103)"),
          "SELECT " + Nested(400, "kl_convert('varchar(5)', ", "x", ", 103)")},
         {"SELECT " + std::string(999, '(') + Nested(20000, "a, ", "1", ""),

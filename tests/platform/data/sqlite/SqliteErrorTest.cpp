@@ -238,12 +238,12 @@ TEST(SqliteErrors, AStatementPastTheMemoryCapStopsNoStatementOfAnotherThread) {
 TEST(SqliteErrors, OverrideRegisteredAfterAFirstRunTakesEffect) {
     fixtures::TestDatabase db;
     auto conn = db.Connect();
-    const std::string tsql = "SELECT 'a' + 'b' AS v FROM tab_utenti WHERE 1 = 0 UNION ALL SELECT 'x' + 'y'";
+    const std::string tsql = "SELECT 'a' AS v FROM tab_utenti WHERE 1 = 0 UNION ALL SELECT 'x'";
     data::Query q;
     q.SetConnection(conn.get());
     q.SQL.SetText(tsql);
     q.Open();
-    EXPECT_NE(q.Fields(0)->AsString(), "xy"); // SQLite's "+" is arithmetic
+    EXPECT_EQ(q.Fields(0)->AsString(), "x"); // the text as written
     q.Close();
     data::sqlite::RegisterOverride(
         tsql, "SELECT 'a' || 'b' AS v FROM tab_utenti WHERE 1 = 0 UNION ALL SELECT 'x' || 'y'");

@@ -324,6 +324,14 @@ TEST_F(SqliteQuery, SqlServerFunctions) {
         {"CONVERT(decimal(28,10), 1.5)", Variant(1.5)},
         {"DATEADD(day, 1, '2024-02-28')", Variant::FromDate(rtl::EncodeDate(2024, 2, 29))},
         {"DATEDIFF(month, '2024-01-31', '2024-03-01')", Variant(int32_t{2})},
+        {"DATEDIFF(quarter, '2024-01-01', '2024-12-31')", Variant(int32_t{3})},
+        {"DATEADD(quarter, 1, '20240131 10:00')",
+         Variant::FromDate(rtl::ComposeDateTime(rtl::EncodeDate(2024, 4, 30), rtl::EncodeTime(10, 0, 0, 0)))},
+        {"2 + 3 * 4 - 10 / 5 % 3", Variant(int32_t{12})},
+        {"CASE WHEN 1 + 1 = 2 THEN 'x' + 'y' END + 'z'", Variant("xyz")},
+        {"ROUND(155.5, -2) + ROUND(1.25, 1)", Variant(201.3)},
+        {"CONVERT(bit, 5) + CAST('false' AS bit)", Variant(int32_t{1})},
+        {"CONVERT(tinyint, '255') + CAST(2.9 AS smallint)", Variant(int32_t{257})},
     };
     for (const auto& c : cases) {
         q.Close();
@@ -401,6 +409,64 @@ TEST_F(SqliteQuery, TheEnginesTemporaryTablesAreKeptInMemoryOnTheConnectionAlone
         Column("SELECT c_utente FROM tab_utenti WHERE c_utente IN ('ROSSI', 'Verdi', '10') ORDER BY c_utente",
                "c_utente"),
         (std::vector<std::string>{"10", "ROSSI", "Verdi"}));
+}
+
+// A date written into a date column of the schema in a form of a T-SQL date literal is stored in
+// the canonical form, whatever the column's affinity made of it; one that is no date fails the
+// statement naming the column, and nothing is written. The trigger that does it runs inside the
+// statement: one statement reaches the engine.
+TEST_F(SqliteQuery, ADateLiteralWrittenIntoADateColumnIsStoredInTheCanonicalForm) {
+    const struct {
+        const char* literal;
+        const char* stored;
+    } cases[] = {
+        {"'20270101'", "2027-01-01 00:00:00.000"},
+        {"'2026-12-31'", "2026-12-31 00:00:00.000"},
+        {"'20261231 9:05'", "2026-12-31 09:05:00.000"},
+        {"'2026-12-31T23:59:59.5'", "2026-12-31 23:59:59.500"},
+        {"'2026-12-31 23:59:59.997'", "2026-12-31 23:59:59.997"},
+        {"45000.5", "2023-03-15 12:00:00.000"}, // a number of days, as the column reads one
+        {"NULL", nullptr},
+    };
+    int build = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.literal);
+        ++build;
+        conn->ResetStatementCount();
+        conn->ExecSQL(
+            "INSERT INTO versioni (c_main, c_minor, c_maint, c_build, dt_aggiornamento) VALUES (1, 0, 0, " +
+            std::to_string(build) + ", " + c.literal + ")");
+        EXPECT_EQ(conn->EngineStatementCount(), 1u);
+        const std::string where = "c_main = 1 AND c_build = " + std::to_string(build);
+        // As the engine holds it (SQLite's own operators).
+        EXPECT_EQ(
+            Column("SELECT typeof(dt_aggiornamento) || ' ' || dt_aggiornamento AS d FROM versioni WHERE " +
+                       where,
+                   "d"),
+            std::vector<std::string>{c.stored ? std::string("text ") + c.stored : "<null>"});
+        conn->ExecSQL("UPDATE versioni SET dt_aggiornamento = NULL WHERE " + where);
+        conn->ExecSQL("UPDATE versioni SET dt_aggiornamento = " + std::string(c.literal) + " WHERE " + where);
+        EXPECT_EQ(
+            db.Count("versioni", where + " AND dt_aggiornamento IS " +
+                                     (c.stored ? "'" + std::string(c.stored) + "'" : std::string("NULL"))),
+            1);
+    }
+    for (const char* wrong :
+         {"'domani'", "'2026-02-29'", "'20261301'", "'2026-12-31 10'", "20261232", "1e300"}) {
+        SCOPED_TRACE(wrong);
+        EXPECT_THROW(
+            try {
+                conn->ExecSQL("UPDATE versioni SET dt_aggiornamento = " + std::string(wrong) +
+                              " WHERE c_main = 1");
+            } catch (const data::EDatabaseError& e) {
+                EXPECT_NE(std::string(e.what()).find("column 'dt_aggiornamento' of table 'versioni'"),
+                          std::string::npos)
+                    << e.what();
+                throw;
+            },
+            data::EDatabaseError);
+        EXPECT_EQ(db.Count("versioni", "c_main = 1 AND dt_aggiornamento IS NOT NULL"), 6);
+    }
 }
 
 TEST_F(SqliteQuery, StatementCounterCountsWhatReachesTheDatabase) {

@@ -1,0 +1,38 @@
+#pragma once
+// SQL Server's arithmetic on the embedded engine (internal to the SQLite backend): the operators the
+// dialect turns into calls ("+" into kl_add, "/" into kl_divide), ROUND with digits of any sign
+// (kl_round), and the conversions of a text to a number that CAST, CONVERT and the operators share.
+// SQLite reads a text as the number its leading digits write and divides by zero into NULL; SQL
+// Server joins texts with "+", adds days to a date, and fails a text that is no number and a
+// division by zero with its own errors, which these functions raise in its words.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+namespace data::sqlite {
+
+// One of SQL Server's whole-number types, by the name its messages use.
+struct IntegerType {
+    const char* name; // "int", "bigint", "smallint", "tinyint"
+    int64_t lowest;
+    int64_t highest;
+};
+// The type of that name in any letters ("INT", "integer", "BIGINT", ...); nothing for another.
+std::optional<IntegerType> IntegerTypeNamed(std::string_view name);
+
+// A text converted to a whole number of the type as SQL Server converts a varchar: blanks at both
+// ends, an optional sign, decimal digits; a text of blanks is 0. Nothing, with SQL Server's error
+// text in `error`, for a text that is no such number or one beyond the type's bounds.
+std::optional<int64_t> TextToInteger(std::string_view text, const IntegerType& type, std::string& error);
+// A text converted to a number with a fraction (float, decimal): blanks at both ends, an optional
+// sign, digits with an optional "." and exponent; a text of blanks is 0 as a float. Nothing, with
+// SQL Server's error text naming the type (`typeName`, "float" or "numeric"), for anything else.
+std::optional<double> TextToReal(std::string_view text, const char* typeName, std::string& error);
+
+// Registers kl_add, kl_divide and kl_round on a connection.
+void RegisterArithmetic(sqlite3* db);
+
+} // namespace data::sqlite
