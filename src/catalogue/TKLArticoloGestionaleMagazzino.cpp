@@ -16,6 +16,7 @@
 #include "platform/rtl/Strings.h"
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 
@@ -154,13 +155,29 @@ void TKLArticoloGestionaleMagazzino::NuovoArticoloGestionaleMagazzino(TKLVistaAr
         dsAggiuntiva = PVista.ds_aggiuntiva();
     }
     // SQL Server refuses a text longer than its column, the embedded engine would store it: a code
-    // or description that does not fit is refused here, on both, before anything is written.
+    // or description that does not fit is refused here, on both, before anything is written. The
+    // row is written only when the article and sheet have none yet: with one (made before the plan
+    // gave longer texts) nothing is written, and nothing is refused.
+    std::optional<bool> haRigaCodice;
+    const auto senzaRigaCodice = [&] {
+        if (!haRigaCodice) {
+            TQueryW9 q;
+            q.SetConnection(FGestoreConnessioni->ConnessionePrimaria());
+            q.SQL.Add(KL_SQL("SELECT COUNT(*) AS n FROM art_codici_magazzino_scheda WHERE c_articolo = "
+                             ":c_articolo AND c_scheda = :c_scheda"));
+            q.ParamByName("c_articolo")->SetAsAnsiString(articolo);
+            q.ParamByName("c_scheda")->SetAsAnsiString(scheda);
+            q.Open();
+            haRigaCodice = q.FieldByName("n")->AsInteger() > 0;
+        }
+        return !*haRigaCodice;
+    };
     if (PCreaCodiceMagazzino)
         for (const auto& [testo, colonna, caratteri] :
              {std::tuple{&codice, "c_codice_magazzino", ColonnaCodice},
               std::tuple{&dsEstesa, "ds_estesa", ColonnaDescrizione},
               std::tuple{&dsAggiuntiva, "ds_aggiuntiva", ColonnaDescrizione}})
-            if (rtl::CharCount(*testo) > caratteri)
+            if (rtl::CharCount(*testo) > caratteri && senzaRigaCodice())
                 Errore(PVista.NomeClasse(), 100047,
                        {"PIANO DI CODIFICA " + PVista.c_piano_codifica() + ": IL TESTO \"" + *testo +
                         "\" DI " + std::to_string(rtl::CharCount(*testo)) +

@@ -509,8 +509,11 @@ void TKLdmSchedaTecnica::InserisciSchedaTecnica(std::string& Scheda, const std::
         try {
             CostruisciDescrizioni();
             InserisciRighe(Manuale, chiave);
-            // The header written holds the sheets' write lock: a sheet of the same content that
-            // another caller committed since the search is visible now, and is the one to use.
+            // A sheet of the same content that another caller committed since the search is
+            // visible now, and is the one to use. On the embedded engine the header written holds
+            // the database's one write lock, so no other sheet can be half written meanwhile; on
+            // SQL Server an insert locks its own rows only, and the search reads past rows other
+            // connections have not committed (two callers then both keep their own equal sheets).
             const std::string nuova = FScheda;
             const std::string descrizioni[3] = {Fds_estesa_scheda, Fds_aggiuntiva_scheda, Fds_abbr_scheda};
             std::string altra;

@@ -388,10 +388,11 @@ std::string GeneraTabelleDatiArticolo(bool PRivenditore) {
             {"ds_abbr_scheda VARCHAR(255)", "ds_aggiuntiva_scheda VARCHAR(255)",
              "ds_estesa_scheda VARCHAR(255)", "c_famiglia VARCHAR(50) COLLATE KLCODE",
              "c_modello VARCHAR(50) COLLATE KLCODE", "utente_creazione VARCHAR(50)", "dt_creazione DATETIME",
-             "n_dim_1 FLOAT /* DECIMAL(18,4) on SQL Server */ NOT NULL DEFAULT 0", "n_dim_2 FLOAT /* DECIMAL(18,4) on SQL Server */ NOT NULL DEFAULT 0",
-             "n_dim_3 FLOAT /* DECIMAL(18,4) on SQL Server */ NOT NULL DEFAULT 0", "annullato INT NOT NULL DEFAULT 0",
-             "n_categorie INT NOT NULL DEFAULT 0", "fg_tipo_costruzione INT NOT NULL DEFAULT 0",
-             "varianti VARCHAR(900) COLLATE KLCODE"},
+             "n_dim_1 FLOAT /* DECIMAL(18,4) on SQL Server */ NOT NULL DEFAULT 0",
+             "n_dim_2 FLOAT /* DECIMAL(18,4) on SQL Server */ NOT NULL DEFAULT 0",
+             "n_dim_3 FLOAT /* DECIMAL(18,4) on SQL Server */ NOT NULL DEFAULT 0",
+             "annullato INT NOT NULL DEFAULT 0", "n_categorie INT NOT NULL DEFAULT 0",
+             "fg_tipo_costruzione INT NOT NULL DEFAULT 0", "varianti VARCHAR(900) COLLATE KLCODE"},
             "c_scheda");
     return out.str();
 }

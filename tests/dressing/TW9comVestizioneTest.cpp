@@ -134,7 +134,8 @@ TEST_F(VestizioneTest, TheFixturesTableEndToEndWithTheSheetNumberedFromSCT) {
     v->CalcolaScheda(60, 58, 72, true);
     EXPECT_EQ(v->c_scheda(), "00000001");
     EXPECT_EQ(ValoriSalvati("00000001"), "COL=ROS MAN=M01");
-    EXPECT_EQ(db_.Scalar("SELECT c_famiglia + '/' + c_modello + '/' + CAST(n_dim_1 AS VARCHAR) + '/' + CAST(n_dim_3 AS VARCHAR) FROM "
+    EXPECT_EQ(db_.Scalar("SELECT c_famiglia + '/' + c_modello + '/' + CAST(n_dim_1 AS VARCHAR) + '/' + "
+                         "CAST(n_dim_3 AS VARCHAR) FROM "
                          "schede_tecniche WHERE c_scheda = '00000001'")
                   .AsString(),
               "F1/M1/60/72");
@@ -296,7 +297,8 @@ TEST_F(VestizioneTest, TheValuesTheSheetHoldsMakeTheSheetOfTheFamilyAndModelGive
     }
     ASSERT_FALSE(scheda.empty());
     EXPECT_EQ(ValoriSalvati(scheda), "COL=ROS");
-    EXPECT_EQ(db_.Scalar("SELECT c_famiglia + c_modello + CAST(n_dim_1 AS VARCHAR) + '/' + CAST(n_dim_2 AS VARCHAR) FROM schede_tecniche "
+    EXPECT_EQ(db_.Scalar("SELECT c_famiglia + c_modello + CAST(n_dim_1 AS VARCHAR) + '/' + CAST(n_dim_2 AS "
+                         "VARCHAR) FROM schede_tecniche "
                          "WHERE c_scheda = '" +
                          scheda + "'")
                   .AsString(),

@@ -176,6 +176,34 @@ TEST_F(CodeComparisonByName, ACodeOrDescriptionLongerThanItsColumnIsRefusedNamin
     db_.Exec("UPDATE tab_piano_codifica SET formula_codice = " + codeFormula +
              ", formula_ds_estesa = " + extendedFormula + " WHERE c_piano_codifica = 'CUCINE'");
     EXPECT_EQ(WarehouseCodeOfTheCabinet(RootOn(db_), ""), "BASE60-*");
+    // A code row the article and sheet already have stays and is not written again: a plan that
+    // gives longer texts since refuses nothing when the warehouse article is opened once more.
+    const std::string rowsBefore = db_.Scalar("SELECT group_concat(c_articolo || '/' || c_scheda || '/' || "
+                                              "c_codice_magazzino, ' ') FROM art_codici_magazzino_scheda")
+                                       .AsString();
+    ASSERT_NE(rowsBefore, "");
+    db_.Exec("DELETE FROM art_gestionali_magazzino");
+    db_.Exec("UPDATE tab_piano_codifica SET formula_codice = '\"" + fifty +
+             "X\"', formula_ds_aggiuntiva = '\"" + std::string(256, 'A') +
+             "\"' WHERE c_piano_codifica = 'CUCINE'");
+    EXPECT_EQ(
+        Failure(RootOn(db_).CallObject("NuovoElemento", DISPATCH_METHOD), "SetArticolo", {Text("BASE60")}),
+        "");
+    EXPECT_EQ(
+        db_.Scalar("SELECT group_concat(c_articolo || '/' || c_scheda || '/' || c_codice_magazzino, ' ') "
+                   "FROM art_codici_magazzino_scheda")
+            .AsString(),
+        rowsBefore);
+    EXPECT_EQ(db_.Count("art_gestionali_magazzino", "c_articolo = 'BASE60'"), 1);
+    // Without the row, the additional description's length is refused as the others are.
+    db_.Exec("DELETE FROM art_codici_magazzino_scheda");
+    db_.Exec("DELETE FROM art_gestionali_magazzino");
+    db_.Exec("UPDATE tab_piano_codifica SET formula_codice = " + codeFormula +
+             " WHERE c_piano_codifica = 'CUCINE'");
+    const std::string refused =
+        Failure(RootOn(db_).CallObject("NuovoElemento", DISPATCH_METHOD), "SetArticolo", {Text("BASE60")});
+    EXPECT_NE(refused.find("art_codici_magazzino_scheda.ds_aggiuntiva"), std::string::npos) << refused;
+    EXPECT_EQ(db_.Count("art_codici_magazzino_scheda"), 0);
 }
 
 // With the price calculation of kind 2 the combination groups with more conditions price first: a

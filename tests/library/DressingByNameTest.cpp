@@ -296,7 +296,8 @@ TEST_F(DressingByName, AFamilyOrModelPutAfterTheDressingLeavesNoSheetOrPriceUnti
         ASSERT_EQ(element.Put(c.property, Text(c.code)).hr, S_OK);
         EXPECT_EQ(element.GetText(c.property), c.code);
         for (const char* member :
-             {"CalcolaDati", "CalcolaPrezzo", "CalcolaPrezziComposizione", "EsplosioneScalare"}) {
+             {"CalcolaDati", "CalcolaPrezzo", "CalcolaPrezziComposizione", "EsplosioneScalare",
+              "EsplosioneScalarePerPrezzi", "EsplosioneScalarePerGrafica"}) {
             SCOPED_TRACE(member);
             if (std::string(member) == "CalcolaPrezzo") {
                 Object price = element.CallObject("prezzo", DISPATCH_PROPERTYGET);

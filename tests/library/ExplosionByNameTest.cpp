@@ -968,19 +968,25 @@ TEST_F(ExplosionByName, CycleNumbersBeyondThirtyTwoBitsAreRefusedAndNothingIsSto
     const struct {
         std::int64_t perUnit;  // the workers per millimetre of assembly up to 600 mm
         std::int64_t leadTime; // the days of cutting and of edging each
+        std::int64_t planning; // the planning lead time of cutting and of edging each
         const char* refusal;   // "" when the numbers fit
     } cases[] = {
-        {-2, 1000, ""},
-        {-3579139, 1073741823, ""},
-        {-3579140, 1000,
+        {-2, 1000, 0, ""},
+        {-3579139, 1073741823, 0, ""},
+        {-3579140, 1000, 0,
          "n_addetti of operation MONTAGGIO (time code MONTAGGIO, article BASE60): 2147484000 workers, "
          "beyond the range of a 32-bit integer"},
-        {-10000000, 1000,
+        {-10000000, 1000, 0,
          "n_addetti of operation MONTAGGIO (time code MONTAGGIO, article BASE60): 6000000000 workers, "
          "beyond the range of a 32-bit integer"},
-        {-2, 2000000000,
+        {-2, 2000000000, 0,
          "gg_lead_time of article BASE60: the lead times of its cycle's operations add up to 4000000000 "
          "days, beyond the range of a 32-bit integer"},
+        // The edging's planning lead time counts from the end of the cutting, 1,500,000,000 days
+        // before the start.
+        {-2, -1500000000, 1000000000,
+         "gg_lead_time_pianificazione of article BASE60: the lead times of its cycle's operations add up "
+         "to 2500000000 days, beyond the range of a 32-bit integer"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.perUnit) + " workers per unit, " + std::to_string(c.leadTime) +
@@ -988,6 +994,7 @@ TEST_F(ExplosionByName, CycleNumbersBeyondThirtyTwoBitsAreRefusedAndNothingIsSto
         db_.Exec("UPDATE tempo_lavorazione_articolo SET n_addetti = " + std::to_string(c.perUnit) +
                  " WHERE c_tempo = 'MONTAGGIO' AND n_da = 0");
         db_.Exec("UPDATE fase_lavorazione SET gg_lead_time = " + std::to_string(c.leadTime) +
+                 ", gg_lead_time_pianificazione = " + std::to_string(c.planning) +
                  " WHERE c_fase IN ('TAGLIO', 'BORDATURA')");
         Object element = BaseCabinet();
         const auto [hr, description] = CompletedAndStored(element);

@@ -555,8 +555,8 @@ TEST_F(Library, AConnectToADatabaseThatIsNotWholeIsRefusedAndChangesNoFile) {
     };
     const std::string halfMade =
         "the file is a database of this system that was never made whole (it holds the table kl_procedures "
-        "and none of the schema's tables, as a make that did not finish leaves it): make it again with "
-        "kelo-makedb";
+        "and none of the tables a session reads as it connects, as a make that did not finish leaves it): "
+        "make it again with kelo-makedb";
     // Another program's table beside the table of procedures, in a file another program made (in
     // rollback mode: bytes 18 and 19 of its header are 1 and 1, which a switch to WAL mode makes 2
     // and 2).
@@ -584,6 +584,9 @@ TEST_F(Library, AConnectToADatabaseThatIsNotWholeIsRefusedAndChangesNoFile) {
          copyOf(wholeAuxiliary), halfMade},
         {"a main file holding the table of procedures and a table of another program",
          procedureTableAndAnotherProgramsTable, copyOf(wholeAuxiliary), halfMade},
+        {"another program's file holding a table of procedures and a table no schema has",
+         sqliteFile("CREATE TABLE kl_procedures (name TEXT, kind TEXT); CREATE TABLE foo (x INTEGER)"),
+         copyOf(wholeAuxiliary), halfMade},
     };
     // A database without one of the tables a session reads as it connects.
     for (const std::string& table : kTablesReadAtConnect)

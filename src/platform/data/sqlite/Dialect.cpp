@@ -1072,7 +1072,7 @@ std::string WithCodeCollation(std::string_view sqliteText) {
     const size_t first = NextSolid(tokens, 0);
     static const char* const heads[] = {"SELECT", "WITH", "INSERT", "UPDATE", "DELETE", "REPLACE", "VALUES"};
     if (first >= tokens.size() || std::none_of(std::begin(heads), std::end(heads),
-                                               [&](const char* w) { return IsWord(tokens[first], w); }))
+                                               [&](const char* w) { return IsWordOf(tokens[first], w); }))
         return std::string(sqliteText);
     std::string out;
     const Token* before = nullptr; // the last token that is not white space

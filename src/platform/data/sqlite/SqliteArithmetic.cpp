@@ -1,6 +1,6 @@
 #include "platform/data/sqlite/SqliteArithmetic.h"
 
-#include "platform/data/sqlite/SqliteFunctions.h"
+#include "platform/data/sqlite/SqliteDates.h"
 #include "platform/rtl/Strings.h"
 
 #include <sqlite3.h>

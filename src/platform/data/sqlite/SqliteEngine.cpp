@@ -287,7 +287,8 @@ std::string WhyNotOurMainFile(const FileSchema& main, bool whole) {
                "table kl_procedures)";
     if (whole && (!main.made || (!main.lacks.empty() && !main.holdsAsked)))
         return "the file is a database of this system that was never made whole (it holds the table "
-               "kl_procedures and none of the schema's tables, as a make that did not finish leaves it): "
+               "kl_procedures and none of the tables a session reads as it connects, as a make that did not "
+               "finish leaves it): "
                "make it again with kelo-makedb";
     if (whole && !main.lacks.empty())
         return "the file is a database of this system that is not whole: it has no table " + main.lacks +

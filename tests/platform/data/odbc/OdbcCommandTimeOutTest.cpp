@@ -129,7 +129,9 @@ TEST_F(OdbcCommandTimeOut,
             EXPECT_GE(e.seconds, kTimeOut - 0.2);
             EXPECT_LT(e.seconds, kTimeOut + kMargin);
             EXPECT_TRUE(connection_.Connected());
-            if (server_) EXPECT_EQ(Timed([this] { Select(); }, server_, 10).error, "");
+            if (server_) {
+                EXPECT_EQ(Timed([this] { Select(); }, server_, 10).error, "");
+            }
         } else {
             EXPECT_EQ(e.error,
                       "Connection to the database lost: the database server had not completed the command" +
@@ -138,8 +140,9 @@ TEST_F(OdbcCommandTimeOut,
             EXPECT_GE(e.seconds, 2 * kTimeOut - 0.2);
             EXPECT_LT(e.seconds, 2 * kTimeOut + kMargin);
             EXPECT_FALSE(connection_.Connected());
-            if (server_)
+            if (server_) {
                 EXPECT_EQ(Timed([this] { Select(); }, server_, 10).error, "Connection to the database lost");
+            }
         }
         connection_.Close();
         server_.reset();
