@@ -126,18 +126,24 @@ constexpr const char* kDemoLeadTimes = "UPDATE tab_lead_time_rivenditori SET gg_
 const Case kCases[] = {
     // A working day far outside the years 1..9999 (the load error of the calendar names it): a day
     // number whose distance from the demo's first day is beyond 32 bits, infinities, one that would
-    // size the days at a billion.
-    {"DayBeyond32BitsFromTheFirst", "INSERT INTO calendari (c_calendario, dt_calendario, fg_lavorativo) VALUES "
+    // size the days at a billion. A make of today refuses such a number as it is written, so the
+    // rows are written as into a database made before the date columns were kept in their form.
+    {"DayBeyond32BitsFromTheFirst", "DROP TRIGGER kl_dates_calendari_insert; "
+     "INSERT INTO calendari (c_calendario, dt_calendario, fg_lavorativo) VALUES "
      "('PRODUZIONE', 46314 + 4294967296 + 3, 1)", kRemoveFarDay,
      "CALENDARIO: PRODUZIONE\r\nLA DATA 4295013613 DEL CALENDARIO NON E' UN GIORNO DEGLI ANNI DA 1 A 9999", true},
-    {"DayAnotherBeyond32BitsFromTheFirst", "INSERT INTO calendari (c_calendario, dt_calendario, fg_lavorativo) "
+    {"DayAnotherBeyond32BitsFromTheFirst", "DROP TRIGGER kl_dates_calendari_insert; "
+     "INSERT INTO calendari (c_calendario, dt_calendario, fg_lavorativo) "
      "VALUES ('PRODUZIONE', 46314 + 4294967295, 1)", kRemoveFarDay,
      "CALENDARIO: PRODUZIONE\r\nLA DATA 4295013609 DEL CALENDARIO NON E' UN GIORNO DEGLI ANNI DA 1 A 9999", true},
-    {"Infinity", "INSERT INTO calendari (c_calendario, dt_calendario, fg_lavorativo) VALUES "
+    {"Infinity", "DROP TRIGGER kl_dates_calendari_insert; "
+     "INSERT INTO calendari (c_calendario, dt_calendario, fg_lavorativo) VALUES "
      "('PRODUZIONE', 9e999, 1)", kRemoveFarDay, "CALENDARIO: PRODUZIONE\r\nLA DATA INF DEL CALENDARIO", true},
-    {"MinusInfinity", "INSERT INTO calendari (c_calendario, dt_calendario, fg_lavorativo) VALUES "
+    {"MinusInfinity", "DROP TRIGGER kl_dates_calendari_insert; "
+     "INSERT INTO calendari (c_calendario, dt_calendario, fg_lavorativo) VALUES "
      "('PRODUZIONE', -9e999, 1)", kRemoveFarDay, "CALENDARIO: PRODUZIONE\r\nLA DATA -INF DEL CALENDARIO", true},
-    {"ABillionDays", "INSERT INTO calendari (c_calendario, dt_calendario, fg_lavorativo) VALUES "
+    {"ABillionDays", "DROP TRIGGER kl_dates_calendari_insert; "
+     "INSERT INTO calendari (c_calendario, dt_calendario, fg_lavorativo) VALUES "
      "('PRODUZIONE', 1e9, 1)", kRemoveFarDay, "CALENDARIO: PRODUZIONE\r\nLA DATA 1000000000 DEL CALENDARIO", true},
     // Lead times that add up beyond 2^31 days run past the calendar's last day.
     {"LeadTimesBeyond31Bits", "UPDATE tab_lead_time_rivenditori SET gg_lead_time = 2147483647 WHERE n_pk = 1",

@@ -115,7 +115,7 @@ protected:
     static void ExpectUnconnected(const Object& root) {
         const TextOutcome version = bynametest::WithText(root.Invoke("versione_db", DISPATCH_PROPERTYGET));
         EXPECT_EQ(version.description, "Connessione al database non aperta: chiamare prima Connetti, "
-                                       "ConnettiDaParametri o ConnettiLocalDB");
+                                       "ConnettiDaParametri o ConnettiLocalDB\r\n");
     }
     static void ExpectCurrencies(const Object& root) {
         const TextOutcome o = bynametest::WithText(
