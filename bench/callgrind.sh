@@ -18,7 +18,7 @@
 #         bench/callgrind.sh --iterations 5 cycles_bench BM_Cicli:BM_Bare_Cicli
 #         bench/callgrind.sh --iterations 20 explosion_bench BM_EsplosioneFronte/3:BM_Bare_Legami/3
 #         bench/callgrind.sh --iterations 3 dressing_day_bench BM_ElementoStessoGiorno:BM_PrimoElemento \
-#           BM_Clic:BM_ClicBare
+#           BM_Clic:BM_ClicBare BM_PrimoElemento:BM_PrimoElementoBare
 #       What an iteration does inside a bench::Untimed scope (Ratios.h) is not counted.
 #
 #   bench/callgrind.sh [--build DIR] --caller

@@ -201,6 +201,7 @@ void BM_ElementoStessoGiorno(benchmark::State& state) {
     const auto n = static_cast<double>(state.iterations());
     state.counters["statements"] = static_cast<double>(f.Statements()) / n;
     state.counters["definitions"] = f.Definizioni();
+    if (f.Definizioni() != 1) state.SkipWithError("the elements of the day did not share one definition");
     state.counters["heap_first"] = primo - vuoto;
     state.counters["heap_per_element"] = (Heap() - primo) / n;
 }

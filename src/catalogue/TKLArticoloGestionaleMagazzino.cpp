@@ -154,8 +154,9 @@ void TKLArticoloGestionaleMagazzino::NuovoArticoloGestionaleMagazzino(TKLVistaAr
         dsEstesa = PVista.ds_estesa();
         dsAggiuntiva = PVista.ds_aggiuntiva();
     }
-    // SQL Server refuses a text longer than its column, the embedded engine would store it: a code
-    // or description that does not fit is refused here, on both, before anything is written. The
+    // A text longer than its column would be cut to it on SQL Server (the session's ANSI_WARNINGS
+    // are off) and stored whole on the embedded engine: a code or description that does not fit is
+    // refused here, on both, before anything is written. The
     // row is written only when the article and sheet have none yet: with one (made before the plan
     // gave longer texts) nothing is written, and nothing is refused.
     std::optional<bool> haRigaCodice;

@@ -41,6 +41,11 @@ std::string ThreeDigits(int n) {
     return (n < 100 ? "0" : "") + TwoDigits(n);
 }
 
+// A message or error the error log does not hold yet: written to it when the stack lets it go.
+bool DaScrivere(const KLAPPENVItem& item) {
+    return (item.FTipo == 2 || item.FTipo == 3) && !item.FScritto;
+}
+
 } // namespace
 
 // The computer name is read while the environment is built, before any user (and so any
@@ -84,7 +89,7 @@ void KLAPPENV::FaiPosto() {
         std::make_move_iterator(A_stack_msg.begin() + static_cast<std::ptrdiff_t>(uscenti)));
     A_stack_msg.erase(A_stack_msg.begin(), A_stack_msg.begin() + static_cast<std::ptrdiff_t>(uscenti));
     for (const auto& vecchio : vecchi)
-        if ((vecchio->FTipo == 2 || vecchio->FTipo == 3) && !vecchio->FScritto) ScriviElemento(*vecchio);
+        if (DaScrivere(*vecchio)) ScriviElemento(*vecchio);
     // Failures of a log that cannot be written (the records above are lost with them).
     if (A_stack_msg.size() >= static_cast<std::size_t>(StackLimit))
         A_stack_msg.erase(A_stack_msg.begin(),
@@ -167,7 +172,7 @@ void KLAPPENV::SvuotaSuLog() {
     const std::size_t count = A_stack_msg.size();
     for (std::size_t i = 0; i < count; ++i) {
         KLAPPENVItem& item = *A_stack_msg[i];
-        if ((item.FTipo == 2 || item.FTipo == 3) && !item.FScritto) {
+        if (DaScrivere(item)) {
             ScriviElemento(item);
             item.FScritto = true;
         }

@@ -130,7 +130,7 @@ void TKLIncEscGriglieVestizione::SetChiavi(
 void TKLIncEscGriglieVestizione::CaricaRighe(const std::string& Griglia, const std::string& Famiglia,
                                              const std::string& Modello, const std::string& Articolo,
                                              const std::string& ArticoloAlias, const std::string& Listino,
-                                             rtl::TDateTime PDtListino, rtl::TDateTime Pdt_oggi,
+                                             rtl::TDateTime /*PDtListino*/, rtl::TDateTime Pdt_oggi,
                                              TW9comGestoreRegoleRiga* PGestoreRegoleRiga,
                                              const std::vector<DressingRuleRecord>& PRighe) {
     FGriglia = Griglia;
@@ -139,7 +139,6 @@ void TKLIncEscGriglieVestizione::CaricaRighe(const std::string& Griglia, const s
     FArticolo = Articolo;
     FArticoloAlias = ArticoloAlias;
     FListino = Listino;
-    FDtListino = PDtListino;
     Carica(PRighe, Pdt_oggi, PGestoreRegoleRiga);
 }
 

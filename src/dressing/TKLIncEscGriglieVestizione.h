@@ -65,8 +65,9 @@ public:
     TKLIncEscGriglieVestizione& operator=(const TKLIncEscGriglieVestizione&) = delete;
 
     // ---- loading
-    // Loads the grid from the rule procedures. Pdt_oggi is the rule date (validity of rows),
-    // PDtListino the list date (commercial line). A Pfg_proprieta_contesto other than 0 selects
+    // Loads the grid from the rule procedures. Pdt_oggi is the rule date (validity of rows);
+    // PDtListino is not kept: the commercial line is judged on each element's own list date
+    // (VarianteInclusaGVA). A Pfg_proprieta_contesto other than 0 selects
     // the container form, which hands the Ptb_* lists (row-constructor form, see
     // Tw9comRegoleVestizioneDA) to the procedure. Database errors reach the caller.
     void SetChiavi(const std::string& Canale, const std::string& Listino, const std::string& Griglia,
@@ -90,7 +91,6 @@ public:
     const std::string& Articolo() const { return FArticolo; }
     const std::string& ArticoloAlias() const { return FArticoloAlias; }
     const std::string& Listino() const { return FListino; }
-    rtl::TDateTime DtListino() const { return FDtListino; }
     const std::string& Griglia() const { return FGriglia; }
     const std::string& Famiglia() const { return FFamiglia; }
     const std::string& Modello() const { return FModello; }
@@ -285,7 +285,6 @@ private:
     std::string FArticolo;
     std::string FArticoloAlias;
     std::string FListino;
-    rtl::TDateTime FDtListino = 0;
     std::string FGriglia;
     std::string FFamiglia;
     std::string FModello;

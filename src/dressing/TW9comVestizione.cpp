@@ -312,6 +312,9 @@ void TW9comVestizione::SetCategorie(const std::string& Pc_griglia_varianti, cons
     TW9comListaCategorieCST& definizioni = FOBJVestizioneCST->ListaCategorie();
     for (int i = 0; i < definizioni.Count(); ++i)
         FListaCategorie->CreaCategoria(this, definizioni.GetCategoria(i));
+    // The categories are those of the family and model given: a sheet of values the caller fills
+    // is stored under them, as before they changed.
+    FFamigliaModelloCambiati = false;
 }
 
 std::string TW9comVestizione::GetValoreDaCategoriaRigaOrdine(const std::string& Pc_categoria) {

@@ -22,8 +22,9 @@
 //     with PRaiseError, else leaves c_scheda empty), unless the caller filled the sheet;
 //   - a family or a model the element was given after the dressing was computed
 //     (FamilyOrModelChanged) leaves it not computed until its next SetVestizione: CalcolaScheda
-//     stores no sheet of it until then, not even of values the caller filled the sheet with,
-//     which would be stored under the family and model before;
+//     stores no sheet of it until then, nor, until the categories are read again (SetCategorie,
+//     of the family and model given), of values the caller filled the sheet with, which would be
+//     stored under the family and model before;
 //   - the completeness check reports a non-significant multiple choice as it does a chosen
 //     value (108912);
 //   - definitions are shared per rule day: a rule date with a time of day is that day;
@@ -191,7 +192,8 @@ private:
     std::string Fc_famiglia_default;
     std::string Fc_modello_default;
     bool Ffg_dati_caricati = false;
-    // Set by FamilyOrModelChanged, cleared once SetVestizione computed the dressing again.
+    // Set by FamilyOrModelChanged, cleared once SetVestizione computed the dressing again or
+    // SetCategorie read the categories of the family and model given.
     bool FFamigliaModelloCambiati = false;
     TKLGestoreTraduzioni* FGestoreTraduzioni = nullptr;
     // The groups added by AddGruppoVestizioneExtra, kept apart so that the article's groups

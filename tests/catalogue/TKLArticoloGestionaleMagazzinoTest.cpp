@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -413,6 +415,34 @@ TEST(MagazzinoGuasti, AFailureAtEachStatementLeavesNoHalfWrittenWarehouseArticle
         sweep, [](MondoPiano& m) { m.helper->NuovoArticoloGestionaleMagazzino(m.vista, "M1", true, true); });
     // Table of codes, plan, its procedure, sheet, measure comment, the two inserts.
     EXPECT_EQ(r.statements, 7u);
+}
+
+// A plan giving a code longer than its column, for an article and sheet whose code row is there
+// already: the count that finds the row (nothing refused, the code row not written again) fails in
+// turn like every other statement, and nothing is half written.
+TEST(MagazzinoGuasti, AFailureAtEachStatementOfATooLongCodeWhoseRowIsThereLeavesNothingHalfWritten) {
+    struct MondoLungo : Mondo {
+        MondoLungo() {
+            Piano(db_, "PC1", "'" + std::string(51, 'C') + "'");
+            vista.piano = "PC1";
+            db_.Exec(
+                "INSERT INTO art_codici_magazzino_scheda (c_articolo, c_scheda, c_codice_magazzino) VALUES "
+                "('ART', '00012345', 'X1')");
+        }
+    };
+    fixtures::FaultSweep<MondoLungo> sweep;
+    sweep.database = [](MondoLungo& m) { return &m.db_; };
+    sweep.afterFailure = [](MondoLungo& m, const fixtures::FaultPoint&) {
+        EXPECT_FALSE(m.primary_.InTransaction()) << "no transaction left open";
+    };
+    const fixtures::FaultSweepResult r = fixtures::SweepFaults(
+        sweep, [](MondoLungo& m) { m.helper->NuovoArticoloGestionaleMagazzino(m.vista, "M1", true, true); });
+    EXPECT_EQ(std::count_if(r.texts.begin(), r.texts.end(),
+                            [](const std::string& t) {
+                                return t.find("COUNT(*) AS n FROM art_codici_magazzino_scheda") !=
+                                       std::string::npos;
+                            }),
+              1);
 }
 
 TEST_F(MagazzinoTest, ACallerTransactionTakesBothRowsAndTheirFate) {

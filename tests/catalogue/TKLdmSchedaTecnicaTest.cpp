@@ -7,6 +7,7 @@
 #include "fixtures/FaultSweep.h"
 #include "platform/data/FaultInjection.h"
 #include "platform/data/sqlite/Dialect.h"
+#include "platform/data/sqlite/Overrides.h"
 #include "platform/data/sqlite/SqliteBackend.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
@@ -408,15 +409,6 @@ TEST_F(SchedaTecnicaTest, KeysLongerThanTheStoredPartFindTheirSheetAgainAndTellS
 // wait on each other there), on both tables of the search by values; the first search is as it
 // was. On the embedded engine the hint goes: both searches run there as they ran before.
 TEST_F(SchedaTecnicaTest, TheSearchAgainInTheTransactionReadsPastUncommittedRowsOnSqlServerOnly) {
-    // The text with each run of blanks and line ends as one blank.
-    const auto collapsed = [](const std::string& text) {
-        std::string out;
-        for (const char c : text) {
-            const bool blank = c == ' ' || c == '\r' || c == '\n';
-            if (!blank || (!out.empty() && out.back() != ' ')) out += blank ? ' ' : c;
-        }
-        return rtl::TrimRight(out);
-    };
     struct Caso {
         const char* forma;
         std::unique_ptr<TKLdmSchedaTecnica> scheda;
@@ -434,14 +426,14 @@ TEST_F(SchedaTecnicaTest, TheSearchAgainInTheTransactionReadsPastUncommittedRows
         Inserisci(*c.scheda);
         std::vector<std::string> ricerche = data::faults::Disarm().texts;
         for (std::string& r : ricerche)
-            r = collapsed(r);
+            r = data::sqlite::CollapseSpaces(r);
         ASSERT_EQ(ricerche.size(), 2u);
         EXPECT_EQ(ricerche[0].find("READPAST"), std::string::npos) << ricerche[0];
         EXPECT_EQ(ricerche[0].find(":c_scheda_esclusa"), std::string::npos) << ricerche[0];
         EXPECT_NE(ricerche[1].find(c.dopoFrom), std::string::npos) << ricerche[1];
         EXPECT_NE(ricerche[1].find(":c_scheda_esclusa"), std::string::npos) << ricerche[1];
-        EXPECT_EQ(collapsed(data::sqlite::TranslateStatement(ricerche[1])),
-                  collapsed(data::sqlite::TranslateStatement(
+        EXPECT_EQ(data::sqlite::CollapseSpaces(data::sqlite::TranslateStatement(ricerche[1])),
+                  data::sqlite::CollapseSpaces(data::sqlite::TranslateStatement(
                       rtl::StringReplaceAll(ricerche[1], " WITH (READPAST)", ""))));
     }
 }

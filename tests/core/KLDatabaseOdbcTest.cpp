@@ -227,6 +227,15 @@ TEST(KLDatabaseLoginTimeOut, AServerThatNeverAnswersIsGivenUpFromTheFileOrFromPa
     EXPECT_EQ(server.Connections(), 2);
 }
 
+// The process-wide command time-out given for a test, put back however the test ends.
+struct ProcessTimeOut {
+    explicit ProcessTimeOut(int seconds) : saved(KLQueryTimeOut) { KLQueryTimeOut = seconds; }
+    ~ProcessTimeOut() { KLQueryTimeOut = saved; }
+    ProcessTimeOut(const ProcessTimeOut&) = delete;
+    ProcessTimeOut& operator=(const ProcessTimeOut&) = delete;
+    const int saved;
+};
+
 // The connection's first statements run within the command time-out it is given: from the
 // configuration file, the session's own (QueryTimeOut, raised by LockTimeout as the session's is);
 // from parameters, the process-wide one. A server that completes the login and is then silent, or
@@ -237,8 +246,7 @@ TEST(KLDatabaseCommandTimeOut, AConnectEndsAtTheTimeOutOfItsFirstStatementsNamin
     using fixtures::FakeSqlServer;
     rtl_test::ScopedEnv driver("KELO_ODBC_DRIVER", fixtures::FreeTdsDriver());
     rtl_test::ScratchFolder scratch;
-    const int saved = KLQueryTimeOut;
-    KLQueryTimeOut = 2;
+    const ProcessTimeOut timeOut(2);
     struct Case {
         const char* name;
         const char* statement;
@@ -288,7 +296,6 @@ TEST(KLDatabaseCommandTimeOut, AConnectEndsAtTheTimeOutOfItsFirstStatementsNamin
         EXPECT_LT(seconds, 2 * 2 + 3.0);
         EXPECT_FALSE(db.Connected());
     }
-    KLQueryTimeOut = saved;
 }
 
 // The command time-out a connect gives the connection's own requests: from the configuration
@@ -315,15 +322,13 @@ TEST(KLDatabaseCommandTimeOut, FromTheFileTheSessionsOwnElseTheProcessWideOne) {
         ASSERT_TRUE(db.Connected());
         EXPECT_EQ(db.Params().commandTimeout, c.expected);
     }
-    const int saved = KLQueryTimeOut;
-    KLQueryTimeOut = 7;
+    const ProcessTimeOut timeOut(7);
     KLDatabase db;
     db.OpenFromParameters(server.Server(), "kelo", "pw", "erp", 4096, 300000, false, "APP");
     EXPECT_EQ(db.Params().commandTimeout, 7);
     KLDatabase second;
     second.OpenFromConnection(&db, "APP");
     EXPECT_EQ(second.Params().commandTimeout, 7);
-    KLQueryTimeOut = saved;
 }
 
 } // namespace

@@ -180,7 +180,8 @@ TEST_F(Condizioni, DimensionTestsRoundTo15Digits) {
 }
 
 // The rounding gives what the 15-digit text gives, bit for bit (whole numbers, which take no
-// text, included), and a situation rounds each dimension once, whichever nodes read it.
+// text, included), and a situation's dimensions read by several nodes, and read again, are the
+// rounded ones.
 TEST_F(Condizioni, RoundingWithoutTextGivesWhatTheTextGives) {
     const auto comeTesto = [](double x) { return rtl::StrToFloat(rtl::FloatToStr(x, '.'), '.'); };
     for (const double x : {0.0,
@@ -220,7 +221,7 @@ TEST_F(Condizioni, RoundingWithoutTextGivesWhatTheTextGives) {
     const TKLIncEscSituazione situazione(&scheda, nullptr, 0.1 + 0.2, 600.0000000000001, -0.0, &variabili,
                                          KLLinguaCompilata);
     EXPECT_TRUE(VerificaCondizioni(nodi, situazione));
-    EXPECT_TRUE(VerificaCondizioni(nodi, situazione)) << "read again, already rounded";
+    EXPECT_TRUE(VerificaCondizioni(nodi, situazione)) << "read again";
     EXPECT_EQ(situazione.Dimensione(0), 0.3);
     EXPECT_EQ(situazione.Dimensione(1), 600.0);
     EXPECT_FALSE(std::signbit(situazione.Dimensione(2)));

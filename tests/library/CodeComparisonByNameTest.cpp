@@ -126,32 +126,45 @@ TEST_F(CodeComparisonByName, ACodeOrDescriptionLongerThanItsColumnIsRefusedNamin
         const char* column;
         std::string code;
         std::string extended;
+        std::string additional;
         const char* refused; // the column named, or nothing when taken
     } cases[] = {
-        {"formula_codice", fifty + "X", "", "art_codici_magazzino_scheda.c_codice_magazzino"},
-        {"formula_codice", std::string(300, 'C'), "", "art_codici_magazzino_scheda.c_codice_magazzino"},
-        {"formula_ds_estesa", "", std::string(256, 'D'), "art_codici_magazzino_scheda.ds_estesa"},
-        {"formula_codice", fifty, "", nullptr},
-        {"formula_codice", accented, std::string(255, 'D'), nullptr},
+        {"formula_codice", fifty + "X", "", "", "art_codici_magazzino_scheda.c_codice_magazzino"},
+        {"formula_codice", std::string(300, 'C'), "", "", "art_codici_magazzino_scheda.c_codice_magazzino"},
+        {"formula_ds_estesa", "", std::string(256, 'D'), "", "art_codici_magazzino_scheda.ds_estesa"},
+        {"formula_ds_aggiuntiva", "", "", std::string(256, 'A'), "art_codici_magazzino_scheda.ds_aggiuntiva"},
+        {"formula_codice", fifty, "", "", nullptr},
+        {"formula_codice", accented, std::string(255, 'D'), std::string(255, 'A'), nullptr},
     };
     // The plan's own formulas (no quote of SQL in them) for the texts a case leaves alone.
     const auto formula = [&](const char* column) {
-        return "'" +
-               db_.Scalar(std::string("SELECT ") + column +
-                          " FROM tab_piano_codifica WHERE c_piano_codifica = 'CUCINE'")
-                   .AsString() +
-               "'";
+        const auto value = db_.Scalar(std::string("SELECT ") + column +
+                                      " FROM tab_piano_codifica WHERE c_piano_codifica = 'CUCINE'");
+        return value.IsNull() ? std::string("NULL") : "'" + value.AsString() + "'";
     };
-    const std::string codeFormula = formula("formula_codice"), extendedFormula = formula("formula_ds_estesa");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.column) + " of " + std::to_string(c.code.size() + c.extended.size()));
+    const std::string codeFormula = formula("formula_codice"), extendedFormula = formula("formula_ds_estesa"),
+                      additionalFormula = formula("formula_ds_aggiuntiva");
+    // The plan giving these texts (the plan's own formula for an empty one).
+    const auto givePlan = [&](const std::string& code, const std::string& extended,
+                              const std::string& additional) {
+        const auto quoted = [](const std::string& text) { return "'\"" + text + "\"'"; };
+        db_.Exec(
+            "UPDATE tab_piano_codifica SET formula_codice = " + (code.empty() ? codeFormula : quoted(code)) +
+            ", formula_ds_estesa = " + (extended.empty() ? extendedFormula : quoted(extended)) +
+            ", formula_ds_aggiuntiva = " + (additional.empty() ? additionalFormula : quoted(additional)) +
+            " WHERE c_piano_codifica = 'CUCINE'");
+    };
+    // No warehouse article and no code row of the cabinet.
+    const auto withoutWarehouseArticle = [&] {
         db_.Exec("DELETE FROM art_codici_magazzino_scheda");
         db_.Exec("DELETE FROM art_gestionali_magazzino");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " of " +
+                     std::to_string(c.code.size() + c.extended.size() + c.additional.size()));
+        withoutWarehouseArticle();
         db_.Exec("DELETE FROM articolo_scheda_tecnica WHERE c_articolo = 'BASE60'");
-        db_.Exec("UPDATE tab_piano_codifica SET formula_codice = " +
-                 (c.code.empty() ? codeFormula : "'\"" + c.code + "\"'") + ", formula_ds_estesa = " +
-                 (c.extended.empty() ? extendedFormula : "'\"" + c.extended + "\"'") +
-                 " WHERE c_piano_codifica = 'CUCINE'");
+        givePlan(c.code, c.extended, c.additional);
         Object root = RootOn(db_);
         Object element = root.CallObject("NuovoElemento", DISPATCH_METHOD);
         const std::string failure = Failure(element, "SetArticolo", {Text("BASE60")});
@@ -166,15 +179,12 @@ TEST_F(CodeComparisonByName, ACodeOrDescriptionLongerThanItsColumnIsRefusedNamin
         }
     }
     // After a refusal, with the plan mended, the article is found and its warehouse article opened.
-    db_.Exec("DELETE FROM art_codici_magazzino_scheda");
-    db_.Exec("DELETE FROM art_gestionali_magazzino");
-    db_.Exec("UPDATE tab_piano_codifica SET formula_codice = '\"" + fifty +
-             "X\"' WHERE c_piano_codifica = 'CUCINE'");
+    withoutWarehouseArticle();
+    givePlan(fifty + "X", "", "");
     Object root = RootOn(db_);
     EXPECT_NE(Failure(root.CallObject("NuovoElemento", DISPATCH_METHOD), "SetArticolo", {Text("BASE60")}),
               "");
-    db_.Exec("UPDATE tab_piano_codifica SET formula_codice = " + codeFormula +
-             ", formula_ds_estesa = " + extendedFormula + " WHERE c_piano_codifica = 'CUCINE'");
+    givePlan("", "", "");
     EXPECT_EQ(WarehouseCodeOfTheCabinet(RootOn(db_), ""), "BASE60-*");
     // A code row the article and sheet already have stays and is not written again: a plan that
     // gives longer texts since refuses nothing when the warehouse article is opened once more.
@@ -183,9 +193,7 @@ TEST_F(CodeComparisonByName, ACodeOrDescriptionLongerThanItsColumnIsRefusedNamin
                                        .AsString();
     ASSERT_NE(rowsBefore, "");
     db_.Exec("DELETE FROM art_gestionali_magazzino");
-    db_.Exec("UPDATE tab_piano_codifica SET formula_codice = '\"" + fifty +
-             "X\"', formula_ds_aggiuntiva = '\"" + std::string(256, 'A') +
-             "\"' WHERE c_piano_codifica = 'CUCINE'");
+    givePlan(fifty + "X", "", std::string(256, 'A'));
     EXPECT_EQ(
         Failure(RootOn(db_).CallObject("NuovoElemento", DISPATCH_METHOD), "SetArticolo", {Text("BASE60")}),
         "");
@@ -195,15 +203,6 @@ TEST_F(CodeComparisonByName, ACodeOrDescriptionLongerThanItsColumnIsRefusedNamin
             .AsString(),
         rowsBefore);
     EXPECT_EQ(db_.Count("art_gestionali_magazzino", "c_articolo = 'BASE60'"), 1);
-    // Without the row, the additional description's length is refused as the others are.
-    db_.Exec("DELETE FROM art_codici_magazzino_scheda");
-    db_.Exec("DELETE FROM art_gestionali_magazzino");
-    db_.Exec("UPDATE tab_piano_codifica SET formula_codice = " + codeFormula +
-             " WHERE c_piano_codifica = 'CUCINE'");
-    const std::string refused =
-        Failure(RootOn(db_).CallObject("NuovoElemento", DISPATCH_METHOD), "SetArticolo", {Text("BASE60")});
-    EXPECT_NE(refused.find("art_codici_magazzino_scheda.ds_aggiuntiva"), std::string::npos) << refused;
-    EXPECT_EQ(db_.Count("art_codici_magazzino_scheda"), 0);
 }
 
 // With the price calculation of kind 2 the combination groups with more conditions price first: a

@@ -324,6 +324,14 @@ TEST_F(DressingByName, AFamilyOrModelPutAfterTheDressingLeavesNoSheetOrPriceUnti
             EXPECT_EQ(StoredSheet(element.GetText("c_scheda")), c.sheet);
         }
     }
+    // A host that gives the sheet's values itself reads the categories again instead: they are the
+    // new model's, and so is the sheet of the values it gives.
+    Object element = BaseCabinet();
+    ASSERT_EQ(element.Put("c_modello", Text("STD")).hr, S_OK);
+    element.Call("LeggiCategorie");
+    element.Call("AddVarianteScheda", {Text("FIN_ANTA"), Text(""), Text("ROVERE")});
+    element.Call("CalcolaDati");
+    EXPECT_EQ(StoredSheet(element.GetText("c_scheda")), "CUCINA STD 0x0x0 FIN_ANTA=ROVERE/FINITURA");
 }
 
 TEST_F(DressingByName, ACategoryOfAnElementTheRootFreedGivesAnError) {

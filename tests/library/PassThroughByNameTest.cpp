@@ -175,6 +175,9 @@ TEST_F(PassThroughByName, MaintenanceOfADatabaseLargerThanTheMemoryCapRunsWhatev
     ExpectAnswer(root, "SELECT COUNT(*) AS n FROM grande", "<ROW n=\"20000\"/>");
     ExpectRefused(root, "SELECT DISTINCT n + 0 AS m, b FROM grande",
                   "passed the cap of 1 MB a statement may take (KELO_STATEMENT_MEMORY_MB)");
+    // An index on expressions sorts what they compute, which no database bounds: capped.
+    ExpectRefused(root, "CREATE INDEX ix_grande_e ON grande (substr(b, 1, 100), n)",
+                  "passed the cap of 1 MB a statement may take (KELO_STATEMENT_MEMORY_MB)");
     ExpectRefused(root,
                   "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
                   "SELECT x, randomblob(1000) AS b FROM c ORDER BY random()",

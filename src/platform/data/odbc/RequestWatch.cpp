@@ -151,8 +151,13 @@ void RequestWatch::Watch() {
                 stopping_ = true;
                 try {
                     stopper_ = std::thread([this] {
+                        {
+                            const std::lock_guard<std::mutex> started(mutex_);
+                            stopperThread_ = ::gettid();
+                        }
                         stop_();
                         const std::lock_guard<std::mutex> done(mutex_);
+                        stopperThread_ = 0;
                         stopping_ = false;
                         wake_.notify_all();
                     });
@@ -162,15 +167,18 @@ void RequestWatch::Watch() {
             }
             continue;
         }
-        if (overrun_ == Overrun::Stopped) {
-            if (now < shutAt_) {
-                wake_.wait_until(lock, shutAt_);
-                continue;
-            }
-            overrun_ = Overrun::ShutDown;
+        if (overrun_ == Overrun::Stopped && now < shutAt_) {
+            wake_.wait_until(lock, shutAt_);
+            continue;
         }
         // Until the request returns: watching_ holds under the lock, so the socket is the request's.
-        ShutDownPolledSocket(requester_);
+        // A stop under way may wait on it too, for the server's answer to the cancel, holding what
+        // the request waits for next (a driver that sends the cancel of a statement no call holds
+        // waits for its answer itself): its wait ends the same way. The request counts as shut down
+        // once a socket was.
+        bool shut = ShutDownPolledSocket(requester_);
+        if (stopperThread_ != 0) shut = ShutDownPolledSocket(stopperThread_) || shut;
+        if (shut) overrun_ = Overrun::ShutDown;
         wake_.wait_for(lock, kRetry);
     }
 }

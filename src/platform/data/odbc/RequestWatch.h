@@ -77,6 +77,7 @@ private:
     // does not keep the watch from shutting the socket down.
     std::thread stopper_;
     bool stopping_ = false;
+    pid_t stopperThread_ = 0; // the stop's thread while it runs the stop
 };
 
 // Shuts down the socket the thread (of this process) is waiting on in poll, and says whether it

@@ -66,19 +66,14 @@ std::string Join(const std::vector<Token>& tokens, size_t from = 0, size_t to = 
     return out;
 }
 
-// Whether a token is the word (in any letters) or the symbol written as a literal: its length is
-// compared first, as most tokens differ in it.
-template <size_t N> bool IsWord(const Token& t, const char (&word)[N]) {
-    return t.kind == Token::Kind::Word && t.text.size() == N - 1 &&
-           rtl::SameText(t.text, std::string_view(word, N - 1));
+// Whether a token is the word (in any letters) or the symbol: its length is compared first, as
+// most tokens differ in it.
+bool IsWord(const Token& t, std::string_view word) {
+    return t.kind == Token::Kind::Word && t.text.size() == word.size() && rtl::SameText(t.text, word);
 }
 template <size_t N> bool IsSym(const Token& t, const char (&sym)[N]) {
     return t.kind == Token::Kind::Symbol && t.text.size() == N - 1 &&
            std::memcmp(t.text.data(), sym, N - 1) == 0;
-}
-// The same for a word of a list.
-bool IsWordOf(const Token& t, const char* word) {
-    return t.kind == Token::Kind::Word && rtl::SameText(t.text, word);
 }
 
 // Index of the next non-space token at or after i (tokens.size() when none).
@@ -261,19 +256,11 @@ bool EndsOperand(const std::vector<Token>& t, size_t i) {
 // parentheses or CASE ... END, or where a name follows it (an alias). A "+" before "=" (a
 // compound assignment) is left as written. One pass over the tokens marks where each call opens,
 // where its operator becomes "," and where it closes; a second writes the tokens with the marks.
-std::vector<Token> RewriteOperators(std::vector<Token> in) {
-    // Most statements have neither operator: they are left as they are at the cost of one look.
-    if (std::none_of(in.begin(), in.end(), [](const Token& t) {
-            return t.kind == Token::Kind::Symbol && t.text.size() == 1 &&
-                   (t.text[0] == '+' || t.text[0] == '/');
-        }))
-        return in;
-    constexpr size_t none = SIZE_MAX;
-    const size_t n = in.size();
-    // The marks, by token: calls closed before it, calls opened before it, the operator it is.
-    std::vector<uint32_t> closes(n + 1, 0), adds(n + 1, 0), divides(n + 1, 0);
-    std::vector<bool> comma(n, false);
-    bool any = false;
+// Where the calls of the operators "+" and "/" open and close in a statement's tokens, found in one
+// pass by precedence (RewriteOperators).
+class OperatorCalls {
+public:
+    static constexpr size_t none = SIZE_MAX;
     // One level per open parenthesis or CASE, the statement's own at the bottom.
     struct Level {
         bool caseBlock = false;
@@ -287,42 +274,96 @@ std::vector<Token> RewriteOperators(std::vector<Token> in) {
         bool name = false;    // ... and is a name (a "(" after it is a call's)
         bool follows = false; // the next token belongs to the operand ("." or COLLATE before it)
     };
-    std::vector<Level> levels(1);
-    size_t parens = 0; // levels of parentheses open
-    const auto endMul = [&](Level& l, size_t at) {
-        if (l.divOpen) ++closes[at];
-        if (l.mulStart != none) divides[l.mulStart] += l.divCount;
+
+    explicit OperatorCalls(size_t n)
+        : closes_(n + 1, 0), adds_(n + 1, 0), divides_(n + 1, 0), comma_(n, false) {}
+
+    // Whether an operator was found to rewrite.
+    bool Any() const { return any_; }
+    // Ends the chains of a level at the token at (calls close before it).
+    void EndMul(Level& l, size_t at) {
+        if (l.divOpen) ++closes_[at];
+        if (l.mulStart != none) divides_[l.mulStart] += l.divCount;
         l.divOpen = false;
         l.mulStart = none;
         l.divCount = 0;
-    };
-    const auto endAdd = [&](Level& l, size_t at) {
-        endMul(l, at);
-        if (l.addOpen) ++closes[at];
-        if (l.addStart != none) adds[l.addStart] += l.addCount;
+    }
+    void EndAdd(Level& l, size_t at) {
+        EndMul(l, at);
+        if (l.addOpen) ++closes_[at];
+        if (l.addStart != none) adds_[l.addStart] += l.addCount;
         l.addOpen = false;
         l.addStart = none;
         l.addCount = 0;
-    };
-    const auto startOperand = [](Level& l, size_t at) {
+    }
+    static void StartOperand(Level& l, size_t at) {
         if (l.addStart == none) l.addStart = at;
         if (l.mulStart == none) l.mulStart = at;
-    };
-    const auto boundary = [&](Level& l, size_t at) {
-        endAdd(l, at);
+    }
+    void Boundary(Level& l, size_t at) {
+        EndAdd(l, at);
         l.operand = l.name = false;
-    };
-    // Calls close right after the last token of their operand, before the blanks after it.
-    size_t at = 0; // after the solid token before this one
-    // An operator of a chain at i: the call of the chain's last rewritten operator closes before
-    // it; this one is rewritten ("+" or "/", its call then open) or not ("-", "*", "%").
-    const auto nextOperator = [&](bool& open, uint32_t& count, bool rewritten, size_t i) {
-        if (open) ++closes[at];
+    }
+    // An operator of a chain at i, after the solid token that ends before at: the call of the
+    // chain's last rewritten operator closes there; this one is rewritten ("+" or "/", its call
+    // then open) or not ("-", "*", "%").
+    void NextOperator(bool& open, uint32_t& count, bool rewritten, size_t i, size_t at) {
+        if (open) ++closes_[at];
         open = rewritten;
         if (rewritten) {
-            comma[i] = any = true;
+            comma_[i] = any_ = true;
             ++count;
         }
+    }
+    // The tokens with the calls written in: each rewritten operator becomes the comma of its call.
+    std::vector<Token> Write(std::vector<Token> in) const {
+        const size_t n = in.size();
+        std::vector<Token> out;
+        out.reserve(n + n / 2);
+        for (size_t i = 0; i <= n; ++i) {
+            for (uint32_t k = 0; k < closes_[i]; ++k)
+                out.push_back({Token::Kind::Symbol, ")"});
+            for (uint32_t k = 0; k < adds_[i]; ++k) {
+                out.push_back({Token::Kind::Word, "kl_add"});
+                out.push_back({Token::Kind::Symbol, "("});
+            }
+            for (uint32_t k = 0; k < divides_[i]; ++k) {
+                out.push_back({Token::Kind::Word, "kl_divide"});
+                out.push_back({Token::Kind::Symbol, "("});
+            }
+            if (i == n) continue;
+            out.push_back(comma_[i] ? Token{Token::Kind::Symbol, ","} : std::move(in[i]));
+        }
+        return out;
+    }
+
+private:
+    // By token: calls closed before it, calls opened before it, the operator it is.
+    std::vector<uint32_t> closes_, adds_, divides_;
+    std::vector<bool> comma_;
+    bool any_ = false;
+};
+
+std::vector<Token> RewriteOperators(std::vector<Token> in) {
+    // Most statements have neither operator: they are left as they are at the cost of one look.
+    if (std::none_of(in.begin(), in.end(), [](const Token& t) {
+            return t.kind == Token::Kind::Symbol && t.text.size() == 1 &&
+                   (t.text[0] == '+' || t.text[0] == '/');
+        }))
+        return in;
+    const size_t n = in.size();
+    OperatorCalls calls(n);
+    using Level = OperatorCalls::Level;
+    std::vector<Level> levels(1);
+    size_t parens = 0; // levels of parentheses open
+    // Calls close right after the last token of their operand, before the blanks after it.
+    size_t at = 0; // after the solid token before this one
+    const auto endAdd = [&](Level& l, size_t where) { calls.EndAdd(l, where); };
+    const auto endMul = [&](Level& l, size_t where) { calls.EndMul(l, where); };
+    const auto boundary = [&](Level& l, size_t where) { calls.Boundary(l, where); };
+    const auto startOperand = OperatorCalls::StartOperand;
+    const auto nextOperator = [&](bool& open, uint32_t& count, bool rewritten, size_t i) {
+        calls.NextOperator(open, count, rewritten, i, at);
     };
     for (size_t i = 0; i < n; ++i) {
         const Token& t = in[i];
@@ -450,24 +491,7 @@ std::vector<Token> RewriteOperators(std::vector<Token> in) {
         endAdd(levels.back(), at);
         levels.pop_back();
     }
-    if (!any) return in;
-    std::vector<Token> out;
-    out.reserve(n + n / 2);
-    for (size_t i = 0; i <= n; ++i) {
-        for (uint32_t k = 0; k < closes[i]; ++k)
-            out.push_back({Token::Kind::Symbol, ")"});
-        for (uint32_t k = 0; k < adds[i]; ++k) {
-            out.push_back({Token::Kind::Word, "kl_add"});
-            out.push_back({Token::Kind::Symbol, "("});
-        }
-        for (uint32_t k = 0; k < divides[i]; ++k) {
-            out.push_back({Token::Kind::Word, "kl_divide"});
-            out.push_back({Token::Kind::Symbol, "("});
-        }
-        if (i == n) continue;
-        out.push_back(comma[i] ? Token{Token::Kind::Symbol, ","} : std::move(in[i]));
-    }
-    return out;
+    return calls.Any() ? calls.Write(std::move(in)) : in;
 }
 
 // Token-level rewrites that do not depend on the statement's shape. One pass over the tokens: a
@@ -755,7 +779,7 @@ size_t ParseTableItem(const std::vector<Token>& t, size_t i, size_t limit, FromI
                                        "FULL",  "GROUP", "ORDER", "OUTER", "SET",  "UNION"};
     bool isAlias = k < limit && (t[k].kind == Token::Kind::Word || t[k].kind == Token::Kind::QIdent);
     for (const char* s : stop)
-        if (isAlias && IsWordOf(t[k], s)) isAlias = false;
+        if (isAlias && IsWord(t[k], s)) isAlias = false;
     if (isAlias) {
         item.alias = t[k].text;
         j = k + 1;
@@ -998,7 +1022,7 @@ bool StartsStatement(const Token& t) {
                                         "EXEC",    "EXECUTE", "SELECT", "CREATE",   "DROP",
                                         "IF",      "BEGIN",   "COMMIT", "ROLLBACK", "PRINT"};
     for (const char* w : words)
-        if (IsWordOf(t, w)) return true;
+        if (IsWord(t, w)) return true;
     return false;
 }
 
@@ -1072,7 +1096,7 @@ std::string WithCodeCollation(std::string_view sqliteText) {
     const size_t first = NextSolid(tokens, 0);
     static const char* const heads[] = {"SELECT", "WITH", "INSERT", "UPDATE", "DELETE", "REPLACE", "VALUES"};
     if (first >= tokens.size() || std::none_of(std::begin(heads), std::end(heads),
-                                               [&](const char* w) { return IsWordOf(tokens[first], w); }))
+                                               [&](const char* w) { return IsWord(tokens[first], w); }))
         return std::string(sqliteText);
     std::string out;
     const Token* before = nullptr; // the last token that is not white space

@@ -13,19 +13,9 @@ namespace data::sqlite {
 
 namespace {
 
-std::string Text(sqlite3_value* v) {
-    const unsigned char* t = sqlite3_value_text(v);
-    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_value_bytes(v)))
-             : std::string();
-}
-
 bool IsText(sqlite3_value* v) {
     const int type = sqlite3_value_type(v);
     return type == SQLITE_TEXT || type == SQLITE_BLOB;
-}
-
-void Error(sqlite3_context* ctx, const std::string& message) {
-    sqlite3_result_error(ctx, message.c_str(), static_cast<int>(message.size()));
 }
 
 // The date a value of the engine's canonical form holds (a date column's, GETDATE()'s), which SQL
@@ -56,7 +46,7 @@ bool TextAsNumberBeside(sqlite3_context* ctx, const std::string& text, sqlite3_v
         isWhole = false;
         return true;
     }
-    Error(ctx, error);
+    ResultError(ctx, error);
     return false;
 }
 
@@ -72,7 +62,7 @@ bool NumericOperands(sqlite3_context* ctx, sqlite3_value** argv, Operands& o) {
     for (int i = 0; i < 2; ++i) {
         sqlite3_value* v = argv[i];
         if (IsText(v)) {
-            if (!TextAsNumberBeside(ctx, Text(v), argv[1 - i], o.integer[i], o.real[i], o.whole[i]))
+            if (!TextAsNumberBeside(ctx, ValueText(v), argv[1 - i], o.integer[i], o.real[i], o.whole[i]))
                 return false;
         } else if (sqlite3_value_type(v) == SQLITE_INTEGER) {
             o.whole[i] = true;
@@ -93,16 +83,16 @@ void FnAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
     const bool text0 = IsText(argv[0]), text1 = IsText(argv[1]);
     if (text0 && text1) {
-        const std::string joined = Text(argv[0]) + Text(argv[1]);
+        const std::string joined = ValueText(argv[0]) + ValueText(argv[1]);
         sqlite3_result_text(ctx, joined.c_str(), static_cast<int>(joined.size()), SQLITE_TRANSIENT);
         return;
     }
     if (text0 != text1) {
         const int t = text0 ? 0 : 1;
-        if (const std::optional<rtl::TDateTime> date = CanonicalDateIn(Text(argv[t]))) {
+        if (const std::optional<rtl::TDateTime> date = CanonicalDateIn(ValueText(argv[t]))) {
             const rtl::TDateTime moved = *date + sqlite3_value_double(argv[1 - t]);
             if (!rtl::IsValidDateTime(moved)) {
-                Error(ctx, "Adding a value to a 'datetime' column caused an overflow.");
+                ResultError(ctx, "Adding a value to a 'datetime' column caused an overflow.");
                 return;
             }
             const std::string s = CanonicalDate(moved);
@@ -128,18 +118,18 @@ void FnDivide(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return;
     }
     if (IsText(argv[0]) && IsText(argv[1])) {
-        Error(ctx, "Operand data type varchar is invalid for divide operator.");
+        ResultError(ctx, "Operand data type varchar is invalid for divide operator.");
         return;
     }
     for (int i = 0; i < 2; ++i)
-        if (IsText(argv[i]) && CanonicalDateIn(Text(argv[i]))) {
-            Error(ctx, "Operand data type datetime is invalid for divide operator.");
+        if (IsText(argv[i]) && CanonicalDateIn(ValueText(argv[i]))) {
+            ResultError(ctx, "Operand data type datetime is invalid for divide operator.");
             return;
         }
     Operands o;
     if (!NumericOperands(ctx, argv, o)) return;
     if (o.whole[1] ? o.integer[1] == 0 : o.real[1] == 0) {
-        Error(ctx, "Divide by zero error encountered.");
+        ResultError(ctx, "Divide by zero error encountered.");
         return;
     }
     if (o.whole[0] && o.whole[1] && !(o.integer[0] == INT64_MIN && o.integer[1] == -1)) {
@@ -175,7 +165,8 @@ void FnRound(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_double(ctx, RoundAsSqlite(sqlite3_value_double(x), digits));
         return;
     }
-    const int64_t places = -digits;
+    // Beyond 400 places every number rounds to 0; the bound also keeps the negation defined.
+    const int64_t places = digits < -400 ? 400 : -digits;
     if (sqlite3_value_type(x) == SQLITE_INTEGER) {
         const int64_t v = sqlite3_value_int64(x);
         if (places > 18) { // 10^19 is beyond every whole number: all round to 0
@@ -190,7 +181,7 @@ void FnRound(sqlite3_context* ctx, int, sqlite3_value** argv) {
         if (2 * (rest < 0 ? -rest : rest) >= step) quotient += v < 0 ? -1 : 1;
         int64_t rounded = 0;
         if (__builtin_mul_overflow(quotient, step, &rounded)) {
-            Error(ctx, "Arithmetic overflow error converting expression to data type bigint.");
+            ResultError(ctx, "Arithmetic overflow error converting expression to data type bigint.");
             return;
         }
         sqlite3_result_int64(ctx, rounded);
@@ -199,9 +190,9 @@ void FnRound(sqlite3_context* ctx, int, sqlite3_value** argv) {
     double v = 0;
     if (IsText(x)) {
         std::string error;
-        const std::optional<double> d = TextToReal(Text(x), "float", error);
+        const std::optional<double> d = TextToReal(ValueText(x), "float", error);
         if (!d) {
-            Error(ctx, error);
+            ResultError(ctx, error);
             return;
         }
         v = *d;
@@ -215,7 +206,7 @@ void FnRound(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const double step = std::pow(10.0, static_cast<double>(places));
     const double rounded = std::round(v / step) * step;
     if (!std::isfinite(rounded) && std::isfinite(v)) {
-        Error(ctx, "Arithmetic overflow error converting expression to data type float.");
+        ResultError(ctx, "Arithmetic overflow error converting expression to data type float.");
         return;
     }
     sqlite3_result_double(ctx, rounded);
@@ -309,6 +300,16 @@ void RegisterArithmetic(sqlite3* db) {
     sqlite3_create_function(db, "kl_add", 2, flags, nullptr, FnAdd, nullptr, nullptr);
     sqlite3_create_function(db, "kl_divide", 2, flags, nullptr, FnDivide, nullptr, nullptr);
     sqlite3_create_function(db, "kl_round", 2, flags, nullptr, FnRound, nullptr, nullptr);
+}
+
+std::string ValueText(sqlite3_value* v) {
+    const unsigned char* t = sqlite3_value_text(v);
+    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_value_bytes(v)))
+             : std::string();
+}
+
+void ResultError(sqlite3_context* ctx, const std::string& message) {
+    sqlite3_result_error(ctx, message.c_str(), static_cast<int>(message.size()));
 }
 
 } // namespace data::sqlite

@@ -11,6 +11,8 @@
 #include <string_view>
 
 struct sqlite3;
+struct sqlite3_context;
+struct sqlite3_value;
 
 namespace data::sqlite {
 
@@ -34,5 +36,10 @@ std::optional<double> TextToReal(std::string_view text, const char* typeName, st
 
 // Registers kl_add, kl_divide and kl_round on a connection.
 void RegisterArithmetic(sqlite3* db);
+
+// What the functions of this backend share: a value's text (empty for NULL), and an error raised
+// with a message of any length.
+std::string ValueText(sqlite3_value* v);
+void ResultError(sqlite3_context* ctx, const std::string& message);
 
 } // namespace data::sqlite

@@ -9,16 +9,6 @@
 
 namespace data::sqlite {
 
-namespace {
-
-std::string Text(sqlite3_value* v) {
-    const unsigned char* t = sqlite3_value_text(v);
-    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_value_bytes(v)))
-             : std::string();
-}
-
-} // namespace
-
 std::string CanonicalDate(rtl::TDateTime value) {
     return rtl::DateTimeToIso(value);
 }
@@ -43,8 +33,12 @@ std::optional<rtl::TDateTime> DateFromValue(sqlite3_value* value) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
         return sqlite3_value_double(value);
-    default:
-        return DateFromLiteral(Text(value));
+    default: {
+        const unsigned char* text = sqlite3_value_text(value);
+        if (text == nullptr) return std::nullopt;
+        return DateFromLiteral(std::string_view(reinterpret_cast<const char*>(text),
+                                                static_cast<size_t>(sqlite3_value_bytes(value))));
+    }
     }
 }
 

@@ -51,17 +51,38 @@ bool HoldsStatement(std::string_view text) {
     return false;
 }
 
+// Whether an index's key list (the tokens after "ON table") names columns alone, each with its
+// COLLATE and order: the keys it sorts are then the table's own values. An index on expressions
+// sorts what they compute, which the database does not bound.
+bool KeysAreColumns(const std::vector<sql::Token>& tokens, std::size_t from) {
+    int depth = 0;
+    for (std::size_t i = from; i < tokens.size(); ++i) {
+        const sql::Token& t = tokens[i];
+        if (!t.Solid()) continue;
+        if (t.kind == sql::TokenKind::Symbol && t.text == "(") {
+            if (++depth > 1) return false;
+        } else if (t.kind == sql::TokenKind::Symbol && t.text == ")") {
+            return depth == 1;
+        } else if (depth == 1 && !(t.kind == sql::TokenKind::Word || t.kind == sql::TokenKind::QuotedName ||
+                                   (t.kind == sql::TokenKind::Symbol && t.text == ","))) {
+            return false;
+        }
+    }
+    return false;
+}
+
 // Whether a statement's memory is bounded by the database it works on, whatever its rows hold:
 // VACUUM (a copy of the file through the connection's temporary store, which is in memory),
-// REINDEX and CREATE INDEX (a sort of a table's keys). Told from its first words, after any
-// comment.
+// REINDEX and CREATE INDEX on columns (a sort of a table's keys). Told from its first words,
+// after any comment, and for an index from its key list.
 bool BoundedByTheDatabase(std::string_view text) {
     // Most statements start with another letter, and are told by it.
     const std::size_t start = text.find_first_not_of(" \t\r\n");
     if (start == std::string_view::npos || std::strchr("vVrRcC-/", text[start]) == nullptr) return false;
+    const std::vector<sql::Token> tokens = sql::Tokenize(text);
     std::string words[3];
     int count = 0;
-    for (const sql::Token& t : sql::Tokenize(text)) {
+    for (const sql::Token& t : tokens) {
         if (!t.Solid()) continue;
         if (t.kind != sql::TokenKind::Word) break;
         words[count++] = t.text;
@@ -70,8 +91,13 @@ bool BoundedByTheDatabase(std::string_view text) {
     if (count == 0) return false;
     if (rtl::SameText(words[0], "VACUUM") || rtl::SameText(words[0], "REINDEX")) return true;
     if (!rtl::SameText(words[0], "CREATE")) return false;
-    return rtl::SameText(words[1], "INDEX") ||
-           (rtl::SameText(words[1], "UNIQUE") && rtl::SameText(words[2], "INDEX"));
+    if (!rtl::SameText(words[1], "INDEX") &&
+        !(rtl::SameText(words[1], "UNIQUE") && rtl::SameText(words[2], "INDEX")))
+        return false;
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        if (tokens[i].kind == sql::TokenKind::Word && rtl::SameText(tokens[i].text, "ON"))
+            return KeysAreColumns(tokens, i + 1);
+    return false;
 }
 
 // What the tables of a file say.

@@ -26,12 +26,6 @@ int CollateCodes(void*, int la, const void* a, int lb, const void* b) {
                              std::string_view(static_cast<const char*>(b), static_cast<size_t>(lb)));
 }
 
-std::string Text(sqlite3_value* v) {
-    const unsigned char* t = sqlite3_value_text(v);
-    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_value_bytes(v)))
-             : std::string();
-}
-
 // UTF-8 code points of a text.
 std::vector<std::string> Chars(const std::string& s) {
     std::vector<std::string> out;
@@ -201,18 +195,34 @@ void FnPatIndex(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    const std::string pattern = Text(argv[0]);
+    const std::string pattern = ValueText(argv[0]);
     if (pattern.size() > kMaxPatternBytes)
         return sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
     std::vector<PatternItem> p = ReadPattern(Chars(pattern), nullptr);
-    std::vector<std::string> s = Chars(Text(argv[1]));
+    std::vector<std::string> s = Chars(ValueText(argv[1]));
     if (!p.empty() && p[0].kind == PatternItem::Kind::AnyRun) {
+        // Where the pattern after its first run starts matching. Once the whole pattern is known to
+        // match (one bounded pass), that is the first place where the items before its next run
+        // match, for that run takes in whatever lies between there and any later start; without a
+        // next run, each place is tried whole, a pass of the pattern's items at most.
+        if (!MatchesPattern(p, s, 0, false)) {
+            sqlite3_result_int(ctx, 0);
+            return;
+        }
         p.erase(p.begin());
-        for (size_t i = 0; i <= s.size(); ++i)
-            if (MatchesPattern(p, s, i, false)) {
+        const size_t head = static_cast<size_t>(
+            std::find_if(p.begin(), p.end(),
+                         [](const PatternItem& item) { return item.kind == PatternItem::Kind::AnyRun; }) -
+            p.begin());
+        for (size_t i = 0; i <= s.size(); ++i) {
+            bool starts = head == p.size() ? MatchesPattern(p, s, i, false) : i + head <= s.size();
+            for (size_t k = 0; head < p.size() && starts && k < head; ++k)
+                starts = MatchesItem(p[k], s[i + k]);
+            if (starts) {
                 sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(i) + 1);
                 return;
             }
+        }
         sqlite3_result_int(ctx, 0);
         return;
     }
@@ -226,15 +236,15 @@ void FnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     std::string escape;
     if (argc > 2) {
-        escape = Text(argv[2]);
+        escape = ValueText(argv[2]);
         if (Chars(escape).size() != 1)
             return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
     }
-    const std::string pattern = Text(argv[0]);
+    const std::string pattern = ValueText(argv[0]);
     if (pattern.size() > kMaxPatternBytes)
         return sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
     const std::vector<PatternItem> p = ReadPattern(Chars(pattern), argc > 2 ? &escape : nullptr);
-    sqlite3_result_int(ctx, MatchesPattern(p, Chars(Text(argv[1])), 0, true) ? 1 : 0);
+    sqlite3_result_int(ctx, MatchesPattern(p, Chars(ValueText(argv[1])), 0, true) ? 1 : 0);
 }
 
 void FnLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -242,7 +252,7 @@ void FnLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    std::string s = Text(argv[0]);
+    std::string s = ValueText(argv[0]);
     s.erase(s.find_last_not_of(' ') + 1);
     sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(Chars(s).size()));
 }
@@ -252,8 +262,8 @@ void FnCharIndex(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    std::vector<std::string> n = Chars(rtl::UpperCase(Text(argv[0]))),
-                             h = Chars(rtl::UpperCase(Text(argv[1])));
+    std::vector<std::string> n = Chars(rtl::UpperCase(ValueText(argv[0]))),
+                             h = Chars(rtl::UpperCase(ValueText(argv[1])));
     size_t start =
         argc > 2 ? static_cast<size_t>(std::max<sqlite3_int64>(1, sqlite3_value_int64(argv[2]))) - 1 : 0;
     if (n.empty()) {
@@ -273,7 +283,7 @@ void FnLeftRight(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    std::vector<std::string> c = Chars(Text(argv[0]));
+    std::vector<std::string> c = Chars(ValueText(argv[0]));
     sqlite3_int64 n = std::max<sqlite3_int64>(0, sqlite3_value_int64(argv[1]));
     size_t count = std::min(c.size(), static_cast<size_t>(n));
     bool left = static_cast<const char*>(sqlite3_user_data(ctx))[0] == 'l';
@@ -286,7 +296,7 @@ void FnReplicate(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    std::string s = Text(argv[0]), out;
+    std::string s = ValueText(argv[0]), out;
     for (sqlite3_int64 i = 0; i < sqlite3_value_int64(argv[1]) && out.size() < 8000; ++i)
         out += s;
     sqlite3_result_text(ctx, out.c_str(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
@@ -328,18 +338,16 @@ bool IsCanonicalDate(std::string_view t) {
            at(8, 2) <= rtl::DaysInMonth(year, month) && at(11, 2) <= 23 && at(14, 2) <= 59 && at(17, 2) <= 59;
 }
 
-void Error(sqlite3_context* ctx, const std::string& message) {
-    sqlite3_result_error(ctx, message.c_str(), static_cast<int>(message.size()));
-}
-
 // Whether every argument is NULL or a date in the canonical form: the date columns of a row that
 // need no rewriting.
 void FnCanonicalDates(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     for (int i = 0; i < argc; ++i) {
         const int type = sqlite3_value_type(argv[i]);
         if (type == SQLITE_NULL) continue;
-        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
-        if (type != SQLITE_TEXT || text == nullptr ||
+        // A number is no canonical date: it is not made into a text to be told so.
+        const auto* text =
+            type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_value_text(argv[i])) : nullptr;
+        if (text == nullptr ||
             !IsCanonicalDate(std::string_view(text, static_cast<size_t>(sqlite3_value_bytes(argv[i]))))) {
             sqlite3_result_int(ctx, 0);
             return;
@@ -356,7 +364,7 @@ void FnCanonicalDates(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 void FnStoredDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_value* v = argv[0];
     const auto where = [&] {
-        const std::string column = Text(argv[1]);
+        const std::string column = ValueText(argv[1]);
         const size_t dot = column.find('.');
         return " for column '" + column.substr(dot + 1) + "' of table '" + column.substr(0, dot) + "'.";
     };
@@ -371,7 +379,8 @@ void FnStoredDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
                 ResultDate(ctx, rtl::EncodeDate(static_cast<int>(n / 10000), static_cast<int>(n / 100 % 100),
                                                 static_cast<int>(n % 100)));
             } catch (const rtl::EConvertError&) {
-                Error(ctx, std::string(kNoDateText) + " '" + std::to_string(n) + "' is no date" + where());
+                ResultError(ctx,
+                            std::string(kNoDateText) + " '" + std::to_string(n) + "' is no date" + where());
             }
             return;
         }
@@ -379,8 +388,8 @@ void FnStoredDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
             ResultDate(ctx, static_cast<double>(n));
             return;
         }
-        Error(ctx, "Arithmetic overflow error converting expression to data type datetime. " +
-                       std::to_string(n) + " is no date" + where());
+        ResultError(ctx, "Arithmetic overflow error converting expression to data type datetime. " +
+                             std::to_string(n) + " is no date" + where());
         return;
     }
     case SQLITE_FLOAT: {
@@ -389,12 +398,12 @@ void FnStoredDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
             ResultDate(ctx, d);
             return;
         }
-        Error(ctx, "Arithmetic overflow error converting expression to data type datetime. " +
-                       rtl::FloatToStr(d) + " is no date" + where());
+        ResultError(ctx, "Arithmetic overflow error converting expression to data type datetime. " +
+                             rtl::FloatToStr(d) + " is no date" + where());
         return;
     }
     default: {
-        const std::string text = Text(v);
+        const std::string text = ValueText(v);
         if (IsCanonicalDate(text)) {
             sqlite3_result_value(ctx, v);
             return;
@@ -403,7 +412,7 @@ void FnStoredDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
             ResultDate(ctx, *d);
             return;
         }
-        Error(ctx, std::string(kNoDateText) + " '" + text + "' is no date" + where());
+        ResultError(ctx, std::string(kNoDateText) + " '" + text + "' is no date" + where());
         return;
     }
     }
@@ -429,8 +438,8 @@ bool NumberToInteger(sqlite3_context* ctx, sqlite3_value* v, const IntegerType& 
             return true;
         }
     }
-    Error(ctx,
-          std::string("Arithmetic overflow error converting expression to data type ") + type.name + ".");
+    ResultError(ctx, std::string("Arithmetic overflow error converting expression to data type ") +
+                         type.name + ".");
     return false;
 }
 
@@ -441,7 +450,7 @@ bool IsCharacterBase(const std::string& base) {
 // CONVERT(type, expr[, style]), and CAST(expr AS type) for the whole-number, bit, date and text
 // types (the dialect writes both as kl_convert('type', expr)).
 void FnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    std::string type = rtl::UpperCase(Text(argv[0]));
+    std::string type = rtl::UpperCase(ValueText(argv[0]));
     std::string base = rtl::Trim(type.substr(0, type.find('(')));
     sqlite3_value* v = argv[1];
     if (sqlite3_value_type(v) == SQLITE_NULL) {
@@ -454,8 +463,8 @@ void FnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         std::string error;
         sqlite3_int64 i = 0;
         if (text) {
-            const std::optional<int64_t> n = TextToInteger(Text(v), *integer, error);
-            if (!n) return Error(ctx, error);
+            const std::optional<int64_t> n = TextToInteger(ValueText(v), *integer, error);
+            if (!n) return ResultError(ctx, error);
             i = *n;
         } else if (!NumberToInteger(ctx, v, *integer, i)) {
             return;
@@ -470,14 +479,14 @@ void FnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             sqlite3_result_int(ctx, sqlite3_value_double(v) != 0 ? 1 : 0);
             return;
         }
-        const std::string t = rtl::UpperCase(rtl::Trim(Text(v)));
+        const std::string t = rtl::UpperCase(rtl::Trim(ValueText(v)));
         if (t == "TRUE" || t == "FALSE") {
             sqlite3_result_int(ctx, t == "TRUE" ? 1 : 0);
             return;
         }
         std::string error;
-        const std::optional<int64_t> n = TextToInteger(Text(v), bit, error);
-        if (!n) return Error(ctx, error);
+        const std::optional<int64_t> n = TextToInteger(ValueText(v), bit, error);
+        if (!n) return ResultError(ctx, error);
         sqlite3_result_int(ctx, *n != 0 ? 1 : 0);
         return;
     }
@@ -486,8 +495,8 @@ void FnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         if (text) {
             std::string error;
             const std::optional<double> n =
-                TextToReal(Text(v), base == "FLOAT" || base == "REAL" ? "float" : "numeric", error);
-            if (!n) return Error(ctx, error);
+                TextToReal(ValueText(v), base == "FLOAT" || base == "REAL" ? "float" : "numeric", error);
+            if (!n) return ResultError(ctx, error);
             d = *n;
         }
         size_t comma = type.find(',');
@@ -506,14 +515,14 @@ void FnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (base == "DATE") {
         // The day without its time of day.
         const std::optional<rtl::TDateTime> d = DateFromValue(v);
-        if (!d) return Error(ctx, kNoDateText);
+        if (!d) return ResultError(ctx, kNoDateText);
         ResultDate(ctx, rtl::DateOf(*d));
         return;
     }
     // Text types.
     std::string out;
     std::optional<double> d;
-    if (sqlite3_value_type(v) == SQLITE_TEXT && LooksLikeCanonicalDate(Text(v))) d = DateFromValue(v);
+    if (sqlite3_value_type(v) == SQLITE_TEXT && LooksLikeCanonicalDate(ValueText(v))) d = DateFromValue(v);
     if (d && style != 0) {
         int y, m, day, h, mi, s, ms;
         rtl::DecodeDate(*d, y, m, day);
@@ -536,16 +545,16 @@ void FnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             out = yyyy + TwoDigits(m) + TwoDigits(day);
             break;
         case 120:
-            out = Text(v).substr(0, 19);
+            out = ValueText(v).substr(0, 19);
             break;
         default:
-            out = Text(v);
+            out = ValueText(v);
             break;
         }
     } else if (sqlite3_value_type(v) == SQLITE_FLOAT) {
         out = rtl::FloatToStr(sqlite3_value_double(v));
     } else {
-        out = Text(v);
+        out = ValueText(v);
     }
     // A length, or SQL Server's 30 characters when a character type is given without one.
     size_t open = type.find('(');
@@ -613,7 +622,7 @@ sqlite3_int64 FloorDiv(sqlite3_int64 a, sqlite3_int64 b) {
 bool DateArgument(sqlite3_context* ctx, sqlite3_value* v, std::optional<rtl::TDateTime>& date) {
     date = DateFromValue(v);
     if (date || sqlite3_value_type(v) == SQLITE_NULL) return true;
-    Error(ctx, kNoDateText);
+    ResultError(ctx, kNoDateText);
     return false;
 }
 
@@ -626,22 +635,22 @@ void FnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    const std::string name = Text(argv[0]);
+    const std::string name = ValueText(argv[0]);
     const DatePart part = DatePartNamed(name);
     const sqlite3_int64 n = sqlite3_value_int64(argv[1]);
     const std::string overflow = "Adding a value to a 'datetime' column caused an overflow.";
     // Beyond these no date of years 1 to 9999 stays one.
-    if (n > 4000000000LL || n < -4000000000LL) return Error(ctx, overflow);
+    if (n > 4000000000LL || n < -4000000000LL) return ResultError(ctx, overflow);
     const DayAndTime at = Split(*d);
     rtl::TDateTime moved = 0;
     switch (part) {
     case DatePart::None:
-        return Error(ctx, "'" + name + "' is not a recognized dateadd option.");
+        return ResultError(ctx, "'" + name + "' is not a recognized dateadd option.");
     case DatePart::Year:
     case DatePart::Quarter:
     case DatePart::Month: {
         const sqlite3_int64 months = n * (part == DatePart::Year ? 12 : part == DatePart::Quarter ? 3 : 1);
-        if (months > 120000 || months < -120000) return Error(ctx, overflow);
+        if (months > 120000 || months < -120000) return ResultError(ctx, overflow);
         moved = rtl::IncMonth(*d, static_cast<int>(months));
         break;
     }
@@ -660,7 +669,7 @@ void FnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
         break;
     }
     }
-    if (!rtl::IsValidDateTime(moved)) return Error(ctx, overflow);
+    if (!rtl::IsValidDateTime(moved)) return ResultError(ctx, overflow);
     ResultDate(ctx, moved);
 }
 
@@ -674,7 +683,7 @@ void FnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    const std::string name = Text(argv[0]);
+    const std::string name = ValueText(argv[0]);
     const DayAndTime x = Split(*a), y = Split(*b);
     int y1, m1, d1, y2, m2, d2;
     rtl::DecodeDate(static_cast<double>(x.day), y1, m1, d1);
@@ -682,7 +691,7 @@ void FnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_int64 r = 0;
     switch (DatePartNamed(name)) {
     case DatePart::None:
-        return Error(ctx, "'" + name + "' is not a recognized datediff option.");
+        return ResultError(ctx, "'" + name + "' is not a recognized datediff option.");
     case DatePart::Year:
         r = y2 - y1;
         break;
@@ -712,9 +721,10 @@ void FnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
         break;
     }
     if (r > INT32_MAX || r < INT32_MIN)
-        return Error(ctx, "The datediff function resulted in an overflow. The number of dateparts separating "
-                          "two date/time instances is too large. Try to use datediff with a less precise "
-                          "datepart.");
+        return ResultError(
+            ctx, "The datediff function resulted in an overflow. The number of dateparts separating "
+                 "two date/time instances is too large. Try to use datediff with a less precise "
+                 "datepart.");
     sqlite3_result_int64(ctx, r);
 }
 
@@ -724,7 +734,7 @@ void FnDatePartGeneric(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    std::string part = Text(argv[0]);
+    std::string part = ValueText(argv[0]);
     int y, m, day, h, mi, s, ms;
     rtl::DecodeDate(*d, y, m, day);
     rtl::DecodeTime(*d, h, mi, s, ms);

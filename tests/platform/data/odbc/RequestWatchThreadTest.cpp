@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -110,6 +111,32 @@ TEST(RequestWatchThread, AStopHeldUntilTheRequestReturnsDoesNotKeepTheShutdownFr
     EXPECT_EQ(request.End(), RequestWatch::Overrun::ShutDown);
     // End waited for the stop, whose work is over before the request's handle could go.
     EXPECT_TRUE(stopped);
+    EXPECT_GE(seconds, 0.35);
+    EXPECT_LT(seconds, 2.4);
+}
+
+// A driver that sends the cancel of a statement no call holds waits for the server's answer itself,
+// holding the statement, while the request's next call waits for it: the request is then in no
+// poll, the stop is. A server that never answers the cancel has the stop's wait ended at the
+// shutdown as the request's would be, and the request then returns.
+TEST(RequestWatchThread, AStopWaitingForTheCancelsAnswerOnTheSocketHasItsWaitEndedAtTheShutdown) {
+    RequestWatch watch;
+    Pair pair;
+    std::mutex statement; // what the driver's calls of one statement take in turn
+    std::atomic<bool> held{false};
+    const auto start = std::chrono::steady_clock::now();
+    RequestWatch::Request request(watch, 200ms, 200ms, [&] {
+        const std::lock_guard<std::mutex> cancelling(statement);
+        held = true;
+        pair.Wait(); // the answer to the cancel, which does not come
+    });
+    // The request is between two calls when the stop comes; its next call waits for the stop's.
+    while (!held && SecondsSince(start) < 5)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(held) << "the request was not asked to stop";
+    { const std::lock_guard<std::mutex> nextCall(statement); }
+    const double seconds = SecondsSince(start);
+    EXPECT_EQ(request.End(), RequestWatch::Overrun::ShutDown);
     EXPECT_GE(seconds, 0.35);
     EXPECT_LT(seconds, 2.4);
 }

@@ -57,13 +57,6 @@ std::string CopyInANewFolder(const fixtures::TestDatabase& db, const std::string
     return path;
 }
 
-// A connect to files this user cannot write is refused before anything is opened, naming the
-// file (or the folder where it cannot make the "-wal" and "-shm" files) and that this user cannot
-// write it; every file keeps its bytes, mode and owner, and none is made beside them. Were the
-// connect let through, its connection would read the files (it cannot write them) and leave "-wal"
-// and "-shm" files with this user as their owner and the file's mode, which keep every later
-// connection, the owner's too, from writing the database until they are removed by hand. After
-// the refusal the owner, once the files are writable again, writes as before.
 // A database made before the sheets' search index existed (it had one on family, model and content
 // key alone) gets it at a session's connect, as a make of today writes it, with its rows kept; a
 // connect to a database that has it changes nothing; a connect that is no session's makes none.
@@ -96,6 +89,13 @@ TEST(DatabaseFiles, ASessionsConnectMakesTheIndexesAnEarlierMakeLacks) {
     EXPECT_EQ(versione(), dopo) << "a database that has it is not written";
 }
 
+// A connect to files this user cannot write is refused before anything is opened, naming the
+// file (or the folder where it cannot make the "-wal" and "-shm" files) and that this user cannot
+// write it; every file keeps its bytes, mode and owner, and none is made beside them. Were the
+// connect let through, its connection would read the files (it cannot write them) and leave "-wal"
+// and "-shm" files with this user as their owner and the file's mode, which keep every later
+// connection, the owner's too, from writing the database until they are removed by hand. After
+// the refusal the owner, once the files are writable again, writes as before.
 TEST(DatabaseFiles, AConnectToFilesThisUserCannotWriteIsRefusedAndLeavesThemAsTheyWere) {
     if (!fixtures::CanActAsOtherUsers()) GTEST_SKIP() << "only root can give files to other users";
     using fixtures::GiveToUser;

@@ -232,16 +232,20 @@ struct SmallMake {
         auxData = root / ("aux-" + mark);
         for (const fs::path& folder : {schema, mainData, auxData})
             fs::create_directories(folder);
-        std::ofstream(schema / "010_tabelle.sql") << "CREATE TABLE messaggi (n INT, t TEXT)\nGO\n"
-                                                     "CREATE TABLE aux.tab_numeratori (n INT, t TEXT)\nGO\n";
+        // Tables with a date column, so that the make writes the triggers of the dates too and each
+        // row's date, written as a literal, is written again by them.
+        std::ofstream(schema / "010_tabelle.sql")
+            << "CREATE TABLE messaggi (n INT, t TEXT, dt DATETIME)\nGO\n"
+               "CREATE TABLE aux.tab_numeratori (n INT, t TEXT, dt "
+               "DATETIME)\nGO\n";
         // Rows of some pages, so that writing them back takes several writes.
         const std::string text(1500, 'x');
         std::ofstream main(mainData / "010_righe.sql"), aux(auxData / "010_righe.sql");
         for (int n = 1; n <= 4; ++n) {
-            main << "INSERT INTO messaggi (n, t) VALUES (" << n << ", '" << (n == 1 ? mark : text)
-                 << "')\nGO\n";
-            aux << "INSERT INTO tab_numeratori (n, t) VALUES (" << n << ", '" << (n == 1 ? mark : text)
-                << "')\nGO\n";
+            main << "INSERT INTO messaggi (n, t, dt) VALUES (" << n << ", '" << (n == 1 ? mark : text)
+                 << "', '20261217')\nGO\n";
+            aux << "INSERT INTO tab_numeratori (n, t, dt) VALUES (" << n << ", '" << (n == 1 ? mark : text)
+                << "', '20261217')\nGO\n";
         }
     }
     std::vector<std::string> Data() const { return {mainData.string(), auxData.string()}; }
@@ -320,6 +324,9 @@ TEST(SchemaBuilder, AMakeThatRunsOutOfSpaceSaysSoAndLeavesTheDatabaseAsItWas) {
         writes = space.Writes();
         renames = renamesSeen;
         ASSERT_EQ(Marks(database), "N/N");
+        // The triggers of the dates wrote each literal again in the canonical form.
+        EXPECT_EQ(fixtures::ReadAsAnotherProgram(database, "SELECT group_concat(DISTINCT dt) FROM messaggi"),
+                  "2026-12-17 00:00:00.000");
     }
     struct Point {
         std::string what;

@@ -316,6 +316,14 @@ TEST_F(SqliteQuery, SqlServerFunctions) {
     } cases[] = {
         {"patindex('%2000%', substring(@@version, 1, 26))", Variant(int32_t{0})},
         {"patindex('%b_d%', 'abcde')", Variant(int32_t{2})},
+        // The first place the pattern after its first run matches from, its later runs taking in the rest.
+        {"patindex('%b%d', 'abcbxd')", Variant(int32_t{2})},
+        {"patindex('%[0-9]%x', 'ab12ax')", Variant(int32_t{3})},
+        {"patindex('%c', 'abcbc')", Variant(int32_t{5})},
+        {"patindex('%x%y%', 'abxcxy')", Variant(int32_t{3})},
+        {"patindex('%x%y%', 'abxcx')", Variant(int32_t{0})},
+        // A long text where no place matches is read in one pass, not once from each place.
+        {"patindex('%a%z%', replace(hex(zeroblob(200000)), '0', 'a'))", Variant(int32_t{0})},
         {"len('ab  ')", Variant(int32_t{2})},
         {"charindex('C', 'abcabc', 4)", Variant(int32_t{6})},
         {"LEFT('abcdef', 2)", Variant("ab")},
