@@ -121,6 +121,10 @@ public:
     // variables are forgotten (no element is freed). Refused, changing nothing, while a member of
     // the element that uses its explosion runs (see FDistintaInUsoDa).
     void Reset();
+    // Refuses POperazione, with a message naming the member running, while one runs on the
+    // element's explosion (FDistintaInUsoDa): a caller's change of the children would change the
+    // tree that run builds.
+    void RifiutaSeDistintaInUso(const char* POperazione) const;
     // The defaults of every field (see the header of each).
     void Inizializza();
     // Lets go of what the element holds of the hub's caches (its dressing, on definitions of the
@@ -652,9 +656,6 @@ private:
     void CompletaEsplosione(bool PPerPrezzi, bool PPerGrafica, bool PGlobale, bool PEsplodiCiclo);
     // Refuses a tree to complete holding an element without an article.
     void ControllaAlberoDaCompletare();
-    // Refuses POperazione, with a message naming the member running, while one runs on the
-    // element's explosion (FDistintaInUsoDa).
-    void RifiutaSeDistintaInUso(const char* POperazione) const;
     // Runs PPassi as POperazione on the element's explosion: refused first while another member
     // runs on it, then marked in use until PPassi ends.
     void SullaDistinta(const char* POperazione, const std::function<void()>& PPassi);

@@ -87,6 +87,7 @@ com::ComPtr<ivkprezzi> TvkElemento::Prezzo() const {
 
 com::ComPtr<ivkelemento> TvkElemento::NuovoFiglio() const {
     const std::shared_ptr<TW9comElemento> elemento = Element();
+    elemento->RifiutaSeDistintaInUso("AddElementoFiglio");
     const std::shared_ptr<TW9comElemento> figlio = elemento->Gestore()->NuovoElemento();
     elemento->AddElementoFiglio(figlio);
     return Avvolgi(figlio);
@@ -94,6 +95,7 @@ com::ComPtr<ivkelemento> TvkElemento::NuovoFiglio() const {
 
 com::ComPtr<ivkelemento> TvkElemento::FiglioDaId(std::int32_t Pn_id_figlio) const {
     const std::shared_ptr<TW9comElemento> elemento = Element();
+    elemento->RifiutaSeDistintaInUso("AddElementoFigliodaId");
     const std::shared_ptr<TW9comElemento> figlio = elemento->Gestore()->GetElementoDaId(Pn_id_figlio);
     if (!figlio) return {};
     // Already a child: no second entry, its parent unchanged.
@@ -180,8 +182,16 @@ const com::HandlerTable<TvkElemento>& TvkElemento::Handlers() {
             .On<M::get_c_radice>([](W w) { return w.Element()->c_radice(); })
             .On<M::get_c_um_tecnica>([](W w) { return w.Element()->c_um_tecnica(); })
             .On<M::get_c_scheda_secondaria>([](W w) { return w.Element()->c_scheda_secondaria(); })
-            .On<M::DelElementoFiglioDaId>([](W w, I id) { w.Element()->DelElementoFiglioDaId(id); })
-            .On<M::DeleteFigli>([](W w) { w.Element()->DeleteFigli(); })
+            .On<M::DelElementoFiglioDaId>([](W w, I id) {
+                const std::shared_ptr<TW9comElemento> elemento = w.Element();
+                elemento->RifiutaSeDistintaInUso("DelElementoFiglioDaId");
+                elemento->DelElementoFiglioDaId(id);
+            })
+            .On<M::DeleteFigli>([](W w) {
+                const std::shared_ptr<TW9comElemento> elemento = w.Element();
+                elemento->RifiutaSeDistintaInUso("DeleteFigli");
+                elemento->DeleteFigli();
+            })
             // No class stands behind ivkarticoloalias: always null, and never a failure.
             .On<M::get_ArticoloAlias>([](W) { return com::ComPtr<ivkarticoloalias>(); })
             // Nothing to compute; the element must still exist.

@@ -256,7 +256,7 @@ TEST_F(PlugInByName, TheDocumentOfAPlugInIsWellFormedAndHoldsEachValueAsTheDataP
 // A part program's plug-in library that, while the explosion of an element runs it, has its host
 // call a member of that element on the same thread (the call lock lets its own thread in). A member
 // that would free or replace the explosion running (another explosion or completion, SalvaEsploso,
-// Reset) is refused with a message naming the member running, and changes nothing: the running
+// Reset) or change the children it builds is refused with a message naming the member running, and changes nothing: the running
 // explosion ends whole, as it would without the call, and the element goes on. A member that
 // leaves the explosion alone (the dressing, a query) is answered.
 class CallingBackPlugInByName : public bynametest::LibraryByName {
@@ -266,6 +266,7 @@ protected:
     struct CallBack {
         const Object* element = nullptr;
         std::string member;
+        std::int32_t argument = -1; // the member's one argument, when 0 or more
         std::vector<Outcome> outcomes;
         bool inside = false;
     };
@@ -273,7 +274,9 @@ protected:
         auto& back = *static_cast<CallBack*>(context);
         if (back.element == nullptr || back.inside) return;
         back.inside = true;
-        back.outcomes.push_back(back.element->Invoke(back.member, DISPATCH_METHOD));
+        std::vector<VARIANT> arguments;
+        if (back.argument >= 0) arguments.push_back(bynametest::I4(back.argument));
+        back.outcomes.push_back(back.element->Invoke(back.member, DISPATCH_METHOD, std::move(arguments)));
         back.inside = false;
     }
 
@@ -338,6 +341,7 @@ TEST_F(CallingBackPlugInByName, AMemberThatWouldFreeTheRunningExplosionIsRefused
         const char* running; // the element's member that runs the plug-in
         const char* called;  // the member the plug-in has the host call
         bool refused;
+        bool childId = false; // called with the id of the element's first child
     } cases[] = {
         {"EsplosioneScalare", "EsplosioneScalare", true},
         {"EsplosioneScalare", "EsplosioneScalarePerPrezzi", true},
@@ -349,6 +353,11 @@ TEST_F(CallingBackPlugInByName, AMemberThatWouldFreeTheRunningExplosionIsRefused
         {"CompletaEsplosioneScalare", "EsplosioneScalare", true},
         {"CompletaEsplosioneScalare", "CompletaEsplosioneScalare", true},
         {"CompletaEsplosioneScalare", "Reset", true},
+        {"EsplosioneScalare", "DeleteFigli", true},
+        {"CompletaEsplosioneScalare", "DeleteFigli", true},
+        {"CompletaEsplosioneScalare", "DelElementoFiglioDaId", true, true},
+        {"EsplosioneScalare", "AddElementoFiglio", true},
+        {"CompletaEsplosioneScalare", "AddElementoFiglio", true},
         {"SalvaEsploso", "EsplosioneScalare", true},
         {"EsplosioneScalare", "LeggiVestizione", false},
         {"CompletaEsplosioneScalare", "CalcolaDati", false},
@@ -358,7 +367,14 @@ TEST_F(CallingBackPlugInByName, AMemberThatWouldFreeTheRunningExplosionIsRefused
         const Object element = BaseCabinetOf(root);
         // The store runs on the completion before it.
         if (std::string(c.running) == "SalvaEsploso") element.Call("CompletaEsplosioneScalare");
-        back_ = CallBack{&element, c.called, {}, false};
+        std::int32_t argument = -1;
+        if (c.childId) {
+            element.Call("EsplosioneScalare");
+            argument = element.CallObject("ListaElementiFigli", DISPATCH_PROPERTYGET)
+                           .CallObject("GetElemento", DISPATCH_METHOD, {bynametest::I4(0)})
+                           .GetInteger("n_id");
+        }
+        back_ = CallBack{&element, c.called, argument, {}, false};
         Outcome ran = element.Invoke(c.running, DISPATCH_METHOD);
         VariantClear(&ran.result);
         EXPECT_EQ(ran.hr, S_OK) << ran.description;
