@@ -132,8 +132,7 @@ struct Fixture {
         variabili.AddVariabile("LARGH", "600", 1, 0);
         gruppi.Add("GV1");
         cache.ImpostaCondizioniInMemoria(condizioni);
-        griglia.CaricaRighe("G1", "F1", "M1", "ART", "ART", "LIS", regoleprova::Oggi(), regoleprova::Oggi(),
-                            &cache, regole);
+        griglia.CaricaRighe("G1", "F1", "M1", "ART", "ART", "LIS", regoleprova::Oggi(), &cache, regole);
     }
 
     // The admissible values of the category: how many are included.
@@ -213,8 +212,8 @@ void BM_CaricaGriglia(benchmark::State& state) {
     for (auto _ : state) {
         TW9comGestoreRegoleRiga cache(f.Manager());
         TKLIncEscGriglieVestizione griglia(f.Manager());
-        griglia.SetChiavi("CAN", "LIS", "G1", "F1", "M1", "ART", "ART", regoleprova::Oggi(),
-                          regoleprova::Oggi(), 0, &cache, 0, "", "", "", "", "", "", "", "");
+        griglia.SetChiavi("CAN", "LIS", "G1", "F1", "M1", "ART", "ART", regoleprova::Oggi(), 0, &cache, 0, "",
+                          "", "", "", "", "", "", "");
         for (int i = 0; i < griglia.NumeroRegole(); ++i)
             benchmark::DoNotOptimize(griglia.Regola(i)->Condizioni());
     }

@@ -171,9 +171,9 @@ void TW9comPrezzi::Calcola(TKLTipoCalcoloPrezzovendita PTipoCalcolo, const TW9co
     if (valutaListino != "*") {
         double cambioRiferimento = 1;
         bool trovato = false;
-        // The look-up also gives the decimals of the currency it converts from (the list's); the
-        // price is given in the currency asked for and keeps that currency's decimals.
-        int decimaliValutaListino = decimali;
+        // The look-up also gives the decimals of the currency it converts from (the list's), which
+        // are not read: the price is given in the currency asked for and keeps that currency's.
+        int decimaliValutaListino = 0;
         const double cambioValuta =
             KLCambioValutaOdierno(*FGestoreConnessioni->ConnessionePrimaria(), dati,
                                   FGestoreConnessioni->KLGesAPPENV(), valutaListino, dati.c_valuta_euro,

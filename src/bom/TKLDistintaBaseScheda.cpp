@@ -165,7 +165,7 @@ void TKLDistintaBase::CategorieObbligatorie(const std::string& Pc_griglia_varian
         if (regole == nullptr)
             regole = FKLGriglieIncEsc->AddIE("*", "*", Pc_griglia_varianti, scheda.GetFamiglia(),
                                              scheda.GetModello(), Nodo->c_articolo_componente(),
-                                             Nodo->c_articolo_componente(), Fdt_esplosione, rtl::Today(), 1,
+                                             Nodo->c_articolo_componente(), rtl::Today(), 1,
                                              FGestoreRegoleRiga.get(), 0, "*", "*", "*", "*", "*", "*");
         TKLListaSchedaTecnicaCategorie prima;
         for (int k = 0; k < i; ++k)

@@ -103,8 +103,8 @@ void TKLIncEscGriglieVestizione::Svuota() {
 void TKLIncEscGriglieVestizione::SetChiavi(
     const std::string& Canale, const std::string& Listino, const std::string& Griglia,
     const std::string& Famiglia, const std::string& Modello, const std::string& Articolo,
-    const std::string& ArticoloAlias, rtl::TDateTime PDtListino, rtl::TDateTime Pdt_oggi,
-    int32_t Pfg_tipo_reperimento, TW9comGestoreRegoleRiga* PGestoreRegoleRiga, int32_t Pfg_proprieta_contesto,
+    const std::string& ArticoloAlias, rtl::TDateTime Pdt_oggi, int32_t Pfg_tipo_reperimento,
+    TW9comGestoreRegoleRiga* PGestoreRegoleRiga, int32_t Pfg_proprieta_contesto,
     const std::string& Ptb_gruppo, const std::string& Ptb_famiglia_contenitore,
     const std::string& Ptb_modello_contenitore, const std::string& Ptb_griglia_varianti_contenitore,
     const std::string& Ptb_articolo_contenitore, const std::string& Ptb_gruppo_contenitore,
@@ -123,14 +123,14 @@ void TKLIncEscGriglieVestizione::SetChiavi(
             righe.push_back(lettore.Record());
         query.Close();
     }
-    CaricaRighe(Griglia, Famiglia, Modello, Articolo, ArticoloAlias, Listino, PDtListino, Pdt_oggi,
-                PGestoreRegoleRiga, righe);
+    CaricaRighe(Griglia, Famiglia, Modello, Articolo, ArticoloAlias, Listino, Pdt_oggi, PGestoreRegoleRiga,
+                righe);
 }
 
 void TKLIncEscGriglieVestizione::CaricaRighe(const std::string& Griglia, const std::string& Famiglia,
                                              const std::string& Modello, const std::string& Articolo,
                                              const std::string& ArticoloAlias, const std::string& Listino,
-                                             rtl::TDateTime /*PDtListino*/, rtl::TDateTime Pdt_oggi,
+                                             rtl::TDateTime Pdt_oggi,
                                              TW9comGestoreRegoleRiga* PGestoreRegoleRiga,
                                              const std::vector<DressingRuleRecord>& PRighe) {
     FGriglia = Griglia;

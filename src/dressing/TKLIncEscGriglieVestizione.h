@@ -65,17 +65,17 @@ public:
     TKLIncEscGriglieVestizione& operator=(const TKLIncEscGriglieVestizione&) = delete;
 
     // ---- loading
-    // Loads the grid from the rule procedures. Pdt_oggi is the rule date (validity of rows);
-    // PDtListino is not kept: the commercial line is judged on each element's own list date
-    // (VarianteInclusaGVA). A Pfg_proprieta_contesto other than 0 selects
-    // the container form, which hands the Ptb_* lists (row-constructor form, see
-    // Tw9comRegoleVestizioneDA) to the procedure. Database errors reach the caller.
+    // Loads the grid from the rule procedures. Pdt_oggi is the rule date (validity of rows); no
+    // list date is taken: the commercial line is judged on each element's own list date
+    // (VarianteInclusaGVA). A Pfg_proprieta_contesto other than 0 selects the container form,
+    // which hands the Ptb_* lists (row-constructor form, see Tw9comRegoleVestizioneDA) to the
+    // procedure. Database errors reach the caller.
     void SetChiavi(const std::string& Canale, const std::string& Listino, const std::string& Griglia,
                    const std::string& Famiglia, const std::string& Modello, const std::string& Articolo,
-                   const std::string& ArticoloAlias, rtl::TDateTime PDtListino, rtl::TDateTime Pdt_oggi,
-                   int32_t Pfg_tipo_reperimento, TW9comGestoreRegoleRiga* PGestoreRegoleRiga,
-                   int32_t Pfg_proprieta_contesto, const std::string& Ptb_gruppo,
-                   const std::string& Ptb_famiglia_contenitore, const std::string& Ptb_modello_contenitore,
+                   const std::string& ArticoloAlias, rtl::TDateTime Pdt_oggi, int32_t Pfg_tipo_reperimento,
+                   TW9comGestoreRegoleRiga* PGestoreRegoleRiga, int32_t Pfg_proprieta_contesto,
+                   const std::string& Ptb_gruppo, const std::string& Ptb_famiglia_contenitore,
+                   const std::string& Ptb_modello_contenitore,
                    const std::string& Ptb_griglia_varianti_contenitore,
                    const std::string& Ptb_articolo_contenitore, const std::string& Ptb_gruppo_contenitore,
                    const std::string& Ptb_categorie, const std::string& Ptb_gruppi_categorie);
@@ -83,7 +83,7 @@ public:
     // the procedure returns.
     void CaricaRighe(const std::string& Griglia, const std::string& Famiglia, const std::string& Modello,
                      const std::string& Articolo, const std::string& ArticoloAlias,
-                     const std::string& Listino, rtl::TDateTime PDtListino, rtl::TDateTime Pdt_oggi,
+                     const std::string& Listino, rtl::TDateTime Pdt_oggi,
                      TW9comGestoreRegoleRiga* PGestoreRegoleRiga,
                      const std::vector<DressingRuleRecord>& PRighe);
 

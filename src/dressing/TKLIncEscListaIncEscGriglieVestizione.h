@@ -21,20 +21,19 @@ public:
     TKLIncEscGriglieVestizione*
     AddIE(const std::string& Canale, const std::string& Listino, const std::string& Griglia,
           const std::string& Famiglia, const std::string& Modello, const std::string& Articolo,
-          const std::string& ArticoloAlias, rtl::TDateTime PDtListino, rtl::TDateTime Pdt_oggi,
-          int32_t Pfg_tipo_reperimento, TW9comGestoreRegoleRiga* PGestoreRegoleRiga,
-          int32_t Pfg_proprieta_contesto, const std::string& Ptb_gruppo,
-          const std::string& Ptb_famiglia_contenitore, const std::string& Ptb_modello_contenitore,
-          const std::string& Ptb_griglia_varianti_contenitore, const std::string& Ptb_articolo_contenitore,
-          const std::string& Ptb_gruppo_contenitore);
+          const std::string& ArticoloAlias, rtl::TDateTime Pdt_oggi, int32_t Pfg_tipo_reperimento,
+          TW9comGestoreRegoleRiga* PGestoreRegoleRiga, int32_t Pfg_proprieta_contesto,
+          const std::string& Ptb_gruppo, const std::string& Ptb_famiglia_contenitore,
+          const std::string& Ptb_modello_contenitore, const std::string& Ptb_griglia_varianti_contenitore,
+          const std::string& Ptb_articolo_contenitore, const std::string& Ptb_gruppo_contenitore);
 
     int Count() const { return FGriglie.Count(); }
     // The key of a load.
     static std::string
     Chiave(const std::string& Canale, const std::string& Listino, const std::string& Griglia,
            const std::string& Famiglia, const std::string& Modello, const std::string& Articolo,
-           const std::string& ArticoloAlias, rtl::TDateTime PDtListino, rtl::TDateTime Pdt_oggi,
-           int32_t Pfg_tipo_reperimento, int32_t Pfg_proprieta_contesto, const std::string& Ptb_gruppo,
+           const std::string& ArticoloAlias, rtl::TDateTime Pdt_oggi, int32_t Pfg_tipo_reperimento,
+           int32_t Pfg_proprieta_contesto, const std::string& Ptb_gruppo,
            const std::string& Ptb_famiglia_contenitore, const std::string& Ptb_modello_contenitore,
            const std::string& Ptb_griglia_varianti_contenitore, const std::string& Ptb_articolo_contenitore,
            const std::string& Ptb_gruppo_contenitore);

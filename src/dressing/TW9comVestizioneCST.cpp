@@ -210,9 +210,9 @@ void TW9comVestizioneCST::SetVestizione(
     Ffg_griglia_neutra = Pfg_griglia_neutra;
     FIncEscGriglie->SetChiavi(
         Fc_canale, Fc_listino, Pc_griglia_varianti, Pc_famiglia, Pc_modello, Pc_articolo, Pc_articolo_alias,
-        Fdt_listino, Fdt_oggi, 0, FGestoreRegoleRiga, Pfg_proprieta_contesto, Ptb_gruppo,
-        Ptb_famiglia_contenitore, Ptb_modello_contenitore, Ptb_griglia_varianti_contenitore,
-        Ptb_articolo_contenitore, Ptb_gruppo_contenitore, Ptb_categorie, Ptb_gruppi_categorie);
+        Fdt_oggi, 0, FGestoreRegoleRiga, Pfg_proprieta_contesto, Ptb_gruppo, Ptb_famiglia_contenitore,
+        Ptb_modello_contenitore, Ptb_griglia_varianti_contenitore, Ptb_articolo_contenitore,
+        Ptb_gruppo_contenitore, Ptb_categorie, Ptb_gruppi_categorie);
     Tw9comStoreVestizioneDA da(FGestoreConnessioni);
     da.LoadDati(Pc_famiglia, Pc_modello, Pc_griglia_varianti);
     TStoredProcW9& q = *da.Query();

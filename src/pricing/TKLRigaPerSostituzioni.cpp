@@ -665,7 +665,7 @@ bool TKLRigaPerSostituzioni::Ripartisci(bool PForza, double A, bool PObbligatori
     const auto conValore = [](const TKLRigaPerSostituzioni* K) { return K->TotaleLordo() != 0; };
     const bool scelti = std::any_of(FListaRigaFigli.begin(), FListaRigaFigli.end(), conValore);
     const double T2 = scelti ? TotaleLordoFigli() : 0.0;
-    if (T2 != 0 && KLMoltiplicaArrotondato(D, 1, T2) != 0) {
+    if (KLMoltiplicaArrotondato(D, 1, T2) != 0) {
         distribuisci(conValore, [&](const TKLRigaPerSostituzioni* K, double w) {
             return K->TotaleLordo() * K->Fn_qta * A / (w * T2 * q);
         });

@@ -22,8 +22,8 @@ protected:
 TEST_F(RegoleVestizioneDemo, HandlesByDoorFinish) {
     TW9comGestoreRegoleRiga cache(Manager());
     TKLIncEscGriglieVestizione griglia(Manager());
-    griglia.SetChiavi("*", "*", "BASI", "CUCINA", "ALBA", "*", "*", regoleprova::Oggi(), regoleprova::Oggi(),
-                      0, &cache, 0, "", "", "", "", "", "", "", "");
+    griglia.SetChiavi("*", "*", "BASI", "CUCINA", "ALBA", "*", "*", regoleprova::Oggi(), 0, &cache, 0, "", "",
+                      "", "", "", "", "", "");
     TKLIncEscElencoRegole articolo, neutre;
     griglia.SetRegoleINCESC(articolo, neutre, "MANIGLIA", "MANIGLIA");
     const TKLValoriSecondari secondari{"*", "*", "*", "*", "*", "*", "*", "*", "*"};

@@ -300,13 +300,11 @@ inline GrigliaProva::GrigliaProva(Fonte fonte, const Scenario& scenario,
     if (fonte == Fonte::Database) {
         Istruzioni();
         griglia_->SetChiavi("CAN", "LIS", "G1", "F1", "M1", scenario.articolo, scenario.alias,
-                            scenario.dtListino, scenario.dtOggi, 0, cache_.get(), 0, "", "", "", "", "", "",
-                            "", "");
+                            scenario.dtOggi, 0, cache_.get(), 0, "", "", "", "", "", "", "", "");
     } else {
         cache_->ImpostaCondizioniInMemoria(scenario.condizioni);
-        griglia_->CaricaRighe("G1", "F1", "M1", scenario.articolo, scenario.alias, "LIS", scenario.dtListino,
-                              scenario.dtOggi, cache_.get(),
-                              ConNumeroCondizioni(scenario.regole, scenario.condizioni));
+        griglia_->CaricaRighe("G1", "F1", "M1", scenario.articolo, scenario.alias, "LIS", scenario.dtOggi,
+                              cache_.get(), ConNumeroCondizioni(scenario.regole, scenario.condizioni));
     }
     // A container's sheet needs a connection manager even when nothing is read: rules from
     // memory get their containers from the given world (or one of their own), with the

@@ -167,9 +167,8 @@ TEST_P(Griglia, ValueListWithACodeTwiceFailsTheLoad) {
     }
     // A grid whose load failed is empty.
     TKLIncEscGriglieVestizione griglia(nullptr);
-    EXPECT_THROW(
-        griglia.CaricaRighe("G1", "F1", "M1", "ART", "ART", "LIS", Oggi(), Oggi(), nullptr, scenario.regole),
-        rtl::EListError);
+    EXPECT_THROW(griglia.CaricaRighe("G1", "F1", "M1", "ART", "ART", "LIS", Oggi(), nullptr, scenario.regole),
+                 rtl::EListError);
     EXPECT_EQ(griglia.NumeroRegole(), 0);
     TKLIncEscElencoRegole articolo, neutre;
     griglia.SetRegoleINCESC(articolo, neutre, "MAN", "GMAN");
@@ -519,8 +518,8 @@ TEST_F(GrigliaDatabase, ContainerArticlesOfADressingGroup) {
         db_.Insert("art_gruppo_vestizione", {{"c_articolo", articolo}, {"c_gruppo_vestizione", "BASI"}});
     TW9comGestoreRegoleRiga cache(Manager());
     TKLIncEscGriglieVestizione g(Manager());
-    g.SetChiavi("CAN", "LIS", "G1", "F1", "M1", "ART", "ART", Oggi(), Oggi(), 0, &cache, 0, "", "", "", "",
-                "", "", "", "");
+    g.SetChiavi("CAN", "LIS", "G1", "F1", "M1", "ART", "ART", Oggi(), 0, &cache, 0, "", "", "", "", "", "",
+                "", "");
     TKLIncEscElencoRegole articolo, neutre;
     g.SetRegoleINCESC(articolo, neutre, "MAN", "GMAN");
     TKLListaSchedaTecnicaCategorie scheda;
@@ -537,8 +536,8 @@ TEST_F(GrigliaDatabase, CacheLoadsEachKeyOnce) {
     TW9comGestoreRegoleRiga cache(Manager());
     TKLIncEscListaIncEscGriglieVestizione griglie(Manager());
     const auto aggiungi = [&](rtl::TDateTime dt_oggi) {
-        return griglie.AddIE("*", "*", "G1", "F1", "M1", "ART", "ART", Oggi(), dt_oggi, 1, &cache, 0, "*",
-                             "*", "*", "*", "*", "*");
+        return griglie.AddIE("*", "*", "G1", "F1", "M1", "ART", "ART", dt_oggi, 1, &cache, 0, "*", "*", "*",
+                             "*", "*", "*");
     };
     Statements();
     TKLIncEscGriglieVestizione* prima = aggiungi(Oggi());
@@ -548,10 +547,10 @@ TEST_F(GrigliaDatabase, CacheLoadsEachKeyOnce) {
     EXPECT_EQ(Statements(), 0u);
     EXPECT_NE(aggiungi(Oggi() + 1), prima);
     EXPECT_EQ(griglie.Count(), 2);
-    EXPECT_EQ(TKLIncEscListaIncEscGriglieVestizione::Chiave(
-                  "CH", "LI", "GR", "FA", "MO", "AR", "AL", rtl::EncodeDate(2024, 5, 15) + 0.5,
-                  rtl::EncodeDate(2024, 1, 2), 1, 0, "g", "f", "m", "gr", "a", "gc"),
-              "CCHLLIGGRFFAMMOAARAALD2024-05-15 12:00:00:000D2024-01-02 00:00:00:000R1C0GgFCfMCmGCgrACaGCgc");
+    EXPECT_EQ(TKLIncEscListaIncEscGriglieVestizione::Chiave("CH", "LI", "GR", "FA", "MO", "AR", "AL",
+                                                            rtl::EncodeDate(2024, 1, 2), 1, 0, "g", "f", "m",
+                                                            "gr", "a", "gc"),
+              "CCHLLIGGRFFAMMOAARAALD2024-01-02 00:00:00:000R1C0GgFCfMCmGCgrACaGCgc");
 }
 
 // A load that fails at any statement: nothing cached, the next load succeeds.
@@ -572,8 +571,8 @@ TEST(GrigliaGuasti, FailedLoadCachesNothing) {
         EXPECT_EQ(m.griglie.Count(), 0);
     };
     fixtures::SweepFaults(sweep, [](MondoGriglie& m) {
-        TKLIncEscGriglieVestizione* g = m.griglie.AddIE("*", "*", "G1", "F1", "M1", "ART", "ART", Oggi(),
-                                                        Oggi(), 1, &m.cache, 0, "*", "*", "*", "*", "*", "*");
+        TKLIncEscGriglieVestizione* g = m.griglie.AddIE("*", "*", "G1", "F1", "M1", "ART", "ART", Oggi(), 1,
+                                                        &m.cache, 0, "*", "*", "*", "*", "*", "*");
         TKLIncEscElencoRegole articolo, neutre;
         g->SetRegoleINCESC(articolo, neutre, "MAN", "GMAN");
         TKLListaSchedaTecnicaCategorie ner;
