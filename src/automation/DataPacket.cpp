@@ -124,19 +124,6 @@ std::string HexText(const std::string& bytes) {
     return out;
 }
 
-// The value of a whole-number field; one that is no whole number of 64 bits (a real beyond them,
-// which a column of the embedded engine may keep, or a text) raises EConvertError naming the field.
-int64_t WholeNumber(const data::Field& field) {
-    try {
-        return field.AsInt64();
-    } catch (const rtl::EConvertError& e) {
-        if (field.Value().kind() == rtl::Variant::Kind::String)
-            throw rtl::EConvertError("Field '" + field.FieldName() + "': " + e.what());
-        throw rtl::EConvertError("The value " + field.AsString() + " of field '" + field.FieldName() +
-                                 "' is beyond the range of a 64-bit integer");
-    }
-}
-
 // Whether a declared whole-number type (i2, ui2, i4, i8) holds a value.
 bool Holds(const char* type, int64_t value) {
     if (type[0] == 'u') return value >= 0 && value <= UINT16_MAX;
@@ -152,7 +139,7 @@ std::string ValueText(const data::Field& field) {
     case T::Integer:
     case T::Word:
     case T::LargeInt:
-        return std::to_string(WholeNumber(field));
+        return std::to_string(field.AsInt64());
     case T::Float:
     case T::Currency:
         return NumberText(field.AsFloat());
@@ -223,7 +210,7 @@ void DataPacketWriter::Row() {
         out_ += "=\"";
         if (const int narrow = narrowIndex_[static_cast<std::size_t>(i)]; narrow >= 0) {
             // Digits and a sign need no escaping.
-            const int64_t value = WholeNumber(field);
+            const int64_t value = field.AsInt64();
             Widen(narrow_[static_cast<std::size_t>(narrow)], value);
             out_ += std::to_string(value);
         } else {

@@ -7,21 +7,26 @@ namespace data {
 
 namespace {
 
-// A value of a field as a 32-bit integer: the one conversion every field's readers and writers
-// go through (AsInteger, Coerce). A value beyond 32 bits (a whole-number column holds it whole,
-// as it was read) or one that is no number raises rtl::EConvertError naming the field; nothing
-// is cut.
-int32_t IntegerOf(const rtl::Variant& value, const std::string& name) {
+// A value of a field as a whole number, read by `read` (32 or 64 bits): the one conversion every
+// field's readers and writers go through (AsInteger, AsInt64, Coerce). A value beyond `bits` (a
+// whole-number column holds it whole, as it was read) or one that is no number raises
+// rtl::EConvertError naming the field; nothing is cut.
+template <class Read>
+auto WholeOf(const rtl::Variant& value, const std::string& name, int bits, Read read) -> decltype(read()) {
     try {
-        return value.AsInteger();
+        return read();
     } catch (const rtl::EConvertError& e) {
         using K = rtl::Variant::Kind;
         const K kind = value.kind();
         if (kind == K::Int64 || kind == K::Double || kind == K::Currency || kind == K::Date)
             throw rtl::EConvertError("The value " + value.AsString() + " of field '" + name +
-                                     "' is beyond the range of a 32-bit integer");
+                                     "' is beyond the range of a " + std::to_string(bits) + "-bit integer");
         throw rtl::EConvertError("Field '" + name + "': " + e.what());
     }
+}
+
+int32_t IntegerOf(const rtl::Variant& value, const std::string& name) {
+    return WholeOf(value, name, 32, [&] { return value.AsInteger(); });
 }
 
 } // namespace
@@ -67,7 +72,8 @@ int32_t Field::AsInteger() const {
     return IntegerOf(Current(), name_);
 }
 int64_t Field::AsInt64() const {
-    return Current().AsInt64();
+    const rtl::Variant& value = Current();
+    return WholeOf(value, name_, 64, [&] { return value.AsInt64(); });
 }
 double Field::AsFloat() const {
     return Current().AsFloat();
