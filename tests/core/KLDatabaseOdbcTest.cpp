@@ -326,9 +326,14 @@ TEST(KLDatabaseCommandTimeOut, FromTheFileTheSessionsOwnElseTheProcessWideOne) {
     KLDatabase db;
     db.OpenFromParameters(server.Server(), "kelo", "pw", "erp", 4096, 300000, false, "APP");
     EXPECT_EQ(db.Params().commandTimeout, 7);
+    // Another connection's parameters, the process-wide time-out as it is now, not the other's.
     KLDatabase second;
-    second.OpenFromConnection(&db, "APP");
-    EXPECT_EQ(second.Params().commandTimeout, 7);
+    {
+        const ProcessTimeOut changed(9);
+        second.OpenFromConnection(&db, "APP");
+    }
+    EXPECT_EQ(second.Params().commandTimeout, 9);
+    EXPECT_EQ(db.Params().commandTimeout, 7);
 }
 
 } // namespace

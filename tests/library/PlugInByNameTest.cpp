@@ -256,9 +256,9 @@ TEST_F(PlugInByName, TheDocumentOfAPlugInIsWellFormedAndHoldsEachValueAsTheDataP
 // A part program's plug-in library that, while the explosion of an element runs it, has its host
 // call a member of that element on the same thread (the call lock lets its own thread in). A member
 // that would free or replace the explosion running (another explosion or completion, SalvaEsploso,
-// Reset) or change the children it builds is refused with a message naming the member running, and changes nothing: the running
-// explosion ends whole, as it would without the call, and the element goes on. A member that
-// leaves the explosion alone (the dressing, a query) is answered.
+// Reset) or change the children it builds is refused with a message naming the member running, and changes
+// nothing: the running explosion ends whole, as it would without the call, and the element goes on. A member
+// that leaves the explosion alone (the dressing, a query) is answered.
 class CallingBackPlugInByName : public bynametest::LibraryByName {
 protected:
     // What the plug-in has the host do: call `member` of `element`, once per explosion (a call

@@ -216,6 +216,19 @@ bool IsConnectionState(std::string_view state) {
 
 namespace {
 
+// Whether one of the records is a lost or closed connection's.
+bool LostConnectionIn(const std::vector<DiagRecord>& records) {
+    return std::any_of(records.begin(), records.end(),
+                       [](const DiagRecord& r) { return IsConnectionState(r.state); });
+}
+
+// Whether one of the records is the driver's own time-out (SQLSTATE HYT00): the server did not
+// answer within it.
+bool TimedOutIn(const std::vector<DiagRecord>& records) {
+    return std::any_of(records.begin(), records.end(),
+                       [](const DiagRecord& r) { return r.state == "HYT00"; });
+}
+
 // What diagnostics say: the text of the error records (warnings left out when an error is present,
 // several records one per line, each once), the first error's number and whether one of them is
 // a lost connection's.
@@ -262,8 +275,7 @@ std::exception_ptr MakeError(const std::vector<DiagRecord>& records, const std::
 
 std::exception_ptr MakeConnectError(const std::vector<DiagRecord>& records, const ConnectionParams& params,
                                     int loginTimeoutSeconds, bool expired) {
-    const auto timeout = [](const DiagRecord& r) { return r.state == "HYT00"; };
-    if (expired || std::any_of(records.begin(), records.end(), timeout))
+    if (expired || TimedOutIn(records))
         return std::make_exception_ptr(EConnectionError(
             ConnectFailureText(params, "no answer within " + std::to_string(loginTimeoutSeconds) +
                                            " seconds (the login time-out)")));
@@ -627,12 +639,6 @@ std::vector<DiagRecord> ReadDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle
     return out;
 }
 
-// Whether one of the records is a lost or closed connection's.
-bool LostConnectionIn(const std::vector<DiagRecord>& records) {
-    return std::any_of(records.begin(), records.end(),
-                       [](const DiagRecord& r) { return IsConnectionState(r.state); });
-}
-
 Transfer TransferOfColumn(SQLSMALLINT sqlType, FieldType type) {
     if (sqlType == SQL_TYPE_TIME || sqlType == SQL_TIME || sqlType == kSqlSsTime2) return Transfer::Time;
     switch (type) {
@@ -707,9 +713,10 @@ private:
     std::string ReadChunks(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, size_t terminator,
                            bool& isNull);
     // A request of the connection itself (no statement: it cannot be cancelled), its socket shut
-    // down at the command time-out; overran says whether the time ran out.
-    SQLRETURN WithinCommandTimeOut(const std::function<SQLRETURN()>& request, bool& overran);
-    SQLRETURN SetAutoCommit(bool on, bool& overran);
+    // down at the command time-out; shutDown says whether it was. A request that ran past the
+    // time-out but returned before its socket was shut down was answered: what it returns tells how.
+    SQLRETURN WithinCommandTimeOut(const std::function<SQLRETURN()>& request, bool& shutDown);
+    SQLRETURN SetAutoCommit(bool on, bool& shutDown);
     // Autocommit again after the end of a transaction: a connection lost meanwhile is recorded,
     // not raised (the transaction has ended); another failure is raised.
     void RestoreAutoCommit();
@@ -744,9 +751,10 @@ void OdbcBackend::CheckUsable() const {
 void OdbcBackend::Raise(SQLSMALLINT handleType, SQLHANDLE handle, const std::string& fallback) {
     std::vector<DiagRecord> records = ReadDiagnostics(handleType, handle);
     if (connected_ && LostConnectionIn(records)) MarkLost(); // the server ends the transaction with it
-    driverTimedOut_ = std::any_of(records.begin(), records.end(), [](const DiagRecord& r) {
-        return r.state == "HYT00" || r.state == "HY008";
-    });
+    // The driver's time-out, or a cancel (SQLSTATE HY008).
+    driverTimedOut_ =
+        TimedOutIn(records) ||
+        std::any_of(records.begin(), records.end(), [](const DiagRecord& r) { return r.state == "HY008"; });
     std::rethrow_exception(MakeError(records, fallback));
 }
 
@@ -764,10 +772,10 @@ void OdbcBackend::RaiseUnanswered(const std::string& request, const std::string&
                            consequence);
 }
 
-SQLRETURN OdbcBackend::WithinCommandTimeOut(const std::function<SQLRETURN()>& request, bool& overran) {
+SQLRETURN OdbcBackend::WithinCommandTimeOut(const std::function<SQLRETURN()>& request, bool& shutDown) {
     RequestWatch::Request watch(watch_, std::chrono::seconds(commandTimeout_));
     const SQLRETURN r = request();
-    overran = watch.End() != RequestWatch::Overrun::None;
+    shutDown = watch.End() == RequestWatch::Overrun::ShutDown;
     return r;
 }
 
@@ -798,7 +806,9 @@ void OdbcBackend::Connect(const ConnectionParams& params) {
         r = SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
                              static_cast<SQLSMALLINT>(std::min<size_t>(text.size(), SHRT_MAX)), nullptr, 0,
                              &outLength, SQL_DRIVER_NOPROMPT);
-        expired = deadline.End() != RequestWatch::Overrun::None;
+        // A login that ran past the deadline but returned before its socket was shut down was
+        // answered: what the driver returns tells how.
+        expired = deadline.End() == RequestWatch::Overrun::ShutDown;
     }
     std::fill(text.begin(), text.end(), '\0'); // it may hold the password
     if (!SQL_SUCCEEDED(r) || expired) {
@@ -838,9 +848,9 @@ void OdbcBackend::Disconnect() noexcept {
         if (connected_) {
             if (inTransaction_ && !lost_) {
                 // A server that does not answer the rollback ends it when the connection ends.
-                bool overran = false;
+                bool shutDown = false;
                 WithinCommandTimeOut([this] { return SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK); },
-                                     overran);
+                                     shutDown);
             }
             SQLDisconnect(dbc_);
         }
@@ -854,7 +864,7 @@ void OdbcBackend::Disconnect() noexcept {
     connected_ = lost_ = inTransaction_ = sqlServer_ = false;
 }
 
-SQLRETURN OdbcBackend::SetAutoCommit(bool on, bool& overran) {
+SQLRETURN OdbcBackend::SetAutoCommit(bool on, bool& shutDown) {
     return WithinCommandTimeOut(
         [this, on] {
             return SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
@@ -862,13 +872,13 @@ SQLRETURN OdbcBackend::SetAutoCommit(bool on, bool& overran) {
                                          static_cast<uintptr_t>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),
                                      SQL_IS_UINTEGER);
         },
-        overran);
+        shutDown);
 }
 
 void OdbcBackend::RestoreAutoCommit() {
-    bool overran = false;
-    if (SQL_SUCCEEDED(SetAutoCommit(true, overran)) && !overran) return;
-    if (overran) {
+    bool shutDown = false;
+    if (SQL_SUCCEEDED(SetAutoCommit(true, shutDown)) && !shutDown) return;
+    if (shutDown) {
         MarkLost();
         return;
     }
@@ -883,9 +893,9 @@ void OdbcBackend::RestoreAutoCommit() {
 void OdbcBackend::StartTransaction() {
     CheckUsable();
     if (inTransaction_) throw EDatabaseError("Transaction is already active");
-    bool overran = false;
-    const SQLRETURN r = SetAutoCommit(false, overran);
-    if (overran) RaiseUnanswered("the start of a transaction", "");
+    bool shutDown = false;
+    const SQLRETURN r = SetAutoCommit(false, shutDown);
+    if (shutDown) RaiseUnanswered("the start of a transaction", "");
     if (!SQL_SUCCEEDED(r)) Raise(SQL_HANDLE_DBC, dbc_, "Cannot change the commit mode");
     inTransaction_ = true;
 }
@@ -894,13 +904,13 @@ void OdbcBackend::Commit() {
     CheckUsable();
     if (!inTransaction_)
         throw EDatabaseError("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.", 3902);
-    bool overran = false;
+    bool shutDown = false;
     const SQLRETURN r =
-        WithinCommandTimeOut([this] { return SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT); }, overran);
+        WithinCommandTimeOut([this] { return SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT); }, shutDown);
     if (!SQL_SUCCEEDED(r)) {
         // A commit whose answer never came may have been done or not: never reported as done.
         static const std::string unknown = "; whether the transaction was committed is not known";
-        if (overran) RaiseUnanswered("the commit", unknown);
+        if (shutDown) RaiseUnanswered("the commit", unknown);
         std::vector<DiagRecord> records = ReadDiagnostics(SQL_HANDLE_DBC, dbc_);
         if (LostConnectionIn(records) || ConnectionDead()) {
             MarkLost();
@@ -913,7 +923,7 @@ void OdbcBackend::Commit() {
     }
     inTransaction_ = false;
     // The commit was answered: done, even when the connection was shut down as the answer came.
-    if (overran) {
+    if (shutDown) {
         MarkLost();
         return;
     }
@@ -930,11 +940,11 @@ void OdbcBackend::Rollback() {
     if (!inTransaction_)
         throw EDatabaseError("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.",
                              3903);
-    bool overran = false;
+    bool shutDown = false;
     const SQLRETURN r =
-        WithinCommandTimeOut([this] { return SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK); }, overran);
+        WithinCommandTimeOut([this] { return SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK); }, shutDown);
     if (!SQL_SUCCEEDED(r)) {
-        if (overran)
+        if (shutDown)
             RaiseUnanswered("the rollback", "; the server rolls the transaction back as the connection ends");
         std::vector<DiagRecord> records = ReadDiagnostics(SQL_HANDLE_DBC, dbc_);
         if (LostConnectionIn(records)) {
@@ -944,7 +954,7 @@ void OdbcBackend::Rollback() {
         std::rethrow_exception(MakeError(records, "Rollback failed"));
     }
     inTransaction_ = false;
-    if (overran) {
+    if (shutDown) {
         MarkLost();
         return;
     }

@@ -106,14 +106,15 @@ void RequestWatch::Request::WithoutStop() {
 
 RequestWatch::Overrun RequestWatch::Request::End() {
     if (!watch_) return overrun_;
+    // A stop under way is waited for while the request is still watched, so that a stop waiting
+    // on the socket has its wait ended by the shutdown as the request's would be.
+    WithoutStop();
     RequestWatch& watch = *watch_;
     watch_ = nullptr;
-    std::unique_lock<std::mutex> lock(watch.mutex_);
+    const std::lock_guard<std::mutex> lock(watch.mutex_);
     // The socket is shut down only while watching_ holds under the lock, so only while this
     // thread is inside its request.
     watch.watching_ = false;
-    watch.AwaitStop(lock);
-    watch.stop_ = nullptr;
     overrun_ = watch.overrun_;
     watch.wake_.notify_all();
     return overrun_;

@@ -29,7 +29,8 @@ public:
     // How far a request ran past its time.
     enum class Overrun {
         None,     // it returned in time
-        Stopped,  // it ran past its limit (and was asked to stop, when it could be)
+        Stopped,  // it ran past its limit (and was asked to stop, when it could be), but returned
+                  // before its socket was shut down: it may have completed all the same
         ShutDown, // its socket was shut down
     };
 
@@ -49,7 +50,8 @@ public:
         // From here on the request is not asked to stop (what `stop` works on is going away): a stop
         // under way is waited for. The socket is still shut down after `limit + grace`.
         void WithoutStop();
-        // Ends the watch and says how far the request ran past its time.
+        // Ends the watch and says how far the request ran past its time. A stop under way is waited
+        // for first, as WithoutStop does, the request still watched meanwhile.
         Overrun End();
 
     private:

@@ -1,9 +1,10 @@
 // The command time-out of a connection to SQL Server through FreeTDS, against a fake server on
 // 127.0.0.1 that completes the login over TLS and then stays silent, or answers a byte at a time, at
 // one request: a statement is stopped at its time-out as a whole and the connection goes on when
-// the server answers the cancel, and is given up one time-out later, the connection lost, when it
-// does not; starting, committing and rolling back a transaction end at the time-out with the
-// connection lost, a commit whose answer never came never reported as done.
+// the server answers the cancel (at each statement stopped on it), and is given up one time-out
+// later, the connection lost, when it does not; starting, committing and rolling back a transaction
+// end at the time-out with the connection lost, a commit whose answer never came never reported as
+// done.
 #include "fixtures/FakeSqlServer.h"
 #include "fixtures/TestDatabase.h"
 #include "platform/data/Connection.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -67,12 +69,15 @@ protected:
     // A server answering from the test's database but as the plan says at the requests it picks.
     void Start(Reply reply, const std::function<bool(const FakeSqlServer::Request&)>& picked,
                bool answersCancel) {
+        Start([reply, picked](const FakeSqlServer::Request& r) { return picked(r) ? reply : Reply::Answer; },
+              answersCancel);
+    }
+    // A server answering from the test's database as the plan says at each request.
+    void Start(const std::function<Reply(const FakeSqlServer::Request&)>& plan, bool answersCancel) {
         FakeSqlServer::Options o;
         o.database = database_.Path();
         o.answersCancel = answersCancel;
-        o.plan = [reply, picked](const FakeSqlServer::Request& r, const auto&) {
-            return picked(r) ? reply : Reply::Answer;
-        };
+        o.plan = [plan](const FakeSqlServer::Request& r, const auto&) { return plan(r); };
         server_ = std::make_unique<FakeSqlServer>(o);
         connection_.Params().kind = data::BackendKind::Odbc;
         connection_.Params().server = server_->Server();
@@ -147,6 +152,38 @@ TEST_F(OdbcCommandTimeOut,
         connection_.Close();
         server_.reset();
     }
+}
+
+// One connection whose statements are stopped one after the other, the first while its answer came
+// a byte at a time, the next while the server was silent: each cancel is answered and the
+// connection goes on.
+TEST_F(OdbcCommandTimeOut, EachOfTheStatementsStoppedOnOneConnectionHasItsCancelAnswered) {
+    std::atomic<int> slowed{0}; // the server's thread counts
+    Start(
+        [&slowed](const FakeSqlServer::Request& r) {
+            if (r.text != kSlowText || slowed == 2) return Reply::Answer;
+            return ++slowed == 1 ? Reply::AByteAtATime : Reply::Silent;
+        },
+        true);
+    const std::string stopped =
+        "The command was stopped: the database server had not completed it within 2 seconds (the command "
+        "time-out)";
+    for (const char* name : {"a byte at a time", "silent"}) {
+        SCOPED_TRACE(name);
+        const Ending e = Timed([this] { Select(); }, server_, 2 * kTimeOut + 10);
+        EXPECT_TRUE(e.ended) << "the statement did not end";
+        EXPECT_EQ(e.error, stopped);
+        EXPECT_FALSE(e.connectionError);
+        EXPECT_TRUE(connection_.Connected());
+        if (!server_) return;
+    }
+    EXPECT_EQ(slowed.load(), 2);
+    EXPECT_EQ(Timed([this] { Select(); }, server_, 10).error, "");
+    if (server_) {
+        EXPECT_EQ(server_->Connections(), 1);
+    }
+    connection_.Close();
+    server_.reset();
 }
 
 TEST_F(OdbcCommandTimeOut, TransactionRequestsEndAtTheTimeOutWithTheConnectionLost) {

@@ -2,13 +2,16 @@
 // that answers as SQL Server would where the SQLite ODBC driver cannot: the
 // session options sent at connect, a procedure call whose in-out and result
 // parameters arrive after extra row counts and result sets, Unicode columns,
-// commit-mode changes, query time-outs and a lost connection.
+// commit-mode changes, query time-outs, a lost connection, and a login or commit
+// answered past its time-out but before its socket could be shut down (the
+// driver sleeps, it waits on no socket).
 #include "fixtures/FakeOdbcDriver.h"
 #include "fixtures/TextFiles.h"
 #include "platform/data/Backend.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataError.h"
 #include "platform/data/StoredProc.h"
+#include "platform/rtl/ScratchFolderProva.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +33,12 @@ protected:
         p.connectString = "Driver=" + FakeOdbcDriverPath() + ";Server=erp-host";
         return p;
     }
-    data::Backend& Connect() {
+    data::Backend& Connect(const data::ConnectionParams& params) {
         backend_ = data::CreateOdbcBackend();
-        backend_->Connect(Params());
+        backend_->Connect(params);
         return *backend_;
     }
+    data::Backend& Connect() { return Connect(Params()); }
     std::string Log() const { return driverLog_.Text(); }
 
     fixtures::FakeOdbcDriverLog driverLog_;
@@ -161,6 +165,56 @@ TEST_F(OdbcFakeDriver, LostConnectionIsReportedAndEndsTheSession) {
     c.text = "SELECT after";
     EXPECT_THROW(backend.Execute(c), data::EConnectionError);
     EXPECT_EQ(Log().find("SELECT after"), std::string::npos) << "the driver was called again";
+}
+
+// A request past its time-out whose socket was never shut down was answered: what the driver
+// returned stands, and the connection goes on.
+TEST_F(OdbcFakeDriver, ALoginAnsweredPastTheLoginTimeOutConnects) {
+    rtl_test::ScopedEnv timeout("KELO_LOGIN_TIMEOUT", "1");
+    data::ConnectionParams p = Params();
+    p.connectString += ";SlowConnect=1500";
+    data::Backend& backend = Connect(p);
+    EXPECT_TRUE(backend.Connected());
+    EXPECT_EQ(Occurrences(Log(), "CONNECT"), 1u) << Log();
+}
+
+TEST_F(OdbcFakeDriver, ACommitAnsweredPastTheCommandTimeOutIsDoneAndTheConnectionGoesOn) {
+    data::ConnectionParams p = Params();
+    p.connectString += ";SlowCommit=1500";
+    p.commandTimeout = 1;
+    data::Backend& backend = Connect(p);
+    backend.StartTransaction();
+    EXPECT_NO_THROW(backend.Commit());
+    EXPECT_TRUE(backend.Connected());
+    EXPECT_FALSE(backend.InTransaction());
+    data::Command c;
+    c.text = "SELECT after";
+    EXPECT_NO_THROW(backend.Execute(c));
+    EXPECT_NE(Log().find("AUTOCOMMIT OFF\nCOMMIT\nAUTOCOMMIT ON\nSELECT after\n"), std::string::npos)
+        << Log();
+}
+
+TEST_F(OdbcFakeDriver, ACommitRefusedPastTheCommandTimeOutIsTheServersErrorAndLeavesTheTransactionOpen) {
+    data::ConnectionParams p = Params();
+    p.connectString += ";SlowCommit=1500;FailCommit=1";
+    p.commandTimeout = 1;
+    data::Backend& backend = Connect(p);
+    backend.StartTransaction();
+    try {
+        backend.Commit();
+        FAIL() << "committed";
+    } catch (const data::EConnectionError& e) {
+        FAIL() << "taken for a lost connection: " << e.what();
+    } catch (const data::EDatabaseError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "The transaction log for database 'erp' is full due to 'LOG_BACKUP'.");
+        EXPECT_EQ(e.NativeCode(), 9002);
+    }
+    EXPECT_TRUE(backend.Connected());
+    EXPECT_TRUE(backend.InTransaction());
+    EXPECT_NO_THROW(backend.Rollback());
+    EXPECT_FALSE(backend.InTransaction());
+    EXPECT_NE(Log().find("COMMIT\nROLLBACK\nAUTOCOMMIT ON\n"), std::string::npos) << Log();
 }
 
 } // namespace

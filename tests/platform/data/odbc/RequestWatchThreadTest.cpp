@@ -47,13 +47,16 @@ TEST(RequestWatchThread, ARequestPastItsTimeIsStoppedOnceThenItsSocketShutDownAf
         const char* name;
         bool stoppable;       // the request can be asked to stop
         bool stopEndsTheWait; // asked, it ends (the server answers the cancel)
+        std::chrono::milliseconds grace;
         RequestWatch::Overrun overrun;
         double seconds; // when its wait ends
     };
+    // The request whose cancel is answered has seconds of grace: on a loaded machine the thread may
+    // be slow to leave its wait once the answer came, and the shutdown must not come before.
     const Case cases[] = {
-        {"the cancel answered", true, true, RequestWatch::Overrun::Stopped, 0.3},
-        {"the cancel not answered", true, false, RequestWatch::Overrun::ShutDown, 0.6},
-        {"no cancel", false, false, RequestWatch::Overrun::ShutDown, 0.3},
+        {"the cancel answered", true, true, 3s, RequestWatch::Overrun::Stopped, 0.3},
+        {"the cancel not answered", true, false, 300ms, RequestWatch::Overrun::ShutDown, 0.6},
+        {"no cancel", false, false, 300ms, RequestWatch::Overrun::ShutDown, 0.3},
     };
     RequestWatch watch;
     for (const Case& c : cases) {
@@ -67,7 +70,7 @@ TEST(RequestWatchThread, ARequestPastItsTimeIsStoppedOnceThenItsSocketShutDownAf
                 if (c.stopEndsTheWait) pair.Answer();
             };
         const auto start = std::chrono::steady_clock::now();
-        RequestWatch::Request request(watch, 300ms, 300ms, stop);
+        RequestWatch::Request request(watch, 300ms, c.grace, stop);
         EXPECT_TRUE(pair.Wait());
         const double seconds = SecondsSince(start);
         EXPECT_EQ(request.End(), c.overrun);
@@ -137,6 +140,28 @@ TEST(RequestWatchThread, AStopWaitingForTheCancelsAnswerOnTheSocketHasItsWaitEnd
     { const std::lock_guard<std::mutex> nextCall(statement); }
     const double seconds = SecondsSince(start);
     EXPECT_EQ(request.End(), RequestWatch::Overrun::ShutDown);
+    EXPECT_GE(seconds, 0.35);
+    EXPECT_LT(seconds, 2.4);
+}
+
+// A request that returns while its stop still waits on the socket for the cancel's answer, and ends
+// its watch at once: the stop's wait is ended at the shutdown, not waited out.
+TEST(RequestWatchThread, EndWhileTheStopWaitsOnTheSocketHasTheStopsWaitEndedAtTheShutdown) {
+    RequestWatch watch;
+    Pair pair;
+    std::atomic<bool> held{false};
+    std::atomic<bool> stopEnded{false};
+    const auto start = std::chrono::steady_clock::now();
+    RequestWatch::Request request(watch, 200ms, 200ms, [&] {
+        held = true;
+        stopEnded = pair.Wait(); // the answer to the cancel, which does not come
+    });
+    while (!held && SecondsSince(start) < 5)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(held) << "the request was not asked to stop";
+    EXPECT_EQ(request.End(), RequestWatch::Overrun::ShutDown);
+    const double seconds = SecondsSince(start);
+    EXPECT_TRUE(stopEnded) << "the stop's wait ran out";
     EXPECT_GE(seconds, 0.35);
     EXPECT_LT(seconds, 2.4);
 }

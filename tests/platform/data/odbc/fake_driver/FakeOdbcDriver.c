@@ -3,17 +3,22 @@
  * the parts of SQL Server that the SQLite ODBC driver cannot: a database named
  * "Microsoft SQL Server", a procedure call with a return value and in-out
  * parameters written only after every result has been read, extra row counts
- * and result sets around the first result set, Unicode columns, and a lost
- * connection. Every command text and connection event is appended to a log
- * that the tests read through fake_odbc_log(); the connect string of the last
- * connect, password included, through fake_odbc_last_connect(). */
+ * and result sets around the first result set, Unicode columns, a lost
+ * connection, and a login or a commit answered late (keys of the connect
+ * string: SlowConnect=<ms>, SlowCommit=<ms>, and FailCommit=1 for a commit the
+ * server refuses), the calling thread sleeping meanwhile, waiting on no socket.
+ * Every command text and connection event is appended to a log that the tests
+ * read through fake_odbc_log(); the connect string of the last connect,
+ * password included, through fake_odbc_last_connect(). */
 #include <sql.h>
 #include <sqlext.h>
 
+#include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 typedef struct {
     char state[6];
@@ -29,6 +34,8 @@ typedef struct {
 typedef struct {
     Diag diag;
     int connected;
+    int slowCommitMs; /* the commit answers after this long */
+    int failCommit;   /* the commit is refused */
 } Dbc;
 
 typedef struct {
@@ -90,6 +97,19 @@ void fake_odbc_clear_log(void) {
 }
 const char* fake_odbc_last_connect(void) {
     return lastConnect;
+}
+
+/* The number after "key" in the connect string; 0 when the key is absent. */
+static int NumberAfter(const char* text, const char* key) {
+    const char* at = strstr(text, key);
+    return at ? atoi(at + strlen(key)) : 0;
+}
+
+static void Sleep(int ms) {
+    if (ms <= 0) return;
+    struct timespec left = {ms / 1000, (long)(ms % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
 }
 
 static void SetDiag(Diag* d, const char* state, int native, const char* message) {
@@ -181,7 +201,10 @@ SQLRETURN SQL_API SQLDriverConnect(SQLHDBC dbc, SQLHWND window, SQLCHAR* in, SQL
         SetDiag(&((Dbc*)dbc)->diag, "28000", 18456, "[FakeODBC][SQL Server]Login failed for user 'sa'.");
         return SQL_ERROR;
     }
+    Sleep(NumberAfter(text, "SlowConnect="));
     ((Dbc*)dbc)->connected = 1;
+    ((Dbc*)dbc)->slowCommitMs = NumberAfter(text, "SlowCommit=");
+    ((Dbc*)dbc)->failCommit = NumberAfter(text, "FailCommit=");
     Log("CONNECT");
     if (out && outMax > 0) {
         snprintf((char*)out, (size_t)outMax, "%s", text);
@@ -237,8 +260,16 @@ SQLRETURN SQL_API SQLGetConnectAttr(SQLHDBC dbc, SQLINTEGER attribute, SQLPOINTE
 }
 
 SQLRETURN SQL_API SQLEndTran(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT completion) {
-    (void)type, (void)handle;
+    Dbc* d = (Dbc*)handle;
     Log(completion == SQL_COMMIT ? "COMMIT" : "ROLLBACK");
+    if (type != SQL_HANDLE_DBC || completion != SQL_COMMIT) return SQL_SUCCESS;
+    d->diag.present = 0;
+    Sleep(d->slowCommitMs);
+    if (d->failCommit) {
+        SetDiag(&d->diag, "42000", 9002,
+                "[FakeODBC][SQL Server]The transaction log for database 'erp' is full due to 'LOG_BACKUP'.");
+        return SQL_ERROR;
+    }
     return SQL_SUCCESS;
 }
 
