@@ -301,8 +301,9 @@ TEST_F(PassThroughByName, TextsCompareAsTheServersCaseInsensitiveCollation) {
 // an error, never another value: texts joined with "+", ROUND to tens, a DECIMAL column divided by
 // a whole number, CAST and CONVERT to a date dropping the time, DATEDIFF counting the boundaries
 // it crosses, dates written without seconds, ISNULL in the type of its first argument, the errors
-// SQL Server raises, a decimal written as a text with its digits; what the README says the engine
-// refuses fails naming it.
+// SQL Server raises (DATEADD beyond the years of a date among them, the session going on), a
+// decimal written as a text with its digits; what the README says the engine refuses fails naming
+// it.
 TEST_F(PassThroughByName, TSqlGivesSqlServersValueOrAnError) {
     const struct {
         const char* sql;
@@ -324,6 +325,13 @@ TEST_F(PassThroughByName, TSqlGivesSqlServersValueOrAnError) {
         {"SELECT ROUND(125,-1) AS v", "130", nullptr},
         {"SELECT ROUND(-125,-1) AS v", "-130", nullptr},
         {"SELECT ROUND(2.345, 2) AS v", "2.35", nullptr},
+        {"SELECT ROUND(2.345, 2, 1) AS v", "2.34", nullptr}, // a third argument not 0 truncates
+        {"SELECT ROUND(-1.15, 2, 1) AS v", "-1.15", nullptr},
+        {"SELECT ROUND(-125, -1, 1) AS v", "-120", nullptr},
+        {"SELECT ROUND(2.345, 2, 0) AS v", "2.35", nullptr},
+        {"SELECT ROUND('abc', 1 + 0) AS v", nullptr, "Error converting data type varchar to float."},
+        {"SELECT ROUND('abc', -1) AS v", nullptr, "Error converting data type varchar to float."},
+        {"SELECT ROUND(' 2.345 ', 2 + 0) AS v", "2.35", nullptr},
         {"SELECT n_dim_1/7 AS v FROM schede_tecniche WHERE c_scheda = '00000001'", "85.7142857142857",
          nullptr},
         {"SELECT 7/2 AS v", "3", nullptr},
@@ -342,6 +350,10 @@ TEST_F(PassThroughByName, TSqlGivesSqlServersValueOrAnError) {
         {"SELECT DATEDIFF(minute, '20261216 10:00', '2026-12-16 10:30') AS v", "30", nullptr},
         {"SELECT DATEADD(day, 1, 'domani') AS v", nullptr,
          "Conversion failed when converting date and/or time from character string."},
+        {"SELECT DATEADD(month, 1, '9999-12-31') AS v", nullptr,
+         "Adding a value to a 'datetime' column caused an overflow."},
+        {"SELECT DATEADD(year, -1, '0001-12-31') AS v", nullptr,
+         "Adding a value to a 'datetime' column caused an overflow."},
         {"SELECT ISNULL(CAST(NULL AS VARCHAR(2)),'abcdef') AS v", "ab", nullptr},
         {"SELECT ISNULL(CAST(NULL AS INT),2.5) AS v", "2", nullptr},
         {"SELECT ISNULL(CONVERT(int, NULL), 2.5) AS v", "2", nullptr},

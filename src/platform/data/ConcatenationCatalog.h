@@ -1,9 +1,11 @@
 #pragma once
-// Pieces of T-SQL texts that join strings with "+". SQL Server concatenates; the embedded engine
-// would read the same "+" as a sum of numbers and silently give 0 for texts. A text built with
-// one of these pieces runs on SQL Server as written; on the embedded engine the dialect layer
-// (sqlite/Overrides.cpp) runs it with the piece's "||" form, in every statement that holds the
-// piece as it stands here.
+// Pieces of T-SQL texts that join codes with "+" and compare what they join. On SQL Server the
+// joined codes keep the collation of their columns, so that a DISTINCT of them takes codes in
+// other letters as one, as the columns do. The embedded engine joins texts with "+" too (the
+// dialect's kl_add), but what a function gives has no collation: it would tell them apart. A text
+// built with one of these pieces runs on SQL Server as written; on the embedded engine the dialect
+// layer (sqlite/Overrides.cpp) runs it with the piece's "||" form, which names the code collation,
+// in every statement that holds the piece as it stands here.
 
 namespace data::catalog {
 

@@ -2,6 +2,7 @@
 
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
+#include <unicode/utf8.h>
 
 #include <climits>
 #include <cstdint>
@@ -133,6 +134,51 @@ bool FitsTheCollator(std::string_view text) {
     return text.size() <= static_cast<std::size_t>(INT32_MAX);
 }
 
+// The bytes of a code that are no UTF-8, which the collator reads alike (each ill-formed sequence
+// as U+FFFD), one at a time: each ill-formed sequence's bytes (all of them 0x80 or more), then
+// kEndOfSequence; kNoMore after the last. Two codes the collator finds equal are the same code when
+// these are the same too.
+class IllFormedBytes {
+public:
+    static constexpr int kEndOfSequence = 0x01;
+    static constexpr int kNoMore = -1;
+
+    explicit IllFormedBytes(std::string_view code) : code_(code) {}
+
+    int Next() {
+        if (at_ < end_) return static_cast<unsigned char>(code_[static_cast<std::size_t>(at_++)]);
+        if (at_ == end_ && ended_) {
+            ended_ = false;
+            return kEndOfSequence;
+        }
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(code_.data());
+        const auto length = static_cast<int32_t>(code_.size());
+        while (next_ < length) {
+            const int32_t from = next_;
+            UChar32 c = 0;
+            U8_NEXT(bytes, next_, length, c);
+            if (c < 0) {
+                at_ = from;
+                end_ = next_;
+                ended_ = true;
+                return Next();
+            }
+        }
+        return kNoMore;
+    }
+
+private:
+    std::string_view code_;
+    int32_t next_ = 0;         // where the search for the next ill-formed sequence goes on
+    int32_t at_ = 0, end_ = 0; // the bytes of the sequence found still to give
+    bool ended_ = false;       // whether its end is still to give
+};
+
+// Whether a code is UTF-8 throughout.
+bool IsWellFormed(std::string_view code) {
+    return IllFormedBytes(code).Next() == IllFormedBytes::kNoMore;
+}
+
 } // namespace
 
 int CompareCodes(std::string_view a, std::string_view b) noexcept {
@@ -145,7 +191,14 @@ int CompareCodes(std::string_view a, std::string_view b) noexcept {
     const UCollationResult r = ucol_strcollUTF8(collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
                                                 static_cast<int32_t>(b.size()), &status);
     if (U_FAILURE(status)) return CompareBytes(a, b);
-    return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+    if (r != UCOL_EQUAL) return r == UCOL_LESS ? -1 : 1;
+    // Equal for the collator: codes with bytes that are no UTF-8 are told apart by those bytes.
+    IllFormedBytes x(a), y(b);
+    for (;;) {
+        const int p = x.Next(), q = y.Next();
+        if (p != q) return p < q ? -1 : 1;
+        if (p == IllFormedBytes::kNoMore) return 0;
+    }
 }
 
 std::string CodeKey(std::string_view code) {
@@ -168,6 +221,14 @@ std::string CodeKey(std::string_view code) {
                 if (needed <= 0) break;
                 if (static_cast<std::size_t>(needed) <= key.size()) {
                     key.resize(static_cast<std::size_t>(needed) - 1); // without its terminating zero
+                    if (!IsWellFormed(code)) {
+                        // After a zero, which no sort key holds but at its end, the bytes that are no
+                        // UTF-8, as the comparison tells codes apart by them.
+                        key += '\0';
+                        IllFormedBytes bytes(code);
+                        for (int b = bytes.Next(); b != IllFormedBytes::kNoMore; b = bytes.Next())
+                            key += static_cast<char>(b);
+                    }
                     return key;
                 }
                 key.resize(static_cast<std::size_t>(needed));

@@ -7,6 +7,8 @@
 //   after it ("EBANO" < "ÉBANO" < "ECRU" < "ROVERE").
 // - Punctuation (as "*") sorts before digits, digits before letters; ASCII punctuation and control
 //   characters among themselves in the order of their bytes.
+// - Bytes that are no UTF-8 (a code written in another encoding) tell codes apart, which the
+//   collator reads alike: of two codes otherwise equal, the one with the lower such bytes first.
 // Codes of ASCII characters alone compare byte by byte with their letters folded to upper case,
 // without the collator, in exactly the order the collator gives them; any other code goes to ICU's
 // collator of the root locale (never the machine's), tailored so. A thread keeps a collator of its

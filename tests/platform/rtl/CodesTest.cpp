@@ -103,6 +103,41 @@ TEST(Codes, CodesOfOtherAlphabetsAndInOtherFormsCompareAsTheServersCollation) {
         {"9", "\xC3\x89", -1},
         {"", "\xC3\x89", -1},
         {"\xC3\x89   ", "\xC3\xA9", 0},
+        // Bytes that are no UTF-8 (Windows-1252's Ö and Ü): told apart by those bytes, the rest
+        // compared as ever.
+        {"M\xD6"
+         "BEL60",
+         "M\xDC"
+         "BEL60",
+         -1},
+        {"M\xD6"
+         "BEL60",
+         "m\xD6"
+         "bel60  ",
+         0},
+        {"M\xD6"
+         "BEL60",
+         "M\xD6"
+         "BEL70",
+         -1},
+        {"\xC3\x89"
+         "\xFF",
+         "\xC3\xA9"
+         "\xFF",
+         0},
+        {"\xC3\x89"
+         "\xFE",
+         "\xC3\xA9"
+         "\xFF",
+         -1},
+        {"\xE2\x82", "\xE2\x83", -1}, // a sequence cut short
+        {"\xE2\x82"
+         "A",
+         "\xE2\x82"
+         "a",
+         0},
+        {"\xC0\x80", "\xC0\x81", -1}, // a character written too long
+        {"\x80\x80", "\x80\x81", -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Compared(c.a, c.b), c.order) << c.a << " | " << c.b;

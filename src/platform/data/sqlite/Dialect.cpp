@@ -494,20 +494,125 @@ std::vector<Token> RewriteOperators(std::vector<Token> in) {
     return calls.Any() ? calls.Write(std::move(in)) : in;
 }
 
+// A CAST whose head the token rewrite wrote and whose tail it writes when it reaches the AS.
+struct OpenCast {
+    size_t as;    // the CAST's AS
+    size_t close; // its ")"
+    const char* tail;
+};
+
+// Texts the token rewrite writes before, or after, the token of an index.
+using TextsAt = std::map<size_t, std::string>;
+
+// ISNULL(x, y) -> ifnull(x, y); ISNULL(CAST(x AS type), y): y converted to the type too, as SQL
+// Server gives the type of the first argument. `p` is the call's "(".
+void RewriteIsNull(const std::vector<Token>& in, const std::vector<size_t>& match, size_t p, TextsAt& before,
+                   TextsAt& after, std::vector<Token>& out) {
+    const size_t close = match[p];
+    const size_t comma =
+        FindAtTopLevel(in, match, p + 1, close, [](const Token& k) { return IsSym(k, ","); });
+    const std::string type = comma < close ? ConversionType(in, match, p + 1, comma) : "";
+    if (!type.empty()) {
+        after[comma] += " kl_convert('" + type + "', ";
+        before[close] += ")";
+    }
+    out.push_back({Token::Kind::Word, "ifnull"});
+}
+
+// ROUND -> kl_round, unless its digits are written as a whole number of 0 or more and it has no
+// third argument: SQLite's round is SQL Server's then; kl_round also takes fewer digits
+// (ROUND(123.456, -1) is 120), digits known only when the statement runs, and T-SQL's third
+// argument (not 0: truncated). False when the call is left as it is.
+bool RewriteRound(const std::vector<Token>& in, const std::vector<size_t>& match, size_t p,
+                  std::vector<Token>& out) {
+    const size_t close = match[p];
+    const size_t comma =
+        FindAtTopLevel(in, match, p + 1, close, [](const Token& k) { return IsSym(k, ","); });
+    const size_t digits = comma < close ? NextSolid(in, comma + 1) : close;
+    const bool written = digits < close && in[digits].kind == Token::Kind::Number &&
+                         in[digits].text.find_first_not_of("0123456789") == std::string::npos &&
+                         NextSolid(in, digits + 1) == close;
+    if (comma >= close || written) return false;
+    out.push_back({Token::Kind::Word, "kl_round"});
+    return true;
+}
+
+// CONVERT(type, expr[, style]) -> kl_convert('type', expr[, style]), a decimal literal converted to
+// a character type written as the text SQL Server makes of it. `p` is the call's "("; `i` is left
+// before what is copied next. False when the call is left as it is.
+bool RewriteConvert(const std::vector<Token>& in, const std::vector<size_t>& match, size_t p, size_t& i,
+                    std::vector<Token>& out) {
+    const size_t close = match[p];
+    const size_t comma =
+        FindAtTopLevel(in, match, p + 1, close, [](const Token& k) { return IsSym(k, ","); });
+    if (comma >= close) return false;
+    const std::string type = rtl::Trim(Join(in, p + 1, comma));
+    out.push_back({Token::Kind::Word, "kl_convert"});
+    out.push_back({Token::Kind::Symbol, "("});
+    out.push_back({Token::Kind::String, "'" + type + "'"});
+    const size_t word = NextSolid(in, p + 1);
+    const size_t end =
+        FindAtTopLevel(in, match, comma + 1, close, [](const Token& k) { return IsSym(k, ","); });
+    const std::optional<std::string> literal = IsCharacterType(rtl::UpperCase(in[word].text))
+                                                   ? DecimalLiteralText(in, comma + 1, end)
+                                                   : std::nullopt;
+    if (literal) {
+        out.push_back({Token::Kind::Symbol, ","});
+        out.push_back({Token::Kind::Space, " "});
+        out.push_back({Token::Kind::String, "'" + *literal + "'"});
+        i = end - 1; // what follows the literal is copied next
+        return true;
+    }
+    i = comma - 1; // the comma is copied next
+    return true;
+}
+
+// CAST(expr AS datetime) -> kl_datetime(expr); CAST(expr AS type) -> kl_convert('type', expr) for
+// the date, character and whole-number types (a decimal literal converted to a character type
+// written as the text SQL Server makes of it). Writes the new head and leaves the tail to the pass
+// (`casts`); `p` is the call's "(", `i` is left before what is rewritten next. False when the call
+// is left as it is.
+bool RewriteCast(const std::vector<Token>& in, const std::vector<size_t>& match, size_t p, size_t& i,
+                 std::vector<Token>& out, std::vector<OpenCast>& casts) {
+    const size_t close = match[p];
+    // The last AS outside the expression's parentheses.
+    size_t as = close;
+    for (size_t k = p + 1; k < close;) {
+        k = FindAtTopLevel(in, match, k, close, [](const Token& w) { return IsWord(w, "AS"); });
+        if (k < close) as = k++;
+    }
+    if (as >= close) return false;
+    const size_t type = NextSolid(in, as + 1);
+    const std::string typeName =
+        type < close && in[type].kind == Token::Kind::Word ? rtl::UpperCase(in[type].text) : "";
+    std::string head;
+    if (IsDateTimeType(typeName))
+        head = "kl_datetime(";
+    else if (typeName == "DATE" || IsCharacterType(typeName) || IsWholeNumberType(typeName))
+        head = "kl_convert('" + rtl::Trim(Join(in, type, close)) + "', ";
+    if (head.empty()) return false;
+    out.push_back({Token::Kind::Word, head});
+    casts.push_back({as, close, ")"});
+    const std::optional<std::string> literal =
+        IsCharacterType(typeName) ? DecimalLiteralText(in, p + 1, as) : std::nullopt;
+    if (literal) {
+        out.push_back({Token::Kind::String, "'" + *literal + "'"});
+        i = as - 1; // the tail is written next
+        return true;
+    }
+    i = NextSolid(in, p + 1) - 1; // the expression is rewritten next
+    return true;
+}
+
 // Token-level rewrites that do not depend on the statement's shape. One pass over the tokens: a
 // rewritten CAST writes its new head, its expression is rewritten in the same pass, and its new
 // tail is written when the pass reaches the CAST's "AS".
 std::vector<Token> RewriteTokens(const std::vector<Token>& in) {
     const std::vector<size_t> match = MatchParens(in);
-    struct OpenCast {
-        size_t as;    // the CAST's AS
-        size_t close; // its ")"
-        const char* tail;
-    };
     std::vector<OpenCast> casts; // innermost last
     // Texts written before, or after, the token of an index (the conversion of ISNULL's second
     // argument).
-    std::map<size_t, std::string> before, after;
+    TextsAt before, after;
     std::vector<Token> out;
     out.reserve(in.size());
     for (size_t i = 0; i < in.size(); ++i) {
@@ -576,34 +681,10 @@ std::vector<Token> RewriteTokens(const std::vector<Token>& in) {
             size_t p = NextSolid(in, i + 1);
             bool call = p < in.size() && IsSym(in[p], "(");
             if (call && rtl::SameText(t.text, "ISNULL")) {
-                // ISNULL(CAST(x AS type), y): y converted to the type too, as SQL Server gives the
-                // type of the first argument.
-                const size_t close = match[p];
-                const size_t comma =
-                    FindAtTopLevel(in, match, p + 1, close, [](const Token& k) { return IsSym(k, ","); });
-                const std::string type = comma < close ? ConversionType(in, match, p + 1, comma) : "";
-                if (!type.empty()) {
-                    after[comma] += " kl_convert('" + type + "', ";
-                    before[close] += ")";
-                }
-                out.push_back({Token::Kind::Word, "ifnull"});
+                RewriteIsNull(in, match, p, before, after, out);
                 continue;
             }
-            if (call && rtl::SameText(t.text, "ROUND")) {
-                // SQLite's round is SQL Server's for digits of 0 or more; kl_round also takes fewer
-                // (ROUND(123.456, -1) is 120), and digits known only when the statement runs.
-                const size_t close = match[p];
-                const size_t comma =
-                    FindAtTopLevel(in, match, p + 1, close, [](const Token& k) { return IsSym(k, ","); });
-                const size_t digits = comma < close ? NextSolid(in, comma + 1) : close;
-                const bool written = digits < close && in[digits].kind == Token::Kind::Number &&
-                                     in[digits].text.find_first_not_of("0123456789") == std::string::npos &&
-                                     NextSolid(in, digits + 1) == close;
-                if (comma < close && !written) {
-                    out.push_back({Token::Kind::Word, "kl_round"});
-                    continue;
-                }
-            }
+            if (call && rtl::SameText(t.text, "ROUND") && RewriteRound(in, match, p, out)) continue;
             if (call && (rtl::SameText(t.text, "LEFT") || rtl::SameText(t.text, "RIGHT"))) {
                 out.push_back({Token::Kind::Word, "kl_" + rtl::LowerCase(t.text)});
                 continue;
@@ -612,33 +693,7 @@ std::vector<Token> RewriteTokens(const std::vector<Token>& in) {
                 out.push_back({Token::Kind::Word, "last_insert_rowid"});
                 continue;
             }
-            if (call && rtl::SameText(t.text, "CONVERT")) {
-                // CONVERT(type, expr[, style]) -> kl_convert('type', expr[, style])
-                size_t close = match[p];
-                size_t comma =
-                    FindAtTopLevel(in, match, p + 1, close, [](const Token& k) { return IsSym(k, ","); });
-                if (comma < close) {
-                    std::string type = rtl::Trim(Join(in, p + 1, comma));
-                    out.push_back({Token::Kind::Word, "kl_convert"});
-                    out.push_back({Token::Kind::Symbol, "("});
-                    out.push_back({Token::Kind::String, "'" + type + "'"});
-                    const size_t word = NextSolid(in, p + 1);
-                    const size_t end = FindAtTopLevel(in, match, comma + 1, close,
-                                                      [](const Token& k) { return IsSym(k, ","); });
-                    const std::optional<std::string> literal = IsCharacterType(rtl::UpperCase(in[word].text))
-                                                                   ? DecimalLiteralText(in, comma + 1, end)
-                                                                   : std::nullopt;
-                    if (literal) {
-                        out.push_back({Token::Kind::Symbol, ","});
-                        out.push_back({Token::Kind::Space, " "});
-                        out.push_back({Token::Kind::String, "'" + *literal + "'"});
-                        i = end - 1; // what follows the literal is copied next
-                        continue;
-                    }
-                    i = comma - 1; // the comma is copied next
-                    continue;
-                }
-            }
+            if (call && rtl::SameText(t.text, "CONVERT") && RewriteConvert(in, match, p, i, out)) continue;
             if (call && (rtl::SameText(t.text, "DATEADD") || rtl::SameText(t.text, "DATEDIFF") ||
                          rtl::SameText(t.text, "DATEPART") || rtl::SameText(t.text, "DATENAME"))) {
                 size_t part = NextSolid(in, p + 1);
@@ -650,40 +705,7 @@ std::vector<Token> RewriteTokens(const std::vector<Token>& in) {
                     continue;
                 }
             }
-            if (call && rtl::SameText(t.text, "CAST")) {
-                // CAST(expr AS datetime) -> kl_datetime(expr); CAST(expr AS varchar(n)) -> CAST(expr AS TEXT)
-                const size_t close = match[p];
-                // The last AS outside the expression's parentheses.
-                size_t as = close;
-                for (size_t k = p + 1; k < close;) {
-                    k = FindAtTopLevel(in, match, k, close, [](const Token& w) { return IsWord(w, "AS"); });
-                    if (k < close) as = k++;
-                }
-                if (as < close) {
-                    size_t type = NextSolid(in, as + 1);
-                    std::string typeName = type < close && in[type].kind == Token::Kind::Word
-                                               ? rtl::UpperCase(in[type].text)
-                                               : "";
-                    std::string head;
-                    if (IsDateTimeType(typeName))
-                        head = "kl_datetime(";
-                    else if (typeName == "DATE" || IsCharacterType(typeName) || IsWholeNumberType(typeName))
-                        head = "kl_convert('" + rtl::Trim(Join(in, type, close)) + "', ";
-                    if (!head.empty()) {
-                        out.push_back({Token::Kind::Word, head});
-                        casts.push_back({as, close, ")"});
-                        const std::optional<std::string> literal =
-                            IsCharacterType(typeName) ? DecimalLiteralText(in, p + 1, as) : std::nullopt;
-                        if (literal) {
-                            out.push_back({Token::Kind::String, "'" + *literal + "'"});
-                            i = as - 1; // the tail is written next
-                            continue;
-                        }
-                        i = NextSolid(in, p + 1) - 1; // the expression is rewritten next
-                        continue;
-                    }
-                }
-            }
+            if (call && rtl::SameText(t.text, "CAST") && RewriteCast(in, match, p, i, out, casts)) continue;
         }
         out.push_back(t);
         if (!after.empty())
@@ -1060,12 +1082,7 @@ bool IsTableVariableType(const std::string& typeName) {
 }
 
 std::string TranslateStatement(std::string_view tsql) {
-    std::vector<Token> tokens = Tokenize(tsql);
-    tokens = RewriteOperators(std::move(tokens));
-    tokens = RewriteTokens(tokens);
-    tokens = RewriteTop(tokens);
-    tokens = RewriteUpdateFrom(tokens);
-    return rtl::Trim(Join(tokens));
+    return TranslateTokens(Tokenize(tsql), {});
 }
 
 namespace {

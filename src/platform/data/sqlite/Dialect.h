@@ -5,9 +5,10 @@
 // "CONVERT(type, x[, style])" and "CAST(x AS type)" to the conversions SQL
 // Server makes (kl_convert, kl_datetime), the binary "+" and "/" to SQL
 // Server's operators (kl_add, kl_divide), ROUND with digits that may be
-// negative to kl_round, ISNULL to ifnull (its second argument converted to the
-// type of a first that is a CAST or CONVERT). Texts no rewriter should guess go
-// through the table of per-statement overrides (Overrides.h, included here).
+// negative or with T-SQL's third argument (truncation) to kl_round, ISNULL to
+// ifnull (its second argument converted to the type of a first that is a CAST
+// or CONVERT). Texts no rewriter should guess go through the table of
+// per-statement overrides (Overrides.h, included here).
 #include "platform/data/sqlite/Overrides.h"
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/sqlite/DatabaseFiles.h"
 #include "platform/data/sqlite/SqliteBackend.h"
+#include "platform/data/sqlite/SqliteCallbacks.h"
 #include "platform/data/sqlite/SqliteValues.h"
 #include "platform/rtl/Strings.h"
 
@@ -496,12 +497,16 @@ void StopIfAsked(StopRequested stop) {
     if (stop != nullptr && stop()) throw EConnectionError("the make was stopped");
 }
 
+// Whether the stop a progress handler watches was asked.
+int StopAsked(void* asked) {
+    return (*static_cast<StopRequested*>(asked))() ? 1 : 0;
+}
+
 // Has a connection's statements fail when a stop is asked while they run (the engine asks every
-// few thousand of its steps).
+// few thousand of its steps), or when asking fails.
 void StopStatementsIfAsked(sqlite3* db, StopRequested& stop) {
     if (stop == nullptr) return;
-    sqlite3_progress_handler(
-        db, 1000, [](void* asked) { return (*static_cast<StopRequested*>(asked))() ? 1 : 0; }, &stop);
+    sqlite3_progress_handler(db, 1000, &GuardedHandler<&StopAsked, 1>::Call, &stop);
 }
 
 // Applies a data folder on the make's connection; a statement that found no room (the engine's

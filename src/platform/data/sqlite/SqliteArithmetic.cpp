@@ -1,13 +1,18 @@
 #include "platform/data/sqlite/SqliteArithmetic.h"
 
+#include "platform/data/sqlite/SqliteCallbacks.h"
 #include "platform/data/sqlite/SqliteDates.h"
 #include "platform/rtl/Strings.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <system_error>
 
 namespace data::sqlite {
 
@@ -152,33 +157,80 @@ double RoundAsSqlite(double r, int64_t digits) {
     return rounded;
 }
 
-// ROUND(x, digits): digits of 0 or more as SQLite's round; fewer, to tens, hundreds, ... half away
-// from zero, a whole number staying whole (ROUND(125, -1) is 130, ROUND(123.456, -1) 120).
-void FnRound(sqlite3_context* ctx, int, sqlite3_value** argv) {
+// x cut after `digits` places of its decimal text (the shortest that reads back as x): SQL Server's
+// truncation of a decimal number, without the binary fraction's last digits (1.15 stays 1.15).
+double TruncateAsDecimal(double x, int64_t digits) {
+    if (!std::isfinite(x) || x < -4503599627370496.0 || x > 4503599627370496.0) return x; // no fraction
+    char text[400];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed);
+    if (written.ec != std::errc()) return x;
+    const char* point = std::find(text, written.ptr, '.');
+    if (written.ptr - point - 1 <= digits) return x; // no more places than that
+    // + 0.0: a negative number cut to nothing is 0, not -0.
+    const char* end = point + digits + (digits > 0 ? 1 : 0);
+    return std::strtod(std::string(text, static_cast<size_t>(end - text)).c_str(), nullptr) + 0.0;
+}
+
+// The number ROUND works on: a text read as SQL Server converts it to float, whatever the digits.
+// False, with the error raised, when it is no number.
+bool RoundedValue(sqlite3_context* ctx, sqlite3_value* x, double& value) {
+    if (!IsText(x)) {
+        value = sqlite3_value_double(x);
+        return true;
+    }
+    std::string error;
+    const std::optional<double> d = TextToReal(ValueText(x), "float", error);
+    if (!d) {
+        ResultError(ctx, error);
+        return false;
+    }
+    value = *d;
+    return true;
+}
+
+// ROUND(x, digits[, function]): rounded half away from zero, or, with a function that is not 0,
+// truncated towards zero. Digits of 0 or more as SQLite's round; fewer, to tens, hundreds, ... a
+// whole number staying whole (ROUND(125, -1) is 130, ROUND(123.456, -1) 120, ROUND(125, -1, 1)
+// 120).
+void FnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
     sqlite3_value* x = argv[0];
-    if (sqlite3_value_type(x) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
+    bool truncate = false;
+    if (argc > 2) {
+        // The function is an int: a text converted to one, a fraction cut.
+        sqlite3_value* function = argv[2];
+        if (IsText(function)) {
+            std::string error;
+            const std::optional<int64_t> n =
+                TextToInteger(ValueText(function), *IntegerTypeNamed("int"), error);
+            if (!n) {
+                ResultError(ctx, error);
+                return;
+            }
+            truncate = *n != 0;
+        } else {
+            truncate = sqlite3_value_type(function) == SQLITE_INTEGER
+                           ? sqlite3_value_int64(function) != 0
+                           : std::trunc(sqlite3_value_double(function)) != 0;
+        }
     }
     const int64_t digits = sqlite3_value_int64(argv[1]);
-    if (digits >= 0) {
-        sqlite3_result_double(ctx, RoundAsSqlite(sqlite3_value_double(x), digits));
-        return;
-    }
-    // Beyond 400 places every number rounds to 0; the bound also keeps the negation defined.
-    const int64_t places = digits < -400 ? 400 : -digits;
-    if (sqlite3_value_type(x) == SQLITE_INTEGER) {
+    if (digits < 0 && sqlite3_value_type(x) == SQLITE_INTEGER) {
         const int64_t v = sqlite3_value_int64(x);
-        if (places > 18) { // 10^19 is beyond every whole number: all round to 0
+        if (digits < -18) { // 10^19 is beyond every whole number: all round to 0
             sqlite3_result_int64(ctx, 0);
             return;
         }
         int64_t step = 1;
-        for (int64_t i = 0; i < places; ++i)
+        for (int64_t i = 0; i < -digits; ++i)
             step *= 10;
         int64_t quotient = v / step;
         const int64_t rest = v % step;
-        if (2 * (rest < 0 ? -rest : rest) >= step) quotient += v < 0 ? -1 : 1;
+        if (!truncate && 2 * (rest < 0 ? -rest : rest) >= step) quotient += v < 0 ? -1 : 1;
         int64_t rounded = 0;
         if (__builtin_mul_overflow(quotient, step, &rounded)) {
             ResultError(ctx, "Arithmetic overflow error converting expression to data type bigint.");
@@ -188,23 +240,18 @@ void FnRound(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return;
     }
     double v = 0;
-    if (IsText(x)) {
-        std::string error;
-        const std::optional<double> d = TextToReal(ValueText(x), "float", error);
-        if (!d) {
-            ResultError(ctx, error);
-            return;
-        }
-        v = *d;
-    } else {
-        v = sqlite3_value_double(x);
+    if (!RoundedValue(ctx, x, v)) return;
+    if (digits >= 0) {
+        sqlite3_result_double(ctx, truncate ? TruncateAsDecimal(v, digits) : RoundAsSqlite(v, digits));
+        return;
     }
-    if (places > 308) {
+    // Beyond 308 places every number rounds to 0; the bound also keeps the negation defined.
+    if (digits < -308) {
         sqlite3_result_double(ctx, 0.0);
         return;
     }
-    const double step = std::pow(10.0, static_cast<double>(places));
-    const double rounded = std::round(v / step) * step;
+    const double step = std::pow(10.0, static_cast<double>(-digits));
+    const double rounded = (truncate ? std::trunc(v / step) : std::round(v / step)) * step;
     if (!std::isfinite(rounded) && std::isfinite(v)) {
         ResultError(ctx, "Arithmetic overflow error converting expression to data type float.");
         return;
@@ -297,9 +344,10 @@ std::optional<double> TextToReal(std::string_view text, const char* typeName, st
 
 void RegisterArithmetic(sqlite3* db) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    sqlite3_create_function(db, "kl_add", 2, flags, nullptr, FnAdd, nullptr, nullptr);
-    sqlite3_create_function(db, "kl_divide", 2, flags, nullptr, FnDivide, nullptr, nullptr);
-    sqlite3_create_function(db, "kl_round", 2, flags, nullptr, FnRound, nullptr, nullptr);
+    CreateFunction<FnAdd>(db, "kl_add", 2, flags);
+    CreateFunction<FnDivide>(db, "kl_divide", 2, flags);
+    CreateFunction<FnRound>(db, "kl_round", 2, flags);
+    CreateFunction<FnRound>(db, "kl_round", 3, flags);
 }
 
 std::string ValueText(sqlite3_value* v) {

@@ -1,7 +1,8 @@
 #pragma once
 // SQL Server's arithmetic on the embedded engine (internal to the SQLite backend): the operators the
-// dialect turns into calls ("+" into kl_add, "/" into kl_divide), ROUND with digits of any sign
-// (kl_round), and the conversions of a text to a number that CAST, CONVERT and the operators share.
+// dialect turns into calls ("+" into kl_add, "/" into kl_divide), ROUND with digits of any sign or
+// with its third argument (kl_round), and the conversions of a text to a number that CAST, CONVERT
+// and the operators share.
 // SQLite reads a text as the number its leading digits write and divides by zero into NULL; SQL
 // Server joins texts with "+", adds days to a date, and fails a text that is no number and a
 // division by zero with its own errors, which these functions raise in its words.

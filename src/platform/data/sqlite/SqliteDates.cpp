@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cmath>
 #include <string>
 
 namespace data::sqlite {
@@ -26,13 +27,20 @@ bool LooksLikeCanonicalDate(std::string_view t) {
     return true;
 }
 
+rtl::TDateTime DateFromDays(double days) {
+    // SQL Server's day 0 is day 2 of the dates here; its numbers run straight on before it (-1.25 is
+    // 1899-12-30 18:00), where a date here before its day 0 is its day with the time after the point.
+    const double day = std::floor(days);
+    return rtl::ComposeDateTime(day + 2, days - day);
+}
+
 std::optional<rtl::TDateTime> DateFromValue(sqlite3_value* value) {
     switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
         return std::nullopt;
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
-        return sqlite3_value_double(value);
+        return DateFromDays(sqlite3_value_double(value));
     default: {
         const unsigned char* text = sqlite3_value_text(value);
         if (text == nullptr) return std::nullopt;

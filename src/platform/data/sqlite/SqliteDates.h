@@ -14,7 +14,10 @@ namespace data::sqlite {
 
 // The canonical text of a date ("YYYY-MM-DD HH:MM:SS.mmm").
 std::string CanonicalDate(rtl::TDateTime value);
-// A date read from a text (DateFromLiteral), or from a day number.
+// A number converted to a date as SQL Server converts it: days, and a fraction of one, from
+// 1900-01-01 (45000.5 is 2023-03-17 12:00, -1 is 1899-12-31); not checked against the dates' years.
+rtl::TDateTime DateFromDays(double days);
+// A date read from a text (DateFromLiteral), or from a number (DateFromDays).
 std::optional<rtl::TDateTime> DateFromValue(sqlite3_value* value);
 // The date of a T-SQL date literal in the forms SQL Server reads whatever its language: 'yyyymmdd'
 // and 'yyyy-mm-dd' (the canonical form among them), each alone or with a time of day

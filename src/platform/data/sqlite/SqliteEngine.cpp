@@ -3,6 +3,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/SqlLexer.h"
 #include "platform/data/sqlite/DatabaseFiles.h"
+#include "platform/data/sqlite/SqliteCallbacks.h"
 #include "platform/data/sqlite/SqliteErrors.h"
 #include "platform/data/sqlite/SqliteFunctions.h"
 #include "platform/data/sqlite/SqliteValues.h"
@@ -347,7 +348,8 @@ std::string WhyNotOurAuxiliaryFile(const std::string& auxiliary, const FileSchem
 // The setting of the memory one command may make the engine take, in megabytes (0 or less: no cap):
 // low enough that a statement which gathers rows without end (a sort of an endless recursion) is
 // stopped long before it takes the machine's memory, high enough for a sort of millions of long
-// rows. VACUUM, REINDEX and CREATE INDEX, whose memory the database bounds, run whatever it is.
+// rows. VACUUM, REINDEX and CREATE INDEX on columns, whose memory the database bounds, run whatever
+// it is (an index on expressions is capped as a query is: it sorts what the expressions compute).
 constexpr const char* kMemoryCapVariable = "KELO_STATEMENT_MEMORY_MB";
 constexpr int64_t kDefaultMemoryCapMB = 1536;
 
@@ -361,6 +363,24 @@ int64_t MemoryCapFromEnvironment() {
                                "\" is not a whole number of megabytes");
     constexpr int64_t most = INT64_MAX >> 20;
     return megabytes <= 0 ? 0 : std::min(megabytes, most) << 20;
+}
+
+// Why a file of a database (its main file or its auxiliary file, as the refusal names it: `named`)
+// cannot be the session's, by its names and the files beside it (as the refusal names the file
+// they lie beside: `besideWhich`); "" when it can. A file beside it that is no regular file, the
+// file under a second name, or a file beside it under a second name: a session writes through the
+// files beside a database, which under a second name would carry its changes into the database of
+// that name (a snapshot by hard links) and bring that one's in.
+std::string WhyNotKeptApart(const std::string& file, const FilesBeside& beside, const std::string& named,
+                            const std::string& besideWhich) {
+    if (!beside.irregular.empty()) return beside.irregular + ", not a file SQLite keeps beside a database";
+    if (const std::string why = WhyNotUnderOneName(file); !why.empty()) return named + " " + why;
+    if (beside.linked.empty()) return "";
+    return "the file \"" + beside.linked + "\" beside " + besideWhich + " has " +
+           std::to_string(beside.names) +
+           " names (hard links), and a session writes the changes of a database through the \"-wal\", "
+           "\"-shm\" and \"-journal\" files beside it: under two names they carry them into the database "
+           "of the other name; give each name files of its own, copies, not hard links";
 }
 
 // Why a statement the authorizer refuses is refused, unless said otherwise.
@@ -475,18 +495,8 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
     // Links lead to the files the connection opens, beside which lie the files it keeps.
     const std::string mainFile = FileLedTo(path_);
     const FilesBeside mainBeside = LookBeside(mainFile);
-    if (!mainBeside.irregular.empty())
-        throw refused(mainBeside.irregular + ", not a file SQLite keeps beside a database");
-    if (const std::string why = WhyNotUnderOneName(mainFile); !why.empty()) throw refused("the file " + why);
-    // A session writes through the files beside a database: under a second name they would carry
-    // its changes into the database of that name (a snapshot by hard links) and bring that one's in.
-    const auto linkedBeside = [](const FilesBeside& beside, const char* which) {
-        return "the file \"" + beside.linked + "\" beside " + which + " has " + std::to_string(beside.names) +
-               " names (hard links), and a session writes the changes of a database through the \"-wal\", "
-               "\"-shm\" and \"-journal\" files beside it: under two names they carry them into the database "
-               "of the other name; give each name files of its own, copies, not hard links";
-    };
-    if (!mainBeside.linked.empty()) throw refused(linkedBeside(mainBeside, "it"));
+    if (const std::string why = WhyNotKeptApart(mainFile, mainBeside, "the file", "it"); !why.empty())
+        throw refused(why);
     FileStart main = LookAt(mainFile, mainBeside, false, asked);
     if (main.empty) throw refused("the file is empty, not a database of this system");
     if (main.told)
@@ -496,11 +506,11 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
         throw refused("its auxiliary file \"" + auxiliary + "\" is " + kind + ", not a file of a database");
     const std::string auxiliaryFile = auxiliaryThere ? FileLedTo(auxiliary) : auxiliary;
     const FilesBeside auxiliaryBeside = auxiliaryThere ? LookBeside(auxiliaryFile) : FilesBeside{};
-    if (!auxiliaryBeside.irregular.empty())
-        throw refused(auxiliaryBeside.irregular + ", not a file SQLite keeps beside a database");
-    if (const std::string why = auxiliaryThere ? WhyNotUnderOneName(auxiliaryFile) : ""; !why.empty())
-        throw refused("its auxiliary file " + why);
-    if (!auxiliaryBeside.linked.empty()) throw refused(linkedBeside(auxiliaryBeside, "its auxiliary file"));
+    if (const std::string why = auxiliaryThere ? WhyNotKeptApart(auxiliaryFile, auxiliaryBeside,
+                                                                 "its auxiliary file", "its auxiliary file")
+                                               : "";
+        !why.empty())
+        throw refused(why);
     std::string cannot = WhyThisUserCannotWrite(mainFile, mainBeside);
     if (cannot.empty() && auxiliaryThere) cannot = WhyThisUserCannotWrite(auxiliaryFile, auxiliaryBeside);
     if (!cannot.empty())
@@ -516,7 +526,7 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
         throw EConnectionError("Cannot open database \"" + path_ + "\": " + msg, 4060);
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_handler(db_, &SqliteEngine::BusyHandler, this);
+    sqlite3_busy_handler(db_, &GuardedHandler<&SqliteEngine::BusyHandler, 0>::Call, this);
     FileStart aux;
     bool attached = false;
     const auto closeRefused = [&] {
@@ -618,7 +628,7 @@ void SqliteEngine::SetUp(bool whole) {
     // From here on the connection's statements (the pass-through's among them) reach no other file
     // and leave the schema's protection on; the stored functions' bodies, split here, are prepared
     // under the same watch, so that their statements can be kept.
-    sqlite3_set_authorizer(db_, &SqliteEngine::Authorize, this);
+    sqlite3_set_authorizer(db_, &GuardedHandler<&SqliteEngine::Authorize, SQLITE_DENY>::Call, this);
     authorized_ = true;
     // Every command's time and memory are watched (Watch) from here on.
     sqlite3_progress_handler(db_, 10000, &SqliteEngine::Progress, this);

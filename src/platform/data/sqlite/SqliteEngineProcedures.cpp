@@ -4,6 +4,7 @@
 
 #include "platform/data/DataError.h"
 #include "platform/data/SqlLexer.h"
+#include "platform/data/sqlite/SqliteCallbacks.h"
 #include "platform/data/sqlite/SqliteFunctions.h"
 #include "platform/data/sqlite/SqliteValues.h"
 #include "platform/rtl/Strings.h"
@@ -442,56 +443,52 @@ void SqliteEngine::RegisterStoredFunctions() {
         auto def = LoadProcedure(name, 'F');
         if (!def) continue;
         auto ctx = std::make_unique<FunctionContext>(FunctionContext{this, def});
-        sqlite3_create_function(db_, name.c_str(), static_cast<int>(def->params.size()), SQLITE_UTF8,
-                                ctx.get(), &SqliteEngine::CallStoredFunction, nullptr, nullptr);
+        CreateFunction<&SqliteEngine::CallStoredFunction>(
+            db_, name.c_str(), static_cast<int>(def->params.size()), SQLITE_UTF8, ctx.get());
         functions_.push_back(std::move(ctx));
     }
 }
 
 void SqliteEngine::CallStoredFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     auto* fc = static_cast<FunctionContext*>(sqlite3_user_data(ctx));
-    try {
-        Vars vars;
-        for (int i = 0; i < argc && static_cast<size_t>(i) < fc->def->params.size(); ++i)
-            vars[fc->def->params[static_cast<size_t>(i)].name] = FromValue(argv[i]);
-        ExecResult r;
-        std::string body = rtl::Trim(fc->def->body);
-        std::string sql = IsQuery(body) ? body : "SELECT " + body;
-        while (!sql.empty() && (sql.back() == ';' || std::isspace(static_cast<unsigned char>(sql.back()))))
-            sql.pop_back();
-        fc->backend->RunStatement(sql, {}, &vars, true, r, nullptr);
-        if (r.rows.rows.empty() || r.rows.rows[0].empty()) {
-            sqlite3_result_null(ctx);
-            return;
-        }
-        const rtl::Variant& v = r.rows.rows[0][0];
-        using K = rtl::Variant::Kind;
-        switch (v.kind()) {
-        case K::Null:
-            sqlite3_result_null(ctx);
-            break;
-        case K::Integer:
-        case K::Int64:
-        case K::Boolean:
-            sqlite3_result_int64(ctx, v.AsInt64());
-            break;
-        case K::Double:
-        case K::Currency:
-            sqlite3_result_double(ctx, v.AsFloat());
-            break;
-        case K::Date: {
-            std::string s = CanonicalDate(v.AsDateTime());
-            sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case K::String: {
-            std::string s = v.AsString();
-            sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-    } catch (const std::exception& e) {
-        sqlite3_result_error(ctx, e.what(), -1);
+    Vars vars;
+    for (int i = 0; i < argc && static_cast<size_t>(i) < fc->def->params.size(); ++i)
+        vars[fc->def->params[static_cast<size_t>(i)].name] = FromValue(argv[i]);
+    ExecResult r;
+    std::string body = rtl::Trim(fc->def->body);
+    std::string sql = IsQuery(body) ? body : "SELECT " + body;
+    while (!sql.empty() && (sql.back() == ';' || std::isspace(static_cast<unsigned char>(sql.back()))))
+        sql.pop_back();
+    fc->backend->RunStatement(sql, {}, &vars, true, r, nullptr);
+    if (r.rows.rows.empty() || r.rows.rows[0].empty()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const rtl::Variant& v = r.rows.rows[0][0];
+    using K = rtl::Variant::Kind;
+    switch (v.kind()) {
+    case K::Null:
+        sqlite3_result_null(ctx);
+        break;
+    case K::Integer:
+    case K::Int64:
+    case K::Boolean:
+        sqlite3_result_int64(ctx, v.AsInt64());
+        break;
+    case K::Double:
+    case K::Currency:
+        sqlite3_result_double(ctx, v.AsFloat());
+        break;
+    case K::Date: {
+        std::string s = CanonicalDate(v.AsDateTime());
+        sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case K::String: {
+        std::string s = v.AsString();
+        sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+    }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/data/sqlite/SqliteFunctions.h"
 
 #include "platform/data/sqlite/SqliteArithmetic.h"
+#include "platform/data/sqlite/SqliteCallbacks.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Codes.h"
 #include "platform/rtl/Exception.h"
@@ -21,7 +22,8 @@ namespace data::sqlite {
 
 namespace {
 
-int CollateCodes(void*, int la, const void* a, int lb, const void* b) {
+// rtl::CompareCodes lets out no exception: the collation needs no guard.
+int CollateCodes(void*, int la, const void* a, int lb, const void* b) noexcept {
     return rtl::CompareCodes(std::string_view(static_cast<const char*>(a), static_cast<size_t>(la)),
                              std::string_view(static_cast<const char*>(b), static_cast<size_t>(lb)));
 }
@@ -356,11 +358,12 @@ void FnCanonicalDates(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int(ctx, 1);
 }
 
-// The value written into a date column ("table.column"): the date of a T-SQL date literal
-// (DateFromLiteral), of a number of days (as the column's number is read), or of a whole number
-// that a literal 'yyyymmdd' became (the column's numeric affinity turned the text into one), in
-// the canonical form every statement compares; NULL stays NULL. Anything else is refused, naming
-// the column. A canonical text comes back as it is.
+// The value written into a date column ("table.column"), in the canonical form every statement
+// compares: the date of a T-SQL date literal (DateFromLiteral); of a whole number that a literal
+// 'yyyymmdd' or 'yyyy' became (the column's numeric affinity turned the text into one), read as
+// SQL Server reads the text ('2027' is 2027-01-01); of any other number, read as SQL Server
+// converts a number to a date (DateFromDays, as CAST does). NULL stays NULL. Anything else is
+// refused, naming the column. A canonical text comes back as it is.
 void FnStoredDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_value* v = argv[0];
     const auto where = [&] {
@@ -368,54 +371,49 @@ void FnStoredDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
         const size_t dot = column.find('.');
         return " for column '" + column.substr(dot + 1) + "' of table '" + column.substr(0, dot) + "'.";
     };
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL:
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
-    case SQLITE_INTEGER: {
+    }
+    if (type == SQLITE_INTEGER) {
         const sqlite3_int64 n = sqlite3_value_int64(v);
-        if (n >= 10000101 && n <= 99991231) { // 'yyyymmdd', beyond the days a number counts
+        const bool yyyymmdd = n >= 10000101 && n <= 99991231, yyyy = n >= 1000 && n <= 9999;
+        if (yyyymmdd || yyyy) {
             try {
-                ResultDate(ctx, rtl::EncodeDate(static_cast<int>(n / 10000), static_cast<int>(n / 100 % 100),
-                                                static_cast<int>(n % 100)));
+                ResultDate(ctx, yyyy ? rtl::EncodeDate(static_cast<int>(n), 1, 1)
+                                     : rtl::EncodeDate(static_cast<int>(n / 10000),
+                                                       static_cast<int>(n / 100 % 100),
+                                                       static_cast<int>(n % 100)));
             } catch (const rtl::EConvertError&) {
                 ResultError(ctx,
                             std::string(kNoDateText) + " '" + std::to_string(n) + "' is no date" + where());
             }
             return;
         }
-        if (rtl::IsValidDateTime(static_cast<double>(n))) {
-            ResultDate(ctx, static_cast<double>(n));
-            return;
-        }
-        ResultError(ctx, "Arithmetic overflow error converting expression to data type datetime. " +
-                             std::to_string(n) + " is no date" + where());
-        return;
     }
-    case SQLITE_FLOAT: {
-        const double d = sqlite3_value_double(v);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        const rtl::TDateTime d = DateFromDays(sqlite3_value_double(v));
         if (rtl::IsValidDateTime(d)) {
             ResultDate(ctx, d);
             return;
         }
-        ResultError(ctx, "Arithmetic overflow error converting expression to data type datetime. " +
-                             rtl::FloatToStr(d) + " is no date" + where());
+        const std::string number = type == SQLITE_INTEGER ? std::to_string(sqlite3_value_int64(v))
+                                                          : rtl::FloatToStr(sqlite3_value_double(v));
+        ResultError(ctx, "Arithmetic overflow error converting expression to data type datetime. " + number +
+                             " is no date" + where());
         return;
     }
-    default: {
-        const std::string text = ValueText(v);
-        if (IsCanonicalDate(text)) {
-            sqlite3_result_value(ctx, v);
-            return;
-        }
-        if (const std::optional<rtl::TDateTime> d = DateFromLiteral(text)) {
-            ResultDate(ctx, *d);
-            return;
-        }
-        ResultError(ctx, std::string(kNoDateText) + " '" + text + "' is no date" + where());
+    const std::string text = ValueText(v);
+    if (IsCanonicalDate(text)) {
+        sqlite3_result_value(ctx, v);
         return;
     }
+    if (const std::optional<rtl::TDateTime> d = DateFromLiteral(text)) {
+        ResultDate(ctx, *d);
+        return;
     }
+    ResultError(ctx, std::string(kNoDateText) + " '" + text + "' is no date" + where());
 }
 
 std::string TwoDigits(int v) {
@@ -617,10 +615,15 @@ sqlite3_int64 FloorDiv(sqlite3_int64 a, sqlite3_int64 b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
 }
 
-// The date argument of DATEADD or DATEDIFF; a text that is no date fails the statement as SQL
-// Server fails it (false, with the error raised), NULL gives nothing.
+// The date argument of DATEADD or DATEDIFF; a text that is no date, or a number of days beyond
+// the years 1 to 9999, fails the statement as SQL Server fails it (false, with the error raised),
+// NULL gives nothing.
 bool DateArgument(sqlite3_context* ctx, sqlite3_value* v, std::optional<rtl::TDateTime>& date) {
     date = DateFromValue(v);
+    if (date && !rtl::IsValidDateTime(*date)) {
+        ResultError(ctx, "Arithmetic overflow error converting expression to data type datetime.");
+        return false;
+    }
     if (date || sqlite3_value_type(v) == SQLITE_NULL) return true;
     ResultError(ctx, kNoDateText);
     return false;
@@ -650,7 +653,11 @@ void FnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     case DatePart::Quarter:
     case DatePart::Month: {
         const sqlite3_int64 months = n * (part == DatePart::Year ? 12 : part == DatePart::Quarter ? 3 : 1);
-        if (months > 120000 || months < -120000) return ResultError(ctx, overflow);
+        // The month reached, counted from January of year 0, is checked before it is made.
+        int y, m, day;
+        rtl::DecodeDate(*d, y, m, day);
+        const sqlite3_int64 reached = y * sqlite3_int64{12} + (m - 1) + months;
+        if (reached < 12 || reached >= 10000 * 12) return ResultError(ctx, overflow);
         moved = rtl::IncMonth(*d, static_cast<int>(months));
         break;
     }
@@ -768,37 +775,33 @@ void FnDbName(sqlite3_context* ctx, int, sqlite3_value**) {
 void RegisterFunctions(sqlite3* db) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_collation(db, kCodeCollation, SQLITE_UTF8, nullptr, CollateCodes);
-    sqlite3_create_function(db, "getdate", 0, SQLITE_UTF8, nullptr, FnGetDate, nullptr, nullptr);
-    sqlite3_create_function(db, "kl_version", 0, flags, nullptr, FnVersion, nullptr, nullptr);
+    CreateFunction<FnGetDate>(db, "getdate", 0, SQLITE_UTF8);
+    CreateFunction<FnVersion>(db, "kl_version", 0, flags);
     static const char yearTag[] = "y", monthTag[] = "m", dayTag[] = "d", leftTag[] = "l", rightTag[] = "r";
-    sqlite3_create_function(db, "year", 1, flags, const_cast<char*>(yearTag), FnDatePart, nullptr, nullptr);
-    sqlite3_create_function(db, "month", 1, flags, const_cast<char*>(monthTag), FnDatePart, nullptr, nullptr);
-    sqlite3_create_function(db, "day", 1, flags, const_cast<char*>(dayTag), FnDatePart, nullptr, nullptr);
-    sqlite3_create_function(db, "patindex", 2, flags, nullptr, FnPatIndex, nullptr, nullptr);
-    sqlite3_create_function(db, "like", 2, flags, nullptr, FnLike, nullptr, nullptr);
-    sqlite3_create_function(db, "like", 3, flags, nullptr, FnLike, nullptr, nullptr);
-    sqlite3_create_function(db, "len", 1, flags, nullptr, FnLen, nullptr, nullptr);
-    sqlite3_create_function(db, "charindex", 2, flags, nullptr, FnCharIndex, nullptr, nullptr);
-    sqlite3_create_function(db, "charindex", 3, flags, nullptr, FnCharIndex, nullptr, nullptr);
-    sqlite3_create_function(db, "kl_left", 2, flags, const_cast<char*>(leftTag), FnLeftRight, nullptr,
-                            nullptr);
-    sqlite3_create_function(db, "kl_right", 2, flags, const_cast<char*>(rightTag), FnLeftRight, nullptr,
-                            nullptr);
-    sqlite3_create_function(db, "replicate", 2, flags, nullptr, FnReplicate, nullptr, nullptr);
-    sqlite3_create_function(db, "space", 1, flags, nullptr, FnSpace, nullptr, nullptr);
-    sqlite3_create_function(db, "kl_datetime", 1, flags, nullptr, FnDateTime, nullptr, nullptr);
-    sqlite3_create_function(db, "kl_convert", 2, flags, nullptr, FnConvert, nullptr, nullptr);
-    sqlite3_create_function(db, "kl_convert", 3, flags, nullptr, FnConvert, nullptr, nullptr);
-    sqlite3_create_function(db, "kl_dateadd", 3, flags, nullptr, FnDateAdd, nullptr, nullptr);
-    sqlite3_create_function(db, "kl_datediff", 3, flags, nullptr, FnDateDiff, nullptr, nullptr);
-    sqlite3_create_function(db, "kl_datepart", 2, flags, nullptr, FnDatePartGeneric, nullptr, nullptr);
-    sqlite3_create_function(db, "ceiling", 1, flags, nullptr, FnCeiling, nullptr, nullptr);
-    sqlite3_create_function(db, "db_name", 0, flags, nullptr, FnDbName, nullptr, nullptr);
+    CreateFunction<FnDatePart>(db, "year", 1, flags, const_cast<char*>(yearTag));
+    CreateFunction<FnDatePart>(db, "month", 1, flags, const_cast<char*>(monthTag));
+    CreateFunction<FnDatePart>(db, "day", 1, flags, const_cast<char*>(dayTag));
+    CreateFunction<FnPatIndex>(db, "patindex", 2, flags);
+    CreateFunction<FnLike>(db, "like", 2, flags);
+    CreateFunction<FnLike>(db, "like", 3, flags);
+    CreateFunction<FnLen>(db, "len", 1, flags);
+    CreateFunction<FnCharIndex>(db, "charindex", 2, flags);
+    CreateFunction<FnCharIndex>(db, "charindex", 3, flags);
+    CreateFunction<FnLeftRight>(db, "kl_left", 2, flags, const_cast<char*>(leftTag));
+    CreateFunction<FnLeftRight>(db, "kl_right", 2, flags, const_cast<char*>(rightTag));
+    CreateFunction<FnReplicate>(db, "replicate", 2, flags);
+    CreateFunction<FnSpace>(db, "space", 1, flags);
+    CreateFunction<FnDateTime>(db, "kl_datetime", 1, flags);
+    CreateFunction<FnConvert>(db, "kl_convert", 2, flags);
+    CreateFunction<FnConvert>(db, "kl_convert", 3, flags);
+    CreateFunction<FnDateAdd>(db, "kl_dateadd", 3, flags);
+    CreateFunction<FnDateDiff>(db, "kl_datediff", 3, flags);
+    CreateFunction<FnDatePartGeneric>(db, "kl_datepart", 2, flags);
+    CreateFunction<FnCeiling>(db, "ceiling", 1, flags);
+    CreateFunction<FnDbName>(db, "db_name", 0, flags);
     // Called by the triggers of the date columns of every table the schema makes.
-    sqlite3_create_function(db, "kl_stored_date", 2, flags | SQLITE_INNOCUOUS, nullptr, FnStoredDate, nullptr,
-                            nullptr);
-    sqlite3_create_function(db, "kl_canonical_dates", -1, flags | SQLITE_INNOCUOUS, nullptr, FnCanonicalDates,
-                            nullptr, nullptr);
+    CreateFunction<FnStoredDate>(db, "kl_stored_date", 2, flags | SQLITE_INNOCUOUS);
+    CreateFunction<FnCanonicalDates>(db, "kl_canonical_dates", -1, flags | SQLITE_INNOCUOUS);
     RegisterArithmetic(db);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/sqlite/Dialect.h"
 #include "platform/data/sqlite/SqliteBackend.h"
+#include "platform/data/sqlite/SqliteCallbacks.h"
 #include "platform/rtl/ScratchFolderProva.h"
 
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -60,6 +62,11 @@ TEST(SqliteErrors, TextsAsSqlServerWritesThem) {
          "INSERT statement conflicted with COLUMN FOREIGN KEY constraint "
          "'FK_tab_utenti_abilitazioni_tab_utenti'. The "
          "conflict occurred in database 'kelo', table 'tab_utenti', column 'c_utente'."},
+        // ROUND reads a text as a float whatever its digits.
+        {"SELECT ROUND('12abc', 1 + 0)", "Error converting data type varchar to float."},
+        {"SELECT ROUND('abc', -1)", "Error converting data type varchar to float."},
+        {"SELECT ROUND(1.5, 0, 'x')",
+         "Conversion failed when converting the varchar value 'x' to data type int."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ErrorOf(*conn, c.sql).rfind(c.text, 0), 0u) << ErrorOf(*conn, c.sql);
@@ -74,6 +81,62 @@ TEST(SqliteErrors, TextsAsSqlServerWritesThem) {
         0u);
     // Nothing of the failed statements was written.
     EXPECT_EQ(db.Count("tab_utenti"), 1);
+}
+
+// Functions and a handler of the backend that throw, as its code may (no memory, a date it cannot
+// make).
+void ThrowsAnError(sqlite3_context*, int, sqlite3_value**) {
+    throw std::runtime_error("the value cannot be computed");
+}
+void FindsNoMemory(sqlite3_context*, int, sqlite3_value**) {
+    throw std::bad_alloc();
+}
+void ThrowsAnything(sqlite3_context*, int, sqlite3_value**) {
+    throw 42;
+}
+int AuthorizerThatThrows(void*, int action, const char*, const char*, const char*, const char*) {
+    if (action == SQLITE_DELETE) throw std::bad_alloc();
+    return SQLITE_OK;
+}
+
+// An exception of the backend's code that the engine calls stops at the engine's border: a
+// function's becomes the statement's error (no memory as the engine's own), an authorizer's refuses
+// the statement; the connection runs the next statement.
+TEST(SqliteErrors, AnExceptionOfTheBackendsCodeBecomesTheStatementsFailure) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    data::sqlite::CreateFunction<ThrowsAnError>(db, "throws_an_error", 0, SQLITE_UTF8);
+    data::sqlite::CreateFunction<FindsNoMemory>(db, "finds_no_memory", 0, SQLITE_UTF8);
+    data::sqlite::CreateFunction<ThrowsAnything>(db, "throws_anything", 0, SQLITE_UTF8);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t (x)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_set_authorizer(db, &data::sqlite::GuardedHandler<&AuthorizerThatThrows, SQLITE_DENY>::Call,
+                           nullptr);
+    const auto run = [&](const char* sql, int& rc) {
+        sqlite3_stmt* st = nullptr;
+        rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        return std::string(sqlite3_errmsg(db));
+    };
+    const struct {
+        const char* sql;
+        int rc;
+        const char* message;
+    } cases[] = {
+        {"SELECT throws_an_error()", SQLITE_ERROR, "the value cannot be computed"},
+        {"SELECT finds_no_memory()", SQLITE_NOMEM, "out of memory"},
+        {"SELECT throws_anything()", SQLITE_ERROR, "The function failed with an error of no known kind."},
+        {"DELETE FROM t", SQLITE_AUTH, "not authorized"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        int rc = 0;
+        EXPECT_EQ(run(c.sql, rc), c.message);
+        EXPECT_EQ(rc, c.rc);
+        EXPECT_EQ(run("SELECT 1", rc), "not an error");
+        EXPECT_EQ(rc, SQLITE_ROW);
+    }
+    EXPECT_EQ(sqlite3_close(db), SQLITE_OK);
 }
 
 TEST(SqliteErrors, BatchFailureRollsBackItsEarlierStatements) {

@@ -332,12 +332,28 @@ TEST_F(SqliteQuery, SqlServerFunctions) {
         {"CONVERT(decimal(28,10), 1.5)", Variant(1.5)},
         {"DATEADD(day, 1, '2024-02-28')", Variant::FromDate(rtl::EncodeDate(2024, 2, 29))},
         {"DATEDIFF(month, '2024-01-31', '2024-03-01')", Variant(int32_t{2})},
+        // A number converted to a date: days from 1900-01-01, as SQL Server converts it.
+        {"CAST(45000 AS DATETIME)", Variant::FromDate(rtl::EncodeDate(2023, 3, 17))},
+        {"CONVERT(datetime, -0.5)", Variant::FromDate(rtl::ComposeDateTime(rtl::EncodeDate(1899, 12, 31),
+                                                                           rtl::EncodeTime(12, 0, 0, 0)))},
+        {"YEAR(0)", Variant(int32_t{1900})},
+        {"DATEDIFF(day, 0, '1900-01-02')", Variant(int32_t{1})},
         {"DATEDIFF(quarter, '2024-01-01', '2024-12-31')", Variant(int32_t{3})},
         {"DATEADD(quarter, 1, '20240131 10:00')",
          Variant::FromDate(rtl::ComposeDateTime(rtl::EncodeDate(2024, 4, 30), rtl::EncodeTime(10, 0, 0, 0)))},
         {"2 + 3 * 4 - 10 / 5 % 3", Variant(int32_t{12})},
         {"CASE WHEN 1 + 1 = 2 THEN 'x' + 'y' END + 'z'", Variant("xyz")},
         {"ROUND(155.5, -2) + ROUND(1.25, 1)", Variant(201.3)},
+        // T-SQL's third argument: not 0 truncates, towards zero.
+        {"ROUND(2.345, 2, 1)", Variant(2.34)},
+        {"ROUND(1.15, 2, 1)", Variant(1.15)},
+        {"ROUND(-2.345, 1, -3)", Variant(-2.3)},
+        {"ROUND(129.9, 0, 1)", Variant(129.0)},
+        {"ROUND(-129.9, -1, 1)", Variant(-120.0)},
+        {"ROUND(129, -1, 1)", Variant(int32_t{120})},
+        {"ROUND(125, -1, 0)", Variant(int32_t{130})},
+        {"ROUND(2.345, 2, '1')", Variant(2.34)},
+        {"ROUND('2.345', 2, 0.5)", Variant(2.35)},
         {"CONVERT(bit, 5) + CAST('false' AS bit)", Variant(int32_t{1})},
         {"CONVERT(tinyint, '255') + CAST(2.9 AS smallint)", Variant(int32_t{257})},
     };
@@ -346,6 +362,57 @@ TEST_F(SqliteQuery, SqlServerFunctions) {
         q.SQL.SetText(std::string("SELECT ") + c.expr + " AS v");
         q.Open();
         EXPECT_EQ(q.Fields(0)->Value(), c.value) << c.expr;
+    }
+}
+
+// DATEADD to a date before year 1 or after year 9999 fails the statement with SQL Server's overflow
+// error, whatever the unit it adds; the connection runs the next statement as before.
+TEST_F(SqliteQuery, DateAddBeyondTheYearsOfADateFailsWithTheOverflowError) {
+    for (const char* expr : {
+             "DATEADD(month, 1, '9999-12-31')",
+             "DATEADD(year, 1, '9999-06-01')",
+             "DATEADD(quarter, 1, '9999-12-01 10:00')",
+             "DATEADD(month, -1, '0001-01-31')",
+             "DATEADD(yy, -1, '00010601')",
+             "DATEADD(day, 1, '9999-12-31 23:00')",
+             "DATEADD(week, -1, '0001-01-03')",
+             "DATEADD(hour, 1, '9999-12-31 23:00')",
+             "DATEADD(minute, -1, '0001-01-01')",
+             "DATEADD(second, 1, '9999-12-31 23:59:59')",
+             "DATEADD(ms, -1, '0001-01-01')",
+         }) {
+        SCOPED_TRACE(expr);
+        q.Close();
+        q.SQL.SetText(std::string("SELECT ") + expr + " AS v");
+        try {
+            q.Open();
+            ADD_FAILURE() << "no error; " << q.Fields(0)->AsString();
+        } catch (const data::EDatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find("Adding a value to a 'datetime' column caused an overflow."),
+                      std::string::npos)
+                << e.what();
+        }
+        q.Close();
+        q.SQL.SetText("SELECT DATEADD(month, 1, '9999-11-30') AS v");
+        q.Open();
+        EXPECT_EQ(q.Fields(0)->AsDateTime(), rtl::EncodeDate(9999, 12, 30));
+        EXPECT_EQ(Column("SELECT COUNT(*) AS n FROM tab_utenti", "n"), std::vector<std::string>{"5"});
+    }
+    // A number of days beyond those years is no date to move.
+    for (const char* expr :
+         {"DATEADD(month, 1, 1e300)", "DATEADD(day, 1, -1e300)", "DATEDIFF(day, 0, 1e300)"}) {
+        SCOPED_TRACE(expr);
+        q.Close();
+        q.SQL.SetText(std::string("SELECT ") + expr + " AS v");
+        try {
+            q.Open();
+            ADD_FAILURE() << "no error; " << q.Fields(0)->AsString();
+        } catch (const data::EDatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find(
+                          "Arithmetic overflow error converting expression to data type datetime."),
+                      std::string::npos)
+                << e.what();
+        }
     }
 }
 
@@ -433,9 +500,16 @@ TEST_F(SqliteQuery, ADateLiteralWrittenIntoADateColumnIsStoredInTheCanonicalForm
         {"'20261231 9:05'", "2026-12-31 09:05:00.000"},
         {"'2026-12-31T23:59:59.5'", "2026-12-31 23:59:59.500"},
         {"'2026-12-31 23:59:59.997'", "2026-12-31 23:59:59.997"},
-        {"45000.5", "2023-03-15 12:00:00.000"}, // a number of days, as the column reads one
+        // A number of days from 1900-01-01, as SQL Server converts a number to a date.
+        {"45000.5", "2023-03-17 12:00:00.000"},
+        {"45000", "2023-03-17 00:00:00.000"},
+        {"-1.25", "1899-12-30 18:00:00.000"},
+        {"'2027'", "2027-01-01 00:00:00.000"}, // a year alone: its first day
         {"NULL", nullptr},
     };
+    int dates = 0;
+    for (const auto& c : cases)
+        dates += c.stored != nullptr ? 1 : 0;
     int build = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.literal);
@@ -473,7 +547,7 @@ TEST_F(SqliteQuery, ADateLiteralWrittenIntoADateColumnIsStoredInTheCanonicalForm
                 throw;
             },
             data::EDatabaseError);
-        EXPECT_EQ(db.Count("versioni", "c_main = 1 AND dt_aggiornamento IS NOT NULL"), 6);
+        EXPECT_EQ(db.Count("versioni", "c_main = 1 AND dt_aggiornamento IS NOT NULL"), dates);
     }
 }
 
