@@ -368,51 +368,44 @@ TEST_F(SqliteQuery, SqlServerFunctions) {
 // DATEADD to a date before year 1 or after year 9999 fails the statement with SQL Server's overflow
 // error, whatever the unit it adds; the connection runs the next statement as before.
 TEST_F(SqliteQuery, DateAddBeyondTheYearsOfADateFailsWithTheOverflowError) {
-    for (const char* expr : {
-             "DATEADD(month, 1, '9999-12-31')",
-             "DATEADD(year, 1, '9999-06-01')",
-             "DATEADD(quarter, 1, '9999-12-01 10:00')",
-             "DATEADD(month, -1, '0001-01-31')",
-             "DATEADD(yy, -1, '00010601')",
-             "DATEADD(day, 1, '9999-12-31 23:00')",
-             "DATEADD(week, -1, '0001-01-03')",
-             "DATEADD(hour, 1, '9999-12-31 23:00')",
-             "DATEADD(minute, -1, '0001-01-01')",
-             "DATEADD(second, 1, '9999-12-31 23:59:59')",
-             "DATEADD(ms, -1, '0001-01-01')",
-         }) {
-        SCOPED_TRACE(expr);
+    static const std::string moved = "Adding a value to a 'datetime' column caused an overflow.";
+    // A number of days beyond those years is no date to move.
+    static const std::string noDate =
+        "Arithmetic overflow error converting expression to data type datetime.";
+    const struct {
+        const char* expr;
+        const std::string& error;
+    } cases[] = {
+        {"DATEADD(month, 1, '9999-12-31')", moved},
+        {"DATEADD(year, 1, '9999-06-01')", moved},
+        {"DATEADD(quarter, 1, '9999-12-01 10:00')", moved},
+        {"DATEADD(month, -1, '0001-01-31')", moved},
+        {"DATEADD(yy, -1, '00010601')", moved},
+        {"DATEADD(day, 1, '9999-12-31 23:00')", moved},
+        {"DATEADD(week, -1, '0001-01-03')", moved},
+        {"DATEADD(hour, 1, '9999-12-31 23:00')", moved},
+        {"DATEADD(minute, -1, '0001-01-01')", moved},
+        {"DATEADD(second, 1, '9999-12-31 23:59:59')", moved},
+        {"DATEADD(ms, -1, '0001-01-01')", moved},
+        {"DATEADD(month, 1, 1e300)", noDate},
+        {"DATEADD(day, 1, -1e300)", noDate},
+        {"DATEDIFF(day, 0, 1e300)", noDate},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expr);
         q.Close();
-        q.SQL.SetText(std::string("SELECT ") + expr + " AS v");
+        q.SQL.SetText(std::string("SELECT ") + c.expr + " AS v");
         try {
             q.Open();
             ADD_FAILURE() << "no error; " << q.Fields(0)->AsString();
         } catch (const data::EDatabaseError& e) {
-            EXPECT_NE(std::string(e.what()).find("Adding a value to a 'datetime' column caused an overflow."),
-                      std::string::npos)
-                << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
         }
         q.Close();
         q.SQL.SetText("SELECT DATEADD(month, 1, '9999-11-30') AS v");
         q.Open();
         EXPECT_EQ(q.Fields(0)->AsDateTime(), rtl::EncodeDate(9999, 12, 30));
         EXPECT_EQ(Column("SELECT COUNT(*) AS n FROM tab_utenti", "n"), std::vector<std::string>{"5"});
-    }
-    // A number of days beyond those years is no date to move.
-    for (const char* expr :
-         {"DATEADD(month, 1, 1e300)", "DATEADD(day, 1, -1e300)", "DATEDIFF(day, 0, 1e300)"}) {
-        SCOPED_TRACE(expr);
-        q.Close();
-        q.SQL.SetText(std::string("SELECT ") + expr + " AS v");
-        try {
-            q.Open();
-            ADD_FAILURE() << "no error; " << q.Fields(0)->AsString();
-        } catch (const data::EDatabaseError& e) {
-            EXPECT_NE(std::string(e.what()).find(
-                          "Arithmetic overflow error converting expression to data type datetime."),
-                      std::string::npos)
-                << e.what();
-        }
     }
 }
 
