@@ -1,0 +1,303 @@
+#include "platform/data/sqlite/Dialect.h"
+
+#include "platform/data/sqlite/DialectTokens.h"
+#include "platform/data/DataError.h"
+#include "platform/rtl/Strings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace data::sqlite::dialect {
+
+namespace {
+
+bool StartsStatement(const Token& t) {
+    static const char* const words[] = {"DECLARE", "SET",     "INSERT", "UPDATE",   "DELETE",
+                                        "EXEC",    "EXECUTE", "SELECT", "CREATE",   "DROP",
+                                        "IF",      "BEGIN",   "COMMIT", "ROLLBACK", "PRINT"};
+    for (const char* w : words)
+        if (IsWord(t, w)) return true;
+    return false;
+}
+
+bool IsScalarType(const std::string& typeName) {
+    static const char* const scalars[] = {
+        "INT",     "INTEGER", "SMALLINT", "TINYINT",       "BIGINT",  "BIT",      "FLOAT", "REAL",
+        "DECIMAL", "NUMERIC", "MONEY",    "SMALLMONEY",    "VARCHAR", "NVARCHAR", "CHAR",  "NCHAR",
+        "TEXT",    "NTEXT",   "DATETIME", "SMALLDATETIME", "DATE",    "SYSNAME"};
+    std::string base = rtl::UpperCase(rtl::Trim(typeName.substr(0, typeName.find('('))));
+    for (const char* t : scalars)
+        if (base == t) return true;
+    return false;
+}
+
+// The token ranges of the batch's statements. Statement boundaries at depth 0: ";" and the words
+// that start a statement, except SET inside UPDATE, SELECT inside INSERT ... SELECT or after UNION,
+// and the statement that follows a WITH's common table expressions.
+std::vector<std::pair<size_t, size_t>> StatementRanges(const std::vector<Token>& tokens) {
+    std::vector<std::pair<size_t, size_t>> ranges;
+    size_t start = NextSolid(tokens, 0);
+    int depth = 0;
+    std::string head; // first word of the current statement
+    bool insertHasSource = false;
+    const Token* prevSolid = nullptr;
+    for (size_t i = start; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (t.kind == Token::Kind::Space) continue;
+        if (IsSym(t, "(")) ++depth;
+        if (IsSym(t, ")")) --depth;
+        bool boundary = false;
+        if (depth == 0 && IsSym(t, ";")) {
+            if (i > start) ranges.push_back({start, i});
+            start = NextSolid(tokens, i + 1);
+            head.clear();
+            prevSolid = nullptr;
+            insertHasSource = false;
+            continue;
+        }
+        if (depth == 0 && i > start && StartsStatement(t)) {
+            boundary = true;
+            std::string h = rtl::UpperCase(head);
+            if (IsWord(t, "SET") && h == "UPDATE") boundary = false;
+            if (IsWord(t, "SELECT")) {
+                if (h == "INSERT" && !insertHasSource) boundary = false;
+                if (prevSolid && (IsWord(*prevSolid, "UNION") || IsWord(*prevSolid, "ALL") ||
+                                  IsWord(*prevSolid, "EXCEPT") || IsWord(*prevSolid, "INTERSECT")))
+                    boundary = false;
+            }
+            if ((IsWord(t, "INSERT") || IsWord(t, "UPDATE") || IsWord(t, "DELETE")) && h == "CREATE")
+                boundary = false;
+            // The statement a WITH's common table expressions are for: its head from there on.
+            if (h == "WITH" &&
+                (IsWord(t, "SELECT") || IsWord(t, "INSERT") || IsWord(t, "UPDATE") || IsWord(t, "DELETE"))) {
+                boundary = false;
+                head = t.text;
+            }
+        }
+        if (boundary) {
+            ranges.push_back({start, i});
+            start = i;
+            head.clear();
+            insertHasSource = false;
+        }
+        if (head.empty() && t.kind == Token::Kind::Word) head = t.text;
+        if (depth == 0 && rtl::SameText(head, "INSERT") && (IsWord(t, "VALUES") || IsWord(t, "SELECT")) &&
+            !(i == start))
+            insertHasSource = true;
+        prevSolid = &t;
+    }
+    if (start < tokens.size()) ranges.push_back({start, tokens.size()});
+
+    return ranges;
+}
+
+// The type of a declaration as the backend reads it: a bracketed name without its brackets
+// ("[varchar](255)" is "varchar(255)"), white space at its ends dropped.
+std::string DeclaredType(const std::vector<Token>& st, size_t from, size_t to) {
+    std::string type;
+    for (size_t i = from; i < to; ++i) {
+        const std::string& text = st[i].text;
+        const bool bracketed = st[i].kind == Token::Kind::QIdent && text.size() >= 2 && text.front() == '[';
+        type += bracketed ? text.substr(1, text.size() - 2) : text;
+    }
+    return rtl::Trim(type);
+}
+
+// The variables of table types the batch declares (DECLARE @a Type, @b Type), in lower case.
+std::set<std::string> TableVariables(const std::vector<Token>& tokens,
+                                     const std::vector<std::pair<size_t, size_t>>& ranges) {
+    std::set<std::string> tableVars;
+    for (auto [b, e] : ranges) {
+        size_t f = NextSolid(tokens, b);
+        if (f >= e || !IsWord(tokens[f], "DECLARE")) continue;
+        // DECLARE @a Type, @b Type: the variables of table types.
+        int dd = 0;
+        bool expectVar = true;
+        for (size_t i = f + 1; i < e; ++i) {
+            const Token& t = tokens[i];
+            if (IsSym(t, "(")) ++dd;
+            if (IsSym(t, ")")) --dd;
+            if (dd == 0 && IsSym(t, ",")) expectVar = true;
+            if (expectVar && t.kind == Token::Kind::Variable) {
+                size_t ty = NextSolid(tokens, i + 1);
+                if (ty < e && IsWord(tokens[ty], "AS")) ty = NextSolid(tokens, ty + 1);
+                if (ty < e && !IsScalarType(DeclaredType(tokens, ty, ty + 1)))
+                    tableVars.insert(rtl::LowerCase(t.text));
+                expectVar = false;
+            }
+        }
+    }
+    return tableVars;
+}
+
+// Appends one Declare item per variable of the DECLARE statement st whose DECLARE is at f, each
+// followed, when the declaration gives the variable a value ("@v INT = 5"), by the assignment of
+// that value as SET @v = ... makes it (a Sql item naming the variable). A table variable takes no
+// value.
+void AppendDeclareItems(const std::vector<Token>& st, size_t f, const std::set<std::string>& tableVars,
+                        std::vector<BatchItem>& items) {
+    size_t i = f + 1;
+    while (true) {
+        i = NextSolid(st, i);
+        if (i >= st.size()) break;
+        if (st[i].kind != Token::Kind::Variable)
+            throw EDatabaseError("Incorrect syntax near 'DECLARE'.", 102);
+        BatchItem d;
+        d.kind = BatchItem::Kind::Declare;
+        d.variable = st[i].text;
+        size_t ty = NextSolid(st, i + 1);
+        if (ty < st.size() && IsWord(st[ty], "AS")) ty = NextSolid(st, ty + 1);
+        size_t k = ty, equals = st.size();
+        int dd = 0;
+        for (; k < st.size(); ++k) {
+            if (IsSym(st[k], "(")) ++dd;
+            if (IsSym(st[k], ")")) --dd;
+            if (dd == 0 && IsSym(st[k], "=") && equals == st.size()) equals = k;
+            if (dd == 0 && IsSym(st[k], ",")) break;
+        }
+        d.typeName = DeclaredType(st, ty, std::min(equals, k));
+        items.push_back(d);
+        if (equals < k) {
+            if (!IsScalarType(d.typeName) || NextSolid(st, equals + 1) >= k)
+                throw EDatabaseError("Incorrect syntax near '='.", 102);
+            const std::vector<Token> value(st.begin() + static_cast<long>(equals) + 1,
+                                           st.begin() + static_cast<long>(k));
+            BatchItem assign;
+            assign.kind = BatchItem::Kind::Sql;
+            assign.variable = d.variable;
+            assign.text = "SELECT " + TranslateTokens(value, tableVars) + " AS \"" + d.variable + "\"";
+            items.push_back(std::move(assign));
+        }
+        if (k >= st.size()) break;
+        i = k + 1;
+    }
+}
+
+// A SET statement st whose SET is at f: an option (SET NOCOUNT ON) or an assignment SET @v = expr,
+// which becomes SELECT expr AS "@v" (the backend assigns it). False for any other form.
+bool SetItem(const std::vector<Token>& st, size_t f, const std::set<std::string>& tableVars,
+             BatchItem& item) {
+    size_t n = NextSolid(st, f + 1);
+    if (n < st.size() && st[n].kind == Token::Kind::Word) {
+        item.kind = BatchItem::Kind::SetOption;
+        item.text = Join(st);
+        return true;
+    }
+    if (n < st.size() && st[n].kind == Token::Kind::Variable) {
+        size_t eq = NextSolid(st, n + 1);
+        if (eq < st.size() && IsSym(st[eq], "=")) {
+            std::vector<Token> expr(st.begin() + static_cast<long>(eq) + 1, st.end());
+            item.kind = BatchItem::Kind::Sql;
+            item.variable = st[n].text;
+            item.text = "SELECT " + TranslateTokens(expr, tableVars) + " AS \"" + st[n].text + "\"";
+            return true;
+        }
+    }
+    return false;
+}
+
+// The Exec item of an EXEC statement st whose EXEC is at f: the procedure's name without owner or
+// brackets, and each argument translated.
+BatchItem ExecItem(const std::vector<Token>& st, size_t f) {
+    BatchItem item;
+    item.kind = BatchItem::Kind::Exec;
+    size_t n = NextSolid(st, f + 1);
+    size_t k = n;
+    std::string name;
+    while (k < st.size() &&
+           (st[k].kind == Token::Kind::Word || st[k].kind == Token::Kind::QIdent || IsSym(st[k], "."))) {
+        name += st[k].text;
+        ++k;
+    }
+    if (name.empty()) throw EDatabaseError("Incorrect syntax near 'EXEC'.", 102);
+    size_t dot = name.rfind('.');
+    item.procedure = dot == std::string::npos ? name : name.substr(dot + 1);
+    if (item.procedure.size() >= 2 && item.procedure.front() == '[')
+        item.procedure = item.procedure.substr(1, item.procedure.size() - 2);
+    size_t argStart = k;
+    int dd = 0;
+    for (size_t a = k; a <= st.size(); ++a) {
+        if (a < st.size()) {
+            if (IsSym(st[a], "(")) ++dd;
+            if (IsSym(st[a], ")")) --dd;
+        }
+        if (a == st.size() || (dd == 0 && IsSym(st[a], ","))) {
+            std::string arg = rtl::Trim(Join(st, argStart, a));
+            if (!arg.empty()) item.arguments.push_back(TranslateStatement(arg));
+            argStart = a + 1;
+        }
+    }
+    return item;
+}
+
+} // namespace
+
+} // namespace data::sqlite::dialect
+
+namespace data::sqlite {
+
+using namespace dialect;
+
+bool IsTableVariableType(const std::string& typeName) {
+    return !IsScalarType(typeName);
+}
+
+std::string AssignedInType(const std::string& assignment, const std::string& variable,
+                           const std::string& type) {
+    // The type alone, without an initial value after it; a character type declared without a
+    // length holds one character (a CAST's holds 30).
+    std::string declared = rtl::Trim(std::string_view(type).substr(0, type.find('=')));
+    const std::string upper = rtl::UpperCase(declared);
+    if (upper == "VARCHAR" || upper == "NVARCHAR" || upper == "CHAR" || upper == "NCHAR") declared += "(1)";
+    const std::string column = "\"" + variable + "\"";
+    return "SELECT kl_convert(" + Literal(declared) + ", " + column + ") AS " + column + " FROM (" +
+           assignment + ")";
+}
+
+bool IsBatch(std::string_view tsql) {
+    const std::vector<Token> tokens = Tokenize(tsql);
+    const size_t first = NextSolid(tokens, 0);
+    if (first < tokens.size() && (IsWord(tokens[first], "DECLARE") || IsWord(tokens[first], "SET") ||
+                                  IsWord(tokens[first], "EXEC") || IsWord(tokens[first], "EXECUTE")))
+        return true;
+    for (size_t i = first; i < tokens.size(); ++i)
+        if (IsSym(tokens[i], ";") && NextSolid(tokens, i + 1) < tokens.size()) return true;
+    return false;
+}
+
+std::vector<BatchItem> SplitBatch(std::string_view tsql) {
+    std::vector<Token> tokens = Tokenize(tsql);
+    std::vector<std::pair<size_t, size_t>> ranges = StatementRanges(tokens);
+    std::set<std::string> tableVars = TableVariables(tokens, ranges);
+    std::vector<BatchItem> items;
+    for (auto [b, e] : ranges) {
+        std::vector<Token> st(tokens.begin() + static_cast<long>(b), tokens.begin() + static_cast<long>(e));
+        size_t f = NextSolid(st, 0);
+        if (f >= st.size()) continue;
+        BatchItem item;
+        if (IsWord(st[f], "DECLARE")) {
+            AppendDeclareItems(st, f, tableVars, items);
+            continue;
+        }
+        if (IsWord(st[f], "SET") && SetItem(st, f, tableVars, item)) {
+            items.push_back(item);
+            continue;
+        }
+        if (IsWord(st[f], "EXEC") || IsWord(st[f], "EXECUTE")) {
+            items.push_back(ExecItem(st, f));
+            continue;
+        }
+        item.kind = BatchItem::Kind::Sql;
+        item.text = TranslateTokens(st, tableVars);
+        items.push_back(item);
+    }
+    return items;
+}
+
+} // namespace data::sqlite
