@@ -519,6 +519,82 @@ TEST_F(PassThroughByName, TSqlGivesSqlServersValueOrAnError) {
         ExpectValueOrError(root_, c.sql, c.value, c.error);
 }
 
+// Conversions, ROUND, SCOPE_IDENTITY and a batch's result as SQL Server gives them, or its error: a
+// conversion to DATETIME rounds to the datetime's three-hundredths of a second and refuses the
+// years before 1753 (DATE and DATETIME2 keep theirs); a decimal literal is a number to a character
+// type too short for its digits; the ROUND of a decimal literal keeps the literal's type; an INSERT
+// into a table without an identity leaves SCOPE_IDENTITY as it was; a batch of several queries gives
+// the first one's rows, the statements after it run. Each write is read back.
+TEST_F(PassThroughByName, ConversionsRoundingIdentityAndBatchResultsAreSqlServers) {
+    const std::string ds = "SELECT ds_estesa AS v FROM art_generali WHERE c_articolo = 'BASE60'";
+    const std::string plugIn = "INSERT INTO tab_gestione_plug_in (c_evento_plug_in, path_file, fg_attivo) "
+                               "VALUES ('PROVA', 'prova.so', 0); ";
+    const std::string valuta = "INSERT INTO tab_valute (c_valuta, ds_valuta) VALUES ('XYZ', 'prova'); ";
+    const char* const outOfRange =
+        "The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.";
+    const char* const numeric = "Arithmetic overflow error converting expression to data type numeric.";
+    const struct {
+        std::string sql;
+        const char* value; // the packet's v (nullptr: the statement fails with `error`)
+        const char* error;
+        std::string readBack; // a query whose v then is `read`
+        const char* read;
+    } cases[] = {
+        {"SELECT CASE WHEN CAST('2026-12-31 23:59:59.999' AS DATETIME) = '2027-01-01' THEN 1 ELSE 0 END AS v",
+         "1", nullptr, "", nullptr},
+        {"SELECT CAST('2026-12-16 10:00:00.001' AS DATETIME) AS v", "20261216T10:00:00000", nullptr, "",
+         nullptr},
+        {"SELECT CONVERT(datetime, '2026-12-16 10:00:00.005') AS v", "20261216T10:00:00007", nullptr, "",
+         nullptr},
+        {"SELECT CAST('2026-12-16 10:00:00.001' AS DATETIME2) AS v", "20261216T10:00:00001", nullptr, "",
+         nullptr},
+        {"SELECT CAST('2026-12-31 23:59:59.999' AS DATE) AS v", "20261231T00:00:00000", nullptr, "", nullptr},
+        {"SELECT CAST('1752-12-31' AS DATETIME) AS v", nullptr, outOfRange, "", nullptr},
+        {"SELECT CONVERT(datetime, '1752-12-31 10:00') AS v", nullptr, outOfRange, "", nullptr},
+        {"SELECT CAST('9999-12-31 23:59:59.999' AS DATETIME) AS v", nullptr, outOfRange, "", nullptr},
+        {"SELECT CAST(-53690 AS DATETIME) AS v", "17530101T00:00:00000", nullptr, "", nullptr},
+        {"SELECT CAST(-53691 AS DATETIME) AS v", nullptr,
+         "Arithmetic overflow error converting expression to data type datetime.", "", nullptr},
+        {"SELECT CAST('0001-01-01' AS DATE) AS v", "00010101T00:00:00000", nullptr, "", nullptr},
+        {"SELECT CAST(123.456 AS VARCHAR(5)) AS v", nullptr,
+         "Arithmetic overflow error converting numeric to data type varchar.", "", nullptr},
+        {"SELECT CONVERT(varchar(4), -1.5, 0) AS v", "-1.5", nullptr, "", nullptr},
+        {"SELECT CONVERT(varchar(4), 12.50) AS v", nullptr,
+         "Arithmetic overflow error converting numeric to data type varchar.", "", nullptr},
+        {"SELECT CAST(-12.50 AS NVARCHAR(5)) AS v", nullptr,
+         "Arithmetic overflow error converting numeric to data type nvarchar.", "", nullptr},
+        {"SELECT CAST(12.50 AS VARCHAR(5)) AS v", "12.50", nullptr, "", nullptr},
+        {"SELECT CAST(123456 AS VARCHAR(5)) AS v", "*", nullptr, "", nullptr},
+        {"SELECT CAST(123456 AS NVARCHAR(5)) AS v", nullptr,
+         "Arithmetic overflow error converting expression to data type nvarchar.", "", nullptr},
+        {"SELECT CAST('123.456' AS VARCHAR(5)) AS v", "123.4", nullptr, "", nullptr},
+        {"SELECT ROUND(748.58, -3) AS v", nullptr, numeric, "", nullptr},
+        {"SELECT ROUND(-748.58, -3) AS v", nullptr, numeric, "", nullptr},
+        {"SELECT ROUND(9.999, 2) AS v", nullptr, numeric, "", nullptr},
+        {"SELECT ROUND(748.58, -2) AS v", "700", nullptr, "", nullptr},
+        {"SELECT ROUND(0748.58, -3, 1) AS v", "0", nullptr, "", nullptr},
+        {"SELECT ROUND(9.994, 2) AS v", "9.99", nullptr, "", nullptr},
+        {"SELECT ROUND(CAST(748.58 AS FLOAT), -3) AS v", "1000", nullptr, "", nullptr},
+        {"SELECT ROUND(748, -3) AS v", "1000", nullptr, "", nullptr},
+        {"SELECT SCOPE_IDENTITY() AS v", "", nullptr, "", nullptr},
+        {valuta + "SELECT SCOPE_IDENTITY() AS v", "", nullptr,
+         "SELECT ds_valuta AS v FROM tab_valute WHERE "
+         "c_valuta = 'XYZ'",
+         "prova"},
+        {plugIn + "SELECT SCOPE_IDENTITY() AS v", "1", nullptr, "", nullptr},
+        {plugIn + "DELETE FROM tab_valute WHERE c_valuta = 'XYZ'; " + valuta + "SELECT SCOPE_IDENTITY() AS v",
+         "2", nullptr, "SELECT COUNT(*) AS v FROM tab_gestione_plug_in", "2"},
+        {"SELECT 1 AS v; SELECT 2 AS v", "1", nullptr, "", nullptr},
+        {"SELECT 1 AS v; UPDATE art_generali SET ds_estesa = 'x' WHERE c_articolo = 'BASE60'; SELECT 2 AS v",
+         "1", nullptr, ds, "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        if (c.value != nullptr || c.error != nullptr) ExpectValueOrError(root_, c.sql, c.value, c.error);
+        if (!c.readBack.empty()) ExpectValueOrError(root_, c.readBack, c.read, nullptr);
+    }
+}
+
 // DATEPART gives each part SQL Server gives, with the settings of its default language (weeks
 // starting on Sunday, the week of January 1st the first); a part it does not give for a datetime, or
 // does not know, fails naming it. A date is a number of days from 1900-01-01, its time a fraction of

@@ -94,14 +94,21 @@ struct BatchItem {
     std::string typeName;               // Declare: table type or scalar type
     std::string procedure;              // Exec: name without "dbo."
     std::vector<std::string> arguments; // Exec: argument expressions as written
+    std::string inserted;               // Sql: the table an INSERT writes, unquoted ("" for others)
 };
+
+// The variable a batch's SCOPE_IDENTITY() reads ("@" and this name): the identity the batch's last
+// INSERT into a table with one gave, NULL before. A statement outside a batch reads NULL: it is a
+// scope of its own, which no INSERT has written in yet.
+inline constexpr const char* kScopeIdentity = "kl_scope_identity";
 // Whether a text must run as a batch: it starts with DECLARE, SET or EXEC(UTE), or a ';' outside
 // quotes and comments has more than white space and comments after it.
 bool IsBatch(std::string_view tsql);
 
 // Splits a batch into statements: DECLARE (a variable given a value in its declaration is followed
 // by a Sql item that assigns it, as SET @v = ... is), SET options (no-ops; those of a caller's batch
-// are checked against the table of SetOptions.h), EXEC/EXECUTE calls, and plain SQL (translated).
+// are checked against the table of SetOptions.h), EXEC/EXECUTE calls, and plain SQL (translated),
+// each SCOPE_IDENTITY() read from the variable kScopeIdentity.
 std::vector<BatchItem> SplitBatch(std::string_view tsql);
 
 // The assignment of a variable (a BatchItem of kind Sql with `variable`, "SELECT value AS "@v"")

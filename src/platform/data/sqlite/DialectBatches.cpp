@@ -1,7 +1,7 @@
 #include "platform/data/sqlite/Dialect.h"
 
-#include "platform/data/sqlite/DialectTokens.h"
 #include "platform/data/DataError.h"
+#include "platform/data/sqlite/DialectTokens.h"
 #include "platform/rtl/Strings.h"
 
 #include <algorithm>
@@ -236,6 +236,42 @@ BatchItem ExecItem(const std::vector<Token>& st, size_t f) {
     return item;
 }
 
+// The tokens with each SCOPE_IDENTITY() replaced by the variable the backend keeps the batch's
+// identity in (kScopeIdentity).
+std::vector<Token> WithScopeIdentityRead(std::vector<Token> t) {
+    std::vector<Token> out;
+    out.reserve(t.size());
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (IsWord(t[i], "SCOPE_IDENTITY")) {
+            const size_t open = NextSolid(t, i + 1);
+            const size_t close = open < t.size() && IsSym(t[open], "(") ? NextSolid(t, open + 1) : t.size();
+            if (close < t.size() && IsSym(t[close], ")")) {
+                out.push_back({Token::Kind::Variable, std::string("@") + kScopeIdentity});
+                i = close;
+                continue;
+            }
+        }
+        out.push_back(std::move(t[i]));
+    }
+    return out;
+}
+
+// The table an INSERT statement st whose first word is at f writes, unquoted, without its schema's
+// name; "" for any other statement.
+std::string InsertedTable(const std::vector<Token>& st, size_t f) {
+    if (!IsWord(st[f], "INSERT")) return "";
+    size_t k = NextSolid(st, f + 1);
+    if (k < st.size() && IsWord(st[k], "INTO")) k = NextSolid(st, k + 1);
+    std::string table;
+    while (k < st.size() && IsName(st[k])) {
+        table = Unquoted(st[k].text);
+        const size_t dot = NextSolid(st, k + 1);
+        if (dot >= st.size() || !IsSym(st[dot], ".")) break;
+        k = NextSolid(st, dot + 1);
+    }
+    return table;
+}
+
 } // namespace
 
 } // namespace data::sqlite::dialect
@@ -272,7 +308,7 @@ bool IsBatch(std::string_view tsql) {
 }
 
 std::vector<BatchItem> SplitBatch(std::string_view tsql) {
-    std::vector<Token> tokens = Tokenize(tsql);
+    std::vector<Token> tokens = WithScopeIdentityRead(Tokenize(tsql));
     std::vector<std::pair<size_t, size_t>> ranges = StatementRanges(tokens);
     std::set<std::string> tableVars = TableVariables(tokens, ranges);
     std::vector<BatchItem> items;
@@ -294,6 +330,7 @@ std::vector<BatchItem> SplitBatch(std::string_view tsql) {
             continue;
         }
         item.kind = BatchItem::Kind::Sql;
+        item.inserted = InsertedTable(st, f);
         item.text = TranslateTokens(st, tableVars);
         items.push_back(item);
     }

@@ -130,29 +130,48 @@ void RewriteIsNull(const std::vector<Token>& in, const std::vector<size_t>& matc
     out.push_back({Token::Kind::Word, "ifnull"});
 }
 
-// ROUND -> kl_round, unless its digits are written as a whole number of 0 or more and it has no
-// third argument: SQLite's round is SQL Server's then; kl_round also takes fewer digits
-// (ROUND(123.456, -1) is 120), digits known only when the statement runs, and T-SQL's third
-// argument (not 0: truncated). False when the call is left as it is.
-bool RewriteRound(const std::vector<Token>& in, const std::vector<size_t>& match, size_t p,
+// ROUND -> kl_round, unless its digits are written as a whole number of 0 or more, it has no third
+// argument and its number is no decimal literal: SQLite's round is SQL Server's then; kl_round also
+// takes fewer digits (ROUND(123.456, -1) is 120), digits known only when the statement runs, and
+// T-SQL's third argument (not 0: truncated). A decimal literal is a decimal of the digits written
+// (748.58 a decimal(5, 2)), which its ROUND keeps: kl_round is given the number of its whole digits
+// as a fourth argument (the third 0 when there is none), past which the rounded value overflows.
+// False when the call is left as it is.
+bool RewriteRound(const std::vector<Token>& in, const std::vector<size_t>& match, size_t p, TextsAt& before,
                   std::vector<Token>& out) {
     const size_t close = match[p];
     const size_t comma =
         FindAtTopLevel(in, match, p + 1, close, [](const Token& k) { return IsSym(k, ","); });
-    const size_t digits = comma < close ? NextSolid(in, comma + 1) : close;
+    if (comma >= close) return false;
+    const size_t digits = NextSolid(in, comma + 1);
+    const size_t third =
+        FindAtTopLevel(in, match, comma + 1, close, [](const Token& k) { return IsSym(k, ","); });
     const bool written = digits < close && in[digits].kind == Token::Kind::Number &&
                          in[digits].text.find_first_not_of("0123456789") == std::string::npos &&
                          NextSolid(in, digits + 1) == close;
-    if (comma >= close || written) return false;
+    const std::optional<std::string> decimal = DecimalLiteralText(in, p + 1, comma);
+    if (written && !decimal) return false;
     out.push_back({Token::Kind::Word, "kl_round"});
+    if (decimal) {
+        const std::string_view whole = std::string_view(*decimal).substr(0, decimal->find('.'));
+        const size_t figures = whole.find_first_not_of("-0") == std::string_view::npos
+                                   ? 0
+                                   : whole.size() - whole.find_first_not_of("-");
+        before[close] += (third < close ? ", " : ", 0, ") + std::to_string(figures);
+    }
     return true;
 }
 
+// The last arguments of kl_convert that tell it that its value is the digits of a decimal literal
+// (SqliteFunctions.cpp): converted to a character type too short for them, they fail as a number
+// does, where a text would be cut.
+constexpr const char* kDecimalDigits = "'numeric'";
+
 // CONVERT(type, expr[, style]) -> kl_convert('type', expr[, style]), a decimal literal converted to
-// a character type written as the text SQL Server makes of it. `p` is the call's "("; `i` is left
-// before what is copied next. False when the call is left as it is.
+// a character type written as the text SQL Server makes of it, marked as a number's digits. `p` is the call's
+// "("; `i` is left before what is copied next. False when the call is left as it is.
 bool RewriteConvert(const std::vector<Token>& in, const std::vector<size_t>& match, size_t p, size_t& i,
-                    std::vector<Token>& out) {
+                    TextsAt& before, std::vector<Token>& out) {
     const size_t close = match[p];
     const size_t comma =
         FindAtTopLevel(in, match, p + 1, close, [](const Token& k) { return IsSym(k, ","); });
@@ -171,6 +190,7 @@ bool RewriteConvert(const std::vector<Token>& in, const std::vector<size_t>& mat
         out.push_back({Token::Kind::Symbol, ","});
         out.push_back({Token::Kind::Space, " "});
         out.push_back({Token::Kind::String, "'" + *literal + "'"});
+        before[close] += std::string(end < close ? ", " : ", NULL, ") + kDecimalDigits;
         i = end - 1; // what follows the literal is copied next
         return true;
     }
@@ -180,7 +200,8 @@ bool RewriteConvert(const std::vector<Token>& in, const std::vector<size_t>& mat
 
 // CAST(expr AS datetime) -> kl_datetime(expr); CAST(expr AS type) -> kl_convert('type', expr) for
 // any other type, which kl_convert converts to as SQL Server does or refuses (a decimal literal
-// converted to a character type written as the text SQL Server makes of it). Writes the new head
+// converted to a character type written as the text SQL Server makes of it, marked as a number's
+// digits). Writes the new head
 // and leaves the tail to the pass (`casts`); `p` is the call's "(", `i` is left before what is
 // rewritten next. False when the call is left as it is.
 bool RewriteCast(const std::vector<Token>& in, const std::vector<size_t>& match, size_t p, size_t& i,
@@ -197,7 +218,7 @@ bool RewriteCast(const std::vector<Token>& in, const std::vector<size_t>& match,
     const std::string typeName =
         type < close && in[type].kind == Token::Kind::Word ? rtl::UpperCase(in[type].text) : "";
     std::string head;
-    if (typeName == "DATETIME" || typeName == "DATETIME2")
+    if (typeName == "DATETIME")
         head = "kl_datetime(";
     else if (!typeName.empty())
         head = "kl_convert('" + rtl::Trim(Join(in, type, close)) + "', ";
@@ -207,6 +228,8 @@ bool RewriteCast(const std::vector<Token>& in, const std::vector<size_t>& match,
     const std::optional<std::string> literal =
         IsCharacterType(typeName) ? DecimalLiteralText(in, p + 1, as) : std::nullopt;
     if (literal) {
+        static const std::string tail = std::string(", NULL, ") + kDecimalDigits + ")";
+        casts.back().tail = tail.c_str();
         out.push_back({Token::Kind::String, "'" + *literal + "'"});
         i = as - 1; // the tail is written next
         return true;
@@ -297,7 +320,7 @@ std::vector<Token> RewriteTokens(const std::vector<Token>& in) {
                 RewriteIsNull(in, match, p, before, after, out);
                 continue;
             }
-            if (call && rtl::SameText(t.text, "ROUND") && RewriteRound(in, match, p, out)) continue;
+            if (call && rtl::SameText(t.text, "ROUND") && RewriteRound(in, match, p, before, out)) continue;
             if (call && (rtl::SameText(t.text, "LEFT") || rtl::SameText(t.text, "RIGHT"))) {
                 out.push_back({Token::Kind::Word, "kl_" + rtl::LowerCase(t.text)});
                 continue;
@@ -320,11 +343,15 @@ std::vector<Token> RewriteTokens(const std::vector<Token>& in) {
                 out.push_back({Token::Kind::Word, "getdate()"});
                 continue;
             }
-            if (call && rtl::SameText(t.text, "SCOPE_IDENTITY")) {
-                out.push_back({Token::Kind::Word, "last_insert_rowid"});
+            // A statement outside a batch is a scope of its own, with no identity inserted yet
+            // (a batch reads its own: SplitBatch).
+            if (call && rtl::SameText(t.text, "SCOPE_IDENTITY") && match[p] < in.size()) {
+                out.push_back({Token::Kind::Word, "NULL"});
+                i = match[p];
                 continue;
             }
-            if (call && rtl::SameText(t.text, "CONVERT") && RewriteConvert(in, match, p, i, out)) continue;
+            if (call && rtl::SameText(t.text, "CONVERT") && RewriteConvert(in, match, p, i, before, out))
+                continue;
             if (call && (rtl::SameText(t.text, "DATEADD") || rtl::SameText(t.text, "DATEDIFF") ||
                          rtl::SameText(t.text, "DATEPART") || rtl::SameText(t.text, "DATENAME"))) {
                 size_t part = NextSolid(in, p + 1);

@@ -16,24 +16,6 @@ namespace data::sqlite::dialect {
 
 namespace {
 
-bool IsName(const Token& t) {
-    return t.kind == Token::Kind::Word || t.kind == Token::Kind::QIdent;
-}
-
-// A name without the quotes around it ("a""b" is a"b).
-std::string Unquoted(const std::string& name) {
-    if (name.size() < 2) return name;
-    const char open = name.front();
-    const char close = open == '[' ? ']' : open;
-    if ((open != '"' && open != '[' && open != '`') || name.back() != close) return name;
-    std::string out;
-    for (size_t i = 1; i + 1 < name.size(); ++i) {
-        out += name[i];
-        if (name[i] == close && i + 2 < name.size() && name[i + 1] == close) ++i;
-    }
-    return out;
-}
-
 // The table name at k (a name, or a schema's name, "." and a name) as written, and its last name;
 // the index after it (k when there is none).
 size_t TableNameAt(const std::vector<Token>& t, size_t k, std::string& written, std::string& last) {

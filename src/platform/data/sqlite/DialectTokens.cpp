@@ -83,6 +83,23 @@ std::vector<size_t> MatchParens(const std::vector<Token>& t) {
     return match;
 }
 
+bool IsName(const Token& t) {
+    return t.kind == Token::Kind::Word || t.kind == Token::Kind::QIdent;
+}
+
+std::string Unquoted(const std::string& name) {
+    if (name.size() < 2) return name;
+    const char open = name.front();
+    const char close = open == '[' ? ']' : open;
+    if ((open != '"' && open != '[' && open != '`') || name.back() != close) return name;
+    std::string out;
+    for (size_t i = 1; i + 1 < name.size(); ++i) {
+        out += name[i];
+        if (name[i] == close && i + 2 < name.size() && name[i + 1] == close) ++i;
+    }
+    return out;
+}
+
 std::string Literal(const std::string& text) {
     std::string out = "'";
     for (const char c : text)

@@ -67,6 +67,11 @@ size_t FindAtTopLevel(const std::vector<Token>& t, const std::vector<size_t>& ma
 // A text as an SQL literal.
 std::string Literal(const std::string& text);
 
+// Whether a token is a name, bare or quoted.
+bool IsName(const Token& t);
+// A name without the quotes around it ("a""b" is a"b).
+std::string Unquoted(const std::string& name);
+
 // Words that end an operand of an arithmetic operator: operators of a lower precedence than "+"
 // and the keywords around expressions. A word of them followed by "(" is a function's name when
 // it is one of SQL Server's functions (LEFT, RIGHT, REPLACE, ISNULL).

@@ -199,10 +199,9 @@ bool FloatArgument(sqlite3_context* ctx, sqlite3_value* v, double& out) {
     return true;
 }
 
-// ROUND(x, digits[, function]): rounded half away from zero, or, with a function that is not 0,
-// truncated towards zero. Digits of 0 or more as SQLite's round; fewer, to tens, hundreds, ... a
-// whole number staying whole (ROUND(125, -1) is 130, ROUND(123.456, -1) 120, ROUND(125, -1, 1)
-// 120).
+// ROUND(x, digits[, function[, whole digits]]): rounded half away from zero, or, with a function that is not
+// 0, truncated towards zero. Digits of 0 or more as SQLite's round; fewer, to tens, hundreds, ... a whole
+// number staying whole (ROUND(125, -1) is 130, ROUND(123.456, -1) 120, ROUND(125, -1, 1) 120).
 void FnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     for (int i = 0; i < argc; ++i)
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
@@ -252,19 +251,22 @@ void FnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     double v = 0;
     if (!FloatArgument(ctx, x, v)) return;
+    double rounded = 0.0;
     if (digits >= 0) {
-        sqlite3_result_double(ctx, truncate ? TruncateAsDecimal(v, digits) : RoundAsSqlite(v, digits));
-        return;
+        rounded = truncate ? TruncateAsDecimal(v, digits) : RoundAsSqlite(v, digits);
+    } else if (digits >= -308) { // beyond 308 places every number rounds to 0
+        const double step = std::pow(10.0, static_cast<double>(-digits));
+        rounded = (truncate ? std::trunc(v / step) : std::round(v / step)) * step;
+        if (!std::isfinite(rounded) && std::isfinite(v)) {
+            ResultError(ctx, "Arithmetic overflow error converting expression to data type float.");
+            return;
+        }
     }
-    // Beyond 308 places every number rounds to 0; the bound also keeps the negation defined.
-    if (digits < -308) {
-        sqlite3_result_double(ctx, 0.0);
-        return;
-    }
-    const double step = std::pow(10.0, static_cast<double>(-digits));
-    const double rounded = (truncate ? std::trunc(v / step) : std::round(v / step)) * step;
-    if (!std::isfinite(rounded) && std::isfinite(v)) {
-        ResultError(ctx, "Arithmetic overflow error converting expression to data type float.");
+    // The ROUND of a decimal literal keeps the literal's type, whose whole digits the dialect gives
+    // as a fourth argument: a value with more of them overflows it (ROUND(748.58, -3) is 1000.00,
+    // beyond a decimal(5, 2)).
+    if (argc > 3 && std::fabs(rounded) >= std::pow(10.0, static_cast<double>(sqlite3_value_int64(argv[3])))) {
+        ResultError(ctx, "Arithmetic overflow error converting expression to data type numeric.");
         return;
     }
     sqlite3_result_double(ctx, rounded);
@@ -605,6 +607,7 @@ void RegisterArithmetic(sqlite3* db) {
     CreateFunction<FnDivide>(db, "kl_divide", 2, flags);
     CreateFunction<FnRound>(db, "kl_round", 2, flags);
     CreateFunction<FnRound>(db, "kl_round", 3, flags);
+    CreateFunction<FnRound>(db, "kl_round", 4, flags);
     CreateFunction<FnModulo>(db, "kl_modulo", 2, flags);
 }
 

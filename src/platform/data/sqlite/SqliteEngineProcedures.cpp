@@ -19,6 +19,32 @@ namespace data::sqlite {
 
 namespace {
 
+// Whether a table has an identity: a column the engine numbers itself when an INSERT gives it no
+// value, the alias of its row id (its one primary key column, declared INTEGER). A table that is
+// not there has none.
+bool HasIdentity(sqlite3* db, const std::string& table) {
+    sqlite3_stmt* st = nullptr;
+    std::string quoted = "\"";
+    for (const char c : table)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    const std::string sql = "SELECT * FROM " + quoted + "\"";
+    int keys = 0;
+    bool integer = false;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            const char* type = nullptr;
+            int key = 0;
+            if (sqlite3_table_column_metadata(db, nullptr, table.c_str(), sqlite3_column_name(st, i), &type,
+                                              nullptr, nullptr, &key, nullptr) == SQLITE_OK &&
+                key != 0) {
+                ++keys;
+                integer = type != nullptr && rtl::SameText(type, "INTEGER");
+            }
+        }
+    sqlite3_finalize(st);
+    return keys == 1 && integer;
+}
+
 // Whether a function's body is a whole query (its first word SELECT or WITH) rather than the
 // expression it returns. The first solid token decides, so a leading comment is passed over and
 // an expression that starts with a name such as selected_x stays an expression.
@@ -147,6 +173,7 @@ void SqliteEngine::RunBatch(const Plan& plan, const Values& values, bool wantRow
     std::vector<std::string> tables;
     Vars vars;
     std::map<std::string, std::string> types; // the declared type of each scalar variable, keyed as vars
+    vars[kScopeIdentity] = rtl::Variant();
     auto drop = [&] {
         for (const auto& t : tables) {
             char* err = nullptr;
@@ -182,12 +209,19 @@ void SqliteEngine::RunBatch(const Plan& plan, const Values& values, bool wantRow
                                                  ? AssignedInType(item.text, item.variable, typed->second)
                                                  : written.value_or(item.text);
                     RunStatement(text, values, &vars, true, r, nullptr);
+                    if (!item.inserted.empty() && r.rowsAffected > 0 && HasIdentity(db_, item.inserted))
+                        vars[kScopeIdentity] =
+                            rtl::Variant(static_cast<int64_t>(sqlite3_last_insert_rowid(db_)));
                     if (!item.variable.empty()) {
                         vars[rtl::LowerCase(item.variable.substr(1))] =
                             r.rows.rows.empty() ? rtl::Variant() : r.rows.rows.back()[0];
                     } else if (r.hasRows) {
-                        result.hasRows = true;
-                        result.rows = std::move(r.rows);
+                        // The first result is the batch's, as a client reads the first of SQL
+                        // Server's results; the statements after it still run.
+                        if (!result.hasRows) {
+                            result.hasRows = true;
+                            result.rows = std::move(r.rows);
+                        }
                     } else {
                         result.rowsAffected = r.rowsAffected;
                     }
@@ -219,7 +253,7 @@ void SqliteEngine::RunBatch(const Plan& plan, const Values& values, bool wantRow
                     Vars procVars;
                     ExecResult r;
                     RunProcedure(*def, args, tableArgs, procVars, true, r);
-                    if (r.hasRows) {
+                    if (r.hasRows && !result.hasRows) {
                         result.hasRows = true;
                         result.rows = std::move(r.rows);
                     }

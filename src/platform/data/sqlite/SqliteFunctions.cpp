@@ -419,19 +419,6 @@ void FnSpace(sqlite3_context* ctx, int, sqlite3_value** argv) {
 constexpr const char* kNoDateText =
     "Conversion failed when converting date and/or time from character string.";
 
-void FnDateTime(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    auto d = DateFromValue(argv[0]);
-    if (!d) {
-        sqlite3_result_error(ctx, kNoDateText, -1);
-        return;
-    }
-    ResultDate(ctx, *d);
-}
-
 // Whether a text is a date in the canonical form itself ("YYYY-MM-DD HH:MM:SS.mmm" of a day and
 // time that exist), read without making the date.
 bool IsCanonicalDate(std::string_view t) {
@@ -578,6 +565,36 @@ rtl::TDateTime InDatetimeTicks(rtl::TDateTime value) {
     return Join(day, ms);
 }
 
+// A date converted to SQL Server's datetime: its time in the datetime's three-hundredths of a second
+// (.001 is .000, .005 .007, 23:59:59.999 the next day's midnight); a date before 1753-01-01, or one
+// that rounds past 9999-12-31, fails as SQL Server fails it, as an overflow of a number (`number`)
+// or as a text's date out of the datetime's range.
+void ResultDatetime(sqlite3_context* ctx, rtl::TDateTime d, bool number) {
+    const rtl::TDateTime held = InDatetimeTicks(d);
+    int year = 0, month = 0, day = 0;
+    rtl::DecodeDate(held, year, month, day);
+    if (year >= 1753) return ResultDate(ctx, held);
+    ResultError(ctx, number ? "Arithmetic overflow error converting expression to data type datetime."
+                            : "The conversion of a varchar data type to a datetime data type resulted in an "
+                              "out-of-range value.");
+}
+
+// CAST(x AS DATETIME) -> kl_datetime(x): a text read as a date, a number as days from 1900-01-01,
+// converted to a datetime.
+void FnDateTime(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    auto d = DateFromValue(argv[0]);
+    if (!d) {
+        sqlite3_result_error(ctx, kNoDateText, -1);
+        return;
+    }
+    const int storage = sqlite3_value_type(argv[0]);
+    ResultDatetime(ctx, *d, storage == SQLITE_INTEGER || storage == SQLITE_FLOAT);
+}
+
 sqlite3_int64 FloorDiv(sqlite3_int64 a, sqlite3_int64 b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
 }
@@ -671,6 +688,9 @@ struct Conversion {
     // The column a value is stored into (" for column 'c' of table 't'."), named by each failure;
     // empty for CAST and CONVERT.
     std::string where = {};
+    // Whether the value, a text, is the digits of a decimal literal (a fourth argument of
+    // kl_convert): a number's, too long for a character type.
+    bool digits = false;
 };
 
 // Fails the conversion with SQL Server's message, the column it stores into named after it.
@@ -800,6 +820,7 @@ void ToDate(const Conversion& c) {
         ResultDate(ctx, Join(minutes / 1440, minutes % 1440 * 60000));
         return;
     }
+    if (base == "DATETIME") return ResultDatetime(ctx, *d, !c.text);
     ResultDate(ctx, *d);
 }
 
@@ -846,7 +867,7 @@ void ToCharacters(const Conversion& c) {
         // A number too long for the type: a whole number is "*" in a char or varchar, any other fails.
         if (c.storage == SQLITE_INTEGER && !wide) {
             out = "*";
-        } else if (c.storage == SQLITE_INTEGER || c.storage == SQLITE_FLOAT) {
+        } else if (c.storage == SQLITE_INTEGER || c.storage == SQLITE_FLOAT || c.digits) {
             return ResultError(ctx, "Arithmetic overflow error converting " +
                                         std::string(c.storage == SQLITE_INTEGER ? "expression" : "numeric") +
                                         " to data type " + (wide ? "nvarchar" : "varchar") + ".");
@@ -863,7 +884,8 @@ void ToCharacters(const Conversion& c) {
 }
 
 // CONVERT(type, expr[, style]) -> kl_convert('type', expr[, style]), and CAST(expr AS type) ->
-// kl_convert('type', expr): the value as SQL Server converts it to the type, or SQL Server's error;
+// kl_convert('type', expr), with a fourth argument when the value is the digits of a decimal literal
+// (Dialect): the value as SQL Server converts it to the type, or SQL Server's error;
 // a conversion the engine does not make as SQL Server makes it fails naming it. A text of the
 // engine's date form ("yyyy-mm-dd hh:mm:ss.mmm") is a date: the engine keeps its dates so.
 void FnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -887,7 +909,8 @@ void FnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         storage == SQLITE_TEXT && IsCanonicalDate(ValueText(v)) ? DateFromValue(v) : std::nullopt;
     const bool toDate =
         base == "DATE" || base == "DATETIME" || base == "DATETIME2" || base == "SMALLDATETIME";
-    const Conversion c{ctx, written, type, v, storage, text, hasStyle, style, date, rtl::LowerCase(base)};
+    Conversion c{ctx, written, type, v, storage, text, hasStyle, style, date, rtl::LowerCase(base)};
+    c.digits = argc > 3;
     if (!known) return NotRun(c, "CAST or CONVERT to " + c.lower);
     if (date && !toDate && !IsCharacterBase(base) && base != "SYSNAME" && base != "FLOAT" && base != "REAL")
         return NotRun(c, "CAST or CONVERT of a datetime to " + c.lower);
@@ -1406,6 +1429,7 @@ void RegisterFunctions(sqlite3* db) {
     CreateFunction<FnDateTime>(db, "kl_datetime", 1, flags);
     CreateFunction<FnConvert>(db, "kl_convert", 2, flags);
     CreateFunction<FnConvert>(db, "kl_convert", 3, flags);
+    CreateFunction<FnConvert>(db, "kl_convert", 4, flags);
     CreateFunction<FnDateAdd>(db, "kl_dateadd", 3, flags);
     CreateFunction<FnDateDiff>(db, "kl_datediff", 3, flags);
     CreateFunction<FnDatePartGeneric>(db, "kl_datepart", 2, flags);

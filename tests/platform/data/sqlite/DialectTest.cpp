@@ -39,14 +39,16 @@ TEST(Dialect, GenericRewrites) {
         {"SELECT LEN(12.50), LEN(-012.0), LEN(a), FORMAT(a, 'N'), SOUNDEX(a), CURRENT_TIMESTAMP",
          "SELECT len('12.50'), len('-12.0'), LEN(a), kl_format(a, 'N'), kl_soundex(a), getdate()"},
         {"SELECT CAST(12.50 AS varchar), CONVERT(varchar(5), -012.0, 103), CAST(1.5 AS int)",
-         "SELECT kl_convert('varchar', '12.50'), kl_convert('varchar(5)', '-12.0', 103), kl_convert('int', "
-         "1.5)"},
+         "SELECT kl_convert('varchar', '12.50', NULL, 'numeric'), kl_convert('varchar(5)', '-12.0', 103, "
+         "'numeric'), kl_convert('int', 1.5)"},
         {"SELECT ISNULL(CAST(a AS varchar(2)), b), ISNULL(CONVERT(int, a), 2.5), ISNULL(a, b)",
          "SELECT ifnull(kl_convert('varchar(2)', a), kl_convert('varchar(2)', b)), ifnull(kl_convert('int', "
          "a), "
          "kl_convert('int', 2.5)), ifnull(a, b)"},
         {"SELECT ROUND(a, 2), ROUND(a, -1), ROUND(a, b)",
          "SELECT ROUND(a, 2), kl_round(a, -1), kl_round(a, b)"},
+        {"SELECT ROUND(748.58, -3), ROUND(-0.5, 0, 1), ROUND(0012.5, 1), SCOPE_IDENTITY()",
+         "SELECT kl_round(748.58, -3, 0, 3), kl_round(-0.5, 0, 1, 0), kl_round(0012.5, 1, 0, 2), NULL"},
         {"SELECT DATEADD(day, 1, d), LEFT(a, 2), RIGHT (a,1) FROM t LEFT JOIN u ON 1=1",
          "SELECT kl_dateadd('day', 1, d), kl_left(a, 2), kl_right (a,1) FROM t LEFT JOIN u ON 1=1"},
         {"SELECT 'WITH (NOLOCK) TOP 1 dbo.x' FROM t", "SELECT 'WITH (NOLOCK) TOP 1 dbo.x' FROM t"},
