@@ -128,6 +128,15 @@ private:
     bool any_ = false;
 };
 
+// Whether a statement's tokens hold a "+", "/" or "%": most statements have none, and are left as
+// they are at the cost of this one look.
+bool HoldsRewrittenOperator(const std::vector<Token>& in) {
+    return std::any_of(in.begin(), in.end(), [](const Token& t) {
+        return t.kind == Token::Kind::Symbol && t.text.size() == 1 &&
+               (t.text[0] == '+' || t.text[0] == '/' || t.text[0] == '%');
+    });
+}
+
 } // namespace
 
 bool EndsOperand(const std::vector<Token>& t, size_t i) {
@@ -163,12 +172,7 @@ bool EndsOperand(const std::vector<Token>& t, size_t i) {
 }
 
 std::vector<Token> RewriteOperators(std::vector<Token> in) {
-    // Most statements have neither operator: they are left as they are at the cost of one look.
-    if (std::none_of(in.begin(), in.end(), [](const Token& t) {
-            return t.kind == Token::Kind::Symbol && t.text.size() == 1 &&
-                   (t.text[0] == '+' || t.text[0] == '/' || t.text[0] == '%');
-        }))
-        return in;
+    if (!HoldsRewrittenOperator(in)) return in;
     const size_t n = in.size();
     OperatorCalls calls(n);
     using Level = OperatorCalls::Level;
