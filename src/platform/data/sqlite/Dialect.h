@@ -94,7 +94,8 @@ struct BatchItem {
     std::string typeName;               // Declare: table type or scalar type
     std::string procedure;              // Exec: name without "dbo."
     std::vector<std::string> arguments; // Exec: argument expressions as written
-    std::string inserted;               // Sql: the table an INSERT writes, unquoted ("" for others)
+    // Sql, in a batch that reads SCOPE_IDENTITY(): the table the statement INSERTs into, unquoted.
+    std::string inserted;
 };
 
 // The variable a batch's SCOPE_IDENTITY() reads ("@" and this name): the identity the batch's last

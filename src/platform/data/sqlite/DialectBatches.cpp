@@ -237,8 +237,8 @@ BatchItem ExecItem(const std::vector<Token>& st, size_t f) {
 }
 
 // The tokens with each SCOPE_IDENTITY() replaced by the variable the backend keeps the batch's
-// identity in (kScopeIdentity).
-std::vector<Token> WithScopeIdentityRead(std::vector<Token> t) {
+// identity in (kScopeIdentity); `reads` tells whether there was one.
+std::vector<Token> WithScopeIdentityRead(std::vector<Token> t, bool& reads) {
     std::vector<Token> out;
     out.reserve(t.size());
     for (size_t i = 0; i < t.size(); ++i) {
@@ -247,6 +247,7 @@ std::vector<Token> WithScopeIdentityRead(std::vector<Token> t) {
             const size_t close = open < t.size() && IsSym(t[open], "(") ? NextSolid(t, open + 1) : t.size();
             if (close < t.size() && IsSym(t[close], ")")) {
                 out.push_back({Token::Kind::Variable, std::string("@") + kScopeIdentity});
+                reads = true;
                 i = close;
                 continue;
             }
@@ -308,7 +309,8 @@ bool IsBatch(std::string_view tsql) {
 }
 
 std::vector<BatchItem> SplitBatch(std::string_view tsql) {
-    std::vector<Token> tokens = WithScopeIdentityRead(Tokenize(tsql));
+    bool readsIdentity = false;
+    std::vector<Token> tokens = WithScopeIdentityRead(Tokenize(tsql), readsIdentity);
     std::vector<std::pair<size_t, size_t>> ranges = StatementRanges(tokens);
     std::set<std::string> tableVars = TableVariables(tokens, ranges);
     std::vector<BatchItem> items;
@@ -330,7 +332,7 @@ std::vector<BatchItem> SplitBatch(std::string_view tsql) {
             continue;
         }
         item.kind = BatchItem::Kind::Sql;
-        item.inserted = InsertedTable(st, f);
+        if (readsIdentity) item.inserted = InsertedTable(st, f);
         item.text = TranslateTokens(st, tableVars);
         items.push_back(item);
     }
