@@ -218,6 +218,20 @@ TEST(Dialect, SplitsBatches) {
     EXPECT_EQ(items[6].arguments, (std::vector<std::string>{"?1", "5", "@a", "@b"}));
 }
 
+// A batch's SCOPE_IDENTITY() reads the variable the backend keeps the batch's identity in, and each
+// INSERT of such a batch names the table it writes; a batch that does not read it names none.
+TEST(Dialect, ABatchReadsItsScopeIdentityFromItsVariable) {
+    using data::sqlite::SplitBatch;
+    const auto items = SplitBatch("INSERT INTO [dbo].[t] (a) VALUES (1); UPDATE u SET b = 2;\n"
+                                  "SELECT SCOPE_IDENTITY ( ) AS v; SET @i = scope_identity()");
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0].inserted, "t");
+    EXPECT_EQ(items[1].inserted, "");
+    EXPECT_EQ(items[2].text, "SELECT @kl_scope_identity AS v");
+    EXPECT_EQ(items[3].text, "SELECT @kl_scope_identity AS \"@i\"");
+    EXPECT_EQ(SplitBatch("INSERT INTO t (a) VALUES (1); SELECT 1").front().inserted, "");
+}
+
 TEST(Dialect, OverridesReplaceWholeTexts) {
     data::sqlite::RegisterOverride("SELECT a + ' ' + b\n FROM   t_override",
                                    "SELECT a || ' ' || b FROM t_override");
