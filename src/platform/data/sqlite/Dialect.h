@@ -102,6 +102,7 @@ struct BatchItem {
 // INSERT into a table with one gave, NULL before. A statement outside a batch reads NULL: it is a
 // scope of its own, which no INSERT has written in yet.
 inline constexpr const char* kScopeIdentity = "kl_scope_identity";
+
 // Whether a text must run as a batch: it starts with DECLARE, SET or EXEC(UTE), or a ';' outside
 // quotes and comments has more than white space and comments after it.
 bool IsBatch(std::string_view tsql);

@@ -168,8 +168,8 @@ bool RewriteRound(const std::vector<Token>& in, const std::vector<size_t>& match
 constexpr const char* kDecimalDigits = "'numeric'";
 
 // CONVERT(type, expr[, style]) -> kl_convert('type', expr[, style]), a decimal literal converted to
-// a character type written as the text SQL Server makes of it, marked as a number's digits. `p` is the call's
-// "("; `i` is left before what is copied next. False when the call is left as it is.
+// a character type written as the text SQL Server makes of it, marked as a number's digits. `p` is
+// the call's "("; `i` is left before what is copied next. False when the call is left as it is.
 bool RewriteConvert(const std::vector<Token>& in, const std::vector<size_t>& match, size_t p, size_t& i,
                     TextsAt& before, std::vector<Token>& out) {
     const size_t close = match[p];
@@ -201,9 +201,8 @@ bool RewriteConvert(const std::vector<Token>& in, const std::vector<size_t>& mat
 // CAST(expr AS datetime) -> kl_datetime(expr); CAST(expr AS type) -> kl_convert('type', expr) for
 // any other type, which kl_convert converts to as SQL Server does or refuses (a decimal literal
 // converted to a character type written as the text SQL Server makes of it, marked as a number's
-// digits). Writes the new head
-// and leaves the tail to the pass (`casts`); `p` is the call's "(", `i` is left before what is
-// rewritten next. False when the call is left as it is.
+// digits). Writes the new head and leaves the tail to the pass (`casts`); `p` is the call's "(", `i`
+// is left before what is rewritten next. False when the call is left as it is.
 bool RewriteCast(const std::vector<Token>& in, const std::vector<size_t>& match, size_t p, size_t& i,
                  std::vector<Token>& out, std::vector<OpenCast>& casts) {
     const size_t close = match[p];

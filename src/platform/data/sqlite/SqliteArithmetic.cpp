@@ -199,9 +199,10 @@ bool FloatArgument(sqlite3_context* ctx, sqlite3_value* v, double& out) {
     return true;
 }
 
-// ROUND(x, digits[, function[, whole digits]]): rounded half away from zero, or, with a function that is not
-// 0, truncated towards zero. Digits of 0 or more as SQLite's round; fewer, to tens, hundreds, ... a whole
-// number staying whole (ROUND(125, -1) is 130, ROUND(123.456, -1) 120, ROUND(125, -1, 1) 120).
+// ROUND(x, digits[, function[, whole digits]]): rounded half away from zero, or, with a function
+// that is not 0, truncated towards zero. Digits of 0 or more as SQLite's round; fewer, to tens,
+// hundreds, ... a whole number staying whole (ROUND(125, -1) is 130, ROUND(123.456, -1) 120,
+// ROUND(125, -1, 1) 120).
 void FnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     for (int i = 0; i < argc; ++i)
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
@@ -254,7 +255,7 @@ void FnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     double rounded = 0.0;
     if (digits >= 0) {
         rounded = truncate ? TruncateAsDecimal(v, digits) : RoundAsSqlite(v, digits);
-    } else if (digits >= -308) { // beyond 308 places every number rounds to 0
+    } else if (digits >= -308) { // beyond 308 places every number rounds to 0 (and the negation holds)
         const double step = std::pow(10.0, static_cast<double>(-digits));
         rounded = (truncate ? std::trunc(v / step) : std::round(v / step)) * step;
         if (!std::isfinite(rounded) && std::isfinite(v)) {
