@@ -198,6 +198,11 @@ public:
     // plan allows it; raises 100047 when the auxiliary view cannot find its row.
     void CreaAperturaAutomaticaAMagazzino();
 
+    // Frees the rule queries and the list loaded (their rows, fields and texts), keeping the fields
+    // the lookups filled: a view kept for those fields (a cache's) holds no rows of its rules. A
+    // later use of the rules reads them again; a list must be loaded again.
+    void ReleaseQueries();
+
     // ---- article rules
     // Opens the managed rule query, and the administrative and the shipping one when asked,
     // for Articolo (PListaArticoli null) or for every article of PListaArticoli. PSelectAG,

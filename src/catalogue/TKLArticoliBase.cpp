@@ -981,6 +981,19 @@ void TKLArticoliBase::CompletaValoreCategoria(TKLGestoreConnessioni* PGestoreCon
         V.c_valore[k] = q.FieldByName("c_valore_" + std::to_string(k + 1))->AsString();
 }
 
+void TKLArticoliBase::ReleaseQueries() {
+    for (Regole& r : FRegole)
+        r = Regole{};
+    FqryAGE.reset();
+    FListaCaricata = false;
+    FLista.Clear();
+    for (std::string& select : FSelectLista)
+        select = std::string();
+    FRigheGenerali = RighePerArticolo{};
+    for (RighePerArticolo& righe : FRigheRegole)
+        righe = RighePerArticolo{};
+}
+
 // ---------------------------------------------------------------- lists of articles
 
 void TKLArticoliBase::LoadListaArticoli(const std::string& PSQLTextAGE, const std::string& PSelectAG,
