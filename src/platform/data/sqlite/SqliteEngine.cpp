@@ -714,6 +714,7 @@ void SqliteEngine::Disconnect() noexcept {
     for (auto& [text, statement] : cache_)
         sqlite3_finalize(statement.st);
     cache_.clear();
+    cacheBytes_ = 0;
     ++cacheGeneration_;
     connectId_ = 0;
     procs_.clear();
@@ -1179,8 +1180,9 @@ SqliteEngine::Prepared SqliteEngine::Prepare(const std::string& sql) {
                              102);
     }
     p.boundedByTheDatabase = BoundedByTheDatabase(sql);
-    if (it == cache_.end()) {
-        CachedStatement& cached = Cache(sql, st, p.writes);
+    const int64_t bytes = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_MEMUSED, 0);
+    if (it == cache_.end() && bytes <= kLargestCachedStatement) {
+        CachedStatement& cached = Cache(sql, st, p.writes, bytes);
         cached.boundedByTheDatabase = p.boundedByTheDatabase;
         p.st = st;
         p.info = cached.info.get();
@@ -1192,9 +1194,9 @@ SqliteEngine::Prepared SqliteEngine::Prepare(const std::string& sql) {
     return p;
 }
 
-SqliteEngine::CachedStatement& SqliteEngine::Cache(const std::string& sql, sqlite3_stmt* st,
-                                                   unsigned writes) {
-    if (cache_.size() >= 256) {
+SqliteEngine::CachedStatement& SqliteEngine::Cache(const std::string& sql, sqlite3_stmt* st, unsigned writes,
+                                                   int64_t bytes) {
+    if (cache_.size() >= kCachedStatements || cacheBytes_ + bytes > kCachedStatementBytes) {
         // Statements running further up this call stay: their holders still use them. What
         // queries kept of the others is no longer taken.
         ++cacheGeneration_;
@@ -1203,6 +1205,7 @@ SqliteEngine::CachedStatement& SqliteEngine::Cache(const std::string& sql, sqlit
                 ++entry;
                 continue;
             }
+            cacheBytes_ -= entry->second.bytes;
             sqlite3_finalize(entry->second.st);
             entry = cache_.erase(entry);
         }
@@ -1211,6 +1214,8 @@ SqliteEngine::CachedStatement& SqliteEngine::Cache(const std::string& sql, sqlit
     cached.st = st;
     cached.info = std::make_unique<StatementInfo>();
     cached.writes = writes;
+    cached.bytes = bytes;
+    cacheBytes_ += bytes;
     return cached;
 }
 
