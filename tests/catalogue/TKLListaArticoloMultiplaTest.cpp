@@ -157,7 +157,10 @@ TEST(ListaArticoliGuasti, AFailedFillKeepsNothingAndTheNextRequestLooksUpAgain) 
     };
     fixtures::SweepFaults(sweep, [](MondoCache& m) {
         const TKLArticoliEsp* v = m.cache.GetArticoloEsploso("ART", "S1");
-        return v->c_magazzino() + "/" + std::to_string(v->n_id_gestionali()) + "/" + v->c_scheda_secondaria();
+        // The view kept, after a failure too, holds none of the rules' rows it read.
+        const bool regole = v->qryAG() != nullptr || v->qryAM() != nullptr || v->qryAS() != nullptr;
+        return v->c_magazzino() + "/" + std::to_string(v->n_id_gestionali()) + "/" +
+               v->c_scheda_secondaria() + (regole ? "/rules held" : "");
     });
 }
 
