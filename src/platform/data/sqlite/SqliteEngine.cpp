@@ -467,12 +467,23 @@ uint64_t& PlansVersion() {
     return version;
 }
 
+// The characters of the texts of both maps of Plans.
+size_t& PlansChars() {
+    static size_t chars = 0;
+    return chars;
+}
+
+void ForgetPlans() {
+    Plans(false).clear();
+    Plans(true).clear();
+    PlansChars() = 0;
+}
+
 std::shared_ptr<const Plan> GetPlan(const std::string& text, bool callersText = false) {
     {
         std::lock_guard lock(PlanMutex());
         if (PlansVersion() != OverridesVersion()) { // an override registered since: translate again
-            Plans(false).clear();
-            Plans(true).clear();
+            ForgetPlans();
             PlansVersion() = OverridesVersion();
         }
         auto it = Plans(callersText).find(text);
@@ -506,12 +517,25 @@ std::shared_ptr<const Plan> GetPlan(const std::string& text, bool callersText = 
                 plan->declared.push_back(TypeFromDeclaration(name, type.c_str()));
         }
     }
+    if (text.size() > SqliteEngine::kLongestPlannedText) return plan;
     std::lock_guard lock(PlanMutex());
     auto& plans = Plans(callersText);
-    if (plans.size() > 4096) plans.clear();
-    plans[text] = plan;
+    if (plans.size() + Plans(!callersText).size() >= SqliteEngine::kPlannedTexts ||
+        PlansChars() + text.size() > SqliteEngine::kPlannedTextChars)
+        ForgetPlans();
+    auto [entry, added] = plans.insert_or_assign(text, plan);
+    if (added) PlansChars() += entry->first.size();
     return plan;
 }
+
+} // namespace
+
+size_t SqliteEngine::PlannedTextChars() {
+    std::lock_guard lock(PlanMutex());
+    return PlansChars();
+}
+
+namespace {
 
 // The kinds of result columns a command's run declares, or else its plan.
 const std::vector<ColumnInfo>* Declared(const Command& command, const Plan& plan) {

@@ -80,6 +80,16 @@ public:
     // The path of the auxiliary file of a database file.
     static std::string AuxiliaryPath(const std::string& databasePath);
 
+    // The translations of texts are kept for the whole process, at most kPlannedTexts of them of
+    // kPlannedTextChars characters of text in all (all are let go when one more would pass either
+    // bound); a text longer than kLongestPlannedText (a one-off list of thousands of codes) is
+    // translated at each run and never kept.
+    static constexpr size_t kPlannedTexts = 4096;
+    static constexpr size_t kPlannedTextChars = size_t{4} << 20;
+    static constexpr size_t kLongestPlannedText = size_t{1} << 20;
+    // The characters of the texts whose translations are kept, for tests.
+    static size_t PlannedTextChars();
+
     void Disconnect() noexcept override;
 
     bool Connected() const override { return db_ != nullptr; }

@@ -5,6 +5,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/sqlite/EngineMemory.h"
 #include "platform/data/sqlite/Overrides.h"
+#include "platform/data/sqlite/SqliteEngine.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 
@@ -940,6 +941,32 @@ TEST_F(SqliteQuery, TheStatementsKeptPreparedTakeABoundedMemory) {
         ASSERT_EQ(Column(testo(m), "c_utente"), std::vector<std::string>{"ROSSI"});
         q.Close();
         ASSERT_LE(data::sqlite::EngineMemoryOfThisThread() - prima, limite + una) << m;
+    }
+}
+
+// The translations kept for the whole process take a bounded room: texts of a fifth of it each, run
+// one after another, keep at most kPlannedTextChars characters of text; a text longer than
+// kLongestPlannedText is translated at each run and never kept. Every run gives its rows.
+TEST_F(SqliteQuery, TheTranslationsKeptForTheProcessTakeABoundedRoom) {
+    using data::sqlite::SqliteEngine;
+    const auto testo = [](int PModulo, size_t PCaratteri) {
+        std::string t = "SELECT c_utente FROM tab_utenti WHERE c_utente IN ('ROSSI'";
+        for (int i = 0; t.size() < PCaratteri; ++i)
+            t += ", 'M" + std::to_string(PModulo) + "_" + std::to_string(i) + "'";
+        return t + ")";
+    };
+    const size_t limite = SqliteEngine::kPlannedTextChars;
+    for (int m = 0; m < 12; ++m) {
+        ASSERT_EQ(Column(testo(m, limite / 5), "c_utente"), std::vector<std::string>{"ROSSI"});
+        q.Close();
+        ASSERT_LE(SqliteEngine::PlannedTextChars(), limite) << m;
+    }
+    const std::string lungo = testo(99, SqliteEngine::kLongestPlannedText + 1);
+    for (int volta = 0; volta < 2; ++volta) {
+        const size_t prima = SqliteEngine::PlannedTextChars();
+        EXPECT_EQ(Column(lungo, "c_utente"), std::vector<std::string>{"ROSSI"});
+        q.Close();
+        EXPECT_EQ(SqliteEngine::PlannedTextChars(), prima);
     }
 }
 
