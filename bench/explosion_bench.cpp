@@ -34,12 +34,21 @@
 // and after Reset, each against the bytes of the parts' rows read by the bare engine:
 //   build-gcc/bench/explosion_bench --benchmark_filter=BM_MemoriaArticoliDistinti
 //
+// The same bills as a host reaches them (BM_MemoriaArticoliHost): a root object connected to the
+// database, an element of R dressed and exploded by name through Invoke (the ordinary explosion,
+// each part sized by its link so that each gets a new sheet, or the graphic one); the bytes held
+// per distinct article once the explosion is over (the first run, which makes the sheets, and the
+// next, which finds them), after ResetOrdine and after Reset, against the bytes of the parts'
+// rows and of their sheets' rows read by the bare engine in the same run.
+//
 // Goal: at most 50 µs per node warm, and a cost linear in the nodes.
 #include "BareSqlite.h"
 #include "Ratios.h"
 
+#include "automation/DispatchCallProva.h"
 #include "automation/TW9comElemento.h"
 #include "automation/TW9comGestore.h"
+#include "automation/TvkKelo.h"
 #include "bom/TKLDistintaBase.h"
 #include "bom/TKLDistintaBaseNodo.h"
 #include "bom/TKLGestoreRegoleDistinta.h"
@@ -51,6 +60,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -449,14 +459,23 @@ struct MondoDistinti : cachetest::CacheWorld {
 };
 
 // The bytes of the rows of the parts D_i (general, managed, administrative, shipping, sheet), as
-// the bare engine reads them (every value's bytes); -1 when a query does not prepare.
-double OttettiRighe(MondoDistinti& m) {
+// the bare engine reads them (every value's bytes); with PSchede also the rows of the sheets they
+// are associated with (header and values); -1 when a query does not prepare.
+double OttettiRighe(MondoDistinti& m, bool PSchede = false) {
     bench::BareSqlite bare(m.db_.Path());
     double righe = 0;
+    std::vector<std::string> tabelle;
     for (const char* tabella : {"art_generali", "art_gestionali", "art_amministrativi", "art_spedizione",
-                                "articolo_scheda_tecnica"}) {
-        sqlite3_stmt* st = bare.Prepare(std::string("SELECT * FROM ") + tabella +
-                                        " WHERE c_articolo LIKE 'D!_%' ESCAPE '!'");
+                                "articolo_scheda_tecnica"})
+        tabelle.push_back(std::string(tabella) + " WHERE c_articolo LIKE 'D!_%' ESCAPE '!'");
+    if (PSchede)
+        for (const char* tabella : {"schede_tecniche", "schede_tecniche_categorie"})
+            tabelle.push_back(
+                std::string(tabella) +
+                " WHERE c_scheda IN (SELECT c_scheda FROM articolo_scheda_tecnica WHERE c_articolo "
+                "LIKE 'D!_%' ESCAPE '!')");
+    for (const std::string& tabella : tabelle) {
+        sqlite3_stmt* st = bare.Prepare("SELECT * FROM " + tabella);
         if (st == nullptr) return -1;
         while (sqlite3_step(st) == SQLITE_ROW)
             for (int c = 0; c < sqlite3_column_count(st); ++c)
@@ -464,6 +483,52 @@ double OttettiRighe(MondoDistinti& m) {
     }
     return righe;
 }
+
+// A root object as a host holds it, connected to a database file, its members called by name.
+class Radice {
+public:
+    explicit Radice(const std::string& PPercorso) : kelo_(TvkKelo::Create()) {
+        errore_ = Chiama(kelo_, "ConnettiLocalDB", {com::Variant::Text(""), com::Variant::Text(PPercorso)});
+    }
+    ~Radice() { kelo_->Release(); }
+    Radice(const Radice&) = delete;
+    Radice& operator=(const Radice&) = delete;
+
+    // A method of the root object; the failure's text, empty when it succeeded.
+    std::string Chiama(const std::string& PNome) { return Chiama(kelo_, PNome, {}); }
+
+    // An element of R (family F, model M) dressed and exploded: the graphic explosion or the
+    // ordinary one. The failure's text, empty when it succeeded.
+    std::string Esplodi(bool PGrafica) {
+        if (!errore_.empty()) return errore_;
+        const dispatchcall::Outcome nuovo = dispatchcall::Call(kelo_, "NuovoElemento", DISPATCH_METHOD);
+        if (nuovo.hr != S_OK) return "NuovoElemento: " + nuovo.description;
+        const com::ComPtr<IDispatch> e = dispatchcall::Object<IDispatch>(nuovo);
+        std::string errore = Chiama(e.get(), "SetArticolo", {com::Variant::Text("R")});
+        for (const auto& [nome, valore] : {std::pair{"c_famiglia", "F"}, std::pair{"c_modello", "M"}})
+            if (errore.empty()) {
+                const dispatchcall::Outcome o =
+                    dispatchcall::Call(e.get(), nome, DISPATCH_PROPERTYPUT, {com::Variant::Text(valore)});
+                if (o.hr != S_OK) errore = std::string(nome) + ": " + o.description;
+            }
+        if (errore.empty()) errore = Chiama(e.get(), "LeggiVestizione", {});
+        if (errore.empty())
+            errore = Chiama(e.get(), PGrafica ? "EsplosioneScalarePerGrafica" : "EsplosioneScalare", {});
+        return errore;
+    }
+
+private:
+    static std::string Chiama(IDispatch* POggetto, const std::string& PNome,
+                              std::vector<com::Variant> PArgomenti) {
+        const dispatchcall::Outcome o =
+            dispatchcall::Call(POggetto, PNome, DISPATCH_METHOD, std::move(PArgomenti));
+        return o.hr == S_OK ? std::string() : PNome + ": " + o.description;
+    }
+
+    cachetest::InterpreterPath interprete_;
+    TvkKelo* kelo_;
+    std::string errore_;
+};
 
 // Through the root object: an element exploded (EsplosioneScalareMTS) into one child element a
 // part; held: what the element's explosion (its tree, and the article views its own rule manager
@@ -522,6 +587,60 @@ void BM_MemoriaArticoliDistinti(benchmark::State& state) {
     state.counters["kept_over_rows"] = righe > 0 ? tenuti / righe : 0;
 }
 
+// Through the automation interface, as a host drives it: a root object connected to the bill's
+// database, an element of R dressed (family F, model M) and exploded by name through Invoke, the
+// ordinary explosion (range(1) 0: each link sizes its part, so each part gets a new sheet) or the
+// graphic one (range(1) 1: R drawn, the links naming the parts' sheet). Held per distinct article:
+// what the root object holds once the explosion is over (the element, its child elements, its
+// explosion and the root object's caches), after ResetOrdine and after Reset, against the bytes of
+// the parts' rows read by the bare engine.
+void BM_MemoriaArticoliHost(benchmark::State& state) {
+    const bool grafica = state.range(1) != 0;
+    MondoDistinti m(static_cast<int>(state.range(0)), !grafica);
+    if (grafica) m.db_.Exec("UPDATE art_gestionali SET fg_flaggrafica = 2 WHERE c_articolo = 'R'");
+    // The host's user and the sheet of an element whose dressing computed none yet.
+    m.db_.Insert("tab_utenti", {{"c_utente", "*"}, {"c_lingua", "*"}, {"c_gruppo_utenti", "*"}});
+    m.db_.Insert("schede_tecniche",
+                 {{"c_scheda", "*"}, {"c_famiglia", "*"}, {"c_modello", "*"}, {"n_categorie", 0}});
+    m.db_.Exec("INSERT INTO famiglie (c_famiglia, ds_famiglia) VALUES ('F', 'F')");
+    m.db_.Exec(
+        "INSERT INTO modelli (c_modello, ds_modello, annullato, n_ordinamento_mod) VALUES ('M', 'M', 0, 1)");
+    m.db_.Disconnect();
+    // The first run makes the parts' sheets (range(1) 0); the next one finds them.
+    double tenuti[2] = {0, 0}, dopoOrdine = 0, dopoReset = 0;
+    int corsa = 0;
+    for (auto _ : state) {
+        Radice radice(m.db_.Path());
+        const double prima = InUso();
+        std::string errore = radice.Esplodi(grafica);
+        if (!errore.empty()) {
+            state.SkipWithError(errore.c_str());
+            return;
+        }
+        tenuti[std::min(corsa++, 1)] = InUso() - prima;
+        errore = radice.Chiama("ResetOrdine");
+        dopoOrdine = InUso() - prima;
+        if (errore.empty()) errore = radice.Chiama("Reset");
+        dopoReset = InUso() - prima;
+        if (!errore.empty()) {
+            state.SkipWithError(errore.c_str());
+            return;
+        }
+    }
+    const double righe = OttettiRighe(m, true);
+    if (righe < 0) {
+        state.SkipWithError("the bare engine does not read the rows");
+        return;
+    }
+    state.counters["parts"] = m.parti;
+    state.counters["row_bytes_per_article"] = righe / m.parti;
+    state.counters["held_bytes_per_article"] = tenuti[0] / m.parti;
+    state.counters["held_over_rows"] = righe > 0 ? tenuti[0] / righe : 0;
+    state.counters["held_next_run_per_article"] = tenuti[1] / m.parti;
+    state.counters["after_ResetOrdine_per_article"] = dopoOrdine / m.parti;
+    state.counters["after_Reset_per_article"] = dopoReset / m.parti;
+}
+
 BENCHMARK(BM_EsplosioneRipetuti)
     ->Args({10, 0})
     ->Args({400, 0})
@@ -546,6 +665,10 @@ BENCHMARK(BM_MemoriaArticoliDistinti)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 BENCHMARK(BM_MemoriaArticoliDistintiFronte)
+    ->ArgsProduct({{500, 2000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_MemoriaArticoliHost)
     ->ArgsProduct({{500, 2000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);

@@ -129,6 +129,8 @@ void TKLDistintaBase::DatiArticoloEPrimoGestitoMontaggio(TKLDistintaBaseNodo* No
             std::string codice = FElencoSchede.Cerca(scheda);
             if (codice.empty()) {
                 scheda.InserisciSchedaTecnica(codice, "", tcsAutomatica);
+                // The node keeps the sheet's content, not the statements that found or made it.
+                scheda.ReleaseQueries();
                 FElencoSchede.Aggiungi(codice, &scheda);
             } else {
                 scheda.SetScheda(codice);

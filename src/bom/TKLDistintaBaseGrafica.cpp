@@ -340,6 +340,8 @@ TKLDistintaBaseNodo* TKLDistintaBase::AddFiglioDaEsterno(
             scheda.SetScheda(codice);
         } else {
             scheda.InserisciSchedaTecnica(codice, "", tcsAutomatica);
+            // The node keeps the sheet's content, not the statements that found or made it.
+            scheda.ReleaseQueries();
         }
         n->Setc_scheda_esplosa(codice);
         TKLArticoliEsp* vista = VistaArticolo(Pc_articolo, codice);

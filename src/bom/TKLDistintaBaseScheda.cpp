@@ -206,6 +206,8 @@ TKLArticoliEsp* TKLDistintaBase::CercaSchedaNodo(TKLDistintaBaseNodo* Nodo) {
         scheda.SetDimY(0);
         scheda.SetDimZ(0);
         scheda.InserisciSchedaTecnica(codice, "", tcsAutomatica);
+        // The node keeps the sheet's content, not the statements that found or made it.
+        scheda.ReleaseQueries();
         FElencoSchede.Aggiungi(codice, &scheda);
     }
     Nodo->Setc_scheda_esplosa(codice);

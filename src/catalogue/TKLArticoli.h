@@ -87,10 +87,10 @@ public:
     const std::string& GetMessaggio() const { return FMessaggio; }
 
     // The rule queries (general, managed, administrative, shipping); null until first used.
-    TQueryW9* qryAGE() const { return FqryAGE.get(); }
-    TQueryW9* qryAG() const { return FRegole[Gestionali].query.get(); }
-    TQueryW9* qryAM() const { return FRegole[Amministrativi].query.get(); }
-    TQueryW9* qryAS() const { return FRegole[Spedizione].query.get(); }
+    TQueryW9* qryAGE() const { return FRicerca ? FRicerca->qryAGE.get() : nullptr; }
+    TQueryW9* qryAG() const { return FRicerca ? FRicerca->regole[Gestionali].query.get() : nullptr; }
+    TQueryW9* qryAM() const { return FRicerca ? FRicerca->regole[Amministrativi].query.get() : nullptr; }
+    TQueryW9* qryAS() const { return FRicerca ? FRicerca->regole[Spedizione].query.get() : nullptr; }
 
     // ---- fields a lookup fills
     // The axis of the article's dimension N (1 to 3): 0 x, 1 y, 2 z.
@@ -197,6 +197,11 @@ public:
     // (fg_apertura_magazzino 1 or 3), the warehouse is not "*", none exists yet and the coding
     // plan allows it; raises 100047 when the auxiliary view cannot find its row.
     void CreaAperturaAutomaticaAMagazzino();
+
+    // Frees the rule queries and the list loaded (their rows, fields and texts), keeping the fields
+    // the lookups filled: a view kept for those fields (a cache's) holds no rows of its rules. A
+    // later use of the rules reads them again; a list must be loaded again.
+    void ReleaseQueries();
 
     // ---- article rules
     // Opens the managed rule query, and the administrative and the shipping one when asked,
@@ -413,20 +418,28 @@ private:
     static bool PosizionaSuArticolo(TQueryW9& q, RighePerArticolo& PRighe, uint64_t PApertura,
                                     const std::string& Articolo);
 
-    std::unique_ptr<TQueryW9> FqryAGE;
-    Regole FRegole[3];
-    uint64_t FAperture = 0;
-    // The list of the last LoadListaArticoli that succeeded, its further columns and the
-    // openings of the managed and shipping queries it made.
-    bool FListaCaricata = false;
-    tstringlistW9 FLista;
-    std::string FSelectLista[3];
-    uint64_t FAperturaLista[3] = {0, 0, 0};
-    // The general query's opening (each load of a list opens it) and the rows of the list's
-    // queries by article: the general query's and the rule queries' (by TipoRegole).
-    uint64_t FAperturaGenerali = 0;
-    RighePerArticolo FRigheGenerali;
-    RighePerArticolo FRigheRegole[3];
+    // The queries of the lookups and lists and what they were opened for: made on the first lookup
+    // that reads the rules or a list, apart from the view's fields, so that ReleaseQueries frees them
+    // whole and a view kept for its fields takes none of their room.
+    struct Ricerca {
+        std::unique_ptr<TQueryW9> qryAGE;
+        Regole regole[3];
+        uint64_t aperture = 0;
+        // The list of the last LoadListaArticoli that succeeded, its further columns and the
+        // openings of the managed and shipping queries it made.
+        bool listaCaricata = false;
+        tstringlistW9 lista;
+        std::string selectLista[3];
+        uint64_t aperturaLista[3] = {0, 0, 0};
+        // The general query's opening (each load of a list opens it) and the rows of the list's
+        // queries by article: the general query's and the rule queries' (by TipoRegole).
+        uint64_t aperturaGenerali = 0;
+        RighePerArticolo righeGenerali;
+        RighePerArticolo righeRegole[3];
+    };
+    // The view's queries, made when first needed.
+    Ricerca& R();
+    std::unique_ptr<Ricerca> FRicerca;
 };
 
 // The stock conversion factor of an article and sheet from unit CUM1 (technical) to CUM2

@@ -490,7 +490,7 @@ bool TKLArticoliBase::CreaAssociazioneArticoloScheda(const std::string& Magazzin
     }
 
     // 3. The preferred values: the first value of the sheet of each preferred category.
-    TQueryW9& ag = *FRegole[Gestionali].query;
+    TQueryW9& ag = *R().regole[Gestionali].query;
     std::string preferiti[4];
     const char* categorie[2] = {"c_categoria_preferenziale", "c_categoria_preferenziale_1"};
     for (int i = 0; i < 2; ++i) {
@@ -746,7 +746,7 @@ void TKLArticoliBase::SetDimensioniMagazzino123(double& Dim1, double& Dim2, doub
 
 void TKLArticoliBase::ApriRegole(TipoRegole PTipo, bool PForza, const std::string& Articolo,
                                  const tstringlistW9* PListaArticoli, const std::string& PSelect) {
-    Regole& r = FRegole[PTipo];
+    Regole& r = R().regole[PTipo];
     const std::string testo = TestoRegole(PTipo, PSelect, PListaArticoli);
     if (r.query != nullptr && r.query->Active() && r.testo == testo) {
         // In list form the rows are those of the list; in single form, of the same article.
@@ -770,7 +770,7 @@ void TKLArticoliBase::ApriRegole(TipoRegole PTipo, bool PForza, const std::strin
     q.Open();
     r.testo = testo;
     r.articolo = PListaArticoli == nullptr ? Articolo : std::string();
-    r.apertura = ++FAperture;
+    r.apertura = ++R().aperture;
 }
 
 void TKLArticoliBase::LeggiRegoleSpecificazione(bool PForza, const std::string& Articolo,
@@ -833,7 +833,7 @@ bool TKLArticoliBase::RigaPassa(const RigaRegola& r, const std::string& Magazzin
 
 bool TKLArticoliBase::Passata(TipoRegole PTipo, const std::string& Magazzino, const std::string& Articolo,
                               const TKLdmSchedaTecnica& T, double D[3], int& Pn_id, Passo& PPasso) {
-    TQueryW9* q = FRegole[PTipo].query.get();
+    TQueryW9* q = R().regole[PTipo].query.get();
     if (q == nullptr || !q->Active() || q->Eof()) return false;
     const bool gestionali = PTipo == Gestionali;
     const RigaRegola r(*q, gestionali);
@@ -981,31 +981,41 @@ void TKLArticoliBase::CompletaValoreCategoria(TKLGestoreConnessioni* PGestoreCon
         V.c_valore[k] = q.FieldByName("c_valore_" + std::to_string(k + 1))->AsString();
 }
 
+void TKLArticoliBase::ReleaseQueries() {
+    FRicerca.reset();
+}
+
+TKLArticoliBase::Ricerca& TKLArticoliBase::R() {
+    if (!FRicerca) FRicerca = std::make_unique<Ricerca>();
+    return *FRicerca;
+}
+
 // ---------------------------------------------------------------- lists of articles
 
 void TKLArticoliBase::LoadListaArticoli(const std::string& PSQLTextAGE, const std::string& PSelectAG,
                                         const std::string& PSelectAM, const std::string& PSelectAS,
                                         const tstringlistW9& PListaArticoli) {
-    FListaCaricata = false;
-    if (FqryAGE == nullptr) {
-        FqryAGE = std::make_unique<TQueryW9>();
-        FqryAGE->SetConnection(FGestoreConnessioni->ConnessionePrimaria());
+    Ricerca& ricerca = R();
+    ricerca.listaCaricata = false;
+    if (ricerca.qryAGE == nullptr) {
+        ricerca.qryAGE = std::make_unique<TQueryW9>();
+        ricerca.qryAGE->SetConnection(FGestoreConnessioni->ConnessionePrimaria());
     } else {
-        FqryAGE->Close();
-        FqryAGE->SQL.Clear();
+        ricerca.qryAGE->Close();
+        ricerca.qryAGE->SQL.Clear();
     }
-    FqryAGE->SQL.Add(PSQLTextAGE);
-    FqryAGE->Open();
-    FAperturaGenerali = ++FAperture;
+    ricerca.qryAGE->SQL.Add(PSQLTextAGE);
+    ricerca.qryAGE->Open();
+    ricerca.aperturaGenerali = ++ricerca.aperture;
     LeggiRegoleSpecificazione(false, "", &PListaArticoli, PSelectAG, PSelectAM, PSelectAS, false, true);
     // The queries of this list, as opened now: a later single lookup reopens them in its
     // form, and GetDaListaArticoli opens them again for the list.
-    FLista = PListaArticoli;
-    FSelectLista[Gestionali] = PSelectAG;
-    FSelectLista[Spedizione] = PSelectAS;
-    FAperturaLista[Gestionali] = FRegole[Gestionali].apertura;
-    FAperturaLista[Spedizione] = FRegole[Spedizione].apertura;
-    FListaCaricata = true;
+    ricerca.lista = PListaArticoli;
+    ricerca.selectLista[Gestionali] = PSelectAG;
+    ricerca.selectLista[Spedizione] = PSelectAS;
+    ricerca.aperturaLista[Gestionali] = ricerca.regole[Gestionali].apertura;
+    ricerca.aperturaLista[Spedizione] = ricerca.regole[Spedizione].apertura;
+    ricerca.listaCaricata = true;
 }
 
 bool TKLArticoliBase::PosizionaSuArticolo(TQueryW9& q, RighePerArticolo& PRighe, uint64_t PApertura,
@@ -1031,16 +1041,17 @@ bool TKLArticoliBase::GetDaListaArticoli(const std::string& Articolo, const std:
                                          const std::string& Famiglia, const std::string& Modello,
                                          const TKLListaSchedaTecnicaCategorie* PListaVarianti, double Dim1,
                                          double Dim2, double Dim3) {
-    if (!FListaCaricata)
+    Ricerca& ricerca = R();
+    if (!ricerca.listaCaricata)
         Errore(100047,
                "RICERCA DELL'ARTICOLO '" + Articolo + "' IN UN ELENCO: NESSUN ELENCO DI ARTICOLI CARICATO");
     // The managed and shipping rules of the list, opened again when the view served another
     // lookup meanwhile; the administrative rules are not part of a list.
     for (TipoRegole t : {Gestionali, Spedizione}) {
-        const Regole& r = FRegole[t];
-        if (r.query == nullptr || !r.query->Active() || r.apertura != FAperturaLista[t]) {
-            ApriRegole(t, false, "", &FLista, FSelectLista[t]);
-            FAperturaLista[t] = FRegole[t].apertura;
+        const Regole& r = ricerca.regole[t];
+        if (r.query == nullptr || !r.query->Active() || r.apertura != ricerca.aperturaLista[t]) {
+            ApriRegole(t, false, "", &ricerca.lista, ricerca.selectLista[t]);
+            ricerca.aperturaLista[t] = ricerca.regole[t].apertura;
         }
     }
     const struct {
@@ -1048,10 +1059,11 @@ bool TKLArticoliBase::GetDaListaArticoli(const std::string& Articolo, const std:
         RighePerArticolo& righe;
         uint64_t apertura;
         int messaggio;
-    } passi[] = {
-        {*FqryAGE, FRigheGenerali, FAperturaGenerali, 100649},
-        {*FRegole[Gestionali].query, FRigheRegole[Gestionali], FRegole[Gestionali].apertura, 100651},
-        {*FRegole[Spedizione].query, FRigheRegole[Spedizione], FRegole[Spedizione].apertura, 100652}};
+    } passi[] = {{*ricerca.qryAGE, ricerca.righeGenerali, ricerca.aperturaGenerali, 100649},
+                 {*ricerca.regole[Gestionali].query, ricerca.righeRegole[Gestionali],
+                  ricerca.regole[Gestionali].apertura, 100651},
+                 {*ricerca.regole[Spedizione].query, ricerca.righeRegole[Spedizione],
+                  ricerca.regole[Spedizione].apertura, 100652}};
     for (const auto& passo : passi) {
         if (!PosizionaSuArticolo(passo.query, passo.righe, passo.apertura, Articolo)) {
             FMessaggio = Messaggio(passo.messaggio, Articolo);
@@ -1059,7 +1071,7 @@ bool TKLArticoliBase::GetDaListaArticoli(const std::string& Articolo, const std:
         }
     }
     const std::string magazzino =
-        Magazzino.empty() ? FqryAGE->FieldByName("c_magazzino")->AsString() : Magazzino;
+        Magazzino.empty() ? ricerca.qryAGE->FieldByName("c_magazzino")->AsString() : Magazzino;
     TKLdmSchedaTecnica T(FGestoreConnessioni);
     T.SetFamiglia(Famiglia);
     T.SetModello(Modello);

@@ -42,6 +42,8 @@ Vista* TKLListaArticoloMultipla::Ottieni(std::unordered_map<std::string, std::un
         throw KLExcW9(FGestoreConnessioni->ConnessionePrimaria(), FGestoreConnessioni->KLGesAPPENV(),
                       ClassName, 100047, {vista->GetMessaggio()});
     }
+    // Kept for its fields: the rows of the rules its lookup read are not needed again.
+    vista->ReleaseQueries();
     Vista* v = vista.get();
     PLista.emplace(PChiave, std::move(vista));
     return v;

@@ -11,7 +11,8 @@
 // message and keeps nothing, so the next request for the same key looks up (and raises)
 // again; a database error keeps nothing either. Views handed out stay owned by the cache:
 // callers do not free them nor keep them past LiberaOggetti or the cache's end. A cached view
-// shows the database as it was at its lookup.
+// shows the database as it was at its lookup, and keeps the fields its lookup filled, not the rows
+// of the article rules it read (TKLArticoliBase::ReleaseQueries).
 //
 // One cache serves one root object (one thread) at a time.
 #include "catalogue/TKLArticoli.h"

@@ -90,6 +90,16 @@ TQueryW9& TKLdmSchedaTecnica::QueryRicerca() {
     return *FQueryRicerca;
 }
 
+void TKLdmSchedaTecnica::ReleaseQueries() {
+    FQueryRicerca.reset();
+    FQueryTestata.reset();
+    FQueryCategorie.reset();
+    FQueryCodici.reset();
+    FQueryValore.reset();
+    // The search's text goes with its query: the next search writes it again.
+    FFormaRicerca.clear();
+}
+
 namespace {
 
 // A statement of the sheet on the secondary connection, prepared on first use and kept.

@@ -186,6 +186,14 @@ public:
     // Associates the sheet with the article when the article is neither empty nor "*".
     // Raises KLExcW9 100648 (article, sheet) when the association is not made.
     void AssociaSchedaArticolo();
+    // Frees the statements its searches and writes prepared (with their rows and texts), keeping
+    // the sheet's code and content: a sheet kept for what it is (an exploded node's) holds no
+    // statements. A later search or write prepares them again.
+    void ReleaseQueries();
+    // Statements held (prepared or read), for tests.
+    int QueriesHeld() const {
+        return !!FQueryRicerca + !!FQueryTestata + !!FQueryCategorie + !!FQueryCodici + !!FQueryValore;
+    }
 
     // ---- a sheet created and not associated
     // The code of the sheet the last InserisciSchedaTecnica created (its rows committed) and did

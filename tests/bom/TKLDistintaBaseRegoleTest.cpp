@@ -571,6 +571,7 @@ TEST_F(CompletamentoTest, EveryNodeGivenFromOutsideIsExplodedBelowWithTheOrdinar
     EXPECT_EQ(a.c_articolo_padre(), "R");
     EXPECT_EQ(a.c_scheda_componente(), "*");
     EXPECT_EQ(a.c_scheda_esplosa(), "NEUTRA") << "the sheet of the element's content";
+    EXPECT_EQ(a.SchedaEsplosaSeCreata()->QueriesHeld(), 0) << "the node keeps the sheet, not its statements";
     EXPECT_DOUBLE_EQ(a.qta_esplosa(), 4);
     EXPECT_DOUBLE_EQ(a.n_coefficente_impiego(), 2);
     EXPECT_DOUBLE_EQ(a.n_coefficente_esploso(), 2);

@@ -138,6 +138,25 @@ TEST_F(SchedaNodoTest, ChildSheetsAreBuiltFromTheParentAndEqualOnesShareOneCode)
     EXPECT_EQ(db_.Count("schede_tecniche"), prima + 2);
 }
 
+// A node keeps its sheet's code and content, not the statements that found or made it: the sheets
+// built from the parent (A and C made, B equal to A's) and the sheet of a dimension of the node's
+// own (B's width), in the explosion that makes them and in the next, which finds them.
+TEST_F(SchedaNodoTest, ANodesSheetKeepsItsContentAndNoStatements) {
+    db_.Exec("UPDATE art_gestionali SET n_dim1 = 600 WHERE c_articolo = 'B'");
+    db_.Exec("UPDATE distinte_basi SET fg_x_eredita = 3, formula_dim_x = 'ret = 450' WHERE "
+             "c_articolo_componente = 'B'");
+    for (int volta = 0; volta < 2; ++volta) {
+        TKLDistintaBase& d = Esplodi();
+        EXPECT_EQ(Scheda(Trova(d.Radice(), "B")), "F/M/4500000/0/0:COL=BIANCO");
+        for (const char* a : {"A", "B", "C"}) {
+            SCOPED_TRACE(std::string(a) + ", explosion " + std::to_string(volta + 1));
+            const TKLDistintaBaseNodo* n = Trova(d.Radice(), a);
+            EXPECT_FALSE(n->c_scheda_esplosa().empty());
+            EXPECT_EQ(n->SchedaEsplosaSeCreata()->QueriesHeld(), 0);
+        }
+    }
+}
+
 TEST_F(SchedaNodoTest, AValueTheGridDoesNotAdmitBecomesNeutralAndLeavesTheSheet) {
     db_.Exec("DELETE FROM griglie_varianti WHERE c_valore = 'BIANCO'");
     db_.Exec("UPDATE griglie_varianti_categoria SET fg_non_obbligatorio = 1 WHERE c_griglia_varianti = 'G1'");

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Article ART (default warehouse M1) whose rows apply to any sheet, sheet S1, warehouses M1, M2.
@@ -110,6 +112,37 @@ TEST_F(ListaArticoliTest, TheGeneralDataAndTheSearchGroup) {
     EXPECT_EQ(Statements(), 1u);
 }
 
+// Each way of filling the cache makes the article's association with S1 (its first lookup reads
+// the article rules to choose the rows' ids): the view kept holds the fields of its lookup and
+// none of the rules' rows it read.
+TEST_F(ListaArticoliTest, AKeptViewHoldsTheFieldsOfItsLookupAndNoRowsOfTheRules) {
+    const struct {
+        const char* nome;
+        std::function<const TKLArticoliBase*(TKLListaArticoloMultipla&)> riempi;
+    } casi[] = {
+        {"explosion view", [](TKLListaArticoloMultipla& c) { return c.GetArticoloEsploso("ART", "S1"); }},
+        {"in a warehouse",
+         [](TKLListaArticoloMultipla& c) { return c.GetArticoloMagazzinoEsploso("M2", "ART", "S1"); }},
+        {"association",
+         [](TKLListaArticoloMultipla& c) {
+             return c.AssociaArticoloScheda("ART", "S1") ? c.GetArticoloEsploso("ART", "S1") : nullptr;
+         }},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        db_.Exec("DELETE FROM articolo_scheda_tecnica");
+        cache_.LiberaOggetti();
+        const TKLArticoliBase* v = caso.riempi(cache_);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(db_.Count("articolo_scheda_tecnica"), 1);
+        EXPECT_EQ(v->n_id_gestionali(), 7);
+        EXPECT_EQ(v->qryAG(), nullptr);
+        EXPECT_EQ(v->qryAM(), nullptr);
+        EXPECT_EQ(v->qryAS(), nullptr);
+        EXPECT_EQ(v->qryAGE(), nullptr);
+    }
+}
+
 struct MondoCache : cachetest::CacheWorld {
     MondoCache() { Catalogo(db_); }
     TKLListaArticoloMultipla cache{Manager()};
@@ -124,7 +157,10 @@ TEST(ListaArticoliGuasti, AFailedFillKeepsNothingAndTheNextRequestLooksUpAgain) 
     };
     fixtures::SweepFaults(sweep, [](MondoCache& m) {
         const TKLArticoliEsp* v = m.cache.GetArticoloEsploso("ART", "S1");
-        return v->c_magazzino() + "/" + std::to_string(v->n_id_gestionali()) + "/" + v->c_scheda_secondaria();
+        // The view kept, after a failure too, holds none of the rules' rows it read.
+        const bool regole = v->qryAG() != nullptr || v->qryAM() != nullptr || v->qryAS() != nullptr;
+        return v->c_magazzino() + "/" + std::to_string(v->n_id_gestionali()) + "/" +
+               v->c_scheda_secondaria() + (regole ? "/rules held" : "");
     });
 }
 

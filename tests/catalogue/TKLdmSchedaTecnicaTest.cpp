@@ -192,6 +192,35 @@ TEST_F(SchedaTecnicaTest, TheSameValuesInAnyOrderFindTheSameSheetWithOneStatemen
     EXPECT_EQ(cerca->ds_abbr_scheda(), "");
 }
 
+// A sheet that freed its statements keeps its code and content, and searches, creates and reads
+// by code as before, each statement prepared again (a search of another shape written anew).
+TEST_F(SchedaTecnicaTest, ASheetThatFreedItsStatementsFindsCreatesAndReadsAsBefore) {
+    auto s = Scheda(Manager(), {{"COL", "COLORI", "BIANCO"}});
+    const std::string codice = Inserisci(*s);
+    EXPECT_GT(s->QueriesHeld(), 0);
+    s->ReleaseQueries();
+    EXPECT_EQ(s->QueriesHeld(), 0);
+    EXPECT_EQ(s->GetScheda(), codice);
+    EXPECT_EQ(s->SchedaTecnicaCategorie().Count(), 1);
+    StatementiSecondaria();
+    EXPECT_EQ(Inserisci(*s), codice);
+    EXPECT_EQ(StatementiSecondaria(), 1u);
+
+    s->ReleaseQueries();
+    s->SchedaTecnicaCategorie().AddValore("ANTA", "VETRI", "VETRO");
+    const std::string altra = Inserisci(*s);
+    EXPECT_NE(altra, codice);
+    EXPECT_EQ(db_.Count("schede_tecniche_categorie", "c_scheda = '" + altra + "'"), 2);
+
+    s->ReleaseQueries();
+    s->SetScheda(codice);
+    ASSERT_TRUE(s->CercaSchedaTecnica());
+    EXPECT_EQ(s->SchedaTecnicaCategorie().Count(), 1);
+    s->ReleaseQueries();
+    EXPECT_EQ(Inserisci(*s), codice);
+    EXPECT_EQ(db_.Count("schede_tecniche"), 2);
+}
+
 TEST_F(SchedaTecnicaTest, ValueCodesCompareWithoutLetterCaseAsTheDatabaseDoes) {
     auto s = Scheda(Manager(), {{"COL", "COLORI", "BIANCO"}});
     const std::string codice = Inserisci(*s);

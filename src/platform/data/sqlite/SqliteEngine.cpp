@@ -467,12 +467,23 @@ uint64_t& PlansVersion() {
     return version;
 }
 
+// The characters of the texts of both maps of Plans.
+size_t& PlansChars() {
+    static size_t chars = 0;
+    return chars;
+}
+
+void ForgetPlans() {
+    Plans(false).clear();
+    Plans(true).clear();
+    PlansChars() = 0;
+}
+
 std::shared_ptr<const Plan> GetPlan(const std::string& text, bool callersText = false) {
     {
         std::lock_guard lock(PlanMutex());
         if (PlansVersion() != OverridesVersion()) { // an override registered since: translate again
-            Plans(false).clear();
-            Plans(true).clear();
+            ForgetPlans();
             PlansVersion() = OverridesVersion();
         }
         auto it = Plans(callersText).find(text);
@@ -506,12 +517,25 @@ std::shared_ptr<const Plan> GetPlan(const std::string& text, bool callersText = 
                 plan->declared.push_back(TypeFromDeclaration(name, type.c_str()));
         }
     }
+    if (text.size() > SqliteEngine::kLongestPlannedText) return plan;
     std::lock_guard lock(PlanMutex());
     auto& plans = Plans(callersText);
-    if (plans.size() > 4096) plans.clear();
-    plans[text] = plan;
+    if (plans.size() + Plans(!callersText).size() >= SqliteEngine::kPlannedTexts ||
+        PlansChars() + text.size() > SqliteEngine::kPlannedTextChars)
+        ForgetPlans();
+    auto [entry, added] = plans.insert_or_assign(text, plan);
+    if (added) PlansChars() += entry->first.size();
     return plan;
 }
+
+} // namespace
+
+size_t SqliteEngine::PlannedTextChars() {
+    std::lock_guard lock(PlanMutex());
+    return PlansChars();
+}
+
+namespace {
 
 // The kinds of result columns a command's run declares, or else its plan.
 const std::vector<ColumnInfo>* Declared(const Command& command, const Plan& plan) {
@@ -714,6 +738,7 @@ void SqliteEngine::Disconnect() noexcept {
     for (auto& [text, statement] : cache_)
         sqlite3_finalize(statement.st);
     cache_.clear();
+    cacheBytes_ = 0;
     ++cacheGeneration_;
     connectId_ = 0;
     procs_.clear();
@@ -1179,8 +1204,9 @@ SqliteEngine::Prepared SqliteEngine::Prepare(const std::string& sql) {
                              102);
     }
     p.boundedByTheDatabase = BoundedByTheDatabase(sql);
-    if (it == cache_.end()) {
-        CachedStatement& cached = Cache(sql, st, p.writes);
+    const int64_t bytes = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_MEMUSED, 0);
+    if (it == cache_.end() && bytes <= kLargestCachedStatement) {
+        CachedStatement& cached = Cache(sql, st, p.writes, bytes);
         cached.boundedByTheDatabase = p.boundedByTheDatabase;
         p.st = st;
         p.info = cached.info.get();
@@ -1192,9 +1218,9 @@ SqliteEngine::Prepared SqliteEngine::Prepare(const std::string& sql) {
     return p;
 }
 
-SqliteEngine::CachedStatement& SqliteEngine::Cache(const std::string& sql, sqlite3_stmt* st,
-                                                   unsigned writes) {
-    if (cache_.size() >= 256) {
+SqliteEngine::CachedStatement& SqliteEngine::Cache(const std::string& sql, sqlite3_stmt* st, unsigned writes,
+                                                   int64_t bytes) {
+    if (cache_.size() >= kCachedStatements || cacheBytes_ + bytes > kCachedStatementBytes) {
         // Statements running further up this call stay: their holders still use them. What
         // queries kept of the others is no longer taken.
         ++cacheGeneration_;
@@ -1203,6 +1229,7 @@ SqliteEngine::CachedStatement& SqliteEngine::Cache(const std::string& sql, sqlit
                 ++entry;
                 continue;
             }
+            cacheBytes_ -= entry->second.bytes;
             sqlite3_finalize(entry->second.st);
             entry = cache_.erase(entry);
         }
@@ -1211,6 +1238,8 @@ SqliteEngine::CachedStatement& SqliteEngine::Cache(const std::string& sql, sqlit
     cached.st = st;
     cached.info = std::make_unique<StatementInfo>();
     cached.writes = writes;
+    cached.bytes = bytes;
+    cacheBytes_ += bytes;
     return cached;
 }
 

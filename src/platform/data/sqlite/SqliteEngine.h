@@ -80,6 +80,16 @@ public:
     // The path of the auxiliary file of a database file.
     static std::string AuxiliaryPath(const std::string& databasePath);
 
+    // The translations of texts are kept for the whole process, at most kPlannedTexts of them of
+    // kPlannedTextChars characters of text in all (all are let go when one more would pass either
+    // bound); a text longer than kLongestPlannedText (a one-off list of thousands of codes) is
+    // translated at each run and never kept.
+    static constexpr size_t kPlannedTexts = 4096;
+    static constexpr size_t kPlannedTextChars = size_t{4} << 20;
+    static constexpr size_t kLongestPlannedText = size_t{1} << 20;
+    // The characters of the texts whose translations are kept, for tests.
+    static size_t PlannedTextChars();
+
     void Disconnect() noexcept override;
 
     bool Connected() const override { return db_ != nullptr; }
@@ -132,6 +142,7 @@ private:
         // Its memory is bounded by the database it works on (VACUUM, REINDEX, CREATE INDEX): it
         // runs whatever the memory cap.
         bool boundedByTheDatabase = false;
+        int64_t bytes = 0; // the engine's memory it took when prepared
     };
 
     // RAII prepared statement: from the cache, or a private one when the cached one is busy.
@@ -271,9 +282,15 @@ private:
     void SetUp(bool whole);
 
     Prepared Prepare(const std::string& sql);
-    // Puts a prepared statement of the text into the cache, which first drops its idle statements
-    // when full.
-    CachedStatement& Cache(const std::string& sql, sqlite3_stmt* st, unsigned writes);
+    // The statement cache keeps at most kCachedStatements statements taking kCachedStatementBytes
+    // of the engine's memory in all; a statement taking more than kLargestCachedStatement (a
+    // one-off text naming thousands of codes) is prepared for its run and let go after it.
+    static constexpr size_t kCachedStatements = 256;
+    static constexpr int64_t kCachedStatementBytes = int64_t{16} << 20;
+    static constexpr int64_t kLargestCachedStatement = int64_t{1} << 20;
+    // Puts a prepared statement of the text, taking bytes, into the cache, which first drops its
+    // idle statements when one more would pass either bound.
+    CachedStatement& Cache(const std::string& sql, sqlite3_stmt* st, unsigned writes, int64_t bytes);
     // The statement a command's kept state names when it is still cached and free, else Prepare's
     // (then named there for the next run).
     Prepared Prepare(const std::string& sql, KeptCommand& kept);
@@ -368,6 +385,7 @@ private:
     uint64_t connectId_ = 0;        // unique in the process for each connect (KeptState::owner)
     uint32_t callersFunctions_ = 0; // the caller's functions registered on the connection (Plan)
     uint64_t cacheGeneration_ = 0;  // grows whenever the statement cache drops entries
+    int64_t cacheBytes_ = 0;        // the engine's memory the cached statements took
     std::string path_;
     std::string canonicalPath_;            // the file path_ leads to, as SQLite names it (the registry's key)
     std::unique_ptr<FileWatch> fileWatch_; // the database file and its auxiliary file

@@ -470,7 +470,8 @@ std::vector<std::string> SqliteEngine::SplitBody(const std::string& body) {
             sqlite3_finalize(prepared[i].st); // the same text, prepared before
             continue;
         }
-        Cache(out[i], prepared[i].st, prepared[i].writes);
+        Cache(out[i], prepared[i].st, prepared[i].writes,
+              sqlite3_stmt_status(prepared[i].st, SQLITE_STMTSTATUS_MEMUSED, 0));
     }
     return out;
 }

@@ -3,7 +3,9 @@
 #include "fixtures/TestDatabase.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Query.h"
+#include "platform/data/sqlite/EngineMemory.h"
 #include "platform/data/sqlite/Overrides.h"
+#include "platform/data/sqlite/SqliteEngine.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
 
@@ -888,6 +890,84 @@ TEST_F(SqliteQuery, AQueryMadeAnewForATextHasThatTextsParameters) {
     q.Open();
     ASSERT_EQ(q.RecordCount(), 1);
     EXPECT_EQ(q.Fields(0)->AsString(), "bianchi");
+}
+
+// A statement whose text names thousands of codes (a list of the parts of one module) takes
+// megabytes of the engine's memory once prepared: it gives its rows at every run and holds none of
+// that memory once it ends, while statements of an ordinary size stay prepared for the next run.
+TEST_F(SqliteQuery, AStatementOfAVeryLongListHoldsNoMemoryOnceItRan) {
+    const auto righe = [&](const std::string& testo) { return Column(testo, "c_utente"); };
+    const std::string breve = "SELECT c_utente FROM tab_utenti WHERE c_utente IN ('ROSSI', 'Verdi')";
+    std::string lista = "'ROSSI'";
+    for (int i = 0; i < 20000; ++i)
+        lista += ", 'U" + std::to_string(i) + "'";
+    const std::string lunga =
+        "SELECT c_utente FROM tab_utenti WHERE c_utente IN (" + lista + ", 'Verdi') ORDER BY c_utente";
+    // Read once, so that what the connection keeps of the table and the short text is there.
+    EXPECT_EQ(righe(breve).size(), 2u);
+    q.Close();
+    const int64_t prima = data::sqlite::EngineMemoryOfThisThread();
+    for (int volta = 0; volta < 2; ++volta) {
+        EXPECT_EQ(righe(lunga), (std::vector<std::string>{"ROSSI", "Verdi"}));
+        q.Close();
+        EXPECT_LT(data::sqlite::EngineMemoryOfThisThread() - prima, 64 * 1024);
+    }
+    EXPECT_EQ(righe(breve).size(), 2u);
+    q.Close();
+    EXPECT_LT(data::sqlite::EngineMemoryOfThisThread() - prima, 64 * 1024);
+}
+
+// Statements of lists of a thousand codes, each run once (a module of its own each): the connection
+// keeps them prepared up to 16 MB of the engine's memory in all, then lets the idle ones go; every
+// run gives its rows.
+TEST_F(SqliteQuery, TheStatementsKeptPreparedTakeABoundedMemory) {
+    const auto testo = [](int PModulo) {
+        std::string t = "SELECT c_utente FROM tab_utenti WHERE c_utente IN ('ROSSI'";
+        for (int i = 0; i < 1000; ++i)
+            t += ", 'M" + std::to_string(PModulo) + "_" + std::to_string(i) + "'";
+        return t + ")";
+    };
+    EXPECT_EQ(Column("SELECT c_utente FROM tab_utenti WHERE c_utente = 'ROSSI'", "c_utente").size(), 1u);
+    q.Close();
+    const int64_t prima = data::sqlite::EngineMemoryOfThisThread();
+    ASSERT_EQ(Column(testo(0), "c_utente"), std::vector<std::string>{"ROSSI"});
+    q.Close();
+    // What one such statement takes kept; enough of them to pass twice the bound.
+    const int64_t una = data::sqlite::EngineMemoryOfThisThread() - prima;
+    ASSERT_GT(una, 0);
+    const int64_t limite = int64_t{16} << 20;
+    const int moduli = static_cast<int>(2 * limite / una) + 2;
+    for (int m = 1; m < moduli; ++m) {
+        ASSERT_EQ(Column(testo(m), "c_utente"), std::vector<std::string>{"ROSSI"});
+        q.Close();
+        ASSERT_LE(data::sqlite::EngineMemoryOfThisThread() - prima, limite + una) << m;
+    }
+}
+
+// The translations kept for the whole process take a bounded room: texts of a fifth of it each, run
+// one after another, keep at most kPlannedTextChars characters of text; a text longer than
+// kLongestPlannedText is translated at each run and never kept. Every run gives its rows.
+TEST_F(SqliteQuery, TheTranslationsKeptForTheProcessTakeABoundedRoom) {
+    using data::sqlite::SqliteEngine;
+    const auto testo = [](int PModulo, size_t PCaratteri) {
+        std::string t = "SELECT c_utente FROM tab_utenti WHERE c_utente IN ('ROSSI'";
+        for (int i = 0; t.size() < PCaratteri; ++i)
+            t += ", 'M" + std::to_string(PModulo) + "_" + std::to_string(i) + "'";
+        return t + ")";
+    };
+    const size_t limite = SqliteEngine::kPlannedTextChars;
+    for (int m = 0; m < 12; ++m) {
+        ASSERT_EQ(Column(testo(m, limite / 5), "c_utente"), std::vector<std::string>{"ROSSI"});
+        q.Close();
+        ASSERT_LE(SqliteEngine::PlannedTextChars(), limite) << m;
+    }
+    const std::string lungo = testo(99, SqliteEngine::kLongestPlannedText + 1);
+    for (int volta = 0; volta < 2; ++volta) {
+        const size_t prima = SqliteEngine::PlannedTextChars();
+        EXPECT_EQ(Column(lungo, "c_utente"), std::vector<std::string>{"ROSSI"});
+        q.Close();
+        EXPECT_EQ(SqliteEngine::PlannedTextChars(), prima);
+    }
 }
 
 // An override registered for a query's text after its first run replaces the text from the next
