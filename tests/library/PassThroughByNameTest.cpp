@@ -1077,7 +1077,7 @@ TEST_F(PassThroughByName, WhatACallerSendsIsReadAgainstTheTableOfWhatTheEngineRu
          "c_articolo = 'BASE60'",
          "1", ""},
         // GROUP BY a name of the select list that no table of FROM has.
-        {"SELECT LEFT(c_articolo, 2) AS v FROM art_generali GROUP BY v", nullptr, "Invalid column name '"},
+        {"SELECT LEFT(c_articolo, 2) AS v FROM art_generali GROUP BY v", nullptr, "Invalid column name 'v'."},
         // Scalar subqueries: one value or SQL Server's error; IN and EXISTS take several rows.
         {"SELECT (SELECT c_articolo FROM art_generali) AS v", nullptr, severalRows},
         {"SELECT (SELECT c_articolo FROM art_generali WHERE c_articolo = 'BASE60') AS v", "BASE60", ""},
