@@ -2,6 +2,7 @@
 
 #include "platform/data/DataError.h"
 #include "platform/data/SqlLexer.h"
+#include "platform/data/sqlite/CallersText.h"
 #include "platform/data/sqlite/DatabaseFiles.h"
 #include "platform/data/sqlite/SetOptions.h"
 #include "platform/data/sqlite/SqliteCallbacks.h"
@@ -456,10 +457,11 @@ std::mutex& PlanMutex() {
     static std::mutex m;
     return m;
 }
-// The plans of the library's texts, and those of callers' texts (which take the code collation).
-std::unordered_map<std::string, std::shared_ptr<const Plan>>& Plans(bool callersText) {
-    static std::unordered_map<std::string, std::shared_ptr<const Plan>> library, callers;
-    return callersText ? callers : library;
+// The plans of the library's texts, those of callers' texts (which take the code collation) and those
+// of the schema's data scripts (run as callers' texts, not read against what a caller may send).
+std::unordered_map<std::string, std::shared_ptr<const Plan>>& Plans(bool callersText, bool read = true) {
+    static std::unordered_map<std::string, std::shared_ptr<const Plan>> library, callers, scripts;
+    return !callersText ? library : read ? callers : scripts;
 }
 
 uint64_t& PlansVersion() {
@@ -467,32 +469,42 @@ uint64_t& PlansVersion() {
     return version;
 }
 
-// The characters of the texts of both maps of Plans.
+// The characters of the texts of every map of Plans.
 size_t& PlansChars() {
     static size_t chars = 0;
     return chars;
 }
 
+size_t PlansCount() {
+    return Plans(false).size() + Plans(true).size() + Plans(true, false).size();
+}
+
 void ForgetPlans() {
     Plans(false).clear();
     Plans(true).clear();
+    Plans(true, false).clear();
     PlansChars() = 0;
 }
 
-std::shared_ptr<const Plan> GetPlan(const std::string& text, bool callersText = false) {
+// read: a caller's text is read first (CallersText.h), and refused there when it holds what the
+// engine does not run; a schema's data script (Command::schemaScript) is not.
+std::shared_ptr<const Plan> GetPlan(const std::string& text, bool callersText = false, bool read = true) {
     {
         std::lock_guard lock(PlanMutex());
         if (PlansVersion() != OverridesVersion()) { // an override registered since: translate again
             ForgetPlans();
             PlansVersion() = OverridesVersion();
         }
-        auto it = Plans(callersText).find(text);
-        if (it != Plans(callersText).end()) return it->second;
+        auto it = Plans(callersText, read).find(text);
+        if (it != Plans(callersText, read).end()) return it->second;
     }
     auto plan = std::make_shared<Plan>();
-    const std::string* over = FindOverride(text);
-    const std::optional<std::string> pieces = over ? std::nullopt : RewritePieces(text);
-    plan->parsed = ParseSql(over ? *over : pieces ? *pieces : text);
+    const bool reader = callersText && read;
+    const std::string callers = reader ? CallersText(text) : std::string();
+    const std::string& source = reader ? callers : text;
+    const std::string* over = FindOverride(source);
+    const std::optional<std::string> pieces = over ? std::nullopt : RewritePieces(source);
+    plan->parsed = ParseSql(over ? *over : pieces ? *pieces : source);
     if (IsBatch(plan->parsed.numbered)) {
         plan->batch = true;
         plan->items = SplitBatch(plan->parsed.numbered);
@@ -519,8 +531,8 @@ std::shared_ptr<const Plan> GetPlan(const std::string& text, bool callersText = 
     }
     if (text.size() > SqliteEngine::kLongestPlannedText) return plan;
     std::lock_guard lock(PlanMutex());
-    auto& plans = Plans(callersText);
-    if (plans.size() + Plans(!callersText).size() >= SqliteEngine::kPlannedTexts ||
+    auto& plans = Plans(callersText, read);
+    if (PlansCount() >= SqliteEngine::kPlannedTexts ||
         PlansChars() + text.size() > SqliteEngine::kPlannedTextChars)
         ForgetPlans();
     auto [entry, added] = plans.insert_or_assign(text, plan);
@@ -666,6 +678,7 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
     if (auxTold) refuseIf(whyNotAux());
     sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &SqliteEngine::CountStatement, this);
     RegisterFunctions(db_);
+    RegisterCallersTextFunctions(db_);
     callersFunctions_ = 0;
     const std::string attach = "ATTACH DATABASE " + Quote(auxiliary) + " AS aux";
     if (rc = sqlite3_exec(db_, attach.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK)
@@ -810,7 +823,7 @@ ExecResult SqliteEngine::Execute(const Command& command) {
         }
         return result;
     }
-    auto plan = GetPlan(command.text, command.callersText);
+    auto plan = GetPlan(command.text, command.callersText, !command.schemaScript);
     Values values = ResolveParams(*plan, command.params);
     RegisterCallersFunctionsOf(*plan);
     Watch watch(this, command.timeoutSeconds);
@@ -867,7 +880,8 @@ SqliteEngine::KeptCommand* SqliteEngine::Kept(const Command& command) {
         // Only this connection writes its number into a kept state, so the state is its own kind.
         auto* kept = static_cast<KeptCommand*>(slot.state.get());
         if (kept->overrides == overrides && kept->params == command.params &&
-            kept->paramsVersion == paramsVersion && kept->callersText == command.callersText)
+            kept->paramsVersion == paramsVersion && kept->callersText == command.callersText &&
+            kept->schemaScript == command.schemaScript)
             return kept;
     }
     slot.Clear();
@@ -876,7 +890,8 @@ SqliteEngine::KeptCommand* SqliteEngine::Kept(const Command& command) {
     // look the text up again.
     kept->overrides = overrides;
     kept->callersText = command.callersText;
-    kept->plan = GetPlan(command.text, command.callersText);
+    kept->schemaScript = command.schemaScript;
+    kept->plan = GetPlan(command.text, command.callersText, !command.schemaScript);
     kept->values = ResolveParams(*kept->plan, command.params); // a missing parameter keeps nothing
     kept->params = command.params;
     kept->paramsVersion = paramsVersion;

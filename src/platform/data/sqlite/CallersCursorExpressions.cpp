@@ -1,0 +1,503 @@
+#include "platform/data/sqlite/CallersCursor.h"
+
+#include "platform/data/DataError.h"
+#include "platform/data/sqlite/Accepted.h"
+#include "platform/rtl/Strings.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace data::sqlite::reader {
+
+namespace {
+
+using sql::TokenKind;
+
+// The type SQL Server gives a number written in a statement: a whole number within int's range an
+// int, a larger one (or one with a point) a numeric of its digits, one with an exponent a float.
+SqlType NumberLiteralType(const std::string& text) {
+    SqlType type;
+    if (text.size() > 1 && (text[1] == 'x' || text[1] == 'X')) {
+        type.base = SqlType::Base::VarBinary;
+        type.length = static_cast<int>((text.size() - 1) / 2);
+        return type;
+    }
+    if (text.find_first_of("eE") != std::string::npos) {
+        type.base = SqlType::Base::Float;
+        type.precision = 53;
+        return type;
+    }
+    const size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+    const size_t lead = std::min(whole.find_first_not_of('0'), whole.size());
+    const int wholeDigits = static_cast<int>(whole.size() - lead);
+    if (point == std::string::npos &&
+        (wholeDigits < 10 || (wholeDigits == 10 && whole.substr(lead) <= "2147483647"))) {
+        type.base = SqlType::Base::Int;
+        return type;
+    }
+    type.base = SqlType::Base::Numeric;
+    type.scale = static_cast<int>(fraction.size());
+    type.precision = std::max(wholeDigits + type.scale, std::max(type.scale, 1));
+    return type;
+}
+
+// The characters of a quoted text as written ('it''s' holds 6 characters).
+int QuotedLength(std::string_view quoted) {
+    int n = 0;
+    for (size_t i = 1; i + 1 < quoted.size(); ++i) {
+        if (quoted[i] == '\'' && i + 2 < quoted.size() && quoted[i + 1] == '\'') ++i;
+        const unsigned char c = static_cast<unsigned char>(quoted[i]);
+        if ((c & 0xC0) != 0x80) ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+// OR and AND take their operands side by side in one node, so that a long chain of conditions is
+// read without nesting.
+ExprPtr Cursor::Expression() {
+    return Chain(Expr::Kind::Or, "OR", &Cursor::AndChain);
+}
+
+ExprPtr Cursor::AndChain() {
+    return Chain(Expr::Kind::And, "AND", &Cursor::NotChain);
+}
+
+ExprPtr Cursor::Chain(Expr::Kind kind, std::string_view word, ExprPtr (Cursor::*operand)()) {
+    ExprPtr first = (this->*operand)();
+    if (!Word(word)) return first;
+    ExprPtr e = Make(kind, first->range.begin);
+    e->args.push_back(std::move(first));
+    while (Word(word)) {
+        Next();
+        e->args.push_back((this->*operand)());
+    }
+    return Close(std::move(e));
+}
+
+ExprPtr Cursor::NotChain() {
+    if (!Word("NOT")) return Predicate();
+    Deeper deeper(*this);
+    const size_t begin = at_;
+    Next();
+    ExprPtr e = Make(Expr::Kind::Not, begin);
+    e->args.push_back(NotChain());
+    return Close(std::move(e));
+}
+
+ExprPtr Cursor::Predicate() {
+    ExprPtr left = Additive();
+    const size_t begin = left->range.begin;
+    if (Word("EXISTS")) Fail();
+    bool negated = false;
+    if (Word("NOT") && (WordAhead(1, "IN") || WordAhead(1, "LIKE") || WordAhead(1, "BETWEEN"))) {
+        negated = true;
+        Next();
+    }
+    if (Word("IN")) return InList(std::move(left), negated);
+    if (Word("LIKE")) {
+        Next();
+        ExprPtr e = Make(Expr::Kind::Like, begin);
+        e->negated = negated;
+        e->args.push_back(std::move(left));
+        e->args.push_back(Additive());
+        if (Word("ESCAPE")) {
+            Next();
+            e->args.push_back(Additive());
+        }
+        return Close(std::move(e));
+    }
+    if (Word("BETWEEN")) {
+        Next();
+        ExprPtr e = Make(Expr::Kind::Between, begin);
+        e->negated = negated;
+        e->args.push_back(std::move(left));
+        e->args.push_back(Additive());
+        Expect("AND");
+        e->args.push_back(Additive());
+        return Close(std::move(e));
+    }
+    if (Word("IS")) {
+        Next();
+        ExprPtr e = Make(Expr::Kind::IsNull, begin);
+        if (Word("NOT")) {
+            e->negated = true;
+            Next();
+        }
+        Expect("NULL");
+        e->args.push_back(std::move(left));
+        return Close(std::move(e));
+    }
+    static const char* const kComparisons[] = {"=", "<>", "!=", "<", "<=", ">", ">=", "!<", "!>"};
+    for (const char* op : kComparisons) {
+        if (!Symbol(op)) continue;
+        Next();
+        ExprPtr e = Make(Expr::Kind::Comparison, begin);
+        e->op = op;
+        e->args.push_back(std::move(left));
+        if (Word("ALL") || Word("ANY") || Word("SOME")) RefuseHere();
+        e->args.push_back(Additive());
+        return Close(std::move(e));
+    }
+    return left;
+}
+
+ExprPtr Cursor::InList(ExprPtr left, bool negated) {
+    ExprPtr e = Make(Expr::Kind::In, left->range.begin);
+    e->negated = negated;
+    e->args.push_back(std::move(left));
+    Next(); // IN
+    Expect("(");
+    if (StartsQuery()) {
+        e->subquery = QueryExpression();
+    } else {
+        // The items one after the other, not nested: a long list reads in linear time.
+        e->args.push_back(Additive());
+        while (Symbol(",")) {
+            Next();
+            e->args.push_back(Additive());
+        }
+    }
+    Expect(")");
+    return Close(std::move(e));
+}
+
+ExprPtr Cursor::Additive() {
+    static const std::vector<std::string_view> kOperators = {"+", "-", "&", "|", "^"};
+    return Operators(kOperators, &Cursor::Multiplicative);
+}
+
+ExprPtr Cursor::Multiplicative() {
+    static const std::vector<std::string_view> kOperators = {"*", "/", "%"};
+    return Operators(kOperators, &Cursor::Unary);
+}
+
+// A chain of binary operators of one precedence, each link nested in the next (SQL Server too refuses
+// a chain too long). A symbol of SQLite's (||, ==, <<, >>) ends the chain, and the statement is
+// refused naming it where it stands.
+ExprPtr Cursor::Operators(const std::vector<std::string_view>& operators, ExprPtr (Cursor::*operand)()) {
+    Deeper chain(*this, 0);
+    ExprPtr left = (this->*operand)();
+    for (;;) {
+        const auto found =
+            std::find_if(operators.begin(), operators.end(), [&](std::string_view op) { return Symbol(op); });
+        if (found == operators.end()) return left;
+        Next();
+        chain.More();
+        ExprPtr e = Make(Expr::Kind::Binary, left->range.begin);
+        e->op = std::string(*found);
+        e->args.push_back(std::move(left));
+        e->args.push_back((this->*operand)());
+        left = Close(std::move(e));
+    }
+}
+
+ExprPtr Cursor::Unary() {
+    if (!Symbol("-") && !Symbol("+") && !Symbol("~")) return Primary();
+    Deeper deeper(*this);
+    const size_t begin = at_;
+    ExprPtr e = Make(Expr::Kind::Unary, begin);
+    e->op = Current().text;
+    Next();
+    e->args.push_back(Unary());
+    return Close(std::move(e));
+}
+
+ExprPtr Cursor::Primary() {
+    Deeper deeper(*this);
+    const size_t begin = at_;
+    if (AtEnd()) Fail();
+    const sql::Token& t = Current();
+    switch (t.kind) {
+    case TokenKind::Number: {
+        ExprPtr e = Make(Expr::Kind::Literal, begin);
+        e->text = t.text;
+        e->type = NumberLiteralType(t.text);
+        Next();
+        return Close(std::move(e));
+    }
+    case TokenKind::String:
+        return TextLiteral(begin, false);
+    case TokenKind::Variable: {
+        ExprPtr e = Make(Expr::Kind::Variable, begin);
+        e->name = t.text;
+        if (t.text.size() > 1 && t.text[1] == '@' && !rtl::SameText(t.text, "@@VERSION"))
+            accepted::RefuseConstruct(t.text);
+        Next();
+        return Close(std::move(e));
+    }
+    case TokenKind::Marker: {
+        ExprPtr e = Make(Expr::Kind::Parameter, begin);
+        e->name = t.text;
+        Next();
+        return Close(std::move(e));
+    }
+    case TokenKind::Symbol:
+        if (Symbol("(")) return Parenthesised();
+        Fail();
+    case TokenKind::QuotedName:
+        return NameOrCall();
+    case TokenKind::Word:
+        break;
+    default:
+        Fail();
+    }
+    if ((Word("N") || Word("n")) && Adjacent(TokenKind::String)) return TextLiteral(begin, true);
+    if (Word("NULL")) {
+        ExprPtr e = Make(Expr::Kind::Null, begin);
+        e->type.base = SqlType::Base::Null;
+        Next();
+        return Close(std::move(e));
+    }
+    if (Word("CASE")) return Case();
+    if (Word("CAST") && NextIs("(")) return Cast();
+    if (Word("CONVERT") && NextIs("(")) return Convert();
+    if (Word("EXISTS")) {
+        ExprPtr e = Make(Expr::Kind::Exists, begin);
+        Next();
+        Expect("(");
+        e->subquery = QueryExpression();
+        Expect(")");
+        return Close(std::move(e));
+    }
+    if (Word("CURRENT_TIMESTAMP")) {
+        ExprPtr e = Make(Expr::Kind::Call, begin);
+        e->name = "CURRENT_TIMESTAMP";
+        Next();
+        return Close(std::move(e));
+    }
+    // LEFT, RIGHT, REPLACE, ISNULL: words of statements too, calls of the functions before "(".
+    if (IsReserved(t.text) && !(NextIs("(") && accepted::FindFunction(t.text) != nullptr)) Fail();
+    return NameOrCall();
+}
+
+ExprPtr Cursor::TextLiteral(size_t begin, bool national) {
+    if (national) Next();
+    ExprPtr e = Make(Expr::Kind::Literal, begin);
+    e->text = Joined(begin, at_ + 1);
+    e->type.base = national ? SqlType::Base::NVarChar : SqlType::Base::VarChar;
+    e->type.length = std::max(QuotedLength(Current().text), 1);
+    Next();
+    return Close(std::move(e));
+}
+
+ExprPtr Cursor::Parenthesised() {
+    const size_t begin = at_;
+    Next();
+    if (StartsQuery()) {
+        ExprPtr e = Make(Expr::Kind::Subquery, begin);
+        e->subquery = QueryExpression();
+        Expect(")");
+        return Close(std::move(e));
+    }
+    ExprPtr e = Make(Expr::Kind::Parenthesis, begin);
+    e->args.push_back(Expression());
+    Expect(")");
+    return Close(std::move(e));
+}
+
+// A name: a column (qualified by up to three names), t.*, or a call of a function.
+ExprPtr Cursor::NameOrCall() {
+    const size_t begin = at_;
+    std::vector<std::string> parts{Name()};
+    while (Symbol(".")) {
+        Next();
+        if (Symbol("*")) {
+            Next();
+            ExprPtr e = Make(Expr::Kind::Star, begin);
+            e->qualifier = parts.back();
+            return Close(std::move(e));
+        }
+        parts.push_back(Name());
+    }
+    if (Symbol("(")) return Call(begin, parts);
+    ExprPtr e = Make(Expr::Kind::Column, begin);
+    e->name = parts.back();
+    if (parts.size() > 1) e->qualifier = parts[parts.size() - 2];
+    return Close(std::move(e));
+}
+
+ExprPtr Cursor::Call(size_t begin, const std::vector<std::string>& parts) {
+    ExprPtr e = Make(Expr::Kind::Call, begin);
+    e->name = rtl::UpperCase(parts.back());
+    const accepted::Function* function = nullptr;
+    if (parts.size() > 1) {
+        // A scalar function of the database (dbo.f(...)), which the engine keeps with the schema.
+        e->qualifier = parts[parts.size() - 2];
+    } else {
+        function = accepted::FindFunction(parts.back());
+        if (function == nullptr) accepted::RefuseFunction(parts.back());
+    }
+    Next(); // (
+    if (Symbol("*") && function != nullptr && e->name == "COUNT") {
+        const size_t star = at_;
+        Next();
+        e->args.push_back(Close(Make(Expr::Kind::Star, star)));
+    } else if (!Symbol(")")) {
+        if (Word("DISTINCT") && function != nullptr &&
+            function->family == accepted::Function::Family::Aggregate) {
+            e->distinct = true;
+            Next();
+        } else if (Word("ALL")) {
+            Next();
+        }
+        e->args.push_back(Expression());
+        while (Symbol(",")) {
+            Next();
+            e->args.push_back(Expression());
+        }
+    }
+    Expect(")");
+    if (function != nullptr) {
+        const int n = static_cast<int>(e->args.size());
+        if (n < function->minArguments || n > function->maxArguments)
+            accepted::RefuseArguments(function->name, function->minArguments, function->maxArguments);
+    }
+    const bool ranking = function != nullptr && function->family == accepted::Function::Family::Ranking;
+    if (Word("OVER")) {
+        if (function == nullptr || (!ranking && function->family != accepted::Function::Family::Aggregate))
+            Fail();
+        e->over = Over();
+    } else if (ranking) {
+        throw EDatabaseError("The function '" + e->name + "' must have an OVER clause.", 10753);
+    }
+    return Close(std::move(e));
+}
+
+std::unique_ptr<Expr::Over> Cursor::Over() {
+    auto over = std::make_unique<Expr::Over>();
+    over->range.begin = at_;
+    Next(); // OVER
+    Expect("(");
+    if (Word("PARTITION")) {
+        Next();
+        Expect("BY");
+        over->partition.push_back(Expression());
+        while (Symbol(",")) {
+            Next();
+            over->partition.push_back(Expression());
+        }
+    }
+    if (Word("ORDER")) OrderBy(over->order, over->descending);
+    if (Word("ROWS") || Word("RANGE")) {
+        // A frame of rows (ROWS 1 PRECEDING, RANGE BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW), which
+        // the engine bounds as SQL Server does.
+        over->frame.begin = at_;
+        while (!AtEnd() && !Symbol(")") && !Symbol("("))
+            Next();
+        over->frame.end = end_;
+    }
+    Expect(")");
+    over->range.end = end_;
+    return over;
+}
+
+ExprPtr Cursor::Case() {
+    ExprPtr e = Make(Expr::Kind::Case, at_);
+    Next(); // CASE
+    if (!Word("WHEN")) {
+        e->simple = true;
+        e->args.push_back(Expression());
+    }
+    if (!Word("WHEN")) Fail();
+    while (Word("WHEN")) {
+        Next();
+        e->args.push_back(Expression());
+        Expect("THEN");
+        e->args.push_back(Expression());
+    }
+    if (Word("ELSE")) {
+        Next();
+        e->hasElse = true;
+        e->args.push_back(Expression());
+    }
+    Expect("END");
+    return Close(std::move(e));
+}
+
+ExprPtr Cursor::Cast() {
+    ExprPtr e = Make(Expr::Kind::Cast, at_);
+    Next(); // CAST
+    Expect("(");
+    e->args.push_back(Expression());
+    Expect("AS");
+    e->target = Type(true);
+    Expect(")");
+    return Close(std::move(e));
+}
+
+ExprPtr Cursor::Convert() {
+    ExprPtr e = Make(Expr::Kind::Cast, at_);
+    e->convert = true;
+    Next(); // CONVERT
+    Expect("(");
+    e->target = Type(true);
+    Expect(",");
+    e->args.push_back(Expression());
+    if (Symbol(",")) {
+        Next();
+        e->args.push_back(Expression());
+    }
+    Expect(")");
+    return Close(std::move(e));
+}
+
+// A type as written: a name (in brackets or not) with its length, precision or scale.
+TypeName Cursor::Type(bool conversion) {
+    TypeName type;
+    type.range.begin = at_;
+    if (AtEnd() || (Current().kind != TokenKind::Word && Current().kind != TokenKind::QuotedName)) Fail();
+    type.name = Name();
+    const accepted::Type* known = accepted::FindType(type.name);
+    if (known == nullptr) {
+        // SQL Server's types the engine does not compute with are named so; any other name is no type.
+        const bool sqlServers = accepted::IsTypeNotRun(type.name);
+        if (sqlServers && conversion)
+            accepted::RefuseConstruct("CAST or CONVERT to " + rtl::LowerCase(type.name));
+        if (sqlServers) accepted::RefuseConstruct("The type " + rtl::LowerCase(type.name));
+        accepted::RefuseType(type.name);
+    }
+    type.type.base = known->base;
+    type.type.length = known->defaultLength;
+    const bool sized = Symbol("(");
+    if (sized) {
+        Next();
+        if (known->takes == accepted::Type::Takes::Nothing) Fail();
+        if (known->takes == accepted::Type::Takes::Length && Word("MAX")) {
+            type.type.length = SqlType::kMax;
+            Next();
+        } else {
+            const int first = Whole();
+            if (known->takes == accepted::Type::Takes::Length)
+                type.type.length = first;
+            else
+                type.type.precision = first;
+            if (known->takes == accepted::Type::Takes::PrecisionAndScale && Symbol(",")) {
+                Next();
+                type.type.scale = Whole();
+            }
+        }
+        Expect(")");
+    } else if (known->takes == accepted::Type::Takes::PrecisionAndScale) {
+        type.type.precision = 18;
+    } else if (known->base == SqlType::Base::Float) {
+        type.type.precision = 53;
+    }
+    if (conversion && !sized && known->takes == accepted::Type::Takes::Length)
+        type.type.length = 30; // CAST(x AS VARCHAR) is a varchar(30)
+    type.range.end = end_;
+    return type;
+}
+
+int Cursor::Whole() {
+    if (AtEnd() || Current().kind != TokenKind::Number) Fail();
+    const std::string digits = Current().text;
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) Fail();
+    Next();
+    return std::stoi(digits);
+}
+
+} // namespace data::sqlite::reader
