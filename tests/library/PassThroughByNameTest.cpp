@@ -294,10 +294,25 @@ TEST_F(PassThroughByName, AStatementPastTheMemoryCapIsStoppedAndTheSessionGoesOn
                  "<ROW n=\"20000\"/>");
 }
 
+// The upkeep of an embedded database, which has no T-SQL form, runs through the pass-through as the
+// engine reads it (the README's way to check and mend a file): the check of either file answers
+// ok. Anything more than its words is refused by name, as SQLite's other statements are.
+TEST_F(PassThroughByName, TheUpkeepOfTheDatabaseRunsAsTheEngineReadsIt) {
+    Object root = RootOn(db_);
+    ExpectAnswer(root, "PRAGMA integrity_check", "<ROW integrity_check=\"ok\"/>");
+    ExpectAnswer(root, "pragma aux.quick_check", "<ROW quick_check=\"ok\"/>");
+    // The upkeep is taken whole: joined to another statement, or with more than its words, it is
+    // refused by name as any other of SQLite's own statements.
+    for (const char* other :
+         {"VACUUM; SELECT 1 AS v", "VACUUM temp", "REINDEX a b", "PRAGMA integrity_check(1)",
+          "PRAGMA main.table_info(grande)", "SELECT 1 AS v; PRAGMA integrity_check"})
+        ExpectRefused(root, other, " is not run by the embedded database engine.");
+}
+
 // The cap is for statements whose memory grows without end: a statement whose memory is bounded by
 // the database it works on runs whatever the cap, on a database several times larger than the cap
-// (CREATE INDEX, which sorts a table's keys), written in any letters and after a comment; SQLite's
-// own maintenance (VACUUM, REINDEX) is refused by name. A query that sorts or gathers
+// (VACUUM, which copies the whole file through the engine's memory, REINDEX and CREATE INDEX, which
+// sort a table's keys), written in any letters and after a comment. A query that sorts or gathers
 // more rows than the cap holds is stopped as before (the README says what to set then), and so is
 // the endless sort; the session goes on.
 TEST_F(PassThroughByName, MaintenanceOfADatabaseLargerThanTheMemoryCapRunsWhateverTheCap) {
@@ -309,16 +324,14 @@ TEST_F(PassThroughByName, MaintenanceOfADatabaseLargerThanTheMemoryCapRunsWhatev
     ASSERT_GT(std::filesystem::file_size(db_.Path()), 6u << 20);
     rtl_test::ScopedEnv cap("KELO_STATEMENT_MEMORY_MB", "1");
     Object root = RootOn(db_);
-    for (const char* maintenance : {"CREATE INDEX ix_grande_bn ON grande (b, n)",
-                                    "/* di nuovo */ create unique index ix_grande_nb on grande (n, b)"}) {
+    for (const char* maintenance :
+         {"VACUUM", "REINDEX ix_grande_b", "CREATE INDEX ix_grande_bn ON grande (b, n)",
+          "/* di nuovo */ vacuum main", "create unique index ix_grande_nb on grande (n, b)", "Reindex grande",
+          "REINDEX KLCODE;", "VACUUM aux"}) {
         SCOPED_TRACE(maintenance);
         const TextOutcome o = Sql(root, maintenance);
         EXPECT_EQ(o.hr, S_OK) << o.description;
     }
-    // SQLite's own maintenance is no T-SQL: refused by name, whatever the cap.
-    for (const char* maintenance :
-         {"VACUUM", "/* di nuovo */ vacuum main", "REINDEX ix_grande_b", "Reindex grande"})
-        ExpectRefused(root, maintenance, " is not run by the embedded database engine.");
     ExpectAnswer(root, "SELECT COUNT(*) AS n FROM grande", "<ROW n=\"20000\"/>");
     ExpectRefused(root, "SELECT DISTINCT n + 0 AS m, b FROM grande",
                   "passed the cap of 1 MB a statement may take (KELO_STATEMENT_MEMORY_MB)");

@@ -1,11 +1,17 @@
 #include "platform/data/sqlite/Accepted.h"
 
 #include "platform/data/DataError.h"
+#include "platform/data/SqlLexer.h"
 #include "platform/data/sqlite/SqliteFunctions.h"
 #include "platform/rtl/Strings.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <initializer_list>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace data::sqlite::accepted {
 
@@ -187,6 +193,28 @@ bool IsAcceptedStatement(std::string_view first, std::string_view second) {
     return std::any_of(std::begin(kStatements), std::end(kStatements), [&](const StatementStart& s) {
         return first == s.first && (s.second == nullptr || second == s.second);
     });
+}
+
+bool IsUpkeepStatement(std::string_view text) {
+    std::vector<std::string> words; // the solid tokens, a last ';' left out
+    for (const sql::Token& t : sql::Tokenize(text))
+        if (t.Solid()) words.push_back(t.text);
+    if (!words.empty() && words.back() == ";") words.pop_back();
+    const auto is = [&](size_t i, std::initializer_list<const char*> names) {
+        return i < words.size() && std::any_of(names.begin(), names.end(), [&](const char* n) {
+                   return words[i].size() == std::strlen(n) && rtl::SameText(words[i], n);
+               });
+    };
+    const auto isName = [&](size_t i) {
+        return i < words.size() && !words[i].empty() &&
+               (std::isalpha(static_cast<unsigned char>(words[i][0])) || words[i][0] == '_' ||
+                words[i][0] == '[' || words[i][0] == '"');
+    };
+    if (is(0, {"VACUUM"})) return words.size() == 1 || (words.size() == 2 && is(1, {"main", "aux"}));
+    if (is(0, {"REINDEX"})) return words.size() == 1 || (words.size() == 2 && isName(1));
+    if (!is(0, {"PRAGMA"})) return false;
+    const size_t check = words.size() == 4 && is(1, {"main", "aux"}) && words[2] == "." ? 3 : 1;
+    return words.size() == check + 1 && is(check, {"integrity_check", "quick_check"});
 }
 
 const char* RefusedConstruct(std::string_view word) {

@@ -52,6 +52,13 @@ bool IsAcceptedStatement(std::string_view first, std::string_view second);
 // table does not name so.
 const char* RefusedConstruct(std::string_view word);
 
+// Whether a text is one statement of the database's own upkeep, which has no T-SQL form and which
+// a caller runs through the pass-through to check or mend an embedded database: VACUUM of the main
+// or the auxiliary file, REINDEX of every index, of a collation's or of one index or table, and
+// PRAGMA integrity_check or quick_check of either file. Taken whole, as the engine reads it; any
+// other PRAGMA, VACUUM INTO and ATTACH stay refused.
+bool IsUpkeepStatement(std::string_view text);
+
 // The refusals, in the words each names the construct with.
 [[noreturn]] void RefuseFunction(const std::string& name);
 [[noreturn]] void RefuseConstruct(const std::string& what);

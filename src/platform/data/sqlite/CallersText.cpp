@@ -299,6 +299,7 @@ void SingleValueFinal(sqlite3_context* ctx) {
 } // namespace
 
 std::string CallersText(std::string_view text) {
+    if (accepted::IsUpkeepStatement(text)) return std::string(text);
     const Read read = ReadCallersText(text);
     Edits edits(read);
     for (size_t i = 0; i < read.tokens.size(); ++i) {
