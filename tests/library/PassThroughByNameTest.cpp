@@ -706,6 +706,70 @@ TEST_F(PassThroughByName, ResultsTakeTheTypesSqlServerGivesThem) {
         ExpectValueOrError(root_, c.sql, c.value, c.error);
 }
 
+// Where values of two types meet, the one of lower precedence is converted to the other's type as
+// SQL Server converts it: a text compared with a number or beside it in the branches of a UNION, a
+// CASE or a COALESCE becomes a number (and fails as SQL Server fails when it is none), a number
+// compared with a date column a date (days from 1900-01-01); a whole number's sum, product or
+// difference, an INT column's SUM and a whole number's ABS keep their type and fail past it, where a
+// BIGINT or a DECIMAL does not.
+TEST_F(PassThroughByName, ValuesOfTwoTypesMeetInTheTypeOfHigherPrecedence) {
+    ASSERT_EQ(Sql(root_, "CREATE TABLE tipi (n_riga INT, dt_giorno DATETIME, c_codice VARCHAR(10), n_grande "
+                         "BIGINT)")
+                  .hr,
+              S_OK);
+    ASSERT_EQ(Sql(root_,
+                  "INSERT INTO tipi VALUES (1, '2026-03-31', '010', 2147483647), (2, '2026-10-15', '7', "
+                  "1), (3, '2026-12-31', '10', 5)")
+                  .hr,
+              S_OK);
+    const std::string intOverflow = "Arithmetic overflow error converting expression to data type int.";
+    const std::string notInt = "Conversion failed when converting the varchar value '";
+    const struct {
+        std::string sql;
+        const char* value;
+        std::string error;
+    } cases[] = {
+        {"SELECT COUNT(*) AS v FROM (SELECT 1 AS x UNION SELECT '1') AS u", "1", ""},
+        {"SELECT COUNT(*) AS v FROM (SELECT dt_giorno AS x FROM tipi WHERE n_riga = 3 UNION SELECT "
+         "'20261231') "
+         "AS u",
+         "1", ""},
+        {"SELECT MAX(x) AS v FROM (SELECT '9' AS x UNION ALL SELECT 10) AS u", "10", ""},
+        {"SELECT x AS v FROM (SELECT 'abc' AS x UNION ALL SELECT 10) AS u", nullptr,
+         notInt + "abc' to data type int."},
+        {"SELECT CAST(CASE WHEN 1=1 THEN '01' ELSE 2 END AS VARCHAR(5)) AS v", "1", ""},
+        {"SELECT CASE WHEN n_riga = 1 THEN 1 ELSE 'abc' END AS v FROM tipi WHERE n_riga = 2", nullptr,
+         notInt + "abc' to data type int."},
+        {"SELECT CASE WHEN n_riga = 1 THEN 1 ELSE 'abc' END AS v FROM tipi WHERE n_riga = 1", "1", ""},
+        {"SELECT CASE c_codice WHEN 10 THEN 'dieci' ELSE 'altro' END AS v FROM tipi WHERE n_riga = 1",
+         "dieci", ""},
+        {"SELECT COALESCE(NULL, '01', 2) AS v", "1", ""},
+        {"SELECT COALESCE(NULL, 'abc', 2) AS v", nullptr, notInt + "abc' to data type int."},
+        {"SELECT CASE WHEN '010' = 10 THEN 1 ELSE 0 END AS v", "1", ""},
+        {"SELECT COUNT(*) AS v FROM tipi WHERE c_codice = 10", "2", ""},
+        {"SELECT COUNT(*) AS v FROM tipi WHERE c_codice IN (7, 8)", "1", ""},
+        {"SELECT COUNT(*) AS v FROM tipi WHERE c_codice BETWEEN 8 AND 10", "2", ""},
+        {"SELECT COUNT(*) AS v FROM valori WHERE c_valore = 128", nullptr, notInt},
+        {"SELECT COUNT(*) AS v FROM tipi WHERE dt_giorno < 46308", "1", ""},
+        {"SELECT COUNT(*) AS v FROM tipi WHERE dt_giorno >= 46385", "1", ""},
+        {"SELECT 2147483647 + 1 AS v", nullptr, intOverflow},
+        {"SELECT 46341 * 46341 AS v", nullptr, intOverflow},
+        {"SELECT -2147483647 - 2 AS v", nullptr, intOverflow},
+        {"SELECT 46340 * 46340 AS v", "2147395600", ""},
+        {"SELECT 2147483648 + 1 AS v", "2147483649", ""},
+        {"SELECT CAST(2147483647 AS BIGINT) + 1 AS v", "2147483648", ""},
+        {"SELECT SUM(n_riga * 1000000000) AS v FROM tipi WHERE n_riga < 3", nullptr, intOverflow},
+        {"SELECT SUM(CAST(n_grande AS INT)) AS v FROM tipi", nullptr, intOverflow},
+        {"SELECT SUM(n_grande) AS v FROM tipi", "2147483653", ""},
+        {"SELECT SUM(CAST(n_grande AS DECIMAL(12,0))) AS v FROM tipi", "2147483653", ""},
+        {"SELECT ABS(CAST(-2147483648 AS INT)) AS v", nullptr, intOverflow},
+        {"SELECT ABS(-2147483648) AS v", "2147483648", ""},
+        {"SELECT n_grande + 1 AS v FROM tipi WHERE n_riga = 1", "2147483648", ""},
+    };
+    for (const auto& c : cases)
+        ExpectValueOrError(root_, c.sql, c.value, c.error.c_str());
+}
+
 // A BIGINT column of a table the caller makes gives back a fraction written into it cut towards
 // zero, as an INT column does; a value beyond 64 bits is refused when written, naming the column,
 // and one another program wrote fails the query naming the field.

@@ -1,0 +1,68 @@
+#pragma once
+// SQL Server's types of a caller's expressions (the pass-through's) on the embedded engine (internal
+// to the SQLite backend): the data type precedence, the result types of the operators, of the
+// branches of CASE, COALESCE and UNION and of the aggregates, and a typing pass over the tree the
+// reader makes of a caller's text (CallersReader.h), with the columns' types taken from the schema.
+// SQLite keeps no type with a value: a text compares with a number as a text, a whole number grows
+// to 64 bits, the branches of a UNION keep each its own kind. The pass writes into the text the
+// conversions SQL Server makes implicitly, as explicit CASTs that the dialect computes as SQL Server
+// does: the value of another type converted to the type of higher precedence, and a whole-number
+// result converted to its type, which fails past its range with SQL Server's error.
+#include "platform/data/sqlite/CallersReader.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace data::sqlite::types {
+
+using reader::SqlType;
+
+// The kinds of types SQL Server converts between.
+enum class Family { None, Null, Number, Character, Date, Other };
+Family FamilyOf(const SqlType& type);
+// Whether the type is one of the whole-number types (tinyint, smallint, int, bigint).
+bool IsWholeNumber(const SqlType& type);
+
+// SQL Server's data type precedence: the higher a type's rank, the more it wins a conversion
+// (datetime over float over real over decimal over money over bigint over int ... over varchar over
+// char). 0 for an unknown type.
+int Precedence(SqlType::Base base);
+// The type two values are converted to when they meet (a comparison, the branches of a CASE): the one
+// of higher precedence, a NULL taking the other's; unknown when either is unknown.
+SqlType Higher(const SqlType& a, const SqlType& b);
+// The result of `a op b` for + - * / %: a text joined to a text for "+", otherwise the type of
+// higher precedence, a decimal's precision and scale as SQL Server computes them.
+SqlType ArithmeticResult(std::string_view op, const SqlType& a, const SqlType& b);
+// The result of an aggregate or a function of one argument of that type (SUM, AVG, MAX, MIN, ABS,
+// COUNT, ...); unknown for a function it does not type.
+SqlType FunctionResult(std::string_view name, const std::vector<SqlType>& arguments);
+
+// The type a column's declaration on the engine names ("VARCHAR(20)", "INT", "FLOAT DECIMAL(10,2)");
+// unknown for a declaration that names none.
+SqlType DeclaredType(std::string_view declared);
+// The type as CAST writes it ("INT", "DECIMAL(10,2)", "DATETIME"); empty for a type no conversion of
+// a caller's text names.
+std::string CastName(const SqlType& type);
+
+// The columns of a table or view (by name, as its declaration names their types), or nothing for a
+// name that is none.
+using ColumnsOf =
+    std::function<std::optional<std::vector<std::pair<std::string, SqlType>>>(const std::string& table)>;
+
+// A caller's text with the conversions SQL Server makes implicitly written into it as CASTs:
+// - a text compared with a number or a date (=, <>, <, IN, BETWEEN, a simple CASE's WHEN), beside
+//   the branches of a CASE, a COALESCE or a UNION of a number or a date, converted to that type
+//   ('010' = 10 is true, a column of codes compared with 128 fails on 'NOCE', SELECT 1 UNION SELECT
+//   '1' is one row);
+// - a number compared with a date column converted to a date (days from 1900-01-01);
+// - a sum, a product or a difference of whole numbers, the SUM of a whole-number column and the ABS
+//   of a whole number converted to their type, so that a value past it fails as SQL Server fails.
+// The text as it is when nothing is to be converted, when it does not read (the reader refuses it
+// where the statement is prepared), or when the types of what meets are not known.
+std::string WithImplicitConversions(std::string_view text, const ColumnsOf& columns);
+
+} // namespace data::sqlite::types
