@@ -765,6 +765,15 @@ TEST_F(PassThroughByName, ValuesOfTwoTypesMeetInTheTypeOfHigherPrecedence) {
         {"SELECT ABS(CAST(-2147483648 AS INT)) AS v", nullptr, intOverflow},
         {"SELECT ABS(-2147483648) AS v", "2147483648", ""},
         {"SELECT n_grande + 1 AS v FROM tipi WHERE n_riga = 1", "2147483648", ""},
+        // WHERE, GROUP BY and HAVING name the columns of FROM, never an alias of the select list.
+        {"SELECT c_codice AS k, COUNT(*) AS v FROM tipi GROUP BY k", nullptr, "Invalid column name 'k'."},
+        {"SELECT n_riga AS k FROM tipi WHERE k = 1", nullptr, "Invalid column name 'k'."},
+        {"SELECT COUNT(*) AS v FROM tipi GROUP BY n_riga HAVING v > 0", nullptr, "Invalid column name 'v'."},
+        {"SELECT MAX(n_riga) AS v FROM tipi WHERE v < 3", nullptr, "Invalid column name 'v'."},
+        {"SELECT COUNT(*) AS v FROM (SELECT n_riga + 10 AS n_riga FROM tipi WHERE n_riga = 2) AS u", "1", ""},
+        {"SELECT n_riga AS v FROM tipi AS t WHERE EXISTS (SELECT 1 FROM tipi AS v WHERE v.n_riga = t.n_riga "
+         "+ 2)",
+         "1", ""},
     };
     for (const auto& c : cases)
         ExpectValueOrError(root_, c.sql, c.value, c.error.c_str());

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 namespace data::sqlite::types {
 
@@ -280,6 +281,15 @@ std::string CastName(const SqlType& type) {
     case B::DateTime:
     case B::SmallDateTime:
         return "DATETIME";
+    case B::Char:
+    case B::VarChar:
+    case B::NChar:
+    case B::NVarChar: {
+        const char* const names[] = {"CHAR", "VARCHAR", "NCHAR", "NVARCHAR"};
+        const int at = static_cast<int>(type.base) - static_cast<int>(B::Char);
+        return std::string(names[at]) + "(" +
+               (type.length == SqlType::kMax ? "MAX" : std::to_string(type.length)) + ")";
+    }
     default:
         return "";
     }
@@ -332,11 +342,16 @@ private:
     // e (of type `from`) converted to `to` where SQL Server converts it and SQLite would not: a text to
     // a number or a date, a number to a date. Whether it was.
     bool Convert(const Expr& e, const SqlType& from, const SqlType& to, const std::string& alias = "");
+    // A column of a WHERE, GROUP BY or HAVING that names an alias of the select list and no column
+    // of FROM: SQLite would read the alias, SQL Server fails.
+    void CheckNotAlias(const Expr& e, const Scope& scope) const;
+    bool Resolvable(const Expr& e, const Scope& scope) const;
     void Wrap(reader::TokenRange range, const SqlType& to, const std::string& alias = "");
 
     const reader::Read& read_;
     const ColumnsOf& columns_;
     std::map<std::string, SqlType> variables_;
+    std::vector<std::string> aliases_; // of the select list whose WHERE, GROUP BY or HAVING is typed
     std::map<std::string, Source> ctes_;
     std::map<std::string, Source> tables_;
     std::map<size_t, std::vector<std::string>> opens_;  // before a token, the outermost first
@@ -418,8 +433,10 @@ void Typing::AddSource(const TableRef& ref, Scope& scope) {
     case TableRef::Kind::Derived: {
         Source source;
         source.name = Lower(ref.alias);
-        for (const Item& item : TypeQuery(*ref.derived, scope.outer))
+        for (const Item& item : TypeQuery(*ref.derived, scope.outer)) {
+            source.known = source.known && item.expr != nullptr; // a * of columns not listed
             source.columns.emplace_back(item.name, item.type);
+        }
         scope.sources.push_back(std::move(source));
         break;
     }
@@ -450,6 +467,25 @@ SqlType Typing::Column(const Expr& e, const Scope& scope) const {
         if (matches > 1 || unknownSource) return {};
     }
     return {};
+}
+
+bool Typing::Resolvable(const Expr& e, const Scope& scope) const {
+    const std::string name = Lower(e.name), qualifier = Lower(e.qualifier);
+    for (const Scope* s = &scope; s != nullptr; s = s->outer)
+        for (const Source& source : s->sources) {
+            if (!qualifier.empty() && source.name != qualifier) continue;
+            if (!source.known) return true;
+            for (const auto& column : source.columns)
+                if (Lower(column.first) == name) return true;
+        }
+    return false;
+}
+
+void Typing::CheckNotAlias(const Expr& e, const Scope& scope) const {
+    if (!e.qualifier.empty() ||
+        std::find(aliases_.begin(), aliases_.end(), Lower(e.name)) == aliases_.end() || Resolvable(e, scope))
+        return;
+    throw EDatabaseError("Invalid column name '" + e.name + "'.", 207);
 }
 
 SqlType Typing::TypeCase(const Expr& e, const Scope& scope) {
@@ -496,7 +532,10 @@ SqlType Typing::TypeCall(const Expr& e, const Scope& scope) {
             TypeExpr(*o, scope);
     }
     if (e.name == "COALESCE") return Meet(args, types);
-    if (e.name == "ISNULL" && types.size() == 2 && types[0].Known()) Convert(*args[1], types[1], types[0]);
+    // ISNULL gives its first argument's type: the second is converted to it.
+    if (e.name == "ISNULL" && types.size() == 2 && types[0].Known() && types[1].Known() &&
+        types[1].base != B::Null && !CastName(types[0]).empty() && CastName(types[0]) != CastName(types[1]))
+        Wrap(args[1]->range, types[0]);
     const SqlType result = FunctionResult(e.name, types);
     // An INT's sum, and a whole number's ABS, are of its type: past it, SQL Server fails.
     if ((e.name == "SUM" && result.base == B::Int && IsWholeNumber(types[0])) ||
@@ -512,6 +551,7 @@ SqlType Typing::TypeExpr(const Expr& e, const Scope& scope) {
     case Expr::Kind::Null:
         return Of(B::Null);
     case Expr::Kind::Column:
+        CheckNotAlias(e, scope);
         return Column(e, scope);
     case Expr::Kind::Variable: {
         auto it = variables_.find(Lower(e.name));
@@ -569,6 +609,7 @@ std::vector<Typing::Item> Typing::TypeCore(const reader::SelectCore& core, const
     for (const auto& ref : core.from)
         AddSource(*ref, scope);
     if (core.top) TypeExpr(*core.top, scope);
+    std::vector<std::string> outerAliases = std::exchange(aliases_, {}); // a select list names none
     std::vector<Item> items;
     for (const auto& item : core.items) {
         if (item.expr->kind == Expr::Kind::Star) {
@@ -581,10 +622,15 @@ std::vector<Typing::Item> Typing::TypeCore(const reader::SelectCore& core, const
         if (!item.variable.empty()) name.clear();
         items.push_back({item.expr.get(), name, type});
     }
+    std::vector<std::string> aliases;
+    for (const auto& item : core.items)
+        if (!item.alias.empty()) aliases.push_back(Lower(item.alias));
+    std::swap(aliases, aliases_);
     if (core.where) TypeExpr(*core.where, scope);
     for (const auto& g : core.groupBy)
         TypeExpr(*g, scope);
     if (core.having) TypeExpr(*core.having, scope);
+    aliases_ = std::move(outerAliases);
     return items;
 }
 
@@ -595,9 +641,11 @@ std::vector<Typing::Item> Typing::TypeQuery(const Query& q, const Scope* outer) 
         ctes_[Lower(cte.name)] = source;
         source.known = true;
         const std::vector<Item> items = TypeQuery(*cte.query, outer);
-        for (size_t i = 0; i < items.size(); ++i)
+        for (size_t i = 0; i < items.size(); ++i) {
+            source.known = source.known && items[i].expr != nullptr;
             source.columns.emplace_back(i < cte.columns.size() ? cte.columns[i] : items[i].name,
                                         items[i].type);
+        }
         ctes_[Lower(cte.name)] = std::move(source);
     }
     std::vector<std::vector<Item>> cores;
@@ -607,8 +655,10 @@ std::vector<Typing::Item> Typing::TypeQuery(const Query& q, const Scope* outer) 
         cores.push_back(TypeCore(q.cores[c], outer, scope));
         if (c == 0) first = std::move(scope);
     }
+    std::vector<std::string> outerAliases = std::exchange(aliases_, {}); // ORDER BY may name them
     for (const auto& o : q.orderBy)
         TypeExpr(*o, first);
+    aliases_ = std::move(outerAliases);
     std::vector<Item> result = cores[0];
     const bool aligned = std::all_of(cores.begin(), cores.end(), [&](const std::vector<Item>& items) {
         return items.size() == result.size() &&
