@@ -299,9 +299,10 @@ namespace {
 
 // The columns a FROM item gives, under the name a column may be qualified with.
 struct Source {
-    std::string name;
-    std::vector<std::pair<std::string, SqlType>> columns;
-    bool known = true; // false: a table whose columns are not known
+    std::string name;  // in small letters
+    std::string table; // a table or view of the schema, whose columns are looked up one by one
+    std::vector<std::pair<std::string, SqlType>> columns; // else the columns, names in small letters
+    bool known = true; // false: columns not known (a * of a derived table, a CTE being typed)
 };
 struct Scope {
     std::vector<Source> sources;
@@ -312,7 +313,7 @@ struct Scope {
 // recorded as CASTs around a range of tokens.
 class Typing {
 public:
-    Typing(const reader::Read& read, const ColumnsOf& columns) : read_(read), columns_(columns) {}
+    Typing(const reader::Read& read, const ColumnOf& columnOf) : read_(read), columnOf_(columnOf) {}
 
     void Run() {
         for (const Statement& s : read_.statements)
@@ -336,7 +337,9 @@ private:
     SqlType TypeExpr(const Expr& e, const Scope& scope);
     SqlType TypeCall(const Expr& e, const Scope& scope);
     SqlType TypeCase(const Expr& e, const Scope& scope);
-    SqlType Column(const Expr& e, const Scope& scope) const;
+    SqlType Column(const Expr& e, const Scope& scope);
+    // A column (its name in small letters) of a source.
+    ColumnLookup Lookup(const Source& source, const std::string& name);
     // Each of `es` converted to the type of highest precedence among them (and `also`); that type.
     SqlType Meet(const std::vector<const Expr*>& es, const std::vector<SqlType>& types, SqlType also = {});
     // e (of type `from`) converted to `to` where SQL Server converts it and SQLite would not: a text to
@@ -344,16 +347,15 @@ private:
     bool Convert(const Expr& e, const SqlType& from, const SqlType& to, const std::string& alias = "");
     // A column of a WHERE, GROUP BY or HAVING that names an alias of the select list and no column
     // of FROM: SQLite would read the alias, SQL Server fails.
-    void CheckNotAlias(const Expr& e, const Scope& scope) const;
-    bool Resolvable(const Expr& e, const Scope& scope) const;
+    void CheckNotAlias(const Expr& e, const Scope& scope);
     void Wrap(reader::TokenRange range, const SqlType& to, const std::string& alias = "");
 
     const reader::Read& read_;
-    const ColumnsOf& columns_;
+    const ColumnOf& columnOf_;
+    std::map<std::pair<std::string, std::string>, ColumnLookup> looked_; // (table, column), small letters
     std::map<std::string, SqlType> variables_;
     std::vector<std::string> aliases_; // of the select list whose WHERE, GROUP BY or HAVING is typed
     std::map<std::string, Source> ctes_;
-    std::map<std::string, Source> tables_;
     std::map<size_t, std::vector<std::string>> opens_;  // before a token, the outermost first
     std::map<size_t, std::vector<std::string>> closes_; // after a token, the innermost first
 };
@@ -405,24 +407,26 @@ SqlType Typing::Meet(const std::vector<const Expr*>& es, const std::vector<SqlTy
 }
 
 Source Typing::TableSource(const std::string& table, const std::string& alias) {
-    const std::string key = Lower(table);
     Source source;
-    if (auto cte = ctes_.find(key); cte != ctes_.end()) {
+    if (auto cte = ctes_.find(Lower(table)); cte != ctes_.end())
         source = cte->second;
-    } else {
-        auto it = tables_.find(key);
-        if (it == tables_.end()) {
-            Source read;
-            if (auto columns = columns_(table))
-                read.columns = std::move(*columns);
-            else
-                read.known = false;
-            it = tables_.emplace(key, std::move(read)).first;
-        }
-        source = it->second;
-    }
+    else
+        source.table = table;
     source.name = Lower(alias.empty() ? table : alias);
     return source;
+}
+
+ColumnLookup Typing::Lookup(const Source& source, const std::string& name) {
+    if (!source.table.empty()) {
+        auto key = std::make_pair(Lower(source.table), name);
+        auto it = looked_.find(key);
+        if (it == looked_.end()) it = looked_.emplace(std::move(key), columnOf_(source.table, name)).first;
+        return it->second;
+    }
+    if (!source.known) return {};
+    for (const auto& [column, type] : source.columns)
+        if (column == name) return {ColumnLookup::Found::Column, type};
+    return {ColumnLookup::Found::NoColumn, {}};
 }
 
 void Typing::AddSource(const TableRef& ref, Scope& scope) {
@@ -435,7 +439,7 @@ void Typing::AddSource(const TableRef& ref, Scope& scope) {
         source.name = Lower(ref.alias);
         for (const Item& item : TypeQuery(*ref.derived, scope.outer)) {
             source.known = source.known && item.expr != nullptr; // a * of columns not listed
-            source.columns.emplace_back(item.name, item.type);
+            source.columns.emplace_back(Lower(item.name), item.type);
         }
         scope.sources.push_back(std::move(source));
         break;
@@ -448,7 +452,7 @@ void Typing::AddSource(const TableRef& ref, Scope& scope) {
     }
 }
 
-SqlType Typing::Column(const Expr& e, const Scope& scope) const {
+SqlType Typing::Column(const Expr& e, const Scope& scope) {
     const std::string name = Lower(e.name), qualifier = Lower(e.qualifier);
     for (const Scope* s = &scope; s != nullptr; s = s->outer) {
         SqlType found;
@@ -456,12 +460,12 @@ SqlType Typing::Column(const Expr& e, const Scope& scope) const {
         bool unknownSource = false;
         for (const Source& source : s->sources) {
             if (!qualifier.empty() && source.name != qualifier) continue;
-            unknownSource = unknownSource || !source.known;
-            for (const auto& [column, type] : source.columns)
-                if (Lower(column) == name) {
-                    found = type;
-                    ++matches;
-                }
+            const ColumnLookup lookup = Lookup(source, name);
+            unknownSource = unknownSource || lookup.found == ColumnLookup::Found::NoTable;
+            if (lookup.found == ColumnLookup::Found::Column) {
+                found = lookup.type;
+                ++matches;
+            }
         }
         if (matches == 1 && !unknownSource) return found;
         if (matches > 1 || unknownSource) return {};
@@ -469,22 +473,13 @@ SqlType Typing::Column(const Expr& e, const Scope& scope) const {
     return {};
 }
 
-bool Typing::Resolvable(const Expr& e, const Scope& scope) const {
-    const std::string name = Lower(e.name), qualifier = Lower(e.qualifier);
-    for (const Scope* s = &scope; s != nullptr; s = s->outer)
-        for (const Source& source : s->sources) {
-            if (!qualifier.empty() && source.name != qualifier) continue;
-            if (!source.known) return true;
-            for (const auto& column : source.columns)
-                if (Lower(column.first) == name) return true;
-        }
-    return false;
-}
-
-void Typing::CheckNotAlias(const Expr& e, const Scope& scope) const {
-    if (!e.qualifier.empty() ||
-        std::find(aliases_.begin(), aliases_.end(), Lower(e.name)) == aliases_.end() || Resolvable(e, scope))
+void Typing::CheckNotAlias(const Expr& e, const Scope& scope) {
+    if (!e.qualifier.empty() || std::find(aliases_.begin(), aliases_.end(), Lower(e.name)) == aliases_.end())
         return;
+    const std::string name = Lower(e.name);
+    for (const Scope* s = &scope; s != nullptr; s = s->outer)
+        for (const Source& source : s->sources)
+            if (Lookup(source, name).found != ColumnLookup::Found::NoColumn) return;
     throw EDatabaseError("Invalid column name '" + e.name + "'.", 207);
 }
 
@@ -643,7 +638,7 @@ std::vector<Typing::Item> Typing::TypeQuery(const Query& q, const Scope* outer) 
         const std::vector<Item> items = TypeQuery(*cte.query, outer);
         for (size_t i = 0; i < items.size(); ++i) {
             source.known = source.known && items[i].expr != nullptr;
-            source.columns.emplace_back(i < cte.columns.size() ? cte.columns[i] : items[i].name,
+            source.columns.emplace_back(Lower(i < cte.columns.size() ? cte.columns[i] : items[i].name),
                                         items[i].type);
         }
         ctes_[Lower(cte.name)] = std::move(source);
@@ -723,14 +718,14 @@ void Typing::TypeStatement(const Statement& s) {
 
 } // namespace
 
-std::string WithImplicitConversions(std::string_view text, const ColumnsOf& columns) {
+std::string WithImplicitConversions(std::string_view text, const ColumnOf& columnOf) {
     reader::Read read;
     try {
         read = reader::ReadCallersText(text);
     } catch (const EDatabaseError&) {
         return std::string(text); // refused where the statement is prepared
     }
-    Typing typing(read, columns);
+    Typing typing(read, columnOf);
     typing.Run();
     return typing.Edited() ? typing.Text() : std::string(text);
 }

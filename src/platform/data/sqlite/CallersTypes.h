@@ -48,10 +48,12 @@ SqlType DeclaredType(std::string_view declared);
 // a caller's text names.
 std::string CastName(const SqlType& type);
 
-// The columns of a table or view (by name, as its declaration names their types), or nothing for a
-// name that is none.
-using ColumnsOf =
-    std::function<std::optional<std::vector<std::pair<std::string, SqlType>>>(const std::string& table)>;
+// What the schema tells of a column named beside a table or view of FROM.
+struct ColumnLookup {
+    enum class Found { NoTable, NoColumn, Column } found = Found::NoTable;
+    SqlType type; // Column: its declared type (unknown when it declares none this pass reads)
+};
+using ColumnOf = std::function<ColumnLookup(const std::string& table, const std::string& column)>;
 
 // A caller's text with the conversions SQL Server makes implicitly written into it as CASTs:
 // - a text compared with a number or a date (=, <>, <, IN, BETWEEN, a simple CASE's WHEN), beside
@@ -61,8 +63,9 @@ using ColumnsOf =
 // - a number compared with a date column converted to a date (days from 1900-01-01);
 // - a sum, a product or a difference of whole numbers, the SUM of a whole-number column and the ABS
 //   of a whole number converted to their type, so that a value past it fails as SQL Server fails.
-// The text as it is when nothing is to be converted, when it does not read (the reader refuses it
+// A column's type is asked of `columnOf` when an expression needs it, once a column. The text as
+// it is when nothing is to be converted, when it does not read (the reader refuses it
 // where the statement is prepared), or when the types of what meets are not known.
-std::string WithImplicitConversions(std::string_view text, const ColumnsOf& columns);
+std::string WithImplicitConversions(std::string_view text, const ColumnOf& columnOf);
 
 } // namespace data::sqlite::types

@@ -849,20 +849,32 @@ std::optional<std::string> SqliteEngine::CallersWrite(const std::string& sql) {
 }
 
 std::string SqliteEngine::CallersTyped(const std::string& text) {
-    const types::ColumnsOf columnsOf =
-        [this](
-            const std::string& table) -> std::optional<std::vector<std::pair<std::string, types::SqlType>>> {
-        std::string quoted = "\"";
-        for (char c : table)
-            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-        auto declared = DeclaredColumns("SELECT * FROM " + quoted + "\"");
-        if (!declared) return std::nullopt;
-        std::vector<std::pair<std::string, types::SqlType>> columns;
-        for (const DescribedColumn& c : *declared)
-            columns.emplace_back(c.name, types::DeclaredType(c.declared));
-        return columns;
+    using Found = types::ColumnLookup::Found;
+    // A table's column is read from the schema as it stands, preparing nothing; a view's columns
+    // are described once a text, by preparing it.
+    std::map<std::string, std::optional<std::vector<DescribedColumn>>> views;
+    const types::ColumnOf columnOf = [&](const std::string& table, const std::string& column) {
+        const char* declared = nullptr;
+        if (sqlite3_table_column_metadata(db_, nullptr, table.c_str(), column.c_str(), &declared, nullptr,
+                                          nullptr, nullptr, nullptr) == SQLITE_OK)
+            return types::ColumnLookup{Found::Column, types::DeclaredType(declared ? declared : "")};
+        if (sqlite3_table_column_metadata(db_, nullptr, table.c_str(), nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr) == SQLITE_OK)
+            return types::ColumnLookup{Found::NoColumn, {}};
+        auto view = views.find(table);
+        if (view == views.end()) {
+            std::string quoted = "\"";
+            for (char c : table)
+                quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+            view = views.emplace(table, DeclaredColumns("SELECT * FROM " + quoted + "\"")).first;
+        }
+        if (!view->second) return types::ColumnLookup{};
+        for (const DescribedColumn& c : *view->second)
+            if (rtl::SameText(c.name, column))
+                return types::ColumnLookup{Found::Column, types::DeclaredType(c.declared)};
+        return types::ColumnLookup{Found::NoColumn, {}};
     };
-    return types::WithImplicitConversions(text, columnsOf);
+    return types::WithImplicitConversions(text, columnOf);
 }
 
 SqliteEngine::KeptCommand* SqliteEngine::Kept(const Command& command) {

@@ -96,11 +96,13 @@ TEST(CallersTypes, ImplicitConversionsAreWrittenAsCasts) {
         {"t", {{"c", types::DeclaredType("VARCHAR(10)")}, {"n", T(B::Int)}, {"d", T(B::DateTime)}}},
         {"u", {{"k", T(B::BigInt)}, {"c", T(B::VarChar)}}},
     };
-    const types::ColumnsOf columns =
-        [&](const std::string& table) -> std::optional<std::vector<std::pair<std::string, SqlType>>> {
+    const types::ColumnOf columns = [&](const std::string& table, const std::string& column) {
+        using Found = types::ColumnLookup::Found;
         auto it = schema.find(table);
-        if (it == schema.end()) return std::nullopt;
-        return it->second;
+        if (it == schema.end()) return types::ColumnLookup{};
+        for (const auto& [name, type] : it->second)
+            if (name == column) return types::ColumnLookup{Found::Column, type};
+        return types::ColumnLookup{Found::NoColumn, {}};
     };
     const std::pair<const char*, const char*> cases[] = {
         {"SELECT c FROM t WHERE c = 128", "SELECT c FROM t WHERE CAST(c AS INT) = 128"},
