@@ -765,18 +765,6 @@ TEST_F(PassThroughByName, ValuesOfTwoTypesMeetInTheTypeOfHigherPrecedence) {
         {"SELECT ABS(CAST(-2147483648 AS INT)) AS v", nullptr, intOverflow},
         {"SELECT ABS(-2147483648) AS v", "2147483648", ""},
         {"SELECT n_grande + 1 AS v FROM tipi WHERE n_riga = 1", "2147483648", ""},
-        // A decimal keeps its digits: too long a text for them, or a rounding past its precision, fails.
-        {"SELECT CAST(123.456 AS VARCHAR(5)) AS v", nullptr,
-         "Arithmetic overflow error converting numeric to data type varchar."},
-        {"SELECT CAST(123.456 AS VARCHAR(7)) AS v", "123.456", ""},
-        {"SELECT CAST(-0012.5 AS VARCHAR(5)) AS v", "-12.5", ""},
-        {"SELECT ROUND(748.58, -3) AS v", nullptr,
-         "Arithmetic overflow error converting expression to data type numeric."},
-        {"SELECT ROUND(-999.5, 0) AS v", nullptr,
-         "Arithmetic overflow error converting expression to data type numeric."},
-        {"SELECT ROUND(748.58, -2) AS v", "700", ""},
-        {"SELECT ROUND(748.58, -3, 1) AS v", "0", ""},
-        {"SELECT ROUND(CAST(748.58 AS DECIMAL(6, 2)), -3) AS v", "1000", ""},
         // WHERE, GROUP BY and HAVING name the columns of FROM, never an alias of the select list.
         {"SELECT c_codice AS k, COUNT(*) AS v FROM tipi GROUP BY k", nullptr, "Invalid column name 'k'."},
         {"SELECT n_riga AS k FROM tipi WHERE k = 1", nullptr, "Invalid column name 'k'."},

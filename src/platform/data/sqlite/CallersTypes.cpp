@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
-#include <optional>
 #include <utility>
 
 namespace data::sqlite::types {
@@ -298,58 +297,6 @@ std::string CastName(const SqlType& type) {
 
 namespace {
 
-// A decimal number written in the text (a literal of a decimal's type, with or without its sign) as
-// SQL Server writes it: its sign, its whole part without leading zeros (0 when none), its point and
-// the digits of its fraction as written (-0012.500 is "-12.500", .5 is "0.5"); nothing for another
-// expression.
-std::optional<std::string> DecimalWritten(const Expr& e) {
-    const bool signed_ = e.kind == Expr::Kind::Unary && (e.op == "-" || e.op == "+");
-    const Expr& literal = signed_ ? *e.args[0] : e;
-    if (literal.kind != Expr::Kind::Literal || literal.type.base != B::Numeric) return std::nullopt;
-    const std::string& text = literal.text;
-    const size_t point = text.find('.');
-    std::string whole = text.substr(0, point);
-    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
-    std::string written = (signed_ && e.op == "-" ? "-" : "") + (whole.empty() ? "0" : whole);
-    if (point != std::string::npos && point + 1 < text.size()) written += text.substr(point);
-    return written;
-}
-
-// The whole number a literal writes (with or without its sign), or nothing.
-std::optional<long> WholeWritten(const Expr& e) {
-    const bool signed_ = e.kind == Expr::Kind::Unary && (e.op == "-" || e.op == "+");
-    const Expr& literal = signed_ ? *e.args[0] : e;
-    if (literal.kind != Expr::Kind::Literal || literal.type.base != B::Int) return std::nullopt;
-    const long n = std::strtol(literal.text.c_str(), nullptr, 10);
-    return signed_ && e.op == "-" ? -n : n;
-}
-
-// The number of digits of the whole part of a decimal (as DecimalWritten writes it) rounded half
-// away from zero at `digits` places after its point (before it when negative).
-int WholeDigitsRounded(const std::string& written, long digits) {
-    const std::string number = written[0] == '-' ? written.substr(1) : written;
-    const long point = static_cast<long>(std::min(number.find('.'), number.size()));
-    const std::string all =
-        number.substr(0, point) + (point < static_cast<long>(number.size()) ? number.substr(point + 1) : "");
-    const long kept = std::min(point + digits, static_cast<long>(all.size())); // digits kept from the left
-    if (kept < 0) return 0;
-    std::string prefix = all.substr(0, kept);
-    if (kept < static_cast<long>(all.size()) && all[kept] >= '5') {
-        long at = kept - 1;
-        while (at >= 0 && prefix[at] == '9')
-            prefix[at--] = '0';
-        if (at < 0)
-            prefix.insert(0, "1");
-        else
-            ++prefix[at];
-    }
-    const long fraction = kept - point; // of the kept digits, those after the point (none when negative)
-    std::string whole =
-        fraction >= 0 ? prefix.substr(0, prefix.size() - fraction) : prefix + std::string(-fraction, '0');
-    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
-    return static_cast<int>(whole.size());
-}
-
 // The columns a FROM item gives, under the name a column may be qualified with.
 struct Source {
     std::string name;  // in small letters
@@ -401,11 +348,6 @@ private:
     // A column of a WHERE, GROUP BY or HAVING that names an alias of the select list and no column
     // of FROM: SQLite would read the alias, SQL Server fails.
     void CheckNotAlias(const Expr& e, const Scope& scope);
-    // A decimal written in the text converted to a text too short for it, and ROUND of a decimal
-    // written in the text past its precision, fail as SQL Server fails (on the types alone: nothing
-    // runs).
-    static void CheckDecimalToText(const Expr& e);
-    static void CheckRoundedDecimal(const Expr& e);
     void Wrap(reader::TokenRange range, const SqlType& to, const std::string& alias = "");
 
     const reader::Read& read_;
@@ -541,25 +483,6 @@ void Typing::CheckNotAlias(const Expr& e, const Scope& scope) {
     throw EDatabaseError("Invalid column name '" + e.name + "'.", 207);
 }
 
-void Typing::CheckDecimalToText(const Expr& e) {
-    const SqlType& to = e.target.type;
-    if (FamilyOf(to) != Family::Character || to.length == SqlType::kMax || e.args.empty()) return;
-    const std::optional<std::string> written = DecimalWritten(*e.args[0]);
-    if (!written || static_cast<int>(written->size()) <= to.length) return;
-    throw EDatabaseError(
-        "Arithmetic overflow error converting numeric to data type " + Lower(e.target.name) + ".", 8115);
-}
-
-void Typing::CheckRoundedDecimal(const Expr& e) {
-    if (e.args.size() < 2 || (e.args.size() == 3 && WholeWritten(*e.args[2]).value_or(1) != 0)) return;
-    const std::optional<std::string> written = DecimalWritten(*e.args[0]);
-    const std::optional<long> digits = WholeWritten(*e.args[1]);
-    if (!written || !digits) return;
-    const SqlType& type = (e.args[0]->kind == Expr::Kind::Unary ? *e.args[0]->args[0] : *e.args[0]).type;
-    if (WholeDigitsRounded(*written, *digits) <= type.precision - type.scale) return;
-    throw EDatabaseError("Arithmetic overflow error converting expression to data type numeric.", 8115);
-}
-
 SqlType Typing::TypeCase(const Expr& e, const Scope& scope) {
     // args: [the operand of a simple CASE], then each WHEN and its THEN, then the ELSE.
     const size_t start = e.simple ? 1 : 0;
@@ -604,7 +527,6 @@ SqlType Typing::TypeCall(const Expr& e, const Scope& scope) {
             TypeExpr(*o, scope);
     }
     if (e.name == "COALESCE") return Meet(args, types);
-    if (e.name == "ROUND") CheckRoundedDecimal(e);
     // ISNULL gives its first argument's type: the second is converted to it.
     if (e.name == "ISNULL" && types.size() == 2 && types[0].Known() && types[1].Known() &&
         types[1].base != B::Null && !CastName(types[0]).empty() && CastName(types[0]) != CastName(types[1]))
@@ -635,7 +557,6 @@ SqlType Typing::TypeExpr(const Expr& e, const Scope& scope) {
     case Expr::Kind::Cast:
         for (const auto& a : e.args)
             TypeExpr(*a, scope);
-        CheckDecimalToText(e);
         return e.target.type;
     case Expr::Kind::Case:
         return TypeCase(e, scope);
