@@ -765,6 +765,10 @@ TEST_F(PassThroughByName, ValuesOfTwoTypesMeetInTheTypeOfHigherPrecedence) {
         {"SELECT ABS(CAST(-2147483648 AS INT)) AS v", nullptr, intOverflow},
         {"SELECT ABS(-2147483648) AS v", "2147483648", ""},
         {"SELECT n_grande + 1 AS v FROM tipi WHERE n_riga = 1", "2147483648", ""},
+        {"SELECT ISNULL(x, 2.5) AS v FROM (SELECT CAST(NULL AS INT) AS x) AS u", "2", ""},
+        {"SELECT ISNULL(x, 'abc') AS v FROM (SELECT CAST(NULL AS INT) AS x) AS u", nullptr,
+         notInt + "abc' to data type int."},
+        {"SELECT ISNULL(x, 'abcdef') AS v FROM (SELECT CAST(NULL AS VARCHAR(2)) AS x) AS u", "ab", ""},
         // WHERE, GROUP BY and HAVING name the columns of FROM, never an alias of the select list.
         {"SELECT c_codice AS k, COUNT(*) AS v FROM tipi GROUP BY k", nullptr, "Invalid column name 'k'."},
         {"SELECT n_riga AS k FROM tipi WHERE k = 1", nullptr, "Invalid column name 'k'."},

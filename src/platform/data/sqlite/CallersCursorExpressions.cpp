@@ -281,7 +281,10 @@ ExprPtr Cursor::Primary() {
         Next();
         return Close(std::move(e));
     }
-    if (IsReserved(t.text)) Fail();
+    // ISNULL is SQLite's operator as a word of its own, T-SQL's function with its arguments.
+    if (IsReserved(t.text) &&
+        !(rtl::SameText(t.text, "ISNULL") && at_ + 1 < t_.size() && t_[at_ + 1].text == "("))
+        Fail();
     return NameOrCall();
 }
 

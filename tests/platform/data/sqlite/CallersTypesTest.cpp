@@ -122,6 +122,10 @@ TEST(CallersTypes, ImplicitConversionsAreWrittenAsCasts) {
          "SELECT x FROM (SELECT c AS x FROM t) AS s WHERE CAST(x AS INT) IN (1, CAST('2' AS INT))"},
         {"SELECT c FROM t WHERE EXISTS (SELECT 1 FROM u WHERE u.c = t.n)",
          "SELECT c FROM t WHERE EXISTS (SELECT 1 FROM u WHERE CAST(u.c AS INT) = t.n)"},
+        {"SELECT ISNULL(x, 2.5) FROM (SELECT CAST(NULL AS INT) AS x) AS s",
+         "SELECT ISNULL(x, CAST(2.5 AS INT)) FROM (SELECT CAST(NULL AS INT) AS x) AS s"},
+        {"SELECT ISNULL(c, 'abcdefghijkl') FROM t",
+         "SELECT ISNULL(c, CAST('abcdefghijkl' AS VARCHAR(10))) FROM t"},
         // Unknown types convert nothing: a table the schema does not hold, a parameter, an ambiguous name.
         {"SELECT a FROM nessuna WHERE a = 1", "SELECT a FROM nessuna WHERE a = 1"},
         {"SELECT c FROM t WHERE c = :p", "SELECT c FROM t WHERE c = :p"},
