@@ -560,14 +560,22 @@ SqlType Typing::TypeExpr(const Expr& e, const Scope& scope) {
         return e.target.type;
     case Expr::Kind::Case:
         return TypeCase(e, scope);
-    case Expr::Kind::Unary:
+    case Expr::Kind::Unary: {
+        const SqlType t = TypeExpr(*e.args[0], scope);
+        // The negation of a whole number is of its type (-(-2147483648) is past int); that of a
+        // number written in the text (at most 2147483647 as an int) never leaves it.
+        if (e.op == "-" && IsWholeNumber(t) && e.args[0]->kind != Expr::Kind::Literal) Wrap(e.range, t);
+        return t;
+    }
     case Expr::Kind::Parenthesis:
         return TypeExpr(*e.args[0], scope);
     case Expr::Kind::Binary: {
         const SqlType a = TypeExpr(*e.args[0], scope), b = TypeExpr(*e.args[1], scope);
         const SqlType result = ArithmeticResult(e.op, a, b);
-        // A whole number's sum, difference or product is of its type: past it, SQL Server fails.
-        if ((e.op == "+" || e.op == "-" || e.op == "*") && IsWholeNumber(result)) Wrap(e.range, result);
+        // A whole number's sum, difference, product or quotient is of its type: past it, SQL Server
+        // fails.
+        if ((e.op == "+" || e.op == "-" || e.op == "*" || e.op == "/") && IsWholeNumber(result))
+            Wrap(e.range, result);
         return result;
     }
     case Expr::Kind::Comparison:
