@@ -29,11 +29,7 @@ constexpr B kPrecedence[] = {
 constexpr int kMaxPrecision = 38;
 
 SqlType Of(B base, int precision = 0, int scale = 0) {
-    SqlType t;
-    t.base = base;
-    t.precision = precision;
-    t.scale = scale;
-    return t;
+    return TypeOf(base, precision, scale);
 }
 
 // A whole number, a bit or a money as the decimal that holds its values (int is decimal(10, 0)).
@@ -99,6 +95,14 @@ std::string Lower(std::string_view s) {
 }
 
 } // namespace
+
+SqlType TypeOf(SqlType::Base base, int precision, int scale) {
+    SqlType t;
+    t.base = base;
+    t.precision = precision;
+    t.scale = scale;
+    return t;
+}
 
 Family FamilyOf(const SqlType& type) {
     switch (type.base) {

@@ -21,6 +21,9 @@ namespace data::sqlite::types {
 
 using reader::SqlType;
 
+// A type of that base, with a decimal's precision and scale.
+SqlType TypeOf(SqlType::Base base, int precision = 0, int scale = 0);
+
 // The kinds of types SQL Server converts between.
 enum class Family { None, Null, Number, Character, Date, Other };
 Family FamilyOf(const SqlType& type);

@@ -19,11 +19,7 @@ using B = SqlType::Base;
 namespace types = data::sqlite::types;
 
 SqlType T(B base, int precision = 0, int scale = 0) {
-    SqlType t;
-    t.base = base;
-    t.precision = precision;
-    t.scale = scale;
-    return t;
+    return types::TypeOf(base, precision, scale);
 }
 
 // The result types SQL Server's documentation gives for its operators and functions.
