@@ -769,6 +769,17 @@ TEST_F(PassThroughByName, ValuesOfTwoTypesMeetInTheTypeOfHigherPrecedence) {
         {"SELECT ABS(CAST(-2147483648 AS INT)) AS v", nullptr, intOverflow},
         {"SELECT ABS(-2147483648) AS v", "2147483648", ""},
         {"SELECT n_grande + 1 AS v FROM tipi WHERE n_riga = 1", "2147483648", ""},
+        // A text beside a number in arithmetic is converted to the number's type; a date less a
+        // number is that many days before it.
+        {"SELECT 'abc' * 2 AS v", nullptr, notInt + "abc' to data type int."},
+        {"SELECT '12abc' - 2 AS v", nullptr, notInt + "12abc' to data type int."},
+        {"SELECT '5.5' + 1 AS v", nullptr, notInt + "5.5' to data type int."},
+        {"SELECT c_codice * 2 AS v FROM tipi WHERE n_riga = 1", "20", ""},
+        {"SELECT '2.5' * 2.0 AS v", "5", ""},
+        {"SELECT CONVERT(VARCHAR(8), dt_giorno - 1, 112) AS v FROM tipi WHERE n_riga = 1", "20260330", ""},
+        {"SELECT CONVERT(VARCHAR(8), CAST('20261217' AS DATETIME) - (n_riga + 1), 112) AS v FROM tipi WHERE "
+         "n_riga = 2",
+         "20261214", ""},
         {"SELECT ISNULL(x, 2.5) AS v FROM (SELECT CAST(NULL AS INT) AS x) AS u", "2", ""},
         {"SELECT ISNULL(x, 'abc') AS v FROM (SELECT CAST(NULL AS INT) AS x) AS u", nullptr,
          notInt + "abc' to data type int."},

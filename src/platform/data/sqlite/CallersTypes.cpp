@@ -323,7 +323,7 @@ public:
         for (const Statement& s : read_.statements)
             TypeStatement(s);
     }
-    bool Edited() const { return !opens_.empty(); }
+    bool Edited() const { return !opens_.empty() || !replaced_.empty(); }
     std::string Text() const;
 
 private:
@@ -353,6 +353,10 @@ private:
     // of FROM: SQLite would read the alias, SQL Server fails.
     void CheckNotAlias(const Expr& e, const Scope& scope);
     void Wrap(reader::TokenRange range, const SqlType& to, const std::string& alias = "");
+    void Enclose(reader::TokenRange range, const std::string& open, const std::string& close);
+    // date - n written date + -(n): "+" moves a date by days, SQLite's "-" would read the date as a
+    // number.
+    void DaysBack(const Expr& e);
 
     const reader::Read& read_;
     const ColumnOf& columnOf_;
@@ -362,6 +366,7 @@ private:
     std::map<std::string, Source> ctes_;
     std::map<size_t, std::vector<std::string>> opens_;  // before a token, the outermost first
     std::map<size_t, std::vector<std::string>> closes_; // after a token, the innermost first
+    std::map<size_t, std::string> replaced_;            // a token written otherwise
 };
 
 std::string Typing::Text() const {
@@ -370,7 +375,8 @@ std::string Typing::Text() const {
         if (auto it = opens_.find(i); it != opens_.end())
             for (auto o = it->second.rbegin(); o != it->second.rend(); ++o)
                 out += *o;
-        out += read_.tokens[i].text;
+        auto replaced = replaced_.find(i);
+        out += replaced != replaced_.end() ? replaced->second : read_.tokens[i].text;
         if (auto it = closes_.find(i); it != closes_.end())
             for (const std::string& c : it->second)
                 out += c;
@@ -378,7 +384,7 @@ std::string Typing::Text() const {
     return out;
 }
 
-void Typing::Wrap(reader::TokenRange range, const SqlType& to, const std::string& alias) {
+void Typing::Enclose(reader::TokenRange range, const std::string& open, const std::string& close) {
     const auto& t = read_.tokens;
     size_t begin = range.begin, end = std::min(range.end, t.size());
     while (begin < end && !t[begin].Solid())
@@ -386,9 +392,23 @@ void Typing::Wrap(reader::TokenRange range, const SqlType& to, const std::string
     while (end > begin && !t[end - 1].Solid())
         --end;
     if (begin == end) return;
-    // A wrap is recorded after every wrap inside its range: it opens before and closes after them.
-    opens_[begin].push_back("CAST(");
-    closes_[end - 1].push_back(" AS " + CastName(to) + ")" + (alias.empty() ? "" : " AS [" + alias + "]"));
+    // Recorded after every edit inside its range: it opens before and closes after them.
+    if (!open.empty()) opens_[begin].push_back(open);
+    closes_[end - 1].push_back(close);
+}
+
+void Typing::Wrap(reader::TokenRange range, const SqlType& to, const std::string& alias) {
+    Enclose(range, "CAST(", " AS " + CastName(to) + ")" + (alias.empty() ? "" : " AS [" + alias + "]"));
+}
+
+void Typing::DaysBack(const Expr& e) {
+    const auto& t = read_.tokens;
+    size_t op = e.args[0]->range.end;
+    while (op < t.size() && !t[op].Solid())
+        ++op;
+    if (op >= t.size() || t[op].text != "-") return;
+    replaced_[op] = "+ -(";
+    Enclose(e.args[1]->range, "", ")");
 }
 
 bool Typing::Convert(const Expr& e, const SqlType& from, const SqlType& to, const std::string& alias) {
@@ -576,6 +596,13 @@ SqlType Typing::TypeExpr(const Expr& e, const Scope& scope) {
     case Expr::Kind::Binary: {
         const SqlType a = TypeExpr(*e.args[0], scope), b = TypeExpr(*e.args[1], scope);
         const SqlType result = ArithmeticResult(e.op, a, b);
+        // A text beside a number is converted to the number's type, as SQL Server converts it ('abc'
+        // * 2 fails, where SQLite reads the number a text starts with).
+        if (FamilyOf(result) == Family::Number) {
+            Convert(*e.args[0], a, Higher(a, b));
+            Convert(*e.args[1], b, Higher(a, b));
+        }
+        if (e.op == "-" && FamilyOf(a) == Family::Date && FamilyOf(b) == Family::Number) DaysBack(e);
         // A whole number's sum, difference, product or quotient is of its type: past it, SQL Server
         // fails.
         if ((e.op == "+" || e.op == "-" || e.op == "*" || e.op == "/") && IsWholeNumber(result))

@@ -127,7 +127,9 @@ TEST(CallersTypes, ImplicitConversionsAreWrittenAsCasts) {
         {"SELECT c FROM t WHERE c = :p", "SELECT c FROM t WHERE c = :p"},
         {"SELECT 1 FROM t, u WHERE c = 1", "SELECT 1 FROM t, u WHERE c = 1"},
         {"DECLARE @s VARCHAR(5); SET @s = '1'; SELECT @s + 1",
-         "DECLARE @s VARCHAR(5); SET @s = '1'; SELECT CAST(@s + 1 AS INT)"},
+         "DECLARE @s VARCHAR(5); SET @s = '1'; SELECT CAST(CAST(@s AS INT) + 1 AS INT)"},
+        {"SELECT d - 1 FROM t", "SELECT d + -( 1) FROM t"},
+        {"SELECT d - (n + 1) FROM t", "SELECT d + -( (CAST(n + 1 AS INT))) FROM t"},
     };
     for (const auto& [text, typed] : cases)
         EXPECT_EQ(types::WithImplicitConversions(text, columns), typed) << text;
