@@ -796,6 +796,12 @@ TEST_F(PassThroughByName, ValuesOfTwoTypesMeetInTheTypeOfHigherPrecedence) {
     };
     for (const auto& c : cases)
         ExpectValueOrError(root_, c.sql, c.value, c.error.c_str());
+    // A write that fails so writes nothing.
+    ExpectValueOrError(root_, "UPDATE tipi SET n_riga = n_riga * 1000000000", nullptr, intOverflow.c_str());
+    ExpectValueOrError(root_, "UPDATE valori SET ds_valore = 'x' WHERE c_valore = 128", nullptr,
+                       notInt.c_str());
+    ExpectValueOrError(root_, "SELECT SUM(n_riga) AS v FROM tipi", "6", nullptr);
+    ExpectValueOrError(root_, "SELECT COUNT(*) AS v FROM valori WHERE ds_valore = 'x'", "0", nullptr);
 }
 
 // A BIGINT column of a table the caller makes gives back a fraction written into it cut towards
