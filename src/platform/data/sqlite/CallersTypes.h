@@ -60,15 +60,21 @@ using ColumnOf = std::function<ColumnLookup(const std::string& table, const std:
 
 // A caller's text with the conversions SQL Server makes implicitly written into it as CASTs:
 // - a text compared with a number or a date (=, <>, <, IN, BETWEEN, a simple CASE's WHEN), beside
-//   the branches of a CASE, a COALESCE or a UNION of a number or a date, converted to that type
-//   ('010' = 10 is true, a column of codes compared with 128 fails on 'NOCE', SELECT 1 UNION SELECT
-//   '1' is one row);
-// - a number compared with a date column converted to a date (days from 1900-01-01);
-// - a sum, a product or a difference of whole numbers, the SUM of a whole-number column and the ABS
-//   of a whole number converted to their type, so that a value past it fails as SQL Server fails.
+//   the branches of a CASE, a COALESCE or a UNION of a number or a date, or beside a number in
+//   arithmetic, converted to that type ('010' = 10 is true, a column of codes compared with 128
+//   fails on 'NOCE', SELECT 1 UNION SELECT '1' is one row, 'abc' * 2 fails);
+// - a number compared with a date column, or beside dates in the branches, converted to a date (days
+//   from 1900-01-01), and a date less a number written as the date plus its negation ("+" moves a
+//   date by days);
+// - ISNULL's second argument converted to its first's type;
+// - a sum, difference, product, quotient or negation of whole numbers, the SUM of a whole-number
+//   column and the ABS of a whole number converted to their type, so that a value past it fails as
+//   SQL Server fails.
+// A WHERE, GROUP BY or HAVING that names an alias of its select list and no column of FROM is
+// refused as SQL Server refuses it (EDatabaseError "Invalid column name 'x'.").
 // A column's type is asked of `columnOf` when an expression needs it, once a column. The text as
-// it is when nothing is to be converted, when it does not read (the reader refuses it
-// where the statement is prepared), or when the types of what meets are not known.
+// it is when nothing is to be converted, when it does not read (the reader refuses it where the
+// statement is prepared), or where the types of what meets are not known.
 std::string WithImplicitConversions(std::string_view text, const ColumnOf& columnOf);
 
 } // namespace data::sqlite::types
