@@ -289,9 +289,11 @@ std::string CastName(const SqlType& type) {
     case B::VarChar:
     case B::NChar:
     case B::NVarChar: {
-        const char* const names[] = {"CHAR", "VARCHAR", "NCHAR", "NVARCHAR"};
-        const int at = static_cast<int>(type.base) - static_cast<int>(B::Char);
-        return std::string(names[at]) + "(" +
+        const char* name = type.base == B::Char      ? "CHAR"
+                           : type.base == B::VarChar ? "VARCHAR"
+                           : type.base == B::NChar   ? "NCHAR"
+                                                     : "NVARCHAR";
+        return std::string(name) + "(" +
                (type.length == SqlType::kMax ? "MAX" : std::to_string(type.length)) + ")";
     }
     default:
