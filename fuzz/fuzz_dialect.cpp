@@ -1,6 +1,7 @@
-// The T-SQL to SQLite rewriter on any text: it never crashes, and what it writes stays
-// within a bounded multiple of what it read.
+// The T-SQL to SQLite rewriter and the reader of a caller's text on any text: they never crash, and
+// what they write stays within a bounded multiple of what they read.
 #include "platform/data/DataError.h"
+#include "platform/data/sqlite/CallersText.h"
 #include "platform/data/sqlite/Dialect.h"
 
 #include <cstddef>
@@ -18,6 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         data::sqlite::CollapseSpaces(text);
     } catch (const data::EDatabaseError&) {
         // A text the rewriter refuses, with SQL Server's syntax message: fine.
+    }
+    try {
+        const std::string read = data::sqlite::CallersText(text);
+        if (read.size() > 8 * size + 1024) std::abort();
+    } catch (const data::EDatabaseError&) {
+        // A text the reader refuses, naming what it does not run: fine.
     }
     return 0;
 }

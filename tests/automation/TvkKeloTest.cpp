@@ -262,7 +262,7 @@ TEST_F(RootObject, PassThroughRunsEveryStatementOfItsTextOrNone) {
     } cases[] = {
         {"SELECT n AS \"it's\" FROM prova; DELETE FROM prova", S_OK, 0},
         {"SELECT n AS [it's] FROM prova; DELETE FROM prova", S_OK, 0},
-        {"SELECT n AS `it's` FROM prova; DELETE FROM prova", S_OK, 0},
+        {"SELECT n AS `it's` FROM prova; DELETE FROM prova", E_UNEXPECTED, 2}, // no T-SQL: nothing runs
         {"SELECT n /* it's */ FROM prova; DELETE FROM prova", S_OK, 0},
         {"SELECT n FROM prova -- it's\n; DELETE FROM prova", S_OK, 0},
         {"DELETE FROM prova; SELECT n FROM tabella_inesistente", E_UNEXPECTED, 2},
@@ -314,7 +314,7 @@ TEST_F(RootObject, PassThroughWritesReportSuccessAndTransactionsLeftOpenAreRolle
         EXPECT_EQ(db_.Count("prova", "n = 7"), 0) << sql;
         Sql("DELETE FROM prova WHERE n = 3");
     }
-    Sql("BEGIN", nullptr);
+    Sql("BEGIN TRANSACTION", nullptr);
     EXPECT_NE(
         TakeError().description.find("Transaction count after EXECUTE indicates a mismatching number of "
                                      "BEGIN and COMMIT statements"),

@@ -21,8 +21,9 @@ using bynametest::Text;
 class FailureDescriptionsByName : public bynametest::LibraryByName {};
 
 TEST_F(FailureDescriptionsByName, EveryFailureIsItsMessageFollowedByOneCrLf) {
-    const std::string endlessSort = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
-                                    "SELECT x, randomblob(1000) AS b FROM c ORDER BY random()";
+    const std::string endlessSort =
+        "WITH c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x, "
+        "REPLICATE('x', 8000) AS b FROM c ORDER BY x DESC OPTION (MAXRECURSION 32767)";
     const struct {
         const char* kind;
         std::function<Outcome()> fail;
@@ -82,7 +83,7 @@ TEST_F(FailureDescriptionsByName, EveryFailureIsItsMessageFollowedByOneCrLf) {
          [this] {
              return root_.Invoke("GetSQLResult", DISPATCH_METHOD, {Text("PRAGMA hard_heap_limit = 1")});
          },
-         "PRAGMA hard_heap_limit permission denied"},
+         "PRAGMA is not run by the embedded database engine."},
         {"a statement past the memory cap",
          [&] {
              rtl_test::ScopedEnv cap("KELO_STATEMENT_MEMORY_MB", "16");

@@ -9,6 +9,7 @@
 #include "platform/rtl/ScratchFolderProva.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <ctime>
 #include <filesystem>
@@ -187,7 +188,8 @@ TEST_F(PassThroughByName, DatesAreReadInTheStylesTheyAreWrittenIn) {
 }
 
 // Another program's SQLite file (and the session's own auxiliary file) attached by a name the
-// engine computes is refused as a literal name is: nothing of it is read, written or made.
+// engine computes is refused by name, as SQLite's statements are: nothing of it is read, written or
+// made.
 TEST_F(PassThroughByName, AFileAttachedByANameTheEngineComputesIsRefused) {
     const std::string secret = folder_.File("altro.db");
     fixtures::WriteAsAnotherProgram(secret,
@@ -204,9 +206,11 @@ TEST_F(PassThroughByName, AFileAttachedByANameTheEngineComputesIsRefused) {
     };
     for (const auto& [what, attach] : attaches) {
         SCOPED_TRACE(what);
-        ExpectRefused(root_, attach, "ATTACH (or VACUUM INTO) of a file permission denied");
+        ExpectRefused(root_, attach,
+                      std::string(attach.starts_with("VACUUM") ? "VACUUM" : "ATTACH") +
+                          " is not run by the embedded database engine.");
         ExpectRefused(root_, "SELECT x FROM e.secret", "e.secret");
-        ExpectRefused(root_, "CREATE TABLE e.planted (y)", "unknown database e");
+        ExpectRefused(root_, "CREATE TABLE e.planted (y INT)", "unknown database e");
         EXPECT_EQ(fixtures::ReadFile(secret), bytes);
         EXPECT_FALSE(std::filesystem::exists(nowhere + ".db"));
     }
@@ -214,8 +218,9 @@ TEST_F(PassThroughByName, AFileAttachedByANameTheEngineComputesIsRefused) {
 }
 
 // fts3_tokenizer hands out the address of a tokenizer's code and, with a second argument, takes
-// any bytes as one, which a full-text table then calls: it is refused in every statement, a stored
-// view's too, and the host goes on.
+// any bytes as one, which a full-text table then calls: a caller's statement that calls it (or
+// SQLite's other functions) is refused by name, a stored view that calls it is refused when read,
+// and the host goes on.
 TEST_F(PassThroughByName, NoStatementTakesOrGivesTheAddressOfTheEnginesCode) {
     const char* const calls[] = {
         "SELECT hex(fts3_tokenizer('simple')) AS h",
@@ -223,9 +228,12 @@ TEST_F(PassThroughByName, NoStatementTakesOrGivesTheAddressOfTheEnginesCode) {
         "SELECT upper(FTS3_TOKENIZER('porter')) AS h",
     };
     for (const char* call : calls)
-        ExpectRefused(root_, call, "function fts3_tokenizer permission denied");
+        ExpectRefused(
+            root_, call,
+            "is not a recognized built-in function name: the embedded database engine does not run it.");
     // No tokenizer of that name was registered: the table cannot be made, and nothing is called.
-    ExpectRefused(root_, "CREATE VIRTUAL TABLE temp.t USING fts3(tokenize=evil)", "evil");
+    ExpectRefused(root_, "CREATE VIRTUAL TABLE temp.t USING fts3(tokenize=evil)",
+                  "CREATE VIRTUAL is not run by the embedded database engine.");
     // A view stored in the database by another program calls it when it is read.
     fixtures::WriteAsAnotherProgram(db_.Path(),
                                     "CREATE VIEW v_tok AS SELECT hex(fts3_tokenizer('simple')) AS h");
@@ -233,8 +241,8 @@ TEST_F(PassThroughByName, NoStatementTakesOrGivesTheAddressOfTheEnginesCode) {
     ExpectAnswer(root_, "SELECT 1 AS uno", "<ROW uno=\"1\"/>");
 }
 
-// The settings of the whole process and the connection's own wait for a lock are refused by name
-// when set, and read as before; another root object, on another database, goes on.
+// The settings of the whole process and the connection's own wait for a lock are refused by name,
+// as every PRAGMA of a caller is; another root object, on another database, goes on.
 TEST_F(PassThroughByName, NoStatementChangesASettingOfTheWholeProcessOrTheWaitForALock) {
     Object other = RootOnAnotherDatabase();
     const std::pair<const char*, const char*> settings[] = {
@@ -244,20 +252,20 @@ TEST_F(PassThroughByName, NoStatementChangesASettingOfTheWholeProcessOrTheWaitFo
     for (const auto& [name, value] : settings) {
         SCOPED_TRACE(name);
         const std::string setting = std::string(name).substr(std::string(name).find('.') + 1);
-        ExpectRefused(root_, std::string("PRAGMA ") + name + " = " + value,
-                      "PRAGMA " + setting + " permission denied");
-        ExpectRefused(root_, std::string("PRAGMA ") + name + "(" + value + ")",
-                      "PRAGMA " + setting + " permission denied");
-        EXPECT_EQ(Sql(root_, std::string("PRAGMA ") + name).hr, S_OK);
+        const std::string refused = "PRAGMA is not run by the embedded database engine.";
+        ExpectRefused(root_, std::string("PRAGMA ") + name + " = " + value, refused);
+        ExpectRefused(root_, std::string("PRAGMA ") + name + "(" + value + ")", refused);
+        ExpectRefused(root_, std::string("PRAGMA ") + name, refused);
         ExpectAnswer(other, "SELECT COUNT(*) AS n FROM art_gestionali WHERE c_articolo = 'BASE60'",
                      "<ROW n=\"2\"/>");
     }
-    // Unset, the process's settings read as they always were.
-    ExpectAnswer(root_, "PRAGMA hard_heap_limit", "<ROW hard_heap_limit=\"0\"/>");
-    ExpectAnswer(root_, "PRAGMA soft_heap_limit", "<ROW soft_heap_limit=\"0\"/>");
-    // Settings of the connection alone are taken as before.
-    ExpectAnswer(root_, "PRAGMA cache_size = -4000", "");
-    ExpectAnswer(root_, "PRAGMA cache_size", "<ROW cache_size=\"-4000\"/>");
+    // Unset, the process's settings are as they always were.
+    EXPECT_EQ(sqlite3_hard_heap_limit64(-1), 0);
+    EXPECT_EQ(sqlite3_soft_heap_limit64(-1), 0);
+    // Settings of the connection alone are refused too.
+    ExpectRefused(root_, "PRAGMA cache_size = -4000", "PRAGMA is not run by the embedded database engine.");
+    ExpectAnswer(root_, "SELECT COUNT(*) AS n FROM art_gestionali WHERE c_articolo = 'BASE60'",
+                 "<ROW n=\"2\"/>");
 }
 
 // A statement whose rows the engine gathers without end is stopped once the memory the engine
@@ -267,8 +275,9 @@ TEST_F(PassThroughByName, AStatementPastTheMemoryCapIsStoppedAndTheSessionGoesOn
     rtl_test::ScopedEnv cap("KELO_STATEMENT_MEMORY_MB", "64");
     Object root = RootOn(db_);
     Object other = RootOnAnotherDatabase();
-    const std::string endless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
-                                "SELECT x, randomblob(1000) AS b FROM c ORDER BY random()";
+    const std::string endless =
+        "WITH c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x, REPLICATE('x', 8000) "
+        "AS b FROM c ORDER BY x DESC OPTION (MAXRECURSION 32767)";
     for (int round = 0; round < 2; ++round) {
         ExpectRefused(root, endless,
                       "passed the cap of 64 MB a statement may take (KELO_STATEMENT_MEMORY_MB)");
@@ -279,15 +288,16 @@ TEST_F(PassThroughByName, AStatementPastTheMemoryCapIsStoppedAndTheSessionGoesOn
     }
     // A sort well within the cap is answered whole.
     ExpectAnswer(root,
-                 "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 20000) "
-                 "SELECT COUNT(*) AS n FROM (SELECT x, randomblob(1000) AS b FROM c ORDER BY random())",
+                 "WITH c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000) SELECT COUNT(*) AS n "
+                 "FROM (SELECT TOP 20000 x, REPLICATE('x', 200) AS b FROM c ORDER BY x DESC) s "
+                 "OPTION (MAXRECURSION 20000)",
                  "<ROW n=\"20000\"/>");
 }
 
 // The cap is for statements whose memory grows without end: a statement whose memory is bounded by
 // the database it works on runs whatever the cap, on a database several times larger than the cap
-// (VACUUM, which copies the whole file through the engine's memory, REINDEX and CREATE INDEX, which
-// sort a table's keys), written in any letters and after a comment. A query that sorts or gathers
+// (CREATE INDEX, which sorts a table's keys), written in any letters and after a comment; SQLite's
+// own maintenance (VACUUM, REINDEX) is refused by name. A query that sorts or gathers
 // more rows than the cap holds is stopped as before (the README says what to set then), and so is
 // the endless sort; the session goes on.
 TEST_F(PassThroughByName, MaintenanceOfADatabaseLargerThanTheMemoryCapRunsWhateverTheCap) {
@@ -299,23 +309,25 @@ TEST_F(PassThroughByName, MaintenanceOfADatabaseLargerThanTheMemoryCapRunsWhatev
     ASSERT_GT(std::filesystem::file_size(db_.Path()), 6u << 20);
     rtl_test::ScopedEnv cap("KELO_STATEMENT_MEMORY_MB", "1");
     Object root = RootOn(db_);
-    for (const char* maintenance :
-         {"VACUUM", "REINDEX ix_grande_b", "CREATE INDEX ix_grande_bn ON grande (b, n)",
-          "/* di nuovo */ vacuum main", "create unique index ix_grande_nb on grande (n, b)",
-          "Reindex grande"}) {
+    for (const char* maintenance : {"CREATE INDEX ix_grande_bn ON grande (b, n)",
+                                    "/* di nuovo */ create unique index ix_grande_nb on grande (n, b)"}) {
         SCOPED_TRACE(maintenance);
         const TextOutcome o = Sql(root, maintenance);
         EXPECT_EQ(o.hr, S_OK) << o.description;
     }
+    // SQLite's own maintenance is no T-SQL: refused by name, whatever the cap.
+    for (const char* maintenance :
+         {"VACUUM", "/* di nuovo */ vacuum main", "REINDEX ix_grande_b", "Reindex grande"})
+        ExpectRefused(root, maintenance, " is not run by the embedded database engine.");
     ExpectAnswer(root, "SELECT COUNT(*) AS n FROM grande", "<ROW n=\"20000\"/>");
     ExpectRefused(root, "SELECT DISTINCT n + 0 AS m, b FROM grande",
                   "passed the cap of 1 MB a statement may take (KELO_STATEMENT_MEMORY_MB)");
-    // An index on expressions sorts what they compute, which no database bounds: capped.
+    // An index on expressions is no T-SQL: refused before it sorts anything.
     ExpectRefused(root, "CREATE INDEX ix_grande_e ON grande (substr(b, 1, 100), n)",
-                  "passed the cap of 1 MB a statement may take (KELO_STATEMENT_MEMORY_MB)");
+                  "Incorrect syntax near '('.");
     ExpectRefused(root,
-                  "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
-                  "SELECT x, randomblob(1000) AS b FROM c ORDER BY random()",
+                  "WITH c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x, REPLICATE('x', 8000) AS b "
+                  "FROM c ORDER BY x DESC OPTION (MAXRECURSION 32767)",
                   "passed the cap of 1 MB a statement may take (KELO_STATEMENT_MEMORY_MB)");
     ExpectAnswer(root, "SELECT COUNT(*) AS n FROM art_gestionali WHERE c_articolo = 'BASE60'",
                  "<ROW n=\"2\"/>");
@@ -513,7 +525,7 @@ TEST_F(PassThroughByName, TSqlGivesSqlServersValueOrAnError) {
          "it."},
         {"SELECT STR(1.5) AS v", nullptr, "'STR' is not a recognized built-in function name"},
         {"SELECT DATENAME(month, '2026-12-16') AS v", nullptr,
-         "'datename' is not a recognized built-in function name"},
+         "'DATENAME' is not a recognized built-in function name"},
     };
     for (const auto& c : cases)
         ExpectValueOrError(root_, c.sql, c.value, c.error);
@@ -927,7 +939,8 @@ TEST_F(PassThroughByName, TextsComputedByAnExpressionCompareAsTexts) {
         {"SELECT COUNT(DISTINCT SUBSTRING(s, 1, 2)) AS v FROM " + words, "1"},
         {"SELECT COUNT(DISTINCT LEFT(s, 2) + 'x') AS v FROM " + words, "1"},
         {"SELECT COUNT(DISTINCT LEFT(s, 3)) AS v FROM (SELECT 'ab ' AS s UNION ALL SELECT 'AB')", "1"},
-        {"SELECT COUNT(*) AS v FROM (SELECT LOWER(s) AS k FROM " + words + " GROUP BY LEFT(s, 2))", "1"},
+        {"SELECT COUNT(*) AS v FROM (SELECT LOWER(LEFT(s, 2)) AS k FROM " + words + " GROUP BY LEFT(s, 2))",
+         "1"},
         {"SELECT COUNT(*) AS v FROM " + words + " WHERE LEFT(s, 2) = LEFT(t, 2)", "3"},
         {"SELECT COUNT(*) AS v FROM " + words + " WHERE LEFT(s, 3) = t", "2"},
         {"SELECT COUNT(*) AS v FROM " + words + " WHERE CAST(s AS VARCHAR(2)) = LOWER(LEFT(t, 2))", "3"},
@@ -952,8 +965,8 @@ TEST_F(PassThroughByName, WhatTheEngineDoesNotComputeAsSqlServerFailsNamingIt) {
         const char* value;
         const char* error;
     } cases[] = {
-        {"SELECT FORMAT(12.5, 'N2') AS v", nullptr, "'format' is not a recognized built-in function name"},
-        {"SELECT SOUNDEX('Rossi') AS v", nullptr, "'soundex' is not a recognized built-in function name"},
+        {"SELECT FORMAT(12.5, 'N2') AS v", nullptr, "'FORMAT' is not a recognized built-in function name"},
+        {"SELECT SOUNDEX('Rossi') AS v", nullptr, "'SOUNDEX' is not a recognized built-in function name"},
         {"SELECT CAST(GETDATE() AS TIME) AS v", nullptr,
          "CAST or CONVERT to time is not run by the embedded database engine."},
         {"SELECT CONVERT(UNIQUEIDENTIFIER, 'a') AS v", nullptr,
@@ -1059,3 +1072,142 @@ TEST_F(PassThroughByName, ADecimalColumnOfATableTheCallerMakesHoldsDecimals) {
 }
 
 } // namespace
+
+namespace {
+
+// A case of the table of what a caller may send: the packet's v (nullptr: the text fails with
+// `error`, nothing of it run), then, when `readBack` is set, a query whose v must be `read`.
+struct TableCase {
+    std::string sql;
+    const char* value;
+    std::string error;
+    std::string readBack = {};
+    const char* read = nullptr;
+};
+
+} // namespace
+
+// What a caller sends is read against the table of the statements, constructs, functions and types
+// the engine computes as SQL Server does: each construct of the table gives SQL Server's value, and
+// whatever the table does not hold (SQLite's own functions and syntax, T-SQL the engine does not
+// run) is refused naming it, with nothing of the text run. Where SQL Server fails a statement the
+// engine would have answered (a function with too many arguments, a name in double quotes that no
+// table has, a column outside the GROUP BY, a scalar subquery of several rows) it fails as SQL
+// Server does; an item written alias = expression names its column.
+TEST_F(PassThroughByName, WhatACallerSendsIsReadAgainstTheTableOfWhatTheEngineRuns) {
+    const std::string ds = "SELECT ds_estesa AS v FROM art_generali WHERE c_articolo = 'BASE60'";
+    const char* kept = "Base 1 anta L 60 P 58 H 72";
+    const std::string pub = "SELECT COUNT(*) AS v FROM delta_punti WHERE c_listino = 'PUB2026'";
+    const std::string notRun = " is not run by the embedded database engine.";
+    const std::string noFunction =
+        "' is not a recognized built-in function name: the embedded database engine does not run it.";
+    const std::string severalRows = "Subquery returned more than 1 value. This is not permitted when the "
+                                    "subquery follows =, !=, <, <= , >, "
+                                    ">= or when the subquery is used as an expression.";
+    const std::string notGrouped =
+        "' is invalid in the select list because it is not contained in either an aggregate function or the "
+        "GROUP BY clause.";
+    const TableCase cases[] = {
+        // Functions outside the table, SQLite's among them.
+        {"SELECT TRY_CONVERT(INT, '1') AS v", nullptr, "'TRY_CONVERT" + noFunction},
+        {"SELECT printf('%d', 1) AS v", nullptr, "'printf" + noFunction},
+        {"SELECT instr('abc', 'b') AS v", nullptr, "'instr" + noFunction},
+        {"SELECT json_extract('{\"a\": 1}', '$.a') AS v", nullptr, "'json_extract" + noFunction},
+        {"SELECT group_concat(c_articolo) AS v FROM art_generali", nullptr, "'group_concat" + noFunction},
+        {"SELECT ifnull(NULL, 1) AS v", nullptr, "'ifnull" + noFunction},
+        {"SELECT typeof(1) AS v", nullptr, "'typeof" + noFunction},
+        {"UPDATE art_generali SET ds_estesa = substr(ds_estesa, 1, 2) WHERE c_articolo = 'BASE60'", nullptr,
+         "'substr" + noFunction, ds, kept},
+        // Functions of the table with the arguments SQL Server takes.
+        {"SELECT MAX(1, 2) AS v", nullptr, "The max function requires 1 argument(s)."},
+        {"SELECT ROUND(1.5) AS v", nullptr, "The round function requires 2 to 3 arguments."},
+        {"SELECT ROW_NUMBER() AS v", nullptr, "The function 'ROW_NUMBER' must have an OVER clause."},
+        {"SELECT LEN(LEFT(UPPER('abc'), 2)) + CHARINDEX('b', 'abc') AS v", "4", ""},
+        // SQLite's syntax and T-SQL the engine does not run.
+        {"SELECT 'a' || 'b' AS v", nullptr, "The operator ||" + notRun},
+        {"SELECT c_articolo AS v FROM art_generali WHERE c_articolo GLOB 'B*'", nullptr, "GLOB" + notRun},
+        {"SELECT c_articolo AS v FROM art_generali LIMIT 1", nullptr, "LIMIT" + notRun},
+        {"SELECT c_articolo AS v FROM art_generali ORDER BY c_articolo OFFSET 1 ROWS", nullptr,
+         "OFFSET ... FETCH" + notRun},
+        {"PRAGMA table_info(art_generali)", nullptr, "PRAGMA" + notRun},
+        {"MERGE art_generali AS t USING art_generali AS s ON t.c_articolo = s.c_articolo WHEN MATCHED THEN "
+         "DELETE;",
+         nullptr, "MERGE" + notRun, ds, kept},
+        {"IF 1 = 1 UPDATE art_generali SET ds_estesa = 'x' WHERE c_articolo = 'BASE60'", nullptr,
+         "IF" + notRun, ds, kept},
+        {"SELECT * INTO #copia FROM art_generali", nullptr, "SELECT ... INTO" + notRun},
+        {"SELECT COUNT(*) AS v FROM #copia", nullptr, "The temporary table #copia" + notRun},
+        {"SELECT CAST(1 AS TIME) AS v", nullptr, "CAST or CONVERT to time" + notRun},
+        {"DECLARE @x XML; SELECT 1 AS v", nullptr, "The type xml" + notRun},
+        {"SELECT CAST(1 AS FOO) AS v", nullptr, "Type FOO is not a defined system type."},
+        // A refused statement of a batch: nothing of the batch runs.
+        {"DELETE FROM delta_punti WHERE c_listino = 'PUB2026'; SELECT typeof(1) AS v", nullptr,
+         "'typeof" + noFunction, pub, "6"},
+        {"UPDATE art_generali SET ds_estesa = 'x' WHERE c_articolo = 'BASE60' LIMIT 1", nullptr,
+         "LIMIT" + notRun, ds, kept},
+        // A name in double quotes is a name.
+        {"SELECT \"abc\" AS v", nullptr, "Invalid column name 'abc'."},
+        {"SELECT \"c_articolo\" AS \"v\" FROM art_generali WHERE \"c_articolo\" = 'BASE60'", "BASE60", ""},
+        {"UPDATE art_generali SET ds_estesa = \"Nuova\" WHERE c_articolo = 'BASE60'", nullptr,
+         "Invalid column name 'Nuova'.", ds, kept},
+        // alias = expression names the column.
+        {"SELECT v = LOWER(c_articolo) FROM art_generali WHERE c_articolo = 'BASE60'", "base60", ""},
+        {"SELECT 'v' = LOWER(c_articolo) + 'x' FROM art_generali WHERE c_articolo = 'BASE60'", "base60x", ""},
+        // Columns beside aggregates.
+        {"SELECT c_articolo, COUNT(*) AS v FROM art_generali", nullptr, "Column 'c_articolo" + notGrouped},
+        {"SELECT g.c_articolo AS v, COUNT(*) AS n FROM art_generali g GROUP BY g.ds_estesa", nullptr,
+         "Column 'g.c_articolo" + notGrouped},
+        {"SELECT COUNT(*) AS v FROM art_generali GROUP BY c_articolo HAVING ds_estesa = 'x'", nullptr,
+         "Column 'ds_estesa' is invalid in the HAVING clause because it is not contained in either an "
+         "aggregate "
+         "function or the GROUP BY clause."},
+        {"SELECT UPPER(c_articolo) AS v FROM art_generali WHERE c_articolo = 'base60' GROUP BY c_articolo "
+         "HAVING "
+         "COUNT(*) = 1",
+         "BASE60", ""},
+        {"SELECT LEFT(c_articolo, 4) AS v FROM art_generali WHERE c_articolo = 'BASE60' GROUP BY "
+         "LEFT(c_articolo, "
+         "4)",
+         "BASE", ""},
+        {"SELECT DATEPART(year, GETDATE()) - DATEPART(year, GETDATE()) + COUNT(*) AS v FROM art_generali "
+         "WHERE "
+         "c_articolo = 'BASE60'",
+         "1", ""},
+        // GROUP BY a name of the select list that no table of FROM has.
+        {"SELECT LEFT(c_articolo, 2) AS v FROM art_generali GROUP BY v", nullptr, "Invalid column name '"},
+        // Scalar subqueries: one value or SQL Server's error; IN and EXISTS take several rows.
+        {"SELECT (SELECT c_articolo FROM art_generali) AS v", nullptr, severalRows},
+        {"SELECT (SELECT c_articolo FROM art_generali WHERE c_articolo = 'BASE60') AS v", "BASE60", ""},
+        {"SELECT (SELECT c_articolo FROM art_generali WHERE 1 = 0) AS v", "", ""},
+        {"SELECT (SELECT b.ds_estesa AS d FROM art_generali b WHERE b.c_articolo = a.c_articolo) AS v FROM "
+         "art_generali a WHERE a.c_articolo = 'BASE60'",
+         kept, ""},
+        {"SELECT COUNT(*) AS v FROM art_generali WHERE c_articolo = (SELECT c_articolo FROM art_generali)",
+         nullptr, severalRows},
+        {"UPDATE art_generali SET ds_estesa = (SELECT c_articolo FROM art_generali) WHERE c_articolo = "
+         "'BASE60'",
+         nullptr, severalRows, ds, kept},
+        {"SELECT COUNT(*) AS v FROM art_generali WHERE c_articolo = 'BASE60' AND c_articolo IN (SELECT "
+         "c_articolo FROM art_generali)",
+         "1", ""},
+        {"SELECT CASE WHEN EXISTS (SELECT c_articolo FROM art_generali) THEN 1 ELSE 0 END AS v", "1", ""},
+        // Constructs of the table.
+        {"SELECT COUNT(*) AS v FROM (SELECT 1 AS a UNION SELECT 1 UNION ALL SELECT 2) x", "2", ""},
+        {"SELECT COUNT(*) AS v FROM (SELECT 1 AS a UNION ALL SELECT 2 EXCEPT SELECT 2) x", "1", ""},
+        {"SELECT COUNT(*) AS v FROM (SELECT 1 AS a INTERSECT SELECT 1) x", "1", ""},
+        {"SELECT CASE WHEN 2 BETWEEN 1 AND 3 AND 'abc' LIKE 'A%' AND NULL IS NULL THEN 'si' ELSE 'no' END AS "
+         "v",
+         "si", ""},
+        {"SELECT TOP 1 ROW_NUMBER() OVER (ORDER BY c_articolo DESC) AS v FROM art_generali ORDER BY v", "1",
+         ""},
+        {"WITH c AS (SELECT DISTINCT c_articolo FROM art_generali WHERE c_articolo = 'BASE60') SELECT "
+         "COUNT(*) AS "
+         "v FROM c LEFT JOIN art_generali g ON g.c_articolo = c.c_articolo CROSS JOIN (SELECT 1 AS k) k",
+         "1", ""},
+    };
+    for (const TableCase& c : cases) {
+        SCOPED_TRACE(c.sql);
+        ExpectValueOrError(root_, c.sql, c.value, c.error.c_str());
+        if (!c.readBack.empty()) ExpectValueOrError(root_, c.readBack, c.read, nullptr);
+    }
+}

@@ -103,6 +103,10 @@ struct Command {
     // its text literals compare as SQL Server's case-insensitive collation compares texts
     // (sqlite/Dialect.h, AsCallersStatement).
     bool callersText = false;
+    // With callersText: the text is one of the schema's data scripts (sqlite/SchemaBuilder.h,
+    // ApplyDataFolder), run as a caller's text is but written with the library, so that it is not
+    // read against the table of what a caller may send (sqlite/CallersText.h).
+    bool schemaScript = false;
 };
 
 // A stored-procedure call: arguments by position; result receives the return value.

@@ -1,6 +1,7 @@
 #include "platform/data/sqlite/Accepted.h"
 
 #include "platform/data/DataError.h"
+#include "platform/data/sqlite/SqliteFunctions.h"
 #include "platform/rtl/Strings.h"
 
 #include <algorithm>
@@ -106,7 +107,6 @@ const RefusedWord kRefused[] = {
     {"EXPLAIN", "EXPLAIN"},
     {"RETURNING", "RETURNING"},
     {"NOTNULL", "NOTNULL"},
-    {"ISNULL", "ISNULL without its arguments"},
     {"NATURAL", "NATURAL JOIN"},
     {"USING", "USING"},
     {"REPLACE", "REPLACE as a statement"},
@@ -153,8 +153,6 @@ const RefusedWord kRefused[] = {
     {"FREETEXT", "FREETEXT"},
     {"WINDOW", "WINDOW"},
     {"FILTER", "FILTER"},
-    {"ROWS", "a window frame (ROWS)"},
-    {"RANGE", "a window frame (RANGE)"},
     {"GROUPS", "a window frame (GROUPS)"},
 };
 
@@ -179,6 +177,10 @@ bool IsTypeNotRun(std::string_view name) {
     return std::any_of(std::begin(kTypesNotRun), std::end(kTypesNotRun), [&](const char* n) {
         return std::string_view(n).size() == name.size() && rtl::SameText(n, name);
     });
+}
+
+bool IsAcceptedCollation(std::string_view name) {
+    return rtl::SameText(name, kCodeCollation);
 }
 
 bool IsAcceptedStatement(std::string_view first, std::string_view second) {

@@ -39,6 +39,10 @@ const Type* FindType(std::string_view name);
 // uniqueidentifier, ...): refused naming it, where another name is no type at all.
 bool IsTypeNotRun(std::string_view name);
 
+// Whether a column of CREATE TABLE may name that collation: the collation of codes
+// (SqliteFunctions.h), which compares as SQL Server's case-insensitive collation of the database.
+bool IsAcceptedCollation(std::string_view name);
+
 // The kind of a statement that starts with that word (or those two words: CREATE TABLE), or false.
 // `first` and `second` are the statement's first two words in capitals.
 bool IsAcceptedStatement(std::string_view first, std::string_view second);

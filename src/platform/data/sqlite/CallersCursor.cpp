@@ -143,9 +143,15 @@ void NestedTooDeeply() {
         191);
 }
 
-Deeper::Deeper(Cursor& cursor) : cursor_(cursor) {
+Deeper::Deeper(Cursor& cursor, size_t levels) : cursor_(cursor) {
+    for (size_t i = 0; i < levels; ++i)
+        More();
+}
+
+void Deeper::More() {
     if (cursor_.depth_ >= kMaxReadDepth) NestedTooDeeply();
     ++cursor_.depth_;
+    ++levels_;
 }
 
 } // namespace data::sqlite::reader

@@ -53,6 +53,8 @@ public:
     void TableAlias(TableRef& table);
     void Hints();
     void OrderBy(std::vector<ExprPtr>& order, std::vector<bool>& descending);
+    void Option(TokenRange& option);
+    std::vector<std::string> NameList();
 
     // Statements.
     Statement OneStatement();
@@ -67,6 +69,10 @@ public:
     void Drop(Statement& s);
     void Transaction(Statement& s);
     void Definitions(Statement& s, bool parenthesised);
+    void FromAndWhere(Statement& s);
+    void AssignedValue(Statement::Assignment& a, Statement& s);
+    ExprPtr Chain(Expr::Kind kind, std::string_view word, ExprPtr (Cursor::*operand)());
+    ExprPtr Operators(const std::vector<std::string_view>& operators, ExprPtr (Cursor::*operand)());
     void TableName(Statement& s);
     bool StatementEnds() const;
     void SkipBalanced();
@@ -98,7 +104,6 @@ private:
 
     ExprPtr Make(Expr::Kind kind, size_t begin) const;
     ExprPtr Close(ExprPtr e) const;
-    ExprPtr Joined(Expr::Kind kind, ExprPtr left, ExprPtr right);
     std::string Joined(size_t from, size_t to) const;
 
     const std::vector<sql::Token>& t_;
@@ -110,16 +115,19 @@ private:
 // SQL Server's refusal of a statement nested too deeply.
 [[noreturn]] void NestedTooDeeply();
 
-// One level deeper in the nesting of the text, refused past kMaxReadDepth.
+// Levels deeper in the nesting of the text (one, or `levels`, and one more at each More), refused
+// past kMaxReadDepth, for as long as it lives.
 class Deeper {
 public:
-    explicit Deeper(Cursor& cursor);
-    ~Deeper() { --cursor_.depth_; }
+    explicit Deeper(Cursor& cursor, size_t levels = 1);
+    ~Deeper() { cursor_.depth_ -= levels_; }
     Deeper(const Deeper&) = delete;
     Deeper& operator=(const Deeper&) = delete;
+    void More();
 
 private:
     Cursor& cursor_;
+    size_t levels_ = 0;
 };
 
 } // namespace data::sqlite::reader

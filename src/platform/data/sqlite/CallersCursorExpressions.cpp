@@ -56,23 +56,26 @@ int QuotedLength(std::string_view quoted) {
 
 } // namespace
 
+// OR and AND take their operands side by side in one node, so that a long chain of conditions is
+// read without nesting.
 ExprPtr Cursor::Expression() {
-    Deeper deeper(*this);
-    ExprPtr left = AndChain();
-    while (Word("OR")) {
-        Next();
-        left = Joined(Expr::Kind::Or, std::move(left), AndChain());
-    }
-    return left;
+    return Chain(Expr::Kind::Or, "OR", &Cursor::AndChain);
 }
 
 ExprPtr Cursor::AndChain() {
-    ExprPtr left = NotChain();
-    while (Word("AND")) {
+    return Chain(Expr::Kind::And, "AND", &Cursor::NotChain);
+}
+
+ExprPtr Cursor::Chain(Expr::Kind kind, std::string_view word, ExprPtr (Cursor::*operand)()) {
+    ExprPtr first = (this->*operand)();
+    if (!Word(word)) return first;
+    ExprPtr e = Make(kind, first->range.begin);
+    e->args.push_back(std::move(first));
+    while (Word(word)) {
         Next();
-        left = Joined(Expr::Kind::And, std::move(left), NotChain());
+        e->args.push_back((this->*operand)());
     }
-    return left;
+    return Close(std::move(e));
 }
 
 ExprPtr Cursor::NotChain() {
@@ -82,13 +85,6 @@ ExprPtr Cursor::NotChain() {
     Next();
     ExprPtr e = Make(Expr::Kind::Not, begin);
     e->args.push_back(NotChain());
-    return Close(std::move(e));
-}
-
-ExprPtr Cursor::Joined(Expr::Kind kind, ExprPtr left, ExprPtr right) {
-    ExprPtr e = Make(kind, left->range.begin);
-    e->args.push_back(std::move(left));
-    e->args.push_back(std::move(right));
     return Close(std::move(e));
 }
 
@@ -170,39 +166,31 @@ ExprPtr Cursor::InList(ExprPtr left, bool negated) {
 }
 
 ExprPtr Cursor::Additive() {
-    ExprPtr left = Multiplicative();
-    static const char* const kOperators[] = {"+", "-", "&", "|", "^"};
-    for (;;) {
-        const char* found = nullptr;
-        for (const char* op : kOperators)
-            if (Symbol(op)) found = op;
-        if (found == nullptr) {
-            if (Symbol("||")) accepted::RefuseConstruct("The operator ||");
-            return left;
-        }
-        Next();
-        ExprPtr e = Make(Expr::Kind::Binary, left->range.begin);
-        e->op = found;
-        e->args.push_back(std::move(left));
-        e->args.push_back(Multiplicative());
-        left = Close(std::move(e));
-    }
+    static const std::vector<std::string_view> kOperators = {"+", "-", "&", "|", "^"};
+    return Operators(kOperators, &Cursor::Multiplicative);
 }
 
 ExprPtr Cursor::Multiplicative() {
-    ExprPtr left = Unary();
+    static const std::vector<std::string_view> kOperators = {"*", "/", "%"};
+    return Operators(kOperators, &Cursor::Unary);
+}
+
+// A chain of binary operators of one precedence, each link nested in the next (SQL Server too refuses
+// a chain too long). A symbol of SQLite's (||, ==, <<, >>) ends the chain, and the statement is
+// refused naming it where it stands.
+ExprPtr Cursor::Operators(const std::vector<std::string_view>& operators, ExprPtr (Cursor::*operand)()) {
+    Deeper chain(*this, 0);
+    ExprPtr left = (this->*operand)();
     for (;;) {
-        const char* found = Symbol("*") ? "*" : Symbol("/") ? "/" : Symbol("%") ? "%" : nullptr;
-        if (found == nullptr) {
-            if (Symbol("<<") || Symbol(">>") || Symbol("=="))
-                accepted::RefuseConstruct("The operator " + Current().text);
-            return left;
-        }
+        const auto found =
+            std::find_if(operators.begin(), operators.end(), [&](std::string_view op) { return Symbol(op); });
+        if (found == operators.end()) return left;
         Next();
+        chain.More();
         ExprPtr e = Make(Expr::Kind::Binary, left->range.begin);
-        e->op = found;
+        e->op = std::string(*found);
         e->args.push_back(std::move(left));
-        e->args.push_back(Unary());
+        e->args.push_back((this->*operand)());
         left = Close(std::move(e));
     }
 }
@@ -281,10 +269,8 @@ ExprPtr Cursor::Primary() {
         Next();
         return Close(std::move(e));
     }
-    // ISNULL is SQLite's operator as a word of its own, T-SQL's function with its arguments.
-    if (IsReserved(t.text) &&
-        !(rtl::SameText(t.text, "ISNULL") && at_ + 1 < t_.size() && t_[at_ + 1].text == "("))
-        Fail();
+    // LEFT, RIGHT, REPLACE, ISNULL: words of statements too, calls of the functions before "(".
+    if (IsReserved(t.text) && !(NextIs("(") && accepted::FindFunction(t.text) != nullptr)) Fail();
     return NameOrCall();
 }
 
@@ -396,6 +382,14 @@ std::unique_ptr<Expr::Over> Cursor::Over() {
         }
     }
     if (Word("ORDER")) OrderBy(over->order, over->descending);
+    if (Word("ROWS") || Word("RANGE")) {
+        // A frame of rows (ROWS 1 PRECEDING, RANGE BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW), which
+        // the engine bounds as SQL Server does.
+        over->frame.begin = at_;
+        while (!AtEnd() && !Symbol(")") && !Symbol("("))
+            Next();
+        over->frame.end = end_;
+    }
     Expect(")");
     over->range.end = end_;
     return over;

@@ -32,15 +32,31 @@ QueryPtr Cursor::QueryExpression() {
         query->cores.push_back(Core());
     }
     if (Word("ORDER")) OrderBy(query->orderBy, query->descending);
-    if (Word("OPTION") && NextIs("(")) {
-        query->option.begin = at_;
-        Next(); // OPTION
-        Next(); // (
-        SkipBalanced();
-        query->option.end = end_;
-    }
+    Option(query->option);
     query->range.end = end_;
     return query;
+}
+
+// (name, name, ...)
+std::vector<std::string> Cursor::NameList() {
+    std::vector<std::string> names;
+    Expect("(");
+    do {
+        if (!names.empty()) Next(); // ,
+        names.push_back(Name());
+    } while (Symbol(","));
+    Expect(")");
+    return names;
+}
+
+// OPTION (...), which the recursion's limit reads (RecursionLimit.h).
+void Cursor::Option(TokenRange& option) {
+    if (!Word("OPTION") || !NextIs("(")) return;
+    option.begin = at_;
+    Next(); // OPTION
+    Next(); // (
+    SkipBalanced();
+    option.end = end_;
 }
 
 void Cursor::With(Query& query) {
@@ -50,15 +66,7 @@ void Cursor::With(Query& query) {
         Cte cte;
         cte.range.begin = at_;
         cte.name = Name();
-        if (Symbol("(")) {
-            Next();
-            cte.columns.push_back(Name());
-            while (Symbol(",")) {
-                Next();
-                cte.columns.push_back(Name());
-            }
-            Expect(")");
-        }
+        if (Symbol("(")) cte.columns = NameList();
         Expect("AS");
         Expect("(");
         cte.query = QueryExpression();
@@ -68,7 +76,7 @@ void Cursor::With(Query& query) {
         if (!Symbol(",")) break;
         Next();
     }
-    if (!Word("SELECT")) Fail();
+    if (!Word("SELECT") && !Word("INSERT") && !Word("UPDATE") && !Word("DELETE")) Fail();
 }
 
 SelectCore Cursor::Core() {

@@ -54,14 +54,23 @@ Statement Cursor::OneStatement() {
             accepted::RefuseConstruct(first + " " + (secondWord.empty() ? "..." : secondWord));
         Fail();
     }
-    if (first == "SELECT" || first == "WITH") {
+    if (first == "WITH") {
+        // Common table expressions before a query or a write.
+        Query ctes;
+        With(ctes);
+        s.with = std::move(ctes.with);
+    }
+    if (Word("SELECT")) {
         s.kind = Statement::Kind::Select;
         s.query = QueryExpression();
-    } else if (first == "INSERT") {
+        s.query->with = std::move(s.with);
+        s.with.clear();
+        s.query->range.begin = s.range.begin;
+    } else if (Word("INSERT")) {
         Insert(s);
-    } else if (first == "UPDATE") {
+    } else if (Word("UPDATE")) {
         Update(s);
-    } else if (first == "DELETE") {
+    } else if (Word("DELETE")) {
         Delete(s);
     } else if (first == "DECLARE") {
         Declare(s);
@@ -78,6 +87,9 @@ Statement Cursor::OneStatement() {
     } else {
         Transaction(s);
     }
+    if (s.kind == Statement::Kind::Insert || s.kind == Statement::Kind::Update ||
+        s.kind == Statement::Kind::Delete)
+        Option(s.option);
     s.range.end = end_;
     return s;
 }
@@ -104,15 +116,7 @@ void Cursor::Insert(Statement& s) {
     Next(); // INSERT
     if (Word("INTO")) Next();
     TableName(s);
-    if (Symbol("(") && !(Ahead(1) < t_.size() && WordAt(Ahead(1), "SELECT"))) {
-        Next();
-        s.columns.push_back(Name());
-        while (Symbol(",")) {
-            Next();
-            s.columns.push_back(Name());
-        }
-        Expect(")");
-    }
+    if (Symbol("(") && !(Ahead(1) < t_.size() && WordAt(Ahead(1), "SELECT"))) s.columns = NameList();
     if (Word("VALUES")) {
         Next();
         do {
@@ -161,16 +165,27 @@ void Cursor::Update(Statement& s) {
                 a.column = Name();
             }
         }
-        if (!Symbol("=")) {
-            if (!AtEnd() && Current().kind == TokenKind::Symbol && NextIs("="))
-                accepted::RefuseConstruct("The assignment " + Current().text + "=");
-            Fail();
-        }
-        Next();
-        a.value = Expression();
-        a.range.end = end_;
-        s.assignments.push_back(std::move(a));
+        AssignedValue(a, s);
     } while (Symbol(","));
+    FromAndWhere(s);
+}
+
+// "= value" of an assignment (SET c = value, SET @v = value), kept with the statement's; the
+// compound assignments (+= and the like) are refused.
+void Cursor::AssignedValue(Statement::Assignment& a, Statement& s) {
+    if (!Symbol("=")) {
+        if (!AtEnd() && Current().kind == TokenKind::Symbol && NextIs("="))
+            accepted::RefuseConstruct("The assignment " + Current().text + "=");
+        Fail();
+    }
+    Next();
+    a.value = Expression();
+    a.range.end = end_;
+    s.assignments.push_back(std::move(a));
+}
+
+// FROM and WHERE of an UPDATE or a DELETE.
+void Cursor::FromAndWhere(Statement& s) {
     if (Word("FROM")) {
         Next();
         s.from = FromList();
@@ -188,14 +203,7 @@ void Cursor::Delete(Statement& s) {
     if (Word("FROM")) Next();
     TableName(s);
     Hints();
-    if (Word("FROM")) {
-        Next();
-        s.from = FromList();
-    }
-    if (Word("WHERE")) {
-        Next();
-        s.where = Expression();
-    }
+    FromAndWhere(s);
 }
 
 void Cursor::Declare(Statement& s) {
@@ -247,15 +255,7 @@ void Cursor::Set(Statement& s) {
         a.range.begin = at_;
         a.column = Current().text;
         Next();
-        if (!Symbol("=")) {
-            if (!AtEnd() && Current().kind == TokenKind::Symbol && NextIs("="))
-                accepted::RefuseConstruct("The assignment " + Current().text + "=");
-            Fail();
-        }
-        Next();
-        a.value = Expression();
-        a.range.end = end_;
-        s.assignments.push_back(std::move(a));
+        AssignedValue(a, s);
         return;
     }
     // An option and its value, which the table of options judges (SetOptions.h).
@@ -390,6 +390,10 @@ void Cursor::Definitions(Statement& s, bool parenthesised) {
             if (Word("DEFAULT") || Word("CHECK")) {
                 Next();
                 Expression();
+            } else if (Word("COLLATE") && Ahead(1) < t_.size() &&
+                       accepted::IsAcceptedCollation(t_[Ahead(1)].text)) {
+                Next();
+                Next();
             } else if (Word("AS") || Word("COLLATE")) {
                 RefuseHere();
             } else if (Symbol("(")) {

@@ -88,8 +88,8 @@ struct Expr {
         Unary,       // `op` ("-", "+", "~") args[0]
         Binary,      // args[0] `op` args[1]: + - * / % & | ^
         Comparison,  // args[0] `op` args[1]: = <> != < <= > >= !< !>
-        And,         // args[0] AND args[1]
-        Or,          // args[0] OR args[1]
+        And,         // args[0] AND args[1] AND ... (two or more, side by side)
+        Or,          // args[0] OR args[1] OR ... (two or more, side by side)
         Not,         // NOT args[0]
         In,          // args[0] [NOT] IN (args[1..]) or IN (`subquery`); `negated` for NOT
         Exists,      // [NOT] EXISTS (`subquery`)
@@ -119,6 +119,7 @@ struct Expr {
         std::vector<std::unique_ptr<Expr>> partition;
         std::vector<std::unique_ptr<Expr>> order;
         std::vector<bool> descending; // one for each of order
+        TokenRange frame;             // ROWS ... or RANGE ... when written
     };
     std::unique_ptr<Over> over;
 };
@@ -208,10 +209,12 @@ struct Statement {
         DropView,    // DROP VIEW name
         Transaction, // BEGIN TRAN[SACTION], COMMIT, ROLLBACK
     } kind = Kind::Select;
-    TokenRange range;                         // without its ';'
-    QueryPtr query;                           // Select, CreateView; Insert ... SELECT
-    std::string schema, table, alias;         // the table written, created, altered or dropped
-    std::vector<std::string> columns;         // Insert: the column list as written
+    TokenRange range;                 // without its ';'
+    QueryPtr query;                   // Select (its WITH in query->with), CreateView; Insert ... SELECT
+    std::vector<Cte> with;            // Insert, Update, Delete: WITH ctes before the statement
+    TokenRange option;                // Insert, Update, Delete: OPTION (...) when written
+    std::string schema, table, alias; // the table written, created, altered or dropped
+    std::vector<std::string> columns; // Insert: the column list as written
     std::vector<std::vector<ExprPtr>> values; // Insert ... VALUES: the rows
     struct Assignment {
         TokenRange range;
@@ -244,7 +247,7 @@ struct Read {
 // The deepest nesting of parentheses, subqueries and expressions the reader follows: a deeper text
 // is refused with SQL Server's error for a statement nested too deeply, before it could use up the
 // stack.
-inline constexpr size_t kMaxReadDepth = 256;
+inline constexpr size_t kMaxReadDepth = 128;
 
 // Reads a caller's text (a statement or a batch of statements parted by ';' or by the start of the
 // next statement). Refuses (EDatabaseError) a text that holds a construct, function, type or

@@ -159,6 +159,7 @@ void ApplyDataFolder(Connection& connection, const std::string& folder) {
                 command.wantRows = false;
                 command.timeoutSeconds = connection.Params().commandTimeout;
                 command.callersText = true;
+                command.schemaScript = true;
                 connection.Execute(command);
             }
         connection.Commit();

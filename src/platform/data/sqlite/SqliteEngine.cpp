@@ -2,6 +2,7 @@
 
 #include "platform/data/DataError.h"
 #include "platform/data/SqlLexer.h"
+#include "platform/data/sqlite/CallersText.h"
 #include "platform/data/sqlite/CallersTypes.h"
 #include "platform/data/sqlite/DatabaseFiles.h"
 #include "platform/data/sqlite/SetOptions.h"
@@ -457,10 +458,11 @@ std::mutex& PlanMutex() {
     static std::mutex m;
     return m;
 }
-// The plans of the library's texts, and those of callers' texts (which take the code collation).
-std::unordered_map<std::string, std::shared_ptr<const Plan>>& Plans(bool callersText) {
-    static std::unordered_map<std::string, std::shared_ptr<const Plan>> library, callers;
-    return callersText ? callers : library;
+// The plans of the library's texts, those of callers' texts (which take the code collation) and those
+// of the schema's data scripts (run as callers' texts, not read against what a caller may send).
+std::unordered_map<std::string, std::shared_ptr<const Plan>>& Plans(bool callersText, bool read = true) {
+    static std::unordered_map<std::string, std::shared_ptr<const Plan>> library, callers, scripts;
+    return !callersText ? library : read ? callers : scripts;
 }
 
 uint64_t& PlansVersion() {
@@ -468,21 +470,27 @@ uint64_t& PlansVersion() {
     return version;
 }
 
-std::shared_ptr<const Plan> GetPlan(const std::string& text, bool callersText = false) {
+// read: a caller's text is read first (CallersText.h), and refused there when it holds what the
+// engine does not run; a schema's data script (Command::schemaScript) is not.
+std::shared_ptr<const Plan> GetPlan(const std::string& text, bool callersText = false, bool read = true) {
     {
         std::lock_guard lock(PlanMutex());
         if (PlansVersion() != OverridesVersion()) { // an override registered since: translate again
             Plans(false).clear();
             Plans(true).clear();
+            Plans(true, false).clear();
             PlansVersion() = OverridesVersion();
         }
-        auto it = Plans(callersText).find(text);
-        if (it != Plans(callersText).end()) return it->second;
+        auto it = Plans(callersText, read).find(text);
+        if (it != Plans(callersText, read).end()) return it->second;
     }
     auto plan = std::make_shared<Plan>();
-    const std::string* over = FindOverride(text);
-    const std::optional<std::string> pieces = over ? std::nullopt : RewritePieces(text);
-    plan->parsed = ParseSql(over ? *over : pieces ? *pieces : text);
+    const bool reader = callersText && read;
+    const std::string callers = reader ? CallersText(text) : std::string();
+    const std::string& source = reader ? callers : text;
+    const std::string* over = FindOverride(source);
+    const std::optional<std::string> pieces = over ? std::nullopt : RewritePieces(source);
+    plan->parsed = ParseSql(over ? *over : pieces ? *pieces : source);
     if (IsBatch(plan->parsed.numbered)) {
         plan->batch = true;
         plan->items = SplitBatch(plan->parsed.numbered);
@@ -508,7 +516,7 @@ std::shared_ptr<const Plan> GetPlan(const std::string& text, bool callersText = 
         }
     }
     std::lock_guard lock(PlanMutex());
-    auto& plans = Plans(callersText);
+    auto& plans = Plans(callersText, read);
     if (plans.size() > 4096) plans.clear();
     plans[text] = plan;
     return plan;
@@ -643,6 +651,7 @@ void SqliteEngine::Connect(const ConnectionParams& params) {
     if (auxTold) refuseIf(whyNotAux());
     sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &SqliteEngine::CountStatement, this);
     RegisterFunctions(db_);
+    RegisterCallersTextFunctions(db_);
     callersFunctions_ = 0;
     const std::string attach = "ATTACH DATABASE " + Quote(auxiliary) + " AS aux";
     if (rc = sqlite3_exec(db_, attach.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK)
@@ -771,9 +780,11 @@ ExecResult SqliteEngine::Execute(const Command& command) {
     WriteStateGuard state{this};
     ExecResult result;
     // A caller's text is typed against the tables as they are at each run; when SQL Server converts
-    // something in it, the text with the conversions written is planned in its stead.
-    const std::string typed = command.callersText ? CallersTyped(command.text) : std::string();
-    const bool retyped = command.callersText && typed != command.text;
+    // something in it, the text with the conversions written is planned in its stead. A schema's
+    // data script is not read as a caller's text is.
+    const bool typing = command.callersText && !command.schemaScript;
+    const std::string typed = typing ? CallersTyped(command.text) : std::string();
+    const bool retyped = typing && typed != command.text;
     if (KeptCommand* kept = retyped ? nullptr : Kept(command)) {
         // The plan and the parameters' values as the first run found them: nothing is looked up.
         Watch watch(this, command.timeoutSeconds);
@@ -790,7 +801,7 @@ ExecResult SqliteEngine::Execute(const Command& command) {
         }
         return result;
     }
-    auto plan = GetPlan(retyped ? typed : command.text, command.callersText);
+    auto plan = GetPlan(retyped ? typed : command.text, command.callersText, !command.schemaScript);
     Values values = ResolveParams(*plan, command.params);
     RegisterCallersFunctionsOf(*plan);
     Watch watch(this, command.timeoutSeconds);
@@ -886,7 +897,8 @@ SqliteEngine::KeptCommand* SqliteEngine::Kept(const Command& command) {
         // Only this connection writes its number into a kept state, so the state is its own kind.
         auto* kept = static_cast<KeptCommand*>(slot.state.get());
         if (kept->overrides == overrides && kept->params == command.params &&
-            kept->paramsVersion == paramsVersion && kept->callersText == command.callersText)
+            kept->paramsVersion == paramsVersion && kept->callersText == command.callersText &&
+            kept->schemaScript == command.schemaScript)
             return kept;
     }
     slot.Clear();
@@ -895,7 +907,8 @@ SqliteEngine::KeptCommand* SqliteEngine::Kept(const Command& command) {
     // look the text up again.
     kept->overrides = overrides;
     kept->callersText = command.callersText;
-    kept->plan = GetPlan(command.text, command.callersText);
+    kept->schemaScript = command.schemaScript;
+    kept->plan = GetPlan(command.text, command.callersText, !command.schemaScript);
     kept->values = ResolveParams(*kept->plan, command.params); // a missing parameter keeps nothing
     kept->params = command.params;
     kept->paramsVersion = paramsVersion;

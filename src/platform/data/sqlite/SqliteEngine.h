@@ -170,7 +170,8 @@ private:
         uint64_t overrides = 0;         // the overrides' version the plan was looked up under
         const Params* params = nullptr; // the list the values were found in, at paramsVersion
         uint64_t paramsVersion = 0;
-        bool callersText = false; // the plan is one of a caller's text (Command::callersText)
+        bool callersText = false;  // the plan is one of a caller's text (Command::callersText)
+        bool schemaScript = false; // and of a schema's data script (Command::schemaScript)
         std::vector<const rtl::Variant*> values;
         CachedStatement* statement = nullptr; // a single statement's entry in the cache, while
         uint64_t cacheGeneration = 0;         // the cache has dropped no entry since

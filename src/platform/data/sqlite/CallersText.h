@@ -1,0 +1,28 @@
+#pragma once
+// A caller's text (the pass-through's) made ready for the translation (Dialect.h), read first by
+// the reader (CallersReader.h): refused naming what the engine does not run, or refused as SQL
+// Server refuses it where SQL Server's outcome is an error the engine would not give, or given back
+// with the edits that make SQLite read it as SQL Server reads it (internal to the SQLite backend).
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+namespace data::sqlite {
+
+// The caller's text, checked and edited:
+// - a name in double quotes is a name, never a text ("abc" a column of that name or
+//   "Invalid column name 'abc'."), written in brackets;
+// - an item of a select list written alias = expression is the expression named alias;
+// - a select list with an aggregate (or a GROUP BY) whose bare column stands outside every
+//   aggregate and every expression of the GROUP BY is refused as SQL Server refuses it;
+// - a scalar subquery that may give several rows fails as SQL Server fails when it gives them
+//   (kl_single_value), in a select list, a condition, or a value of an UPDATE's SET; one that gives
+//   at most one row (an aggregate without GROUP BY, TOP 1) is left as it is.
+// Throws EDatabaseError for a refused text; nothing of it has run.
+std::string CallersText(std::string_view text);
+
+// Registers kl_single_value on a connection.
+void RegisterCallersTextFunctions(sqlite3* db);
+
+} // namespace data::sqlite

@@ -1,0 +1,167 @@
+// The reader of a caller's text: the tree it reads (statements, select items with their aliases,
+// column references, literals typed as SQL Server types them), its refusals by name, its depth
+// limited so that a deep text fails with SQL Server's error on a small stack, and long lists read
+// without nesting.
+#include "platform/data/sqlite/CallersReader.h"
+#include "fixtures/LimitedChild.h"
+#include "platform/data/DataError.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using data::sqlite::reader::Expr;
+using data::sqlite::reader::ReadCallersText;
+using data::sqlite::reader::SqlType;
+using data::sqlite::reader::Statement;
+
+std::string Repeated(size_t n, const std::string& piece) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i)
+        out += piece;
+    return out;
+}
+
+// The message a text is refused with ("" when it is read).
+std::string Refusal(const std::string& text) {
+    try {
+        ReadCallersText(text);
+        return "";
+    } catch (const data::EDatabaseError& e) {
+        return e.what();
+    }
+}
+
+TEST(CallersReader, LiteralsTakeTheTypesSqlServerGivesThem) {
+    const struct {
+        const char* literal;
+        SqlType::Base base;
+        int length, precision, scale;
+    } cases[] = {
+        {"7", SqlType::Base::Int, 0, 0, 0},
+        {"2147483647", SqlType::Base::Int, 0, 0, 0},
+        {"2147483648", SqlType::Base::Numeric, 0, 10, 0},
+        {"1.50", SqlType::Base::Numeric, 0, 3, 2},
+        {"0.005", SqlType::Base::Numeric, 0, 3, 3},
+        {"1e3", SqlType::Base::Float, 0, 53, 0},
+        {"'abc'", SqlType::Base::VarChar, 3, 0, 0},
+        {"'it''s'", SqlType::Base::VarChar, 4, 0, 0},
+        {"''", SqlType::Base::VarChar, 1, 0, 0},
+        {"N'abc'", SqlType::Base::NVarChar, 3, 0, 0},
+        {"NULL", SqlType::Base::Null, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.literal);
+        const auto read = ReadCallersText(std::string("SELECT ") + c.literal + " AS v");
+        ASSERT_EQ(read.statements.size(), 1u);
+        const Expr& e = *read.statements[0].query->cores[0].items[0].expr;
+        EXPECT_EQ(e.type.base, c.base);
+        EXPECT_EQ(e.type.length, c.length);
+        EXPECT_EQ(e.type.precision, c.precision);
+        EXPECT_EQ(e.type.scale, c.scale);
+        EXPECT_EQ(data::sqlite::reader::TextOf(read, e.range), c.literal);
+    }
+}
+
+TEST(CallersReader, ReadsStatementsItemsAndNames) {
+    const auto read = ReadCallersText(
+        "DECLARE @c VARCHAR(20) = 'x'\n"
+        "SELECT v = UPPER(a.c_articolo), a.ds AS d, \"q\" 'e', @c = a.c FROM dbo.art a WITH (NOLOCK) "
+        "LEFT JOIN b ON a.x = b.y WHERE a.n IN (1, 2) GROUP BY a.c_articolo; UPDATE t SET c = 1");
+    ASSERT_EQ(read.statements.size(), 3u);
+    EXPECT_EQ(read.statements[0].kind, Statement::Kind::Declare);
+    EXPECT_EQ(read.statements[0].declarations[0].type.type.base, SqlType::Base::VarChar);
+    EXPECT_EQ(read.statements[0].declarations[0].type.type.length, 20);
+    const auto& core = read.statements[1].query->cores[0];
+    ASSERT_EQ(core.items.size(), 4u);
+    EXPECT_TRUE(core.items[0].aliasFirst);
+    EXPECT_EQ(core.items[0].alias, "v");
+    EXPECT_EQ(core.items[0].expr->kind, Expr::Kind::Call);
+    EXPECT_EQ(core.items[1].alias, "d");
+    EXPECT_EQ(core.items[1].expr->qualifier, "a");
+    EXPECT_EQ(core.items[1].expr->name, "ds");
+    EXPECT_EQ(core.items[2].expr->kind, Expr::Kind::Column);
+    EXPECT_EQ(core.items[2].expr->name, "q");
+    EXPECT_EQ(core.items[2].alias, "e");
+    EXPECT_EQ(core.items[3].variable, "@c");
+    ASSERT_EQ(core.from.size(), 1u);
+    EXPECT_EQ(core.from[0]->kind, data::sqlite::reader::TableRef::Kind::Join);
+    EXPECT_EQ(core.from[0]->left->name, "art");
+    EXPECT_EQ(core.from[0]->left->schema, "dbo");
+    EXPECT_EQ(core.from[0]->left->alias, "a");
+    EXPECT_EQ(core.where->kind, Expr::Kind::In);
+    EXPECT_EQ(core.where->args.size(), 3u);
+    EXPECT_EQ(read.statements[2].kind, Statement::Kind::Update);
+}
+
+// Nesting past the reader's depth fails with SQL Server's error on a stack of 256 KB, whatever
+// nests: parentheses, subqueries, NOT, signs, CASE, a chain of operators.
+TEST(CallersReader, DeepNestingIsRefusedWithoutRunningOutOfStack) {
+    const std::string texts[] = {
+        "SELECT " + std::string(10000, '(') + "1" + std::string(10000, ')') + " AS v",
+        "SELECT " + Repeated(3000, "(SELECT ") + "1" + std::string(3000, ')'),
+        "SELECT 1 AS v WHERE " + Repeated(10000, "NOT ") + "1 = 1",
+        "SELECT " + Repeated(10000, "- ") + "1 AS v",
+        "SELECT " + Repeated(3000, "CASE WHEN 1 = 1 THEN ") + "1" + Repeated(3000, " END") + " AS v",
+        "SELECT 1 AS v FROM " + Repeated(3000, "(SELECT 1 AS v FROM ") + "t" + Repeated(3000, ") x"),
+        "SELECT 1 AS v OPTION " + std::string(10000, '('),
+        "SELECT " + Repeated(20000, "1 + ") + "1 AS v",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        std::string refusal;
+        const std::string ended =
+            fixtures::RunInLimitedChild([] {},
+                                        [&] {
+                                            refusal = Refusal(text);
+                                            if (refusal.find("nested too deeply") == std::string::npos)
+                                                throw std::runtime_error(refusal);
+                                        },
+                                        {.addressSpaceMargin = std::nullopt, .stackBytes = 256 << 10});
+        EXPECT_EQ(ended, "");
+        EXPECT_NE(Refusal(text).find("Some part of your SQL statement is nested too deeply."),
+                  std::string::npos);
+    }
+}
+
+// Long lists are read one item after the other: an 8,000-item IN list, a 2,000-wildcard LIKE and
+// 20,000 conditions joined by OR read on a small stack.
+TEST(CallersReader, LongListsReadWithoutNesting) {
+    const std::string in = "SELECT 1 AS v WHERE 1 IN (" + Repeated(7999, "1, ") + "2)";
+    const std::string like = "SELECT 1 AS v WHERE 'a' LIKE '" + Repeated(2000, "%a") + "'";
+    const std::string conditions = "SELECT 1 AS v WHERE " + Repeated(19999, "1 = 1 OR ") + "1 = 1";
+    size_t inItems = 0;
+    const std::string ended = fixtures::RunInLimitedChild(
+        [] {},
+        [&] {
+            inItems = ReadCallersText(in).statements[0].query->cores[0].where->args.size();
+            ReadCallersText(like);
+            ReadCallersText(conditions);
+            if (inItems != 8001) throw std::runtime_error("the IN list holds " + std::to_string(inItems));
+        },
+        {.addressSpaceMargin = std::nullopt, .stackBytes = 256 << 10});
+    EXPECT_EQ(ended, "");
+}
+
+// What the table does not hold is refused at the reading, naming it.
+TEST(CallersReader, WhatTheTableDoesNotHoldIsRefusedByName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"SELECT TRY_CONVERT(INT, '1')", "'TRY_CONVERT' is not a recognized built-in function name"},
+        {"SELECT json_extract(x, '$.a') FROM t", "'json_extract' is not a recognized built-in function name"},
+        {"SELECT a FROM t LIMIT 1", "LIMIT is not run by the embedded database engine."},
+        {"SELECT a || b FROM t", "The operator || is not run by the embedded database engine."},
+        {"ATTACH 'x' AS y", "ATTACH is not run by the embedded database engine."},
+        {"WITH RECURSIVE c AS (SELECT 1) SELECT 1", "Incorrect syntax near 'RECURSIVE'."},
+        {"SELECT `a` FROM t", "A name in backquotes (`a`) is not run by the embedded database engine."},
+        {"SELECT MAX(1, 2)", "The max function requires 1 argument(s)."},
+        {"SELECT COALESCE(1)", "The coalesce function requires 2 to 1000 arguments."},
+        {"CREATE TRIGGER x ON t", "CREATE TRIGGER is not run by the embedded database engine."},
+        {"SELECT 1 AS v,", "Incorrect syntax near the end of the statement."},
+    };
+    for (const auto& [text, refusal] : cases)
+        EXPECT_NE(Refusal(text).find(refusal), std::string::npos) << text << ": " << Refusal(text);
+}
+
+} // namespace
