@@ -1104,6 +1104,7 @@ TEST_F(PassThroughByName, WhatACallerSendsIsReadAgainstTheTableOfWhatTheEngineRu
     const std::string severalRows = "Subquery returned more than 1 value. This is not permitted when the "
                                     "subquery follows =, !=, <, <= , >, "
                                     ">= or when the subquery is used as an expression.";
+    const std::string three = "(SELECT 1 AS x UNION ALL SELECT 1 UNION ALL SELECT 2) t";
     const std::string notGrouped =
         "' is invalid in the select list because it is not contained in either an aggregate function or the "
         "GROUP BY clause.";
@@ -1174,7 +1175,7 @@ TEST_F(PassThroughByName, WhatACallerSendsIsReadAgainstTheTableOfWhatTheEngineRu
          "c_articolo = 'BASE60'",
          "1", ""},
         // GROUP BY a name of the select list that no table of FROM has.
-        {"SELECT LEFT(c_articolo, 2) AS v FROM art_generali GROUP BY v", nullptr, "Invalid column name '"},
+        {"SELECT LEFT(c_articolo, 2) AS v FROM art_generali GROUP BY v", nullptr, "Invalid column name 'v'."},
         // Scalar subqueries: one value or SQL Server's error; IN and EXISTS take several rows.
         {"SELECT (SELECT c_articolo FROM art_generali) AS v", nullptr, severalRows},
         {"SELECT (SELECT c_articolo FROM art_generali WHERE c_articolo = 'BASE60') AS v", "BASE60", ""},
@@ -1198,6 +1199,27 @@ TEST_F(PassThroughByName, WhatACallerSendsIsReadAgainstTheTableOfWhatTheEngineRu
         {"SELECT CASE WHEN 2 BETWEEN 1 AND 3 AND 'abc' LIKE 'A%' AND NULL IS NULL THEN 'si' ELSE 'no' END AS "
          "v",
          "si", ""},
+        // Functions and types of the table.
+        {"SELECT MIN(c_articolo) AS v FROM art_generali WHERE c_articolo IN ('BASE90', 'BASE60')", "BASE60",
+         ""},
+        {"SELECT SUM(r) AS v FROM (SELECT RANK() OVER (ORDER BY x) AS r FROM " + three + ") s", "5", ""},
+        {"SELECT SUM(r) AS v FROM (SELECT DENSE_RANK() OVER (ORDER BY x) AS r FROM " + three + ") s", "4",
+         ""},
+        {"SELECT SUM(r) AS v FROM (SELECT NTILE(2) OVER (ORDER BY x) AS r FROM " + three + ") s", "4", ""},
+        {"SELECT SUM(r) AS v FROM (SELECT LAG(x) OVER (ORDER BY x) AS r FROM " + three + ") s", "2", ""},
+        {"SELECT SUM(r) AS v FROM (SELECT LEAD(x, 1, 0) OVER (ORDER BY x) AS r FROM " + three + ") s", "3",
+         ""},
+        {"SELECT RIGHT('abc', 2) + LTRIM('  a') + RTRIM('b  ') + '|' AS v", "bcab|", ""},
+        {"SELECT CEILING(1.2) AS v", "2", ""},
+        {"SELECT ROUND(SIN(0) + COS(0) + TAN(0) + ACOS(1) + ATAN(0), 2) AS v", "1", ""},
+        {"SELECT COALESCE(NULL, NULL, 'x') + ISNULL(NULLIF('a', 'a'), 'y') AS v", "xy", ""},
+        {"SELECT CASE WHEN DB_NAME() IS NULL THEN 0 ELSE 1 END AS v", "1", ""},
+        {"SELECT SCOPE_IDENTITY() AS v", nullptr, "'SCOPE_IDENTITY" + noFunction},
+        {"SELECT CAST(1.5 AS REAL) AS v", "1.5", ""},
+        {"SELECT CAST(12.345 AS SMALLMONEY) AS v", "12.345", ""},
+        {"SELECT CAST('ab' AS SYSNAME) + 'c' AS v", "abc", ""},
+        {"SELECT CAST('c' AS NTEXT) AS v", "c", ""},
+        {"SELECT CAST('2026-12-17 10:00' AS DATETIME2) AS v", "20261217T10:00:00000", ""},
         {"SELECT TOP 1 ROW_NUMBER() OVER (ORDER BY c_articolo DESC) AS v FROM art_generali ORDER BY v", "1",
          ""},
         {"WITH c AS (SELECT DISTINCT c_articolo FROM art_generali WHERE c_articolo = 'BASE60') SELECT "

@@ -37,7 +37,7 @@ const Function kFunctions[] = {
     {"GETDATE", 0, 0, F::Date},    {"YEAR", 1, 1, F::Date},          {"MONTH", 1, 1, F::Date},
     {"DAY", 1, 1, F::Date},        {"DATEADD", 3, 3, F::Date},       {"DATEDIFF", 3, 3, F::Date},
     {"DATEPART", 2, 2, F::Date},   {"ISNULL", 2, 2, F::Null},        {"COALESCE", 2, 1000, F::Null},
-    {"NULLIF", 2, 2, F::Null},     {"DB_NAME", 0, 0, F::System},     {"SCOPE_IDENTITY", 0, 0, F::System},
+    {"NULLIF", 2, 2, F::Null},     {"DB_NAME", 0, 0, F::System},
 };
 
 // The types the conversions and the stored values compute with (SqliteFunctions.h).

@@ -154,4 +154,19 @@ void Deeper::More() {
     ++levels_;
 }
 
+Read ReadCallersText(std::string_view text) {
+    Read read;
+    read.tokens = sql::Tokenize(text);
+    Cursor cursor(read.tokens);
+    read.statements = cursor.Statements();
+    return read;
+}
+
+std::string TextOf(const Read& read, TokenRange range) {
+    std::string out;
+    for (size_t i = range.begin; i < range.end && i < read.tokens.size(); ++i)
+        out += read.tokens[i].text;
+    return out;
+}
+
 } // namespace data::sqlite::reader

@@ -1,7 +1,8 @@
 #pragma once
-// The reader of a caller's text at work (CallersReader.h): a cursor over the text's tokens that
-// reads, by recursive descent, statements (CallersStatements.cpp), queries (CallersQueries.cpp)
-// and expressions (CallersReader.cpp). Internal to the reader.
+// The reader of a caller's text at work (CallersReader.h, whose functions CallersCursor.cpp
+// defines): a cursor over the text's tokens that reads, by recursive descent, statements
+// (CallersCursorStatements.cpp), queries (CallersCursorQueries.cpp) and expressions
+// (CallersCursorExpressions.cpp). Internal to the reader.
 #include "platform/data/SqlLexer.h"
 #include "platform/data/sqlite/CallersReader.h"
 

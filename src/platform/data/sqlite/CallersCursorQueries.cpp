@@ -186,7 +186,9 @@ std::vector<TableRefPtr> Cursor::FromList() {
     return from;
 }
 
+// Joins nest each in the next, as operators do.
 TableRefPtr Cursor::TableSource() {
+    Deeper chain(*this, 0);
     TableRefPtr left = TablePrimary();
     for (;;) {
         TableRef::Join join = TableRef::Join::Inner;
@@ -207,6 +209,7 @@ TableRefPtr Cursor::TableSource() {
         }
         if (!Word("JOIN")) Fail();
         Next();
+        chain.More();
         auto joined = std::make_unique<TableRef>();
         joined->kind = TableRef::Kind::Join;
         joined->join = join;

@@ -191,7 +191,11 @@ std::string TranslateError(sqlite3* db, const std::string& databaseName, int rc,
         if (name.rfind("main.", 0) == 0 || name.rfind("aux.", 0) == 0) name = name.substr(name.find('.') + 1);
         return "Invalid object name '" + name + "'.";
     }
-    if (msg.rfind("no such column: ", 0) == 0) return "Invalid column name '" + msg.substr(16) + "'.";
+    if (msg.rfind("no such column: ", 0) == 0) {
+        // SQL Server names the column alone, written with its table's name or not (t.x: 'x').
+        const std::string name = msg.substr(16);
+        return "Invalid column name '" + name.substr(name.rfind('.') + 1) + "'.";
+    }
     if (msg.rfind("no such function: ", 0) == 0) {
         // The name the statement wrote, not the one the dialect gave it (DATENAME: kl_datename).
         std::string name = msg.substr(18);

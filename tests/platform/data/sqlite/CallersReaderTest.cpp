@@ -97,7 +97,7 @@ TEST(CallersReader, ReadsStatementsItemsAndNames) {
 }
 
 // Nesting past the reader's depth fails with SQL Server's error on a stack of 256 KB, whatever
-// nests: parentheses, subqueries, NOT, signs, CASE, a chain of operators.
+// nests: parentheses, subqueries, NOT, signs, CASE, a chain of operators or of joins.
 TEST(CallersReader, DeepNestingIsRefusedWithoutRunningOutOfStack) {
     const std::string texts[] = {
         "SELECT " + std::string(10000, '(') + "1" + std::string(10000, ')') + " AS v",
@@ -108,6 +108,7 @@ TEST(CallersReader, DeepNestingIsRefusedWithoutRunningOutOfStack) {
         "SELECT 1 AS v FROM " + Repeated(3000, "(SELECT 1 AS v FROM ") + "t" + Repeated(3000, ") x"),
         "SELECT 1 AS v OPTION " + std::string(10000, '('),
         "SELECT " + Repeated(20000, "1 + ") + "1 AS v",
+        "SELECT 1 AS v FROM t" + Repeated(20000, " JOIN t ON 1 = 1"),
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 40));
