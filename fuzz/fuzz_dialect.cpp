@@ -1,7 +1,8 @@
-// The T-SQL to SQLite rewriter and the reader of a caller's text on any text: they never crash, and
-// what they write stays within a bounded multiple of what they read.
+// The T-SQL to SQLite rewriter, the reader of a caller's text and its typing on any text: they never
+// crash, and what they write stays within a bounded multiple of what they read.
 #include "platform/data/DataError.h"
 #include "platform/data/sqlite/CallersText.h"
+#include "platform/data/sqlite/CallersTypes.h"
 #include "platform/data/sqlite/Dialect.h"
 
 #include <cstddef>
@@ -25,6 +26,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (read.size() > 8 * size + 1024) std::abort();
     } catch (const data::EDatabaseError&) {
         // A text the reader refuses, naming what it does not run: fine.
+    }
+    try {
+        // Every table holds a text, a whole number and a date column.
+        namespace types = data::sqlite::types;
+        const types::ColumnOf columnOf = [](const std::string&, const std::string& column) {
+            using B = types::SqlType::Base;
+            const B base = column == "c"   ? B::VarChar
+                           : column == "n" ? B::Int
+                           : column == "d" ? B::DateTime
+                                           : B::Unknown;
+            if (base == B::Unknown) return types::ColumnLookup{types::ColumnLookup::Found::NoColumn, {}};
+            types::SqlType type = types::TypeOf(base);
+            type.length = 10;
+            return types::ColumnLookup{types::ColumnLookup::Found::Column, type};
+        };
+        const std::string typed = types::WithImplicitConversions(text, columnOf);
+        if (typed.size() > 32 * size + 1024)
+            std::abort(); // each expression is converted a bounded number of times
+    } catch (const data::EDatabaseError&) {
+        // An alias the typing refuses as SQL Server does: fine.
     }
     return 0;
 }

@@ -807,6 +807,104 @@ TEST_F(PassThroughByName, ResultsTakeTheTypesSqlServerGivesThem) {
         ExpectValueOrError(root_, c.sql, c.value, c.error);
 }
 
+// Where values of two types meet, the one of lower precedence is converted to the other's type as
+// SQL Server converts it: a text compared with a number or beside it in the branches of a UNION, a
+// CASE or a COALESCE becomes a number (and fails as SQL Server fails when it is none), a number
+// compared with a date column a date (days from 1900-01-01); a whole number's sum, product or
+// difference, an INT column's SUM and a whole number's ABS keep their type and fail past it, where a
+// BIGINT or a DECIMAL does not.
+TEST_F(PassThroughByName, ValuesOfTwoTypesMeetInTheTypeOfHigherPrecedence) {
+    ASSERT_EQ(Sql(root_, "CREATE TABLE tipi (n_riga INT, dt_giorno DATETIME, c_codice VARCHAR(10), n_grande "
+                         "BIGINT)")
+                  .hr,
+              S_OK);
+    ASSERT_EQ(Sql(root_,
+                  "INSERT INTO tipi VALUES (1, '2026-03-31', '010', 2147483647), (2, '2026-10-15', '7', "
+                  "1), (3, '2026-12-31', '10', 5)")
+                  .hr,
+              S_OK);
+    const std::string intOverflow = "Arithmetic overflow error converting expression to data type int.";
+    const std::string notInt = "Conversion failed when converting the varchar value '";
+    const struct {
+        std::string sql;
+        const char* value;
+        std::string error;
+    } cases[] = {
+        {"SELECT COUNT(*) AS v FROM (SELECT 1 AS x UNION SELECT '1') AS u", "1", ""},
+        {"SELECT COUNT(*) AS v FROM (SELECT dt_giorno AS x FROM tipi WHERE n_riga = 3 UNION SELECT "
+         "'20261231') "
+         "AS u",
+         "1", ""},
+        {"SELECT MAX(x) AS v FROM (SELECT '9' AS x UNION ALL SELECT 10) AS u", "10", ""},
+        {"SELECT x AS v FROM (SELECT 'abc' AS x UNION ALL SELECT 10) AS u", nullptr,
+         notInt + "abc' to data type int."},
+        {"SELECT CAST(CASE WHEN 1=1 THEN '01' ELSE 2 END AS VARCHAR(5)) AS v", "1", ""},
+        {"SELECT CASE WHEN n_riga = 1 THEN 1 ELSE 'abc' END AS v FROM tipi WHERE n_riga = 2", nullptr,
+         notInt + "abc' to data type int."},
+        {"SELECT CASE WHEN n_riga = 1 THEN 1 ELSE 'abc' END AS v FROM tipi WHERE n_riga = 1", "1", ""},
+        {"SELECT CASE c_codice WHEN 10 THEN 'dieci' ELSE 'altro' END AS v FROM tipi WHERE n_riga = 1",
+         "dieci", ""},
+        {"SELECT COALESCE(NULL, '01', 2) AS v", "1", ""},
+        {"SELECT COALESCE(NULL, 'abc', 2) AS v", nullptr, notInt + "abc' to data type int."},
+        {"SELECT CASE WHEN '010' = 10 THEN 1 ELSE 0 END AS v", "1", ""},
+        {"SELECT COUNT(*) AS v FROM tipi WHERE c_codice = 10", "2", ""},
+        {"SELECT COUNT(*) AS v FROM tipi WHERE c_codice IN (7, 8)", "1", ""},
+        {"SELECT COUNT(*) AS v FROM tipi WHERE c_codice BETWEEN 8 AND 10", "2", ""},
+        {"SELECT COUNT(*) AS v FROM valori WHERE c_valore = 128", nullptr, notInt},
+        {"SELECT COUNT(*) AS v FROM tipi WHERE dt_giorno < 46308", "1", ""},
+        {"SELECT COUNT(*) AS v FROM tipi WHERE dt_giorno >= 46385", "1", ""},
+        {"SELECT 2147483647 + 1 AS v", nullptr, intOverflow},
+        {"SELECT 46341 * 46341 AS v", nullptr, intOverflow},
+        {"SELECT -2147483647 - 2 AS v", nullptr, intOverflow},
+        {"SELECT 46340 * 46340 AS v", "2147395600", ""},
+        {"SELECT -CAST(-2147483648 AS INT) AS v", nullptr, intOverflow},
+        {"SELECT CAST(-2147483648 AS INT) / -1 AS v", nullptr, intOverflow},
+        {"SELECT -CAST(-2147483647 AS INT) AS v", "2147483647", ""},
+        {"SELECT -7 / 2 AS v", "-3", ""},
+        {"SELECT 2147483648 + 1 AS v", "2147483649", ""},
+        {"SELECT CAST(2147483647 AS BIGINT) + 1 AS v", "2147483648", ""},
+        {"SELECT SUM(n_riga * 1000000000) AS v FROM tipi WHERE n_riga < 3", nullptr, intOverflow},
+        {"SELECT SUM(CAST(n_grande AS INT)) AS v FROM tipi", nullptr, intOverflow},
+        {"SELECT SUM(n_grande) AS v FROM tipi", "2147483653", ""},
+        {"SELECT SUM(CAST(n_grande AS DECIMAL(12,0))) AS v FROM tipi", "2147483653", ""},
+        {"SELECT ABS(CAST(-2147483648 AS INT)) AS v", nullptr, intOverflow},
+        {"SELECT ABS(-2147483648) AS v", "2147483648", ""},
+        {"SELECT n_grande + 1 AS v FROM tipi WHERE n_riga = 1", "2147483648", ""},
+        // A text beside a number in arithmetic is converted to the number's type; a date less a
+        // number is that many days before it.
+        {"SELECT 'abc' * 2 AS v", nullptr, notInt + "abc' to data type int."},
+        {"SELECT '12abc' - 2 AS v", nullptr, notInt + "12abc' to data type int."},
+        {"SELECT '5.5' + 1 AS v", nullptr, notInt + "5.5' to data type int."},
+        {"SELECT c_codice * 2 AS v FROM tipi WHERE n_riga = 1", "20", ""},
+        {"SELECT '2.5' * 2.0 AS v", "5", ""},
+        {"SELECT CONVERT(VARCHAR(8), dt_giorno - 1, 112) AS v FROM tipi WHERE n_riga = 1", "20260330", ""},
+        {"SELECT CONVERT(VARCHAR(8), CAST('20261217' AS DATETIME) - (n_riga + 1), 112) AS v FROM tipi WHERE "
+         "n_riga = 2",
+         "20261214", ""},
+        {"SELECT ISNULL(x, 2.5) AS v FROM (SELECT CAST(NULL AS INT) AS x) AS u", "2", ""},
+        {"SELECT ISNULL(x, 'abc') AS v FROM (SELECT CAST(NULL AS INT) AS x) AS u", nullptr,
+         notInt + "abc' to data type int."},
+        {"SELECT ISNULL(x, 'abcdef') AS v FROM (SELECT CAST(NULL AS VARCHAR(2)) AS x) AS u", "ab", ""},
+        // WHERE, GROUP BY and HAVING name the columns of FROM, never an alias of the select list.
+        {"SELECT c_codice AS k, COUNT(*) AS v FROM tipi GROUP BY k", nullptr, "Invalid column name 'k'."},
+        {"SELECT n_riga AS k FROM tipi WHERE k = 1", nullptr, "Invalid column name 'k'."},
+        {"SELECT COUNT(*) AS v FROM tipi GROUP BY n_riga HAVING v > 0", nullptr, "Invalid column name 'v'."},
+        {"SELECT MAX(n_riga) AS v FROM tipi WHERE v < 3", nullptr, "Invalid column name 'v'."},
+        {"SELECT COUNT(*) AS v FROM (SELECT n_riga + 10 AS n_riga FROM tipi WHERE n_riga = 2) AS u", "1", ""},
+        {"SELECT n_riga AS v FROM tipi AS t WHERE EXISTS (SELECT 1 FROM tipi AS v WHERE v.n_riga = t.n_riga "
+         "+ 2)",
+         "1", ""},
+    };
+    for (const auto& c : cases)
+        ExpectValueOrError(root_, c.sql, c.value, c.error.c_str());
+    // A write that fails so writes nothing.
+    ExpectValueOrError(root_, "UPDATE tipi SET n_riga = n_riga * 1000000000", nullptr, intOverflow.c_str());
+    ExpectValueOrError(root_, "UPDATE valori SET ds_valore = 'x' WHERE c_valore = 128", nullptr,
+                       notInt.c_str());
+    ExpectValueOrError(root_, "SELECT SUM(n_riga) AS v FROM tipi", "6", nullptr);
+    ExpectValueOrError(root_, "SELECT COUNT(*) AS v FROM valori WHERE ds_valore = 'x'", "0", nullptr);
+}
+
 // A BIGINT column of a table the caller makes gives back a fraction written into it cut towards
 // zero, as an INT column does; a value beyond 64 bits is refused when written, naming the column,
 // and one another program wrote fails the query naming the field.

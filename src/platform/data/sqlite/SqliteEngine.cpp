@@ -3,6 +3,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/SqlLexer.h"
 #include "platform/data/sqlite/CallersText.h"
+#include "platform/data/sqlite/CallersTypes.h"
 #include "platform/data/sqlite/DatabaseFiles.h"
 #include "platform/data/sqlite/SetOptions.h"
 #include "platform/data/sqlite/SqliteCallbacks.h"
@@ -807,7 +808,13 @@ ExecResult SqliteEngine::Execute(const Command& command) {
     // A failed statement can end the transaction too (the engine rolls it back on a full disk).
     WriteStateGuard state{this};
     ExecResult result;
-    if (KeptCommand* kept = Kept(command)) {
+    // A caller's text is typed against the tables as they are at each run; when SQL Server converts
+    // something in it, the text with the conversions written is planned in its stead. A schema's
+    // data script is not read as a caller's text is.
+    const bool typing = command.callersText && !command.schemaScript;
+    const std::string typed = typing ? CallersTyped(command.text) : std::string();
+    const bool retyped = typing && typed != command.text;
+    if (KeptCommand* kept = retyped ? nullptr : Kept(command)) {
         // The plan and the parameters' values as the first run found them: nothing is looked up.
         Watch watch(this, command.timeoutSeconds);
         RegisterCallersFunctionsOf(*kept->plan);
@@ -823,7 +830,7 @@ ExecResult SqliteEngine::Execute(const Command& command) {
         }
         return result;
     }
-    auto plan = GetPlan(command.text, command.callersText, !command.schemaScript);
+    auto plan = GetPlan(retyped ? typed : command.text, command.callersText, !command.schemaScript);
     Values values = ResolveParams(*plan, command.params);
     RegisterCallersFunctionsOf(*plan);
     Watch watch(this, command.timeoutSeconds);
@@ -838,37 +845,76 @@ ExecResult SqliteEngine::Execute(const Command& command) {
     return result;
 }
 
-std::optional<std::string> SqliteEngine::CallersWrite(const std::string& sql) {
-    // What describing a table or a query leaves in the authorizer's record is no statement's.
+std::optional<std::vector<SqliteEngine::DescribedColumn>>
+SqliteEngine::DeclaredColumns(const std::string& query) {
+    // What describing a query leaves in the authorizer's record is no statement's.
     const unsigned writes = preparedWrites_;
     const std::string refused = refused_;
     const char* const because = refusedBecause_;
-    const DescribeQuery describe =
-        [this](const std::string& query) -> std::optional<std::vector<QueryColumn>> {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, query.c_str(), static_cast<int>(query.size()), &st, nullptr) !=
-                SQLITE_OK ||
-            st == nullptr) {
-            sqlite3_finalize(st);
-            return std::nullopt;
-        }
-        std::vector<QueryColumn> columns;
-        for (int i = 0, n = sqlite3_column_count(st); i < n; ++i) {
-            const char* name = sqlite3_column_name(st, i);
-            const char* table = sqlite3_column_table_name(st, i);
-            const char* declared = sqlite3_column_decltype(st, i);
-            const bool date = TypeFromDeclaration("", declared).type == FieldType::DateTime;
-            columns.push_back({name ? name : "", table ? table : "", date,
-                               !date && declared != nullptr && IsStoredAsTyped(declared) ? declared : ""});
-        }
-        sqlite3_finalize(st);
-        return columns;
-    };
-    std::optional<std::string> written = WithValuesStored(sql, describe);
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, query.c_str(), static_cast<int>(query.size()), &st, nullptr);
     preparedWrites_ = writes;
     refused_ = refused;
     refusedBecause_ = because;
-    return written;
+    if (rc != SQLITE_OK || st == nullptr) {
+        sqlite3_finalize(st);
+        return std::nullopt;
+    }
+    std::vector<DescribedColumn> columns;
+    for (int i = 0, n = sqlite3_column_count(st); i < n; ++i) {
+        const char* name = sqlite3_column_name(st, i);
+        const char* table = sqlite3_column_table_name(st, i);
+        const char* declared = sqlite3_column_decltype(st, i);
+        columns.push_back({name ? name : "", table ? table : "", declared ? declared : ""});
+    }
+    sqlite3_finalize(st);
+    return columns;
+}
+
+std::optional<std::string> SqliteEngine::CallersWrite(const std::string& sql) {
+    const DescribeQuery describe =
+        [this](const std::string& query) -> std::optional<std::vector<QueryColumn>> {
+        auto declared = DeclaredColumns(query);
+        if (!declared) return std::nullopt;
+        std::vector<QueryColumn> columns;
+        for (const DescribedColumn& c : *declared) {
+            const bool date = TypeFromDeclaration("", c.declared.c_str()).type == FieldType::DateTime;
+            columns.push_back(
+                {c.name, c.table, date,
+                 !date && !c.declared.empty() && IsStoredAsTyped(c.declared) ? c.declared : ""});
+        }
+        return columns;
+    };
+    return WithValuesStored(sql, describe);
+}
+
+std::string SqliteEngine::CallersTyped(const std::string& text) {
+    using Found = types::ColumnLookup::Found;
+    // A table's column is read from the schema as it stands, preparing nothing; a view's columns
+    // are described once a text, by preparing it.
+    std::map<std::string, std::optional<std::vector<DescribedColumn>>> views;
+    const types::ColumnOf columnOf = [&](const std::string& table, const std::string& column) {
+        const char* declared = nullptr;
+        if (sqlite3_table_column_metadata(db_, nullptr, table.c_str(), column.c_str(), &declared, nullptr,
+                                          nullptr, nullptr, nullptr) == SQLITE_OK)
+            return types::ColumnLookup{Found::Column, types::DeclaredType(declared ? declared : "")};
+        if (sqlite3_table_column_metadata(db_, nullptr, table.c_str(), nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr) == SQLITE_OK)
+            return types::ColumnLookup{Found::NoColumn, {}};
+        auto view = views.find(table);
+        if (view == views.end()) {
+            std::string quoted = "\"";
+            for (char c : table)
+                quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+            view = views.emplace(table, DeclaredColumns("SELECT * FROM " + quoted + "\"")).first;
+        }
+        if (!view->second) return types::ColumnLookup{};
+        for (const DescribedColumn& c : *view->second)
+            if (rtl::SameText(c.name, column))
+                return types::ColumnLookup{Found::Column, types::DeclaredType(c.declared)};
+        return types::ColumnLookup{Found::NoColumn, {}};
+    };
+    return types::WithImplicitConversions(text, columnOf);
 }
 
 SqliteEngine::KeptCommand* SqliteEngine::Kept(const Command& command) {

@@ -359,6 +359,16 @@ private:
     // in the column's type (Dialect.h, WithValuesStored); nothing when it writes no such column. The tables
     // and queries it names are described by preparing them, which runs nothing.
     std::optional<std::string> CallersWrite(const std::string& sql);
+    // A caller's text with the conversions SQL Server makes implicitly written into it
+    // (CallersTypes.h), the columns' types read from the schema as it is now.
+    std::string CallersTyped(const std::string& text);
+    // The columns of a query (an SQLite text), prepared and not run, with their declared types
+    // (empty for an expression's); nothing when it does not prepare. What preparing leaves in the
+    // authorizer's record is no statement's: it is kept as it was.
+    struct DescribedColumn {
+        std::string name, table, declared;
+    };
+    std::optional<std::vector<DescribedColumn>> DeclaredColumns(const std::string& query);
 
     void RunProcedure(const ProcDef& def, const std::vector<rtl::Variant>& args,
                       const std::vector<std::string>& tableArgs, Vars& vars, bool wantRows,

@@ -1,0 +1,144 @@
+// SQL Server's types of a caller's expressions: the data type precedence and the result types as
+// data, and the conversions SQL Server makes implicitly written into a caller's text as CASTs, with
+// the columns' types of a schema given here.
+#include "platform/data/sqlite/CallersTypes.h"
+#include "platform/data/DataError.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using data::sqlite::types::SqlType;
+using B = SqlType::Base;
+namespace types = data::sqlite::types;
+
+SqlType T(B base, int precision = 0, int scale = 0) {
+    return types::TypeOf(base, precision, scale);
+}
+
+// The result types SQL Server's documentation gives for its operators and functions.
+TEST(CallersTypes, ResultTypesAreSqlServers) {
+    const struct {
+        const char* op;
+        SqlType a, b;
+        const char* result; // as CAST writes it
+    } arithmetic[] = {
+        {"+", T(B::Int), T(B::Int), "INT"},
+        {"*", T(B::TinyInt), T(B::TinyInt), "TINYINT"},
+        {"+", T(B::Int), T(B::BigInt), "BIGINT"},
+        {"+", T(B::Int), T(B::Numeric, 10, 0), "DECIMAL(11,0)"}, // 2147483647 + 2147483648
+        {"*", T(B::Numeric, 5, 2), T(B::Numeric, 4, 1), "DECIMAL(10,3)"},
+        {"/", T(B::Int), T(B::Numeric, 2, 1), "DECIMAL(17,6)"}, // 7 / 2.0 is 3.500000
+        {"+", T(B::Numeric, 38, 10), T(B::Numeric, 38, 10), "DECIMAL(38,9)"},
+        {"+", T(B::Money), T(B::Int), "MONEY"},
+        {"+", T(B::Float), T(B::Numeric, 5, 2), "FLOAT"},
+        {"-", T(B::DateTime), T(B::Int), "DATETIME"},
+        {"*", T(B::VarChar), T(B::Int), "INT"},
+    };
+    for (const auto& c : arithmetic)
+        EXPECT_EQ(types::CastName(types::ArithmeticResult(c.op, c.a, c.b)), c.result) << c.op;
+    const struct {
+        const char* name;
+        SqlType argument;
+        const char* result;
+    } functions[] = {
+        {"SUM", T(B::SmallInt), "INT"},
+        {"SUM", T(B::BigInt), "BIGINT"},
+        {"SUM", T(B::Numeric, 5, 2), "DECIMAL(38,2)"},
+        {"AVG", T(B::Numeric, 5, 2), "DECIMAL(38,6)"},
+        {"AVG", T(B::TinyInt), "INT"},
+        {"MAX", T(B::SmallInt), "SMALLINT"},
+        {"ABS", T(B::Int), "INT"},
+        {"COUNT", T(B::VarChar), "INT"},
+        {"SUM", T(B::Real), "FLOAT"},
+        {"SUM", T(B::SmallMoney), "MONEY"},
+    };
+    for (const auto& c : functions)
+        EXPECT_EQ(types::CastName(types::FunctionResult(c.name, {c.argument})), c.result) << c.name;
+    // Precedence: a date over a number over a text; a NULL takes the other side's type.
+    EXPECT_EQ(types::Higher(T(B::VarChar), T(B::Int)).base, B::Int);
+    EXPECT_EQ(types::Higher(T(B::DateTime), T(B::Float)).base, B::DateTime);
+    EXPECT_EQ(types::Higher(T(B::Null), T(B::VarChar)).base, B::VarChar);
+    EXPECT_EQ(types::Higher(T(B::NVarChar), T(B::VarChar)).base, B::NVarChar);
+    EXPECT_FALSE(types::Higher(T(B::Unknown), T(B::Int)).Known());
+    EXPECT_EQ(types::CastName(types::Higher(T(B::Numeric, 5, 2), T(B::Numeric, 10, 0))), "DECIMAL(12,2)");
+}
+
+TEST(CallersTypes, DeclaredTypesAreRead) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"VARCHAR(20)", "VARCHAR(20)"},
+        {"nvarchar(max)", "NVARCHAR(MAX)"},
+        {"INTEGER", "INT"},
+        {"FLOAT DECIMAL(10,2)", "DECIMAL(10,2)"},
+        {"NUMERIC(5, 1)", "DECIMAL(5,1)"},
+        {"DECIMAL", "DECIMAL(18,0)"},
+        {"DATETIME", "DATETIME"},
+        {"float", "FLOAT"},
+        {"BLOB", ""},
+    };
+    for (const auto& [declared, type] : cases)
+        EXPECT_EQ(types::CastName(types::DeclaredType(declared)), type) << declared;
+}
+
+// The conversions written into a caller's text, where they go and where none goes.
+TEST(CallersTypes, ImplicitConversionsAreWrittenAsCasts) {
+    const std::map<std::string, std::vector<std::pair<std::string, SqlType>>> schema = {
+        {"t", {{"c", types::DeclaredType("VARCHAR(10)")}, {"n", T(B::Int)}, {"d", T(B::DateTime)}}},
+        {"u", {{"k", T(B::BigInt)}, {"c", T(B::VarChar)}}},
+    };
+    const types::ColumnOf columns = [&](const std::string& table, const std::string& column) {
+        using Found = types::ColumnLookup::Found;
+        auto it = schema.find(table);
+        if (it == schema.end()) return types::ColumnLookup{};
+        for (const auto& [name, type] : it->second)
+            if (name == column) return types::ColumnLookup{Found::Column, type};
+        return types::ColumnLookup{Found::NoColumn, {}};
+    };
+    const std::pair<const char*, const char*> cases[] = {
+        {"SELECT c FROM t WHERE c = 128", "SELECT c FROM t WHERE CAST(c AS INT) = 128"},
+        {"SELECT c FROM t WHERE c = 'a'", "SELECT c FROM t WHERE c = 'a'"},
+        {"SELECT 1 UNION SELECT '1'", "SELECT 1 UNION SELECT CAST('1' AS INT)"},
+        {"SELECT c FROM t UNION ALL SELECT n FROM t",
+         "SELECT CAST(c AS INT) AS [c] FROM t UNION ALL SELECT n FROM t"},
+        {"SELECT n + 1 AS v FROM t", "SELECT CAST(n + 1 AS INT) AS v FROM t"},
+        {"SELECT k + 1 AS v FROM u", "SELECT CAST(k + 1 AS BIGINT) AS v FROM u"},
+        {"SELECT n * 2.5 FROM t", "SELECT n * 2.5 FROM t"},
+        {"SELECT SUM(n + 1) FROM t", "SELECT CAST(SUM(CAST(n + 1 AS INT)) AS INT) FROM t"},
+        {"SELECT COUNT(*) FROM t WHERE d < 50000",
+         "SELECT COUNT(*) FROM t WHERE d < CAST(50000 AS DATETIME)"},
+        {"SELECT CASE WHEN n = 1 THEN 'a' ELSE 2 END FROM t",
+         "SELECT CASE WHEN n = 1 THEN CAST('a' AS INT) ELSE 2 END FROM t"},
+        {"SELECT x FROM (SELECT c AS x FROM t) AS s WHERE x IN (1, '2')",
+         "SELECT x FROM (SELECT c AS x FROM t) AS s WHERE CAST(x AS INT) IN (1, CAST('2' AS INT))"},
+        {"SELECT c FROM t WHERE EXISTS (SELECT 1 FROM u WHERE u.c = t.n)",
+         "SELECT c FROM t WHERE EXISTS (SELECT 1 FROM u WHERE CAST(u.c AS INT) = t.n)"},
+        {"SELECT ISNULL(x, 2.5) FROM (SELECT CAST(NULL AS INT) AS x) AS s",
+         "SELECT ISNULL(x, CAST(2.5 AS INT)) FROM (SELECT CAST(NULL AS INT) AS x) AS s"},
+        {"SELECT ISNULL(c, 'abcdefghijkl') FROM t",
+         "SELECT ISNULL(c, CAST('abcdefghijkl' AS VARCHAR(10))) FROM t"},
+        // Unknown types convert nothing: a table the schema does not hold, a parameter, an ambiguous name.
+        {"SELECT a FROM nessuna WHERE a = 1", "SELECT a FROM nessuna WHERE a = 1"},
+        {"SELECT c FROM t WHERE c = :p", "SELECT c FROM t WHERE c = :p"},
+        {"SELECT 1 FROM t, u WHERE c = 1", "SELECT 1 FROM t, u WHERE c = 1"},
+        {"DECLARE @s VARCHAR(5); SET @s = '1'; SELECT @s + 1",
+         "DECLARE @s VARCHAR(5); SET @s = '1'; SELECT CAST(CAST(@s AS INT) + 1 AS INT)"},
+        {"SELECT d - 1 FROM t", "SELECT d + -( 1) FROM t"},
+        {"SELECT d - (n + 1) FROM t", "SELECT d + -( (CAST(n + 1 AS INT))) FROM t"},
+    };
+    for (const auto& [text, typed] : cases)
+        EXPECT_EQ(types::WithImplicitConversions(text, columns), typed) << text;
+    try {
+        types::WithImplicitConversions("SELECT c AS k FROM t GROUP BY k", columns);
+        ADD_FAILURE() << "an alias in GROUP BY";
+    } catch (const data::EDatabaseError& e) {
+        EXPECT_STREQ(e.what(), "Invalid column name 'k'.");
+    }
+}
+
+} // namespace
