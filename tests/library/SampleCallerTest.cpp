@@ -3,7 +3,6 @@
 #include "fixtures/AnotherProgram.h"
 #include "fixtures/FolderListing.h"
 #include "fixtures/OtherUser.h"
-#include "fixtures/TestDatabase.h"
 #include "fixtures/TextFiles.h"
 
 #include <gtest/gtest.h>
@@ -669,9 +668,9 @@ TEST_F(SampleCaller, NoCodeIsComparedInAnotherOrderWhenICUCannotMakeTheCollator)
     ASSERT_EQ(added.status, 0) << added.err;
     // The index whole, ÉBANO found by its code and the three in the collator's order.
     const auto expectWhole = [&] {
-        // The index checked on a copy, through the library's own statements (a caller's PRAGMA is
-        // refused).
-        EXPECT_EQ(fixtures::TestDatabase(database).Scalar("PRAGMA integrity_check").AsString(), "ok");
+        const Outcome check = caller(nullptr, "PRAGMA integrity_check");
+        EXPECT_EQ(check.status, 0) << check.err;
+        EXPECT_NE(check.out.find(R"(<ROW integrity_check="ok"/></ROWDATA>)"), std::string::npos) << check.out;
         const Outcome found = caller(nullptr, find);
         EXPECT_NE(found.out.find(R"(<ROWDATA><ROW c_magazzino="ÉBANO"/></ROWDATA>)"), std::string::npos)
             << found.out << found.err;
