@@ -445,8 +445,9 @@ TEST_F(PassThroughByName, TextsCompareAsTheServersCaseInsensitiveCollation) {
         {"SELECT COUNT(*) AS n FROM art_generali WHERE ISNULL(c_articolo, '') = 'base60'", "1"},
         {"SELECT COUNT(*) AS n FROM art_generali WHERE UPPER(c_articolo) = 'BASE60 '", "1"},
         {"SELECT COUNT(*) AS n FROM art_generali WHERE c_articolo LIKE 'base6_'", "1"},
-        {"SELECT COUNT(*) AS n FROM (SELECT 'a' AS x UNION SELECT 'A' UNION SELECT 'a  ')", "1"},
-        {"SELECT COUNT(*) AS n FROM (SELECT DISTINCT x FROM (SELECT 'a' AS x UNION ALL SELECT 'A'))", "1"},
+        {"SELECT COUNT(*) AS n FROM (SELECT 'a' AS x UNION SELECT 'A' UNION SELECT 'a  ') u", "1"},
+        {"SELECT COUNT(*) AS n FROM (SELECT DISTINCT x FROM (SELECT 'a' AS x UNION ALL SELECT 'A') u) d",
+         "1"},
     };
     for (const auto& [sql, n] : counts)
         ExpectAnswer(root_, sql, std::string("<ROW n=\"") + n + "\"/>");
@@ -764,16 +765,16 @@ TEST_F(PassThroughByName, ResultsTakeTheTypesSqlServerGivesThem) {
         const char* value;
         const char* error;
     } cases[] = {
-        {"SELECT AVG(x) AS v FROM (SELECT 1 AS x UNION ALL SELECT 2)", "1", nullptr},
-        {"SELECT AVG(x) AS v FROM (SELECT -1 AS x UNION ALL SELECT -2)", "-1", nullptr},
-        {"SELECT AVG(x) AS v FROM (SELECT 1.0 AS x UNION ALL SELECT 2)", "1.5", nullptr},
-        {"SELECT AVG(x) AS v FROM (SELECT NULL AS x UNION ALL SELECT 4 UNION ALL SELECT 1)", "2", nullptr},
-        {"SELECT AVG(x) AS v FROM (SELECT 1 AS x WHERE 1 = 0)", "", nullptr},
-        {"SELECT AVG(x) AS v FROM (SELECT 'a' AS x)", nullptr,
+        {"SELECT AVG(x) AS v FROM (SELECT 1 AS x UNION ALL SELECT 2) u", "1", nullptr},
+        {"SELECT AVG(x) AS v FROM (SELECT -1 AS x UNION ALL SELECT -2) u", "-1", nullptr},
+        {"SELECT AVG(x) AS v FROM (SELECT 1.0 AS x UNION ALL SELECT 2) u", "1.5", nullptr},
+        {"SELECT AVG(x) AS v FROM (SELECT NULL AS x UNION ALL SELECT 4 UNION ALL SELECT 1) u", "2", nullptr},
+        {"SELECT AVG(x) AS v FROM (SELECT 1 AS x WHERE 1 = 0) u", "", nullptr},
+        {"SELECT AVG(x) AS v FROM (SELECT 'a' AS x) u", nullptr,
          "Operand data type varchar is invalid for avg operator."},
         {"SELECT MAX(a) AS v FROM (SELECT AVG(x) OVER (ORDER BY x ROWS 1 PRECEDING) AS a FROM (SELECT 1 AS x "
          "UNION "
-         "ALL SELECT 2 UNION ALL SELECT 4))",
+         "ALL SELECT 2 UNION ALL SELECT 4) u) w",
          "3", nullptr},
         {"SELECT POWER(2, -1) AS v", "0", nullptr},
         {"SELECT POWER(2, 10) AS v", "1024", nullptr},
@@ -1022,27 +1023,28 @@ TEST_F(PassThroughByName, TextsAreMadeAsSqlServerMakesThem) {
 // ignored, as columns and literals already do.
 TEST_F(PassThroughByName, TextsComputedByAnExpressionCompareAsTexts) {
     const std::string words = "(SELECT 'abc' AS s, 'ABX' AS t UNION ALL SELECT 'ABd', 'abd' UNION ALL "
-                              "SELECT 'ab ', 'AB')";
+                              "SELECT 'ab ', 'AB') w";
     const std::pair<std::string, const char*> counts[] = {
         {"SELECT COUNT(DISTINCT LEFT(s, 2)) AS v FROM " + words, "1"},
         {"SELECT COUNT(DISTINCT SUBSTRING(s, 1, 2)) AS v FROM " + words, "1"},
         {"SELECT COUNT(DISTINCT LEFT(s, 2) + 'x') AS v FROM " + words, "1"},
-        {"SELECT COUNT(DISTINCT LEFT(s, 3)) AS v FROM (SELECT 'ab ' AS s UNION ALL SELECT 'AB')", "1"},
-        {"SELECT COUNT(*) AS v FROM (SELECT LOWER(LEFT(s, 2)) AS k FROM " + words + " GROUP BY LEFT(s, 2))",
+        {"SELECT COUNT(DISTINCT LEFT(s, 3)) AS v FROM (SELECT 'ab ' AS s UNION ALL SELECT 'AB') w", "1"},
+        {"SELECT COUNT(*) AS v FROM (SELECT LOWER(LEFT(s, 2)) AS k FROM " + words + " GROUP BY LEFT(s, 2)) g",
          "1"},
         {"SELECT COUNT(*) AS v FROM " + words + " WHERE LEFT(s, 2) = LEFT(t, 2)", "3"},
         {"SELECT COUNT(*) AS v FROM " + words + " WHERE LEFT(s, 3) = t", "2"},
         {"SELECT COUNT(*) AS v FROM " + words + " WHERE CAST(s AS VARCHAR(2)) = LOWER(LEFT(t, 2))", "3"},
-        {"SELECT COUNT(*) AS v FROM (SELECT REPLACE(s, 'x', 'y') AS r FROM " + words + " UNION SELECT 'ABC')",
+        {"SELECT COUNT(*) AS v FROM (SELECT REPLACE(s, 'x', 'y') AS r FROM " + words +
+             " UNION SELECT 'ABC') r",
          "3"},
     };
     for (const auto& [sql, n] : counts)
         ExpectAnswer(root_, sql, std::string("<ROWDATA><ROW v=\"") + n + "\"/></ROWDATA>");
     ExpectAnswer(root_,
                  "SELECT LEFT(s, 3) AS v FROM (SELECT 'Gamma' AS s UNION ALL SELECT 'bet' UNION ALL SELECT "
-                 "'Alfa') ORDER BY LEFT(s, 3)",
+                 "'Alfa') w ORDER BY LEFT(s, 3)",
                  "<ROWDATA><ROW v=\"Alf\"/><ROW v=\"bet\"/><ROW v=\"Gam\"/></ROWDATA>");
-    ExpectAnswer(root_, "SELECT MAX(UPPER(s) + '') AS v FROM (SELECT 'zeta' AS s UNION ALL SELECT 'Alfa')",
+    ExpectAnswer(root_, "SELECT MAX(UPPER(s) + '') AS v FROM (SELECT 'zeta' AS s UNION ALL SELECT 'Alfa') w",
                  "<ROWDATA><ROW v=\"ZETA\"/></ROWDATA>");
 }
 
@@ -1078,9 +1080,9 @@ TEST_F(PassThroughByName, WhatTheEngineDoesNotComputeAsSqlServerFailsNamingIt) {
         {"SELECT EXP(1000) AS v", nullptr,
          "Arithmetic overflow error converting expression to data type float."},
         {"SELECT SQRT('a') AS v", nullptr, "Error converting data type varchar to float."},
-        {"SELECT SUM(x) AS v FROM (SELECT 'a' AS x)", nullptr,
+        {"SELECT SUM(x) AS v FROM (SELECT 'a' AS x) u", nullptr,
          "Operand data type varchar is invalid for sum operator."},
-        {"SELECT SUM(x) AS v FROM (SELECT 1.5 AS x UNION ALL SELECT 2)", "3.5", nullptr},
+        {"SELECT SUM(x) AS v FROM (SELECT 1.5 AS x UNION ALL SELECT 2) u", "3.5", nullptr},
         {"SELECT LOG(100, 10) AS v", "2", nullptr},
         {"SELECT LOG(EXP(2)) AS v", "2", nullptr},
         {"SELECT SQRT('16') AS v", "4", nullptr},
@@ -1197,6 +1199,16 @@ TEST_F(PassThroughByName, WhatACallerSendsIsReadAgainstTheTableOfWhatTheEngineRu
     const std::string notGrouped =
         "' is invalid in the select list because it is not contained in either an aggregate function or the "
         "GROUP BY clause.";
+    const std::string notGroupedOrder =
+        "' is invalid in the ORDER BY clause because it is not contained in either an aggregate function or "
+        "the GROUP BY clause.";
+    const std::string nestedOrder =
+        "The ORDER BY clause is invalid in views, inline functions, derived tables, "
+        "subqueries, and common table expressions, unless TOP, OFFSET or FOR XML "
+        "is also specified.";
+    const std::string grouped =
+        "SELECT c_articolo AS v FROM art_generali WHERE c_articolo = 'BASE60' GROUP BY "
+        "c_articolo ORDER BY ";
     const TableCase cases[] = {
         // Functions outside the table, SQLite's among them.
         {"SELECT TRY_CONVERT(INT, '1') AS v", nullptr, "'TRY_CONVERT" + noFunction},
@@ -1281,6 +1293,35 @@ TEST_F(PassThroughByName, WhatACallerSendsIsReadAgainstTheTableOfWhatTheEngineRu
          "c_articolo FROM art_generali)",
          "1", ""},
         {"SELECT CASE WHEN EXISTS (SELECT c_articolo FROM art_generali) THEN 1 ELSE 0 END AS v", "1", ""},
+        // ORDER BY of a grouped query: a grouped column, an aggregate, a name or a position of the select
+        // list.
+        {"SELECT c_articolo AS v FROM art_generali GROUP BY c_articolo ORDER BY ds_estesa", nullptr,
+         "Column 'art_generali.ds_estesa" + notGroupedOrder},
+        {"SELECT g.c_articolo AS v FROM art_generali g GROUP BY g.c_articolo ORDER BY g.ds_estesa", nullptr,
+         "Column 'g.ds_estesa" + notGroupedOrder},
+        {"SELECT COUNT(*) AS v FROM art_generali ORDER BY UPPER(c_articolo)", nullptr,
+         "Column 'art_generali.c_articolo" + notGroupedOrder},
+        {grouped + "v", "BASE60", ""},
+        {grouped + "COUNT(*) DESC", "BASE60", ""},
+        {grouped + "1", "BASE60", ""},
+        {grouped + "LOWER(c_articolo)", "BASE60", ""},
+        // ORDER BY of a query inside another, without TOP.
+        {"SELECT COUNT(*) AS v FROM (SELECT c_articolo FROM art_generali ORDER BY c_articolo) x", nullptr,
+         nestedOrder},
+        {"SELECT COUNT(*) AS v FROM art_generali WHERE c_articolo IN (SELECT c_articolo FROM art_generali "
+         "ORDER BY c_articolo)",
+         nullptr, nestedOrder},
+        {"SELECT (SELECT c_articolo FROM art_generali WHERE c_articolo = 'BASE60' ORDER BY c_articolo) AS v",
+         nullptr, nestedOrder},
+        {"WITH c AS (SELECT c_articolo FROM art_generali ORDER BY c_articolo) SELECT COUNT(*) AS v FROM c",
+         nullptr, nestedOrder},
+        {"CREATE VIEW v_ordinati AS SELECT c_articolo FROM art_generali ORDER BY c_articolo", nullptr,
+         nestedOrder},
+        {"SELECT SUM(x) AS v FROM (SELECT TOP 2 x FROM " + three + " ORDER BY x DESC) s", "3", ""},
+        {"SELECT (SELECT TOP 1 x FROM " + three + " ORDER BY x DESC) AS v", "2", ""},
+        // A derived table without a name.
+        {"SELECT * FROM (SELECT 1 AS a)", nullptr, "Incorrect syntax near ')'."},
+        {"SELECT COUNT(*) AS v FROM (SELECT 1 AS a) WHERE 1 = 1", nullptr, "Incorrect syntax near ')'."},
         // Constructs of the table.
         {"SELECT COUNT(*) AS v FROM (SELECT 1 AS a UNION SELECT 1 UNION ALL SELECT 2) x", "2", ""},
         {"SELECT COUNT(*) AS v FROM (SELECT 1 AS a UNION ALL SELECT 2 EXCEPT SELECT 2) x", "1", ""},

@@ -236,6 +236,8 @@ TableRefPtr Cursor::TablePrimary() {
             table->derived = QueryExpression();
             Expect(")");
             TableAlias(*table);
+            // A derived table has a name: without one the text ends wrongly at its ')'.
+            if (table->alias.empty()) throw EDatabaseError("Incorrect syntax near ')'.", 102);
         } else {
             TableRefPtr inner = TableSource();
             Expect(")");

@@ -83,6 +83,7 @@ struct Grouping {
     const Read& read;
     const SelectCore& core;
     std::vector<std::string> shapes; // of the GROUP BY expressions
+    std::string table;               // the name an unqualified column is told with (none when empty)
 };
 
 // Whether a qualifier names a table of the core's FROM (a column qualified otherwise is one of an
@@ -115,38 +116,49 @@ void CheckGrouped(const Grouping& g, const Expr& e, const char* clause) {
     if (!g.shapes.empty() && std::find(g.shapes.begin(), g.shapes.end(), Shape(g.read, e)) != g.shapes.end())
         return;
     if (e.kind == Expr::Kind::Column && IsOwnColumn(g.core, e) && !GroupedColumn(g, e)) {
-        const std::string name = e.qualifier.empty() ? e.name : e.qualifier + "." + e.name;
+        const std::string& table = e.qualifier.empty() ? g.table : e.qualifier;
+        const std::string name = table.empty() ? e.name : table + "." + e.name;
         throw EDatabaseError(
             "Column '" + name + "' is invalid in the " + clause +
                 " because it is not contained in either an aggregate function or the GROUP BY "
                 "clause.",
-            8120);
+            std::string_view(clause) == "ORDER BY clause" ? 8127 : 8120);
     }
     for (size_t i = TakesDatePart(e) ? 1 : 0; i < e.args.size(); ++i)
         CheckGrouped(g, *e.args[i], clause);
 }
 
-// Whether a GROUP BY key is a bare name that the select list gives a column (which SQL Server takes
-// for a column of FROM of that name only).
-bool GroupsByAlias(const SelectCore& core, const Expr& key) {
+// Whether an expression is a bare name that the select list gives a column: a GROUP BY key of that
+// name SQL Server takes for a column of FROM only, an ORDER BY item for the select list's column.
+bool NamesSelectItem(const SelectCore& core, const Expr& key) {
     return key.kind == Expr::Kind::Column && key.qualifier.empty() &&
            std::any_of(core.items.begin(), core.items.end(),
                        [&](const SelectItem& i) { return rtl::SameText(i.alias, key.name); });
 }
 
-void CheckGrouping(const Read& read, const SelectCore& core) {
+// Whether the core groups or aggregates its rows, so that its columns are judged against its GROUP
+// BY. A key that may be a name of the select list is told when the statement is prepared (below):
+// the columns beside it are not judged here.
+bool JudgesGrouping(const SelectCore& core) {
     const bool aggregated = !core.groupBy.empty() ||
                             std::any_of(core.items.begin(), core.items.end(),
                                         [](const SelectItem& i) { return HoldsAggregate(*i.expr); }) ||
                             (core.having && HoldsAggregate(*core.having));
-    // A key that may be a name of the select list is told when the statement is prepared (below):
-    // the columns beside it are not judged here.
     const bool aliased = std::any_of(core.groupBy.begin(), core.groupBy.end(),
-                                     [&](const ExprPtr& key) { return GroupsByAlias(core, *key); });
-    if (!aggregated || aliased) return;
-    Grouping g{read, core, {}};
+                                     [&](const ExprPtr& key) { return NamesSelectItem(core, *key); });
+    return aggregated && !aliased;
+}
+
+Grouping GroupingOf(const Read& read, const SelectCore& core) {
+    Grouping g{read, core, {}, {}};
     for (const ExprPtr& key : core.groupBy)
         g.shapes.push_back(Shape(read, *key));
+    return g;
+}
+
+void CheckGrouping(const Read& read, const SelectCore& core) {
+    if (!JudgesGrouping(core)) return;
+    const Grouping g = GroupingOf(read, core);
     for (const SelectItem& item : core.items) {
         if (item.expr->kind == Expr::Kind::Star)
             throw EDatabaseError(
@@ -158,6 +170,33 @@ void CheckGrouping(const Read& read, const SelectCore& core) {
     if (core.having) CheckGrouped(g, *core.having, "HAVING clause");
 }
 
+// Refuses an ORDER BY column of a grouped query outside every aggregate and every expression of its
+// GROUP BY; a name or a position of the select list orders by that column. An unqualified column is
+// told with the name of the one table of FROM, as SQL Server tells it.
+void CheckOrderGrouping(const Read& read, const reader::Query& q) {
+    if (q.cores.size() != 1 || !JudgesGrouping(q.cores.front())) return;
+    const SelectCore& core = q.cores.front();
+    Grouping g = GroupingOf(read, core);
+    if (core.from.size() == 1 && core.from.front()->kind != TableRef::Kind::Join) {
+        const TableRef& t = *core.from.front();
+        g.table = t.alias.empty() ? t.name : t.alias;
+    }
+    for (const ExprPtr& e : q.orderBy)
+        if (!NamesSelectItem(core, *e)) CheckGrouped(g, *e, "ORDER BY clause");
+}
+
+// Refuses the ORDER BY of a query that is part of another (a derived table, a subquery, a common
+// table expression, a view) without TOP: the order of its rows is not one SQL Server keeps.
+void CheckNestedOrder(const reader::Query& q) {
+    if (q.orderBy.empty() ||
+        std::any_of(q.cores.begin(), q.cores.end(), [](const SelectCore& c) { return c.top != nullptr; }))
+        return;
+    throw EDatabaseError("The ORDER BY clause is invalid in views, inline functions, derived tables, "
+                         "subqueries, and common table expressions, unless TOP, OFFSET or FOR XML is "
+                         "also specified.",
+                         1033);
+}
+
 // A GROUP BY of a bare name that is an alias of the select list: SQL Server groups by a column of
 // FROM of that name, where SQLite would take the alias. With one table in FROM the name is written
 // with that table's, so that the engine finds the column or fails naming it.
@@ -165,7 +204,7 @@ void QualifyGroupedAliases(const SelectCore& core, Edits& edits) {
     if (core.from.size() != 1 || core.from.front()->kind != TableRef::Kind::Table) return;
     const TableRef& table = *core.from.front();
     for (const ExprPtr& key : core.groupBy)
-        if (GroupsByAlias(core, *key))
+        if (NamesSelectItem(core, *key))
             edits.Before(key->range.begin, Bracketed(table.alias.empty() ? table.name : table.alias) + ".");
 }
 
@@ -186,8 +225,11 @@ public:
 
     void Statement(const reader::Statement& s) {
         for (const Cte& cte : s.with)
-            Query(*cte.query);
-        if (s.query) Query(*s.query);
+            Nested(*cte.query);
+        if (s.query && s.kind == reader::Statement::Kind::CreateView)
+            Nested(*s.query);
+        else if (s.query)
+            Query(*s.query);
         for (const auto& row : s.values)
             for (const ExprPtr& v : row)
                 Expression(*v);
@@ -206,11 +248,18 @@ public:
 private:
     void Query(const reader::Query& q) {
         for (const Cte& cte : q.with)
-            Query(*cte.query);
+            Nested(*cte.query);
         for (const SelectCore& core : q.cores)
             Core(core);
+        CheckOrderGrouping(read_, q);
         for (const ExprPtr& e : q.orderBy)
             Expression(*e);
+    }
+
+    // A query inside another statement's or query's.
+    void Nested(const reader::Query& q) {
+        CheckNestedOrder(q);
+        Query(q);
     }
 
     void Core(const SelectCore& core) {
@@ -234,7 +283,7 @@ private:
     }
 
     void Table(const TableRef& t) {
-        if (t.derived) Query(*t.derived);
+        if (t.derived) Nested(*t.derived);
         if (t.left) Table(*t.left);
         if (t.right) Table(*t.right);
         if (t.on) Expression(*t.on);
@@ -244,7 +293,7 @@ private:
         if (e.kind == Expr::Kind::Subquery) SingleValue(*e.subquery);
         for (const ExprPtr& a : e.args)
             Expression(*a);
-        if (e.subquery) Query(*e.subquery);
+        if (e.subquery) Nested(*e.subquery);
         if (e.over) {
             for (const ExprPtr& p : e.over->partition)
                 Expression(*p);
