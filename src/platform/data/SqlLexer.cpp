@@ -137,4 +137,13 @@ std::vector<std::string> SplitStatements(std::string_view text) {
     return out;
 }
 
+std::string QuotedName(std::string_view name) {
+    std::string out = "\"";
+    for (const char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
 } // namespace data::sql

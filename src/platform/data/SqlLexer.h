@@ -42,4 +42,7 @@ std::vector<Token> Tokenize(std::string_view text);
 // each as written (without its ';'). Pieces of nothing but white space and comments are left out.
 std::vector<std::string> SplitStatements(std::string_view text);
 
+// A name written as an SQL identifier in double quotes, a '"' of it doubled: "a""b" for a"b.
+std::string QuotedName(std::string_view name);
+
 } // namespace data::sql

@@ -43,12 +43,6 @@ std::string Unquoted(const Token& t) {
 bool IsName(const Token& t) {
     return t.kind == TokenKind::Word || t.kind == TokenKind::QuotedName;
 }
-std::string Quoted(const std::string& name) {
-    std::string out = "\"";
-    for (char c : name)
-        out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-}
 
 // The statement's tokens, the ")" that closes each "(" (the end when none), and the edits to write.
 struct Statement {
@@ -254,7 +248,7 @@ void CountLevels(Statement& s, size_t nameAt, size_t listAt, size_t open, int li
     } else {
         columns = AnchorColumns(s, members.front(), name);
     }
-    const std::string levels = Quoted(kLevelsPrefix + name);
+    const std::string levels = sql::QuotedName(kLevelsPrefix + name);
     for (const Member& m : members) {
         s.before[SelectListEnd(s, m)] += m.recursive
                                              ? ", kl_recursion_level(" + std::string(kLevel) + " + 1, " +
@@ -266,7 +260,7 @@ void CountLevels(Statement& s, size_t nameAt, size_t listAt, size_t open, int li
     }
     std::string selected;
     for (const std::string& c : columns)
-        selected += (selected.empty() ? "" : ", ") + Quoted(c);
+        selected += (selected.empty() ? "" : ", ") + sql::QuotedName(c);
     s.replace[nameAt] = levels;
     s.before[end + 1] += ", " + s.t[nameAt].text + " AS (SELECT " + selected + " FROM " + levels + ")";
 }

@@ -197,12 +197,9 @@ void DropDateTriggersOfEarlierMake(sqlite3* db) {
                                 -1, &st, nullptr);
     while (rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
         std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        std::string quoted = "\"";
-        for (const char c : name)
-            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
         drops.push_back("DROP TRIGGER IF EXISTS " +
                         std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + "." +
-                        quoted + "\"");
+                        sql::QuotedName(name));
     }
     sqlite3_finalize(st);
     if (drops.empty()) return;
@@ -903,10 +900,7 @@ std::string SqliteEngine::CallersTyped(const std::string& text) {
             return types::ColumnLookup{Found::NoColumn, {}};
         auto view = views.find(table);
         if (view == views.end()) {
-            std::string quoted = "\"";
-            for (char c : table)
-                quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-            view = views.emplace(table, DeclaredColumns("SELECT * FROM " + quoted + "\"")).first;
+            view = views.emplace(table, DeclaredColumns("SELECT * FROM " + sql::QuotedName(table))).first;
         }
         if (!view->second) return types::ColumnLookup{};
         for (const DescribedColumn& c : *view->second)

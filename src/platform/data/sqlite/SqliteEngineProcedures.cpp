@@ -24,13 +24,10 @@ namespace {
 // not there has none.
 bool HasIdentity(sqlite3* db, const std::string& table) {
     sqlite3_stmt* st = nullptr;
-    std::string quoted = "\"";
-    for (const char c : table)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    const std::string sql = "SELECT * FROM " + quoted + "\"";
+    const std::string query = "SELECT * FROM " + sql::QuotedName(table);
     int keys = 0;
     bool integer = false;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
+    if (sqlite3_prepare_v2(db, query.c_str(), -1, &st, nullptr) == SQLITE_OK)
         for (int i = 0; i < sqlite3_column_count(st); ++i) {
             const char* type = nullptr;
             int key = 0;
