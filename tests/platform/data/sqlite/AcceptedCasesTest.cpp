@@ -31,10 +31,16 @@ std::string LiteralsOf(const std::string& source) {
 }
 
 // The literals of the pass-through's table tests: the library's (a caller's texts through
-// GetSQLResult) and those of the reader and the engine of a caller's text.
+// GetSQLResult: PassThrough*.cpp, CallersTables*.cpp) and those of the reader and the engine of a
+// caller's text.
 std::string CaseTexts() {
-    std::vector<std::filesystem::path> files = {kSource / "tests/library/PassThroughByNameTest.cpp",
-                                                kSource / "tests/library/CallersTablesByNameTest.cpp"};
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(kSource / "tests/library")) {
+        const std::string name = entry.path().filename().string();
+        if ((name.rfind("PassThrough", 0) == 0 || name.rfind("CallersTables", 0) == 0) &&
+            entry.path().extension() == ".cpp")
+            files.push_back(entry.path());
+    }
     for (const auto& entry : std::filesystem::directory_iterator(kSource / "tests/platform/data/sqlite"))
         if (entry.path().filename().string().rfind("Callers", 0) == 0) files.push_back(entry.path());
     std::string texts;
