@@ -1112,7 +1112,6 @@ TEST_F(PassThroughByName, ADecimalColumnOfATableTheCallerMakesHoldsDecimals) {
 
 } // namespace
 
-
 // Values the engine gave otherwise than SQL Server, silently, are SQL Server's: comments nest; a
 // datetime compared with LIKE is its default text ('Dec 31 2026 12:00AM'), a date less a date is the
 // days between them; a float converted to a text has six digits, a money two decimals; a text of two
