@@ -1518,8 +1518,6 @@ std::string Numbered(const std::string& item, const std::string& between, int fi
 // levels) give SQL Server's values, whatever their operators and operands: numbers, texts, columns,
 // dates, links converted and checked at each step (a sum that passes int's range on its way fails),
 // parentheses of any depth around them, in a query's clauses and in a write that is read back.
-// Operations nested in one another (1 - (2 - (3 - ...))) nest in the engine's text too: past what its
-// parser holds, the text fails in SQL Server's words.
 TEST_F(PassThroughByName, ChainsOfOperatorsOfAnyLengthGiveSqlServersValues) {
     const std::string ds = "SELECT ds_estesa AS v FROM art_generali WHERE c_articolo = 'BASE60'";
     const std::string overflow = "Arithmetic overflow error converting expression to data type int.";
@@ -1529,14 +1527,6 @@ TEST_F(PassThroughByName, ChainsOfOperatorsOfAnyLengthGiveSqlServersValues) {
     const std::string fondo =
         " FROM distinte_basi WHERE c_articolo_padre = 'BASE60' AND c_articolo_componente = "
         "'FONDO'";
-    // 1 - (2 - (3 - ... (n))): each level an operation of its own, nested in the engine's text as in the
-    // caller's.
-    const auto rightNested = [](int n) {
-        std::string e = std::to_string(n);
-        for (int i = n - 1; i > 0; --i)
-            e = std::to_string(i) + " - (" + e + ")";
-        return e;
-    };
     const std::string joined = Repeated("ab", 40) + "c", digits = Numbered("#", "", 1, 30);
     const TableCase cases[] = {
         // Numbers: a sum of 127 terms, 20 products, a product that passes int's range on its way.
@@ -1571,8 +1561,6 @@ TEST_F(PassThroughByName, ChainsOfOperatorsOfAnyLengthGiveSqlServersValues) {
         {"SELECT " + Repeated("(", 94) + "7" + Repeated(")", 94) + " AS v", "7", ""},
         {"SELECT " + Repeated("(", 126) + "'x'" + Repeated(")", 126) + " AS v", "x", ""},
         {"SELECT " + Repeated("(", 60) + "0" + Numbered(" + #)", "", 1, 60) + " AS v", "1830", ""},
-        {"SELECT " + rightNested(15) + " AS v", "8", ""},
-        {"SELECT " + rightNested(60) + " AS v", nullptr, deep},
         // In the clauses of a query and in a write.
         {"SELECT COUNT(*) AS v FROM distinte_basi WHERE n_ordinamento" + Repeated(" + 1", 50) + " = 80", "1",
          ""},
@@ -1582,6 +1570,92 @@ TEST_F(PassThroughByName, ChainsOfOperatorsOfAnyLengthGiveSqlServersValues) {
         {"UPDATE art_generali SET ds_estesa = " + Numbered("'#'", " + ", 1, 30) +
              " WHERE c_articolo = 'BASE60'",
          nullptr, "", ds, digits.c_str()},
+    };
+    RunCases(root_, cases);
+}
+
+namespace {
+
+// `levels` operations nested on the right: "a0 op (a1 op (a2 op ... (last)))", each operand written
+// from its index.
+template <class Operand>
+std::string NestedOnTheRight(int levels, const std::string& op, const Operand& operand,
+                             const std::string& last) {
+    std::string e = last;
+    for (int i = levels - 1; i >= 0; --i)
+        e = operand(i) + " " + op + " (" + e + ")";
+    return e;
+}
+
+} // namespace
+
+// Operations nested in one another on the right (1 - (2 - (3 - ...))), as deep as the reader reads
+// them, give SQL Server's values whatever their operators and operands: numbers, texts, decimals
+// exact at their scale, columns, dates, a tree nested on both sides; a link that fails deep inside
+// fails the text as SQL Server fails it; in a query's clauses and in a write that is read back.
+TEST_F(PassThroughByName, OperationsNestedOnTheRightAsDeepAsTheReaderReadsGiveSqlServersValues) {
+    const std::string ds = "SELECT ds_estesa AS v FROM art_generali WHERE c_articolo = 'BASE60'";
+    const std::string fondo =
+        " FROM distinte_basi WHERE c_articolo_padre = 'BASE60' AND c_articolo_componente = 'FONDO'";
+    const auto number = [](int i) { return std::to_string(i + 1); };
+    const auto letter = [](int i) { return "'" + std::string(1, static_cast<char>('a' + i % 26)) + "'"; };
+    const auto tenths = [](int i) { return i % 2 == 0 ? std::string("0.3") : std::string("0.1"); };
+    const auto column = [](int i) { return i % 2 == 0 ? std::string("n_ordinamento") : std::to_string(i); };
+    // 1 - (2 - (3 - ... - 60)) is -30; 0.3 - (0.1 - (0.3 - ...)) alternates its signs: 30 times 0.2,
+    // exactly.
+    std::string letters;
+    for (int i = 0; i < 60; ++i)
+        letters += static_cast<char>('a' + i % 26);
+    letters += "z";
+    // Nested on both sides: t(k) = (t(k-1) - (1 - t(k-1))) = 2 t(k-1) - 1, from 2.
+    std::string both = "2";
+    for (int i = 0; i < 6; ++i)
+        both = "(" + both + " - (1 - " + both + "))";
+    // n_ordinamento (20) - (1 - (20 - (3 - ... (20 - 59)))): 30 times 20, less 1 + 3 + ... + 59 (900),
+    // and 0 at the end.
+    const TableCase cases[] = {
+        {"SELECT " + NestedOnTheRight(59, "-", number, "60") + " AS v", "-30", ""},
+        {"SELECT " + NestedOnTheRight(63, "-", number, "64") + " AS v", "-32", ""},
+        {"SELECT " + NestedOnTheRight(64, "-", number, "65") + " AS v", nullptr,
+         "Some part of your SQL statement is nested too deeply."},
+        {"SELECT " +
+             NestedOnTheRight(
+                 59, "*", [](int) { return std::string("1"); }, "7") +
+             " AS v",
+         "7", ""},
+        {"SELECT " + NestedOnTheRight(60, "+", letter, "'z'") + " AS v", letters.c_str(), ""},
+        {"SELECT " + NestedOnTheRight(60, "-", tenths, "0") + " AS v", "6", ""},
+        {"SELECT " + NestedOnTheRight(60, "-", column, "0") + " AS v" + fondo, "-300", ""},
+        {"SELECT " +
+             NestedOnTheRight(
+                 59, "+", [](int) { return std::string("1"); }, "CAST('2026-01-01' AS DATETIME)") +
+             " AS v",
+         "20260301T00:00:00000", ""},
+        {"SELECT " + both + " AS v", "65", ""},
+        {"SELECT " + NestedOnTheRight(59, "-", number, "2147483647 + 1") + " AS v", nullptr,
+         "Arithmetic overflow error converting expression to data type int."},
+        {"SELECT " + NestedOnTheRight(59, "%", number, "0") + " AS v", nullptr,
+         "Divide by zero error encountered."},
+        {"SELECT COUNT(*) AS v FROM distinte_basi WHERE n_ordinamento = 50 + (" +
+             NestedOnTheRight(59, "-", number, "60") + ")",
+         "2", ""},
+        {"SELECT COUNT(*) AS v FROM (SELECT TOP (" +
+             NestedOnTheRight(
+                 20, "*", [](int) { return std::string("1"); }, "5") +
+             ") c_articolo FROM art_generali ORDER BY " + NestedOnTheRight(20, "+", letter, "c_articolo") +
+             ") t",
+         "5", ""},
+        {"SELECT MAX(x) AS v FROM (SELECT " +
+             NestedOnTheRight(
+                 20, "-", [](int) { return std::string("1"); }, "n_ordinamento") +
+             " AS x FROM distinte_basi GROUP BY " +
+             NestedOnTheRight(
+                 20, "-", [](int) { return std::string("1"); }, "n_ordinamento") +
+             ") t",
+         "80", ""},
+        {"UPDATE art_generali SET ds_estesa = " + NestedOnTheRight(60, "+", letter, "'z'") +
+             " WHERE c_articolo = 'BASE60'",
+         nullptr, "", ds, letters.c_str()},
     };
     RunCases(root_, cases);
 }

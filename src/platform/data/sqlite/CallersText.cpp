@@ -46,26 +46,28 @@ struct Edits {
         for (const types::Hoist& h : typing->hoists)
             if (h.range.begin < h.range.end && h.range.end <= text.size() && h.at < text.size())
                 hoists.push_back(h);
+        for (const types::Move& m : typing->moves)
+            if (m.range.begin < m.range.end && m.range.end <= m.to && m.to < text.size()) moves.push_back(m);
     }
     // The text; each hoisted subquery written as a common table expression of its statement, and in
     // its place as a query of it.
     std::string Written() const {
-        if (hoists.empty()) return Write(0, text.size(), nullptr, {});
+        if (hoists.empty()) return Write(0, text.size(), nullptr, nullptr, {});
         std::map<size_t, std::pair<bool, std::string>> expressions; // by the token they go at
         for (const types::Hoist& h : hoists) {
             auto& [first, list] = expressions[h.at];
             first = h.first;
             list += (list.empty() ? "" : ", ") + h.name + " AS (" +
-                    Write(h.range.begin, h.range.end, &h, {}) + ")";
+                    Write(h.range.begin, h.range.end, &h, nullptr, {}) + ")";
         }
-        return Write(0, text.size(), nullptr, expressions);
+        return Write(0, text.size(), nullptr, nullptr, expressions);
     }
-    // The tokens [from, to) written: a hoisted subquery other than `self` as a query of it, the
-    // common table expressions of a statement before its first token ("WITH ...") or after its last
-    // one (", ...").
-    std::string Write(size_t from, size_t to, const types::Hoist* self,
+    // The tokens [from, to) written: a hoisted subquery other than `self` as a query of it, a moved
+    // range other than `moved` after the token it goes after, the common table expressions of a
+    // statement before its first token ("WITH ...") or after its last one (", ...").
+    std::string Write(size_t from, size_t to, const types::Hoist* self, const types::Move* moved,
                       const std::map<size_t, std::pair<bool, std::string>>& expressions) const {
-        std::string out;
+        std::string out = moved ? moved->opening : "";
         for (size_t i = from; i < to; ++i) {
             const auto inner = std::find_if(hoists.begin(), hoists.end(), [&](const types::Hoist& h) {
                 return &h != self && h.range.begin == i;
@@ -75,19 +77,46 @@ struct Edits {
                 i = inner->range.end - 1;
                 continue;
             }
+            // What stands before the token outside the ranges that start there is written where it
+            // stood; the outermost of those ranges goes after its token.
+            const bool starts = moved != nullptr && i == moved->range.begin;
+            if (const types::Move* m = OutermostMove(i, to, moved)) {
+                if (!starts) out += before[i];
+                i = m->range.end - 1;
+                continue;
+            }
             const auto listed = expressions.find(i);
             if (listed != expressions.end() && listed->second.first)
                 out += "WITH " + listed->second.second + " ";
-            out += before[i] + text[i] + after[i];
+            out += (starts ? "" : before[i]) + text[i];
+            for (const types::Move& m : moves)
+                if (m.to == i) out += m.lead + Write(m.range.begin, m.range.end, nullptr, &m, {});
+            out += after[i];
             if (listed != expressions.end() && !listed->second.first) out += ", " + listed->second.second;
         }
         return out;
+    }
+    // The widest range other than `self` that starts at a token and ends by `to`, or nullptr.
+    const types::Move* OutermostMove(size_t token, size_t to, const types::Move* self) const {
+        const types::Move* outermost = nullptr;
+        for (const types::Move& m : moves)
+            if (&m != self && m.range.begin == token && m.range.end <= to &&
+                (outermost == nullptr || m.range.end > outermost->range.end))
+                outermost = &m;
+        return outermost;
     }
     void Drop(TokenRange range) {
         for (size_t i = range.begin; i < range.end; ++i)
             text[i].clear();
     }
-    void Before(size_t token, const std::string& what) { before[token] += what; }
+    // Nearest the token: within the innermost range that starts there, which takes it along.
+    void Before(size_t token, const std::string& what) {
+        types::Move* innermost = nullptr;
+        for (types::Move& m : moves)
+            if (m.range.begin == token && (innermost == nullptr || m.range.end < innermost->range.end))
+                innermost = &m;
+        (innermost ? innermost->opening : before[token]) += what;
+    }
     // Before the token and before every edit there, for one that closes after them all (After).
     void Outside(size_t token, const std::string& what) { before[token].insert(0, what); }
     void After(size_t token, const std::string& what) { after[token] += what; }
@@ -105,6 +134,7 @@ struct Edits {
     std::vector<std::string> text;
     std::vector<std::string> after;
     std::vector<types::Hoist> hoists;
+    std::vector<types::Move> moves;
 };
 
 bool IsAggregate(const Expr& e) {

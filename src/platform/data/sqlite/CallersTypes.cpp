@@ -410,9 +410,19 @@ struct Step {
     bool negated = false;
     std::vector<std::string> casts;
     // A link of decimals or money: the arguments of kl_op_decimal after its operand (", '+', scale
-    // of a, scale of b, 'DECIMAL(p,s)'"); empty for another link.
-    std::string exact;
+    // of a, scale of b, 'DECIMAL(p,s)'"), and those of the link reversed (", 'r+', scale of b, scale
+    // of a, ..."); empty for another link.
+    std::string exact, exactReversed;
+    // The conversions of its right operand, where the link is reversed: steps after that operand.
+    std::vector<std::string> rightCasts;
+    // Written from its right operand, its left one after it (TypedText): a op b as "b REGEXP
+    // kl_op_radd(a)".
+    bool reversed = false;
 };
+
+// The depth of nested calls a right operand may reach before its link is written reversed: below it
+// a chain is written in the caller's order.
+constexpr size_t kDeepOperand = 3;
 
 // The left spine of a chain of binary operators, which SQL Server computes left to right: the top
 // operation, its left operand while that is one (or one in parentheses), down to the first operand.
@@ -442,14 +452,15 @@ Spine SpineOf(const Expr& top) {
     return spine;
 }
 
-// The function of the engine's text that computes a step of an operator (SqliteArithmetic.h).
-const char* StepFunction(const std::string& op) {
+// The function of the engine's text that computes a step of an operator (SqliteArithmetic.h), or
+// the step reversed: its operand the left one.
+std::string StepFunction(const std::string& op, bool reversed) {
     static const std::pair<const char*, const char*> kSteps[] = {
-        {"+", "kl_op_add"},    {"-", "kl_op_subtract"}, {"*", "kl_op_multiply"}, {"/", "kl_op_divide"},
-        {"%", "kl_op_modulo"}, {"&", "kl_op_and"},      {"|", "kl_op_or"},       {"^", "kl_op_xor"},
+        {"+", "add"},    {"-", "subtract"}, {"*", "multiply"}, {"/", "divide"},
+        {"%", "modulo"}, {"&", "and"},      {"|", "or"},       {"^", "xor"},
     };
     for (const auto& [symbol, function] : kSteps)
-        if (op == symbol) return function;
+        if (op == symbol) return std::string(reversed ? "kl_op_r" : "kl_op_") + function;
     return "";
 }
 
@@ -459,7 +470,7 @@ bool IsSqlitesChain(const std::vector<Step>& steps) {
     const auto among = [&](const char* ops) {
         return std::all_of(steps.begin(), steps.end(), [&](const Step& s) {
             return s.op.size() == 1 && std::strchr(ops, s.op[0]) != nullptr && !s.negated &&
-                   s.casts.empty() && s.exact.empty();
+                   s.casts.empty() && s.exact.empty() && !s.reversed;
         });
     };
     return among("-*") || among("&|");
@@ -488,10 +499,18 @@ private:
         std::string name; // the column it names in the result
         SqlType type;
     };
-    // An edit: its text, the forms it is written in.
+    // An edit: its text, the forms it is written in; or, after a token, the place where a range moved
+    // there is written (its index in moves_).
     struct Mark {
         std::string text;
         unsigned forms;
+        int move = -1;
+    };
+    // A range of tokens written after another token (types::Move): the edits before its first token
+    // that go with it, the innermost `inside` of them.
+    struct Moved {
+        reader::TokenRange range;
+        size_t inside;
     };
 
     void TypeStatement(const Statement& s);
@@ -545,6 +564,14 @@ private:
                     const SqlType& result);
     // Parentheses dropped in the engine's text around what delimits itself.
     void DropParentheses(const Expr& e);
+    // The parentheses the engine's text writes around a chain (WriteChain) dropped where the chain
+    // starts another one, as a reversed link's right operand does.
+    void DropChainParentheses(const Expr& e);
+    // How deep the engine's text of e nests calls and parentheses, about: a chain as it is written.
+    size_t Nesting(const Expr& e);
+    // The link's left operand, and the links before it, written after its right operand as the step
+    // of the reversed operator (Step::reversed).
+    void WriteReversed(const Step& step, size_t inside);
     // The first token that is no blank at or after `token`, and the last one of a range.
     size_t SolidFrom(size_t token) const;
     size_t LastSolid(reader::TokenRange range) const;
@@ -576,6 +603,10 @@ private:
     // operand of its chain enclosed, the result of the links before it as a step of theirs.
     void ConvertLeft(const Expr& left, const SqlType& from, const SqlType& to, std::vector<Step>& steps);
     void WrapLeft(const Expr& left, const SqlType& to, std::vector<Step>& steps);
+    // The right operand of a link converted: enclosed, or, where the link is reversed, by steps
+    // after it (Step::rightCasts).
+    void ConvertRight(const Expr& right, const SqlType& from, const SqlType& to, Step& step);
+    void WrapRight(const Expr& right, const SqlType& to, Step& step);
     // e, of a type WrittenByItsType, written as a CAST to its type, which its conversion to a text
     // reads (a CAST of the same type is left as it is).
     void MarkType(const Expr& e, const SqlType& type);
@@ -596,6 +627,14 @@ private:
     std::map<size_t, std::vector<Mark>> closes_; // after a token, the innermost first
     std::map<size_t, std::string> replaced_[2];  // a token written otherwise: in T-SQL, for the engine
     std::set<const Expr*> chains_;               // the tops of the chains written as steps
+    // Where the parentheses of each chain written as steps are: the token before which and the index
+    // of its mark there, the token after which and the index of its mark there.
+    struct ChainParentheses {
+        size_t open, openMark, close, closeMark;
+    };
+    std::map<const Expr*, ChainParentheses> chainParentheses_;
+    std::vector<Moved> moves_;
+    std::map<const Expr*, size_t> nesting_; // of the expressions Nesting has measured
     // The subqueries (and derived tables) being typed, the outermost first: the scope around each,
     // whether it may be written as a common table expression (it reads no column of a scope around
     // it, no column whose table the schema does not tell, and is not part of a common table
@@ -629,12 +668,52 @@ std::string Typing::Text(Forms form) const {
 
 TextEdits Typing::Engine() const {
     TextEdits edits;
+    // The edits before a token of the engine's text, from the mark `from` to the mark `to` (the
+    // outermost first).
+    const auto written = [&](const std::vector<Mark>& marks, size_t from, size_t to) {
+        std::string out;
+        for (size_t i = std::min(to, marks.size()); i > from; --i)
+            if (marks[i - 1].forms & kEngine) out += marks[i - 1].text;
+        return out;
+    };
+    // The moves that start at each token, the innermost first: each writes the edits before the token
+    // from its inner one's to its own; what is outside the outermost stays before the token.
+    std::map<size_t, std::vector<size_t>> starting;
+    edits.moves.resize(moves_.size());
+    for (size_t m = 0; m < moves_.size(); ++m) {
+        edits.moves[m].range = moves_[m].range;
+        starting[moves_[m].range.begin].push_back(m);
+    }
+    static const std::vector<Mark> kNone;
+    for (auto& [token, moved] : starting) {
+        std::sort(moved.begin(), moved.end(),
+                  [&](size_t x, size_t y) { return moves_[x].range.end < moves_[y].range.end; });
+        const auto marks = opens_.find(token);
+        const std::vector<Mark>& at = marks == opens_.end() ? kNone : marks->second;
+        size_t from = 0;
+        for (const size_t m : moved) {
+            const size_t to = std::max(from, moves_[m].inside);
+            edits.moves[m].opening = written(at, from, to);
+            from = to;
+        }
+        if (std::string outside = written(at, from, at.size()); !outside.empty())
+            edits.before[token] = std::move(outside);
+    }
     for (const auto& [token, marks] : opens_)
-        for (auto o = marks.rbegin(); o != marks.rend(); ++o)
-            if (o->forms & kEngine) edits.before[token] += o->text;
-    for (const auto& [token, marks] : closes_)
-        for (const Mark& c : marks)
-            if (c.forms & kEngine) edits.after[token] += c.text;
+        if (std::string all = written(marks, 0, marks.size()); starting.count(token) == 0 && !all.empty())
+            edits.before[token] = std::move(all);
+    for (const auto& [token, marks] : closes_) {
+        std::string out;
+        for (const Mark& c : marks) {
+            if (c.move >= 0) {
+                edits.moves[static_cast<size_t>(c.move)].to = token;
+                edits.moves[static_cast<size_t>(c.move)].lead = std::exchange(out, {});
+            } else if (c.forms & kEngine) {
+                out += c.text;
+            }
+        }
+        if (!out.empty()) edits.after[token] = std::move(out);
+    }
     edits.instead = replaced_[1];
     return edits;
 }
@@ -691,6 +770,15 @@ void Typing::WriteChain(const Expr& top, const Spine& spine, const std::vector<S
                         const SqlType& result) {
     chains_.insert(&top);
     const auto [begin, end] = Solid(top.range);
+    // The edits before a reversed link's left operand so far are its own, which move with it; the
+    // chain's parentheses, and what encloses the chain, stay.
+    std::vector<size_t> inside(steps.size(), 0);
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].reversed) {
+            const auto marks = opens_.find(Solid(steps[i].node->args[0]->range).first);
+            inside[i] = marks == opens_.end() ? 0 : marks->second.size();
+        }
+    ChainParentheses parentheses{begin, opens_[begin].size(), end - 1, 0};
     opens_[begin].push_back({"(", kEngine});
     for (const Expr* paren : spine.parens) {
         const auto [open, close] = Solid(paren->range);
@@ -698,11 +786,16 @@ void Typing::WriteChain(const Expr& top, const Spine& spine, const std::vector<S
         Replace(close - 1, " ", kEngine);
     }
     bool adds = false;
-    for (const Step& step : steps) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
         adds = adds || step.op == "+";
+        if (step.reversed) {
+            WriteReversed(step, inside[i]);
+            continue;
+        }
         // A link of decimals or money is computed exactly (kl_op_decimal), told its operator, its
         // operands' scales and its result's type.
-        const char* function = step.exact.empty() ? StepFunction(step.op) : "kl_op_decimal";
+        const std::string function = step.exact.empty() ? StepFunction(step.op, false) : "kl_op_decimal";
         Replace(OperatorOf(*step.node), std::string(" REGEXP ") + function + (step.negated ? "(-(" : "("),
                 kEngine);
         std::string close = step.negated ? "))" : step.exact + ")";
@@ -713,7 +806,58 @@ void Typing::WriteChain(const Expr& top, const Spine& spine, const std::vector<S
     // A sum that may join texts compares them as the code collation does, as "+" of texts does.
     const Family family = FamilyOf(result);
     const bool text = adds && family != Family::Number && family != Family::Date;
+    parentheses.closeMark = closes_[end - 1].size();
     closes_[end - 1].push_back({text ? std::string(") COLLATE ") + kCodeCollation : ")", kEngine});
+    chainParentheses_[&top] = parentheses;
+}
+
+void Typing::WriteReversed(const Step& step, size_t inside) {
+    const auto [leftBegin, leftEnd] = Solid(step.node->args[0]->range);
+    const Expr& right = *step.node->args[1];
+    Replace(OperatorOf(*step.node), " ", kEngine);
+    DropChainParentheses(right);
+    moves_.push_back({{leftBegin, leftEnd}, inside});
+    std::vector<Mark>& after = closes_[LastSolid(right.range)];
+    const std::string function = step.exact.empty() ? StepFunction(step.op, true) : "kl_op_decimal";
+    std::string open;
+    for (const std::string& type : step.rightCasts)
+        open += " REGEXP kl_op_cast('" + type + "')";
+    after.push_back({open + " REGEXP " + function + "(", kEngine});
+    after.push_back({"", kEngine, static_cast<int>(moves_.size() - 1)});
+    std::string close = step.exactReversed + ")";
+    for (const std::string& type : step.casts)
+        close += " REGEXP kl_op_cast('" + type + "')";
+    after.push_back({close, kEngine});
+}
+
+void Typing::DropChainParentheses(const Expr& e) {
+    const Expr* inner = &e;
+    while (inner->kind == Expr::Kind::Parenthesis)
+        inner = inner->args[0].get();
+    const auto written = chainParentheses_.find(inner);
+    if (written == chainParentheses_.end()) return;
+    const ChainParentheses& p = written->second;
+    opens_[p.open][p.openMark].text.clear();
+    closes_[p.close][p.closeMark].text.clear();
+}
+
+size_t Typing::Nesting(const Expr& e) {
+    if (const auto known = nesting_.find(&e); known != nesting_.end()) return known->second;
+    size_t deepest = 0;
+    switch (e.kind) {
+    case Expr::Kind::Parenthesis:
+        deepest = Nesting(*e.args[0]);
+        break;
+    case Expr::Kind::Subquery:
+    case Expr::Kind::Exists:
+        deepest = 1;
+        break;
+    default:
+        for (const reader::ExprPtr& a : e.args)
+            if (a) deepest = std::max(deepest, Nesting(*a) + 1);
+    }
+    nesting_[&e] = deepest;
+    return deepest;
 }
 
 void Typing::DropParentheses(const Expr& e) {
@@ -764,6 +908,8 @@ SqlType Typing::ExactOperation(const Expr& e, SqlType a, SqlType b, SqlType resu
             Replace(SolidFrom(operand->range.begin), "'" + operand->text + "'", kBoth);
     step.exact = ", '" + e.op + "', " + std::to_string(ScaleOf(a)) + ", " + std::to_string(ScaleOf(b)) +
                  ", '" + DecimalTypeName(result) + "'";
+    step.exactReversed = ", 'r" + e.op + "', " + std::to_string(ScaleOf(b)) + ", " +
+                         std::to_string(ScaleOf(a)) + ", '" + DecimalTypeName(result) + "'";
     Replace(op, ",", kTSql);
     Enclose(e.range, "KL_DECIMAL(", step.exact + ")", kTSql);
     return result;
@@ -844,6 +990,20 @@ void Typing::WrapLeft(const Expr& left, const SqlType& to, std::vector<Step>& st
     steps.back().casts.push_back(CastName(to));
 }
 
+void Typing::ConvertRight(const Expr& right, const SqlType& from, const SqlType& to, Step& step) {
+    if (!step.reversed) {
+        Convert(right, from, to);
+    } else if (Convert(right, from, to, "", kTSql)) {
+        step.rightCasts.push_back(CastName(to));
+    }
+}
+
+void Typing::WrapRight(const Expr& right, const SqlType& to, Step& step) {
+    if (!step.reversed) return Wrap(right.range, to);
+    Wrap(right.range, to, "", kTSql);
+    step.rightCasts.push_back(CastName(to));
+}
+
 void Typing::CheckedResult(const Expr& e, const SqlType& a, const SqlType& b, const SqlType& result,
                            std::vector<Step>& steps, Step& step) {
     // The link's result converted: a CAST around it in T-SQL, a step of its own for the engine.
@@ -859,8 +1019,8 @@ void Typing::CheckedResult(const Expr& e, const SqlType& a, const SqlType& b, co
         // Days from 1900-01-01 added or taken: SQLite's "-" of two dates is 0, its "+" joins them.
         ConvertLeft(*e.args[0], a, Of(B::DateTime), steps);
         WrapLeft(*e.args[0], Of(B::Float), steps);
-        Convert(*e.args[1], b, Of(B::DateTime));
-        Wrap(e.args[1]->range, Of(B::Float));
+        ConvertRight(*e.args[1], b, Of(B::DateTime), step);
+        WrapRight(*e.args[1], Of(B::Float), step);
         return convertLink(Of(B::DateTime));
     }
     if (e.op == "+" && fa == Family::Character && fb == Family::Character && a.length != SqlType::kMax &&
@@ -1145,24 +1305,30 @@ SqlType Typing::TypeChain(const Expr& top, const Scope& scope) {
     const Spine spine = SpineOf(top);
     SqlType acc = TypeExpr(*spine.first, scope);
     std::vector<Step> steps;
+    size_t nesting = Nesting(*spine.first); // of the links so far as the engine's text writes them
     for (const Expr* e : spine.links) {
         const Expr& left = *e->args[0];
         const SqlType a = acc, b = TypeExpr(*e->args[1], scope);
         SqlType result = ArithmeticResult(e->op, a, b);
         CheckOperands(*e, a, b);
+        Step step{e, e->op, false, {}, {}, {}, {}, false};
+        if (e->op == "-" && FamilyOf(a) == Family::Date && FamilyOf(b) == Family::Number) {
+            DaysBack(*e);
+            step.op = "+";
+            step.negated = true;
+        }
+        // A right operand that nests deeper than the links before it starts the chain's text, those
+        // links written after it (WriteReversed), its conversions as steps of its own.
+        const size_t right = Nesting(*e->args[1]);
+        step.reversed = !step.negated && right >= kDeepOperand && right > nesting;
+        nesting = step.reversed ? std::max(right, nesting + 1) : std::max(nesting, right + 2);
         // A text beside a number is converted to the number's type, as SQL Server converts it ('abc'
         // * 2 fails, where SQLite reads the number a text starts with); the result of the links
         // before, as a step of theirs.
         if (FamilyOf(result) == Family::Number) {
             const SqlType to = Higher(a, b);
             ConvertLeft(left, a, to, steps);
-            Convert(*e->args[1], b, to);
-        }
-        Step step{e, e->op, false, {}, {}};
-        if (e->op == "-" && FamilyOf(a) == Family::Date && FamilyOf(b) == Family::Number) {
-            DaysBack(*e);
-            step.op = "+";
-            step.negated = true;
+            ConvertRight(*e->args[1], b, to, step);
         }
         // A whole number's sum, difference, product or quotient is of its type: past it, SQL Server
         // fails.
@@ -1180,6 +1346,7 @@ SqlType Typing::TypeChain(const Expr& top, const Scope& scope) {
         steps.push_back(std::move(step));
         acc = result;
     }
+    nesting_[&top] = nesting;
     if (!IsSqlitesChain(steps)) WriteChain(top, spine, steps, acc);
     return acc;
 }
@@ -1424,6 +1591,9 @@ std::string TextEdits::Written() const {
     for (const Hoist& h : hoists)
         out += std::to_string(h.range.begin) + '-' + std::to_string(h.range.end) + ':' + h.name + '@' +
                std::to_string(h.at) + (h.first ? "w" : ",") + '\0';
+    for (const Move& m : moves)
+        out += std::to_string(m.range.begin) + '-' + std::to_string(m.range.end) + '>' +
+               std::to_string(m.to) + ':' + m.lead + '\1' + m.opening + '\0';
     return out;
 }
 

@@ -75,10 +75,22 @@ struct Hoist {
     size_t at = 0;
     bool first = true;
 };
+// A range of tokens written elsewhere: after the token `to` (and `lead`, the edits after that token
+// that come before it), with `opening` before its first token. The left operand of a link whose right
+// operand nests deep goes after that operand (TypedText), so that the chain stays flat. `before` of the
+// range's first token holds the edits around the range, written where it stood.
+struct Move {
+    reader::TokenRange range;
+    size_t to = 0;
+    std::string lead, opening;
+};
 struct TextEdits {
     std::map<size_t, std::string> before, instead, after;
     std::vector<Hoist> hoists;
-    bool Empty() const { return before.empty() && instead.empty() && after.empty() && hoists.empty(); }
+    std::vector<Move> moves; // those after one token in the order they are written there
+    bool Empty() const {
+        return before.empty() && instead.empty() && after.empty() && hoists.empty() && moves.empty();
+    }
     // The edits written out one after another: two typings of one text (its columns' types changed
     // between them) that edit it otherwise give two texts.
     std::string Written() const;
@@ -93,7 +105,10 @@ struct TextEdits {
 //   right, is written flat, whatever its length: "a + b - c" is
 //   "(a REGEXP kl_op_add(b) REGEXP kl_op_subtract(c))", each link a step that SqliteArithmetic.h
 //   computes as SQL Server does, a conversion of its result a step of its own
-//   ("REGEXP kl_op_cast('INT')"), where nested calls would pass the fixed depth of SQLite's parser;
+//   ("REGEXP kl_op_cast('INT')"), where nested calls would pass the fixed depth of SQLite's parser.
+//   A link whose right operand nests deeper than its left one (1 - (2 - (3 - ...))) is written
+//   from that operand, the left one after it as a step of the reversed operator: "b REGEXP
+//   kl_op_rsubtract(a)" is a - b (Move), so that operations nested in one another stay flat too;
 //   a chain of "-" and "*" alone, or of "&" and "|" alone, that converts nothing is SQLite's own and
 //   stays as written. Parentheses around what delimits itself (a name, a literal, a call, a
 //   subquery, a chain written so, other parentheses) are dropped. A POWER of a whole number of a

@@ -222,14 +222,16 @@ void FnDecimal(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 // The link of a chain a kl_op_decimal step packs: its operator, a's scale, the result's type and b
-// ("N" for NULL, else "V" and its digits), parted by ';'.
+// ("N" for NULL, else "V" and its digits), parted by ';'. The operator of a reversed link ("r-") takes
+// its operand as the left one: the link computes b op a.
 constexpr char kLinkSeparator = ';';
 
 // kl_op_decimal(b, op, scaleA, scaleB, type): SqliteDecimals.h.
 void FnDecimalStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const std::string op = ValueText(argv[1]), typeName = ValueText(argv[4]);
-    if (!ResultTypeNamed(typeName) || op.size() != 1 ||
-        std::string_view("+-*/%").find(op[0]) == std::string_view::npos)
+    const size_t reversed = op.size() == 2 && op[0] == 'r' ? 1 : 0;
+    if (!ResultTypeNamed(typeName) || op.size() != 1 + reversed ||
+        std::string_view("+-*/%").find(op[reversed]) == std::string_view::npos)
         return ResultError(ctx, "kl_op_decimal: no decimal operation " + op + " to " + typeName);
     std::string link = op + kLinkSeparator + std::to_string(sqlite3_value_int(argv[2])) + kLinkSeparator +
                        typeName + kLinkSeparator;
@@ -420,11 +422,13 @@ void DecimalLink(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* step) {
     const std::optional<ExactDecimal> b = type && parts[3].starts_with('V')
                                               ? ExactFromDigits(std::string_view(parts[3]).substr(1))
                                               : std::nullopt;
-    if (!type || parts[0].size() != 1 || (parts[3] != "N" && !b))
+    const bool reversed = parts[0].size() == 2 && parts[0][0] == 'r';
+    if (!type || parts[0].size() != (reversed ? 2 : 1) || (parts[3] != "N" && !b))
         return ResultError(ctx, "kl_op_decimal: no decimal link");
     if (sqlite3_value_type(a) == SQLITE_NULL || !b) return sqlite3_result_null(ctx);
     ExactDecimal x;
     if (!Operand(ctx, a, std::atoi(parts[1].c_str()), x, nullptr)) return;
+    if (reversed) return Operate(ctx, *b, x, parts[0][1], *type);
     Operate(ctx, x, *b, parts[0][0], *type);
 }
 

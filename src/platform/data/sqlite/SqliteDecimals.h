@@ -55,7 +55,9 @@ int WholeDigits(const ExactDecimal& x);
 // A link of decimals or money of a chain of a caller's operators (SqliteFunctions.cpp, regexp):
 // kl_op_decimal(b, op, scaleA, scaleB, type) reads b as kl_decimal reads it and gives it packed with
 // the link's operator, a's scale and the result's type, tagged kDecimalStep (the value's subtype);
-// DecimalLink computes a op b from it as kl_decimal(a, b, op, scaleA, scaleB, type) does.
+// DecimalLink computes a op b from it as kl_decimal(a, b, op, scaleA, scaleB, type) does. A reversed
+// link, op "r+" and the like, computes b op a: its operand is the left one (scaleA is then the scale
+// of the value before the link, scaleB that of its operand).
 inline constexpr unsigned char kDecimalStep = 'D';
 void DecimalLink(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* step);
 

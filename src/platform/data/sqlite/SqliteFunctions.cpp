@@ -1562,10 +1562,13 @@ void FnDbName(sqlite3_context* ctx, int, sqlite3_value**) {
 // kl_op_add(b) and its like give b itself, tagged with the operator (the value's subtype), and
 // "a REGEXP step" (SQLite's regexp(step, a)) computes a op b (ResultOfOperator). SQLite reads
 // "a REGEXP s1 REGEXP s2" left to right without nesting, so that a chain of any length takes one
-// place on its parser's stack, where nested calls take three each. kl_op_cast('type') tags a type:
-// its link converts a to it as CAST does (kl_convert, kl_datetime); kl_op_decimal tags a link of
-// decimals or money (SqliteDecimals.h).
+// place on its parser's stack, where nested calls take three each. kl_op_radd(b) and its like tag the
+// reversed link: b op a, where a, the value of the text before it, is the right operand (an operation
+// nested on the right written from its innermost one). kl_op_cast('type') tags a type: its link
+// converts a to it as CAST does (kl_convert, kl_datetime); kl_op_decimal tags a link of decimals or
+// money (SqliteDecimals.h).
 constexpr unsigned char kCastStep = 'c';
+constexpr unsigned char kReversedStep = 0x80; // with an operator's character
 void FnOperatorStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_value(ctx, argv[0]);
     sqlite3_result_subtype(ctx, *static_cast<const unsigned char*>(sqlite3_user_data(ctx)));
@@ -1574,17 +1577,20 @@ void FnOperatorStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void FnChainLink(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_value* step = argv[0];
     sqlite3_value* value = argv[1];
-    const unsigned op = sqlite3_value_subtype(step);
+    unsigned op = sqlite3_value_subtype(step);
     if (op == kCastStep) {
         if (rtl::SameText(rtl::Trim(ValueText(step)), "DATETIME")) return FnDateTime(ctx, 1, &value);
         sqlite3_value* arguments[2] = {step, value};
         return FnConvert(ctx, 2, arguments);
     }
     if (op == kDecimalStep) return DecimalLink(ctx, value, step);
+    const bool reversed = (op & kReversedStep) != 0;
+    op &= ~static_cast<unsigned>(kReversedStep);
     if (op == 0 || std::strchr("+-*/%&|^", static_cast<int>(op)) == nullptr)
         // No link of a chain: a REGEXP of a statement that is no caller's text (a view another program
         // stored).
         return ResultError(ctx, "REGEXP is not run by the embedded database engine.");
+    if (reversed) std::swap(value, step);
     // "^" takes whole numbers only, as SQL Server refuses any other type.
     for (sqlite3_value* v : {value, step})
         if (op == '^' && sqlite3_value_type(v) != SQLITE_INTEGER && sqlite3_value_type(v) != SQLITE_NULL)
@@ -1595,12 +1601,18 @@ void FnChainLink(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void RegisterChainLinks(sqlite3* db, int flags) {
     static const unsigned char kSteps[] = {'+', '-', '*', '/', '%', '&', '|', '^', kCastStep};
-    static const char* const kNames[] = {"kl_op_add",    "kl_op_subtract", "kl_op_multiply",
-                                         "kl_op_divide", "kl_op_modulo",   "kl_op_and",
-                                         "kl_op_or",     "kl_op_xor",      "kl_op_cast"};
-    for (size_t i = 0; i < std::size(kNames); ++i)
-        CreateFunction<FnOperatorStep>(db, kNames[i], 1, flags,
+    static const char* const kNames[] = {"add", "subtract", "multiply", "divide", "modulo",
+                                         "and", "or",       "xor",      "cast"};
+    static const unsigned char kReversed[] = {'+' | kReversedStep, '-' | kReversedStep, '*' | kReversedStep,
+                                              '/' | kReversedStep, '%' | kReversedStep, '&' | kReversedStep,
+                                              '|' | kReversedStep, '^' | kReversedStep};
+    for (size_t i = 0; i < std::size(kNames); ++i) {
+        CreateFunction<FnOperatorStep>(db, (std::string("kl_op_") + kNames[i]).c_str(), 1, flags,
                                        const_cast<void*>(static_cast<const void*>(&kSteps[i])));
+        if (i < std::size(kReversed))
+            CreateFunction<FnOperatorStep>(db, (std::string("kl_op_r") + kNames[i]).c_str(), 1, flags,
+                                           const_cast<void*>(static_cast<const void*>(&kReversed[i])));
+    }
     CreateFunction<FnChainLink>(db, "regexp", 2, flags | SQLITE_SUBTYPE);
 }
 

@@ -264,6 +264,12 @@ TEST(CallersTypes, ChainsParenthesesAndDeepSubqueriesAreWrittenFlatForTheEngine)
               "SELECT (c REGEXP kl_op_add('x') REGEXP kl_op_add('y')) COLLATE KLCODE AS v FROM t");
     EXPECT_EQ(engine("SELECT (((n))) AS v FROM t"), "SELECT    n    AS v FROM t");
     EXPECT_EQ(engine("SELECT n & 3 | 4 AS v FROM t"), "SELECT n & 3 | 4 AS v FROM t");
+    // Nested on the right past a few levels: written from the innermost operation, each link's left
+    // operand after its right one.
+    EXPECT_EQ(engine("SELECT 1 - (2 - (3 - (4 - n))) AS v FROM t"),
+              "SELECT (        3  REGEXP kl_op_subtract(  (4  REGEXP kl_op_subtract( n) REGEXP "
+              "kl_op_cast('INT')) ) REGEXP kl_op_cast('INT')  REGEXP kl_op_rsubtract(2) REGEXP "
+              "kl_op_cast('INT')  REGEXP kl_op_rsubtract(1) REGEXP kl_op_cast('INT')) AS v FROM t");
     std::string sum = "n", product = "n", parenthesised = "n", nested = "SELECT n FROM t", mixed;
     for (int i = 0; i < 120; ++i) {
         sum += " + n";
@@ -273,10 +279,21 @@ TEST(CallersTypes, ChainsParenthesesAndDeepSubqueriesAreWrittenFlatForTheEngine)
     }
     for (int i = 0; i < 31; ++i)
         nested = "SELECT n FROM t WHERE n IN (" + nested + ")";
+    // Operations nested on the right, of each family, and a chain whose links each nest on both sides.
+    std::string right = "n", texts = "c", decimals = "0.5", dates = "1", both = "n";
+    for (int i = 0; i < 60; ++i) {
+        if (i < 30) right = "n - (" + std::to_string(i) + " * (" + right + "))";
+        if (i < 30) texts = "'" + std::to_string(i) + "' + (c + (" + texts + "))";
+        decimals = "1.25 - (" + decimals + ")";
+        dates = "CAST('2026-01-01' AS DATETIME) + (" + dates + ")";
+        if (i < 6) both = "(" + both + " - (n - " + both + "))";
+    }
     const std::pair<std::string, size_t> deep[] = {
         {"SELECT " + sum + " AS v FROM t", 3},           {"SELECT " + product + " AS v FROM t", 3},
         {"SELECT " + parenthesised + " AS v FROM t", 0}, {"SELECT n FROM t WHERE n IN (" + nested + ")", 2},
-        {"SELECT " + mixed + " AS v FROM t", 4},
+        {"SELECT " + mixed + " AS v FROM t", 4},         {"SELECT " + right + " AS v FROM t", 6},
+        {"SELECT " + texts + " AS v FROM t", 6},         {"SELECT " + decimals + " AS v FROM t", 6},
+        {"SELECT " + dates + " AS v FROM t", 6},         {"SELECT " + both + " AS v FROM t", 14},
     };
     for (const auto& [text, depth] : deep)
         EXPECT_LE(DeepestParentheses(engine(text)), depth)
