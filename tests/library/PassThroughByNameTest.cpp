@@ -1686,7 +1686,22 @@ TEST_F(PassThroughByName, SubqueriesNestedAsDeepAsSqlServerNestsThemGiveTheirRow
         "a1.c_articolo = a0.c_articolo AND EXISTS (SELECT 1 FROM art_generali a2 WHERE a2.c_articolo = "
         "a1.c_articolo AND a2.c_articolo IN (" +
         nestedIn(20, "BASE60") + ")))";
+    // `levels` EXISTS subqueries, each reading its outer query's article.
+    const auto correlatedChain = [](int levels) {
+        std::string q = "SELECT 1";
+        for (int i = levels; i > 0; --i)
+            q = "SELECT 1 FROM art_generali a" + std::to_string(i) + " WHERE a" + std::to_string(i) +
+                ".c_articolo = a" + std::to_string(i - 1) + ".c_articolo AND EXISTS (" + q + ")";
+        return "SELECT COUNT(*) AS v FROM art_generali a0 WHERE EXISTS (" + q + ")";
+    };
+    const std::string tooDeep = "A statement nested deeper than its parser reads is not run by the embedded "
+                                "database engine (subqueries that read their outer queries' columns nest "
+                                "about a dozen deep in it).";
     const TableCase cases[] = {
+        {correlatedChain(6), "17", ""},
+        {correlatedChain(20), nullptr, tooDeep},
+        {"UPDATE art_generali SET ds_estesa = 'Tocca' WHERE c_articolo = 'BASE60'; " + correlatedChain(20),
+         nullptr, tooDeep, ds, "Base 1 anta L 60 P 58 H 72"},
         {"SELECT COUNT(*) AS v FROM art_generali WHERE c_articolo IN (" + nestedIn(15, "") + ")", "17", ""},
         {"SELECT COUNT(*) AS v FROM art_generali WHERE c_articolo IN (" + nestedIn(32, "") + ")", "17", ""},
         {"SELECT COUNT(*) AS v FROM art_generali WHERE c_articolo IN (" + nestedIn(32, "BASE60") + ")", "15",

@@ -210,10 +210,11 @@ std::string TranslateError(sqlite3* db, const std::string& databaseName, int rc,
                "run it.";
     }
     // The engine's limits, where a text still reaches them (its parser's stack past the subqueries
-    // and calls a caller's text nests, the tables of a view joined with others).
+    // that read their outer queries' columns, which SQL Server nests 32 deep, the tables of a view
+    // joined with others): what SQL Server would run, the engine does not.
     if (msg == "parser stack overflow" || msg.rfind("Expression tree is too large", 0) == 0)
-        return "Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into "
-               "smaller queries.";
+        return "A statement nested deeper than its parser reads is not run by the embedded database engine "
+               "(subqueries that read their outer queries' columns nest about a dozen deep in it).";
     if (msg.rfind("at most ", 0) == 0 && msg.find(" tables in a join") != std::string::npos)
         return "A query of more than " + msg.substr(8, msg.find(' ', 8) - 8) +
                " tables is not run by the embedded database engine.";
