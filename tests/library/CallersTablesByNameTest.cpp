@@ -104,6 +104,37 @@ TEST_F(CallersTablesByName, AnIdentityColumnIsNumberedAsSqlServerNumbersIt) {
     EXPECT_EQ(Value("SELECT SCOPE_IDENTITY() AS v"), "");
 }
 
+// A seed of as many digits as a bigint holds numbers from it; one past a bigint's range is refused with
+// SQL Server's error when the table is made, nothing made. The table that keeps each IDENTITY's last
+// number is no table of a caller's: read, written, made or dropped, it is no object SQL Server
+// knows, and the numbers go on from where they were.
+TEST_F(CallersTablesByName, AnIdentityNumbersFromAnySeedOfItsTypeAndItsLastNumberIsNoCallersTable) {
+    const std::string invalid = "Invalid object name 'kl_identity'.";
+    const std::string last = "SELECT MAX(id) AS v FROM grandi";
+    Run({
+        {"CREATE TABLE grandi (id BIGINT IDENTITY(9223372036854775806, 1), n INT); INSERT INTO grandi (n) "
+         "VALUES (1), (2)",
+         "", last, "9223372036854775807"},
+        {"INSERT INTO grandi (n) VALUES (3)",
+         "Arithmetic overflow error converting IDENTITY to data type bigint.",
+         "SELECT COUNT(*) AS v FROM grandi", "2"},
+        {"CREATE TABLE enormi (id BIGINT IDENTITY(9223372036854775808, 1), n INT)",
+         "Arithmetic overflow error converting expression to data type bigint."},
+        {"SELECT COUNT(*) AS v FROM enormi", "Invalid object name 'enormi'."},
+        {"CREATE TABLE righe (id INT IDENTITY(1, 1), n INT); INSERT INTO righe (n) VALUES (1)", "",
+         "SELECT MAX(id) AS v FROM righe", "1"},
+        {"SELECT * FROM kl_identity", invalid},
+        {"UPDATE kl_identity SET last = NULL", invalid},
+        {"DELETE FROM dbo.kl_identity", "Invalid object name 'dbo.kl_identity'."},
+        {"INSERT INTO KL_IDENTITY (name, last) VALUES ('righe', 0)", "Invalid object name 'KL_IDENTITY'."},
+        {"SELECT COUNT(*) AS v FROM righe r JOIN kl_identity i ON i.name = 'righe'", invalid},
+        {"DROP TABLE kl_identity", "Cannot drop the table 'kl_identity', because it does not exist"},
+        {"CREATE TABLE kl_identity (a INT)",
+         "The name 'kl_identity' is not run by the embedded database engine"},
+        {"INSERT INTO righe (n) VALUES (2)", "", "SELECT MAX(id) AS v FROM righe", "2"},
+    });
+}
+
 // What SQL Server refuses of an IDENTITY, and what the engine does not keep as SQL Server keeps it
 // (a datetime2 column, an IDENTITY of a decimal type or added by ALTER TABLE), is refused when the
 // table is made or altered, naming it: no table is made, no column added.

@@ -122,15 +122,17 @@ void Cursor::RefuseHere() const {
 
 void Cursor::CheckObjectName(const std::string& schema, const std::string& name, Statement::Kind kind) {
     const bool otherSchema = !schema.empty() && !rtl::SameText(schema, "dbo");
-    const bool engines = name.size() >= 7 && rtl::SameText(name.substr(0, 7), "sqlite_");
+    // The engine's own tables, and the one that keeps the last number of each IDENTITY column
+    // (CallersTables.h), which a caller's write would make numbers come again.
+    const bool sqlites = name.size() >= 7 && rtl::SameText(name.substr(0, 7), "sqlite_");
+    const bool engines = sqlites || rtl::SameText(name, "kl_identity");
     if (!otherSchema && !engines) return;
     const std::string written = schema.empty() ? name : schema + "." + name;
     const bool create = kind == Statement::Kind::CreateTable || kind == Statement::Kind::CreateView;
     if (create && !otherSchema)
-        throw EDatabaseError(
-            "The name '" + name +
-            "' is not run by the embedded database engine: it keeps the names that start with "
-            "sqlite_ for its own tables.");
+        throw EDatabaseError("The name '" + name + "' is not run by the embedded database engine: it keeps " +
+                             (sqlites ? "the names that start with sqlite_" : "that name") +
+                             " for its own tables.");
     if (otherSchema && create)
         throw EDatabaseError("The specified schema name \"" + schema +
                                  "\" either does not exist or you do not have permission to use it.",

@@ -471,7 +471,7 @@ void Cursor::Identity(ColumnDefinition& column) {
             }
             if (AtEnd() || Current().kind != TokenKind::Number ||
                 Current().text.find_first_not_of("0123456789") != std::string::npos ||
-                Current().text.size() > 18)
+                Current().text.size() > 19)
                 Fail();
             std::string digits = sign + Current().text;
             Next();

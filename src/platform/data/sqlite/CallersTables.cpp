@@ -9,6 +9,7 @@
 #include "platform/rtl/Strings.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 
 namespace data::sqlite {
@@ -69,6 +70,14 @@ void CheckIdentity(const Statement& s, const ColumnDefinition& c, bool second) {
         throw EDatabaseError("Defaults cannot be created on columns with an IDENTITY attribute. Table '" +
                                  s.table + "', column '" + c.name + "'.",
                              1754);
+    // A seed or an increment (up to 19 digits as written) past a bigint's range.
+    for (const std::string* number : {&c.seed, &c.increment}) {
+        errno = 0;
+        std::strtoll(number->c_str(), nullptr, 10);
+        if (errno == ERANGE)
+            throw EDatabaseError("Arithmetic overflow error converting expression to data type bigint.",
+                                 8115);
+    }
     if (std::strtoll(c.increment.c_str(), nullptr, 10) == 0)
         throw EDatabaseError("Identity column '" + c.name + "' contains invalid INCREMENT.", 2753);
 }
