@@ -1686,22 +1686,65 @@ TEST_F(PassThroughByName, SubqueriesNestedAsDeepAsSqlServerNestsThemGiveTheirRow
         "a1.c_articolo = a0.c_articolo AND EXISTS (SELECT 1 FROM art_generali a2 WHERE a2.c_articolo = "
         "a1.c_articolo AND a2.c_articolo IN (" +
         nestedIn(20, "BASE60") + ")))";
-    // `levels` EXISTS subqueries, each reading its outer query's article.
-    const auto correlatedChain = [](int levels) {
-        std::string q = "SELECT 1";
+    // `levels` EXISTS subqueries, each reading its outer query's article (and the first query's,
+    // `first`), the innermost taking those that pass `last`.
+    const auto existsChain = [](int levels, const std::string& last, const std::string& first = "a0") {
+        std::string q = "SELECT 1 FROM art_generali x WHERE x.c_articolo = a" + std::to_string(levels) +
+                        ".c_articolo AND " + last;
         for (int i = levels; i > 0; --i)
             q = "SELECT 1 FROM art_generali a" + std::to_string(i) + " WHERE a" + std::to_string(i) +
-                ".c_articolo = a" + std::to_string(i - 1) + ".c_articolo AND EXISTS (" + q + ")";
-        return "SELECT COUNT(*) AS v FROM art_generali a0 WHERE EXISTS (" + q + ")";
+                ".c_articolo = " + (i == 1 ? first : "a" + std::to_string(i - 1)) + ".c_articolo AND a" +
+                std::to_string(i) + ".c_articolo = " + first + ".c_articolo AND EXISTS (" + q + ")";
+        return "EXISTS (" + q + ")";
     };
-    const std::string tooDeep = "A statement nested deeper than its parser reads is not run by the embedded "
-                                "database engine (subqueries that read their outer queries' columns nest "
-                                "about a dozen deep in it).";
+    const auto correlatedChain = [&](int levels, const std::string& last) {
+        return "SELECT COUNT(*) AS v FROM art_generali a0 WHERE " + existsChain(levels, last);
+    };
+    // `levels` scalar subqueries around one that reads the first query's article.
+    std::string scalarOuter =
+        "SELECT MAX(x.c_articolo) FROM art_generali x WHERE x.c_articolo = a0.c_articolo";
+    std::string inOuter = "SELECT x.c_articolo FROM art_generali x WHERE x.c_articolo = a0.c_articolo";
+    std::string several = "SELECT x.c_articolo FROM art_generali x WHERE x.c_articolo >= a0.c_articolo";
+    // Each level a subquery of a derived table.
+    std::string derivedLevels = "SELECT 1 FROM art_generali x WHERE x.c_articolo = a15.c_articolo";
+    for (int i = 15; i > 0; --i)
+        derivedLevels = "SELECT 1 FROM (SELECT c_articolo FROM art_generali) a" + std::to_string(i) +
+                        " WHERE a" + std::to_string(i) + ".c_articolo = a" + std::to_string(i - 1) +
+                        ".c_articolo AND EXISTS (" + derivedLevels + ")";
+    std::string derived18 = "SELECT c_articolo FROM art_generali";
+    for (int i = 1; i < 18; ++i)
+        derived18 = "SELECT c_articolo FROM (" + derived18 + ") d" + std::to_string(i);
+    for (int i = 1; i < 31; ++i) {
+        scalarOuter = "SELECT (" + scalarOuter + ")";
+        several = "SELECT (" + several + ")";
+        inOuter = "SELECT y" + std::to_string(i) + ".c_articolo FROM art_generali y" + std::to_string(i) +
+                  " WHERE y" + std::to_string(i) + ".c_articolo IN (" + inOuter + ")";
+    }
     const TableCase cases[] = {
-        {correlatedChain(6), "17", ""},
-        {correlatedChain(20), nullptr, tooDeep},
-        {"UPDATE art_generali SET ds_estesa = 'Tocca' WHERE c_articolo = 'BASE60'; " + correlatedChain(20),
-         nullptr, tooDeep, ds, "Base 1 anta L 60 P 58 H 72"},
+        {correlatedChain(6, "1 = 1"), "17", ""},
+        {correlatedChain(20, "x.c_articolo > 'BASE60'"), "15", ""},
+        {correlatedChain(30, "x.c_articolo > 'BASE60'"), "15", ""},
+        {"DECLARE @c VARCHAR(20) = 'BASE60'; " + correlatedChain(30, "x.c_articolo <= @c"), "2", ""},
+        {correlatedChain(30, "1 / (LEN(a0.c_articolo) - LEN(x.c_articolo)) = 1"), nullptr,
+         "Divide by zero error encountered."},
+        {"SELECT COUNT(*) AS v FROM art_generali a0 WHERE a0.c_articolo = (" + scalarOuter + ")", "17", ""},
+        {"SELECT COUNT(*) AS v FROM art_generali a0 WHERE a0.c_articolo IN (" + inOuter + ")", "17", ""},
+        {"SELECT COUNT(*) AS v FROM art_generali a0 WHERE a0.c_articolo = (" + several + ")", nullptr,
+         "Subquery returned more than 1 value."},
+        {"SELECT COUNT(*) AS v FROM art_generali a0 WHERE EXISTS (" + derivedLevels + ")", "17", ""},
+        // Derived tables nested deep within subqueries that read their outer queries, past what the
+        // engine's parser holds: refused, nothing of the batch run.
+        {"UPDATE art_generali SET ds_estesa = 'Tocca' WHERE c_articolo = 'BASE60'; " +
+             correlatedChain(13, "x.c_articolo IN (" + derived18 + ")"),
+         nullptr,
+         "A statement nested deeper than its parser reads is not run by the embedded database engine "
+         "(subqueries that read their outer queries' columns nest about a dozen deep in it).",
+         ds, "Base 1 anta L 60 P 58 H 72"},
+        {"UPDATE art_generali SET ds_estesa = 'Profonda' WHERE c_articolo = 'BASE60' AND " +
+             existsChain(30, "1 = 1", "art_generali"),
+         nullptr, "", ds, "Profonda"},
+        {"SELECT * FROM kl_separate_query('SELECT 1') AS v", nullptr,
+         "'kl_separate_query' is not a recognized built-in function name"},
         {"SELECT COUNT(*) AS v FROM art_generali WHERE c_articolo IN (" + nestedIn(15, "") + ")", "17", ""},
         {"SELECT COUNT(*) AS v FROM art_generali WHERE c_articolo IN (" + nestedIn(32, "") + ")", "17", ""},
         {"SELECT COUNT(*) AS v FROM art_generali WHERE c_articolo IN (" + nestedIn(32, "BASE60") + ")", "15",

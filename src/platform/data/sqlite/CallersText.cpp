@@ -48,6 +48,8 @@ struct Edits {
                 hoists.push_back(h);
         for (const types::Move& m : typing->moves)
             if (m.range.begin < m.range.end && m.range.end <= m.to && m.to < text.size()) moves.push_back(m);
+        for (const types::Separate& q : typing->separates)
+            if (q.range.begin < q.range.end && q.range.end <= text.size()) separates.push_back(q);
     }
     // The text; each hoisted subquery written as a common table expression of its statement, and in
     // its place as a query of it.
@@ -66,7 +68,8 @@ struct Edits {
     // range other than `moved` after the token it goes after, the common table expressions of a
     // statement before its first token ("WITH ...") or after its last one (", ...").
     std::string Write(size_t from, size_t to, const types::Hoist* self, const types::Move* moved,
-                      const std::map<size_t, std::pair<bool, std::string>>& expressions) const {
+                      const std::map<size_t, std::pair<bool, std::string>>& expressions,
+                      const types::Separate* separate = nullptr) const {
         std::string out = moved ? moved->opening : "";
         for (size_t i = from; i < to; ++i) {
             const auto inner = std::find_if(hoists.begin(), hoists.end(), [&](const types::Hoist& h) {
@@ -75,6 +78,15 @@ struct Edits {
             if (inner != hoists.end()) {
                 out += "SELECT * FROM " + inner->name;
                 i = inner->range.end - 1;
+                continue;
+            }
+            if (const types::Separate* q = SeparateAt(i, to, separate)) {
+                out += "SELECT v0 FROM kl_separate_query((" +
+                       Write(q->range.begin, q->range.end, nullptr, nullptr, {}, q) + ")";
+                for (const auto& places : q->parameters)
+                    out += ", " + Argument(places.front(), separate);
+                out += ")";
+                i = q->range.end - 1;
                 continue;
             }
             // What stands before the token outside the ranges that start there is written where it
@@ -88,12 +100,52 @@ struct Edits {
             const auto listed = expressions.find(i);
             if (listed != expressions.end() && listed->second.first)
                 out += "WITH " + listed->second.second + " ";
-            out += (starts ? "" : before[i]) + text[i];
+            out += starts ? "" : before[i];
+            // A value a query written as a statement of its own reads outside itself: its parameter.
+            if (const std::string parameter = Parameter(i, separate); !parameter.empty()) {
+                out += parameter;
+                i = OuterPlace(i, separate)->end - 1;
+            } else {
+                out += text[i];
+            }
             for (const types::Move& m : moves)
-                if (m.to == i) out += m.lead + Write(m.range.begin, m.range.end, nullptr, &m, {});
+                if (m.to == i) out += m.lead + Write(m.range.begin, m.range.end, nullptr, &m, {}, separate);
             out += after[i];
             if (listed != expressions.end() && !listed->second.first) out += ", " + listed->second.second;
         }
+        return out;
+    }
+    // The subquery written as a statement of its own that starts at a token, within `to`, other than
+    // `self`, or nullptr.
+    const types::Separate* SeparateAt(size_t token, size_t to, const types::Separate* self) const {
+        for (const types::Separate& q : separates)
+            if (&q != self && q.range.begin == token && q.range.end <= to) return &q;
+        return nullptr;
+    }
+    // The place, among those `separate` reads outside itself, that starts at a token, or nullptr.
+    static const TokenRange* OuterPlace(size_t token, const types::Separate* separate) {
+        if (separate == nullptr) return nullptr;
+        for (const auto& places : separate->parameters)
+            for (const TokenRange& place : places)
+                if (place.begin == token && place.end > token) return &place;
+        return nullptr;
+    }
+    // kl_outer(n) for the place of `separate`'s n-th value that starts at a token; empty for another.
+    static std::string Parameter(size_t token, const types::Separate* separate) {
+        if (separate == nullptr) return {};
+        for (size_t n = 0; n < separate->parameters.size(); ++n)
+            for (const TokenRange& place : separate->parameters[n])
+                if (place.begin == token && place.end > token)
+                    return "kl_outer(" + std::to_string(n + 1) + ")";
+        return {};
+    }
+    // A value a subquery written as a statement of its own reads, as its call's argument: the
+    // parameter of `separate` (the statement it stands in) that it is, or its tokens.
+    std::string Argument(TokenRange place, const types::Separate* separate) const {
+        if (std::string parameter = Parameter(place.begin, separate); !parameter.empty()) return parameter;
+        std::string out;
+        for (size_t i = place.begin; i < place.end; ++i)
+            out += text[i];
         return out;
     }
     // The widest range other than `self` that starts at a token and ends by `to`, or nullptr.
@@ -135,6 +187,7 @@ struct Edits {
     std::vector<std::string> after;
     std::vector<types::Hoist> hoists;
     std::vector<types::Move> moves;
+    std::vector<types::Separate> separates;
 };
 
 bool IsAggregate(const Expr& e) {

@@ -2,6 +2,7 @@
 
 #include "platform/data/DataError.h"
 #include "platform/data/sqlite/Accepted.h"
+#include "platform/data/sqlite/SeparateQueries.h"
 #include "platform/data/sqlite/SqliteFunctions.h"
 #include "platform/data/sqlite/SqliteValues.h"
 #include "platform/rtl/Strings.h"
@@ -492,6 +493,7 @@ public:
     std::string Text(Forms form) const;
     TextEdits Engine() const;
     const std::vector<types::Hoist>& Hoists() const { return hoists_; }
+    const std::vector<types::Separate>& Separates() const { return separates_; }
 
 private:
     struct Item {
@@ -531,7 +533,10 @@ private:
     SqlType Column(const Expr& e, const Scope& scope);
     // A subquery or a derived table typed in the scope around it, and told whether it may be hoisted
     // (Frame).
-    std::vector<Item> TypeSubquery(const Query& q, const Scope* around);
+    std::vector<Item> TypeSubquery(const Query& q, const Scope* around, bool expression = false);
+    // The subqueries of a statement that read their outer queries' columns nested past what the
+    // engine's parser holds: every kSeparateDepth levels, one written as a statement of its own.
+    bool SeparateSubqueries();
     // The subqueries of a statement that nest deep written as its common table expressions.
     void HoistSubqueries(const Statement& s);
     // DROP INDEX as the engine's text writes it (TypeCallersText).
@@ -642,12 +647,26 @@ private:
     struct Frame {
         const Scope* around;
         bool hoistable;
+        // What it reads outside itself (the columns of the queries around it, the variables); and
+        // whether it reads a column whose table the schema does not tell.
+        std::vector<const Expr*> outer = {};
+        bool unknown = false;
     };
     std::vector<Frame> frames_;
     size_t inCtes_ = 0;                 // common table expressions being typed
     size_t deepest_ = 0;                // the deepest subquery of the statement
     std::vector<const Query*> hoisted_; // the subqueries of the statement that may be hoisted
     std::vector<types::Hoist> hoists_;
+    // The subqueries of the statement in an expression that may be prepared as statements of their
+    // own (SeparateQueries.h): how deep each is, what it reads outside itself.
+    struct Separable {
+        const Query* query;
+        size_t depth;
+        std::vector<const Expr*> outer;
+        bool correlated;
+    };
+    std::vector<Separable> separable_;
+    std::vector<types::Separate> separates_;
 };
 
 std::string Typing::Text(Forms form) const {
@@ -1119,9 +1138,13 @@ SqlType Typing::Column(const Expr& e, const Scope& scope) {
     // whose scope is not told may.
     const auto readsAround = [&](const Scope* where) {
         for (Frame& frame : frames_) {
-            frame.hoistable = frame.hoistable && where != nullptr;
-            for (const Scope* s = frame.around; s != nullptr && frame.hoistable; s = s->outer)
-                frame.hoistable = s != where;
+            bool outside = where == nullptr;
+            for (const Scope* s = frame.around; s != nullptr && !outside; s = s->outer)
+                outside = s == where;
+            if (!outside) continue;
+            frame.hoistable = false;
+            frame.unknown = frame.unknown || where == nullptr;
+            frame.outer.push_back(&e);
         }
     };
     for (const Scope* s = &scope; s != nullptr; s = s->outer) {
@@ -1154,11 +1177,14 @@ SqlType Typing::Column(const Expr& e, const Scope& scope) {
     return {};
 }
 
-std::vector<Typing::Item> Typing::TypeSubquery(const Query& q, const Scope* around) {
+std::vector<Typing::Item> Typing::TypeSubquery(const Query& q, const Scope* around, bool expression) {
     frames_.push_back({around, inCtes_ == 0});
     deepest_ = std::max(deepest_, frames_.size());
     std::vector<Item> items = TypeQuery(q, around);
-    if (frames_.back().hoistable) hoisted_.push_back(&q);
+    Frame& frame = frames_.back();
+    if (frame.hoistable) hoisted_.push_back(&q);
+    if (expression && inCtes_ == 0 && !frame.unknown)
+        separable_.push_back({&q, frames_.size(), std::move(frame.outer), !frame.hoistable});
     frames_.pop_back();
     return items;
 }
@@ -1189,7 +1215,8 @@ void Typing::HoistSubqueries(const Statement& s) {
     const size_t deepest = std::exchange(deepest_, 0);
     const bool written = s.kind == Statement::Kind::Select || s.kind == Statement::Kind::Insert ||
                          s.kind == Statement::Kind::Update || s.kind == Statement::Kind::Delete;
-    if (deepest <= kShallowSubqueries || !written) return;
+    if (deepest <= kShallowSubqueries || !written || SeparateSubqueries()) return separable_.clear();
+    separable_.clear();
     const std::vector<reader::Cte>& with = s.kind == Statement::Kind::Select ? s.query->with : s.with;
     for (const Query* q : hoisted) {
         types::Hoist h;
@@ -1199,6 +1226,43 @@ void Typing::HoistSubqueries(const Statement& s) {
         h.at = with.empty() ? Solid(s.range).first : Solid(with.back().range).second - 1;
         hoists_.push_back(std::move(h));
     }
+}
+
+bool Typing::SeparateSubqueries() {
+    if (std::none_of(separable_.begin(), separable_.end(),
+                     [](const Separable& q) { return q.correlated && q.depth > kSeparateDepth; }))
+        return false;
+    // From the outermost: one nested kSeparateDepth levels within the statement or the nearest one
+    // written so, whatever derived tables stand between.
+    std::stable_sort(separable_.begin(), separable_.end(),
+                     [](const Separable& a, const Separable& b) { return a.depth < b.depth; });
+    std::vector<size_t> depths; // of the subqueries written so, by their place in separates_
+    for (const Separable& q : separable_) {
+        size_t within = q.depth;
+        for (size_t i = separates_.size(); i-- > 0;)
+            if (separates_[i].range.begin <= q.query->range.begin &&
+                q.query->range.end <= separates_[i].range.end) {
+                within = q.depth - depths[i];
+                break;
+            }
+        if (within < kSeparateDepth) continue;
+        // Each value read outside once, whatever the times it is read (the same column of the same
+        // query, written alike).
+        types::Separate separate{q.query->range, {}};
+        std::map<std::string, size_t> parameterOf;
+        for (const Expr* e : q.outer) {
+            std::string shape;
+            for (size_t i = e->range.begin; i < e->range.end; ++i)
+                if (read_.tokens[i].Solid()) shape += Lower(read_.tokens[i].text);
+            const auto [it, added] = parameterOf.emplace(shape, separate.parameters.size());
+            if (added) separate.parameters.emplace_back();
+            separate.parameters[it->second].push_back(e->range);
+        }
+        if (separate.parameters.size() > kMostOuterValues) continue;
+        separates_.push_back(std::move(separate));
+        depths.push_back(q.depth);
+    }
+    return true;
 }
 
 void Typing::CheckNotAlias(const Expr& e, const Scope& scope) {
@@ -1361,6 +1425,8 @@ SqlType Typing::TypeExpr(const Expr& e, const Scope& scope) {
         CheckNotAlias(e, scope);
         return Column(e, scope);
     case Expr::Kind::Variable: {
+        for (Frame& frame : frames_)
+            frame.outer.push_back(&e);
         auto it = variables_.find(Lower(e.name));
         return it == variables_.end() ? SqlType{} : it->second;
     }
@@ -1411,7 +1477,7 @@ SqlType Typing::TypeExpr(const Expr& e, const Scope& scope) {
         }
         SqlType also;
         if (e.subquery) {
-            const std::vector<Item> items = TypeSubquery(*e.subquery, &scope);
+            const std::vector<Item> items = TypeSubquery(*e.subquery, &scope, true);
             if (items.size() == 1) also = items[0].type;
         }
         if (!e.subquery || also.Known()) Meet(compared, types, also);
@@ -1419,7 +1485,7 @@ SqlType Typing::TypeExpr(const Expr& e, const Scope& scope) {
     }
     case Expr::Kind::Subquery:
     case Expr::Kind::Exists: {
-        const std::vector<Item> items = TypeSubquery(*e.subquery, &scope);
+        const std::vector<Item> items = TypeSubquery(*e.subquery, &scope, true);
         return e.kind == Expr::Kind::Subquery && items.size() == 1 ? items[0].type : SqlType{};
     }
     default:
@@ -1594,6 +1660,13 @@ std::string TextEdits::Written() const {
     for (const Move& m : moves)
         out += std::to_string(m.range.begin) + '-' + std::to_string(m.range.end) + '>' +
                std::to_string(m.to) + ':' + m.lead + '\1' + m.opening + '\0';
+    for (const Separate& q : separates) {
+        out += std::to_string(q.range.begin) + '-' + std::to_string(q.range.end) + '(';
+        for (const auto& places : q.parameters)
+            for (const reader::TokenRange& r : places)
+                out += std::to_string(r.begin) + '-' + std::to_string(r.end) + ',';
+        out += ")\0";
+    }
     return out;
 }
 
@@ -1611,6 +1684,7 @@ TypedText TypeCallersText(std::string_view text, const ColumnOf& columnOf, const
     typed.text = typing.Text(kTSql);
     typed.engine = typing.Engine();
     typed.engine.hoists = typing.Hoists();
+    typed.engine.separates = typing.Separates();
     typed.edited = !typed.engine.Empty() || typed.text != text;
     return typed;
 }

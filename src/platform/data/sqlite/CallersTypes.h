@@ -84,12 +84,21 @@ struct Move {
     size_t to = 0;
     std::string lead, opening;
 };
+// A subquery written as a statement of its own (SeparateQueries.h): `range` its query, each of
+// `parameters` a value it reads outside itself, by the places it reads it (the first written as the
+// value's argument).
+struct Separate {
+    reader::TokenRange range;
+    std::vector<std::vector<reader::TokenRange>> parameters;
+};
 struct TextEdits {
     std::map<size_t, std::string> before, instead, after;
     std::vector<Hoist> hoists;
-    std::vector<Move> moves; // those after one token in the order they are written there
+    std::vector<Move> moves;         // those after one token in the order they are written there
+    std::vector<Separate> separates; // the outermost first
     bool Empty() const {
-        return before.empty() && instead.empty() && after.empty() && hoists.empty() && moves.empty();
+        return before.empty() && instead.empty() && after.empty() && hoists.empty() && moves.empty() &&
+               separates.empty();
     }
     // The edits written out one after another: two typings of one text (its columns' types changed
     // between them) that edit it otherwise give two texts.
@@ -116,7 +125,9 @@ struct TextEdits {
 //   kShallowSubqueries deep, each subquery that reads no column of its outer queries and no common
 //   table expression is written as a common table expression of the statement (Hoist), so that no
 //   chain of such subqueries nests in the engine's text: SQLite's parser takes about a dozen
-//   subqueries nested, SQL Server 32.
+//   subqueries nested, SQL Server 32. Where subqueries that read their outer queries' columns nest
+//   past kSeparateDepth, every kSeparateDepth levels one is written as a statement of its own
+//   (Separate, SeparateQueries.h) instead.
 struct TypedText {
     std::string text;
     TextEdits engine;
@@ -125,6 +136,10 @@ struct TypedText {
 
 // The subqueries a statement may nest before they are written as its common table expressions.
 inline constexpr size_t kShallowSubqueries = 4;
+// In a statement whose subqueries that read their outer queries' columns nest deeper, those at every
+// this many levels are written as statements of their own (Separate) and no subquery as a common
+// table expression.
+inline constexpr size_t kSeparateDepth = 6;
 
 // Whether a column's name is one SQLite gives every table's row number under (rowid, _rowid_, oid):
 // a column of SQL Server's only where a table declares it, which `columnOf` tells.

@@ -2,6 +2,7 @@
 
 #include "platform/data/sqlite/DialectTokens.h"
 #include "platform/data/sqlite/RecursionLimit.h"
+#include "platform/data/sqlite/SeparateQueries.h"
 #include "platform/data/sqlite/SqliteDateStyles.h"
 #include "platform/data/sqlite/SqliteFunctions.h"
 #include "platform/rtl/Strings.h"
@@ -562,6 +563,7 @@ CallersStatement AsCallersStatement(std::string_view translated) {
     result.text = edits.Write(tokens);
     result.functions = edits.functions;
     if (conversions) result.columns = TextConversionColumns(Tokenize(result.text));
+    result.text = SeparateQueryTexts(result.text);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/data/sqlite/SqliteFunctions.h"
 
 #include "platform/data/sqlite/RecursionLimit.h"
+#include "platform/data/sqlite/SeparateQueries.h"
 #include "platform/data/sqlite/SqliteArithmetic.h"
 #include "platform/data/sqlite/SqliteCallbacks.h"
 #include "platform/data/sqlite/SqliteDateStyles.h"
@@ -1654,6 +1655,7 @@ void RegisterFunctions(sqlite3* db) {
     RegisterArithmetic(db);
     RegisterChainLinks(db, flags | SQLITE_INNOCUOUS);
     RegisterDecimals(db);
+    RegisterSeparateQueries(db);
     RegisterRecursionLimit(db);
 }
 

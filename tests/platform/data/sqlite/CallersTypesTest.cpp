@@ -5,6 +5,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/SqlLexer.h"
 #include "platform/data/sqlite/CallersText.h"
+#include "platform/data/sqlite/SeparateQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +300,41 @@ TEST(CallersTypes, ChainsParenthesesAndDeepSubqueriesAreWrittenFlatForTheEngine)
         EXPECT_LE(DeepestParentheses(engine(text)), depth)
             << text.substr(0, 80) << ": " << engine(text).substr(0, 300);
 }
+// Subqueries that read their outer queries' columns nested past what the engine's parser holds: every
+// few levels one is written as a query of kl_subquery, told its text and the values it reads outside
+// itself, each once, as parameters; a query within it reads them as its own. Fewer levels are
+// written as they stand.
+TEST(CallersTypes, SubqueriesThatReadTheirOuterQueriesNestedDeepAreWrittenAsStatementsOfTheirOwn) {
+    const types::ColumnOf columns = [](const std::string& table, const std::string& column) {
+        using Found = types::ColumnLookup::Found;
+        if (table != "t") return types::ColumnLookup{};
+        if (column == "n" || column == "m") return types::ColumnLookup{Found::Column, T(B::Int)};
+        return types::ColumnLookup{Found::NoColumn, {}};
+    };
+    const auto engine = [&](const std::string& text) {
+        const types::TypedText typed = types::TypeCallersText(text, columns);
+        return data::sqlite::SeparateQueryTexts(data::sqlite::CallersText(text, &typed.engine));
+    };
+    const auto chain = [](int levels) {
+        std::string q = "SELECT m FROM t WHERE n = @v";
+        for (int i = levels; i > 0; --i)
+            q = "SELECT 1 FROM t a" + std::to_string(i) + " WHERE a" + std::to_string(i) + ".n = a" +
+                std::to_string(i - 1) + ".m AND a" + std::to_string(i) + ".m <> a0.n AND EXISTS (" + q + ")";
+        return "SELECT n FROM t a0 WHERE EXISTS (" + q + ")";
+    };
+    EXPECT_EQ(engine(chain(4)).find("kl_separate_query"), std::string::npos) << engine(chain(4));
+    const std::string deep = engine(chain(8));
+    // The sixth level: its text a literal reading a5.m, a0.n and @v as ?1 to ?3.
+    EXPECT_NE(
+        deep.find(
+            "EXISTS (SELECT v0 FROM kl_separate_query('SELECT 1 FROM t a6 WHERE a6.n = ?1 AND a6.m <> ?2"),
+        std::string::npos)
+        << deep;
+    EXPECT_NE(deep.find(")))', a5.m, a0.n, @v)"), std::string::npos) << deep;
+    EXPECT_NE(deep.find("n = ?3"), std::string::npos) << deep;
+    EXPECT_EQ(deep.find("kl_outer"), std::string::npos) << deep;
+}
+
 // The text the typing writes for the engine where SQL Server computes a decimal exactly, converts a
 // text as a text, or assigns a variable: kl_decimal with the operands' scales and the result's type
 // (a whole number written in the text a decimal of its digits, a decimal written in the text as its
