@@ -1732,8 +1732,13 @@ TEST_F(PassThroughByName, SubqueriesNestedAsDeepAsSqlServerNestsThemGiveTheirRow
         {"SELECT COUNT(*) AS v FROM art_generali a0 WHERE a0.c_articolo = (" + several + ")", nullptr,
          "Subquery returned more than 1 value."},
         {"SELECT COUNT(*) AS v FROM art_generali a0 WHERE EXISTS (" + derivedLevels + ")", "17", ""},
-        // Derived tables nested deep within subqueries that read their outer queries, past what the
-        // engine's parser holds: refused, nothing of the batch run.
+        // Derived tables nested deep within subqueries that read their outer queries, or a common table
+        // expression read deep within them, past what the engine's parser holds: refused, nothing of
+        // the batch run.
+        {"WITH c AS (SELECT c_articolo FROM art_generali) " +
+             correlatedChain(20, "x.c_articolo IN (SELECT c_articolo FROM c)"),
+         nullptr,
+         "A statement nested deeper than its parser reads is not run by the embedded database engine"},
         {"UPDATE art_generali SET ds_estesa = 'Tocca' WHERE c_articolo = 'BASE60'; " +
              correlatedChain(13, "x.c_articolo IN (" + derived18 + ")"),
          nullptr,

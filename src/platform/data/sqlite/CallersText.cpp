@@ -102,9 +102,9 @@ struct Edits {
                 out += "WITH " + listed->second.second + " ";
             out += starts ? "" : before[i];
             // A value a query written as a statement of its own reads outside itself: its parameter.
-            if (const std::string parameter = Parameter(i, separate); !parameter.empty()) {
-                out += parameter;
-                i = OuterPlace(i, separate)->end - 1;
+            if (const auto [value, place] = OuterValue(i, separate); place != nullptr) {
+                out += "kl_outer(" + std::to_string(value) + ")";
+                i = place->end - 1;
             } else {
                 out += text[i];
             }
@@ -122,27 +122,20 @@ struct Edits {
             if (&q != self && q.range.begin == token && q.range.end <= to) return &q;
         return nullptr;
     }
-    // The place, among those `separate` reads outside itself, that starts at a token, or nullptr.
-    static const TokenRange* OuterPlace(size_t token, const types::Separate* separate) {
-        if (separate == nullptr) return nullptr;
-        for (const auto& places : separate->parameters)
-            for (const TokenRange& place : places)
-                if (place.begin == token && place.end > token) return &place;
-        return nullptr;
-    }
-    // kl_outer(n) for the place of `separate`'s n-th value that starts at a token; empty for another.
-    static std::string Parameter(size_t token, const types::Separate* separate) {
-        if (separate == nullptr) return {};
+    // Which of the values `separate` reads outside itself (from 1) is read at a place that starts at a
+    // token, and that place; {0, nullptr} for none.
+    static std::pair<size_t, const TokenRange*> OuterValue(size_t token, const types::Separate* separate) {
+        if (separate == nullptr) return {0, nullptr};
         for (size_t n = 0; n < separate->parameters.size(); ++n)
             for (const TokenRange& place : separate->parameters[n])
-                if (place.begin == token && place.end > token)
-                    return "kl_outer(" + std::to_string(n + 1) + ")";
-        return {};
+                if (place.begin == token && place.end > token) return {n + 1, &place};
+        return {0, nullptr};
     }
     // A value a subquery written as a statement of its own reads, as its call's argument: the
     // parameter of `separate` (the statement it stands in) that it is, or its tokens.
     std::string Argument(TokenRange place, const types::Separate* separate) const {
-        if (std::string parameter = Parameter(place.begin, separate); !parameter.empty()) return parameter;
+        if (const auto [value, outer] = OuterValue(place.begin, separate); outer != nullptr)
+            return "kl_outer(" + std::to_string(value) + ")";
         std::string out;
         for (size_t i = place.begin; i < place.end; ++i)
             out += text[i];

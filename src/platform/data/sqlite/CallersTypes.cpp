@@ -648,7 +648,8 @@ private:
         const Scope* around;
         bool hoistable;
         // What it reads outside itself (the columns of the queries around it, the variables); and
-        // whether it reads a column whose table the schema does not tell.
+        // whether it reads a column whose table the schema does not tell, or a common table
+        // expression of the statement (which a statement of its own would not know).
         std::vector<const Expr*> outer = {};
         bool unknown = false;
     };
@@ -1113,6 +1114,9 @@ void Typing::AddSource(const TableRef& ref, Scope& scope) {
     switch (ref.kind) {
     case TableRef::Kind::Table:
         scope.sources.push_back(TableSource(ref.name, ref.alias));
+        if (ctes_.count(Lower(ref.name)) != 0)
+            for (Frame& frame : frames_)
+                frame.unknown = true;
         break;
     case TableRef::Kind::Derived: {
         Source source;

@@ -26,9 +26,11 @@ std::string Separated(const std::vector<Token>& t, const std::vector<size_t>& ma
         const size_t open = NextSolid(t, i + 1);
         if (t[i].kind == Token::Kind::Word && open < to && IsSym(t[open], "(")) {
             const size_t inner = NextSolid(t, open + 1);
-            if (IsWord(t[i], "kl_separate_query") && inner < to && IsSym(t[inner], "(") && match[inner] < to) {
+            if (IsWord(t[i], "kl_separate_query") && inner < to && IsSym(t[inner], "(") &&
+                match[inner] < to) {
                 // The query, its own separate queries written first.
-                out += "kl_separate_query(" + dialect::Literal(Separated(t, match, inner + 1, match[inner], true));
+                out += "kl_separate_query(" +
+                       dialect::Literal(Separated(t, match, inner + 1, match[inner], true));
                 i = match[inner];
                 continue;
             }
@@ -139,8 +141,8 @@ int BestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
     if (sqlite3_vtab_rhs_value(info, text, &value) == SQLITE_OK && value != nullptr) {
         sqlite3_stmt* statement = nullptr;
         const unsigned char* query = sqlite3_value_text(value);
-        const int rc = Prepare(vtab, static_cast<Table*>(vtab)->db, query ? reinterpret_cast<const char*>(query) : "",
-                               &statement);
+        const int rc = Prepare(vtab, static_cast<Table*>(vtab)->db,
+                               query ? reinterpret_cast<const char*>(query) : "", &statement);
         sqlite3_finalize(statement);
         if (rc != SQLITE_OK) return rc;
     }
@@ -246,9 +248,17 @@ const sqlite3_module kModule = {
     Eof,
     Column,
     Rowid,
-    /* xUpdate */ nullptr, /* xBegin */ nullptr, /* xSync */ nullptr, /* xCommit */ nullptr,
-    /* xRollback */ nullptr, /* xFindFunction */ nullptr, /* xRename */ nullptr, /* xSavepoint */ nullptr,
-    /* xRelease */ nullptr, /* xRollbackTo */ nullptr, /* xShadowName */ nullptr};
+    /* xUpdate */ nullptr,
+    /* xBegin */ nullptr,
+    /* xSync */ nullptr,
+    /* xCommit */ nullptr,
+    /* xRollback */ nullptr,
+    /* xFindFunction */ nullptr,
+    /* xRename */ nullptr,
+    /* xSavepoint */ nullptr,
+    /* xRelease */ nullptr,
+    /* xRollbackTo */ nullptr,
+    /* xShadowName */ nullptr};
 
 } // namespace
 
