@@ -178,8 +178,9 @@ TEST_F(PassThroughByName, DateAddMovesADateWithinItsType) {
          "Adding a value to a 'smalldatetime' column caused an overflow."},
         {"SELECT DATEADD(day, n, d) AS v FROM giorni_prova", "20260201T10:00:00000", ""},
     };
-    ASSERT_EQ(Sql(root_, "CREATE TABLE giorni_prova (d DATETIME, g DATE, s SMALLDATETIME, n INT); INSERT INTO "
-                         "giorni_prova VALUES ('2026-01-31 10:00', '2026-01-31', '2079-06-06', 1)")
+    ASSERT_EQ(Sql(root_,
+                  "CREATE TABLE giorni_prova (d DATETIME, g DATE, s SMALLDATETIME, n INT); INSERT INTO "
+                  "giorni_prova VALUES ('2026-01-31 10:00', '2026-01-31', '2079-06-06', 1)")
                   .hr,
               S_OK);
     RunCases(root_, cases);
@@ -276,6 +277,289 @@ TEST_F(PassThroughByName, DatePartGivesEachPartByEachOfItsNames) {
         {"DECLARE @d DATE = '2026-01-01'; SELECT DATEPART(minute, @d) AS v", nullptr,
          "The datepart minute is not supported by date function datepart for data type date."},
         {"SELECT DATEPART(year) AS v", nullptr, "The datepart function requires 2 argument(s)."},
+    };
+    RunCases(root_, cases);
+}
+
+// CAST and CONVERT to the whole-number types and BIT: each family of value, the type's bounds and
+// one past them (a whole number past a tinyint or a smallint named with its value, as SQL Server
+// names it), a fraction cut towards zero, a text that is no whole number, NULL; a tinyint's and a
+// smallint's sums stay of their type.
+TEST_F(PassThroughByName, ConversionsToWholeNumbersAndBitAreSqlServers) {
+    const TableCase cases[] = {
+        {"SELECT CAST(2 AS BIT) AS v", "1", ""},
+        {"SELECT CAST(-1 AS BIT) AS v", "1", ""},
+        {"SELECT CAST(0.5 AS BIT) AS v", "1", ""},
+        {"SELECT CAST(1e0 AS BIT) AS v", "1", ""},
+        {"SELECT CAST(0 AS BIT) AS v", "0", ""},
+        {"SELECT CAST('1' AS BIT) AS v", "1", ""},
+        {"SELECT CAST('true' AS BIT) AS v", "1", ""},
+        {"SELECT CAST('FALSE' AS BIT) AS v", "0", ""},
+        {"SELECT CAST('abc' AS BIT) AS v", nullptr,
+         "Conversion failed when converting the varchar value 'abc' to data type bit."},
+        {"SELECT CONVERT(BIT, 'yes') AS v", nullptr,
+         "Conversion failed when converting the varchar value 'yes' to data type bit."},
+        {"SELECT CAST(NULL AS BIT) AS v", "", ""},
+        {"SELECT CAST(1 AS BIT) + 1 AS v", "2", ""},
+        {"SELECT CAST(255 AS TINYINT) AS v", "255", ""},
+        {"SELECT CAST(255.9 AS TINYINT) AS v", "255", ""},
+        {"SELECT CAST(256 AS TINYINT) AS v", nullptr,
+         "Arithmetic overflow error for data type tinyint, value = 256."},
+        {"SELECT CAST(-1 AS TINYINT) AS v", nullptr,
+         "Arithmetic overflow error for data type tinyint, value = -1."},
+        {"SELECT CONVERT(TINYINT, 256) AS v", nullptr,
+         "Arithmetic overflow error for data type tinyint, value = 256."},
+        {"SELECT CAST(200 AS TINYINT) + CAST(100 AS TINYINT) AS v", nullptr,
+         "Arithmetic overflow error for data type tinyint, value = 300."},
+        {"DECLARE @t TINYINT = 4000; SELECT @t AS v", nullptr,
+         "Arithmetic overflow error for data type tinyint, value = 4000."},
+        {"SELECT CAST(32767 AS SMALLINT) AS v", "32767", ""},
+        {"SELECT CAST(-32768 AS SMALLINT) AS v", "-32768", ""},
+        {"SELECT CAST(32768 AS SMALLINT) AS v", nullptr,
+         "Arithmetic overflow error for data type smallint, value = 32768."},
+        {"SELECT CAST(-32769 AS SMALLINT) AS v", nullptr,
+         "Arithmetic overflow error for data type smallint, value = -32769."},
+        {"SELECT CAST(CAST(32767 AS SMALLINT) + CAST(1 AS SMALLINT) AS INT) AS v", nullptr,
+         "Arithmetic overflow error for data type smallint, value = 32768."},
+        {"SELECT CAST(2147483647 AS INT) AS v", "2147483647", ""},
+        {"SELECT CAST(-2147483648 AS INT) AS v", "-2147483648", ""},
+        {"SELECT CAST(-2147483649 AS INT) AS v", nullptr,
+         "Arithmetic overflow error converting expression to data type int."},
+        {"SELECT CAST('2147483648' AS INT) AS v", nullptr,
+         "The conversion of the varchar value '2147483648' overflowed an int column."},
+        {"SELECT CAST('-2147483648' AS INT) AS v", "-2147483648", ""},
+        {"SELECT CAST(2.5 AS INT) AS v", "2", ""},
+        {"SELECT CAST(-2.5 AS INT) AS v", "-2", ""},
+        {"SELECT CAST(2.999 AS INT) AS v", "2", ""},
+        {"SELECT CAST(2.5e0 AS INT) AS v", "2", ""},
+        {"SELECT CAST('1.5' AS INT) AS v", nullptr,
+         "Conversion failed when converting the varchar value '1.5' to data type int."},
+        {"SELECT CAST('' AS INT) AS v", "0", ""},
+        {"SELECT CAST(' ' AS INT) AS v", "0", ""},
+        {"SELECT CAST('+5' AS INT) AS v", "5", ""},
+        {"SELECT CAST(NULL AS INT) AS v", "", ""},
+        {"SELECT CAST(7 AS INTEGER) AS v", "7", ""},
+        {"SELECT CAST('12a' AS INTEGER) AS v", nullptr,
+         "Conversion failed when converting the varchar value '12a' to data type int."},
+        {"SELECT CAST(9223372036854775807 AS BIGINT) AS v", "9223372036854775807", ""},
+        {"SELECT CAST(-9223372036854775808 AS BIGINT) AS v", "-9223372036854775808", ""},
+        {"SELECT CAST(9223372036854775808 AS BIGINT) AS v", nullptr,
+         "Arithmetic overflow error converting expression to data type bigint."},
+        {"SELECT CAST(2.7 AS BIGINT) AS v", "2", ""},
+        {"SELECT CAST(CAST('2026-01-01' AS DATE) AS INT) AS v", nullptr,
+         "Explicit conversion from data type date to int is not allowed."},
+    };
+    RunCases(root_, cases);
+}
+
+// CAST and CONVERT to DECIMAL, NUMERIC, MONEY, SMALLMONEY, FLOAT and REAL: rounding half away from
+// zero at the scale, the bounds and one past them, texts of numbers and of none, NULL; a FLOAT of 24
+// bits or less is a REAL; a money's text takes a currency sign and commas between its digits.
+TEST_F(PassThroughByName, ConversionsToDecimalsMoneyAndFloatsAreSqlServers) {
+    const std::string numeric = "Arithmetic overflow error converting numeric to data type numeric.";
+    const std::string noMoney = "Cannot convert a char value to money. The char value has incorrect syntax.";
+    const TableCase cases[] = {
+        {"SELECT CAST(1.005 AS DECIMAL(5,2)) AS v", "1.01", ""},
+        {"SELECT CAST(-1.005 AS DECIMAL(5,2)) AS v", "-1.01", ""},
+        {"SELECT CAST(999.995 AS DECIMAL(6,2)) AS v", "1000", ""},
+        {"SELECT CAST(1000 AS DECIMAL(5,2)) AS v", nullptr,
+         "Arithmetic overflow error converting int to data type numeric."},
+        {"SELECT CAST('1000' AS DECIMAL(5,2)) AS v", nullptr,
+         "Arithmetic overflow error converting varchar to data type numeric."},
+        {"SELECT CAST('abc' AS DECIMAL(5,2)) AS v", nullptr,
+         "Error converting data type varchar to numeric."},
+        {"SELECT CAST('' AS DECIMAL(5,2)) AS v", nullptr, "Error converting data type varchar to numeric."},
+        {"SELECT CAST(NULL AS DECIMAL(5,2)) AS v", "", ""},
+        {"SELECT CAST(0.5 AS DECIMAL(1,0)) AS v", "1", ""},
+        {"SELECT CAST(9.5 AS DECIMAL(1,0)) AS v", nullptr, numeric},
+        {"SELECT CAST(12.345 AS NUMERIC(4,1)) AS v", "12.3", ""},
+        {"SELECT CAST(' 12.35 ' AS NUMERIC(4,1)) AS v", "12.4", ""},
+        {"SELECT CAST('abc' AS MONEY) AS v", nullptr, noMoney},
+        {"SELECT CAST('$12.50' AS MONEY) AS v", "12.5", ""},
+        {"SELECT CAST('1,234.56' AS MONEY) AS v", "1234.56", ""},
+        {"SELECT CAST(1.999 AS SMALLMONEY) AS v", "1.999", ""},
+        {"SELECT CAST(1.00005 AS SMALLMONEY) AS v", "1.0001", ""},
+        {"SELECT CAST(214748.3647 AS SMALLMONEY) AS v", "214748.3647", ""},
+        {"SELECT CAST(-214748.3648 AS SMALLMONEY) AS v", "-214748.3648", ""},
+        {"SELECT CAST(214748.3648 AS SMALLMONEY) AS v", nullptr, "to data type smallmoney."},
+        {"SELECT CAST(-214748.3649 AS SMALLMONEY) AS v", nullptr, "to data type smallmoney."},
+        {"DECLARE @m SMALLMONEY = 1.99999; SELECT @m AS v", "2", ""},
+        {"SELECT CAST('1.5' AS FLOAT) AS v", "1.5", ""},
+        {"SELECT CAST('1e308' AS FLOAT) AS v", "1e+308", ""},
+        {"SELECT CAST('1e309' AS FLOAT) AS v", nullptr, "Error converting data type varchar to float."},
+        {"SELECT CAST('abc' AS FLOAT) AS v", nullptr, "Error converting data type varchar to float."},
+        {"SELECT CAST('' AS FLOAT) AS v", "0", ""},
+        {"SELECT CAST(NULL AS FLOAT) AS v", "", ""},
+        {"SELECT CAST(0.1 AS FLOAT(53)) AS v", "0.1", ""},
+        {"SELECT CAST(0.1 AS FLOAT(25)) AS v", "0.1", ""},
+        {"SELECT CAST(0.1 AS FLOAT(24)) AS v", "0.100000001490116", ""},
+        {"SELECT CONVERT(FLOAT(1), 0.1) AS v", "0.100000001490116", ""},
+        {"DECLARE @f FLOAT(24) = 0.1; SELECT @f AS v", "0.100000001490116", ""},
+        {"SELECT CAST(0.1 AS REAL) AS v", "0.100000001490116", ""},
+        {"SELECT CAST(1e39 AS REAL) AS v", nullptr,
+         "Arithmetic overflow error converting expression to data type real."},
+        {"SELECT CAST(CAST('2026-01-01' AS DATE) AS FLOAT) AS v", nullptr,
+         "Explicit conversion from data type date to float is not allowed."},
+    };
+    RunCases(root_, cases);
+}
+
+// CAST and CONVERT to the character types: a length within SQL Server's (8,000 bytes, 4,000
+// characters of a national type), a text cut to it, a fixed length padded, a number too long for it,
+// a date in SQL Server's default style, NULL; SYSNAME is an NVARCHAR(128); TEXT and NTEXT take texts.
+TEST_F(PassThroughByName, ConversionsToTextsAreSqlServers) {
+    const TableCase cases[] = {
+        {"SELECT CAST(123 AS CHAR(2)) AS v", "*", ""},
+        {"SELECT CAST('abcdef' AS CHAR(3)) AS v", "abc", ""},
+        {"SELECT CAST(NULL AS CHAR(3)) AS v", "", ""},
+        {"SELECT CAST(CAST('2026-01-15' AS DATETIME) AS CHAR(11)) AS v", "Jan 15 2026", ""},
+        {"SELECT CAST(1.5 AS VARCHAR(2)) AS v", nullptr,
+         "Arithmetic overflow error converting numeric to data type varchar."},
+        {"SELECT CAST(12 AS VARCHAR(1)) AS v", "*", ""},
+        {"SELECT '|' + CAST('' AS VARCHAR(5)) + '|' AS v", "||", ""},
+        {"SELECT LEN(CAST('  ' AS VARCHAR(5))) AS v", "0", ""},
+        {"SELECT CAST('abc' AS VARCHAR(8000)) AS v", "abc", ""},
+        {"SELECT CAST('abc' AS VARCHAR(8001)) AS v", nullptr,
+         "The size (8001) given to the type 'varchar' exceeds the maximum allowed for any data type (8000)."},
+        {"SELECT CAST('abc' AS CHAR(8001)) AS v", nullptr,
+         "The size (8001) given to the type 'char' exceeds the maximum allowed for any data type (8000)."},
+        {"SELECT CAST('abc' AS VARCHAR(0)) AS v", nullptr, "Length or precision specification 0 is invalid."},
+        {"DECLARE @v VARCHAR(8001) = 'a'; SELECT @v AS v", nullptr,
+         "The size (8001) given to the type 'varchar' exceeds the maximum allowed for any data type (8000)."},
+        {"SELECT CAST(123 AS NCHAR(2)) AS v", nullptr,
+         "Arithmetic overflow error converting expression to data type nvarchar."},
+        {"SELECT CAST('ab' AS NCHAR(4)) + '|' AS v", "ab  |", ""},
+        {"SELECT CAST(N'\xC3\xA0\xC3\xA8\xC3\xAC' AS NVARCHAR(2)) AS v", "\xC3\xA0\xC3\xA8", ""},
+        {"SELECT CAST(12.5 AS NVARCHAR(10)) AS v", "12.5", ""},
+        {"SELECT CAST('abc' AS NVARCHAR(4000)) AS v", "abc", ""},
+        {"SELECT CAST('abc' AS NVARCHAR(4001)) AS v", nullptr,
+         "The size (4001) given to the type 'nvarchar' exceeds the maximum allowed for any data type "
+         "(4000)."},
+        {"SELECT CAST('abc' AS NCHAR(4001)) AS v", nullptr,
+         "The size (4001) given to the type 'nchar' exceeds the maximum allowed for any data type (4000)."},
+        {"SELECT LEN(CAST(REPLICATE('a', 200) AS SYSNAME)) AS v", "128", ""},
+        {"SELECT CAST(5 AS SYSNAME) AS v", "5", ""},
+        {"SELECT CAST('abc' AS TEXT) AS v", "abc", ""},
+        {"SELECT CAST(5 AS TEXT) AS v", nullptr,
+         "Explicit conversion from data type int to text is not allowed."},
+        {"SELECT CAST(CAST('abc' AS TEXT) AS VARCHAR(2)) AS v", "ab", ""},
+        {"SELECT CAST('abc' AS NTEXT) AS v", "abc", ""},
+        {"DECLARE @c CHAR(3) = 'a'; SELECT @c + '|' AS v", "a  |", ""},
+        {"DECLARE @c NCHAR(3) = 'a'; SELECT @c + '|' AS v", "a  |", ""},
+        {"DECLARE @s SYSNAME = 'abc'; SELECT @s AS v", "abc", ""},
+    };
+    RunCases(root_, cases);
+}
+
+// CAST and CONVERT to DATETIME, DATETIME2, SMALLDATETIME and DATE: each type's first and last day
+// and one past them, a number of days (none to a DATE or a DATETIME2), a text of no date, an empty
+// text, leap days, a datetime's three-hundredths of a second, a smalldatetime's minutes, a
+// DATETIME2's digits of a second's fraction; variables of each type.
+TEST_F(PassThroughByName, ConversionsToDatesAreSqlServers) {
+    const std::string noDate = "Conversion failed when converting date and/or time from character string.";
+    const std::string datetimeRange =
+        "The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.";
+    const std::string smallRange = "The conversion of a varchar data type to a smalldatetime data type "
+                                   "resulted in an out-of-range value.";
+    const std::string overflow = "Arithmetic overflow error converting expression to data type datetime.";
+    const TableCase cases[] = {
+        {"SELECT CAST('2026-12-31 23:59:59.999' AS DATETIME) AS v", "20270101T00:00:00000", ""},
+        {"SELECT CAST('2026-12-31 23:59:59.998' AS DATETIME) AS v", "20261231T23:59:59997", ""},
+        {"SELECT CONVERT(DATETIME, '2026-12-31 23:59:59.999') AS v", "20270101T00:00:00000", ""},
+        {"SELECT CAST('1753-01-01' AS DATETIME) AS v", "17530101T00:00:00000", ""},
+        {"SELECT CAST('1752-12-31' AS DATETIME) AS v", nullptr, datetimeRange},
+        {"SELECT CAST('9999-12-31 23:59:59.997' AS DATETIME) AS v", "99991231T23:59:59997", ""},
+        {"SELECT CAST('9999-12-31 23:59:59.999' AS DATETIME) AS v", nullptr, datetimeRange},
+        {"SELECT CAST(0 AS DATETIME) AS v", "19000101T00:00:00000", ""},
+        {"SELECT CAST(-53690 AS DATETIME) AS v", "17530101T00:00:00000", ""},
+        {"SELECT CAST(-53691 AS DATETIME) AS v", nullptr, overflow},
+        {"SELECT CAST(2958463 AS DATETIME) AS v", "99991231T00:00:00000", ""},
+        {"SELECT CAST(2958464 AS DATETIME) AS v", nullptr, overflow},
+        {"SELECT CAST(1.5 AS DATETIME) AS v", "19000102T12:00:00000", ""},
+        {"SELECT CAST('' AS DATETIME) AS v", "19000101T00:00:00000", ""},
+        {"SELECT CAST('abc' AS DATETIME) AS v", nullptr, noDate},
+        {"SELECT CAST(NULL AS DATETIME) AS v", "", ""},
+        {"SELECT CAST('2026-02-29' AS DATETIME) AS v", nullptr, noDate},
+        {"SELECT CAST('2024-02-29' AS DATETIME) AS v", "20240229T00:00:00000", ""},
+        {"SELECT CAST('2026-01-01 24:00' AS DATETIME) AS v", nullptr, noDate},
+        {"SELECT CAST('2026-01-01 10:00:00.1234' AS DATETIME) AS v", nullptr, noDate},
+        {"DECLARE @d DATETIME = '2026-12-31 23:59:59.999'; SELECT @d AS v", "20270101T00:00:00000", ""},
+        {"SELECT CAST('0001-01-01' AS DATETIME2) AS v", "00010101T00:00:00000", ""},
+        {"SELECT CAST('2026-12-31 23:59:59.999' AS DATETIME2) AS v", "20261231T23:59:59999", ""},
+        {"SELECT CAST('2026-01-01 10:00:00.5' AS DATETIME2(0)) AS v", "20260101T10:00:01000", ""},
+        {"SELECT CAST('2026-12-31 23:59:59.96' AS DATETIME2(1)) AS v", "20270101T00:00:00000", ""},
+        {"SELECT CAST('2026-01-01 10:00:00.125' AS DATETIME2(2)) AS v", "20260101T10:00:00130", ""},
+        {"SELECT CAST(0 AS DATETIME2) AS v", nullptr,
+         "Explicit conversion from data type int to datetime2 is not allowed."},
+        {"SELECT CAST(1.5 AS DATETIME2) AS v", nullptr,
+         "Explicit conversion from data type numeric to datetime2 is not allowed."},
+        {"SELECT CAST('2026-01-01 10:00:00.1234567' AS DATETIME2) AS v", nullptr,
+         "is not run by the embedded database engine"},
+        {"DECLARE @d DATETIME2 = '2026-12-31 23:59:59.999'; SELECT @d AS v", "20261231T23:59:59999", ""},
+        {"DECLARE @d DATETIME2(0) = '2026-12-31 23:59:59.5'; SELECT @d AS v", "20270101T00:00:00000", ""},
+        {"DECLARE @d DATETIME2; SET @d = '0001-01-01'; SELECT @d AS v", "00010101T00:00:00000", ""},
+        {"SELECT CAST('2026-01-01 10:00:29.999' AS SMALLDATETIME) AS v", "20260101T10:01:00000", ""},
+        {"SELECT CAST('2026-01-01 10:00:29.998' AS SMALLDATETIME) AS v", "20260101T10:00:00000", ""},
+        {"SELECT CAST('1899-12-31' AS SMALLDATETIME) AS v", nullptr, smallRange},
+        {"SELECT CAST('2079-06-06 23:59' AS SMALLDATETIME) AS v", "20790606T23:59:00000", ""},
+        {"SELECT CAST('2079-06-06 23:59:30' AS SMALLDATETIME) AS v", nullptr, smallRange},
+        {"SELECT CAST(1.5 AS SMALLDATETIME) AS v", "19000102T12:00:00000", ""},
+        {"SELECT CAST(NULL AS SMALLDATETIME) AS v", "", ""},
+        {"DECLARE @d SMALLDATETIME = '2026-12-31 23:59:30'; SELECT @d AS v", "20270101T00:00:00000", ""},
+        {"SELECT CAST('0001-01-01' AS DATE) AS v", "00010101T00:00:00000", ""},
+        {"SELECT CAST('10000-01-01' AS DATE) AS v", nullptr, noDate},
+        {"SELECT CAST(1 AS DATE) AS v", nullptr,
+         "Explicit conversion from data type int to date is not allowed."},
+        {"SELECT CAST(1.5 AS DATE) AS v", nullptr,
+         "Explicit conversion from data type numeric to date is not allowed."},
+        {"SELECT CAST('' AS DATE) AS v", "19000101T00:00:00000", ""},
+        {"SELECT CAST(NULL AS DATE) AS v", "", ""},
+        {"SELECT CAST(CAST('2026-01-01' AS DATE) AS DATETIME) AS v", "20260101T00:00:00000", ""},
+        {"DECLARE @d DATE = '2026-12-31 23:59'; SELECT @d AS v", "20261231T00:00:00000", ""},
+    };
+    RunCases(root_, cases);
+}
+
+// A column of each type of a table the caller makes stores a value at its bounds and refuses one past
+// them, naming the column, with nothing written; what it stores is read back.
+TEST_F(PassThroughByName, ColumnsOfEachTypeStoreTheirBoundsAndRefuseWhatIsPastThem) {
+    ASSERT_EQ(Sql(root_,
+                  "CREATE TABLE bordi (k INT, b BIT, t TINYINT, s SMALLINT, g BIGINT, d DECIMAL(5,2), m "
+                  "SMALLMONEY, f FLOAT(24), c CHAR(3), n NVARCHAR(2), sd SMALLDATETIME, dd DATE)")
+                  .hr,
+              S_OK);
+    const auto read = [](const char* column, int k) {
+        return std::string("SELECT ") + column + " AS v FROM bordi WHERE k = " + std::to_string(k);
+    };
+    const std::string none = "SELECT COUNT(*) AS v FROM bordi WHERE k = 0";
+    const TableCase cases[] = {
+        {"INSERT INTO bordi (k, b) VALUES (1, 2)", nullptr, "", read("b", 1), "TRUE"},
+        {"INSERT INTO bordi (k, b) VALUES (0, 'abc')", nullptr,
+         "Conversion failed when converting the varchar value 'abc' to data type bit", none, "0"},
+        {"INSERT INTO bordi (k, t) VALUES (2, 255)", nullptr, "", read("t", 2), "255"},
+        {"INSERT INTO bordi (k, t) VALUES (0, 256)", nullptr,
+         "Arithmetic overflow error for data type tinyint, value = 256 for column 't'", none, "0"},
+        {"INSERT INTO bordi (k, s) VALUES (3, -32768)", nullptr, "", read("s", 3), "-32768"},
+        {"UPDATE bordi SET s = s - 1 WHERE k = 3", nullptr,
+         "Arithmetic overflow error for data type smallint, value = -32769", read("s", 3), "-32768"},
+        {"INSERT INTO bordi (k, g) VALUES (4, -9223372036854775808)", nullptr, "", read("g", 4),
+         "-9223372036854775808"},
+        {"INSERT INTO bordi (k, d) VALUES (5, 999.994)", nullptr, "", read("d", 5), "999.99"},
+        {"INSERT INTO bordi (k, d) VALUES (0, 999.995)", nullptr,
+         "Arithmetic overflow error converting numeric to data type numeric", none, "0"},
+        {"INSERT INTO bordi (k, m) VALUES (6, '$1,999.99999')", nullptr, "", read("m", 6), "2000"},
+        {"INSERT INTO bordi (k, m) VALUES (0, 214748.3648)", nullptr, "to data type smallmoney", none, "0"},
+        {"INSERT INTO bordi (k, f) VALUES (7, 0.1)", nullptr, "", read("f", 7), "0.100000001490116"},
+        {"INSERT INTO bordi (k, c) VALUES (8, 'a')", nullptr, "", read("c + '|'", 8), "a  |"},
+        {"INSERT INTO bordi (k, n) VALUES (9, N'\xC3\xA0\xC3\xA8')", nullptr, "", read("n", 9),
+         "\xC3\xA0\xC3\xA8"},
+        {"INSERT INTO bordi (k, sd) VALUES (10, '2079-06-06 23:59:29')", nullptr, "", read("sd", 10),
+         "20790606T23:59:00000"},
+        {"INSERT INTO bordi (k, sd) VALUES (0, '2079-06-06 23:59:30')", nullptr, "smalldatetime", none, "0"},
+        {"INSERT INTO bordi (k, dd) VALUES (11, '0001-01-01')", nullptr, "", read("dd", 11),
+         "00010101T00:00:00000"},
+        {"INSERT INTO bordi (k, dd) SELECT 12, DATEADD(month, 1, CAST('2024-01-31' AS DATE))", nullptr, "",
+         read("dd", 12), "20240229T00:00:00000"},
     };
     RunCases(root_, cases);
 }

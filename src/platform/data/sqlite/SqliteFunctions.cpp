@@ -787,6 +787,11 @@ void ToWholeNumber(const Conversion& c, const IntegerType& integer) {
         if (!n) return Fail(c, error);
         i = *n;
     } else if (!NumberToInteger(c.v, integer, i)) {
+        // A whole number past a tinyint or a smallint is named with its value.
+        const std::string_view name = integer.name;
+        if (c.storage == SQLITE_INTEGER && (name == "tinyint" || name == "smallint"))
+            return Fail(c, "Arithmetic overflow error for data type " + std::string(name) +
+                               ", value = " + std::to_string(sqlite3_value_int64(c.v)) + ".");
         return Fail(c, std::string("Arithmetic overflow error converting expression to data type ") +
                            integer.name + ".");
     }
@@ -843,6 +848,17 @@ void ToFloat(const Conversion& c, bool real) {
     sqlite3_result_double(ctx, d);
 }
 
+// The decimal digits of a text of money as SQL Server reads it: a currency sign ("$") before the
+// number, commas between the digits of its whole part.
+std::optional<std::string> MoneyTextDigits(std::string_view text) {
+    std::string t = rtl::Trim(text);
+    if (!t.empty() && t[0] == '$') t.erase(0, 1);
+    const size_t point = t.find('.');
+    if (point == std::string::npos || t.find(',', point) == std::string::npos)
+        t.erase(std::remove(t.begin(), t.end(), ','), t.end());
+    return DecimalDigitsOfText(t);
+}
+
 void ToDecimal(const Conversion& c) {
     sqlite3_context* ctx = c.ctx;
     const std::string& base = c.type.base;
@@ -859,7 +875,8 @@ void ToDecimal(const Conversion& c) {
         return Fail(c, "The precision and scale of " + written +
                            " are beyond SQL Server's decimal (precision 1 to 38, scale 0 to "
                            "the precision).");
-    const std::optional<std::string> digits = DecimalDigits(v);
+    const std::optional<std::string> digits =
+        money && c.text ? MoneyTextDigits(ValueText(v)) : DecimalDigits(v);
     if (!digits)
         return Fail(c, money ? "Cannot convert a char value to money. The char value has incorrect "
                                "syntax."
@@ -871,6 +888,18 @@ void ToDecimal(const Conversion& c) {
                            (money ? "expression" : TypeNameOf(v)) + " to data type " +
                            (money ? lower : "numeric") + ".");
     sqlite3_result_double(ctx, *d);
+}
+
+// Whether a text is a date whose second has a fraction of four to seven digits, which a DATETIME2
+// holds and the engine's dates, in milliseconds, do not.
+bool FinerThanMilliseconds(const std::string& text) {
+    const size_t point = text.rfind('.');
+    if (point == std::string::npos) return false;
+    size_t end = point + 1;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+        ++end;
+    if (end - point - 1 <= 3 || end - point - 1 > 7) return false;
+    return DateFromLiteral(text.substr(0, point + 4) + text.substr(end)).has_value();
 }
 
 // A time whose fraction of a second is rounded, half up, to `digits` (0 to 2) digits, as a
@@ -897,6 +926,8 @@ void ToDate(const Conversion& c) {
         if (!styled.known)
             return NotRun(c, "CONVERT style " + std::to_string(c.style) + " of a text to a date");
         d = styled.date;
+    } else if (!d && base == "DATETIME2" && c.text && FinerThanMilliseconds(ValueText(c.v))) {
+        return NotRun(c, "A DATETIME2 of more than three digits of a second's fraction");
     } else if (!d) {
         std::optional<rtl::TDateTime> read;
         if (!DateArgument(ctx, c.v, read)) return;
