@@ -533,6 +533,9 @@ TEST_F(PassThroughByName, ColumnsOfEachTypeStoreTheirBoundsAndRefuseWhatIsPastTh
     };
     const std::string none = "SELECT COUNT(*) AS v FROM bordi WHERE k = 0";
     const TableCase cases[] = {
+        {"CREATE TABLE lunghe (c VARCHAR(8001))", nullptr,
+         "The size (8001) given to the column 'c' exceeds the maximum allowed for any data type (8000)."},
+        {"CREATE TABLE lunghe (c NCHAR(0))", nullptr, "Length or precision specification 0 is invalid."},
         {"INSERT INTO bordi (k, b) VALUES (1, 2)", nullptr, "", read("b", 1), "TRUE"},
         {"INSERT INTO bordi (k, b) VALUES (0, 'abc')", nullptr,
          "Conversion failed when converting the varchar value 'abc' to data type bit", none, "0"},

@@ -575,9 +575,9 @@ TypeName Cursor::Type(bool conversion) {
     return type;
 }
 
-// The type of a conversion or a variable: a length SQL Server takes for a type of characters (1 to
-// 8,000 bytes), and a float of 24 bits of precision or less, which is a real.
-void Cursor::CheckSize(TypeName& type) {
+// The type of a conversion, a variable or a column (named): a length SQL Server takes for a type of
+// characters (1 to 8,000 bytes), and a float of 24 bits of precision or less, which is a real.
+void Cursor::CheckSize(TypeName& type, const std::string& column) {
     SqlType& t = type.type;
     if (t.base == SqlType::Base::Float && t.precision >= 1 && t.precision <= 24) t.base = SqlType::Base::Real;
     const bool national = t.base == SqlType::Base::NChar || t.base == SqlType::Base::NVarChar;
@@ -586,7 +586,8 @@ void Cursor::CheckSize(TypeName& type) {
     const int most = national ? 4000 : 8000;
     if (t.length > most)
         throw EDatabaseError(
-            "The size (" + std::to_string(t.length) + ") given to the type '" + rtl::LowerCase(type.name) +
+            "The size (" + std::to_string(t.length) + ") given to the " +
+                (column.empty() ? "type '" + rtl::LowerCase(type.name) : "column '" + column) +
                 "' exceeds the maximum allowed for any data type (" + std::to_string(most) + ").",
             131);
 }

@@ -415,6 +415,7 @@ void Cursor::Definitions(Statement& s, bool parenthesised) {
             column.range.begin = at_;
             column.name = Name();
             column.type = Type(false);
+            CheckSize(column.type, column.name);
         }
         while (!ends()) {
             if (Word("DEFAULT") && !constraint) {
