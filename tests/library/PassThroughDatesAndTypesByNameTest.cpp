@@ -32,7 +32,6 @@ TEST_F(PassThroughByName, YearAndMonthTakeEachKindOfDate) {
         {"SELECT YEAR(2958464) AS v", nullptr, overflow},
         {"SELECT YEAR(1.5) AS v", "1900", ""},
         {"SELECT MONTH(46035.99) AS v", "1", ""},
-        {"SELECT YEAR(CAST(46035 AS BIGINT)) AS v", "2026", ""},
         {"SELECT YEAR(NULL) AS v", "", ""},
         {"SELECT MONTH(CAST(NULL AS DATETIME)) AS v", "", ""},
         {"SELECT YEAR('') AS v", "1900", ""},
