@@ -1079,7 +1079,7 @@ TEST_F(PassThroughByName, AVariableHoldsAValueOfItsDeclaredType) {
         {"DECLARE @i INT; SET @i = 'abc'; SELECT @i AS v", nullptr,
          "Conversion failed when converting the varchar value 'abc' to data type int."},
         {"DECLARE @i SMALLINT; SET @i = 40000; SELECT @i AS v", nullptr,
-         "Arithmetic overflow error converting expression to data type smallint."},
+         "Arithmetic overflow error for data type smallint, value = 40000."},
     };
     for (const auto& c : cases)
         ExpectValueOrError(root_, c.sql, c.value, c.error);
@@ -2051,8 +2051,9 @@ TEST_F(PassThroughByName, EveryAssignmentHoldsAValueOfTheVariablesType) {
         {"INT", "3.7", "@v", "3", ""},
         {"INT", "'abc'", "@v", nullptr,
          "Conversion failed when converting the varchar value 'abc' to data type int."},
-        {"SMALLINT", "40000", "@v", nullptr, overflow + "expression to data type smallint."},
-        {"TINYINT", "-1", "@v", nullptr, overflow + "expression to data type tinyint."},
+        {"SMALLINT", "40000", "@v", nullptr,
+         "Arithmetic overflow error for data type smallint, value = 40000."},
+        {"TINYINT", "-1", "@v", nullptr, "Arithmetic overflow error for data type tinyint, value = -1."},
         {"BIGINT", "3000000000", "@v", "3000000000", ""},
         {"BIT", "5", "CAST(@v AS INT)", "1", ""},
         {"DECIMAL(5,2)", "10.555", "@v", "10.56", ""},

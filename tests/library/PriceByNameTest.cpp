@@ -598,7 +598,7 @@ TEST_F(PriceByName, AValueACallerWritesIsStoredInTheColumnsTypeOrRefusedNamingTh
         {"n_ordinamento", "2147483648", "n_ordinamento", nullptr,
          "Arithmetic overflow error converting expression to data type int for column 'n_ordinamento'"},
         {"fg_applica_coefficente", "40000", "fg_applica_coefficente", nullptr,
-         "Arithmetic overflow error converting expression to data type smallint for column "
+         "Arithmetic overflow error for data type smallint, value = 40000 for column "
          "'fg_applica_coefficente'"},
         {"n_coefficente_futuro", "'1,25'", "n_coefficente_futuro", nullptr,
          "Error converting data type varchar to float for column 'n_coefficente_futuro'"},

@@ -40,6 +40,7 @@ public:
     ExprPtr Cast();
     ExprPtr Convert();
     TypeName Type(bool conversion);
+    void CheckSize(TypeName& type, const std::string& column = "");
     int Whole();
 
     // Queries.

@@ -541,6 +541,7 @@ TypeName Cursor::Type(bool conversion) {
     }
     type.type.base = known->base;
     type.type.length = known->defaultLength;
+    type.type.datetime2 = rtl::SameText(known->name, "DATETIME2");
     const bool sized = Symbol("(");
     if (sized) {
         Next();
@@ -564,11 +565,31 @@ TypeName Cursor::Type(bool conversion) {
         type.type.precision = 18;
     } else if (known->base == SqlType::Base::Float) {
         type.type.precision = 53;
+    } else if (type.type.datetime2) {
+        type.type.precision = 7;
     }
     if (conversion && !sized && known->takes == accepted::Type::Takes::Length)
         type.type.length = 30; // CAST(x AS VARCHAR) is a varchar(30)
+    if (conversion) CheckSize(type);
     type.range.end = end_;
     return type;
+}
+
+// The type of a conversion, a variable or a column (named): a length SQL Server takes for a type of
+// characters (1 to 8,000 bytes), and a float of 24 bits of precision or less, which is a real.
+void Cursor::CheckSize(TypeName& type, const std::string& column) {
+    SqlType& t = type.type;
+    if (t.base == SqlType::Base::Float && t.precision >= 1 && t.precision <= 24) t.base = SqlType::Base::Real;
+    const bool national = t.base == SqlType::Base::NChar || t.base == SqlType::Base::NVarChar;
+    if (!national && t.base != SqlType::Base::Char && t.base != SqlType::Base::VarChar) return;
+    if (t.length == 0) throw EDatabaseError("Length or precision specification 0 is invalid.", 1001);
+    const int most = national ? 4000 : 8000;
+    if (t.length > most)
+        throw EDatabaseError(
+            "The size (" + std::to_string(t.length) + ") given to the " +
+                (column.empty() ? "type '" + rtl::LowerCase(type.name) : "column '" + column) +
+                "' exceeds the maximum allowed for any data type (" + std::to_string(most) + ").",
+            131);
 }
 
 int Cursor::Whole() {

@@ -236,6 +236,7 @@ void Cursor::Declare(Statement& s) {
             d.type.range.end = end_;
         } else if (scalar) {
             d.type = Type(false);
+            CheckSize(d.type);
             if (d.type.type.base == SqlType::Base::Text || d.type.type.base == SqlType::Base::NText)
                 throw EDatabaseError("The text, ntext, and image data types are invalid for local variables.",
                                      2739);
@@ -414,6 +415,7 @@ void Cursor::Definitions(Statement& s, bool parenthesised) {
             column.range.begin = at_;
             column.name = Name();
             column.type = Type(false);
+            CheckSize(column.type, column.name);
         }
         while (!ends()) {
             if (Word("DEFAULT") && !constraint) {

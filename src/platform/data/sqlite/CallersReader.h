@@ -57,6 +57,7 @@ struct SqlType {
     int length = 0;
     int precision = 0;
     int scale = 0;
+    bool datetime2 = false; // a DateTime that is a DATETIME2: years from 1, its fraction kept
 
     bool Known() const { return base != Base::Unknown; }
 };

@@ -148,6 +148,8 @@ std::string AssignedTypeName(const reader::TypeName& declared) {
     const accepted::Type* type = accepted::FindType(declared.name);
     if (type == nullptr) return "";
     const SqlType& t = declared.type;
+    if (t.base == B::Real) return "REAL"; // FLOAT(1) to FLOAT(24) too
+    if (t.datetime2) return "DATETIME2(" + std::to_string(t.precision) + ")";
     std::string name = type->name;
     if (type->takes == accepted::Type::Takes::Length)
         name += "(" + (t.length == SqlType::kMax ? std::string("MAX") : std::to_string(t.length)) + ")";
@@ -266,6 +268,9 @@ SqlType FunctionResult(std::string_view name, const std::vector<SqlType>& argume
         return Of(name == "ROW_NUMBER" || name == "RANK" || name == "DENSE_RANK" || name == "NTILE"
                       ? B::BigInt
                       : B::Int);
+    // DATEADD keeps its date's type; a text's or a number's is a datetime.
+    if (name == "DATEADD" && arguments.size() == 2 && FamilyOf(arguments[1]) == Family::Date)
+        return arguments[1];
     if (name == "GETDATE" || name == "DATEADD") return Of(B::DateTime);
     // POWER: its first argument's type, as these aggregates give it, the types of no number a float's.
     if (name == "SUM" || name == "AVG" || name == "POWER") {
@@ -528,6 +533,11 @@ private:
     // (AsText); REPLICATE of a text of a large-value type told so (its third argument 1), which it
     // does not cut at 8,000 bytes.
     void TextArguments(const Expr& call, const std::vector<const Expr*>& args,
+                       const std::vector<SqlType>& types);
+    // The arguments of the date functions as SQL Server takes them: DATEADD's number converted to an
+    // int, its date's type told to the engine (a fourth argument naming a date, smalldatetime or
+    // datetime2), which its result keeps; a part of the time of day of a DATE fails.
+    void DateArguments(const Expr& call, const std::vector<const Expr*>& args,
                        const std::vector<SqlType>& types);
     SqlType TypeCase(const Expr& e, const Scope& scope);
     SqlType Column(const Expr& e, const Scope& scope);
@@ -1325,6 +1335,30 @@ void Typing::TextArguments(const Expr& call, const std::vector<const Expr*>& arg
     if (name == "REPLICATE" && large && args.size() == 2) Enclose(args[1]->range, "", ", 1", kEngine);
 }
 
+void Typing::DateArguments(const Expr& call, const std::vector<const Expr*>& args,
+                           const std::vector<SqlType>& types) {
+    if (!call.qualifier.empty() || call.args.empty() || args.size() != call.args.size() - 1) return;
+    const std::string part = Lower(call.args[0]->name);
+    const bool dateAdd = call.name == "DATEADD" && args.size() == 2;
+    const SqlType& date = types.empty() ? SqlType{} : types.back();
+    const bool timePart = part == "hour" || part == "hh" || part == "minute" || part == "mi" || part == "n" ||
+                          part == "second" || part == "ss" || part == "s" || part == "millisecond" ||
+                          part == "ms" || part == "microsecond" || part == "mcs" || part == "nanosecond" ||
+                          part == "ns" || part == "tzoffset" || part == "tz";
+    if ((dateAdd || call.name == "DATEPART") && date.base == B::Date && timePart)
+        throw EDatabaseError("The datepart " + part + " is not supported by date function " +
+                                 Lower(call.name) + " for data type date.",
+                             9810);
+    if (!dateAdd) return;
+    if (types[0].Known() && types[0].base != B::Null && !IsWholeNumber(types[0]) && types[0].base != B::Bit)
+        Wrap(args[0]->range, Of(B::Int));
+    const char* named = date.base == B::Date            ? "date"
+                        : date.base == B::SmallDateTime ? "smalldatetime"
+                        : date.datetime2                ? "datetime2"
+                                                        : nullptr;
+    if (named != nullptr) Enclose(args[1]->range, "", std::string(", '") + named + "'", kEngine);
+}
+
 SqlType Typing::TypeCall(const Expr& e, const Scope& scope) {
     const bool datePart = e.name == "DATEADD" || e.name == "DATEDIFF" || e.name == "DATEPART";
     std::vector<const Expr*> args;
@@ -1346,6 +1380,7 @@ SqlType Typing::TypeCall(const Expr& e, const Scope& scope) {
         types[1].base != B::Null && !CastName(types[0]).empty() && CastName(types[0]) != CastName(types[1]))
         Wrap(args[1]->range, types[0]);
     TextArguments(e, args, types);
+    DateArguments(e, args, types);
     const SqlType result = FunctionResult(e.name, types);
     // POWER of a whole number is computed in its type, which the value alone does not tell (2 may be
     // a bigint's).
@@ -1440,6 +1475,11 @@ SqlType Typing::TypeExpr(const Expr& e, const Scope& scope) {
         std::vector<SqlType> types;
         for (const auto& a : e.args)
             types.push_back(TypeExpr(*a, scope));
+        // SQL Server converts a DATE to no number.
+        if (types[0].base == B::Date && FamilyOf(e.target.type) == Family::Number)
+            throw EDatabaseError("Explicit conversion from data type date to " + MessageName(e.target.type) +
+                                     " is not allowed.",
+                                 529);
         if (FamilyOf(types[0]) == Family::Character && FamilyOf(e.target.type) == Family::Character)
             TextConversion(e);
         else if (FamilyOf(e.target.type) == Family::Character)

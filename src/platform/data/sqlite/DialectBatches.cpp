@@ -28,9 +28,9 @@ bool StartsStatement(const Token& t) {
 
 bool IsScalarType(const std::string& typeName) {
     static const char* const scalars[] = {
-        "INT",     "INTEGER", "SMALLINT", "TINYINT",       "BIGINT",  "BIT",      "FLOAT", "REAL",
-        "DECIMAL", "NUMERIC", "MONEY",    "SMALLMONEY",    "VARCHAR", "NVARCHAR", "CHAR",  "NCHAR",
-        "TEXT",    "NTEXT",   "DATETIME", "SMALLDATETIME", "DATE",    "SYSNAME"};
+        "INT",     "INTEGER", "SMALLINT", "TINYINT",       "BIGINT",  "BIT",      "FLOAT",    "REAL",
+        "DECIMAL", "NUMERIC", "MONEY",    "SMALLMONEY",    "VARCHAR", "NVARCHAR", "CHAR",     "NCHAR",
+        "TEXT",    "NTEXT",   "DATETIME", "SMALLDATETIME", "DATE",    "SYSNAME",  "DATETIME2"};
     std::string base = rtl::UpperCase(rtl::Trim(typeName.substr(0, typeName.find('('))));
     for (const char* t : scalars)
         if (base == t) return true;

@@ -662,25 +662,28 @@ std::optional<std::string> DecimalDigits(sqlite3_value* v) {
     }
     case SQLITE_NULL:
         return std::nullopt;
-    default: {
-        std::string t = rtl::Trim(ValueText(v));
-        size_t i = 0;
-        if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
-        const bool plus = i > 0 && t[0] == '+';
-        bool digit = false, point = false;
-        for (; i < t.size(); ++i) {
-            if (std::isdigit(static_cast<unsigned char>(t[i])))
-                digit = true;
-            else if (t[i] == '.' && !point)
-                point = true;
-            else
-                return std::nullopt;
-        }
-        if (!digit) return std::nullopt;
-        if (plus) t.erase(0, 1);
-        return t;
+    default:
+        return DecimalDigitsOfText(ValueText(v));
     }
+}
+
+std::optional<std::string> DecimalDigitsOfText(std::string_view text) {
+    std::string t = rtl::Trim(text);
+    size_t i = 0;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    const bool plus = i > 0 && t[0] == '+';
+    bool digit = false, point = false;
+    for (; i < t.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(t[i])))
+            digit = true;
+        else if (t[i] == '.' && !point)
+            point = true;
+        else
+            return std::nullopt;
     }
+    if (!digit) return std::nullopt;
+    if (plus) t.erase(0, 1);
+    return t;
 }
 
 void RegisterArithmetic(sqlite3* db) {

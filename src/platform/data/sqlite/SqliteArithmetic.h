@@ -44,6 +44,8 @@ std::optional<double> DecimalAtScale(std::string_view digits, int precision, int
 // (0.1 is "0.1"); of a text, the text without its blanks when it is such a number (no exponent).
 // Nothing for a text of other characters, or a real number that is no number or an infinity.
 std::optional<std::string> DecimalDigits(sqlite3_value* v);
+// Those of a text.
+std::optional<std::string> DecimalDigitsOfText(std::string_view text);
 
 // Registers kl_add, kl_divide, kl_modulo and kl_round on a connection.
 void RegisterArithmetic(sqlite3* db);

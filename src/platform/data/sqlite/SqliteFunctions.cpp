@@ -81,10 +81,6 @@ void ResultDate(sqlite3_context* ctx, rtl::TDateTime d) {
     sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 
-void FnGetDate(sqlite3_context* ctx, int, sqlite3_value**) {
-    ResultDate(ctx, rtl::Now());
-}
-
 void FnVersion(sqlite3_context* ctx, int, sqlite3_value**) {
     std::string s = std::string("SQLite ") + sqlite3_libversion();
     sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
@@ -648,6 +644,11 @@ void ResultDatetime(sqlite3_context* ctx, rtl::TDateTime d, bool number) {
                               "out-of-range value.");
 }
 
+// GETDATE(): the clock's time as a datetime holds it, in three-hundredths of a second.
+void FnGetDate(sqlite3_context* ctx, int, sqlite3_value**) {
+    ResultDate(ctx, InDatetimeTicks(rtl::Now()));
+}
+
 // CAST(x AS DATETIME) -> kl_datetime(x): a text read as a date, a number as days from 1900-01-01,
 // converted to a datetime.
 void FnDateTime(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -669,11 +670,13 @@ sqlite3_int64 FloorDiv(sqlite3_int64 a, sqlite3_int64 b) {
 }
 
 // The date argument of DATEADD or DATEDIFF; a text that is no date, or a number of days beyond
-// the years 1 to 9999, fails the statement as SQL Server fails it (false, with the error raised),
-// NULL gives nothing.
+// the years 1 to 9999 (a number, converted to a datetime, before 1753), fails the statement as SQL
+// Server fails it (false, with the error raised), NULL gives nothing.
 bool DateArgument(sqlite3_context* ctx, sqlite3_value* v, std::optional<rtl::TDateTime>& date) {
     date = DateFromValue(v);
-    if (date && !rtl::IsValidDateTime(*date)) {
+    const bool number = sqlite3_value_type(v) == SQLITE_INTEGER || sqlite3_value_type(v) == SQLITE_FLOAT;
+    if (date && (!rtl::IsValidDateTime(*date) ||
+                 (number && Split(*date).day < static_cast<sqlite3_int64>(rtl::EncodeDate(1753, 1, 1))))) {
         ResultError(ctx, "Arithmetic overflow error converting expression to data type datetime.");
         return false;
     }
@@ -785,6 +788,11 @@ void ToWholeNumber(const Conversion& c, const IntegerType& integer) {
         if (!n) return Fail(c, error);
         i = *n;
     } else if (!NumberToInteger(c.v, integer, i)) {
+        // A whole number past a tinyint or a smallint is named with its value.
+        const std::string_view name = integer.name;
+        if (c.storage == SQLITE_INTEGER && (name == "tinyint" || name == "smallint"))
+            return Fail(c, "Arithmetic overflow error for data type " + std::string(name) +
+                               ", value = " + std::to_string(sqlite3_value_int64(c.v)) + ".");
         return Fail(c, std::string("Arithmetic overflow error converting expression to data type ") +
                            integer.name + ".");
     }
@@ -808,6 +816,11 @@ void ToBit(const Conversion& c) {
     const std::optional<int64_t> n = TextToInteger(ValueText(c.v), bit, error);
     if (!n) return Fail(c, error);
     sqlite3_result_int(ctx, *n != 0 ? 1 : 0);
+}
+
+// Whether a type of a float is a real's 32 bits: REAL, and FLOAT(1) to FLOAT(24).
+bool IsReal(const ConversionType& type) {
+    return type.base == "REAL" || (!type.sizes.empty() && type.sizes[0] <= 24);
 }
 
 void ToFloat(const Conversion& c, bool real) {
@@ -836,6 +849,17 @@ void ToFloat(const Conversion& c, bool real) {
     sqlite3_result_double(ctx, d);
 }
 
+// The decimal digits of a text of money as SQL Server reads it: a currency sign ("$") before the
+// number, commas between the digits of its whole part.
+std::optional<std::string> MoneyTextDigits(std::string_view text) {
+    std::string t = rtl::Trim(text);
+    if (!t.empty() && t[0] == '$') t.erase(0, 1);
+    const size_t point = t.find('.');
+    if (point == std::string::npos || t.find(',', point) == std::string::npos)
+        t.erase(std::remove(t.begin(), t.end(), ','), t.end());
+    return DecimalDigitsOfText(t);
+}
+
 void ToDecimal(const Conversion& c) {
     sqlite3_context* ctx = c.ctx;
     const std::string& base = c.type.base;
@@ -852,7 +876,8 @@ void ToDecimal(const Conversion& c) {
         return Fail(c, "The precision and scale of " + written +
                            " are beyond SQL Server's decimal (precision 1 to 38, scale 0 to "
                            "the precision).");
-    const std::optional<std::string> digits = DecimalDigits(v);
+    const std::optional<std::string> digits =
+        money && c.text ? MoneyTextDigits(ValueText(v)) : DecimalDigits(v);
     if (!digits)
         return Fail(c, money ? "Cannot convert a char value to money. The char value has incorrect "
                                "syntax."
@@ -866,13 +891,34 @@ void ToDecimal(const Conversion& c) {
     sqlite3_result_double(ctx, *d);
 }
 
+// Whether a text is a date whose second has a fraction of four to seven digits, which a DATETIME2
+// holds and the engine's dates, in milliseconds, do not.
+bool FinerThanMilliseconds(const std::string& text) {
+    const size_t point = text.rfind('.');
+    if (point == std::string::npos) return false;
+    size_t end = point + 1;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+        ++end;
+    if (end - point - 1 <= 3 || end - point - 1 > 7) return false;
+    return DateFromLiteral(text.substr(0, point + 4) + text.substr(end)).has_value();
+}
+
+// A time whose fraction of a second is rounded, half up, to `digits` (0 to 2) digits, as a
+// DATETIME2(digits) holds it.
+rtl::TDateTime FractionRounded(rtl::TDateTime value, int digits) {
+    const sqlite3_int64 unit = digits <= 0 ? 1000 : digits == 1 ? 100 : 10;
+    const DayAndTime at = Split(value);
+    const sqlite3_int64 ms = (at.ms + unit / 2) / unit * unit;
+    return ms >= kMsPerDay ? Join(at.day + 1, ms - kMsPerDay) : Join(at.day, ms);
+}
+
 void ToDate(const Conversion& c) {
     sqlite3_context* ctx = c.ctx;
     const std::string& base = c.type.base;
-    // A number is no date: SQL Server converts none to a date, implicitly or not.
-    if (base == "DATE" && !c.text && !c.date)
+    // A number is no date: SQL Server converts none to a date or a datetime2, implicitly or not.
+    if ((base == "DATE" || base == "DATETIME2") && !c.text && !c.date)
         return Fail(c, c.where.empty() ? std::string("Explicit conversion from data type ") +
-                                             TypeNameOf(c.v) + " to date is not allowed."
+                                             TypeNameOf(c.v) + " to " + c.lower + " is not allowed."
                                        : std::string("Operand type clash: ") + TypeNameOf(c.v) +
                                              " is incompatible with date");
     std::optional<rtl::TDateTime> d = c.date;
@@ -881,6 +927,8 @@ void ToDate(const Conversion& c) {
         if (!styled.known)
             return NotRun(c, "CONVERT style " + std::to_string(c.style) + " of a text to a date");
         d = styled.date;
+    } else if (!d && base == "DATETIME2" && c.text && FinerThanMilliseconds(ValueText(c.v))) {
+        return NotRun(c, "A DATETIME2 of more than three digits of a second's fraction");
     } else if (!d) {
         std::optional<rtl::TDateTime> read;
         if (!DateArgument(ctx, c.v, read)) return;
@@ -906,6 +954,8 @@ void ToDate(const Conversion& c) {
         return;
     }
     if (base == "DATETIME") return ResultDatetime(ctx, *d, !c.text);
+    if (base == "DATETIME2" && !c.type.sizes.empty() && c.type.sizes[0] < 3)
+        return ResultDate(ctx, FractionRounded(*d, c.type.sizes[0]));
     ResultDate(ctx, *d);
 }
 
@@ -1047,7 +1097,7 @@ void FnConvert(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return NotRun(c, "CAST or CONVERT of a datetime to " + c.lower);
     if (const std::optional<IntegerType> integer = IntegerTypeNamed(base)) return ToWholeNumber(c, *integer);
     if (base == "BIT") return ToBit(c);
-    if (base == "FLOAT" || base == "REAL") return ToFloat(c, base == "REAL");
+    if (base == "FLOAT" || base == "REAL") return ToFloat(c, IsReal(type));
     if (base == "DECIMAL" || base == "NUMERIC" || base == "MONEY" || base == "SMALLMONEY")
         return ToDecimal(c);
     if (toDate) return ToDate(c);
@@ -1141,35 +1191,92 @@ void FnStoredValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (const std::optional<IntegerType> integer = IntegerTypeNamed(type.base))
         return ToWholeNumber(c, *integer);
     if (type.base == "BIT") return ToBit(c);
-    if (type.base == "FLOAT" || type.base == "REAL") return ToFloat(c, type.base == "REAL");
+    if (type.base == "FLOAT" || type.base == "REAL") return ToFloat(c, IsReal(type));
     ToDecimal(c);
 }
 
 // The date parts of DATEADD and DATEDIFF, by any of the names SQL Server takes.
-enum class DatePart { Year, Quarter, Month, Day, Week, Hour, Minute, Second, Millisecond, None };
+enum class DatePart {
+    Year,
+    Quarter,
+    Month,
+    Day,
+    Week,
+    Hour,
+    Minute,
+    Second,
+    Millisecond,
+    Microsecond,
+    Nanosecond,
+    None
+};
 
 DatePart DatePartNamed(const std::string& part) {
     static const std::pair<const char*, DatePart> names[] = {
-        {"year", DatePart::Year},       {"yy", DatePart::Year},    {"yyyy", DatePart::Year},
-        {"quarter", DatePart::Quarter}, {"qq", DatePart::Quarter}, {"q", DatePart::Quarter},
-        {"month", DatePart::Month},     {"mm", DatePart::Month},   {"m", DatePart::Month},
-        {"dayofyear", DatePart::Day},   {"dy", DatePart::Day},     {"y", DatePart::Day},
-        {"day", DatePart::Day},         {"dd", DatePart::Day},     {"d", DatePart::Day},
-        {"weekday", DatePart::Day},     {"dw", DatePart::Day},     {"w", DatePart::Day},
-        {"week", DatePart::Week},       {"wk", DatePart::Week},    {"ww", DatePart::Week},
-        {"hour", DatePart::Hour},       {"hh", DatePart::Hour},    {"minute", DatePart::Minute},
-        {"mi", DatePart::Minute},       {"n", DatePart::Minute},   {"second", DatePart::Second},
-        {"ss", DatePart::Second},       {"s", DatePart::Second},   {"millisecond", DatePart::Millisecond},
-        {"ms", DatePart::Millisecond},
+        {"year", DatePart::Year},       {"yy", DatePart::Year},
+        {"yyyy", DatePart::Year},       {"quarter", DatePart::Quarter},
+        {"qq", DatePart::Quarter},      {"q", DatePart::Quarter},
+        {"month", DatePart::Month},     {"mm", DatePart::Month},
+        {"m", DatePart::Month},         {"dayofyear", DatePart::Day},
+        {"dy", DatePart::Day},          {"y", DatePart::Day},
+        {"day", DatePart::Day},         {"dd", DatePart::Day},
+        {"d", DatePart::Day},           {"weekday", DatePart::Day},
+        {"dw", DatePart::Day},          {"w", DatePart::Day},
+        {"week", DatePart::Week},       {"wk", DatePart::Week},
+        {"ww", DatePart::Week},         {"hour", DatePart::Hour},
+        {"hh", DatePart::Hour},         {"minute", DatePart::Minute},
+        {"mi", DatePart::Minute},       {"n", DatePart::Minute},
+        {"second", DatePart::Second},   {"ss", DatePart::Second},
+        {"s", DatePart::Second},        {"millisecond", DatePart::Millisecond},
+        {"ms", DatePart::Millisecond},  {"microsecond", DatePart::Microsecond},
+        {"mcs", DatePart::Microsecond}, {"nanosecond", DatePart::Nanosecond},
+        {"ns", DatePart::Nanosecond},
     };
     for (const auto& [name, value] : names)
         if (part == name) return value;
     return DatePart::None;
 }
 
-// DATEADD(part, n, date): whole months (and quarters, years) with the day clamped to the month's
-// length, days and weeks keeping the time, hours to milliseconds counted exactly.
-void FnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
+// The type of DATEADD's date, which its result keeps: SQL Server's name of it, the parts of a day it
+// holds, its range and its precision. A text, a number and a value of a type the typing does not know
+// are a datetime's.
+struct DateAddType {
+    const char* name;
+    bool time;                // whether it holds a time of day
+    int firstYear;            // its first year
+    sqlite3_int64 lastMinute; // its last minute, of days since 1899-12-30 (0: the last of 9999)
+};
+DateAddType DateAddTypeNamed(const std::string& name) {
+    if (name == "date") return {"date", false, 1, 0};
+    if (name == "smalldatetime") return {"smalldatetime", true, 1900, 65538 * sqlite3_int64{1440} - 1};
+    if (name == "datetime2") return {"datetime2", true, 1, 0};
+    return {"datetime", true, 1753, 0};
+}
+
+// The date DATEADD moved, held in its type: a datetime's time in three-hundredths of a second, a
+// smalldatetime's to the minute; past the type's range SQL Server's overflow (false, the error
+// raised).
+bool HeldByDateAddType(sqlite3_context* ctx, const DateAddType& type, rtl::TDateTime& moved) {
+    bool held = rtl::IsValidDateTime(moved);
+    if (held && type.lastMinute != 0) {
+        const DayAndTime at = Split(moved);
+        const sqlite3_int64 minutes = at.day * 1440 + at.ms / 60000 + (at.ms % 60000 >= 29999 ? 1 : 0);
+        held = minutes <= type.lastMinute;
+        moved = Join(minutes / 1440, minutes % 1440 * 60000);
+    } else if (held && type.firstYear == 1753) {
+        moved = InDatetimeTicks(moved);
+    }
+    int y = 0, m, d;
+    if (held && rtl::IsValidDateTime(moved)) rtl::DecodeDate(static_cast<double>(Split(moved).day), y, m, d);
+    if (y >= type.firstYear) return true;
+    ResultError(ctx, std::string("Adding a value to a '") + type.name + "' column caused an overflow.");
+    return false;
+}
+
+// DATEADD(part, n, date[, type]): whole months (and quarters, years) with the day clamped to the
+// month's length, days and weeks keeping the time, hours to milliseconds counted exactly; the result
+// in the date's type (DateAddType), which the typing of a caller's text names in a fourth argument.
+void FnDateAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     std::optional<rtl::TDateTime> d;
     if (!DateArgument(ctx, argv[2], d)) return;
     if (!d || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
@@ -1178,8 +1285,20 @@ void FnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
     const std::string name = ValueText(argv[0]);
     const DatePart part = DatePartNamed(name);
+    const DateAddType type = DateAddTypeNamed(argc > 3 ? ValueText(argv[3]) : "");
+    const bool timePart = part == DatePart::Hour || part == DatePart::Minute || part == DatePart::Second ||
+                          part == DatePart::Millisecond;
+    const bool belowMs = part == DatePart::Microsecond || part == DatePart::Nanosecond;
+    if ((timePart && !type.time) || (belowMs && type.firstYear != 1))
+        return ResultError(ctx, "The datepart " + name +
+                                    " is not supported by date function dateadd for data type " + type.name +
+                                    ".");
+    if (belowMs)
+        return ResultError(ctx, "DATEADD of a " + name +
+                                    " to a datetime2 is not run by the embedded database engine.");
     const sqlite3_int64 n = sqlite3_value_int64(argv[1]);
-    const std::string overflow = "Adding a value to a 'datetime' column caused an overflow.";
+    const std::string overflow =
+        std::string("Adding a value to a '") + type.name + "' column caused an overflow.";
     // Beyond these no date of years 1 to 9999 stays one.
     if (n > 4000000000LL || n < -4000000000LL) return ResultError(ctx, overflow);
     const DayAndTime at = Split(*d);
@@ -1214,8 +1333,7 @@ void FnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
         break;
     }
     }
-    if (!rtl::IsValidDateTime(moved)) return ResultError(ctx, overflow);
-    ResultDate(ctx, moved);
+    if (HeldByDateAddType(ctx, type, moved)) ResultDate(ctx, moved);
 }
 
 // DATEDIFF(part, a, b): the boundaries of the part crossed from a to b (SQL Server's count: from
@@ -1262,8 +1380,16 @@ void FnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
         r = (y.day * 86400 + y.ms / 1000) - (x.day * 86400 + x.ms / 1000);
         break;
     case DatePart::Millisecond:
-        r = (y.day * kMsPerDay + y.ms) - (x.day * kMsPerDay + x.ms);
+    case DatePart::Microsecond:
+    case DatePart::Nanosecond: {
+        // The engine holds milliseconds: the finer parts count them in thousands or millions.
+        const sqlite3_int64 scale = DatePartNamed(name) == DatePart::Microsecond  ? 1000
+                                    : DatePartNamed(name) == DatePart::Nanosecond ? 1000000
+                                                                                  : 1;
+        const sqlite3_int64 ms = (y.day - x.day) * kMsPerDay + (y.ms - x.ms);
+        r = ms > INT32_MAX || ms < INT32_MIN ? ms : ms * scale; // past an int either way
         break;
+    }
     }
     if (r > INT32_MAX || r < INT32_MIN)
         return ResultError(
@@ -1644,6 +1770,7 @@ void RegisterFunctions(sqlite3* db) {
     CreateFunction<FnConvert>(db, "kl_convert", 3, flags);
     CreateFunction<FnConvert>(db, "kl_convert", 4, flags);
     CreateFunction<FnDateAdd>(db, "kl_dateadd", 3, flags);
+    CreateFunction<FnDateAdd>(db, "kl_dateadd", 4, flags);
     CreateFunction<FnDateDiff>(db, "kl_datediff", 3, flags);
     CreateFunction<FnDatePartGeneric>(db, "kl_datepart", 2, flags);
     CreateFunction<FnCeiling>(db, "ceiling", 1, flags);

@@ -324,6 +324,31 @@ TEST_F(SqliteQuery, CurrentTimestampIsTheLocalTimeGetDateGives) {
     EXPECT_EQ(q.FieldByName("scarto")->AsInteger(), 0);
 }
 
+// GETDATE is a datetime: the clock's time in the three-hundredths of a second a datetime holds.
+TEST_F(SqliteQuery, GetDateIsTheClocksTimeInADatetimesThreeHundredthsOfASecond) {
+    const struct {
+        int ms;
+        rtl::TDateTime held;
+    } cases[] = {
+        {1, rtl::EncodeDate(2026, 1, 15) + rtl::EncodeTime(10, 30, 15, 0)},
+        {5, rtl::EncodeDate(2026, 1, 15) + rtl::EncodeTime(10, 30, 15, 7)},
+        {436, rtl::EncodeDate(2026, 1, 15) + rtl::EncodeTime(10, 30, 15, 437)},
+        {250, rtl::EncodeDate(2026, 1, 15) + rtl::EncodeTime(10, 30, 15, 250)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ms);
+        rtl::ScopedClock clock(rtl::EncodeDate(2026, 1, 15) + rtl::EncodeTime(10, 30, 15, c.ms));
+        q.SQL.SetText("SELECT GETDATE() AS adesso");
+        q.Open();
+        EXPECT_EQ(q.FieldByName("adesso")->AsDateTime(), c.held);
+        q.Close();
+    }
+    rtl::ScopedClock lastMoment(rtl::EncodeDate(2026, 12, 31) + rtl::EncodeTime(23, 59, 59, 999));
+    q.SQL.SetText("SELECT GETDATE() AS adesso");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("adesso")->AsDateTime(), rtl::EncodeDate(2027, 1, 1));
+}
+
 TEST_F(SqliteQuery, SqlServerFunctions) {
     struct Case {
         const char* expr;
