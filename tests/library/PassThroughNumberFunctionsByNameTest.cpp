@@ -37,7 +37,8 @@ TEST_F(PassThroughByName, AbsCeilingAndFloorGiveSqlServersValueOfEachKindOfArgum
         {"SELECT ABS('abc') AS v", nullptr, kFloatConversion},
         {"SELECT ABS(NULL) AS v", "", ""},
         {"SELECT ABS(CAST(1 AS BIT)) / 2 AS v", "0.5", ""},
-        {"SELECT ABS(GETDATE()) AS v", nullptr, "ABS of a datetime is not run by the embedded database engine."},
+        {"SELECT ABS(GETDATE()) AS v", nullptr,
+         "ABS of a datetime is not run by the embedded database engine."},
         {"SELECT MAX(ABS(10 - n_ordinamento)) AS v FROM distinte_basi", "70", ""},
         {"SELECT ABS(1, 2) AS v", nullptr, "The abs function requires 1 argument(s)."},
         {"SELECT CEILING(1.5) AS v", "2", ""},
@@ -135,7 +136,8 @@ TEST_F(PassThroughByName, PowerAndTheFunctionsOfFloatsGiveSqlServersValues) {
         {"SELECT POWER(NULL, 2) AS v", "", ""},
         {"SELECT POWER(2, NULL) AS v", "", ""},
         {"SELECT MAX(POWER(n_ordinamento, 2)) AS v FROM distinte_basi", "6400", ""},
-        {"SELECT POWER(GETDATE(), 2) AS v", nullptr, "POWER of a datetime is not run by the embedded database engine."},
+        {"SELECT POWER(GETDATE(), 2) AS v", nullptr,
+         "POWER of a datetime is not run by the embedded database engine."},
         {"SELECT POWER(2) AS v", nullptr, "The power function requires 2 argument(s)."},
         {"SELECT SQRT(2) AS v", "1.4142135623731", ""},
         {"SELECT SQRT(0) AS v", "0", ""},
@@ -145,7 +147,8 @@ TEST_F(PassThroughByName, PowerAndTheFunctionsOfFloatsGiveSqlServersValues) {
         {"SELECT SQRT('') AS v", "0", ""},
         {"SELECT SQRT(NULL) AS v", "", ""},
         {"SELECT MAX(SQRT(n_ordinamento)) AS v FROM distinte_basi", "8.94427190999916", ""},
-        {"SELECT SQRT(GETDATE()) AS v", nullptr, "SQRT of a datetime is not run by the embedded database engine."},
+        {"SELECT SQRT(GETDATE()) AS v", nullptr,
+         "SQRT of a datetime is not run by the embedded database engine."},
         {"SELECT SQRT(1, 2) AS v", nullptr, "The sqrt function requires 1 argument(s)."},
         {"SELECT EXP(0) AS v", "1", ""},
         {"SELECT EXP(1) AS v", "2.71828182845905", ""},
@@ -209,16 +212,16 @@ TEST_F(PassThroughByName, PowerAndTheFunctionsOfFloatsGiveSqlServersValues) {
 // and SUM and AVG of a text or a date, fail as on SQL Server.
 TEST_F(PassThroughByName, AggregatesGiveSqlServersValueOfEachType) {
     const std::string two = "SELECT 2147483647 AS x UNION ALL SELECT 2147483647";
-    const std::string bigTwo =
-        "SELECT CAST(9223372036854775807 AS BIGINT) AS x UNION ALL SELECT CAST(9223372036854775807 AS BIGINT)";
+    const std::string bigTwo = "SELECT CAST(9223372036854775807 AS BIGINT) AS x UNION ALL SELECT "
+                               "CAST(9223372036854775807 AS BIGINT)";
     const std::string texts = "(SELECT 'b' AS x UNION ALL SELECT 'A' UNION ALL SELECT NULL) t";
     const TableCase cases[] = {
         {"SELECT COUNT(x) AS v FROM (SELECT 1 AS x UNION ALL SELECT NULL) t", "1", ""},
         {"SELECT COUNT(DISTINCT x) AS v FROM (SELECT 1 AS x UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL "
          "SELECT NULL) t",
          "2", ""},
-        {"SELECT COUNT(DISTINCT x) AS v FROM (SELECT 'a' AS x UNION ALL SELECT 'A' UNION ALL SELECT 'a ') t", "1",
-         ""},
+        {"SELECT COUNT(DISTINCT x) AS v FROM (SELECT 'a' AS x UNION ALL SELECT 'A' UNION ALL SELECT 'a ') t",
+         "1", ""},
         {"SELECT COUNT(ALL x) AS v FROM (SELECT 1 AS x UNION ALL SELECT 1) t", "2", ""},
         {"SELECT COUNT(CAST(1 AS BIT)) AS v", "1", ""},
         {"SELECT COUNT(DISTINCT n_ordinamento) AS v FROM distinte_basi", "9", ""},
@@ -243,7 +246,8 @@ TEST_F(PassThroughByName, AggregatesGiveSqlServersValueOfEachType) {
         {"SELECT SUM(dt_calendario) AS v FROM calendari", nullptr,
          "Operand data type datetime is invalid for sum operator."},
         {"SELECT SUM(1, 2) AS v", nullptr, "The sum function requires 1 argument(s)."},
-        {"SELECT AVG(x) AS v FROM (SELECT 1 AS x UNION ALL SELECT NULL UNION ALL SELECT 2 UNION ALL SELECT 2) t",
+        {"SELECT AVG(x) AS v FROM (SELECT 1 AS x UNION ALL SELECT NULL UNION ALL SELECT 2 UNION ALL SELECT "
+         "2) t",
          "1", ""},
         {"SELECT AVG(DISTINCT x) AS v FROM (SELECT 1 AS x UNION ALL SELECT 2 UNION ALL SELECT 2) t", "1", ""},
         {"SELECT AVG(x) AS v FROM (" + two + ") t", nullptr, kIntOverflow},
@@ -277,7 +281,8 @@ TEST_F(PassThroughByName, AggregatesGiveSqlServersValueOfEachType) {
          "20251231T00:00:00000", ""},
         {"SELECT MIN(dt_calendario) AS v FROM calendari", "20261019T00:00:00000", ""},
         {"SELECT MIN(c_articolo) AS v FROM art_generali", "ANTA", ""},
-        {"SELECT MAX(v) AS v FROM (SELECT MIN(x) AS v FROM (SELECT 'B' AS x UNION ALL SELECT 'a') t GROUP BY x) u",
+        {"SELECT MAX(v) AS v FROM (SELECT MIN(x) AS v FROM (SELECT 'B' AS x UNION ALL SELECT 'a') t GROUP BY "
+         "x) u",
          "B", ""},
         {"SELECT MAX(CAST(1 AS BIT)) AS v", nullptr, "Operand data type bit is invalid for max operator."},
         {"SELECT MIN(CAST(1 AS BIT)) AS v", nullptr, "Operand data type bit is invalid for min operator."},
@@ -293,8 +298,9 @@ TEST_F(PassThroughByName, AggregatesGiveSqlServersValueOfEachType) {
 TEST_F(PassThroughByName, WindowFunctionsGiveSqlServersValues) {
     const std::string pairs = "(SELECT 1 AS g, 1 AS x UNION ALL SELECT 1, 2 UNION ALL SELECT 2, 5) t";
     const std::string ties = "(SELECT 1 AS x UNION ALL SELECT 1 UNION ALL SELECT 2) t";
-    const std::string five = "(SELECT 1 AS x UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL "
-                             "SELECT 5) t";
+    const std::string five =
+        "(SELECT 1 AS x UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL "
+        "SELECT 5) t";
     const std::string oneTwo = "(SELECT 1 AS x UNION ALL SELECT 2) t";
     const std::string mustOrder = " must have an OVER clause with ORDER BY.";
     const char* tiles = "The function 'ntile' takes only a positive int or bigint expression as its input.";
@@ -312,7 +318,8 @@ TEST_F(PassThroughByName, WindowFunctionsGiveSqlServersValues) {
         {"SELECT SUM(r) AS v FROM (SELECT RANK() OVER (ORDER BY x) AS r FROM (SELECT 'a' AS x UNION ALL "
          "SELECT 'A' UNION ALL SELECT 'b') t) u",
          "5", ""},
-        {"SELECT RANK() OVER (PARTITION BY x) AS v FROM " + oneTwo, nullptr, "The function 'RANK'" + mustOrder},
+        {"SELECT RANK() OVER (PARTITION BY x) AS v FROM " + oneTwo, nullptr,
+         "The function 'RANK'" + mustOrder},
         {"SELECT SUM(r) AS v FROM (SELECT DENSE_RANK() OVER (ORDER BY x) AS r FROM " + ties + ") u", "4", ""},
         {"SELECT MAX(r) AS v FROM (SELECT DENSE_RANK() OVER (ORDER BY x) AS r FROM (SELECT NULL AS x UNION "
          "ALL SELECT NULL UNION ALL SELECT 2) t) u",
@@ -331,7 +338,8 @@ TEST_F(PassThroughByName, WindowFunctionsGiveSqlServersValues) {
          ""},
         {"SELECT v FROM (SELECT x, LAG(x, 2, -1) OVER (ORDER BY x) AS v FROM " + oneTwo + ") u WHERE x = 2",
          "-1", ""},
-        {"SELECT v FROM (SELECT x, LEAD(x) OVER (ORDER BY x) AS v FROM " + oneTwo + ") u WHERE x = 1", "2", ""},
+        {"SELECT v FROM (SELECT x, LEAD(x) OVER (ORDER BY x) AS v FROM " + oneTwo + ") u WHERE x = 1", "2",
+         ""},
         {"SELECT v FROM (SELECT x, LEAD(x, 1, '7') OVER (ORDER BY x) AS v FROM " + oneTwo + ") u WHERE x = 2",
          "7", ""},
         {"SELECT v FROM (SELECT x, LEAD(x, 1, 'z') OVER (ORDER BY x) AS v FROM (SELECT 'a' AS x UNION ALL "
@@ -342,7 +350,8 @@ TEST_F(PassThroughByName, WindowFunctionsGiveSqlServersValues) {
         {"SELECT v FROM (SELECT x, LEAD(x) OVER (PARTITION BY g ORDER BY x) AS v FROM " + pairs +
              ") u WHERE x = 2",
          "", ""},
-        {"SELECT MAX(v) AS v FROM (SELECT LAG(x, 1, 'a') OVER (ORDER BY x) AS v FROM (SELECT 'B' AS x UNION ALL "
+        {"SELECT MAX(v) AS v FROM (SELECT LAG(x, 1, 'a') OVER (ORDER BY x) AS v FROM (SELECT 'B' AS x UNION "
+         "ALL "
          "SELECT 'c') t) u",
          "B", ""},
         {"SELECT LAG(x) OVER () AS v FROM " + oneTwo, nullptr, "The function 'LAG'" + mustOrder},
@@ -350,22 +359,57 @@ TEST_F(PassThroughByName, WindowFunctionsGiveSqlServersValues) {
          "The lag function requires 1 to 3 arguments."},
         {"SELECT v FROM (SELECT x, SUM(x) OVER (PARTITION BY g) AS v FROM " + pairs + ") u WHERE x = 1", "3",
          ""},
-        {"SELECT v FROM (SELECT x, SUM(x) OVER (ORDER BY x) AS v FROM " + oneTwo + ") u WHERE x = 2", "3", ""},
+        {"SELECT v FROM (SELECT x, SUM(x) OVER (ORDER BY x) AS v FROM " + oneTwo + ") u WHERE x = 2", "3",
+         ""},
         {"SELECT MIN(v) AS v FROM (SELECT SUM(x) OVER (ORDER BY x) AS v FROM (SELECT 1 AS x UNION ALL SELECT "
          "1) t) u",
          "2", ""},
         {"SELECT MAX(v) AS v FROM (SELECT COUNT(*) OVER () AS v FROM " + oneTwo + ") u", "2", ""},
-        {"SELECT MAX(v) AS v FROM (SELECT AVG(x) OVER (PARTITION BY g) AS v FROM " + pairs + ") u WHERE v < 5",
+        {"SELECT MAX(v) AS v FROM (SELECT AVG(x) OVER (PARTITION BY g) AS v FROM " + pairs +
+             ") u WHERE v < 5",
          "1", ""},
         {"SELECT AVG(x) OVER () AS v FROM (SELECT 2147483647 AS x UNION ALL SELECT 2147483647) t", nullptr,
          kIntOverflow},
-        {"SELECT SUM(x) OVER (PARTITION BY g) AS v FROM (SELECT 1 AS g, 2147483647 AS x UNION ALL SELECT 1, 1) t",
+        {"SELECT SUM(x) OVER (PARTITION BY g) AS v FROM (SELECT 1 AS g, 2147483647 AS x UNION ALL SELECT 1, "
+         "1) t",
          nullptr, kIntOverflow},
         {"SELECT MAX(v) AS v FROM (SELECT MIN(x) OVER (ORDER BY x DESC) AS v FROM (SELECT 'B' AS x UNION ALL "
          "SELECT 'a') t) u",
          "B", ""},
         {"SELECT SUM(DISTINCT x) OVER () AS v FROM " + oneTwo, nullptr,
          "Use of DISTINCT is not allowed with the OVER clause."},
+    };
+    RunCases(root_, cases);
+}
+
+// An aggregate or a windowed function where SQL Server takes none (an aggregate in WHERE, a windowed
+// function in WHERE, GROUP BY or HAVING, either within an aggregate's argument, a subquery within
+// one) fails as SQL Server fails it before anything of the text runs; a windowed aggregate of an
+// aggregate and a window ordered by one run.
+TEST_F(PassThroughByName, AggregatesAndWindowedFunctionsStandWhereSqlServerTakesThem) {
+    const std::string ds = "SELECT ds_estesa AS v FROM art_generali WHERE c_articolo = 'BASE60'";
+    const char* kept = "Base 1 anta L 60 P 58 H 72";
+    const std::string write = "UPDATE art_generali SET ds_estesa = 'x' WHERE c_articolo = 'BASE60'; ";
+    const std::string nested =
+        "Cannot perform an aggregate function on an expression containing an aggregate or a subquery.";
+    const std::string windowed = "Windowed functions can only appear in the SELECT or ORDER BY clauses.";
+    const TableCase cases[] = {
+        {write + "SELECT SUM(MAX(n_ordinamento)) AS v FROM distinte_basi", nullptr, nested, ds, kept},
+        {write + "SELECT SUM((SELECT 1)) AS v", nullptr, nested, ds, kept},
+        {write + "SELECT COUNT(*) AS v FROM distinte_basi WHERE SUM(n_ordinamento) > 1", nullptr,
+         "An aggregate may not appear in the WHERE clause", ds, kept},
+        {write +
+             "SELECT COUNT(*) AS v FROM distinte_basi WHERE ROW_NUMBER() OVER (ORDER BY n_ordinamento) = 1",
+         nullptr, windowed, ds, kept},
+        {write + "SELECT SUM(n_ordinamento) AS v FROM distinte_basi GROUP BY RANK() OVER (ORDER BY "
+                 "n_ordinamento)",
+         nullptr, windowed, ds, kept},
+        {write + "SELECT MAX(LAG(n_ordinamento) OVER (ORDER BY n_ordinamento)) AS v FROM distinte_basi",
+         nullptr,
+         "Windowed functions cannot be used in the context of another windowed function or aggregate.", ds,
+         kept},
+        {"SELECT SUM(SUM(n_ordinamento)) OVER () AS v FROM distinte_basi", "461", ""},
+        {"SELECT ROW_NUMBER() OVER (ORDER BY SUM(n_ordinamento)) AS v FROM distinte_basi", "1", ""},
     };
     RunCases(root_, cases);
 }
