@@ -109,6 +109,10 @@ TEST_F(PassThroughByName, RoundGivesSqlServersValueInTheTypeOfItsArgument) {
         {"SELECT ROUND(CAST('2026-12-31' AS DATETIME), 0) AS v", nullptr,
          "ROUND of a datetime is not run by the embedded database engine."},
         {"SELECT MAX(ROUND(n_ordinamento / 3.0, 1)) AS v FROM distinte_basi", "26.7", ""},
+        {"CREATE TABLE kl_arrotondati (p DECIMAL(4,1)); INSERT INTO kl_arrotondati VALUES (999.5)", nullptr,
+         ""},
+        {"SELECT ROUND(p, 0) AS v FROM kl_arrotondati", nullptr, kNumericOverflow},
+        {"SELECT ROUND(p, 0, 1) AS v FROM kl_arrotondati", "999", ""},
         {"SELECT ROUND(1.5, 0, 1, 2) AS v", nullptr, "The round function requires 2 to 3 arguments."},
     };
     RunCases(root_, cases);
@@ -285,6 +289,9 @@ TEST_F(PassThroughByName, AggregatesGiveSqlServersValueOfEachType) {
          "x) u",
          "B", ""},
         {"SELECT MAX(CAST(1 AS BIT)) AS v", nullptr, "Operand data type bit is invalid for max operator."},
+        {"CREATE TABLE kl_bit (b BIT); INSERT INTO kl_bit VALUES (1), (0)", nullptr, ""},
+        {"SELECT SUM(b) AS v FROM kl_bit", nullptr, "Operand data type bit is invalid for sum operator."},
+        {"SELECT COUNT(b) AS v FROM kl_bit", "2", ""},
         {"SELECT MIN(CAST(1 AS BIT)) AS v", nullptr, "Operand data type bit is invalid for min operator."},
         {"SELECT MAX(1, 2) AS v", nullptr, "The max function requires 1 argument(s)."},
     };
