@@ -219,6 +219,9 @@ TEST_F(PassThroughByName, AggregatesGiveSqlServersValueOfEachType) {
     const std::string bigTwo = "SELECT CAST(9223372036854775807 AS BIGINT) AS x UNION ALL SELECT "
                                "CAST(9223372036854775807 AS BIGINT)";
     const std::string texts = "(SELECT 'b' AS x UNION ALL SELECT 'A' UNION ALL SELECT NULL) t";
+    const std::string tenths =
+        "SELECT CAST(0.1 AS DECIMAL(5,2)) AS x UNION ALL SELECT CAST(0.1 AS DECIMAL(5,2)) "
+        "UNION ALL SELECT CAST(0.2 AS DECIMAL(5,2))";
     const TableCase cases[] = {
         {"SELECT COUNT(x) AS v FROM (SELECT 1 AS x UNION ALL SELECT NULL) t", "1", ""},
         {"SELECT COUNT(DISTINCT x) AS v FROM (SELECT 1 AS x UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL "
@@ -266,6 +269,8 @@ TEST_F(PassThroughByName, AggregatesGiveSqlServersValueOfEachType) {
          "SELECT CAST(2 AS MONEY)) t",
          "1.3333", ""},
         {"SELECT AVG(n_ordinamento) AS v FROM distinte_basi", "41", ""},
+        {"SELECT SUM(DISTINCT x) AS v FROM (" + tenths + ") t", "0.3", ""},
+        {"SELECT AVG(DISTINCT x) AS v FROM (" + tenths + ") t", "0.15", ""},
         {"SELECT AVG(CAST(1 AS BIT)) AS v", nullptr, "Operand data type bit is invalid for avg operator."},
         {"SELECT AVG(c_articolo) AS v FROM art_generali", nullptr,
          "Operand data type varchar is invalid for avg operator."},
