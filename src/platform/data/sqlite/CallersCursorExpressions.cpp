@@ -91,6 +91,30 @@ void CheckNullArguments(const Expr& call) {
             4127);
 }
 
+// The OVER clause of a call as SQL Server takes it: a ranking function (and LAG, LEAD) ordered and
+// without a frame, no DISTINCT aggregate; NTILE of a constant that is no positive number fails
+// before anything runs (one computed when the statement runs fails then: SqliteErrors.h).
+void CheckOver(const Expr& call, bool ranking) {
+    if (ranking && call.over->frame.end > call.over->frame.begin)
+        throw EDatabaseError("The function '" + call.name + "' may not have a window frame.", 10752);
+    if (ranking && call.over->order.empty())
+        throw EDatabaseError("The function '" + call.name + "' must have an OVER clause with ORDER BY.",
+                             4112);
+    if (call.distinct) throw EDatabaseError("Use of DISTINCT is not allowed with the OVER clause.", 10759);
+    if (call.name != "NTILE" || call.args.empty()) return;
+    const Expr* count = call.args[0].get();
+    while (count->kind == Expr::Kind::Parenthesis)
+        count = count->args[0].get();
+    const bool negative =
+        count->kind == Expr::Kind::Unary && count->op == "-" && count->args[0]->kind == Expr::Kind::Literal;
+    const bool nothing = count->kind == Expr::Kind::Null ||
+                         (count->kind == Expr::Kind::Literal && count->type.base == SqlType::Base::Int &&
+                          count->text.find_first_not_of('0') == std::string::npos);
+    if (negative || nothing)
+        throw EDatabaseError(
+            "The function 'ntile' takes only a positive int or bigint expression as its input.", 4116);
+}
+
 } // namespace
 
 // OR and AND take their operands side by side in one node, so that a long chain of conditions is
@@ -408,8 +432,7 @@ ExprPtr Cursor::Call(size_t begin, const std::vector<std::string>& parts) {
         if (function == nullptr || (!ranking && function->family != accepted::Function::Family::Aggregate))
             Fail();
         e->over = Over();
-        if (ranking && e->over->frame.end > e->over->frame.begin)
-            throw EDatabaseError("The function '" + e->name + "' may not have a window frame.", 10752);
+        CheckOver(*e, ranking);
     } else if (ranking) {
         throw EDatabaseError("The function '" + e->name + "' must have an OVER clause.", 10753);
     }

@@ -202,6 +202,65 @@ bool HoldsAggregate(const Expr& e) {
                        [](const ExprPtr& a) { return a && HoldsAggregate(*a); });
 }
 
+bool IsWindowed(const Expr& e) {
+    return e.kind == Expr::Kind::Call && e.over != nullptr;
+}
+
+// The first call of an expression (not one of a subquery, nor one of an OVER clause) that `is` is.
+const Expr* FindCall(const Expr& e, bool (*is)(const Expr&)) {
+    if (is(e)) return &e;
+    for (const ExprPtr& a : e.args)
+        if (const Expr* found = a ? FindCall(*a, is) : nullptr) return found;
+    return nullptr;
+}
+
+bool HoldsSubquery(const Expr& e) {
+    return e.subquery != nullptr ||
+           std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr& a) { return a && HoldsSubquery(*a); });
+}
+
+// An aggregate or a windowed function of another one's argument, or a subquery of an aggregate's,
+// refused as SQL Server refuses them (SUM(MAX(x)), MAX(LAG(x) OVER (...)), SUM((SELECT 1))).
+void CheckAggregateArguments(const Expr& e) {
+    if (IsAggregate(e) || IsWindowed(e))
+        for (const ExprPtr& a : e.args) {
+            if (!a) continue;
+            if (FindCall(*a, IsWindowed))
+                throw EDatabaseError("Windowed functions cannot be used in the context of another windowed "
+                                     "function or aggregate.",
+                                     4109);
+            if (IsAggregate(e) && (FindCall(*a, IsAggregate) || HoldsSubquery(*a)))
+                throw EDatabaseError("Cannot perform an aggregate function on an expression containing an "
+                                     "aggregate or a subquery.",
+                                     130);
+        }
+    for (const ExprPtr& a : e.args)
+        if (a) CheckAggregateArguments(*a);
+}
+
+// Aggregates and windowed functions where SQL Server takes them: an aggregate in no WHERE, a
+// windowed function in no WHERE, GROUP BY or HAVING, neither within another's argument.
+void CheckAggregatePlaces(const SelectCore& core) {
+    const auto windowedIn = [](const Expr* e) {
+        if (e != nullptr && FindCall(*e, IsWindowed))
+            throw EDatabaseError("Windowed functions can only appear in the SELECT or ORDER BY clauses.",
+                                 4108);
+    };
+    windowedIn(core.where.get());
+    windowedIn(core.having.get());
+    for (const ExprPtr& key : core.groupBy)
+        windowedIn(key.get());
+    if (core.where && FindCall(*core.where, IsAggregate))
+        throw EDatabaseError(
+            "An aggregate may not appear in the WHERE clause unless it is in a subquery contained "
+            "in a HAVING clause or a select list, and the column being aggregated is an outer "
+            "reference.",
+            147);
+    for (const SelectItem& item : core.items)
+        CheckAggregateArguments(*item.expr);
+    if (core.having) CheckAggregateArguments(*core.having);
+}
+
 // An expression written again without blanks and in capitals, to tell it from another.
 std::string Shape(const Read& read, const Expr& e) {
     std::string out;
@@ -482,6 +541,7 @@ private:
 
     void Core(const SelectCore& core) {
         CheckAssignments(core);
+        CheckAggregatePlaces(core);
         CheckGrouping(read_, core);
         QualifyGroupedAliases(core, edits_);
         OneGroup(core);

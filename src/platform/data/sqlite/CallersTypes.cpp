@@ -260,6 +260,41 @@ SqlType ArithmeticResult(std::string_view op, const SqlType& a, const SqlType& b
     return t;
 }
 
+namespace {
+
+// SUM, AVG and the functions that keep their argument's type (POWER, ABS, CEILING, FLOOR, ROUND,
+// DEGREES, RADIANS) of a value of that type: of a tinyint, smallint or int an int, of a bigint a
+// bigint, of a decimal a decimal of 38 digits at its scale (AVG's at least 6, ROUND's of the
+// decimal's own precision) or of its whole digits (CEILING, FLOOR), of money money, of a float or
+// a real a float; a function's (not an aggregate's, which fails) of a bit or a text a float.
+SqlType KeptTypeResult(std::string_view name, const SqlType& first) {
+    switch (first.base) {
+    case B::TinyInt:
+    case B::SmallInt:
+    case B::Int:
+        return Of(B::Int);
+    case B::BigInt:
+        return first;
+    case B::Numeric:
+        if (name == "ROUND") return first;
+        if (name == "CEILING" || name == "FLOOR") return Of(B::Numeric, first.precision, 0);
+        return Of(B::Numeric, kMaxPrecision, name == "AVG" ? std::max(first.scale, 6) : first.scale);
+    case B::SmallMoney:
+    case B::Money:
+        return Of(B::Money);
+    case B::Real:
+    case B::Float:
+        return Of(B::Float);
+    default:
+        break;
+    }
+    const bool aggregate = name == "SUM" || name == "AVG";
+    return !aggregate && (first.base == B::Bit || FamilyOf(first) == Family::Character) ? Of(B::Float)
+                                                                                        : SqlType{};
+}
+
+} // namespace
+
 SqlType FunctionResult(std::string_view name, const std::vector<SqlType>& arguments) {
     const SqlType first = arguments.empty() ? SqlType{} : arguments[0];
     if (name == "COUNT" || name == "LEN" || name == "YEAR" || name == "MONTH" || name == "DAY" ||
@@ -272,29 +307,11 @@ SqlType FunctionResult(std::string_view name, const std::vector<SqlType>& argume
     if (name == "DATEADD" && arguments.size() == 2 && FamilyOf(arguments[1]) == Family::Date)
         return arguments[1];
     if (name == "GETDATE" || name == "DATEADD") return Of(B::DateTime);
-    // POWER: its first argument's type, as these aggregates give it, the types of no number a float's.
-    if (name == "SUM" || name == "AVG" || name == "POWER") {
-        switch (first.base) {
-        case B::TinyInt:
-        case B::SmallInt:
-        case B::Int:
-            return Of(B::Int);
-        case B::BigInt:
-            return Of(B::BigInt);
-        case B::Numeric:
-            return Of(B::Numeric, kMaxPrecision, name == "AVG" ? std::max(first.scale, 6) : first.scale);
-        case B::SmallMoney:
-        case B::Money:
-            return Of(B::Money);
-        case B::Real:
-        case B::Float:
-            return Of(B::Float);
-        default:
-            return name == "POWER" && first.Known() && first.base != B::Null ? Of(B::Float) : SqlType{};
-        }
-    }
-    if (name == "MAX" || name == "MIN" || name == "ABS" || name == "CEILING" || name == "FLOOR" ||
-        name == "ROUND" || name == "ISNULL" || name == "NULLIF" || name == "LAG" || name == "LEAD")
+    if (name == "SUM" || name == "AVG" || name == "POWER" || name == "ABS" || name == "CEILING" ||
+        name == "FLOOR" || name == "ROUND" || name == "DEGREES" || name == "RADIANS")
+        return KeptTypeResult(name, first);
+    if (name == "MAX" || name == "MIN" || name == "ISNULL" || name == "NULLIF" || name == "LAG" ||
+        name == "LEAD")
         return FamilyOf(first) == Family::Number || FamilyOf(first) == Family::Date ||
                        FamilyOf(first) == Family::Character
                    ? first
@@ -539,6 +556,18 @@ private:
     // datetime2), which its result keeps; a part of the time of day of a DATE fails.
     void DateArguments(const Expr& call, const std::vector<const Expr*>& args,
                        const std::vector<SqlType>& types);
+    // The arguments of a number function (ABS, ROUND, SQRT, ...) as SQL Server takes them: a date
+    // refused by name (the engine would read its text), a text or a bit of the functions that keep
+    // their argument's type (ABS, CEILING, FLOOR, ROUND, POWER, DEGREES, RADIANS) converted to a
+    // float and ROUND's length to an int, and the ROUND of a decimal told the whole digits of its
+    // type.
+    void NumberArguments(const Expr& call, const std::vector<const Expr*>& args,
+                         const std::vector<SqlType>& types);
+    // The argument of an aggregate as SQL Server takes it: SUM, AVG, MAX and MIN of a bit fail; the
+    // AVG of a whole number of an int or smaller type sums it as an int; LAG's and LEAD's default is
+    // converted to their value's type.
+    void AggregatedArguments(const Expr& call, const std::vector<const Expr*>& args,
+                             const std::vector<SqlType>& types);
     SqlType TypeCase(const Expr& e, const Scope& scope);
     SqlType Column(const Expr& e, const Scope& scope);
     // A subquery or a derived table typed in the scope around it, and told whether it may be hoisted
@@ -1359,6 +1388,44 @@ void Typing::DateArguments(const Expr& call, const std::vector<const Expr*>& arg
     if (named != nullptr) Enclose(args[1]->range, "", std::string(", '") + named + "'", kEngine);
 }
 
+void Typing::NumberArguments(const Expr& call, const std::vector<const Expr*>& args,
+                             const std::vector<SqlType>& types) {
+    const accepted::Function* function = accepted::FindFunction(call.name);
+    if (!call.qualifier.empty() || function == nullptr ||
+        function->family != accepted::Function::Family::Number || args.size() != types.size() || args.empty())
+        return;
+    for (const SqlType& t : types)
+        if (FamilyOf(t) == Family::Date) accepted::RefuseConstruct(call.name + " of a " + MessageName(t));
+    if (call.name != "ABS" && call.name != "CEILING" && call.name != "FLOOR" && call.name != "ROUND" &&
+        call.name != "POWER" && call.name != "DEGREES" && call.name != "RADIANS")
+        return;
+    if (FamilyOf(types[0]) == Family::Character || types[0].base == B::Bit)
+        Wrap(args[0]->range, Of(B::Float));
+    if (call.name != "ROUND" || args.size() < 2) return;
+    Convert(*args[1], types[1], Of(B::Int));
+    // The ROUND of a decimal keeps its type: kl_round is told its whole digits, past which the
+    // rounded value overflows it (ROUND(999.5, 0) of a decimal(4, 1)).
+    if (types[0].base == B::Numeric && types[0].precision > 0) {
+        Replace(SolidFrom(call.range.begin), "kl_round", kEngine);
+        Enclose(args.back()->range, "",
+                (args.size() > 2 ? ", " : ", 0, ") + std::to_string(types[0].precision - types[0].scale),
+                kEngine);
+    }
+}
+
+void Typing::AggregatedArguments(const Expr& call, const std::vector<const Expr*>& args,
+                                 const std::vector<SqlType>& types) {
+    if (!call.qualifier.empty() || args.empty() || args.size() != types.size()) return;
+    const std::string& name = call.name;
+    if ((name == "SUM" || name == "AVG" || name == "MAX" || name == "MIN") && types[0].base == B::Bit)
+        throw EDatabaseError("Operand data type bit is invalid for " + Lower(name) + " operator.", 8117);
+    // The AVG of a tinyint, smallint or int sums them as an int (kl_avg_int).
+    if (name == "AVG" && IsWholeNumber(types[0]) && types[0].base != B::BigInt)
+        Replace(SolidFrom(call.range.begin), "kl_avg_int", kEngine);
+    // LAG's and LEAD's default is of the type of their value.
+    if ((name == "LAG" || name == "LEAD") && args.size() == 3) Convert(*args[2], types[2], types[0]);
+}
+
 SqlType Typing::TypeCall(const Expr& e, const Scope& scope) {
     const bool datePart = e.name == "DATEADD" || e.name == "DATEDIFF" || e.name == "DATEPART";
     std::vector<const Expr*> args;
@@ -1381,18 +1448,27 @@ SqlType Typing::TypeCall(const Expr& e, const Scope& scope) {
         Wrap(args[1]->range, types[0]);
     TextArguments(e, args, types);
     DateArguments(e, args, types);
+    NumberArguments(e, args, types);
+    AggregatedArguments(e, args, types);
     const SqlType result = FunctionResult(e.name, types);
     // POWER of a whole number is computed in its type, which the value alone does not tell (2 may be
     // a bigint's).
     if (e.name == "POWER" && e.qualifier.empty() && args.size() == 2 && IsWholeNumber(result))
         Enclose(args[1]->range, "", ", '" + CastName(result) + "'", kEngine);
+    // POWER, DEGREES and RADIANS of a decimal or money are computed in float and converted to their
+    // type: a decimal of 38 digits at the argument's scale (POWER(2.0, -100.0) is 0.0), money; past
+    // it, SQL Server fails.
+    if ((e.name == "POWER" || e.name == "DEGREES" || e.name == "RADIANS") && e.qualifier.empty() &&
+        (result.base == B::Numeric || result.base == B::Money))
+        Wrap(e.range, result);
     if ((e.name == "SUM" || e.name == "AVG") && e.qualifier.empty() && !types.empty() && IsExact(types[0]) &&
         !IsWholeNumber(types[0]) && types[0].base != B::Bit && result.Known())
         ExactAggregate(e, types[0], result);
     // An INT's sum, and a whole number's ABS, are of its type: past it, SQL Server fails; so does a
     // float's SUM or AVG that overflows.
     if ((e.name == "SUM" && result.base == B::Int && IsWholeNumber(types[0])) ||
-        (e.name == "ABS" && IsWholeNumber(result)) ||
+        ((e.name == "ABS" || e.name == "ROUND" || e.name == "DEGREES" || e.name == "RADIANS") &&
+         IsWholeNumber(result)) ||
         ((e.name == "SUM" || e.name == "AVG") && result.base == B::Float))
         Wrap(e.range, result);
     return result;

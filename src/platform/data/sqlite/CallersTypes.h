@@ -155,8 +155,14 @@ bool NamesTheRowNumber(std::string_view column);
 //   date by days);
 // - ISNULL's second argument converted to its first's type;
 // - a sum, difference, product, quotient or negation of whole numbers, the SUM of a whole-number
-//   column and the ABS of a whole number converted to their type, so that a value past it fails as
-//   SQL Server fails.
+//   column, the ABS, ROUND, DEGREES and RADIANS of a whole number, and the POWER, DEGREES and
+//   RADIANS of a decimal or money (computed in float) converted to their type, so that a value past
+//   it fails as SQL Server fails; the ROUND of a decimal told its type's whole digits, the AVG of
+//   whole numbers of an int or smaller type summed as an int (kl_avg_int);
+// - a text or a bit given to ABS, CEILING, FLOOR, ROUND, POWER, DEGREES or RADIANS converted to a
+//   float, ROUND's length written as a text to an int, LAG's and LEAD's default to their value's
+//   type; a number function of a date refused by name, and SUM, AVG, MIN and MAX of a bit as SQL
+//   Server refuses them;
 // - a value written as SQL Server writes it as a text where it converts it to one (CAST or CONVERT
 //   to a text, a text function's argument, LIKE's operands): a float with six digits, a money with
 //   two decimals, a date without its time, a datetime in its default style ('Dec 31 2026 12:00AM');

@@ -374,12 +374,23 @@ void CompareAsTheServer(const std::vector<Token>& t, Edits& e) {
     }
 }
 
-// The functions whose value is a text (or may be one): a caller's call of them takes the code
-// collation, so that what they compute compares, groups, sorts and counts DISTINCT as texts do.
+// The last token of a call whose "(" is `open`: its ")", or the one of its OVER clause.
+size_t CallEnd(const std::vector<Token>& t, const std::vector<size_t>& match, size_t open) {
+    const size_t over = NextSolid(t, match[open] + 1);
+    if (over >= t.size() || !IsWord(t[over], "OVER")) return match[open];
+    const size_t window = NextSolid(t, over + 1);
+    return window < t.size() && IsSym(t[window], "(") && match[window] < t.size() ? match[window]
+                                                                                  : match[open];
+}
+
+// The functions whose value is a text (or may be one): a caller's call of them (with its OVER
+// clause) takes the code collation, so that what they compute compares, groups, sorts and counts
+// DISTINCT as texts do, also where a query reads it from another's column (the MAX of MINs).
 bool ComputesText(const std::vector<Token>& t, size_t i, size_t open) {
     static const char* const names[] = {"kl_left", "kl_right", "substring", "upper",  "lower",     "replace",
                                         "ltrim",   "rtrim",    "trim",      "kl_add", "replicate", "space",
-                                        "char",    "ifnull",   "coalesce",  "nullif", "iif"};
+                                        "char",    "ifnull",   "coalesce",  "nullif", "iif",       "min",
+                                        "max",     "lag",      "lead"};
     const Token& w = t[i];
     if (w.kind != Token::Kind::Word) return false;
     if (std::any_of(std::begin(names), std::end(names), [&](const char* n) { return IsWord(w, n); }))
@@ -478,8 +489,12 @@ void CallSqlServersFunctions(const std::vector<Token>& t, Edits& e) {
             e.Add(i, Edits::Instead, "kl_" + rtl::LowerCase(t[i].text));
             e.functions |= bit;
         }
-        if (ComputesText(t, i, open) && !(afterCall < t.size() && IsWord(t[afterCall], "COLLATE")))
-            e.Add(match[open], Edits::Collation, std::string(" COLLATE ") + kCodeCollation);
+        if (ComputesText(t, i, open)) {
+            const size_t end = CallEnd(t, match, open);
+            const size_t after = NextSolid(t, end + 1);
+            if (!(after < t.size() && IsWord(t[after], "COLLATE")))
+                e.Add(end, Edits::Collation, std::string(" COLLATE ") + kCodeCollation);
+        }
     }
 }
 

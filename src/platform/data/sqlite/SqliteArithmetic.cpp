@@ -366,12 +366,14 @@ void Bitwise(sqlite3_context* ctx, sqlite3_value** argv, char op) {
 
 constexpr const char* kInvalidFloatingPoint = "An invalid floating point operation occurred.";
 
-// A result of a function computed in float: a value beyond float fails as SQL Server fails it.
+// A result of a function computed in float: a value beyond float fails as SQL Server fails it, one
+// nearer 0 than float's least normal value (2.23e-308) is 0, as SQL Server's float holds none of
+// them (RADIANS(1e-307) is 0).
 void ResultFloat(sqlite3_context* ctx, double value) {
     if (std::isnan(value)) return ResultError(ctx, kInvalidFloatingPoint);
     if (!std::isfinite(value))
         return ResultError(ctx, "Arithmetic overflow error converting expression to data type float.");
-    sqlite3_result_double(ctx, value);
+    sqlite3_result_double(ctx, std::fpclassify(value) == FP_SUBNORMAL ? 0.0 : value);
 }
 
 // The functions of one float argument (SQRT, EXP, LOG10, SIN, ...): outside their domain (SQRT(-1),
@@ -406,6 +408,29 @@ void FnFloat(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return;
     }
     ResultFloat(ctx, y);
+}
+
+// ABS, CEILING and FLOOR as SQL Server computes them: a whole number stays whole (the ABS of the
+// least bigint past its type), a number with a fraction, or a text read as a float, gives a number
+// with one (SQLite's floor reads a text that is no number as NULL, its abs as 0); never -0, which no
+// decimal is.
+enum class WholePart : char { Abs, Ceiling, Floor };
+void FnWholePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    const auto part = *static_cast<const WholePart*>(sqlite3_user_data(ctx));
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
+        const int64_t x = sqlite3_value_int64(argv[0]);
+        if (part != WholePart::Abs) return sqlite3_result_int64(ctx, x);
+        if (x == INT64_MIN)
+            return ResultError(ctx, "Arithmetic overflow error converting expression to data type bigint.");
+        return sqlite3_result_int64(ctx, x < 0 ? -x : x);
+    }
+    double x = 0;
+    if (!FloatArgument(ctx, argv[0], x)) return;
+    const double y = part == WholePart::Abs       ? std::fabs(x)
+                     : part == WholePart::Ceiling ? std::ceil(x)
+                                                  : std::floor(x);
+    sqlite3_result_double(ctx, y + 0.0);
 }
 
 // LOG(x[, base]): the natural logarithm, or the one of the base (SQLite's log is another: of base
@@ -470,6 +495,7 @@ struct Average {
     double reals = 0;   // the sum of the numbers with a fraction
     int64_t realCount = 0;
     bool overflow = false;
+    bool intSum = false; // the average of tinyint, smallint or int values: their sum is an int
 };
 void AverageStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
     auto* a = static_cast<Average*>(sqlite3_aggregate_context(ctx, sizeof(Average)));
@@ -526,10 +552,18 @@ void AverageInverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
     --a->count;
 }
+// AVG of tinyint, smallint or int values (kl_avg_int): SQL Server sums them as an int, which fails
+// past its range however small the average.
+void IntAverageStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    AverageStep(ctx, argc, argv);
+    if (auto* a = static_cast<Average*>(sqlite3_aggregate_context(ctx, sizeof(Average)))) a->intSum = true;
+}
 void AverageValue(sqlite3_context* ctx) {
     const auto* a = static_cast<const Average*>(sqlite3_aggregate_context(ctx, 0));
     if (a == nullptr || a->count == 0) return sqlite3_result_null(ctx);
     if (a->overflow)
+        return ResultError(ctx, "Arithmetic overflow error converting expression to data type bigint.");
+    if (a->intSum && (a->wholes < INT32_MIN || a->wholes > INT32_MAX))
         return ResultError(ctx, "Arithmetic overflow error converting expression to data type int.");
     if (a->realCount == 0) return sqlite3_result_int64(ctx, a->wholes / a->count);
     sqlite3_result_double(ctx, (static_cast<double>(a->wholes) + a->reals) / static_cast<double>(a->count));
@@ -694,6 +728,8 @@ void RegisterArithmetic(sqlite3* db) {
     CreateFunction<FnRound>(db, "kl_round", 3, flags);
     CreateFunction<FnRound>(db, "kl_round", 4, flags);
     CreateFunction<FnModulo>(db, "kl_modulo", 2, flags);
+    CreateWindowFunction<IntAverageStep, AverageValue, AverageValue, AverageInverse>(db, "kl_avg_int", 1,
+                                                                                     flags);
 }
 
 void ResultOfOperator(sqlite3_context* ctx, char op, sqlite3_value* a, sqlite3_value* b) {
@@ -726,6 +762,11 @@ void RegisterCallersNumberFunction(sqlite3* db, std::string_view name) {
         CreateWindowFunction<AverageStep, AverageValue, AverageValue, AverageInverse>(db, "kl_avg", 1, flags);
     } else if (name == "sum") {
         CreateWindowFunction<SumStep, SumValue, SumValue, AverageInverse>(db, "kl_sum", 1, flags);
+    } else if (name == "abs" || name == "ceiling" || name == "floor") {
+        static const WholePart kParts[] = {WholePart::Abs, WholePart::Ceiling, WholePart::Floor};
+        const WholePart* part = name == "abs" ? &kParts[0] : name == "ceiling" ? &kParts[1] : &kParts[2];
+        CreateFunction<FnWholePart>(db, (std::string("kl_") + std::string(name)).c_str(), 1, flags,
+                                    const_cast<void*>(static_cast<const void*>(part)));
     } else {
         for (const FloatFunction& function : kFloatFunctions)
             if (name == function.name)

@@ -47,14 +47,16 @@ std::optional<std::string> DecimalDigits(sqlite3_value* v);
 // Those of a text.
 std::optional<std::string> DecimalDigitsOfText(std::string_view text);
 
-// Registers kl_add, kl_divide, kl_modulo and kl_round on a connection.
+// Registers kl_add, kl_divide, kl_modulo, kl_round and kl_avg_int (the AVG of whole numbers of int
+// or a smaller type, whose sum is an int) on a connection.
 void RegisterArithmetic(sqlite3* db);
 // a op b into a function's result, as a link of a chain of a caller's operators computes it
 // (CallersTypes.h): "+", "/" and "%" as SQL Server's (kl_add, kl_divide, kl_modulo), "-", "*", "&"
 // and "|" as SQLite's own operators, "^" the exclusive or of the numbers' whole parts.
 void ResultOfOperator(sqlite3_context* ctx, char op, sqlite3_value* a, sqlite3_value* b);
 // Registers the function of SQL Server's that a caller's statement calls as kl_<name> (POWER, LOG,
-// AVG, SUM, SQRT, EXP, LOG10, SIN, COS, TAN, ASIN, ACOS, ATAN, DEGREES, RADIANS) on a connection.
+// AVG, SUM, SQRT, EXP, LOG10, SIN, COS, TAN, ASIN, ACOS, ATAN, DEGREES, RADIANS, ABS, CEILING, FLOOR)
+// on a connection.
 void RegisterCallersNumberFunction(sqlite3* db, std::string_view name);
 
 // What the functions of this backend share: a value's text (empty for NULL), and an error raised

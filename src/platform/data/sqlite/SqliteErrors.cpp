@@ -229,6 +229,10 @@ std::string TranslateError(sqlite3* db, const std::string& databaseName, int rc,
                "embedded database engine.";
     if (msg.find("ambiguous column name: ") != std::string::npos)
         return "Ambiguous column name '" + after("ambiguous column name: ") + "'.";
+    // NTILE of a count computed when the statement runs (one written as a constant is refused when
+    // the text is read).
+    if (msg == "argument of ntile must be a positive integer")
+        return "The function 'ntile' takes only a positive int or bigint expression as its input.";
     // What stopped a write, in the words SQL Server uses for it.
     if ((rc & 0xff) == SQLITE_FULL)
         return "Could not allocate space for object '" +

@@ -31,9 +31,9 @@ bool IsStoredAsTyped(std::string_view declaredType);
 // SQL Server's functions that SQLite has under the same names but computes otherwise. Each is
 // registered on a connection when a statement first calls it, by the bit of its place in the list.
 inline constexpr const char* kCallersFunctions[] = {
-    "cmp",   "in",  "between", "upper", "lower", "substring", "replace", "char",
-    "power", "log", "avg",     "sum",   "sqrt",  "exp",       "log10",   "sin",
-    "cos",   "tan", "asin",    "acos",  "atan",  "degrees",   "radians"};
+    "cmp",  "in",   "between", "upper",   "lower",   "substring", "replace", "char", "power",
+    "log",  "avg",  "sum",     "sqrt",    "exp",     "log10",     "sin",     "cos",  "tan",
+    "asin", "acos", "atan",    "degrees", "radians", "abs",       "ceiling", "floor"};
 // The bit of a name of that list, in any letters (0 for another name).
 uint32_t CallersFunctionBit(std::string_view name);
 // Registers the functions of those bits on a connection.

@@ -285,7 +285,8 @@ TEST(Dialect, ACallersStatementComparesAndComputesAsTheServer) {
          "UPDATE t SET a = '1' COLLATE KLCODE, b = kl_upper(c) COLLATE KLCODE WHERE n = '2' COLLATE KLCODE",
          {"upper"}},
         {"UPDATE t SET a = (SELECT MAX(x) FROM u WHERE YEAR(u.d) = '2026'), b = '3' WHERE c = 1",
-         "UPDATE t SET a = (SELECT MAX(x) FROM u WHERE kl_cmp(YEAR(u.d) , '2026' COLLATE KLCODE) = 0), "
+         "UPDATE t SET a = (SELECT MAX(x) COLLATE KLCODE FROM u WHERE kl_cmp(YEAR(u.d) , '2026' COLLATE "
+         "KLCODE) = 0), "
          "b = '3' COLLATE KLCODE WHERE c = 1",
          {"cmp"}},
         {"INSERT INTO log (n) VALUES (1)", "INSERT INTO log (n) VALUES (1)", {}},
