@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 namespace data::sqlite {
@@ -226,6 +227,33 @@ std::string TranslateError(sqlite3* db, const std::string& databaseName, int rc,
     if (msg == "Cannot add a column with non-constant default")
         return "ALTER TABLE ... ADD of a column with a DEFAULT to a table that holds rows is not run by the "
                "embedded database engine.";
+    // A query's columns that do not meet in number, in SQL Server's words.
+    if (msg.rfind("SELECTs to the left and right of ", 0) == 0)
+        return "All queries combined using a UNION, INTERSECT or EXCEPT operator must have an equal number "
+               "of "
+               "expressions in their target lists.";
+    if (msg.find(" ORDER BY term does not match any column in the result set") != std::string::npos)
+        return "ORDER BY items must appear in the select list if the statement contains a UNION, INTERSECT "
+               "or "
+               "EXCEPT operator.";
+    if (msg.rfind("sub-select returns ", 0) == 0)
+        return "Only one expression can be specified in the select list when the subquery is not introduced "
+               "with EXISTS.";
+    if (msg.rfind("table ", 0) == 0 && msg.find(" columns but ") != std::string::npos &&
+        msg.find(" values were supplied") != std::string::npos)
+        return "Column name or number of supplied values does not match table definition.";
+    if (msg.rfind("table ", 0) == 0 && msg.find(" has no column named ") != std::string::npos)
+        return "Invalid column name '" + after(" has no column named ") + "'.";
+    if (msg.rfind("table ", 0) == 0 && msg.find(" values for ") != std::string::npos) {
+        // A common table expression's list of columns against its query's: "table c has 1 values for 2
+        // columns".
+        const size_t has = msg.find(" has ");
+        const std::string name = msg.substr(6, has == std::string::npos ? 0 : has - 6);
+        const long values = std::strtol(after(" has ").c_str(), nullptr, 10);
+        const long columns = std::strtol(after(" values for ").c_str(), nullptr, 10);
+        return "'" + name + "' has " + (values < columns ? "fewer" : "more") +
+               " columns than were specified in the column list.";
+    }
     if (msg.find("ambiguous column name: ") != std::string::npos)
         return "Ambiguous column name '" + after("ambiguous column name: ") + "'.";
     // What stopped a write, in the words SQL Server uses for it.
