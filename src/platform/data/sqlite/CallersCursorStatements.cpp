@@ -94,7 +94,7 @@ Statement Cursor::OneStatement() {
         second < t_.size() && t_[second].kind == TokenKind::Word ? rtl::UpperCase(t_[second].text) : "";
     if (!accepted::IsAcceptedStatement(first, secondWord)) {
         if (accepted::RefusedConstruct(first) != nullptr) RefuseHere();
-        if (first == "CREATE" || first == "ALTER" || first == "DROP")
+        if (first == "CREATE" || first == "ALTER" || first == "DROP" || first == "BEGIN")
             accepted::RefuseConstruct(first + " " + (secondWord.empty() ? "..." : secondWord));
         Fail();
     }
@@ -278,13 +278,9 @@ void Cursor::Declare(Statement& s) {
         if (Word("CURSOR")) RefuseHere();
         const bool scalar =
             !AtEnd() && (accepted::FindType(NameText()) != nullptr || accepted::IsTypeNotRun(NameText()));
-        if (Word("TABLE")) {
-            d.type.range.begin = at_;
-            d.type.name = "TABLE";
-            Next();
-            Definitions(s, true);
-            d.type.range.end = end_;
-        } else if (scalar) {
+        // A table variable of its own columns, which the engine's batches do not make.
+        if (Word("TABLE")) accepted::RefuseConstruct("DECLARE " + d.variable + " TABLE");
+        if (scalar) {
             d.type = Type(false);
             if (d.type.type.base == SqlType::Base::Text || d.type.type.base == SqlType::Base::NText)
                 throw EDatabaseError("The text, ntext, and image data types are invalid for local variables.",
@@ -397,8 +393,12 @@ void Cursor::Alter(Statement& s) {
     if (Word("ADD")) {
         Next();
         Definitions(s, false);
+        // SQL Server adds them in one statement; the engine's ALTER TABLE adds one column.
+        if (s.definitions.size() > 1)
+            accepted::RefuseConstruct("ALTER TABLE ... ADD of more than one column");
         return;
     }
+    if (Word("ALTER") && WordAhead(1, "COLUMN")) accepted::RefuseConstruct("ALTER TABLE ... ALTER COLUMN");
     if (Word("DROP") && WordAhead(1, "COLUMN")) {
         Next();
         Next();

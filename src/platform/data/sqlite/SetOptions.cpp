@@ -41,6 +41,34 @@ std::string ValueWord(const std::string& word) {
     return rtl::UpperCase(w);
 }
 
+// The options of SET a, b, c value, each as a statement of its own ("SET a value", ...); none for a
+// statement that sets one option, or that is no such list.
+std::vector<std::string> EachOptionOfAList(std::string_view statement) {
+    std::vector<std::string> names(1);
+    std::string value;
+    bool first = true; // SET itself
+    for (const sql::Token& t : sql::Tokenize(statement)) {
+        if (!t.Solid()) continue;
+        if (first) {
+            first = false;
+        } else if (t.text == ",") {
+            if (names.back().empty() || !value.empty()) return {};
+            names.emplace_back();
+        } else if (names.back().empty()) {
+            names.back() = t.text;
+        } else if (value.empty()) {
+            value = t.text;
+        } else {
+            return {};
+        }
+    }
+    if (names.size() < 2 || names.back().empty() || value.empty()) return {};
+    std::vector<std::string> each;
+    for (const std::string& name : names)
+        each.push_back("SET " + name + " " + value);
+    return each;
+}
+
 } // namespace
 
 std::span<const AcceptedOption> AcceptedOptions() {
@@ -48,6 +76,12 @@ std::span<const AcceptedOption> AcceptedOptions() {
 }
 
 void CheckSetOption(std::string_view statement) {
+    // Options set ON or OFF together (SET ANSI_NULLS, QUOTED_IDENTIFIER ON): each with the value.
+    if (const std::vector<std::string> each = EachOptionOfAList(statement); !each.empty()) {
+        for (const std::string& one : each)
+            CheckSetOption(one);
+        return;
+    }
     // The words after SET as written (N'us_english' one word).
     std::vector<std::string> words(1);
     for (const sql::Token& t : sql::Tokenize(statement)) {

@@ -6,7 +6,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <initializer_list>
 
 namespace data::sqlite {
 
@@ -121,6 +123,42 @@ void NoTransactionToEnd(const std::string& request) {
                          request == "COMMIT" ? 3902 : 3903);
 }
 
+namespace {
+
+// A name without the brackets or quotes it is written in.
+std::string Unbracketed(const std::string& name) {
+    if (name.size() >= 2 && (name.front() == '[' || name.front() == '"' || name.front() == '`'))
+        return name.substr(1, name.size() - 2);
+    return name;
+}
+
+// The name of the object a statement's first words are followed by (CREATE TABLE [t] ...: "t"), or
+// "" when the statement does not start with those words.
+std::string ObjectAfter(const std::string& sql, std::initializer_list<const char*> words) {
+    size_t at = 0;
+    const auto skipBlanks = [&] {
+        while (at < sql.size() && std::isspace(static_cast<unsigned char>(sql[at])))
+            ++at;
+    };
+    for (const char* word : words) {
+        skipBlanks();
+        const size_t n = std::strlen(word);
+        if (sql.size() < at + n || !rtl::SameText(std::string_view(sql).substr(at, n), word)) return "";
+        at += n;
+    }
+    skipBlanks();
+    if (sql.compare(at, 2, "IF") == 0) return "";
+    size_t end = at;
+    while (end < sql.size() && !std::isspace(static_cast<unsigned char>(sql[end])) && sql[end] != '(' &&
+           sql[end] != ';')
+        ++end;
+    std::string name = sql.substr(at, end - at);
+    const size_t dot = name.rfind('.');
+    return Unbracketed(dot == std::string::npos ? name : name.substr(dot + 1));
+}
+
+} // namespace
+
 std::string TranslateError(sqlite3* db, const std::string& databaseName, int rc, int ext,
                            const std::string& msg, const std::string& sql, bool& failedFast) {
     auto after = [&](const std::string& prefix) {
@@ -192,6 +230,45 @@ std::string TranslateError(sqlite3* db, const std::string& databaseName, int rc,
     }
     if (msg.find("incomplete input") != std::string::npos)
         return "Incorrect syntax near the end of the statement.";
+    // What a CREATE, ALTER or DROP of a caller's finds, in SQL Server's words.
+    const std::string table = ObjectAfter(sql, {"CREATE", "TABLE"}).empty()
+                                  ? ObjectAfter(sql, {"ALTER", "TABLE"})
+                                  : ObjectAfter(sql, {"CREATE", "TABLE"});
+    for (const char* kind : {"table ", "view "})
+        if (msg.rfind(kind, 0) == 0 && msg.size() > 15 &&
+            msg.compare(msg.size() - 15, 15, " already exists") == 0)
+            return "There is already an object named '" +
+                   Unbracketed(msg.substr(std::strlen(kind), msg.size() - 15 - std::strlen(kind))) +
+                   "' in the database.";
+    if (msg.rfind("no such view: ", 0) == 0)
+        return "Cannot drop the view '" + msg.substr(14) +
+               "', because it does not exist or you do not have permission.";
+    if (msg.rfind("no such table: ", 0) == 0 && !ObjectAfter(sql, {"DROP", "TABLE"}).empty())
+        return "Cannot drop the table '" + ObjectAfter(sql, {"DROP", "TABLE"}) +
+               "', because it does not exist or you do not have permission.";
+    if (msg.rfind("no such table: ", 0) == 0 && !ObjectAfter(sql, {"ALTER", "TABLE"}).empty())
+        return "Cannot find the object \"" + ObjectAfter(sql, {"ALTER", "TABLE"}) +
+               "\" because it does not exist or you do not have permissions.";
+    if (msg.rfind("duplicate column name: ", 0) == 0)
+        return "Column names in each table must be unique. Column name '" + msg.substr(23) + "' in table '" +
+               table + "' is specified more than once.";
+    if (msg.rfind("no such column: ", 0) == 0 && !table.empty() &&
+        rtl::UpperCase(sql).find(" DROP ") != std::string::npos) {
+        const std::string column = Unbracketed(msg.substr(16));
+        return "ALTER TABLE DROP COLUMN failed because column '" + column + "' does not exist in table '" +
+               table + "'.";
+    }
+    if (msg.rfind("error in index ", 0) == 0 &&
+        msg.find(" after drop column: no such column: ") != std::string::npos) {
+        const std::string index = msg.substr(15, msg.find(' ', 15) - 15);
+        const std::string column = after(" after drop column: no such column: ");
+        return "The index '" + index + "' is dependent on column '" + column + "'. ALTER TABLE DROP COLUMN " +
+               column + " failed because one or more objects access this column.";
+    }
+    if (msg == "Cannot add a NOT NULL column with default value NULL")
+        return "ALTER TABLE ... ADD of a NOT NULL column without a DEFAULT is not run by the embedded "
+               "database "
+               "engine.";
     if (msg.rfind("no such table: ", 0) == 0) {
         std::string name = msg.substr(15);
         if (name.rfind("main.", 0) == 0 || name.rfind("aux.", 0) == 0) name = name.substr(name.find('.') + 1);
