@@ -385,6 +385,11 @@ size_t SolidBefore(const Read& read, size_t to) {
     return to - 1;
 }
 
+// The first word of a write (INSERT, UPDATE, DELETE), after the common table expressions before it.
+size_t WriteWord(const Read& read, const reader::Statement& s) {
+    return s.with.empty() ? s.range.begin : SolidAt(read, s.with.back().range.end);
+}
+
 // The table an UPDATE's or DELETE's target names among the items of its FROM: one of that alias,
 // or of that name without alias (nullptr when none).
 const TableRef* TargetOf(const std::vector<TableRefPtr>& from, const std::string& target) {
@@ -546,7 +551,7 @@ private:
 
     // INSERT without INTO, which the engine's INSERT needs.
     void IntoWritten(const reader::Statement& s) {
-        const size_t table = SolidAt(read_, s.range.begin + 1);
+        const size_t table = SolidAt(read_, WriteWord(read_, s) + 1);
         if (table < read_.tokens.size() && !rtl::SameText(read_.tokens[table].text, "INTO"))
             edits_.Before(table, "INTO ");
     }
@@ -575,7 +580,7 @@ private:
     // rows SQL Server leaves unordered):
     //   DELETE FROM t WHERE rowid IN (SELECT alias.rowid FROM ... WHERE ... LIMIT n)
     void DeleteWritten(const reader::Statement& s) {
-        const size_t first = s.top ? s.top->range.end : s.range.begin + 1;
+        const size_t first = s.top ? s.top->range.end : WriteWord(read_, s) + 1;
         const size_t target = SolidAt(read_, first);
         const bool from = target < read_.tokens.size() && rtl::SameText(read_.tokens[target].text, "FROM");
         const size_t name = from ? SolidAt(read_, target + 1) : target;
