@@ -371,6 +371,46 @@ void CheckOrderPositions(const reader::Query& q) {
     }
 }
 
+// Refuses, as SQL Server does, two items of one FROM exposed under one name (a table's alias, or its
+// name without one), which SQLite would join as two.
+void CheckExposedNames(const std::vector<TableRefPtr>& from) {
+    struct Exposed {
+        std::string name;
+        bool alias;
+    };
+    std::vector<Exposed> seen;
+    std::vector<const TableRef*> refs;
+    for (auto t = from.rbegin(); t != from.rend(); ++t)
+        refs.push_back(t->get());
+    while (!refs.empty()) {
+        const TableRef* r = refs.back();
+        refs.pop_back();
+        if (r->kind == TableRef::Kind::Join) {
+            refs.push_back(r->right.get());
+            refs.push_back(r->left.get());
+            continue;
+        }
+        const Exposed e{r->alias.empty() ? r->name : r->alias, !r->alias.empty()};
+        for (const Exposed& other : seen) {
+            if (!rtl::SameText(other.name, e.name)) continue;
+            if (e.alias && other.alias)
+                throw EDatabaseError("The correlation name '" + e.name +
+                                         "' is specified multiple times in a FROM clause.",
+                                     1011);
+            if (e.alias || other.alias)
+                throw EDatabaseError("The correlation name '" + e.name +
+                                         "' has the same exposed name as table '" + e.name + "'.",
+                                     1012);
+            throw EDatabaseError(
+                "The objects \"" + other.name + "\" and \"" + e.name +
+                    "\" in the FROM clause have the same exposed names. Use correlation names to "
+                    "distinguish them.",
+                1013);
+        }
+        seen.push_back(e);
+    }
+}
+
 // The token of the first solid token at or after `from` (the text's end when none).
 size_t SolidAt(const Read& read, size_t from) {
     while (from < read.tokens.size() && !read.tokens[from].Solid())
@@ -476,6 +516,7 @@ private:
     }
 
     void Core(const SelectCore& core) {
+        CheckExposedNames(core.from);
         CheckAssignments(core);
         CheckGrouping(read_, core);
         QualifyGroupedAliases(core, edits_);
