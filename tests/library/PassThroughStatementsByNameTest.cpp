@@ -136,6 +136,16 @@ TEST_F(PassThroughByName, UnionsExceptAndIntersectCombineAsSqlServerCombines) {
          "ORDER BY items must appear in the select list if the statement contains a UNION, INTERSECT or "
          "EXCEPT operator."},
         {"SELECT a FROM s4 ORDER BY a UNION SELECT 1", nullptr, "Incorrect syntax near 'UNION'."},
+        {"SELECT a AS k FROM s4 UNION SELECT a AS m FROM u4 ORDER BY m", nullptr,
+         "ORDER BY items must appear in the select list if the statement contains a UNION, INTERSECT or "
+         "EXCEPT operator."},
+        {"SELECT COUNT(*) AS v FROM (SELECT a FROM s4 UNION ALL SELECT TOP 1 a FROM u4) AS d", "5", ""},
+        {"SELECT COUNT(*) AS v FROM (SELECT TOP 1 a FROM s4 UNION ALL SELECT a FROM u4) AS d", "4", ""},
+        {"SELECT COUNT(*) AS v FROM (SELECT TOP 2 a FROM s4 UNION ALL SELECT TOP (1) a FROM u4) AS d", "3",
+         ""},
+        {"SELECT COUNT(*) AS v FROM (SELECT TOP 0 a FROM s4 UNION SELECT a FROM u4 INTERSECT SELECT TOP 1 a "
+         "FROM u4 WHERE a = 3) AS d",
+         "1", ""},
     };
     RunCases(root_, cases);
     ExpectAnswer(root_, "SELECT a FROM s4 UNION SELECT a FROM u4 INTERSECT SELECT 3 ORDER BY 1",

@@ -346,7 +346,8 @@ bool IsCountWritten(const Expr& e) {
 }
 
 // Refuses, as SQL Server does, an ORDER BY item that is a constant (a text, a number with a sign or
-// a point, NULL) and a position outside the select list (of its first query when it is a UNION).
+// a point, NULL), a position outside the select list (of its first query when it is a UNION), and a
+// name that a UNION's first query does not give a column.
 void CheckOrderPositions(const reader::Query& q) {
     for (size_t i = 0; i < q.orderBy.size(); ++i) {
         const Expr* e = q.orderBy[i].get();
@@ -358,6 +359,16 @@ void CheckOrderPositions(const reader::Query& q) {
                                      std::to_string(i + 1) + ".",
                                  408);
         const std::vector<SelectItem>& items = q.cores.front().items;
+        if (q.cores.size() > 1 && e->kind == Expr::Kind::Column && e->qualifier.empty() &&
+            std::none_of(items.begin(), items.end(), [&](const SelectItem& s) {
+                return s.expr->kind == Expr::Kind::Star || rtl::SameText(s.alias, e->name) ||
+                       (s.alias.empty() && s.expr->kind == Expr::Kind::Column &&
+                        rtl::SameText(s.expr->name, e->name));
+            }))
+            throw EDatabaseError(
+                "ORDER BY items must appear in the select list if the statement contains a UNION, "
+                "INTERSECT or EXCEPT operator.",
+                104);
         if (!position || std::any_of(items.begin(), items.end(),
                                      [](const SelectItem& s) { return s.expr->kind == Expr::Kind::Star; }))
             continue;
@@ -496,6 +507,7 @@ private:
             Core(core);
         PartCompound(q);
         GroupIntersections(q);
+        QueriesOfTheirTop(q);
         CheckOrderPositions(q);
         CheckOrderGrouping(read_, q);
         CheckDistinctOrder(read_, q);
@@ -662,6 +674,18 @@ private:
             edits_.After(LastOfWrite(s), limit + ")");
         } else {
             edits_.After(LastOfWrite(s), " WHERE " + rows + limit + ")");
+        }
+    }
+
+    // A query of a UNION, EXCEPT or INTERSECT with a TOP of its own: SQL Server takes that many of its
+    // rows, where the engine's LIMIT would count the rows of them all; it is written as a query of
+    // its own ("SELECT * FROM (SELECT ... LIMIT n)").
+    void QueriesOfTheirTop(const reader::Query& q) {
+        if (q.cores.size() < 2) return;
+        for (const SelectCore& core : q.cores) {
+            if (!core.top) continue;
+            edits_.Before(core.range.begin, "SELECT * FROM (");
+            edits_.After(core.range.end - 1, ")");
         }
     }
 
