@@ -33,11 +33,15 @@ const AcceptedOption kAcceptedOptions[] = {
       "ISOLATION LEVEL SERIALIZABLE", "ISOLATION LEVEL SNAPSHOT"}},
 };
 
-// A word of a value as the table holds it: in capitals, a text without its quotes (N'x' is X).
+// A word of a value as the table holds it: in capitals, a text without its quotes (N'x' is X), a
+// number without leading zeros.
 std::string ValueWord(const std::string& word) {
     std::string w = word;
     if (w.size() >= 3 && (w[0] == 'N' || w[0] == 'n') && w[1] == '\'') w.erase(0, 1);
     if (w.size() >= 2 && w.front() == '\'' && w.back() == '\'') w = w.substr(1, w.size() - 2);
+    // A number as its value (07 is 7).
+    if (!w.empty() && w.find_first_not_of("0123456789") == std::string::npos)
+        w = w.substr(std::min(w.find_first_not_of('0'), w.size() - 1));
     return rtl::UpperCase(w);
 }
 
