@@ -382,15 +382,9 @@ void CheckOrderPositions(const reader::Query& q) {
     }
 }
 
-// Refuses, as SQL Server does, two items of one FROM exposed under one name (a table's alias, or its
-// name without one), which SQLite would join as two.
-void CheckExposedNames(const std::vector<TableRefPtr>& from) {
-    struct Exposed {
-        std::string name;
-        bool alias;
-    };
-    std::vector<Exposed> seen;
-    std::vector<const TableRef*> refs;
+// The tables and derived tables of a FROM, its joins taken apart, in their order.
+std::vector<const TableRef*> ItemsOf(const std::vector<TableRefPtr>& from) {
+    std::vector<const TableRef*> items, refs;
     for (auto t = from.rbegin(); t != from.rend(); ++t)
         refs.push_back(t->get());
     while (!refs.empty()) {
@@ -399,26 +393,37 @@ void CheckExposedNames(const std::vector<TableRefPtr>& from) {
         if (r->kind == TableRef::Kind::Join) {
             refs.push_back(r->right.get());
             refs.push_back(r->left.get());
-            continue;
+        } else {
+            items.push_back(r);
         }
-        const Exposed e{r->alias.empty() ? r->name : r->alias, !r->alias.empty()};
-        for (const Exposed& other : seen) {
-            if (!rtl::SameText(other.name, e.name)) continue;
-            if (e.alias && other.alias)
-                throw EDatabaseError("The correlation name '" + e.name +
+    }
+    return items;
+}
+
+// Refuses, as SQL Server does, two items of one FROM exposed under one name (a table's alias, or its
+// name without one), which SQLite would join as two.
+void CheckExposedNames(const std::vector<TableRefPtr>& from) {
+    const std::vector<const TableRef*> items = ItemsOf(from);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const TableRef& e = *items[i];
+        const std::string& name = e.alias.empty() ? e.name : e.alias;
+        for (size_t k = 0; k < i; ++k) {
+            const TableRef& other = *items[k];
+            if (!rtl::SameText(other.alias.empty() ? other.name : other.alias, name)) continue;
+            if (!e.alias.empty() && !other.alias.empty())
+                throw EDatabaseError("The correlation name '" + name +
                                          "' is specified multiple times in a FROM clause.",
                                      1011);
-            if (e.alias || other.alias)
-                throw EDatabaseError("The correlation name '" + e.name +
-                                         "' has the same exposed name as table '" + e.name + "'.",
+            if (!e.alias.empty() || !other.alias.empty())
+                throw EDatabaseError("The correlation name '" + name +
+                                         "' has the same exposed name as table '" + name + "'.",
                                      1012);
             throw EDatabaseError(
-                "The objects \"" + other.name + "\" and \"" + e.name +
+                "The objects \"" + other.name + "\" and \"" + name +
                     "\" in the FROM clause have the same exposed names. Use correlation names to "
                     "distinguish them.",
                 1013);
         }
-        seen.push_back(e);
     }
 }
 
@@ -444,21 +449,10 @@ size_t WriteWord(const Read& read, const reader::Statement& s) {
 // The table an UPDATE's or DELETE's target names among the items of its FROM: one of that alias,
 // or of that name without alias (nullptr when none).
 const TableRef* TargetOf(const std::vector<TableRefPtr>& from, const std::string& target) {
-    for (const TableRefPtr& t : from) {
-        std::vector<const TableRef*> refs{t.get()};
-        while (!refs.empty()) {
-            const TableRef* r = refs.back();
-            refs.pop_back();
-            if (r->kind == TableRef::Kind::Join) {
-                refs.push_back(r->left.get());
-                refs.push_back(r->right.get());
-            } else if (r->kind == TableRef::Kind::Table &&
-                       (rtl::SameText(r->alias, target) ||
-                        (r->alias.empty() && rtl::SameText(r->name, target)))) {
-                return r;
-            }
-        }
-    }
+    for (const TableRef* r : ItemsOf(from))
+        if (r->kind == TableRef::Kind::Table &&
+            (rtl::SameText(r->alias, target) || (r->alias.empty() && rtl::SameText(r->name, target))))
+            return r;
     return nullptr;
 }
 
@@ -635,10 +629,11 @@ private:
     void DeleteWritten(const reader::Statement& s) {
         const size_t first = s.top ? s.top->range.end : WriteWord(read_, s) + 1;
         const size_t target = SolidAt(read_, first);
-        const bool from = target < read_.tokens.size() && rtl::SameText(read_.tokens[target].text, "FROM");
-        const size_t name = from ? SolidAt(read_, target + 1) : target;
+        const bool fromWritten =
+            target < read_.tokens.size() && rtl::SameText(read_.tokens[target].text, "FROM");
+        const size_t name = fromWritten ? SolidAt(read_, target + 1) : target;
         if (!s.top && s.from.empty()) {
-            if (!from) edits_.Before(name, "FROM ");
+            if (!fromWritten) edits_.Before(name, "FROM ");
             return;
         }
         const TableRef* table = s.from.empty() ? nullptr : TargetOf(s.from, s.table);
@@ -649,7 +644,7 @@ private:
         const std::string engineTable = EngineName(table ? table->name : s.table);
         if (s.from.empty()) {
             // DELETE TOP (n) [FROM] t [WHERE ...]
-            if (from) edits_.text[target].clear();
+            if (fromWritten) edits_.text[target].clear();
             edits_.Before(name, "FROM " + engineTable + " WHERE rowid IN (SELECT rowid FROM ");
         } else {
             // DELETE [FROM] target FROM items [WHERE ...]: the target's name taken away.

@@ -214,7 +214,7 @@ std::vector<BoundArgument> BoundArguments(const ProcDef& def, const std::vector<
         size_t equals = name;
         while (equals < arg.size() && std::isspace(static_cast<unsigned char>(arg[equals])))
             ++equals;
-        if (arg[0] == '@' && equals < arg.size() && arg[equals] == '=' &&
+        if (!arg.empty() && arg[0] == '@' && equals < arg.size() && arg[equals] == '=' &&
             (equals + 1 == arg.size() || arg[equals + 1] != '=')) {
             const std::string parameter = rtl::LowerCase(arg.substr(1, name - 1));
             const auto p = std::find_if(def.params.begin(), def.params.end(),
@@ -231,8 +231,8 @@ std::vector<BoundArgument> BoundArguments(const ProcDef& def, const std::vector<
             throw EDatabaseError(
                 "Must pass parameter number " + std::to_string(bound.size() + 1) +
                     " and subsequent parameters as '@name = value'. After the form '@name = value' "
-                    "has been used, all subsequent parameters must be passed in the form '@name = "
-                    "value'.",
+                    "has been used, all subsequent parameters must be passed in the form "
+                    "'@name = value'.",
                 119);
         bound.push_back({bound.size(), arg, output});
     }

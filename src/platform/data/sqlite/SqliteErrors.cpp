@@ -231,9 +231,8 @@ std::string TranslateError(sqlite3* db, const std::string& databaseName, int rc,
     if (msg.find("incomplete input") != std::string::npos)
         return "Incorrect syntax near the end of the statement.";
     // What a CREATE, ALTER or DROP of a caller's finds, in SQL Server's words.
-    const std::string table = ObjectAfter(sql, {"CREATE", "TABLE"}).empty()
-                                  ? ObjectAfter(sql, {"ALTER", "TABLE"})
-                                  : ObjectAfter(sql, {"CREATE", "TABLE"});
+    std::string table = ObjectAfter(sql, {"CREATE", "TABLE"});
+    if (table.empty()) table = ObjectAfter(sql, {"ALTER", "TABLE"});
     for (const char* kind : {"table ", "view "})
         if (msg.rfind(kind, 0) == 0 && msg.size() > 15 &&
             msg.compare(msg.size() - 15, 15, " already exists") == 0)
@@ -267,8 +266,7 @@ std::string TranslateError(sqlite3* db, const std::string& databaseName, int rc,
     }
     if (msg == "Cannot add a NOT NULL column with default value NULL")
         return "ALTER TABLE ... ADD of a NOT NULL column without a DEFAULT is not run by the embedded "
-               "database "
-               "engine.";
+               "database engine.";
     if (msg.rfind("no such table: ", 0) == 0) {
         std::string name = msg.substr(15);
         if (name.rfind("main.", 0) == 0 || name.rfind("aux.", 0) == 0) name = name.substr(name.find('.') + 1);
@@ -307,12 +305,10 @@ std::string TranslateError(sqlite3* db, const std::string& databaseName, int rc,
     // A query's columns that do not meet in number, in SQL Server's words.
     if (msg.rfind("SELECTs to the left and right of ", 0) == 0)
         return "All queries combined using a UNION, INTERSECT or EXCEPT operator must have an equal number "
-               "of "
-               "expressions in their target lists.";
+               "of expressions in their target lists.";
     if (msg.find(" ORDER BY term does not match any column in the result set") != std::string::npos)
         return "ORDER BY items must appear in the select list if the statement contains a UNION, INTERSECT "
-               "or "
-               "EXCEPT operator.";
+               "or EXCEPT operator.";
     if (msg.rfind("sub-select returns ", 0) == 0)
         return "Only one expression can be specified in the select list when the subquery is not introduced "
                "with EXISTS.";
