@@ -414,48 +414,8 @@ void SqliteEngine::RunBatch(const Plan& plan, const Values& values, bool wantRow
                         break;
                     }
                     case BatchItem::Kind::Exec: {
-                        auto def = FindProcedure(item.procedure, 'P');
-                        const std::vector<BoundArgument> bound = BoundArguments(*def, item.arguments);
-                        size_t count = 0;
-                        for (const BoundArgument& b : bound)
-                            count = std::max(count, b.parameter + 1);
-                        std::vector<rtl::Variant> args(count);
-                        std::vector<std::string> tableArgs(count);
-                        for (const BoundArgument& b : bound) {
-                            const std::string& arg = b.value;
-                            if (arg.size() > 2 && arg[0] == '"' && arg[1] == '@') { // table variable
-                                tableArgs[b.parameter] = arg.substr(1, arg.size() - 2);
-                            } else if (!arg.empty() && arg[0] == '@' &&
-                                       std::find(tables.begin(), tables.end(), arg) != tables.end()) {
-                                tableArgs[b.parameter] = arg;
-                            } else {
-                                ExecResult r;
-                                RunStatement("SELECT " + arg, values, &vars, true, r, nullptr);
-                                args[b.parameter] = r.rows.rows.empty() ? rtl::Variant() : r.rows.rows[0][0];
-                            }
-                        }
-                        Vars procVars;
                         ExecResult r;
-                        RunProcedure(*def, args, tableArgs, procVars, true, r);
-                        // A variable passed to an OUTPUT parameter takes the parameter's value.
-                        for (const BoundArgument& b : bound) {
-                            if (!b.output || b.value.size() < 2 || b.value[0] != '@' ||
-                                b.parameter >= def->params.size() || !def->params[b.parameter].output)
-                                continue;
-                            const auto caller = vars.find(rtl::LowerCase(b.value.substr(1)));
-                            const auto value = procVars.find(def->params[b.parameter].name);
-                            if (caller != vars.end() && value != procVars.end())
-                                caller->second = value->second;
-                        }
-                        // The return status: the procedure's RETURN_VALUE column, 0 (success) without one.
-                        if (item.variable.size() > 1) {
-                            const auto status = vars.find(rtl::LowerCase(item.variable.substr(1)));
-                            const auto returned = procVars.find("return_value");
-                            if (status == vars.end())
-                                throw EDatabaseError(
-                                    "Must declare the scalar variable \"" + item.variable + "\".", 137);
-                            status->second = returned != procVars.end() ? returned->second : rtl::Variant(0);
-                        }
+                        RunExecItem(item, values, vars, tables, r);
                         if (r.hasRows && !result.hasRows) {
                             result.hasRows = true;
                             result.rows = std::move(r.rows);
@@ -481,6 +441,51 @@ void SqliteEngine::RunBatch(const Plan& plan, const Values& values, bool wantRow
     }
     drop();
     (void)wantRows;
+}
+
+// An EXEC of a batch: the procedure run with its arguments bound to its parameters; the variables
+// passed to its OUTPUT parameters, and the one that takes its return status, take their values.
+void SqliteEngine::RunExecItem(const BatchItem& item, const Values& values, Vars& vars,
+                               const std::vector<std::string>& tables, ExecResult& result) {
+    auto def = FindProcedure(item.procedure, 'P');
+    const std::vector<BoundArgument> bound = BoundArguments(*def, item.arguments);
+    size_t count = 0;
+    for (const BoundArgument& b : bound)
+        count = std::max(count, b.parameter + 1);
+    std::vector<rtl::Variant> args(count);
+    std::vector<std::string> tableArgs(count);
+    for (const BoundArgument& b : bound) {
+        const std::string& arg = b.value;
+        if (arg.size() > 2 && arg[0] == '"' && arg[1] == '@') { // table variable
+            tableArgs[b.parameter] = arg.substr(1, arg.size() - 2);
+        } else if (!arg.empty() && arg[0] == '@' &&
+                   std::find(tables.begin(), tables.end(), arg) != tables.end()) {
+            tableArgs[b.parameter] = arg;
+        } else {
+            ExecResult value;
+            RunStatement("SELECT " + arg, values, &vars, true, value, nullptr);
+            args[b.parameter] = value.rows.rows.empty() ? rtl::Variant() : value.rows.rows[0][0];
+        }
+    }
+    Vars procVars;
+    RunProcedure(*def, args, tableArgs, procVars, true, result);
+    // A variable passed to an OUTPUT parameter takes the parameter's value.
+    for (const BoundArgument& b : bound) {
+        if (!b.output || b.value.size() < 2 || b.value[0] != '@' || b.parameter >= def->params.size() ||
+            !def->params[b.parameter].output)
+            continue;
+        const auto caller = vars.find(rtl::LowerCase(b.value.substr(1)));
+        const auto value = procVars.find(def->params[b.parameter].name);
+        if (caller != vars.end() && value != procVars.end()) caller->second = value->second;
+    }
+    // The return status: the procedure's RETURN_VALUE column, 0 (success) without one.
+    if (item.variable.size() > 1) {
+        const auto status = vars.find(rtl::LowerCase(item.variable.substr(1)));
+        const auto returned = procVars.find("return_value");
+        if (status == vars.end())
+            throw EDatabaseError("Must declare the scalar variable \"" + item.variable + "\".", 137);
+        status->second = returned != procVars.end() ? returned->second : rtl::Variant(0);
+    }
 }
 
 void SqliteEngine::RunProcedure(const ProcDef& def, const std::vector<rtl::Variant>& args,

@@ -157,80 +157,14 @@ std::string ObjectAfter(const std::string& sql, std::initializer_list<const char
     return Unbracketed(dot == std::string::npos ? name : name.substr(dot + 1));
 }
 
-} // namespace
+// What follows `prefix` in a message ("" when it does not hold it).
+std::string After(const std::string& msg, const std::string& prefix) {
+    const size_t p = msg.find(prefix);
+    return p == std::string::npos ? std::string() : msg.substr(p + prefix.size());
+}
 
-std::string TranslateError(sqlite3* db, const std::string& databaseName, int rc, int ext,
-                           const std::string& msg, const std::string& sql, bool& failedFast) {
-    auto after = [&](const std::string& prefix) {
-        size_t p = msg.find(prefix);
-        return p == std::string::npos ? std::string() : msg.substr(p + prefix.size());
-    };
-    auto [verb, target] = StatementTarget(sql);
-    if (ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_UNIQUE) {
-        std::string cols = after("constraint failed: ");
-        std::string table = cols.substr(0, cols.find('.'));
-        if (table.empty()) table = target;
-        if (ext == SQLITE_CONSTRAINT_PRIMARYKEY)
-            return "Violation of PRIMARY KEY constraint 'PK_" + table +
-                   "'. Cannot insert duplicate key in object 'dbo." + table +
-                   "'. The statement has been terminated.";
-        return "Violation of UNIQUE KEY constraint 'UQ_" + table +
-               "'. Cannot insert duplicate key in object 'dbo." + table +
-               "'. The statement has been terminated.";
-    }
-    if (ext == SQLITE_CONSTRAINT_NOTNULL) {
-        std::string qualified = after("constraint failed: ");
-        size_t dot = qualified.find('.');
-        std::string table = dot == std::string::npos ? target : qualified.substr(0, dot);
-        std::string column = dot == std::string::npos ? qualified : qualified.substr(dot + 1);
-        return "Cannot insert the value NULL into column '" + column + "', table '" + databaseName + ".dbo." +
-               table + "'; column does not allow nulls. " + (verb.empty() ? std::string("INSERT") : verb) +
-               " fails. The statement has been terminated.";
-    }
-    if (ext == SQLITE_CONSTRAINT_FOREIGNKEY) {
-        if (verb == "DELETE" || (verb == "UPDATE" && ForeignKeys(db, target).empty())) {
-            // A row of another table refers to the row deleted (or re-keyed).
-            for (const auto& child : Tables(db))
-                for (const auto& [parent, column, parentColumn] : ForeignKeys(db, child))
-                    if (rtl::SameText(parent, target))
-                        return (verb.empty() ? std::string("DELETE") : verb) +
-                               " statement conflicted with COLUMN REFERENCE constraint 'FK_" + child + "_" +
-                               target + "'. The conflict occurred in database '" + databaseName +
-                               "', table '" + child + "', column '" + column +
-                               "'. The statement has been terminated.";
-        }
-        auto keys = ForeignKeys(db, target);
-        std::string parent = keys.empty() ? "" : std::get<0>(keys.front());
-        std::string parentColumn = keys.empty() ? "" : std::get<2>(keys.front());
-        return (verb.empty() ? std::string("INSERT") : verb) +
-               " statement conflicted with COLUMN FOREIGN KEY constraint 'FK_" + target + "_" + parent +
-               "'. The conflict occurred in database '" + databaseName + "', table '" + parent +
-               "', column '" + parentColumn + "'. The statement has been terminated.";
-    }
-    if (ext == SQLITE_CONSTRAINT_CHECK) {
-        std::string name = after("constraint failed: ");
-        return (verb.empty() ? std::string("INSERT") : verb) +
-               " statement conflicted with COLUMN CHECK constraint '" + name +
-               "'. The conflict occurred in database '" + databaseName + "', table '" + target +
-               "'. The statement has been terminated.";
-    }
-    if (ext == SQLITE_BUSY_SNAPSHOT) return DeadlockVictimText();
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
-        if (failedFast) {
-            failedFast = false;
-            return "Lock request time out period exceeded. The database is being written by another "
-                   "connection "
-                   "of this program, which holds an open write transaction; the statement was not run.";
-        }
-        return "Lock request time out period exceeded.";
-    }
-    if (msg.rfind("near \"", 0) == 0 && msg.find("syntax error") != std::string::npos) {
-        std::string token = msg.substr(6, msg.find('"', 6) - 6);
-        return "Incorrect syntax near '" + token + "'.";
-    }
-    if (msg.find("incomplete input") != std::string::npos)
-        return "Incorrect syntax near the end of the statement.";
-    // What a CREATE, ALTER or DROP of a caller's finds, in SQL Server's words.
+// SQLite's errors of a CREATE, ALTER or DROP (`sql`), in SQL Server's words ("" for another error).
+std::string DefinitionError(const std::string& msg, const std::string& sql) {
     std::string table = ObjectAfter(sql, {"CREATE", "TABLE"});
     if (table.empty()) table = ObjectAfter(sql, {"ALTER", "TABLE"});
     for (const char* kind : {"table ", "view "})
@@ -260,13 +194,119 @@ std::string TranslateError(sqlite3* db, const std::string& databaseName, int rc,
     if (msg.rfind("error in index ", 0) == 0 &&
         msg.find(" after drop column: no such column: ") != std::string::npos) {
         const std::string index = msg.substr(15, msg.find(' ', 15) - 15);
-        const std::string column = after(" after drop column: no such column: ");
+        const std::string column = After(msg, " after drop column: no such column: ");
         return "The index '" + index + "' is dependent on column '" + column + "'. ALTER TABLE DROP COLUMN " +
                column + " failed because one or more objects access this column.";
     }
     if (msg == "Cannot add a NOT NULL column with default value NULL")
         return "ALTER TABLE ... ADD of a NOT NULL column without a DEFAULT is not run by the embedded "
                "database engine.";
+    return "";
+}
+
+// SQLite's errors of the columns of queries and writes that do not meet in number, and of a column
+// an INSERT names that its table has not, in SQL Server's words ("" for another error).
+std::string ColumnsError(const std::string& msg) {
+    if (msg.rfind("SELECTs to the left and right of ", 0) == 0)
+        return "All queries combined using a UNION, INTERSECT or EXCEPT operator must have an equal number "
+               "of expressions in their target lists.";
+    if (msg.find(" ORDER BY term does not match any column in the result set") != std::string::npos)
+        return "ORDER BY items must appear in the select list if the statement contains a UNION, INTERSECT "
+               "or EXCEPT operator.";
+    if (msg.rfind("sub-select returns ", 0) == 0)
+        return "Only one expression can be specified in the select list when the subquery is not introduced "
+               "with EXISTS.";
+    if (msg.rfind("table ", 0) == 0 && msg.find(" columns but ") != std::string::npos &&
+        msg.find(" values were supplied") != std::string::npos)
+        return "Column name or number of supplied values does not match table definition.";
+    if (msg.rfind("table ", 0) == 0 && msg.find(" has no column named ") != std::string::npos)
+        return "Invalid column name '" + After(msg, " has no column named ") + "'.";
+    if (msg.rfind("table ", 0) == 0 && msg.find(" values for ") != std::string::npos) {
+        // A common table expression's list of columns against its query's: "table c has 1 values for 2
+        // columns".
+        const size_t has = msg.find(" has ");
+        const std::string name = msg.substr(6, has == std::string::npos ? 0 : has - 6);
+        const long values = std::strtol(After(msg, " has ").c_str(), nullptr, 10);
+        const long columns = std::strtol(After(msg, " values for ").c_str(), nullptr, 10);
+        return "'" + name + "' has " + (values < columns ? "fewer" : "more") +
+               " columns than were specified in the column list.";
+    }
+    return "";
+}
+
+} // namespace
+
+std::string TranslateError(sqlite3* db, const std::string& databaseName, int rc, int ext,
+                           const std::string& msg, const std::string& sql, bool& failedFast) {
+    auto [verb, target] = StatementTarget(sql);
+    if (ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_UNIQUE) {
+        std::string cols = After(msg, "constraint failed: ");
+        std::string table = cols.substr(0, cols.find('.'));
+        if (table.empty()) table = target;
+        if (ext == SQLITE_CONSTRAINT_PRIMARYKEY)
+            return "Violation of PRIMARY KEY constraint 'PK_" + table +
+                   "'. Cannot insert duplicate key in object 'dbo." + table +
+                   "'. The statement has been terminated.";
+        return "Violation of UNIQUE KEY constraint 'UQ_" + table +
+               "'. Cannot insert duplicate key in object 'dbo." + table +
+               "'. The statement has been terminated.";
+    }
+    if (ext == SQLITE_CONSTRAINT_NOTNULL) {
+        std::string qualified = After(msg, "constraint failed: ");
+        size_t dot = qualified.find('.');
+        std::string table = dot == std::string::npos ? target : qualified.substr(0, dot);
+        std::string column = dot == std::string::npos ? qualified : qualified.substr(dot + 1);
+        return "Cannot insert the value NULL into column '" + column + "', table '" + databaseName + ".dbo." +
+               table + "'; column does not allow nulls. " + (verb.empty() ? std::string("INSERT") : verb) +
+               " fails. The statement has been terminated.";
+    }
+    if (ext == SQLITE_CONSTRAINT_FOREIGNKEY) {
+        if (verb == "DELETE" || (verb == "UPDATE" && ForeignKeys(db, target).empty())) {
+            // A row of another table refers to the row deleted (or re-keyed).
+            for (const auto& child : Tables(db))
+                for (const auto& [parent, column, parentColumn] : ForeignKeys(db, child))
+                    if (rtl::SameText(parent, target))
+                        return (verb.empty() ? std::string("DELETE") : verb) +
+                               " statement conflicted with COLUMN REFERENCE constraint 'FK_" + child + "_" +
+                               target + "'. The conflict occurred in database '" + databaseName +
+                               "', table '" + child + "', column '" + column +
+                               "'. The statement has been terminated.";
+        }
+        auto keys = ForeignKeys(db, target);
+        std::string parent = keys.empty() ? "" : std::get<0>(keys.front());
+        std::string parentColumn = keys.empty() ? "" : std::get<2>(keys.front());
+        return (verb.empty() ? std::string("INSERT") : verb) +
+               " statement conflicted with COLUMN FOREIGN KEY constraint 'FK_" + target + "_" + parent +
+               "'. The conflict occurred in database '" + databaseName + "', table '" + parent +
+               "', column '" + parentColumn + "'. The statement has been terminated.";
+    }
+    if (ext == SQLITE_CONSTRAINT_CHECK) {
+        std::string name = After(msg, "constraint failed: ");
+        return (verb.empty() ? std::string("INSERT") : verb) +
+               " statement conflicted with COLUMN CHECK constraint '" + name +
+               "'. The conflict occurred in database '" + databaseName + "', table '" + target +
+               "'. The statement has been terminated.";
+    }
+    if (ext == SQLITE_BUSY_SNAPSHOT) return DeadlockVictimText();
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+        if (failedFast) {
+            failedFast = false;
+            return "Lock request time out period exceeded. The database is being written by another "
+                   "connection "
+                   "of this program, which holds an open write transaction; the statement was not run.";
+        }
+        return "Lock request time out period exceeded.";
+    }
+    if (msg.rfind("near \"", 0) == 0 && msg.find("syntax error") != std::string::npos) {
+        std::string token = msg.substr(6, msg.find('"', 6) - 6);
+        return "Incorrect syntax near '" + token + "'.";
+    }
+    if (msg.find("incomplete input") != std::string::npos)
+        return "Incorrect syntax near the end of the statement.";
+    // What a CREATE, ALTER or DROP of a caller's finds, and a query whose columns do not meet in
+    // number, in SQL Server's words.
+    if (std::string said = DefinitionError(msg, sql); !said.empty()) return said;
+    if (std::string said = ColumnsError(msg); !said.empty()) return said;
     if (msg.rfind("no such table: ", 0) == 0) {
         std::string name = msg.substr(15);
         if (name.rfind("main.", 0) == 0 || name.rfind("aux.", 0) == 0) name = name.substr(name.find('.') + 1);
@@ -302,33 +342,8 @@ std::string TranslateError(sqlite3* db, const std::string& databaseName, int rc,
     if (msg == "Cannot add a column with non-constant default")
         return "ALTER TABLE ... ADD of a column with a DEFAULT to a table that holds rows is not run by the "
                "embedded database engine.";
-    // A query's columns that do not meet in number, in SQL Server's words.
-    if (msg.rfind("SELECTs to the left and right of ", 0) == 0)
-        return "All queries combined using a UNION, INTERSECT or EXCEPT operator must have an equal number "
-               "of expressions in their target lists.";
-    if (msg.find(" ORDER BY term does not match any column in the result set") != std::string::npos)
-        return "ORDER BY items must appear in the select list if the statement contains a UNION, INTERSECT "
-               "or EXCEPT operator.";
-    if (msg.rfind("sub-select returns ", 0) == 0)
-        return "Only one expression can be specified in the select list when the subquery is not introduced "
-               "with EXISTS.";
-    if (msg.rfind("table ", 0) == 0 && msg.find(" columns but ") != std::string::npos &&
-        msg.find(" values were supplied") != std::string::npos)
-        return "Column name or number of supplied values does not match table definition.";
-    if (msg.rfind("table ", 0) == 0 && msg.find(" has no column named ") != std::string::npos)
-        return "Invalid column name '" + after(" has no column named ") + "'.";
-    if (msg.rfind("table ", 0) == 0 && msg.find(" values for ") != std::string::npos) {
-        // A common table expression's list of columns against its query's: "table c has 1 values for 2
-        // columns".
-        const size_t has = msg.find(" has ");
-        const std::string name = msg.substr(6, has == std::string::npos ? 0 : has - 6);
-        const long values = std::strtol(after(" has ").c_str(), nullptr, 10);
-        const long columns = std::strtol(after(" values for ").c_str(), nullptr, 10);
-        return "'" + name + "' has " + (values < columns ? "fewer" : "more") +
-               " columns than were specified in the column list.";
-    }
     if (msg.find("ambiguous column name: ") != std::string::npos)
-        return "Ambiguous column name '" + after("ambiguous column name: ") + "'.";
+        return "Ambiguous column name '" + After(msg, "ambiguous column name: ") + "'.";
     // What stopped a write, in the words SQL Server uses for it.
     if ((rc & 0xff) == SQLITE_FULL)
         return "Could not allocate space for object '" +
