@@ -155,6 +155,7 @@ const RefusedWord kRefused[] = {
     {"WINDOW", "WINDOW"},
     {"FILTER", "FILTER"},
     {"GROUPS", "a window frame (GROUPS)"},
+    {"SAVE", "SAVE TRANSACTION"},
 };
 
 template <class Row, size_t N> const Row* FindByName(const Row (&rows)[N], std::string_view name) {

@@ -15,6 +15,19 @@ namespace {
 
 using sql::TokenKind;
 
+// Refuses, as SQL Server does, an ESCAPE of LIKE written as a text of more than one character.
+void CheckEscape(const Expr& escape) {
+    if (escape.kind != Expr::Kind::Literal || escape.text.empty() || escape.text.back() != '\'') return;
+    const size_t open = escape.text.find('\'');
+    const std::string inner =
+        rtl::StringReplaceAll(escape.text.substr(open + 1, escape.text.size() - open - 2), "''", "'");
+    const auto characters = std::count_if(
+        inner.begin(), inner.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    if (characters > 1)
+        throw EDatabaseError(
+            "The invalid escape character \"" + inner + "\" was specified in a LIKE predicate.", 506);
+}
+
 // The type SQL Server gives a number written in a statement: a whole number within int's range an
 // int, a larger one (or one with a point) a numeric of its digits, one with an exponent a float. A
 // numeric of more than 38 digits and a float beyond a double's range are refused as SQL Server
@@ -168,6 +181,7 @@ ExprPtr Cursor::Predicate() {
         if (Word("ESCAPE")) {
             Next();
             e->args.push_back(Additive());
+            CheckEscape(*e->args.back());
         }
         return Close(std::move(e));
     }
@@ -199,7 +213,9 @@ ExprPtr Cursor::Predicate() {
         ExprPtr e = Make(Expr::Kind::Comparison, begin);
         e->op = op;
         e->args.push_back(std::move(left));
-        if (Word("ALL") || Word("ANY") || Word("SOME")) RefuseHere();
+        // A comparison with each row of a subquery (x > ALL (SELECT ...)) is not computed.
+        if (Word("ALL") || Word("ANY") || Word("SOME"))
+            accepted::RefuseConstruct("A comparison with " + rtl::UpperCase(Current().text) + " (...)");
         e->args.push_back(Additive());
         return Close(std::move(e));
     }

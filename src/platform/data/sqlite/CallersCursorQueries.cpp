@@ -140,7 +140,8 @@ void Cursor::Top(ExprPtr& top, bool select) {
     if (Symbol("(")) {
         top = Parenthesised();
     } else {
-        if (!select) Fail();
+        // Without parentheses only a SELECT's number written in the text (TOP @n: a syntax error).
+        if (!select || AtEnd() || Current().kind != TokenKind::Number) Fail();
         top = Primary();
     }
     if (Word("PERCENT")) accepted::RefuseConstruct("TOP ... PERCENT");
@@ -271,6 +272,8 @@ TableRefPtr Cursor::TablePrimary() {
             TableAlias(*table);
             // A derived table has a name: without one the text ends wrongly at its ')'.
             if (table->alias.empty()) throw EDatabaseError("Incorrect syntax near ')'.", 102);
+            // Its columns named after its name (AS d (x, y)), which the engine's text cannot write.
+            if (Symbol("(")) accepted::RefuseConstruct("A derived table's list of column names");
         } else {
             TableRefPtr inner = TableSource();
             Expect(")");

@@ -19,6 +19,48 @@ const char* const kStatementWords[] = {"SELECT", "WITH",     "INSERT",   "UPDATE
                                        "BEGIN",  "COMMIT",   "ROLLBACK", "MERGE",  "IF",     "WHILE",
                                        "PRINT",  "TRUNCATE", "RETURN"};
 
+// Refuses, as SQL Server does, a column an INSERT's list or an UPDATE's SET names twice.
+void CheckWrittenOnce(const std::vector<std::string>& columns) {
+    for (size_t i = 0; i < columns.size(); ++i)
+        for (size_t k = 0; k < i; ++k)
+            if (rtl::SameText(columns[i], columns[k]))
+                throw EDatabaseError(
+                    "The column name '" + columns[i] +
+                        "' is specified more than once in the SET clause or column list of an "
+                        "INSERT. A column cannot be assigned more than one value in the same "
+                        "clause. Modify the clause to make sure that a column is updated only "
+                        "once. If this statement updates or inserts columns into a view, column "
+                        "aliasing can conceal the duplication in your code.",
+                    264);
+}
+
+// Refuses, as SQL Server does, an INSERT whose column list and values (a row of VALUES, the select
+// list of its query when it names its columns) differ in number.
+void CheckInsertedValues(const Statement& s) {
+    if (s.columns.empty()) return;
+    for (const auto& row : s.values)
+        if (row.size() != s.columns.size())
+            throw EDatabaseError(
+                std::string("There are ") + (row.size() < s.columns.size() ? "more" : "fewer") +
+                    " columns in the INSERT statement than values specified in the VALUES "
+                    "clause. The number of values in the VALUES clause must match the number "
+                    "of columns specified in the INSERT statement.",
+                row.size() < s.columns.size() ? 109 : 110);
+    if (!s.query) return;
+    for (const SelectCore& core : s.query->cores) {
+        if (std::any_of(core.items.begin(), core.items.end(),
+                        [](const SelectItem& i) { return i.expr->kind == Expr::Kind::Star; }))
+            return;
+        if (core.items.size() != s.columns.size())
+            throw EDatabaseError(
+                std::string("The select list for the INSERT statement contains ") +
+                    (core.items.size() < s.columns.size() ? "fewer" : "more") +
+                    " items than the insert list. The number of SELECT values must match the "
+                    "number of INSERT columns.",
+                core.items.size() < s.columns.size() ? 120 : 121);
+    }
+}
+
 } // namespace
 
 bool Cursor::StatementEnds() const {
@@ -50,7 +92,7 @@ Statement Cursor::OneStatement() {
         second < t_.size() && t_[second].kind == TokenKind::Word ? rtl::UpperCase(t_[second].text) : "";
     if (!accepted::IsAcceptedStatement(first, secondWord)) {
         if (accepted::RefusedConstruct(first) != nullptr) RefuseHere();
-        if (first == "CREATE" || first == "ALTER" || first == "DROP")
+        if (first == "CREATE" || first == "ALTER" || first == "DROP" || first == "BEGIN")
             accepted::RefuseConstruct(first + " " + (secondWord.empty() ? "..." : secondWord));
         Fail();
     }
@@ -142,6 +184,8 @@ void Cursor::Insert(Statement& s) {
     } else {
         Fail();
     }
+    CheckWrittenOnce(s.columns);
+    CheckInsertedValues(s);
 }
 
 void Cursor::Update(Statement& s) {
@@ -168,6 +212,10 @@ void Cursor::Update(Statement& s) {
         }
         AssignedValue(a, s);
     } while (Symbol(","));
+    std::vector<std::string> columns;
+    for (const Statement::Assignment& a : s.assignments)
+        if (a.column.empty() || a.column.front() != '@') columns.push_back(a.column);
+    CheckWrittenOnce(columns);
     FromAndWhere(s);
 }
 
@@ -228,13 +276,9 @@ void Cursor::Declare(Statement& s) {
         if (Word("CURSOR")) RefuseHere();
         const bool scalar =
             !AtEnd() && (accepted::FindType(NameText()) != nullptr || accepted::IsTypeNotRun(NameText()));
-        if (Word("TABLE")) {
-            d.type.range.begin = at_;
-            d.type.name = "TABLE";
-            Next();
-            Definitions(s, true);
-            d.type.range.end = end_;
-        } else if (scalar) {
+        // A table variable of its own columns, which the engine's batches do not make.
+        if (Word("TABLE")) accepted::RefuseConstruct("DECLARE " + d.variable + " TABLE");
+        if (scalar) {
             d.type = Type(false);
             CheckSize(d.type);
             if (d.type.type.base == SqlType::Base::Text || d.type.type.base == SqlType::Base::NText)
@@ -348,8 +392,12 @@ void Cursor::Alter(Statement& s) {
     if (Word("ADD")) {
         Next();
         Definitions(s, false);
+        // SQL Server adds them in one statement; the engine's ALTER TABLE adds one column.
+        if (s.definitions.size() > 1)
+            accepted::RefuseConstruct("ALTER TABLE ... ADD of more than one column");
         return;
     }
+    if (Word("ALTER") && WordAhead(1, "COLUMN")) accepted::RefuseConstruct("ALTER TABLE ... ALTER COLUMN");
     if (Word("DROP") && WordAhead(1, "COLUMN")) {
         Next();
         Next();

@@ -480,6 +480,117 @@ bool IsCountWritten(const Expr& e) {
     return e.kind == Expr::Kind::Literal && e.text.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// Refuses, as SQL Server does, an ORDER BY item that is a constant (a text, a number with a sign or
+// a point, NULL), a position outside the select list (of its first query when it is a UNION), and a
+// name that a UNION's first query does not give a column.
+void CheckOrderPositions(const reader::Query& q) {
+    for (size_t i = 0; i < q.orderBy.size(); ++i) {
+        const Expr* e = q.orderBy[i].get();
+        const bool position = e->kind == Expr::Kind::Literal && IsCountWritten(*e);
+        while (e->kind == Expr::Kind::Unary && e->op != "~")
+            e = e->args[0].get();
+        if (!position && (e->kind == Expr::Kind::Literal || e->kind == Expr::Kind::Null))
+            throw EDatabaseError("A constant expression was encountered in the ORDER BY list, position " +
+                                     std::to_string(i + 1) + ".",
+                                 408);
+        const std::vector<SelectItem>& items = q.cores.front().items;
+        if (q.cores.size() > 1 && e->kind == Expr::Kind::Column && e->qualifier.empty() &&
+            std::none_of(items.begin(), items.end(), [&](const SelectItem& s) {
+                return s.expr->kind == Expr::Kind::Star || rtl::SameText(s.alias, e->name) ||
+                       (s.alias.empty() && s.expr->kind == Expr::Kind::Column &&
+                        rtl::SameText(s.expr->name, e->name));
+            }))
+            throw EDatabaseError(
+                "ORDER BY items must appear in the select list if the statement contains a UNION, "
+                "INTERSECT or EXCEPT operator.",
+                104);
+        if (!position || std::any_of(items.begin(), items.end(),
+                                     [](const SelectItem& s) { return s.expr->kind == Expr::Kind::Star; }))
+            continue;
+        const std::string& n = e->text;
+        const std::string digits = n.substr(std::min(n.find_first_not_of('0'), n.size()));
+        if (digits.empty() || digits.size() > 9 || std::stoul(digits) > items.size())
+            throw EDatabaseError("The ORDER BY position number " +
+                                     (digits.empty() ? std::string("0") : digits) +
+                                     " is out of range of the number of items in the select list.",
+                                 108);
+    }
+}
+
+// The tables and derived tables of a FROM, its joins taken apart, in their order.
+std::vector<const TableRef*> ItemsOf(const std::vector<TableRefPtr>& from) {
+    std::vector<const TableRef*> items, refs;
+    for (auto t = from.rbegin(); t != from.rend(); ++t)
+        refs.push_back(t->get());
+    while (!refs.empty()) {
+        const TableRef* r = refs.back();
+        refs.pop_back();
+        if (r->kind == TableRef::Kind::Join) {
+            refs.push_back(r->right.get());
+            refs.push_back(r->left.get());
+        } else {
+            items.push_back(r);
+        }
+    }
+    return items;
+}
+
+// Refuses, as SQL Server does, two items of one FROM exposed under one name (a table's alias, or its
+// name without one), which SQLite would join as two.
+void CheckExposedNames(const std::vector<TableRefPtr>& from) {
+    const std::vector<const TableRef*> items = ItemsOf(from);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const TableRef& e = *items[i];
+        const std::string& name = e.alias.empty() ? e.name : e.alias;
+        for (size_t k = 0; k < i; ++k) {
+            const TableRef& other = *items[k];
+            if (!rtl::SameText(other.alias.empty() ? other.name : other.alias, name)) continue;
+            if (!e.alias.empty() && !other.alias.empty())
+                throw EDatabaseError("The correlation name '" + name +
+                                         "' is specified multiple times in a FROM clause.",
+                                     1011);
+            if (!e.alias.empty() || !other.alias.empty())
+                throw EDatabaseError("The correlation name '" + name +
+                                         "' has the same exposed name as table '" + name + "'.",
+                                     1012);
+            throw EDatabaseError(
+                "The objects \"" + other.name + "\" and \"" + name +
+                    "\" in the FROM clause have the same exposed names. Use correlation names to "
+                    "distinguish them.",
+                1013);
+        }
+    }
+}
+
+// The token of the first solid token at or after `from` (the text's end when none).
+size_t SolidAt(const Read& read, size_t from) {
+    while (from < read.tokens.size() && !read.tokens[from].Solid())
+        ++from;
+    return from;
+}
+
+// The last solid token before `to`.
+size_t SolidBefore(const Read& read, size_t to) {
+    while (to > 0 && !read.tokens[to - 1].Solid())
+        --to;
+    return to - 1;
+}
+
+// The first word of a write (INSERT, UPDATE, DELETE), after the common table expressions before it.
+size_t WriteWord(const Read& read, const reader::Statement& s) {
+    return s.with.empty() ? s.range.begin : SolidAt(read, s.with.back().range.end);
+}
+
+// The table an UPDATE's or DELETE's target names among the items of its FROM: one of that alias,
+// or of that name without alias (nullptr when none).
+const TableRef* TargetOf(const std::vector<TableRefPtr>& from, const std::string& target) {
+    for (const TableRef* r : ItemsOf(from))
+        if (r->kind == TableRef::Kind::Table &&
+            (rtl::SameText(r->alias, target) || (r->alias.empty() && rtl::SameText(r->name, target))))
+            return r;
+    return nullptr;
+}
+
 class Mender {
 public:
     Mender(const Read& read, Edits& edits) : read_(read), edits_(edits) {}
@@ -512,6 +623,9 @@ public:
             if (d.value) Expression(*d.value);
         for (const ExprPtr& a : s.arguments)
             Expression(*a);
+        if (s.kind == reader::Statement::Kind::Insert) IntoWritten(s);
+        if (s.kind == reader::Statement::Kind::Delete) DeleteWritten(s);
+        if (s.kind == reader::Statement::Kind::Update && s.top) UpdateTopWritten(s);
     }
 
 private:
@@ -521,6 +635,9 @@ private:
         for (const SelectCore& core : q.cores)
             Core(core);
         PartCompound(q);
+        GroupIntersections(q);
+        QueriesOfTheirTop(q);
+        CheckOrderPositions(q);
         CheckOrderGrouping(read_, q);
         CheckDistinctOrder(read_, q);
         for (const ExprPtr& e : q.orderBy)
@@ -540,6 +657,7 @@ private:
     }
 
     void Core(const SelectCore& core) {
+        CheckExposedNames(core.from);
         CheckAssignments(core);
         CheckAggregatePlaces(core);
         CheckGrouping(read_, core);
@@ -576,13 +694,22 @@ private:
         Expression(count);
         if (IsCountWritten(count)) return;
         const Expr& inner = count.kind == Expr::Kind::Parenthesis ? *count.args[0] : count;
-        // Around the typing's edits of the count, which lie within it.
+        // Around the typing's edits of the count, which lie within it; a subquery's within its
+        // parentheses, so that a TOP's count stays one in parentheses.
+        if (inner.kind == Expr::Kind::Subquery && inner.subquery) {
+            edits_.Outside(inner.subquery->range.begin, "kl_row_count((");
+            edits_.After(inner.subquery->range.end - 1, "), " + std::to_string(kind) + ")");
+            return;
+        }
         edits_.Outside(inner.range.begin, "kl_row_count(");
         edits_.After(inner.range.end - 1, ", " + std::to_string(kind) + ")");
     }
 
     void Expression(const Expr& e) {
         if (e.kind == Expr::Kind::Subquery) SingleValue(*e.subquery);
+        // !< and !> (not less, not greater), which the engine does not know, as >= and <=.
+        if (e.kind == Expr::Kind::Comparison && (e.op == "!<" || e.op == "!>"))
+            edits_.text[SolidAt(read_, e.args[0]->range.end)] = e.op == "!<" ? ">=" : "<=";
         if (e.kind == Expr::Kind::Call && e.qualifier.empty() && (e.name == "LAG" || e.name == "LEAD") &&
             e.args.size() > 1) {
             Expression(*e.args[0]);
@@ -603,6 +730,113 @@ private:
             Expression(*p);
         for (const ExprPtr& o : e.over->order)
             Expression(*o);
+    }
+
+    // INSERT without INTO, which the engine's INSERT needs.
+    void IntoWritten(const reader::Statement& s) {
+        const size_t table = SolidAt(read_, WriteWord(read_, s) + 1);
+        if (table < read_.tokens.size() && !rtl::SameText(read_.tokens[table].text, "INTO"))
+            edits_.Before(table, "INTO ");
+    }
+
+    // The count of a TOP (n) of an UPDATE or a DELETE, taken from its place to be written after the
+    // rows it counts ("LIMIT n").
+    std::string TakenTop(const reader::Statement& s) {
+        const size_t top = SolidBefore(read_, s.top->range.begin); // TOP
+        const std::string count = edits_.Write(s.top->range.begin, s.top->range.end, nullptr, {});
+        for (size_t i = top; i < s.top->range.end; ++i) {
+            edits_.before[i].clear();
+            edits_.text[i].clear();
+            edits_.after[i].clear();
+        }
+        return " LIMIT " + count;
+    }
+
+    // The last solid token of an UPDATE or a DELETE, before its OPTION when it has one.
+    size_t LastOfWrite(const reader::Statement& s) const {
+        return SolidBefore(read_, s.option.end > s.option.begin ? s.option.begin : s.range.end);
+    }
+
+    // DELETE as SQL Server reads it, written as the engine's: DELETE t WHERE ... (FROM left out),
+    // DELETE [FROM] t FROM t JOIN u ... and DELETE TOP (n) ... delete the rows of the target that
+    // the query of its FROM (or of the target alone) finds, the first n of them for a TOP (which
+    // rows SQL Server leaves unordered):
+    //   DELETE FROM t WHERE rowid IN (SELECT alias.rowid FROM ... WHERE ... LIMIT n)
+    void DeleteWritten(const reader::Statement& s) {
+        const size_t first = s.top ? s.top->range.end : WriteWord(read_, s) + 1;
+        const size_t target = SolidAt(read_, first);
+        const bool fromWritten =
+            target < read_.tokens.size() && rtl::SameText(read_.tokens[target].text, "FROM");
+        const size_t name = fromWritten ? SolidAt(read_, target + 1) : target;
+        if (!s.top && s.from.empty()) {
+            if (!fromWritten) edits_.Before(name, "FROM ");
+            return;
+        }
+        const TableRef* table = s.from.empty() ? nullptr : TargetOf(s.from, s.table);
+        // A target its FROM does not name: SQL Server deletes from it beside the rows FROM finds.
+        if (!s.from.empty() && table == nullptr)
+            accepted::RefuseConstruct("DELETE of a table its FROM does not name");
+        const std::string limit = s.top ? TakenTop(s) : "";
+        const std::string engineTable = EngineName(table ? table->name : s.table);
+        if (s.from.empty()) {
+            // DELETE TOP (n) [FROM] t [WHERE ...]
+            if (fromWritten) edits_.text[target].clear();
+            edits_.Before(name, "FROM " + engineTable + " WHERE rowid IN (SELECT rowid FROM ");
+        } else {
+            // DELETE [FROM] target FROM items [WHERE ...]: the target's name taken away.
+            const size_t items = SolidBefore(read_, s.from.front()->range.begin); // FROM
+            for (size_t i = target; i < items; ++i)
+                edits_.text[i].clear();
+            edits_.Before(items, "FROM " + engineTable + " WHERE rowid IN (SELECT " + EngineName(s.table) +
+                                     ".rowid ");
+        }
+        edits_.After(LastOfWrite(s), limit + ")");
+    }
+
+    // UPDATE TOP (n) t SET ... [WHERE ...]: the first n rows of those it finds (SQL Server leaves
+    // which unordered), as the engine writes it:
+    //   UPDATE t SET ... WHERE rowid IN (SELECT rowid FROM t WHERE ... LIMIT n)
+    void UpdateTopWritten(const reader::Statement& s) {
+        if (!s.from.empty()) accepted::RefuseConstruct("UPDATE TOP (...) ... FROM");
+        const std::string limit = TakenTop(s);
+        const std::string rows = "rowid IN (SELECT rowid FROM " + EngineName(s.table);
+        if (s.where) {
+            edits_.Before(SolidBefore(read_, s.where->range.begin), "WHERE " + rows + " ");
+            edits_.After(LastOfWrite(s), limit + ")");
+        } else {
+            edits_.After(LastOfWrite(s), " WHERE " + rows + limit + ")");
+        }
+    }
+
+    // A query of a UNION, EXCEPT or INTERSECT with a TOP of its own: SQL Server takes that many of its
+    // rows, where the engine's LIMIT would count the rows of them all; it is written as a query of
+    // its own ("SELECT * FROM (SELECT ... LIMIT n)").
+    void QueriesOfTheirTop(const reader::Query& q) {
+        if (q.cores.size() < 2) return;
+        for (const SelectCore& core : q.cores) {
+            if (!core.top) continue;
+            edits_.Before(core.range.begin, "SELECT * FROM (");
+            edits_.After(core.range.end - 1, ")");
+        }
+    }
+
+    // A UNION or EXCEPT followed by an INTERSECT: SQL Server intersects first (A UNION B INTERSECT
+    // C is A UNION (B INTERSECT C)), where the engine reads left to right; each run of INTERSECT
+    // after the first query is written as a query of its own.
+    void GroupIntersections(const reader::Query& q) {
+        using SetOp = reader::Query::SetOp;
+        for (size_t i = 0; i < q.ops.size();) {
+            if (q.ops[i] != SetOp::Intersect || i == 0) {
+                ++i;
+                continue;
+            }
+            size_t last = i;
+            while (last < q.ops.size() && q.ops[last] == SetOp::Intersect)
+                ++last;
+            edits_.Before(q.cores[i].range.begin, "SELECT * FROM (");
+            edits_.After(q.cores[last].range.end - 1, ")");
+            i = last;
+        }
     }
 
     // A UNION, EXCEPT or INTERSECT of more queries than the engine joins in one, parted: the first
@@ -722,10 +956,14 @@ void SingleValueFinal(sqlite3_context* ctx) {
 }
 
 // kl_row_count(n, kind): a number of rows a statement computes, which SQL Server converts to a
-// bigint: a TOP's (kind kTopRows) or a LAG's or LEAD's offset (kOffsetRows). A negative one fails
-// the statement with SQL Server's error; NULL stays NULL.
+// bigint: a TOP's (kind kTopRows) or a LAG's or LEAD's offset (kOffsetRows). A negative one, and a
+// TOP's NULL, fail the statement with SQL Server's error; an offset's NULL stays NULL.
 void RowCountOf(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        if (sqlite3_value_int(argv[1]) == kTopRows)
+            return ResultError(ctx, "A TOP or FETCH clause contains an invalid value.");
+        return sqlite3_result_null(ctx);
+    }
     static const IntegerType bigint = *IntegerTypeNamed("bigint");
     int64_t n = 0;
     if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {

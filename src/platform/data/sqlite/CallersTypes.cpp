@@ -1021,7 +1021,7 @@ void Typing::CheckOperands(const Expr& e, const SqlType& a, const SqlType& b) {
         return bitwise && (t.base == B::Numeric || t.base == B::Money || t.base == B::SmallMoney ||
                            FamilyOf(t) == Family::Date);
     };
-    if (e.op == "~" && refused(a))
+    if (e.op == "~" && (refused(a) || FamilyOf(a) == Family::Character))
         throw EDatabaseError("Operand data type " + MessageName(a) + " is invalid for ~ operator.", 8117);
     if (e.op == "~" || !a.Known() || !b.Known() || a.base == B::Null || b.base == B::Null ||
         (!refused(a) && !refused(b)))
@@ -1570,6 +1570,9 @@ SqlType Typing::TypeExpr(const Expr& e, const Scope& scope) {
         // The negation of a whole number is of its type (-(-2147483648) is past int); that of a
         // number written in the text (at most 2147483647 as an int) never leaves it.
         if (e.op == "-" && IsWholeNumber(t) && e.args[0]->kind != Expr::Kind::Literal) Wrap(e.range, t);
+        // ~ keeps its operand's type: a tinyint's or a bit's bits alone (~CAST(0 AS TINYINT) is 255).
+        if (e.op == "~" && (t.base == B::TinyInt || t.base == B::Bit))
+            Enclose(e.range, "(", t.base == B::Bit ? " & 1)" : " & 255)");
         return t;
     }
     case Expr::Kind::Parenthesis: {

@@ -96,7 +96,7 @@ std::optional<std::string> WithValuesStored(std::string_view sqliteText, const D
 struct BatchItem {
     enum class Kind { Sql, Declare, SetOption, Exec, Transaction } kind = Kind::Sql;
     std::string text;     // Sql: translated text; Transaction: BEGIN, COMMIT or ROLLBACK
-    std::string variable; // Declare: "@v"; Exec: unused
+    std::string variable; // Declare: "@v"; Exec: "@v" of EXEC @v = ..., which takes the return status
     // Sql: the variables ("@v") its query assigns, one from each column of its last row (none left
     // changed when it gives no row): SET @v = ..., a DECLARE's value, SELECT @a = ..., @b = ....
     std::vector<std::string> assigned;

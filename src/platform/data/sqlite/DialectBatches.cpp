@@ -271,6 +271,14 @@ BatchItem ExecItem(const std::vector<Token>& st, size_t f) {
     BatchItem item;
     item.kind = BatchItem::Kind::Exec;
     size_t n = NextSolid(st, f + 1);
+    // EXEC @status = procedure ...: the variable that takes the procedure's return status.
+    if (n < st.size() && !st[n].text.empty() && st[n].text[0] == '@') {
+        const size_t equals = NextSolid(st, n + 1);
+        if (equals < st.size() && IsSym(st[equals], "=")) {
+            item.variable = st[n].text;
+            n = NextSolid(st, equals + 1);
+        }
+    }
     size_t k = n;
     std::string name;
     while (k < st.size() &&

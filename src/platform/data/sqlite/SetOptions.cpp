@@ -33,12 +33,44 @@ const AcceptedOption kAcceptedOptions[] = {
       "ISOLATION LEVEL SERIALIZABLE", "ISOLATION LEVEL SNAPSHOT"}},
 };
 
-// A word of a value as the table holds it: in capitals, a text without its quotes (N'x' is X).
+// A word of a value as the table holds it: in capitals, a text without its quotes (N'x' is X), a
+// number without leading zeros.
 std::string ValueWord(const std::string& word) {
     std::string w = word;
     if (w.size() >= 3 && (w[0] == 'N' || w[0] == 'n') && w[1] == '\'') w.erase(0, 1);
     if (w.size() >= 2 && w.front() == '\'' && w.back() == '\'') w = w.substr(1, w.size() - 2);
+    // A number as its value (07 is 7).
+    if (!w.empty() && w.find_first_not_of("0123456789") == std::string::npos)
+        w = w.substr(std::min(w.find_first_not_of('0'), w.size() - 1));
     return rtl::UpperCase(w);
+}
+
+// The options of SET a, b, c value, each as a statement of its own ("SET a value", ...); none for a
+// statement that sets one option, or that is no such list.
+std::vector<std::string> EachOptionOfAList(std::string_view statement) {
+    std::vector<std::string> names(1);
+    std::string value;
+    bool first = true; // SET itself
+    for (const sql::Token& t : sql::Tokenize(statement)) {
+        if (!t.Solid()) continue;
+        if (first) {
+            first = false;
+        } else if (t.text == ",") {
+            if (names.back().empty() || !value.empty()) return {};
+            names.emplace_back();
+        } else if (names.back().empty()) {
+            names.back() = t.text;
+        } else if (value.empty()) {
+            value = t.text;
+        } else {
+            return {};
+        }
+    }
+    if (names.size() < 2 || names.back().empty() || value.empty()) return {};
+    std::vector<std::string> each;
+    for (const std::string& name : names)
+        each.push_back("SET " + name + " " + value);
+    return each;
 }
 
 } // namespace
@@ -48,6 +80,12 @@ std::span<const AcceptedOption> AcceptedOptions() {
 }
 
 void CheckSetOption(std::string_view statement) {
+    // Options set ON or OFF together (SET ANSI_NULLS, QUOTED_IDENTIFIER ON): each with the value.
+    if (const std::vector<std::string> each = EachOptionOfAList(statement); !each.empty()) {
+        for (const std::string& one : each)
+            CheckSetOption(one);
+        return;
+    }
     // The words after SET as written (N'us_english' one word).
     std::vector<std::string> words(1);
     for (const sql::Token& t : sql::Tokenize(statement)) {

@@ -402,6 +402,8 @@ private:
         std::string name; // the outermost BEGIN's
     };
     void RunTransactionItem(const BatchItem& item, BatchTransaction& transaction);
+    void RunExecItem(const BatchItem& item, const Values& values, Vars& vars,
+                     const std::vector<std::string>& tables, ExecResult& result);
     // Rolls back what the batch wrote since its outermost BEGIN, when its transaction is open.
     void RollBackBatchTransaction(BatchTransaction& transaction);
     void EndBatchTransaction(BatchTransaction& transaction);

@@ -182,6 +182,62 @@ void SqliteEngine::DeclareTable(const std::string& variable, const std::string& 
 
 namespace {
 constexpr const char* kBatchTransaction = "kl_transaction";
+
+// An argument of an EXEC bound to its procedure's parameter: the parameter's index, the value's text
+// and whether it is marked OUTPUT.
+struct BoundArgument {
+    size_t parameter;
+    std::string value;
+    bool output;
+};
+
+// An EXEC's arguments bound as SQL Server binds them: in the parameters' order, or by name
+// (@p = value), after which every argument is named.
+std::vector<BoundArgument> BoundArguments(const ProcDef& def, const std::vector<std::string>& arguments) {
+    std::vector<BoundArgument> bound;
+    bool named = false;
+    for (const std::string& a : arguments) {
+        std::string arg = rtl::Trim(a);
+        bool output = false;
+        for (const char* mark : {" OUTPUT", " OUT"}) {
+            const size_t n = std::strlen(mark);
+            if (!output && arg.size() > n &&
+                rtl::SameText(std::string_view(arg).substr(arg.size() - n), mark)) {
+                arg = rtl::Trim(std::string_view(arg).substr(0, arg.size() - n));
+                output = true;
+            }
+        }
+        size_t name = 1;
+        while (arg.size() > 1 && arg[0] == '@' && name < arg.size() &&
+               (std::isalnum(static_cast<unsigned char>(arg[name])) || arg[name] == '_'))
+            ++name;
+        size_t equals = name;
+        while (equals < arg.size() && std::isspace(static_cast<unsigned char>(arg[equals])))
+            ++equals;
+        if (!arg.empty() && arg[0] == '@' && equals < arg.size() && arg[equals] == '=' &&
+            (equals + 1 == arg.size() || arg[equals + 1] != '=')) {
+            const std::string parameter = rtl::LowerCase(arg.substr(1, name - 1));
+            const auto p = std::find_if(def.params.begin(), def.params.end(),
+                                        [&](const ProcParam& q) { return q.name == parameter; });
+            if (p == def.params.end())
+                throw EDatabaseError(
+                    arg.substr(0, name) + " is not a parameter for procedure " + def.name + ".", 8145);
+            named = true;
+            bound.push_back(
+                {static_cast<size_t>(p - def.params.begin()), rtl::Trim(arg.substr(equals + 1)), output});
+            continue;
+        }
+        if (named)
+            throw EDatabaseError(
+                "Must pass parameter number " + std::to_string(bound.size() + 1) +
+                    " and subsequent parameters as '@name = value'. After the form '@name = value' "
+                    "has been used, all subsequent parameters must be passed in the form "
+                    "'@name = value'.",
+                119);
+        bound.push_back({bound.size(), arg, output});
+    }
+    return bound;
+}
 } // namespace
 
 void SqliteEngine::RunTransactionItem(const BatchItem& item, BatchTransaction& transaction) {
@@ -234,9 +290,19 @@ bool SqliteEngine::KeepsStatementsBefore(const std::exception_ptr& failure) cons
 
 void SqliteEngine::CompileCallersBatch(const Plan& plan) {
     std::set<std::string> declared; // the scalar variables declared so far, in small letters
+    std::set<std::string> names;    // and the table variables beside them
     for (const BatchItem& item : plan.items) {
+        if (item.kind == BatchItem::Kind::Declare && !names.insert(rtl::LowerCase(item.variable)).second)
+            throw EDatabaseError(
+                "The variable name '" + item.variable +
+                    "' has already been declared. Variable names must be unique within a query "
+                    "batch or stored procedure.",
+                134);
         if (item.kind == BatchItem::Kind::Declare && !IsTableVariableType(item.typeName))
             declared.insert(rtl::LowerCase(item.variable));
+        if (item.kind == BatchItem::Kind::Exec && !item.variable.empty() &&
+            declared.count(rtl::LowerCase(item.variable)) == 0)
+            throw EDatabaseError("Must declare the scalar variable \"" + item.variable + "\".", 137);
         if (item.kind != BatchItem::Kind::Sql) continue;
         // A variable assigned before its DECLARE fails the batch before any of it runs.
         for (const std::string& variable : item.assigned)
@@ -348,31 +414,8 @@ void SqliteEngine::RunBatch(const Plan& plan, const Values& values, bool wantRow
                         break;
                     }
                     case BatchItem::Kind::Exec: {
-                        auto def = FindProcedure(item.procedure, 'P');
-                        std::vector<rtl::Variant> args;
-                        std::vector<std::string> tableArgs;
-                        for (const auto& a : item.arguments) {
-                            std::string arg = rtl::Trim(a);
-                            std::string upper = rtl::UpperCase(arg);
-                            if (upper.size() > 7 && upper.compare(upper.size() - 7, 7, " OUTPUT") == 0)
-                                arg = rtl::Trim(std::string_view(arg).substr(0, arg.size() - 7));
-                            if (arg.size() > 2 && arg[0] == '"' && arg[1] == '@') { // table variable
-                                args.emplace_back();
-                                tableArgs.push_back(arg.substr(1, arg.size() - 2));
-                            } else if (!arg.empty() && arg[0] == '@' &&
-                                       std::find(tables.begin(), tables.end(), arg) != tables.end()) {
-                                args.emplace_back();
-                                tableArgs.push_back(arg);
-                            } else {
-                                ExecResult r;
-                                RunStatement("SELECT " + arg, values, &vars, true, r, nullptr);
-                                args.push_back(r.rows.rows.empty() ? rtl::Variant() : r.rows.rows[0][0]);
-                                tableArgs.emplace_back();
-                            }
-                        }
-                        Vars procVars;
                         ExecResult r;
-                        RunProcedure(*def, args, tableArgs, procVars, true, r);
+                        RunExecItem(item, values, vars, tables, r);
                         if (r.hasRows && !result.hasRows) {
                             result.hasRows = true;
                             result.rows = std::move(r.rows);
@@ -398,6 +441,51 @@ void SqliteEngine::RunBatch(const Plan& plan, const Values& values, bool wantRow
     }
     drop();
     (void)wantRows;
+}
+
+// An EXEC of a batch: the procedure run with its arguments bound to its parameters; the variables
+// passed to its OUTPUT parameters, and the one that takes its return status, take their values.
+void SqliteEngine::RunExecItem(const BatchItem& item, const Values& values, Vars& vars,
+                               const std::vector<std::string>& tables, ExecResult& result) {
+    auto def = FindProcedure(item.procedure, 'P');
+    const std::vector<BoundArgument> bound = BoundArguments(*def, item.arguments);
+    size_t count = 0;
+    for (const BoundArgument& b : bound)
+        count = std::max(count, b.parameter + 1);
+    std::vector<rtl::Variant> args(count);
+    std::vector<std::string> tableArgs(count);
+    for (const BoundArgument& b : bound) {
+        const std::string& arg = b.value;
+        if (arg.size() > 2 && arg[0] == '"' && arg[1] == '@') { // table variable
+            tableArgs[b.parameter] = arg.substr(1, arg.size() - 2);
+        } else if (!arg.empty() && arg[0] == '@' &&
+                   std::find(tables.begin(), tables.end(), arg) != tables.end()) {
+            tableArgs[b.parameter] = arg;
+        } else {
+            ExecResult value;
+            RunStatement("SELECT " + arg, values, &vars, true, value, nullptr);
+            args[b.parameter] = value.rows.rows.empty() ? rtl::Variant() : value.rows.rows[0][0];
+        }
+    }
+    Vars procVars;
+    RunProcedure(*def, args, tableArgs, procVars, true, result);
+    // A variable passed to an OUTPUT parameter takes the parameter's value.
+    for (const BoundArgument& b : bound) {
+        if (!b.output || b.value.size() < 2 || b.value[0] != '@' || b.parameter >= def->params.size() ||
+            !def->params[b.parameter].output)
+            continue;
+        const auto caller = vars.find(rtl::LowerCase(b.value.substr(1)));
+        const auto value = procVars.find(def->params[b.parameter].name);
+        if (caller != vars.end() && value != procVars.end()) caller->second = value->second;
+    }
+    // The return status: the procedure's RETURN_VALUE column, 0 (success) without one.
+    if (item.variable.size() > 1) {
+        const auto status = vars.find(rtl::LowerCase(item.variable.substr(1)));
+        const auto returned = procVars.find("return_value");
+        if (status == vars.end())
+            throw EDatabaseError("Must declare the scalar variable \"" + item.variable + "\".", 137);
+        status->second = returned != procVars.end() ? returned->second : rtl::Variant(0);
+    }
 }
 
 void SqliteEngine::RunProcedure(const ProcDef& def, const std::vector<rtl::Variant>& args,

@@ -5,7 +5,10 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <initializer_list>
 
 namespace data::sqlite {
 
@@ -120,15 +123,124 @@ void NoTransactionToEnd(const std::string& request) {
                          request == "COMMIT" ? 3902 : 3903);
 }
 
+namespace {
+
+// A name without the brackets or quotes it is written in.
+std::string Unbracketed(const std::string& name) {
+    if (name.size() >= 2 && (name.front() == '[' || name.front() == '"' || name.front() == '`'))
+        return name.substr(1, name.size() - 2);
+    return name;
+}
+
+// The name of the object a statement's first words are followed by (CREATE TABLE [t] ...: "t"), or
+// "" when the statement does not start with those words.
+std::string ObjectAfter(const std::string& sql, std::initializer_list<const char*> words) {
+    size_t at = 0;
+    const auto skipBlanks = [&] {
+        while (at < sql.size() && std::isspace(static_cast<unsigned char>(sql[at])))
+            ++at;
+    };
+    for (const char* word : words) {
+        skipBlanks();
+        const size_t n = std::strlen(word);
+        if (sql.size() < at + n || !rtl::SameText(std::string_view(sql).substr(at, n), word)) return "";
+        at += n;
+    }
+    skipBlanks();
+    if (sql.compare(at, 2, "IF") == 0) return "";
+    size_t end = at;
+    while (end < sql.size() && !std::isspace(static_cast<unsigned char>(sql[end])) && sql[end] != '(' &&
+           sql[end] != ';')
+        ++end;
+    std::string name = sql.substr(at, end - at);
+    const size_t dot = name.rfind('.');
+    return Unbracketed(dot == std::string::npos ? name : name.substr(dot + 1));
+}
+
+// What follows `prefix` in a message ("" when it does not hold it).
+std::string After(const std::string& msg, const std::string& prefix) {
+    const size_t p = msg.find(prefix);
+    return p == std::string::npos ? std::string() : msg.substr(p + prefix.size());
+}
+
+// SQLite's errors of a CREATE, ALTER or DROP (`sql`), in SQL Server's words ("" for another error).
+std::string DefinitionError(const std::string& msg, const std::string& sql) {
+    std::string table = ObjectAfter(sql, {"CREATE", "TABLE"});
+    if (table.empty()) table = ObjectAfter(sql, {"ALTER", "TABLE"});
+    for (const char* kind : {"table ", "view "})
+        if (msg.rfind(kind, 0) == 0 && msg.size() > 15 &&
+            msg.compare(msg.size() - 15, 15, " already exists") == 0)
+            return "There is already an object named '" +
+                   Unbracketed(msg.substr(std::strlen(kind), msg.size() - 15 - std::strlen(kind))) +
+                   "' in the database.";
+    if (msg.rfind("no such view: ", 0) == 0)
+        return "Cannot drop the view '" + msg.substr(14) +
+               "', because it does not exist or you do not have permission.";
+    if (msg.rfind("no such table: ", 0) == 0 && !ObjectAfter(sql, {"DROP", "TABLE"}).empty())
+        return "Cannot drop the table '" + ObjectAfter(sql, {"DROP", "TABLE"}) +
+               "', because it does not exist or you do not have permission.";
+    if (msg.rfind("no such table: ", 0) == 0 && !ObjectAfter(sql, {"ALTER", "TABLE"}).empty())
+        return "Cannot find the object \"" + ObjectAfter(sql, {"ALTER", "TABLE"}) +
+               "\" because it does not exist or you do not have permissions.";
+    if (msg.rfind("duplicate column name: ", 0) == 0)
+        return "Column names in each table must be unique. Column name '" + msg.substr(23) + "' in table '" +
+               table + "' is specified more than once.";
+    if (msg.rfind("no such column: ", 0) == 0 && !table.empty() &&
+        rtl::UpperCase(sql).find(" DROP ") != std::string::npos) {
+        const std::string column = Unbracketed(msg.substr(16));
+        return "ALTER TABLE DROP COLUMN failed because column '" + column + "' does not exist in table '" +
+               table + "'.";
+    }
+    if (msg.rfind("error in index ", 0) == 0 &&
+        msg.find(" after drop column: no such column: ") != std::string::npos) {
+        const std::string index = msg.substr(15, msg.find(' ', 15) - 15);
+        const std::string column = After(msg, " after drop column: no such column: ");
+        return "The index '" + index + "' is dependent on column '" + column + "'. ALTER TABLE DROP COLUMN " +
+               column + " failed because one or more objects access this column.";
+    }
+    if (msg == "Cannot add a NOT NULL column with default value NULL")
+        return "ALTER TABLE ... ADD of a NOT NULL column without a DEFAULT is not run by the embedded "
+               "database engine.";
+    return "";
+}
+
+// SQLite's errors of the columns of queries and writes that do not meet in number, and of a column
+// an INSERT names that its table has not, in SQL Server's words ("" for another error).
+std::string ColumnsError(const std::string& msg) {
+    if (msg.rfind("SELECTs to the left and right of ", 0) == 0)
+        return "All queries combined using a UNION, INTERSECT or EXCEPT operator must have an equal number "
+               "of expressions in their target lists.";
+    if (msg.find(" ORDER BY term does not match any column in the result set") != std::string::npos)
+        return "ORDER BY items must appear in the select list if the statement contains a UNION, INTERSECT "
+               "or EXCEPT operator.";
+    if (msg.rfind("sub-select returns ", 0) == 0)
+        return "Only one expression can be specified in the select list when the subquery is not introduced "
+               "with EXISTS.";
+    if (msg.rfind("table ", 0) == 0 && msg.find(" columns but ") != std::string::npos &&
+        msg.find(" values were supplied") != std::string::npos)
+        return "Column name or number of supplied values does not match table definition.";
+    if (msg.rfind("table ", 0) == 0 && msg.find(" has no column named ") != std::string::npos)
+        return "Invalid column name '" + After(msg, " has no column named ") + "'.";
+    if (msg.rfind("table ", 0) == 0 && msg.find(" values for ") != std::string::npos) {
+        // A common table expression's list of columns against its query's: "table c has 1 values for 2
+        // columns".
+        const size_t has = msg.find(" has ");
+        const std::string name = msg.substr(6, has == std::string::npos ? 0 : has - 6);
+        const long values = std::strtol(After(msg, " has ").c_str(), nullptr, 10);
+        const long columns = std::strtol(After(msg, " values for ").c_str(), nullptr, 10);
+        return "'" + name + "' has " + (values < columns ? "fewer" : "more") +
+               " columns than were specified in the column list.";
+    }
+    return "";
+}
+
+} // namespace
+
 std::string TranslateError(sqlite3* db, const std::string& databaseName, int rc, int ext,
                            const std::string& msg, const std::string& sql, bool& failedFast) {
-    auto after = [&](const std::string& prefix) {
-        size_t p = msg.find(prefix);
-        return p == std::string::npos ? std::string() : msg.substr(p + prefix.size());
-    };
     auto [verb, target] = StatementTarget(sql);
     if (ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_UNIQUE) {
-        std::string cols = after("constraint failed: ");
+        std::string cols = After(msg, "constraint failed: ");
         std::string table = cols.substr(0, cols.find('.'));
         if (table.empty()) table = target;
         if (ext == SQLITE_CONSTRAINT_PRIMARYKEY)
@@ -140,7 +252,7 @@ std::string TranslateError(sqlite3* db, const std::string& databaseName, int rc,
                "'. The statement has been terminated.";
     }
     if (ext == SQLITE_CONSTRAINT_NOTNULL) {
-        std::string qualified = after("constraint failed: ");
+        std::string qualified = After(msg, "constraint failed: ");
         size_t dot = qualified.find('.');
         std::string table = dot == std::string::npos ? target : qualified.substr(0, dot);
         std::string column = dot == std::string::npos ? qualified : qualified.substr(dot + 1);
@@ -169,7 +281,7 @@ std::string TranslateError(sqlite3* db, const std::string& databaseName, int rc,
                "', column '" + parentColumn + "'. The statement has been terminated.";
     }
     if (ext == SQLITE_CONSTRAINT_CHECK) {
-        std::string name = after("constraint failed: ");
+        std::string name = After(msg, "constraint failed: ");
         return (verb.empty() ? std::string("INSERT") : verb) +
                " statement conflicted with COLUMN CHECK constraint '" + name +
                "'. The conflict occurred in database '" + databaseName + "', table '" + target +
@@ -191,6 +303,10 @@ std::string TranslateError(sqlite3* db, const std::string& databaseName, int rc,
     }
     if (msg.find("incomplete input") != std::string::npos)
         return "Incorrect syntax near the end of the statement.";
+    // What a CREATE, ALTER or DROP of a caller's finds, and a query whose columns do not meet in
+    // number, in SQL Server's words.
+    if (std::string said = DefinitionError(msg, sql); !said.empty()) return said;
+    if (std::string said = ColumnsError(msg); !said.empty()) return said;
     if (msg.rfind("no such table: ", 0) == 0) {
         std::string name = msg.substr(15);
         if (name.rfind("main.", 0) == 0 || name.rfind("aux.", 0) == 0) name = name.substr(name.find('.') + 1);
@@ -228,7 +344,7 @@ std::string TranslateError(sqlite3* db, const std::string& databaseName, int rc,
         return "ALTER TABLE ... ADD of a column with a DEFAULT to a table that holds rows is not run by the "
                "embedded database engine.";
     if (msg.find("ambiguous column name: ") != std::string::npos)
-        return "Ambiguous column name '" + after("ambiguous column name: ") + "'.";
+        return "Ambiguous column name '" + After(msg, "ambiguous column name: ") + "'.";
     // NTILE of a count computed when the statement runs (one written as a constant is refused when
     // the text is read).
     if (msg == "argument of ntile must be a positive integer")
