@@ -163,7 +163,8 @@ TEST_F(PassThroughByName, ReplaceCharIndexReplicateSpaceAndCharTakeEachKindOfArg
         {"SELECT REPLACE(c_articolo, 'base', 'X') AS v" + kBase60, "X60", ""},
         {"SELECT LEN(REPLACE(REPLICATE('a', 5000), 'a', 'bb')) AS v", "8000", ""},
         {"SELECT RIGHT(REPLACE(REPLICATE('a', 5000), 'a', 'bc'), 2) AS v", "bc", ""},
-        {"SELECT LEN(REPLACE(REPLICATE(N'\xC3\xA0', 3000), N'\xC3\xA0', N'\xC3\xA8\xC3\xA8')) AS v", "4000", ""},
+        {"SELECT LEN(REPLACE(REPLICATE(N'\xC3\xA0', 3000), N'\xC3\xA0', N'\xC3\xA8\xC3\xA8')) AS v", "4000",
+         ""},
         {"SELECT LEN(REPLACE(CAST(REPLICATE('a', 5000) AS VARCHAR(MAX)), 'a', 'bb')) AS v", "10000", ""},
         {"SELECT REPLACE('abc', 'b') AS v", nullptr, "The replace function requires 3 argument(s)."},
         {"SELECT CHARINDEX(NULL, 'abc') AS v", "", ""},
@@ -172,7 +173,9 @@ TEST_F(PassThroughByName, ReplaceCharIndexReplicateSpaceAndCharTakeEachKindOfArg
         {"SELECT CHARINDEX('b', '') AS v", "0", ""},
         {"SELECT CHARINDEX('B', 'abc') AS v", "2", ""},
         {"SELECT CHARINDEX(' ', 'a b') AS v", "2", ""},
-        {"SELECT CHARINDEX('\xC3\xA8', N'a\xC3\xA8" "b') AS v", "2", ""},
+        {"SELECT CHARINDEX('\xC3\xA8', N'a\xC3\xA8"
+         "b') AS v",
+         "2", ""},
         {"SELECT CHARINDEX('b', 'abcb', 3) AS v", "4", ""},
         {"SELECT CHARINDEX('b', 'abcb', 0) AS v", "2", ""},
         {"SELECT CHARINDEX('b', 'abcb', -5) AS v", "2", ""},
@@ -185,7 +188,8 @@ TEST_F(PassThroughByName, ReplaceCharIndexReplicateSpaceAndCharTakeEachKindOfArg
         {"SELECT CHARINDEX('Dec', CAST('2026-12-31' AS DATETIME)) AS v", "1", ""},
         {"SELECT CHARINDEX('60', c_articolo) AS v" + kBase60, "5", ""},
         {"SELECT CHARINDEX('b') AS v", nullptr, "The charindex function requires 2 to 3 arguments."},
-        {"SELECT CHARINDEX('b', 'abc', 1, 2) AS v", nullptr, "The charindex function requires 2 to 3 arguments."},
+        {"SELECT CHARINDEX('b', 'abc', 1, 2) AS v", nullptr,
+         "The charindex function requires 2 to 3 arguments."},
         {"SELECT '|' + REPLICATE('ab', 0) + '|' AS v", "||", ""},
         {"SELECT REPLICATE(NULL, 2) AS v", "", ""},
         {"SELECT REPLICATE('ab', NULL) AS v", "", ""},
@@ -262,7 +266,8 @@ TEST_F(PassThroughByName, IsNullCoalesceAndNullIfTakeEachKindOfArgumentAsSqlServ
         {"SELECT COALESCE(NULL, 1.25, CAST(2 AS DECIMAL(10,3))) AS v", "1.25", ""},
         {"SELECT COALESCE(CAST(NULL AS TINYINT), 300) AS v", "300", ""},
         {"SELECT COALESCE(CAST(NULL AS INT), CAST(NULL AS INT)) AS v", "", ""},
-        {"SELECT COALESCE('abc', 1) AS v", nullptr, "Conversion failed when converting the varchar value 'abc'"},
+        {"SELECT COALESCE('abc', 1) AS v", nullptr,
+         "Conversion failed when converting the varchar value 'abc'"},
         {"SELECT COALESCE(CAST(NULL AS DATETIME), '2026-12-31') AS v", dec31, ""},
         {"SELECT COALESCE('2026-12-31', CAST('2027-01-01' AS DATETIME)) AS v", dec31, ""},
         {"SELECT COALESCE('x', CAST('2027-01-01' AS DATETIME)) AS v", nullptr, noDate},
@@ -280,13 +285,72 @@ TEST_F(PassThroughByName, IsNullCoalesceAndNullIfTakeEachKindOfArgumentAsSqlServ
         {"SELECT NULLIF(1, 'x') AS v", nullptr, kNotInt},
         {"SELECT NULLIF(CAST('2026-12-31' AS DATETIME), '2026-12-31') AS v", "", ""},
         {"SELECT NULLIF(CAST('2026-12-31' AS DATETIME), '2027-01-01') AS v", dec31, ""},
-        {"SELECT NULLIF('1', 1) AS v", nullptr, "NULLIF of varchar and int is not run by the embedded database engine."},
+        {"SELECT NULLIF('1', 1) AS v", nullptr,
+         "NULLIF of varchar and int is not run by the embedded database engine."},
         {"SELECT 10 / NULLIF(0, 0) AS v", "", ""},
         {"SELECT NULLIF(c_articolo, 'base60') AS v" + kBase60, "", ""},
         {"SELECT NULLIF(ds_aggiuntiva, 'x') AS v" + pens, "", ""},
         {"SELECT NULLIF(1) AS v", nullptr, "The nullif function requires 2 argument(s)."},
     };
     RunCases(root_, cases);
+}
+
+// A decimal where a text is taken (the text of LEFT, UPPER, REPLACE, LTRIM, LEN, CHARINDEX, LIKE, a
+// CAST or CONVERT to a text) is written as SQL Server writes it, with the digits of its scale: of a
+// literal, a conversion, a variable, a sum, an average or a quotient; too long for its text type it
+// fails as a number does.
+TEST_F(PassThroughByName, ADecimalWhereATextIsTakenHasTheDigitsOfItsScale) {
+    const TableCase cases[] = {
+        {"SELECT LEFT(2.00, 10) AS v", "2.00", ""},
+        {"SELECT UPPER(1.50) AS v", "1.50", ""},
+        {"SELECT REPLACE(1.50, '0', 'x') AS v", "1.5x", ""},
+        {"SELECT LTRIM(1.50) AS v", "1.50", ""},
+        {"SELECT LEN(CAST(-1.5 AS DECIMAL(10,3))) AS v", "6", ""},
+        {"SELECT LEN(CAST(1234567890.12 AS DECIMAL(32,2))) AS v", "13", ""},
+        {"SELECT LEFT(CAST(2 AS DECIMAL(10,0)), 10) AS v", "2", ""},
+        {"SELECT LEFT(CAST(-0.001 AS DECIMAL(5,2)), 10) AS v", "0.00", ""},
+        {"SELECT CHARINDEX('.', CAST(12 AS DECIMAL(5,1))) AS v", "3", ""},
+        {"SELECT CASE WHEN CAST(2.5 AS DECIMAL(4,2)) LIKE '%.50' THEN 1 ELSE 0 END AS v", "1", ""},
+        {"DECLARE @p DECIMAL(6,2) = 3; SELECT LEFT(@p, 10) AS v", "3.00", ""},
+        {"SELECT CAST(CAST(0.5 AS DECIMAL(5,2)) AS VARCHAR) AS v", "0.50", ""},
+        {"SELECT CONVERT(VARCHAR(10), CAST(2.5 AS DECIMAL(4,2))) AS v", "2.50", ""},
+        {"SELECT 'x' + CAST(0.1 + 0.2 AS VARCHAR(10)) AS v", "x0.3", ""},
+        {"SELECT 'x' + CAST(CAST(1 AS DECIMAL(3,1)) / 8 AS VARCHAR(20)) AS v", "x0.125000", ""},
+        {"SELECT LEN(SUM(CAST(1.5 AS DECIMAL(5,2)))) AS v", "4", ""},
+        {"SELECT CAST(AVG(CAST(2 AS DECIMAL(5,2))) AS VARCHAR(20)) AS v", "2.000000", ""},
+        {"SELECT CAST(CAST(123.45 AS DECIMAL(5,2)) AS VARCHAR(3)) AS v", nullptr,
+         "Arithmetic overflow error converting numeric to data type varchar."},
+    };
+    RunCases(root_, cases);
+}
+
+// DB_NAME() is the database's name and SCOPE_IDENTITY() the batch's last identity, in any expression;
+// the forms SQL Server takes with arguments the engine does not compute (DB_NAME of a database id,
+// LTRIM and RTRIM of the characters to trim) are refused by name, nothing of the text run.
+TEST_F(PassThroughByName, DbNameAndScopeIdentityGiveSqlServersValuesAndTheirOtherFormsAreRefused) {
+    const std::string ds = "SELECT ds_estesa AS v" + kBase60;
+    const char* kept = "Base 1 anta L 60 P 58 H 72";
+    const std::string write = "UPDATE art_generali SET ds_estesa = 'x' WHERE c_articolo = 'BASE60'; ";
+    const std::string notRun = " is not run by the embedded database engine.";
+    const std::string made =
+        "CREATE TABLE kl_si (id INT IDENTITY(10,5), n INT); CREATE TABLE kl_no (n INT); ";
+    const TableCase cases[] = {
+        {"SELECT CASE WHEN LEN(DB_NAME()) > 0 THEN 1 ELSE 0 END AS v", "1", ""},
+        {write + "SELECT DB_NAME(1) AS v", nullptr, "DB_NAME of a database id" + notRun, ds, kept},
+        {write + "SELECT LTRIM('xa', 'x') AS v", nullptr, "LTRIM of the characters to trim" + notRun, ds,
+         kept},
+        {write + "SELECT RTRIM('ax', 'x') AS v", nullptr, "RTRIM of the characters to trim" + notRun, ds,
+         kept},
+        {made + "INSERT INTO kl_si (n) VALUES (1), (2); SELECT SCOPE_IDENTITY() + 1 AS v", "16", ""},
+        {"INSERT INTO kl_si (n) VALUES (3); INSERT INTO kl_no (n) VALUES (4); SELECT SCOPE_IDENTITY() AS v",
+         "20", ""},
+        {"INSERT INTO kl_si (n) VALUES (5); SELECT n AS v FROM kl_si WHERE id = SCOPE_IDENTITY()", "5", ""},
+        {"INSERT INTO kl_si (n) VALUES (6); SELECT CAST(SCOPE_IDENTITY() AS VARCHAR(10)) + '|' AS v", "30|",
+         ""},
+        {"SELECT SCOPE_IDENTITY(1) AS v", nullptr, "The scope_identity function requires 0 argument(s)."},
+    };
+    RunCases(root_, cases,
+             "UPDATE art_generali SET ds_estesa = '" + std::string(kept) + "' WHERE c_articolo = 'BASE60'");
 }
 
 } // namespace

@@ -175,11 +175,11 @@ std::string Longest(const SqlType& t) {
 }
 
 // Whether a type is one whose text SQL Server writes otherwise than the engine keeps its values (a
-// float's six digits, a money's two decimals, a date's day alone), which a conversion to a text is
-// told by a CAST to that type (Dialect).
+// float's six digits, a money's two decimals, a date's day alone, a decimal's digits of its scale),
+// which a conversion to a text is told by a CAST to that type (Dialect).
 bool WrittenByItsType(const SqlType& t) {
     return t.base == B::Float || t.base == B::Real || t.base == B::Money || t.base == B::SmallMoney ||
-           t.base == B::Date;
+           t.base == B::Date || (t.base == B::Numeric && t.precision >= 1);
 }
 
 } // namespace
@@ -902,7 +902,9 @@ void Typing::AsText(const Expr& e, const SqlType& type) {
     if (!WrittenByItsType(type) && FamilyOf(type) != Family::Date) return;
     MarkType(e, type);
     SqlType text = Of(B::VarChar);
-    text.length = 30; // as CAST(x AS VARCHAR) writes it
+    // As CAST(x AS VARCHAR) writes it; a decimal's digits, its sign and its point whatever their
+    // number.
+    text.length = type.base == B::Numeric ? std::max(30, type.precision + 2) : 30;
     Wrap(e.range, text);
 }
 

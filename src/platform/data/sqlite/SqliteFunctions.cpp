@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -782,8 +783,8 @@ struct Conversion {
     // kl_convert): a number's, too long for a character type.
     bool digits = false;
     // The type of the value converted to a character type, when a fourth argument of kl_convert
-    // names it (Dialect): "float", "real", "money", "smallmoney" or "date", whose texts SQL Server
-    // writes otherwise than the engine keeps the value.
+    // names it (Dialect): "float", "real", "money", "smallmoney", "date" or "decimal scale n",
+    // whose texts SQL Server writes otherwise than the engine keeps the value.
     std::string source = {};
 };
 
@@ -952,13 +953,22 @@ std::string FloatText(double d) {
     return text.substr(0, e + 2) + exponent;
 }
 
-// A money's text as SQL Server writes it without a style: two decimals, rounded half away from zero.
-std::optional<std::string> MoneyText(sqlite3_value* v) {
+// The scale of a decimal whose type the conversion names (Conversion::source: "decimal scale n"), or
+// -1 for a value of another type.
+int DecimalSourceScale(const Conversion& c) {
+    constexpr std::string_view kDecimal = "decimal scale ";
+    if (!c.source.starts_with(kDecimal)) return -1;
+    return std::clamp(std::atoi(c.source.c_str() + kDecimal.size()), 0, 38);
+}
+
+// A decimal's text as SQL Server writes it without a style: the digits of its scale (a money's two),
+// rounded half away from zero.
+std::optional<std::string> DecimalText(sqlite3_value* v, int scale) {
     const std::optional<std::string> digits = DecimalDigits(v);
-    const std::optional<double> rounded = digits ? DecimalAtScale(*digits, 38, 2) : std::nullopt;
+    const std::optional<double> rounded = digits ? DecimalAtScale(*digits, 38, scale) : std::nullopt;
     if (!rounded) return std::nullopt;
-    char written[64];
-    std::snprintf(written, sizeof written, "%.2f", *rounded);
+    char written[400];
+    std::snprintf(written, sizeof written, "%.*f", scale, *rounded);
     return written;
 }
 
@@ -968,7 +978,8 @@ std::optional<std::string> MoneyText(sqlite3_value* v) {
 std::optional<std::string> SourceTypeText(const Conversion& c) {
     if (c.source == "date") return c.date && !c.hasStyle ? DateInStyle(*c.date, 23) : std::nullopt;
     if ((c.storage != SQLITE_INTEGER && c.storage != SQLITE_FLOAT) || c.style != 0) return std::nullopt;
-    if (c.source == "money" || c.source == "smallmoney") return MoneyText(c.v);
+    if (const int scale = DecimalSourceScale(c); scale >= 0) return DecimalText(c.v, scale);
+    if (c.source == "money" || c.source == "smallmoney") return DecimalText(c.v, 2);
     if (c.source == "float" || c.source == "real") return FloatText(sqlite3_value_double(c.v));
     return std::nullopt;
 }
@@ -1013,12 +1024,14 @@ void ToCharacters(const Conversion& c) {
                                                  : static_cast<size_t>(std::max(c.type.sizes[0], 1));
     if (length > 0 && rtl::CharCount(out) > length) {
         // A number too long for the type: a whole number is "*" in a char or varchar, any other fails.
-        if (c.storage == SQLITE_INTEGER && !wide) {
+        const bool decimal = DecimalSourceScale(c) >= 0;
+        if (c.storage == SQLITE_INTEGER && !wide && !decimal) {
             out = "*";
         } else if (c.storage == SQLITE_INTEGER || c.storage == SQLITE_FLOAT || c.digits) {
-            return ResultError(ctx, "Arithmetic overflow error converting " +
-                                        std::string(c.storage == SQLITE_INTEGER ? "expression" : "numeric") +
-                                        " to data type " + (wide ? "nvarchar" : "varchar") + ".");
+            return ResultError(
+                ctx, "Arithmetic overflow error converting " +
+                         std::string(c.storage == SQLITE_INTEGER && !decimal ? "expression" : "numeric") +
+                         " to data type " + (wide ? "nvarchar" : "varchar") + ".");
         } else {
             out.resize(rtl::CharsEnd(out, length));
         }
