@@ -16,6 +16,8 @@ using passthroughtest::PassThroughByName;
 using passthroughtest::TableCase;
 
 const std::string kNotInt = "Conversion failed when converting the varchar value 'x' to data type int.";
+// A text where a length, a start or a count is taken (which may be a bigint) fails converting it.
+const std::string kNotWhole = "Conversion failed when converting the varchar value 'x' to data type ";
 const std::string kBase60 = " FROM art_generali WHERE c_articolo = 'BASE60'";
 
 // LEN counts the characters of its text without the trailing blanks (a tab is no blank), whatever
@@ -57,7 +59,10 @@ TEST_F(PassThroughByName, LenLeftAndRightTakeEachKindOfArgumentAsSqlServerDoes) 
         {"SELECT LEFT('abc', 1.9) AS v", "a", ""},
         {"SELECT LEFT('abc', '2') AS v", "ab", ""},
         {"SELECT LEFT('abc', 1 + 1) AS v", "ab", ""},
-        {"SELECT LEFT('abc', 'x') AS v", nullptr, kNotInt},
+        {"SELECT LEFT('abc', 'x') AS v", nullptr, kNotWhole},
+        {"SELECT LEFT('abc', CAST(2 AS MONEY)) AS v", "ab", ""},
+        {"SELECT LEFT('abc', 1e30) AS v", nullptr,
+         "Arithmetic overflow error converting expression to data type bigint."},
         {"SELECT LEFT(c_articolo, 4) AS v" + kBase60, "BASE", ""},
         {"SELECT LEFT('abc') AS v", nullptr, "The left function requires 2 argument(s)."},
         {"SELECT '|' + RIGHT('abc', 0) + '|' AS v", "||", ""},
@@ -72,7 +77,7 @@ TEST_F(PassThroughByName, LenLeftAndRightTakeEachKindOfArgumentAsSqlServerDoes) 
         {"SELECT RIGHT('abc  ', 2) + '|' AS v", "  |", ""},
         {"SELECT RIGHT(CAST('ab' AS CHAR(5)), 3) + '|' AS v", "   |", ""},
         {"SELECT RIGHT('abc', '2') AS v", "bc", ""},
-        {"SELECT RIGHT('abc', 'x') AS v", nullptr, kNotInt},
+        {"SELECT RIGHT('abc', 'x') AS v", nullptr, kNotWhole},
         {"SELECT RIGHT(c_articolo, 2) AS v" + kBase60, "60", ""},
         {"SELECT RIGHT('abc') AS v", nullptr, "The right function requires 2 argument(s)."},
     };
@@ -96,7 +101,8 @@ TEST_F(PassThroughByName, SubstringAndTheCaseAndTrimFunctionsTakeEachKindOfArgum
         {"SELECT SUBSTRING('abc  ', 3, 3) + '|' AS v", "c  |", ""},
         {"SELECT SUBSTRING('abc', '2', '1') AS v", "b", ""},
         {"SELECT SUBSTRING('abc', 2, 1.9) AS v", "b", ""},
-        {"SELECT SUBSTRING('abc', 'x', 1) AS v", nullptr, kNotInt},
+        {"SELECT SUBSTRING('abcdef', 2.5, 2.5) AS v", "bc", ""},
+        {"SELECT SUBSTRING('abc', 'x', 1) AS v", nullptr, kNotWhole},
         {"SELECT SUBSTRING(CAST(12345 AS VARCHAR(5)), 2, 2) AS v", "23", ""},
         {"SELECT SUBSTRING(12345, 2, 2) AS v", nullptr, invalid + "int" + ofSubstring},
         {"SELECT SUBSTRING(1.5, 1, 1) AS v", nullptr, invalid + "numeric" + ofSubstring},
@@ -182,7 +188,7 @@ TEST_F(PassThroughByName, ReplaceCharIndexReplicateSpaceAndCharTakeEachKindOfArg
         {"SELECT CHARINDEX('b', 'abcb', 10) AS v", "0", ""},
         {"SELECT CHARINDEX('b', 'abcb', 2.9) AS v", "2", ""},
         {"SELECT CHARINDEX('b', 'abcb', '3') AS v", "4", ""},
-        {"SELECT CHARINDEX('b', 'abcb', 'x') AS v", nullptr, kNotInt},
+        {"SELECT CHARINDEX('b', 'abcb', 'x') AS v", nullptr, kNotWhole},
         {"SELECT CHARINDEX(3, 12345) AS v", "3", ""},
         {"SELECT CHARINDEX('.', CAST(1.5 AS FLOAT)) AS v", "2", ""},
         {"SELECT CHARINDEX('Dec', CAST('2026-12-31' AS DATETIME)) AS v", "1", ""},
@@ -200,7 +206,9 @@ TEST_F(PassThroughByName, ReplaceCharIndexReplicateSpaceAndCharTakeEachKindOfArg
         {"SELECT REPLICATE(CAST('2026-12-31' AS DATE), 2) AS v", "2026-12-312026-12-31", ""},
         {"SELECT REPLICATE('ab', 2.7) AS v", "abab", ""},
         {"SELECT REPLICATE('ab', '2') AS v", "abab", ""},
-        {"SELECT REPLICATE('ab', 'x') AS v", nullptr, kNotInt},
+        {"SELECT REPLICATE('ab', 'x') AS v", nullptr, kNotWhole},
+        {"SELECT REPLICATE('ab', GETDATE()) AS v", nullptr,
+         "REPLICATE of a datetime as argument 2 is not run by the embedded database engine."},
         {"SELECT LEN(REPLICATE('\xC3\xA0', 9000)) AS v", "8000", ""},
         {"SELECT LEN(REPLICATE(N'a', 5000)) AS v", "4000", ""},
         {"SELECT LEN(REPLICATE(N'ab', 2001)) AS v", "4000", ""},
@@ -213,6 +221,9 @@ TEST_F(PassThroughByName, ReplaceCharIndexReplicateSpaceAndCharTakeEachKindOfArg
         {"SELECT LEN(SPACE(2.9) + 'x') AS v", "3", ""},
         {"SELECT LEN(SPACE('2') + 'x') AS v", "3", ""},
         {"SELECT SPACE('x') AS v", nullptr, kNotInt},
+        {"SELECT LEN(SPACE(1e1) + 'x') AS v", "11", ""},
+        {"SELECT SPACE(2147483648) AS v", nullptr,
+         "Arithmetic overflow error converting expression to data type int."},
         {"SELECT MAX(LEN(SPACE(n_ordinamento) + 'x')) AS v FROM distinte_basi WHERE n_ordinamento = 10", "11",
          ""},
         {"SELECT SPACE() AS v", nullptr, "The space function requires 1 argument(s)."},
@@ -225,6 +236,8 @@ TEST_F(PassThroughByName, ReplaceCharIndexReplicateSpaceAndCharTakeEachKindOfArg
         {"SELECT CHAR(65.9) AS v", "A", ""},
         {"SELECT CHAR('66') AS v", "B", ""},
         {"SELECT CHAR('x') AS v", nullptr, kNotInt},
+        {"SELECT CHAR(1e10) AS v", nullptr,
+         "Arithmetic overflow error converting expression to data type int."},
         {"SELECT CHAR(CAST(1e1 AS FLOAT) * 7) AS v", "F", ""},
         {"SELECT CHAR(65, 66) AS v", nullptr, "The char function requires 1 argument(s)."},
     };

@@ -1131,8 +1131,20 @@ void Typing::CountArguments(const Expr& call, const std::vector<const Expr*>& ar
                         : name == "CHARINDEX"                                                           ? 2
                         : name == "SPACE" || name == "CHAR"                                             ? 0
                                                             : args.size();
-    for (size_t i = from; i < args.size(); ++i)
-        Convert(*args[i], types[i], Of(B::Int));
+    // SPACE and CHAR take an int, the others a bigint: a number of another type is converted to it
+    // (a fraction cut, a value past it SQL Server's overflow).
+    const SqlType whole = Of(name == "SPACE" || name == "CHAR" ? B::Int : B::BigInt);
+    for (size_t i = from; i < args.size(); ++i) {
+        if (FamilyOf(types[i]) == Family::Date)
+            accepted::RefuseConstruct(name + " of a " + MessageName(types[i]) + " as argument " +
+                                      std::to_string(i + 1));
+        const bool number = FamilyOf(types[i]) == Family::Number && types[i].base != B::Bit;
+        const bool fits = IsWholeNumber(types[i]) && Precedence(types[i].base) <= Precedence(whole.base);
+        if (number && !fits)
+            Wrap(args[i]->range, whole);
+        else
+            Convert(*args[i], types[i], Of(B::Int));
+    }
 }
 
 void Typing::NullIfOperands(const Expr& call, const std::vector<const Expr*>& args,
