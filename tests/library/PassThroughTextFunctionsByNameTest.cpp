@@ -308,6 +308,27 @@ TEST_F(PassThroughByName, IsNullCoalesceAndNullIfTakeEachKindOfArgumentAsSqlServ
     RunCases(root_, cases);
 }
 
+// A value of the types text and ntext (a column of the schema, a conversion) is read by SUBSTRING and
+// PATINDEX and refused by the other text functions as SQL Server refuses it.
+TEST_F(PassThroughByName, TextAndNtextAreTakenBySubstringAndPatIndexAlone) {
+    const std::string invalid = "Argument data type ";
+    const TableCase cases[] = {
+        {"SELECT SUBSTRING(CAST('abc' AS TEXT), 2, 1) AS v", "b", ""},
+        {"SELECT PATINDEX('%b%', CAST('ab' AS TEXT)) AS v", "2", ""},
+        {"SELECT LEN(CAST('ab' AS TEXT)) AS v", nullptr,
+         invalid + "text is invalid for argument 1 of len function."},
+        {"SELECT MAX(LEN(commento)) AS v FROM art_generali", nullptr,
+         invalid + "text is invalid for argument 1 of len function."},
+        {"SELECT UPPER(CAST('ab' AS NTEXT)) AS v", nullptr,
+         invalid + "ntext is invalid for argument 1 of upper function."},
+        {"SELECT LEFT(CAST('ab' AS TEXT), 1) AS v", nullptr,
+         invalid + "text is invalid for argument 1 of left function."},
+        {"SELECT REPLACE('ab', CAST('a' AS TEXT), 'b') AS v", nullptr,
+         invalid + "text is invalid for argument 2 of replace function."},
+    };
+    RunCases(root_, cases);
+}
+
 // A decimal where a text is taken (the text of LEFT, UPPER, REPLACE, LTRIM, LEN, CHARINDEX, LIKE, a
 // CAST or CONVERT to a text) is written as SQL Server writes it, with the digits of its scale: of a
 // literal, a conversion, a variable, a sum, an average or a quotient; too long for its text type it

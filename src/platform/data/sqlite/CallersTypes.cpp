@@ -1111,8 +1111,14 @@ void Typing::TextArguments(const Expr& call, const std::vector<const Expr*>& arg
                                  name == "LOWER" || name == "LTRIM" || name == "RTRIM" || name == "REPLICATE"
                              ? 1
                              : 0;
-    for (size_t i = 0; i < std::min(texts, args.size()); ++i)
+    for (size_t i = 0; i < std::min(texts, args.size()); ++i) {
+        // A text or ntext, which of these functions PATINDEX alone reads.
+        if ((types[i].base == B::Text || types[i].base == B::NText) && name != "PATINDEX")
+            throw EDatabaseError("Argument data type " + MessageName(types[i]) + " is invalid for argument " +
+                                     std::to_string(i + 1) + " of " + Lower(name) + " function.",
+                                 8116);
         AsText(*args[i], types[i]);
+    }
     if ((name == "REPLICATE" && args.size() == 2) || (name == "REPLACE" && args.size() == 3))
         if (const std::string longest = Longest(types[0]); !longest.empty())
             Enclose(args.back()->range, "", ", " + longest, kEngine);
