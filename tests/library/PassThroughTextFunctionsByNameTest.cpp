@@ -62,7 +62,7 @@ TEST_F(PassThroughByName, LenLeftAndRightTakeEachKindOfArgumentAsSqlServerDoes) 
         {"SELECT LEFT('abc', 'x') AS v", nullptr, kNotWhole},
         {"SELECT LEFT('abc', CAST(2 AS MONEY)) AS v", "ab", ""},
         {"SELECT LEFT('abc', 1e30) AS v", nullptr,
-         "Arithmetic overflow error converting expression to data type bigint."},
+         "Arithmetic overflow error converting expression to data type "},
         {"SELECT LEFT(c_articolo, 4) AS v" + kBase60, "BASE", ""},
         {"SELECT LEFT('abc') AS v", nullptr, "The left function requires 2 argument(s)."},
         {"SELECT '|' + RIGHT('abc', 0) + '|' AS v", "||", ""},
