@@ -232,6 +232,23 @@ const char* RefusedConstruct(std::string_view word) {
     return it == std::end(kRefused) ? nullptr : it->name;
 }
 
+const char* ArgumentsNotRun(std::string_view function, int arguments) {
+    // SQL Server's DB_NAME(id) names another database; LTRIM and RTRIM take the characters to trim
+    // from SQL Server 2022 on.
+    static const struct {
+        const char* name;
+        int arguments;
+        const char* form;
+    } kForms[] = {
+        {"DB_NAME", 1, "DB_NAME of a database id"},
+        {"LTRIM", 2, "LTRIM of the characters to trim"},
+        {"RTRIM", 2, "RTRIM of the characters to trim"},
+    };
+    for (const auto& f : kForms)
+        if (f.arguments == arguments && rtl::SameText(f.name, function)) return f.form;
+    return nullptr;
+}
+
 bool IsRefusal(std::string_view message) {
     return message.find("the embedded database engine") != std::string_view::npos;
 }

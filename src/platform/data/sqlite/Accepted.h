@@ -65,6 +65,10 @@ std::span<const StatementStart> Statements();
 // table does not name so.
 const char* RefusedConstruct(std::string_view word);
 
+// A call of a function of the table with a number of arguments SQL Server takes and the engine does
+// not compute (DB_NAME of a database's id): the form as a refusal names it, or nullptr.
+const char* ArgumentsNotRun(std::string_view function, int arguments);
+
 // Whether a text is one statement of the database's own upkeep, which has no T-SQL form and which
 // a caller runs through the pass-through to check or mend an embedded database: VACUUM of the main
 // or the auxiliary file, REINDEX of every index, of a collation's or of one index or table, and

@@ -439,6 +439,7 @@ ExprPtr Cursor::Call(size_t begin, const std::vector<std::string>& parts) {
     Expect(")");
     if (function != nullptr) {
         const int n = static_cast<int>(e->args.size());
+        if (const char* form = accepted::ArgumentsNotRun(function->name, n)) accepted::RefuseConstruct(form);
         if (n < function->minArguments || n > function->maxArguments)
             accepted::RefuseArguments(function->name, function->minArguments, function->maxArguments);
         CheckNullArguments(*e);

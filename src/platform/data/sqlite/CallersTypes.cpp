@@ -167,12 +167,22 @@ std::string MessageName(const SqlType& t) {
     return name == "decimal" ? "numeric" : name;
 }
 
+// The characters SQL Server cuts REPLICATE's and REPLACE's result of a text of the type at, as the
+// engine's functions are told it (SqliteFunctions.cpp): 8,000 bytes (4,000 characters of a
+// national text), "0" (no cut) for a large-value type; "" where the type is not known.
+std::string Longest(const SqlType& t) {
+    const Family f = FamilyOf(t);
+    if (f != Family::Character && f != Family::Number && f != Family::Date) return "";
+    if (f == Family::Character && t.length == SqlType::kMax) return "0";
+    return IsNational(t) ? "4000" : "8000";
+}
+
 // Whether a type is one whose text SQL Server writes otherwise than the engine keeps its values (a
-// float's six digits, a money's two decimals, a date's day alone), which a conversion to a text is
-// told by a CAST to that type (Dialect).
+// float's six digits, a money's two decimals, a date's day alone, a decimal's digits of its scale),
+// which a conversion to a text is told by a CAST to that type (Dialect).
 bool WrittenByItsType(const SqlType& t) {
     return t.base == B::Float || t.base == B::Real || t.base == B::Money || t.base == B::SmallMoney ||
-           t.base == B::Date;
+           t.base == B::Date || (t.base == B::Numeric && t.precision >= 1);
 }
 
 } // namespace
@@ -547,8 +557,7 @@ private:
     SqlType TypeChain(const Expr& top, const Scope& scope);
     SqlType TypeCall(const Expr& e, const Scope& scope);
     // The arguments of a text function that SQL Server reads as texts, converted as it converts them
-    // (AsText); REPLICATE of a text of a large-value type told so (its third argument 1), which it
-    // does not cut at 8,000 bytes.
+    // (AsText); REPLICATE and REPLACE told the characters their result is cut at (Longest).
     void TextArguments(const Expr& call, const std::vector<const Expr*>& args,
                        const std::vector<SqlType>& types);
     // The arguments of the date functions as SQL Server takes them: DATEADD's number converted to an
@@ -568,6 +577,16 @@ private:
     // converted to their value's type.
     void AggregatedArguments(const Expr& call, const std::vector<const Expr*>& args,
                              const std::vector<SqlType>& types);
+    // The arguments of a text function that SQL Server reads as whole numbers (a length, a start, a
+    // count, a code): a text converted to int as SQL Server converts it ('x' fails). SUBSTRING of a
+    // number or a date fails as SQL Server fails it.
+    void CountArguments(const Expr& call, const std::vector<const Expr*>& args,
+                        const std::vector<SqlType>& types);
+    // NULLIF compares its arguments as SQL Server compares them and gives its first: the second
+    // converted to the first's type; a first that SQL Server would convert to the second's for the
+    // comparison is refused by name.
+    void NullIfOperands(const Expr& call, const std::vector<const Expr*>& args,
+                        const std::vector<SqlType>& types);
     SqlType TypeCase(const Expr& e, const Scope& scope);
     SqlType Column(const Expr& e, const Scope& scope);
     // A subquery or a derived table typed in the scope around it, and told whether it may be hoisted
@@ -1102,7 +1121,9 @@ void Typing::AsText(const Expr& e, const SqlType& type) {
     if (!WrittenByItsType(type) && FamilyOf(type) != Family::Date) return;
     MarkType(e, type);
     SqlType text = Of(B::VarChar);
-    text.length = 30; // as CAST(x AS VARCHAR) writes it
+    // As CAST(x AS VARCHAR) writes it; a decimal's digits, its sign and its point whatever their
+    // number.
+    text.length = type.base == B::Numeric ? std::max(30, type.precision + 2) : 30;
     Wrap(e.range, text);
 }
 
@@ -1357,11 +1378,61 @@ void Typing::TextArguments(const Expr& call, const std::vector<const Expr*>& arg
                                  name == "LOWER" || name == "LTRIM" || name == "RTRIM" || name == "REPLICATE"
                              ? 1
                              : 0;
-    for (size_t i = 0; i < std::min(texts, args.size()); ++i)
+    for (size_t i = 0; i < std::min(texts, args.size()); ++i) {
+        // A text or ntext, which of these functions PATINDEX alone reads.
+        if ((types[i].base == B::Text || types[i].base == B::NText) && name != "PATINDEX")
+            throw EDatabaseError("Argument data type " + MessageName(types[i]) + " is invalid for argument " +
+                                     std::to_string(i + 1) + " of " + Lower(name) + " function.",
+                                 8116);
         AsText(*args[i], types[i]);
-    const bool large =
-        !args.empty() && FamilyOf(types[0]) == Family::Character && types[0].length == SqlType::kMax;
-    if (name == "REPLICATE" && large && args.size() == 2) Enclose(args[1]->range, "", ", 1", kEngine);
+    }
+    if ((name == "REPLICATE" && args.size() == 2) || (name == "REPLACE" && args.size() == 3))
+        if (const std::string longest = Longest(types[0]); !longest.empty())
+            Enclose(args.back()->range, "", ", " + longest, kEngine);
+}
+
+void Typing::CountArguments(const Expr& call, const std::vector<const Expr*>& args,
+                            const std::vector<SqlType>& types) {
+    if (!call.qualifier.empty() || args.size() != types.size()) return;
+    const std::string& name = call.name;
+    const Family first = args.empty() ? Family::None : FamilyOf(types[0]);
+    if (name == "SUBSTRING" && (first == Family::Number || first == Family::Date))
+        throw EDatabaseError("Argument data type " + MessageName(types[0]) +
+                                 " is invalid for argument 1 of substring function.",
+                             8116);
+    const size_t from = name == "LEFT" || name == "RIGHT" || name == "REPLICATE" || name == "SUBSTRING" ? 1
+                        : name == "CHARINDEX"                                                           ? 2
+                        : name == "SPACE" || name == "CHAR"                                             ? 0
+                                                            : args.size();
+    // SPACE and CHAR take an int, the others a bigint: a number of another type is converted to it
+    // (a fraction cut, a value past it SQL Server's overflow).
+    const SqlType whole = Of(name == "SPACE" || name == "CHAR" ? B::Int : B::BigInt);
+    for (size_t i = from; i < args.size(); ++i) {
+        if (FamilyOf(types[i]) == Family::Date)
+            accepted::RefuseConstruct(name + " of a " + MessageName(types[i]) + " as argument " +
+                                      std::to_string(i + 1));
+        const bool number = FamilyOf(types[i]) == Family::Number && types[i].base != B::Bit;
+        const bool fits = IsWholeNumber(types[i]) && Precedence(types[i].base) <= Precedence(whole.base);
+        if (number && !fits)
+            Wrap(args[i]->range, whole);
+        else
+            Convert(*args[i], types[i], Of(B::Int));
+    }
+}
+
+void Typing::NullIfOperands(const Expr& call, const std::vector<const Expr*>& args,
+                            const std::vector<SqlType>& types) {
+    if (call.name != "NULLIF" || !call.qualifier.empty() || args.size() != 2 || types.size() != 2 ||
+        !types[0].Known() || !types[1].Known() || types[0].base == B::Null || types[1].base == B::Null)
+        return;
+    if (Precedence(types[0].base) >= Precedence(types[1].base)) {
+        Convert(*args[1], types[1], types[0]);
+        return;
+    }
+    const Family a = FamilyOf(types[0]), b = FamilyOf(types[1]);
+    if ((a == Family::Character && (b == Family::Number || b == Family::Date)) ||
+        (a == Family::Number && b == Family::Date))
+        accepted::RefuseConstruct("NULLIF of " + MessageName(types[0]) + " and " + MessageName(types[1]));
 }
 
 void Typing::DateArguments(const Expr& call, const std::vector<const Expr*>& args,
@@ -1450,6 +1521,8 @@ SqlType Typing::TypeCall(const Expr& e, const Scope& scope) {
     DateArguments(e, args, types);
     NumberArguments(e, args, types);
     AggregatedArguments(e, args, types);
+    CountArguments(e, args, types);
+    NullIfOperands(e, args, types);
     const SqlType result = FunctionResult(e.name, types);
     // POWER of a whole number is computed in its type, which the value alone does not tell (2 may be
     // a bigint's).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -109,7 +110,7 @@ std::string ConversionType(const std::vector<Token>& t, const std::vector<size_t
 struct OpenCast {
     size_t as;    // the CAST's AS
     size_t close; // its ")"
-    const char* tail;
+    std::string tail;
 };
 
 // Texts the token rewrite writes before, or after, the token of an index.
@@ -170,13 +171,18 @@ constexpr const char* kDecimalDigits = "'numeric'";
 // The last argument of kl_convert to a character type that tells it the type of its value, when the
 // value is written as a lone CAST or CONVERT to a type whose text SQL Server writes otherwise than
 // the engine keeps it (SqliteFunctions.cpp): a float's six digits, a money's two decimals, a date's
-// day alone. Empty for any other value.
+// day alone, a decimal's digits of its scale ('decimal scale 2'). Empty for any other value.
 std::string SourceTypeMark(const std::vector<Token>& t, const std::vector<size_t>& match, size_t from,
                            size_t to) {
     const std::string type = rtl::UpperCase(ConversionType(t, match, from, to));
     const std::string base = rtl::Trim(type.substr(0, type.find('(')));
     if (base == "FLOAT" || base == "REAL" || base == "MONEY" || base == "SMALLMONEY" || base == "DATE")
         return "'" + rtl::LowerCase(base) + "'";
+    if (base == "DECIMAL" || base == "NUMERIC") {
+        const size_t comma = type.find(',');
+        const int scale = comma == std::string::npos ? 0 : std::atoi(type.c_str() + comma + 1);
+        return "'decimal scale " + std::to_string(scale) + "'";
+    }
     return "";
 }
 
@@ -248,15 +254,8 @@ bool RewriteCast(const std::vector<Token>& in, const std::vector<size_t>& match,
         return true;
     }
     if (const std::string mark = IsCharacterType(typeName) ? SourceTypeMark(in, match, p + 1, as) : "";
-        !mark.empty()) {
-        static const std::map<std::string, std::string> tails = [] {
-            std::map<std::string, std::string> m;
-            for (const char* base : {"'float'", "'real'", "'money'", "'smallmoney'", "'date'"})
-                m[base] = std::string(", NULL, ") + base + ")";
-            return m;
-        }();
-        casts.back().tail = tails.at(mark).c_str();
-    }
+        !mark.empty())
+        casts.back().tail = ", NULL, " + mark + ")";
     i = NextSolid(in, p + 1) - 1; // the expression is rewritten next
     return true;
 }

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -362,9 +363,21 @@ void FnLetterCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 
-// REPLACE(text, pattern, replacement): each place where the pattern stands, found from the left as
-// texts compare (letters without case, accents kept), replaced; an empty pattern replaces nothing.
-void FnReplace(sqlite3_context* ctx, int, sqlite3_value** argv) {
+// The characters a text function's result of a text that is not of a large-value type is cut at,
+// as its argument `at` tells it (the typing does, CallersTypes.cpp): 0 for none (VARCHAR(MAX),
+// whose texts the bound of a text and the statement's memory bound instead), 4,000 for a national
+// text; 8,000 when the argument is absent (SQL Server's 8,000 bytes of a text of one byte a
+// character).
+uint64_t LongestResult(int argc, sqlite3_value** argv, int at) {
+    if (argc <= at) return 8000;
+    const sqlite3_int64 n = sqlite3_value_int64(argv[at]);
+    return n <= 0 ? UINT64_MAX : static_cast<uint64_t>(n);
+}
+
+// REPLACE(text, pattern, replacement[, longest]): each place where the pattern stands, found from the
+// left as texts compare (letters without case, accents kept), replaced; an empty pattern replaces
+// nothing. Cut at LongestResult when told one, as SQL Server cuts a text not of a large-value type.
+void FnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     for (int i = 0; i < 3; ++i)
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return sqlite3_result_null(ctx);
     const std::string pattern = ValueText(argv[1]), replacement = ValueText(argv[2]);
@@ -395,12 +408,24 @@ void FnReplace(sqlite3_context* ctx, int, sqlite3_value** argv) {
             }
         }
     };
-    uint64_t bytes = 0;
-    replaced([&](std::string_view piece) { bytes += piece.size(); });
+    // The bytes of the result's first `longest` characters (all of them when it is not cut).
+    const uint64_t longest = argc > 3 ? LongestResult(argc, argv, 3) : UINT64_MAX;
+    uint64_t bytes = 0, characters = 0;
+    replaced([&](std::string_view piece) {
+        if (longest == UINT64_MAX) bytes += piece.size();
+        if (longest == UINT64_MAX || characters >= longest) return;
+        const uint64_t count = rtl::CharCount(piece);
+        const uint64_t taken = std::min(count, longest - characters);
+        bytes += taken == count ? piece.size() : rtl::CharsEnd(piece, taken);
+        characters += taken;
+    });
     ResultNewText(ctx, bytes, [&](char* out) {
+        uint64_t written = 0;
         replaced([&](std::string_view piece) {
-            std::memcpy(out, piece.data(), piece.size());
-            out += piece.size();
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(piece.size(), bytes - written));
+            std::memcpy(out, piece.data(), n);
+            out += n;
+            written += n;
         });
     });
 }
@@ -439,9 +464,8 @@ void FnChar(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text(ctx, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 
-// REPLICATE(text, count[, 1]): NULL for a count below 0, as SQL Server gives; cut at 8,000
-// characters, unless a third argument says that the text is of a large-value type (VARCHAR(MAX):
-// Dialect), whose copies the bound of a text and the statement's memory bound instead.
+// REPLICATE(text, count[, longest]): NULL for a count below 0, as SQL Server gives; cut at
+// LongestResult.
 void FnReplicate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL ||
         sqlite3_value_int64(argv[1]) < 0) {
@@ -451,12 +475,11 @@ void FnReplicate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const std::string s = ValueText(argv[0]);
     const auto count = static_cast<uint64_t>(sqlite3_value_int64(argv[1]));
     uint64_t whole = count, tail = 0; // copies of s, and the bytes of s after them
-    if (argc < 3 && !s.empty()) {
-        constexpr uint64_t kLongest = 8000;
+    if (const uint64_t longest = LongestResult(argc, argv, 2); longest != UINT64_MAX && !s.empty()) {
         const uint64_t characters = rtl::CharCount(s);
-        if (characters * std::min(count, kLongest + 1) > kLongest) {
-            whole = kLongest / characters;
-            tail = rtl::CharsEnd(s, kLongest % characters);
+        if (characters * std::min(count, longest + 1) > longest) {
+            whole = longest / characters;
+            tail = rtl::CharsEnd(s, longest % characters);
         }
     }
     // A count past what any text holds is judged as the largest length.
@@ -764,8 +787,8 @@ struct Conversion {
     // kl_convert): a number's, too long for a character type.
     bool digits = false;
     // The type of the value converted to a character type, when a fourth argument of kl_convert
-    // names it (Dialect): "float", "real", "money", "smallmoney" or "date", whose texts SQL Server
-    // writes otherwise than the engine keeps the value.
+    // names it (Dialect): "float", "real", "money", "smallmoney", "date" or "decimal scale n",
+    // whose texts SQL Server writes otherwise than the engine keeps the value.
     std::string source = {};
 };
 
@@ -981,13 +1004,22 @@ std::string FloatText(double d) {
     return text.substr(0, e + 2) + exponent;
 }
 
-// A money's text as SQL Server writes it without a style: two decimals, rounded half away from zero.
-std::optional<std::string> MoneyText(sqlite3_value* v) {
+// The scale of a decimal whose type the conversion names (Conversion::source: "decimal scale n"), or
+// -1 for a value of another type.
+int DecimalSourceScale(const Conversion& c) {
+    constexpr std::string_view kDecimal = "decimal scale ";
+    if (!c.source.starts_with(kDecimal)) return -1;
+    return std::clamp(std::atoi(c.source.c_str() + kDecimal.size()), 0, 38);
+}
+
+// A decimal's text as SQL Server writes it without a style: the digits of its scale (a money's two),
+// rounded half away from zero.
+std::optional<std::string> DecimalText(sqlite3_value* v, int scale) {
     const std::optional<std::string> digits = DecimalDigits(v);
-    const std::optional<double> rounded = digits ? DecimalAtScale(*digits, 38, 2) : std::nullopt;
+    const std::optional<double> rounded = digits ? DecimalAtScale(*digits, 38, scale) : std::nullopt;
     if (!rounded) return std::nullopt;
-    char written[64];
-    std::snprintf(written, sizeof written, "%.2f", *rounded);
+    char written[400];
+    std::snprintf(written, sizeof written, "%.*f", scale, *rounded);
     return written;
 }
 
@@ -997,7 +1029,8 @@ std::optional<std::string> MoneyText(sqlite3_value* v) {
 std::optional<std::string> SourceTypeText(const Conversion& c) {
     if (c.source == "date") return c.date && !c.hasStyle ? DateInStyle(*c.date, 23) : std::nullopt;
     if ((c.storage != SQLITE_INTEGER && c.storage != SQLITE_FLOAT) || c.style != 0) return std::nullopt;
-    if (c.source == "money" || c.source == "smallmoney") return MoneyText(c.v);
+    if (const int scale = DecimalSourceScale(c); scale >= 0) return DecimalText(c.v, scale);
+    if (c.source == "money" || c.source == "smallmoney") return DecimalText(c.v, 2);
     if (c.source == "float" || c.source == "real") return FloatText(sqlite3_value_double(c.v));
     return std::nullopt;
 }
@@ -1042,12 +1075,14 @@ void ToCharacters(const Conversion& c) {
                                                  : static_cast<size_t>(std::max(c.type.sizes[0], 1));
     if (length > 0 && rtl::CharCount(out) > length) {
         // A number too long for the type: a whole number is "*" in a char or varchar, any other fails.
-        if (c.storage == SQLITE_INTEGER && !wide) {
+        const bool decimal = DecimalSourceScale(c) >= 0;
+        if (c.storage == SQLITE_INTEGER && !wide && !decimal) {
             out = "*";
         } else if (c.storage == SQLITE_INTEGER || c.storage == SQLITE_FLOAT || c.digits) {
-            return ResultError(ctx, "Arithmetic overflow error converting " +
-                                        std::string(c.storage == SQLITE_INTEGER ? "expression" : "numeric") +
-                                        " to data type " + (wide ? "nvarchar" : "varchar") + ".");
+            return ResultError(
+                ctx, "Arithmetic overflow error converting " +
+                         std::string(c.storage == SQLITE_INTEGER && !decimal ? "expression" : "numeric") +
+                         " to data type " + (wide ? "nvarchar" : "varchar") + ".");
         } else {
             out.resize(rtl::CharsEnd(out, length));
         }
@@ -1818,6 +1853,7 @@ void RegisterCallersFunctions(sqlite3* db, uint32_t bits) {
             CreateFunction<FnSubstringArguments>(db, "kl_substring", 2, flags);
         } else if (name == "replace") {
             CreateFunction<FnReplace>(db, "kl_replace", 3, flags);
+            CreateFunction<FnReplace>(db, "kl_replace", 4, flags);
         } else if (name == "char") {
             CreateFunction<FnChar>(db, "kl_char", 1, flags);
         } else {

@@ -60,7 +60,7 @@ TEST(CallersBatch, ABatchThatAssignsAndWritesWritesNothingWhenItFailsAndWholeWhe
         fixtures::SweepFaults(sweep, [](AssigningBatchWorld& w) { return w.AssignAndWrite(); });
     EXPECT_EQ(result.statements, 1u);
     AssigningBatchWorld world;
-    EXPECT_EQ(world.AssignAndWrite(), "first+ 0.3");
+    EXPECT_EQ(world.AssignAndWrite(), "first+ 0.30");
 }
 
 } // namespace

@@ -362,7 +362,7 @@ TEST(CallersTypes, ExactDecimalsTextsAndAssignmentsAreWrittenForTheEngine) {
         {"SELECT x * 2.5 FROM nessuna", "SELECT x * 2.5 FROM nessuna"},
         {"SELECT CAST(c AS VARCHAR(5)) FROM d", "SELECT KL_CONVERT('VARCHAR(5)', c, NULL, 'varchar') FROM d"},
         {"SELECT CONVERT(CHAR(5), c, 103) FROM d", "SELECT KL_CONVERT('CHAR(5)', c, 103, 'varchar') FROM d"},
-        {"SELECT CAST(p AS VARCHAR(5)) FROM d", "SELECT CAST(p AS VARCHAR(5)) FROM d"},
+        {"SELECT CAST(p AS VARCHAR(5)) FROM d", "SELECT CAST(CAST(p AS DECIMAL(5,2)) AS VARCHAR(5)) FROM d"},
         {"DECLARE @s VARCHAR, @d DATETIME = '20261218'; SET @s = @d; SELECT @s",
          "DECLARE @s VARCHAR, @d DATETIME = CAST('20261218' AS DATETIME); SET @s = CAST(@d AS VARCHAR(1)); "
          "SELECT "
