@@ -743,7 +743,7 @@ private:
     // rows it counts ("LIMIT n").
     std::string TakenTop(const reader::Statement& s) {
         const size_t top = SolidBefore(read_, s.top->range.begin); // TOP
-        const std::string count = edits_.Write(s.top->range.begin, s.top->range.end, nullptr, {});
+        const std::string count = edits_.Write(s.top->range.begin, s.top->range.end, nullptr, nullptr, {});
         for (size_t i = top; i < s.top->range.end; ++i) {
             edits_.before[i].clear();
             edits_.text[i].clear();
