@@ -1448,6 +1448,18 @@ TEST_F(PassThroughByName, WhatACallerSendsIsReadAgainstTheTableOfWhatTheEngineRu
         // A derived table without a name.
         {"SELECT * FROM (SELECT 1 AS a)", nullptr, "Incorrect syntax near ')'."},
         {"SELECT COUNT(*) AS v FROM (SELECT 1 AS a) WHERE 1 = 1", nullptr, "Incorrect syntax near ')'."},
+    };
+    for (const TableCase& c : cases) {
+        SCOPED_TRACE(c.sql);
+        ExpectValueOrError(root_, c.sql, c.value, c.error.c_str());
+        if (!c.readBack.empty()) ExpectValueOrError(root_, c.readBack, c.read, nullptr);
+    }
+}
+
+// Each construct, function and type of the table gives SQL Server's value in a case of its own.
+TEST_F(PassThroughByName, EachConstructFunctionAndTypeOfTheTableGivesSqlServersValue) {
+    const std::string three = "(SELECT 1 AS x UNION ALL SELECT 1 UNION ALL SELECT 2) t";
+    const TableCase cases[] = {
         // Constructs of the table.
         {"SELECT COUNT(*) AS v FROM (SELECT 1 AS a UNION SELECT 1 UNION ALL SELECT 2) x", "2", ""},
         {"SELECT COUNT(*) AS v FROM (SELECT 1 AS a UNION ALL SELECT 2 EXCEPT SELECT 2) x", "1", ""},
@@ -1483,11 +1495,7 @@ TEST_F(PassThroughByName, WhatACallerSendsIsReadAgainstTheTableOfWhatTheEngineRu
          "v FROM c LEFT JOIN art_generali g ON g.c_articolo = c.c_articolo CROSS JOIN (SELECT 1 AS k) k",
          "1", ""},
     };
-    for (const TableCase& c : cases) {
-        SCOPED_TRACE(c.sql);
-        ExpectValueOrError(root_, c.sql, c.value, c.error.c_str());
-        if (!c.readBack.empty()) ExpectValueOrError(root_, c.readBack, c.read, nullptr);
-    }
+    RunCases(root_, cases);
 }
 
 namespace {
