@@ -18,7 +18,7 @@ using dialect::Token;
 namespace {
 
 // The text of tokens [from, to), each kl_separate_query((query), ...) in it written with its query as a
-// literal (Quoted), kl_outer(n) as ?n when `outer`.
+// literal (dialect::Literal), kl_outer(n) as ?n when `outer`.
 std::string Separated(const std::vector<Token>& t, const std::vector<size_t>& match, size_t from, size_t to,
                       bool outer) {
     std::string out;
