@@ -422,7 +422,7 @@ TEST_F(PassThroughByName, ConversionsToTextsAreSqlServers) {
          "The size (8001) given to the type 'varchar' exceeds the maximum allowed for any data type (8000)."},
         {"SELECT CAST('abc' AS CHAR(8001)) AS v", nullptr,
          "The size (8001) given to the type 'char' exceeds the maximum allowed for any data type (8000)."},
-        {"SELECT CAST('abc' AS VARCHAR(0)) AS v", nullptr, "Length or precision specification 0 is invalid."},
+        {"SELECT CAST('abc' AS VARCHAR(0)) AS v", nullptr, "A length or precision of 0 is invalid."},
         {"DECLARE @v VARCHAR(8001) = 'a'; SELECT @v AS v", nullptr,
          "The size (8001) given to the type 'varchar' exceeds the maximum allowed for any data type (8000)."},
         {"SELECT CAST(123 AS NCHAR(2)) AS v", nullptr,
@@ -534,7 +534,7 @@ TEST_F(PassThroughByName, ColumnsOfEachTypeStoreTheirBoundsAndRefuseWhatIsPastTh
     const TableCase cases[] = {
         {"CREATE TABLE lunghe (c VARCHAR(8001))", nullptr,
          "The size (8001) given to the column 'c' exceeds the maximum allowed for any data type (8000)."},
-        {"CREATE TABLE lunghe (c NCHAR(0))", nullptr, "Length or precision specification 0 is invalid."},
+        {"CREATE TABLE lunghe (c NCHAR(0))", nullptr, "A length or precision of 0 is invalid."},
         {"INSERT INTO bordi (k, b) VALUES (1, 2)", nullptr, "", read("b", 1), "TRUE"},
         {"INSERT INTO bordi (k, b) VALUES (0, 'abc')", nullptr,
          "Conversion failed when converting the varchar value 'abc' to data type bit", none, "0"},

@@ -622,7 +622,7 @@ void Cursor::CheckSize(TypeName& type, const std::string& column) {
     if (t.base == SqlType::Base::Float && t.precision >= 1 && t.precision <= 24) t.base = SqlType::Base::Real;
     const bool national = t.base == SqlType::Base::NChar || t.base == SqlType::Base::NVarChar;
     if (!national && t.base != SqlType::Base::Char && t.base != SqlType::Base::VarChar) return;
-    if (t.length == 0) throw EDatabaseError("Length or precision specification 0 is invalid.", 1001);
+    if (t.length == 0) throw EDatabaseError("A length or precision of 0 is invalid.", 1001);
     const int most = national ? 4000 : 8000;
     if (t.length > most)
         throw EDatabaseError(
