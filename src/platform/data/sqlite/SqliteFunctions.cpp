@@ -1382,12 +1382,13 @@ void FnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return;
     }
     const std::string name = ValueText(argv[0]);
+    const DatePart part = DatePartNamed(name);
     const DayAndTime x = Split(*a), y = Split(*b);
     int y1, m1, d1, y2, m2, d2;
     rtl::DecodeDate(static_cast<double>(x.day), y1, m1, d1);
     rtl::DecodeDate(static_cast<double>(y.day), y2, m2, d2);
     sqlite3_int64 r = 0;
-    switch (DatePartNamed(name)) {
+    switch (part) {
     case DatePart::None:
         return ResultError(ctx, "'" + name + "' is not a recognized datediff option.");
     case DatePart::Year:
@@ -1418,9 +1419,9 @@ void FnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
     case DatePart::Microsecond:
     case DatePart::Nanosecond: {
         // The engine holds milliseconds: the finer parts count them in thousands or millions.
-        const sqlite3_int64 scale = DatePartNamed(name) == DatePart::Microsecond  ? 1000
-                                    : DatePartNamed(name) == DatePart::Nanosecond ? 1000000
-                                                                                  : 1;
+        const sqlite3_int64 scale = part == DatePart::Microsecond  ? 1000
+                                    : part == DatePart::Nanosecond ? 1000000
+                                                                   : 1;
         const sqlite3_int64 ms = (y.day - x.day) * kMsPerDay + (y.ms - x.ms);
         r = ms > INT32_MAX || ms < INT32_MIN ? ms : ms * scale; // past an int either way
         break;
